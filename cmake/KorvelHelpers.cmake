@@ -1,0 +1,39 @@
+# korvel_library(NAME DEPS...): one static library from every .cpp of the
+# calling folder; headers are included as "<subsystem>/<File>.h" from src/.
+function(korvel_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A subsystem without code yet still offers its include path.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# korvel_test_suite(NAME DEPS...): one GoogleTest executable from every .cpp
+# of the calling folder, its cases registered one by one with CTest.
+function(korvel_test_suite name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KORVEL_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"
+    KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# korvel_tool(NAME DEPS...): a command-line tool built from the calling
+# folder's .cpp files, landing in bin/.
+function(korvel_tool name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
