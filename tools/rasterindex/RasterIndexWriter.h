@@ -1,0 +1,62 @@
+// Writes region index files ("data.owi") and raster tile index files in the
+// byte layout RegionIndex reads, scrambling included. The tile writer is a
+// low-level builder: nodes are appended one by one and child offsets patched,
+// so tests can also write malformed trees.
+#pragma once
+
+#include "mapdata/RegionIndex.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvel::tools {
+
+struct RegionSpec {
+    std::string name;
+    std::vector<RasterPoint> points;  // closed: the last point repeats the first
+};
+
+std::vector<uint8_t> regionIndexBytes(const std::vector<RegionSpec>& regions);
+bool writeRegionIndex(const std::string& folder, const std::vector<RegionSpec>& regions);
+
+struct TileSpec {
+    std::string name;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> data;
+};
+
+struct TileIndexHeader {
+    uint16_t headerWord = 1;
+    uint8_t scaleTenths = 10;
+    std::string text = "ABCDEF";  // six characters
+    int32_t rotation = 0;
+    std::vector<uint8_t> block;
+};
+
+class TileIndexWriter {
+public:
+    explicit TileIndexWriter(const TileIndexHeader& header);
+
+    uint32_t position() const { return static_cast<uint32_t>(bytes_.size()); }
+    // Appends an inner node with `childCount` child offsets (all 0) and
+    // answers the positions of those offset slots for setChildOffset.
+    std::vector<uint32_t> innerNode(const RasterRect& bounds, uint16_t childCount);
+    void setChildOffset(uint32_t slot, uint32_t target);
+    void leaf(const std::vector<TileSpec>& tiles);
+    void rawByte(uint8_t b) { bytes_.push_back(b); }
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    bool save(const std::string& path) const;
+
+private:
+    void u16(uint16_t v);
+    void u32(uint32_t v);
+
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace korvel::tools
