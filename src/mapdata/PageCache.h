@@ -1,0 +1,101 @@
+// The one process-wide cache of 4096-byte pages through which map files,
+// archive entries and decompressed sections are read. Every operation but
+// construction runs under PageCache::lock().
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace korvel {
+
+constexpr uint32_t kPageSize = 4096;
+
+// Owner ids: the low 12 bits of a page key. Map files use their file id
+// (0 to 255); these flags mark derived pages of the same map, so that purging
+// the map's file id (low 9 bits) forgets them too.
+constexpr int kRoadGraphOwnerFlag = 0x200;
+constexpr int kTextRecordOwnerFlag = 0x400;
+// The shield library's pages: low 9 bits that no map file id uses, so closing
+// map file 0 does not take them away.
+constexpr int kShieldLibraryOwner = 0x900;
+constexpr int kOwnerMapFileMask = 0x1FF;
+
+class PageCache {
+public:
+    static constexpr int kCapacity = 1024;
+    static constexpr int kMaxFileIds = 256;
+
+    PageCache();
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+    // False when the slot array could not be allocated.
+    bool isValid() const { return slots_ != nullptr; }
+
+    // Slot holding key, or -1; page receives the slot's bytes on a hit.
+    int find(uint32_t key, uint8_t** page) const;
+    // A slot that holds or will hold key; -1 when every slot is held. The
+    // caller fills a new slot and raises its count with addReference.
+    int allocate(uint32_t key, uint8_t** page);
+    void addReference(int slot);
+    void release(int slot);
+    int takeVictim();
+    // Forgets every page whose key has ownerId in its low 9 bits.
+    void purgeOwner(int ownerId);
+
+    uint32_t refCount(int slot) const { return slots_[slot].refCount; }
+    uint32_t key(int slot) const { return slots_[slot].key; }
+    // Bytes of the page that came from its source (a short last page).
+    uint32_t validLength(int slot) const { return slots_[slot].validLength; }
+    void setValidLength(int slot, uint32_t length) { slots_[slot].validLength = length; }
+
+    // The process-wide cache (null before start-up) and its lock.
+    static PageCache* instance();
+    static void setInstance(PageCache* cache);
+    static std::mutex& lock();
+
+    // File id table of open map files; both take the lock themselves.
+    // acquireFileId answers the owner id, -1 when all 256 are taken.
+    static int acquireFileId(const void* file);
+    static void releaseFileId(const void* file);
+
+private:
+    struct Slot {
+        uint8_t page[kPageSize];
+        uint32_t key;
+        uint32_t refCount;
+        uint32_t validLength;
+    };
+
+    void appendReusable(int slot);
+    void unlinkReusable(int slot);
+
+    std::unique_ptr<Slot[]> slots_;
+    std::unordered_map<uint32_t, int> index_;
+    int nextUnused_ = 0;
+    // The reusable order as a doubly linked list over slot indices.
+    int prev_[kCapacity];
+    int next_[kCapacity];
+    int head_ = -1;
+    int tail_ = -1;
+    std::bitset<kCapacity> inReusable_;
+};
+
+// Installs a cache of its own as the process-wide one for its lifetime; for
+// tools and tests.
+class ScopedPageCache {
+public:
+    ScopedPageCache();
+    ~ScopedPageCache();
+    PageCache& cache() { return cache_; }
+
+private:
+    PageCache cache_;
+    PageCache* previous_;
+};
+
+}  // namespace korvel
