@@ -1,0 +1,31 @@
+#include "platform/linux/Event.h"
+
+#include <chrono>
+
+namespace korvel::platform {
+
+void Event::signal() {
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        signalled_ = true;
+    }
+    changed_.notify_one();
+}
+
+void Event::reset() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    signalled_ = false;
+}
+
+uint32_t Event::wait(uint32_t milliseconds) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (milliseconds == kWaitForever) {
+        changed_.wait(hold, [this] { return signalled_; });
+    } else if (!changed_.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return signalled_; })) {
+        return kWaitTimedOut;
+    }
+    signalled_ = false;
+    return kWaitSignalled;
+}
+
+}  // namespace korvel::platform
