@@ -1,0 +1,77 @@
+// How the converter reads OpenStreetMap tags: which ways are drivable roads and
+// with which class, direction, speed and form; which nodes are settlements and
+// points of interest. The converter and the tests on the converted map share
+// these rules so that both count the same things.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace osmium {
+class TagList;
+}
+
+namespace korvel::osm2map {
+
+// Road classes from the most to the least important; the number is the class
+// code of the map's road elements and links.
+enum class RoadClass : uint8_t {
+    Motorway = 0,
+    Trunk = 1,
+    Primary = 2,
+    Secondary = 3,
+    Tertiary = 4,
+    Unclassified = 5,
+    Residential = 6,
+    Service = 7,
+};
+inline constexpr int kRoadClassCount = 8;
+
+// Direction of travel relative to the order of the way's nodes.
+enum class Oneway : uint8_t { Both, Forward, Backward };
+
+struct RoadRule {
+    RoadClass roadClass = RoadClass::Service;
+    bool link = false;        // a *_link road joining two roads
+    bool roundabout = false;  // junction=roundabout or circular
+    bool tunnel = false;
+    bool toll = false;
+    Oneway oneway = Oneway::Both;
+    int speedKmh = 0;          // from maxspeed, else the class default
+    bool speedTagged = false;  // maxspeed was present and readable
+};
+
+// The rule for a way, or nothing when the way is not a drivable road.
+std::optional<RoadRule> classifyRoad(const osmium::TagList& tags);
+
+// A maxspeed value in km/h ("50", "30 mph", "none", "CH:urban", "walk" ...);
+// 0 when the value cannot be read.
+int parseMaxspeed(std::string_view value);
+
+// The speed assumed on a road without a readable maxspeed, in km/h.
+int defaultSpeed(RoadClass roadClass, bool link);
+
+// Settlements, largest first; the number is the class of the place label.
+enum class PlaceKind : uint8_t { City = 0, Town = 1, Village = 2, Hamlet = 3 };
+
+std::optional<PlaceKind> classifyPlace(const osmium::TagList& tags);
+
+// A point-of-interest category of the map: category number (below 363) and
+// its group (below 34).
+struct PoiCategory {
+    uint16_t category = 0;
+    uint16_t group = 0;
+    const char* name = "";
+};
+
+inline constexpr uint16_t kSpeedCameraCategory = 1;
+
+// The category of a node or area, or nothing when it is no point of interest
+// the map carries.
+std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags);
+
+// Every category the converter can give, in category order.
+const PoiCategory* poiCategories(size_t& count);
+
+}  // namespace korvel::osm2map

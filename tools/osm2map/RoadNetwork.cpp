@@ -1,0 +1,291 @@
+#include "RoadNetwork.h"
+
+#include "core/WorldUnits.h"
+
+#include <osmium/geom/haversine.hpp>
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/visitor.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <unordered_map>
+
+namespace korvel::osm2map {
+
+struct RoadNetwork::Way {
+    int64_t id = 0;
+    RoadRule rule;
+    std::string name;
+    std::vector<int64_t> refs;
+    std::vector<osmium::Location> locations;
+    bool reversed = false;  // tagged oneway=-1 and turned round
+};
+
+namespace {
+
+MapPoint toUnits(const osmium::Location& location)
+{
+    return MapPoint{degreesToUnitsD(location.lon()), degreesToUnitsD(location.lat())};
+}
+
+const char* nameOf(const osmium::TagList& tags)
+{
+    const char* name = tags["name"];
+    return name != nullptr ? name : "";
+}
+
+// Collects drivable ways with their node locations, settlements and points of
+// interest while the extract streams past.
+class Collector : public osmium::handler::Handler {
+public:
+    Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois)
+        : ways_(ways), places_(places), pois_(pois)
+    {
+    }
+
+    void node(const osmium::Node& node)
+    {
+        noteTime(node);
+        const osmium::TagList& tags = node.tags();
+        if (tags.empty() || !node.location().valid()) {
+            return;
+        }
+        if (const auto kind = classifyPlace(tags); kind && *nameOf(tags) != '\0') {
+            places_.push_back(Place{*kind, nameOf(tags), toUnits(node.location()), node.id()});
+        }
+        if (const auto category = classifyPoi(tags)) {
+            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id()});
+        }
+    }
+
+    void way(const osmium::Way& way)
+    {
+        noteTime(way);
+        const osmium::TagList& tags = way.tags();
+        if (const auto rule = classifyRoad(tags)) {
+            RoadNetwork::Way road;
+            road.id = way.id();
+            road.rule = *rule;
+            road.name = nameOf(tags);
+            for (const osmium::NodeRef& ref : way.nodes()) {
+                road.refs.push_back(ref.ref());
+                road.locations.push_back(ref.location());
+            }
+            ways_.push_back(std::move(road));
+            return;
+        }
+        // Areas such as car parks become points at the mean of their corners.
+        if (const auto category = classifyPoi(tags); category && way.is_closed()) {
+            int64_t sumX = 0;
+            int64_t sumY = 0;
+            int64_t count = 0;
+            for (const osmium::NodeRef& ref : way.nodes()) {
+                if (ref.location().valid()) {
+                    const MapPoint point = toUnits(ref.location());
+                    sumX += point.x;
+                    sumY += point.y;
+                    ++count;
+                }
+            }
+            if (count > 0) {
+                pois_.push_back(Poi{*category, nameOf(tags),
+                                    MapPoint{static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)},
+                                    way.id()});
+            }
+        }
+    }
+
+    osmium::Timestamp newest() const { return newest_; }
+
+private:
+    void noteTime(const osmium::OSMObject& object)
+    {
+        if (object.timestamp() > newest_) {
+            newest_ = object.timestamp();
+        }
+    }
+
+    std::vector<RoadNetwork::Way>& ways_;
+    std::vector<Place>& places_;
+    std::vector<Poi>& pois_;
+    osmium::Timestamp newest_;
+};
+
+// Keeps the nodes whose location is known and drops a node that repeats the one
+// before it, so that no piece has a zero-length step between equal nodes.
+void cleanWay(RoadNetwork::Way& way)
+{
+    std::vector<int64_t> refs;
+    std::vector<osmium::Location> locations;
+    for (size_t i = 0; i < way.refs.size(); ++i) {
+        if (!way.locations[i].valid() || (!refs.empty() && refs.back() == way.refs[i])) {
+            continue;
+        }
+        refs.push_back(way.refs[i]);
+        locations.push_back(way.locations[i]);
+    }
+    way.refs = std::move(refs);
+    way.locations = std::move(locations);
+    if (way.rule.oneway == Oneway::Backward) {
+        std::reverse(way.refs.begin(), way.refs.end());
+        std::reverse(way.locations.begin(), way.locations.end());
+        way.rule.oneway = Oneway::Forward;
+        way.reversed = true;
+    }
+}
+
+}  // namespace
+
+bool RoadNetwork::load(const std::string& path, std::string& error)
+{
+    *this = RoadNetwork();
+    std::vector<Way> ways;
+    try {
+        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+        Index index;
+        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
+        Collector collector(ways, places_, pois_);
+        osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+        const osmium::io::Header header = reader.header();
+        osmium::apply(reader, locations, collector);
+        reader.close();
+        timestamp_ = header.get("osmosis_replication_timestamp", header.get("timestamp"));
+        if (timestamp_.empty() && collector.newest().valid()) {
+            timestamp_ = collector.newest().to_iso();
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.id < b.id; });
+    for (Way& way : ways) {
+        cleanWay(way);
+    }
+    buildGraph(ways);
+    computeStats(ways);
+    for (const Place& place : places_) {
+        extendBounds(place.position);
+    }
+    for (const Poi& poi : pois_) {
+        extendBounds(poi.position);
+    }
+    return true;
+}
+
+void RoadNetwork::buildGraph(std::vector<Way>& ways)
+{
+    // A node used twice (by two ways, or twice by one way) is a junction, and so
+    // is every way end.
+    std::unordered_map<int64_t, int> uses;
+    for (const Way& way : ways) {
+        if (way.refs.size() < 2) {
+            continue;
+        }
+        for (const int64_t ref : way.refs) {
+            ++uses[ref];
+        }
+        uses[way.refs.front()] += 2;
+        uses[way.refs.back()] += 2;
+    }
+    std::unordered_map<int64_t, uint32_t> nodeIds;
+    for (const Way& way : ways) {
+        if (way.refs.size() < 2) {
+            continue;
+        }
+        size_t start = 0;
+        for (size_t i = 1; i < way.refs.size(); ++i) {
+            if (uses[way.refs[i]] < 2 && i + 1 < way.refs.size()) {
+                continue;
+            }
+            // A piece that comes back to its own start is cut in the middle so
+            // that every piece joins two different nodes.
+            if (way.refs[i] == way.refs[start]) {
+                const size_t middle = start + (i - start) / 2;
+                uses[way.refs[middle]] = 2;
+                addPiece(way, start, middle, nodeIds);
+                addPiece(way, middle, i, nodeIds);
+            } else {
+                addPiece(way, start, i, nodeIds);
+            }
+            start = i;
+        }
+    }
+}
+
+uint32_t RoadNetwork::nodeFor(const Way& way, size_t index, std::unordered_map<int64_t, uint32_t>& nodeIds)
+{
+    const auto [it, added] = nodeIds.try_emplace(way.refs[index], static_cast<uint32_t>(nodes_.size()));
+    if (added) {
+        nodes_.push_back(RoadNode{toUnits(way.locations[index]), way.refs[index]});
+        extendBounds(nodes_.back().position);
+    }
+    return it->second;
+}
+
+void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unordered_map<int64_t, uint32_t>& nodeIds)
+{
+    RoadPiece piece;
+    piece.fromNode = nodeFor(way, first, nodeIds);
+    piece.toNode = nodeFor(way, last, nodeIds);
+    piece.rule = way.rule;
+    piece.name = way.name;
+    piece.wayId = way.id;
+    for (size_t i = first; i <= last; ++i) {
+        piece.points.push_back(toUnits(way.locations[i]));
+        extendBounds(piece.points.back());
+        if (i > first) {
+            piece.lengthMetres += osmium::geom::haversine::distance(way.locations[i - 1], way.locations[i]);
+        }
+    }
+    pieces_.push_back(std::move(piece));
+}
+
+void RoadNetwork::computeStats(const std::vector<Way>& ways)
+{
+    std::set<std::string> names;
+    for (const Way& way : ways) {
+        if (way.refs.size() < 2) {
+            ++stats_.droppedWays;
+            continue;
+        }
+        const RoadRule& rule = way.rule;
+        ++stats_.roadWays;
+        ++stats_.waysPerClass[static_cast<size_t>(rule.roadClass)];
+        stats_.linkWays += rule.link ? 1 : 0;
+        stats_.onewayWays += rule.oneway != Oneway::Both ? 1 : 0;
+        stats_.reversedWays += way.reversed ? 1 : 0;
+        stats_.roundaboutWays += rule.roundabout ? 1 : 0;
+        stats_.tunnelWays += rule.tunnel ? 1 : 0;
+        stats_.tollWays += rule.toll ? 1 : 0;
+        stats_.speedTaggedWays += rule.speedTagged ? 1 : 0;
+        if (!way.name.empty()) {
+            names.insert(way.name);
+        }
+    }
+    stats_.distinctNames = names.size();
+    for (const RoadPiece& piece : pieces_) {
+        stats_.totalLengthMetres += piece.lengthMetres;
+    }
+    for (const Poi& poi : pois_) {
+        stats_.speedCameras += poi.category.category == kSpeedCameraCategory ? 1 : 0;
+    }
+}
+
+void RoadNetwork::extendBounds(MapPoint point)
+{
+    if (bounds_.isUnset()) {
+        bounds_ = MapRect{point.x, point.y, point.x, point.y};
+        return;
+    }
+    bounds_.minX = std::min(bounds_.minX, point.x);
+    bounds_.minY = std::min(bounds_.minY, point.y);
+    bounds_.maxX = std::max(bounds_.maxX, point.x);
+    bounds_.maxY = std::max(bounds_.maxY, point.y);
+}
+
+}  // namespace korvel::osm2map

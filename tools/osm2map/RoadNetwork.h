@@ -1,0 +1,99 @@
+// The road network, settlements and points of interest read from an
+// OpenStreetMap extract: drivable ways split into pieces between junctions,
+// ready to become road elements and routing links of a map.
+#pragma once
+
+#include "OsmRules.h"
+#include "core/MapPoint.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace korvel::osm2map {
+
+// A routing node: a junction of drivable ways or the end of one.
+struct RoadNode {
+    MapPoint position;
+    int64_t osmId = 0;
+};
+
+// A stretch of road between two routing nodes: one road element of the map.
+// The points run from `fromNode` to `toNode`; a one-way piece is always
+// drivable in that order (ways tagged oneway=-1 are turned round).
+struct RoadPiece {
+    uint32_t fromNode = 0;
+    uint32_t toNode = 0;
+    std::vector<MapPoint> points;
+    RoadRule rule;
+    std::string name;
+    int64_t wayId = 0;
+    double lengthMetres = 0;
+};
+
+struct Place {
+    PlaceKind kind = PlaceKind::Hamlet;
+    std::string name;
+    MapPoint position;
+    int64_t osmId = 0;
+};
+
+struct Poi {
+    PoiCategory category;
+    std::string name;
+    MapPoint position;
+    int64_t osmId = 0;  // areas carry their way id
+};
+
+struct NetworkStats {
+    size_t roadWays = 0;          // drivable ways kept
+    size_t droppedWays = 0;       // drivable ways with fewer than two known nodes
+    size_t waysPerClass[kRoadClassCount] = {};
+    size_t linkWays = 0;
+    size_t onewayWays = 0;
+    size_t reversedWays = 0;      // oneway=-1
+    size_t roundaboutWays = 0;
+    size_t tunnelWays = 0;
+    size_t tollWays = 0;
+    size_t speedTaggedWays = 0;
+    size_t distinctNames = 0;
+    double totalLengthMetres = 0;
+    size_t speedCameras = 0;
+};
+
+class RoadNetwork {
+public:
+    // A drivable way as read, before it is split into pieces.
+    struct Way;
+
+    // Reads an extract (.osm.pbf or .osm); false with a message on failure.
+    bool load(const std::string& path, std::string& error);
+
+    const std::vector<RoadNode>& nodes() const { return nodes_; }
+    const std::vector<RoadPiece>& pieces() const { return pieces_; }
+    const std::vector<Place>& places() const { return places_; }
+    const std::vector<Poi>& pois() const { return pois_; }
+    const NetworkStats& stats() const { return stats_; }
+    // The area covered by the roads, places and points of interest.
+    MapRect bounds() const { return bounds_; }
+    // When the data was taken, "YYYY-MM-DDThh:mm:ssZ"; empty when unknown.
+    const std::string& timestamp() const { return timestamp_; }
+
+private:
+    void buildGraph(std::vector<Way>& ways);
+    void addPiece(const Way& way, size_t first, size_t last, std::unordered_map<int64_t, uint32_t>& nodeIds);
+    uint32_t nodeFor(const Way& way, size_t index, std::unordered_map<int64_t, uint32_t>& nodeIds);
+    void computeStats(const std::vector<Way>& ways);
+    void extendBounds(MapPoint point);
+
+    std::vector<RoadNode> nodes_;
+    std::vector<RoadPiece> pieces_;
+    std::vector<Place> places_;
+    std::vector<Poi> pois_;
+    NetworkStats stats_;
+    MapRect bounds_;
+    std::string timestamp_;
+};
+
+}  // namespace korvel::osm2map

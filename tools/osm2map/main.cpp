@@ -1,0 +1,48 @@
+// osm2map IN.osm.pbf OUT.map: converts an OpenStreetMap extract into a map.
+// With --stats it prints what it read from the extract instead.
+#include "RoadNetwork.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void printStats(const korvel::osm2map::RoadNetwork& network)
+{
+    const korvel::osm2map::NetworkStats& stats = network.stats();
+    std::printf("road ways %zu (dropped %zu), pieces %zu, nodes %zu\n", stats.roadWays, stats.droppedWays,
+                network.pieces().size(), network.nodes().size());
+    std::printf("ways per class:");
+    for (size_t count : stats.waysPerClass) {
+        std::printf(" %zu", count);
+    }
+    std::printf("\nlinks %zu, one-way %zu (reversed %zu), roundabouts %zu, tunnels %zu, tolls %zu, maxspeed %zu\n",
+                stats.linkWays, stats.onewayWays, stats.reversedWays, stats.roundaboutWays, stats.tunnelWays,
+                stats.tollWays, stats.speedTaggedWays);
+    std::printf("distinct names %zu, length %.1f km\n", stats.distinctNames, stats.totalLengthMetres / 1000);
+    std::printf("places %zu, points of interest %zu (speed cameras %zu), data of %s\n", network.places().size(),
+                network.pois().size(), stats.speedCameras, network.timestamp().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool statsOnly = argc == 3 && std::strcmp(argv[1], "--stats") == 0;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n");
+        return 2;
+    }
+    korvel::osm2map::RoadNetwork network;
+    std::string error;
+    if (!network.load(argv[statsOnly ? 2 : 1], error)) {
+        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+        return 1;
+    }
+    if (statsOnly) {
+        printStats(network);
+        return 0;
+    }
+    return 0;
+}
