@@ -1,0 +1,135 @@
+#include "OsmOracle.h"
+
+#include "OsmRules.h"
+
+#include <osmium/geom/haversine.hpp>
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/visitor.hpp>
+
+#include <map>
+#include <set>
+
+namespace korvel::test {
+namespace {
+
+using osm2map::Oneway;
+
+struct RoadWay {
+    std::string name;
+    bool oneway = false;
+    std::vector<osmium::NodeRef> nodes;  // known locations, no repeated neighbours
+};
+
+class Reader : public osmium::handler::Handler {
+public:
+    std::map<int64_t, RoadWay> ways;
+    size_t places = 0;
+    size_t speedCameras = 0;
+
+    void node(const osmium::Node& node)
+    {
+        const char* name = node.tags()["name"];
+        places += osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0' ? 1 : 0;
+        const auto poi = osm2map::classifyPoi(node.tags());
+        speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
+    }
+
+    void way(const osmium::Way& way)
+    {
+        const auto rule = osm2map::classifyRoad(way.tags());
+        if (!rule) {
+            return;
+        }
+        RoadWay road;
+        const char* name = way.tags()["name"];
+        road.name = name != nullptr ? name : "";
+        road.oneway = rule->oneway != Oneway::Both;
+        for (const osmium::NodeRef& ref : way.nodes()) {
+            if (ref.location().valid() && (road.nodes.empty() || road.nodes.back().ref() != ref.ref())) {
+                road.nodes.push_back(ref);
+            }
+        }
+        if (road.nodes.size() >= 2) {
+            ways.emplace(way.id(), std::move(road));
+        }
+    }
+};
+
+OsmOracle count()
+{
+    using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+    Index index;
+    osmium::handler::NodeLocationsForWays<Index> locations(index);
+    locations.ignore_errors();
+    Reader reader;
+    osmium::io::Reader file(liechtensteinPbf(), osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+    osmium::apply(file, locations, reader);
+    file.close();
+
+    // Ends count twice, so a node is a junction when it is used twice or more.
+    std::map<int64_t, int> uses;
+    for (const auto& [id, way] : reader.ways) {
+        for (const osmium::NodeRef& ref : way.nodes) {
+            ++uses[ref.ref()];
+        }
+        ++uses[way.nodes.front().ref()];
+        ++uses[way.nodes.back().ref()];
+    }
+
+    OsmOracle oracle;
+    std::set<std::string> names;
+    for (const auto& [id, way] : reader.ways) {
+        size_t pieces = 0;
+        size_t start = 0;
+        for (size_t i = 1; i < way.nodes.size(); ++i) {
+            if (uses[way.nodes[i].ref()] >= 2 || i + 1 == way.nodes.size()) {
+                // A piece ending where it began is stored as two elements.
+                pieces += way.nodes[i].ref() == way.nodes[start].ref() ? 2 : 1;
+                start = i;
+            }
+            oracle.totalLengthMetres +=
+                osmium::geom::haversine::distance(way.nodes[i - 1].location(), way.nodes[i].location());
+        }
+        oracle.roadElements += pieces;
+        oracle.onewayElements += way.oneway ? pieces : 0;
+        if (!way.name.empty()) {
+            names.insert(way.name);
+        }
+    }
+    oracle.distinctNames = names.size();
+    oracle.places = reader.places;
+    oracle.speedCameras = reader.speedCameras;
+
+    // Street samples: the middle of the middle segment of named ways whose
+    // middle segment is long, away from junctions where another street could be
+    // as near.
+    for (const auto& [id, way] : reader.ways) {
+        if (way.name.empty() || oracle.streetSamples.size() >= 8) {
+            continue;
+        }
+        const size_t mid = way.nodes.size() / 2;
+        const osmium::Location a = way.nodes[mid - 1].location();
+        const osmium::Location b = way.nodes[mid].location();
+        if (osmium::geom::haversine::distance(a, b) < 120 || uses[way.nodes[mid - 1].ref()] >= 2 ||
+            uses[way.nodes[mid].ref()] >= 2) {
+            continue;
+        }
+        oracle.streetSamples.push_back(StreetSample{way.name, (a.lat() + b.lat()) / 2, (a.lon() + b.lon()) / 2});
+    }
+    return oracle;
+}
+
+}  // namespace
+
+std::string liechtensteinPbf() { return KORVEL_SHARED_DATA_DIR "/osm/liechtenstein-2013-08-03.osm.pbf"; }
+
+const OsmOracle& liechtensteinOracle()
+{
+    static const OsmOracle oracle = count();
+    return oracle;
+}
+
+}  // namespace korvel::test

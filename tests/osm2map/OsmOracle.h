@@ -1,0 +1,36 @@
+// Expected figures of the converted Liechtenstein map, counted straight from
+// the extract with libosmium under the converter's tag rules, independently of
+// the converter's own road network code.
+#pragma once
+
+#include "core/MapPoint.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace korvel::test {
+
+struct StreetSample {
+    std::string name;
+    double lat = 0;
+    double lon = 0;
+};
+
+struct OsmOracle {
+    size_t roadElements = 0;     // ways split at junctions and way ends
+    size_t onewayElements = 0;
+    size_t distinctNames = 0;
+    double totalLengthMetres = 0;
+    size_t places = 0;
+    size_t speedCameras = 0;
+    std::vector<StreetSample> streetSamples;  // midpoints of long named streets
+};
+
+// The path of the real extract.
+std::string liechtensteinPbf();
+
+// Counts once per test run; later calls answer the same figures.
+const OsmOracle& liechtensteinOracle();
+
+}  // namespace korvel::test
