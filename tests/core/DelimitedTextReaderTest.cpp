@@ -1,0 +1,53 @@
+#include "core/DelimitedTextReader.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+std::vector<Fields> readAll(const std::string& path) {
+    DelimitedTextReader reader(path);
+    std::vector<Fields> lines;
+    Fields fields;
+    while (reader.readLine(fields)) {
+        lines.push_back(fields);
+        fields.clear();
+    }
+    EXPECT_EQ(reader.lineNumber(), lines.size());
+    return lines;
+}
+
+TEST(DelimitedTextReaderTest, SplitsLinesAtSeparatorsAndSkipsComments) {
+    test::TempDir dir;
+    std::string longField(3000, 'x');  // also crosses buffer refills
+    std::string path = dir.write("alerts.lst",
+                                 "a;b;;c\n"
+                                 "# comment;with;fields\n"
+                                 "#\n"
+                                 "9.5;47.1;" + longField + ";\n"
+                                 "\n"
+                                 "last;line");
+    std::vector<Fields> lines = readAll(path);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (Fields{"a", "b", ""}));  // c ends no field
+    EXPECT_EQ(lines[1], (Fields{"9.5", "47.1", std::string(254, 'x')}));
+    EXPECT_EQ(lines[2], Fields{});
+    EXPECT_EQ(lines[3], (Fields{"last"}));  // the line cut by the end of the file still counts
+}
+
+TEST(DelimitedTextReaderTest, MissingFileAndTrailingCommentGiveNoLines) {
+    test::TempDir dir;
+    DelimitedTextReader missing(dir.file("absent.csv"));
+    Fields fields;
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(missing.readLine(fields));
+    EXPECT_TRUE(readAll(dir.write("c.csv", "# only a comment")).empty());
+    EXPECT_TRUE(readAll(dir.write("e.csv", "")).empty());
+}
+
+}  // namespace
+}  // namespace korvel
