@@ -69,11 +69,16 @@ int32_t sineStep(float degrees)
 
 }  // namespace
 
-float unitsToDegrees(int32_t units)
+double unitsToDegreesD(int32_t units)
 {
     int32_t whole = units / kUnitsPerDegree;
     int32_t rest = units - whole * kUnitsPerDegree;
-    return static_cast<float>(whole + rest * 0.0001 * (1.0 / 60.0));
+    return whole + rest * 0.0001 * (1.0 / 60.0);
+}
+
+float unitsToDegrees(int32_t units)
+{
+    return static_cast<float>(unitsToDegreesD(units));
 }
 
 int32_t degreesToUnits(float degrees)

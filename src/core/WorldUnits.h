@@ -21,6 +21,7 @@ inline constexpr int32_t kFineStepsPerDegree = 512;
 inline constexpr int32_t kFineFullTurn = 360 * kFineStepsPerDegree;
 
 float unitsToDegrees(int32_t units);
+double unitsToDegreesD(int32_t units);
 // Degrees to units, rounding the fraction half away from zero. A value that
 // cannot be a position (not finite, or beyond the 32-bit unit range) gives
 // kUnsetCoordinate.
