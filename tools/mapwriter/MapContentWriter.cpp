@@ -65,6 +65,17 @@ void writeAttributeBlock(ByteBuffer& out, const std::vector<HouseNumbers>& house
     out.append(body.bytes());
 }
 
+// A main name record: kind and length, position relative to the origin, tokens.
+void writeMainNameRecord(ByteBuffer& out, uint8_t kind, MapPoint position, MapPoint origin,
+                         const std::vector<uint32_t>& tokens) {
+    ByteBuffer body;
+    body.mbInt32(position.x - origin.x);
+    body.mbInt32(position.y - origin.y);
+    for (uint32_t t : tokens) body.mbUint32(t);
+    out.mbUint32((body.size() << 4) | kind);
+    out.append(body.bytes());
+}
+
 struct CellKey {
     uint32_t column, row;
     bool operator<(const CellKey& o) const { return row != o.row ? row < o.row : column < o.column; }
@@ -74,7 +85,12 @@ struct CellContent {
     uint32_t flags = 0;
     std::vector<std::pair<int32_t, int32_t>> neighbours;  // (row delta, column delta)
     std::map<uint8_t, std::vector<uint32_t>> roadsByClass;
+    std::vector<uint32_t> places;
+    std::vector<uint32_t> pois;
 };
+
+constexpr uint32_t kPlaceEntry = 5;
+constexpr uint32_t kPoiEntry = 6;
 
 }  // namespace
 
@@ -108,6 +124,16 @@ uint32_t MapContentWriter::addNameRecord(uint8_t kind, MapPoint position, std::v
 uint32_t MapContentWriter::addVariantRecord(uint8_t kind, uint32_t mainRecord, std::vector<uint32_t> tokens) {
     nameRecords_.push_back({static_cast<uint8_t>(kind & 15), {}, static_cast<int>(mainRecord), std::move(tokens)});
     return static_cast<uint32_t>(nameRecords_.size() - 1);
+}
+
+uint32_t MapContentWriter::addPlace(uint8_t placeClass, MapPoint position, std::vector<uint32_t> tokens) {
+    places_.push_back({static_cast<uint8_t>(placeClass & 15), position, std::move(tokens)});
+    return static_cast<uint32_t>(places_.size() - 1);
+}
+
+uint32_t MapContentWriter::addPoi(uint16_t category, MapPoint position, int nameRecord) {
+    pois_.push_back({category, position, nameRecord});
+    return static_cast<uint32_t>(pois_.size() - 1);
 }
 
 uint32_t MapContentWriter::wordToken(std::string_view word) {
@@ -175,6 +201,8 @@ bool MapContentWriter::validate() {
     for (const NameRecord& r : nameRecords_)
         if (r.main >= static_cast<int>(nameRecords_.size()) || (r.main >= 0 && nameRecords_[r.main].main >= 0))
             return fail("a variant name record needs a main record");
+    for (const Poi& poi : pois_)
+        if (poi.nameRecord >= static_cast<int>(nameRecords_.size())) return fail("a point of interest names an unknown name record");
     for (const auto& [id, tokens] : nameTable_)
         if (std::count_if(nameTable_.begin(), nameTable_.end(), [&](const auto& e) { return e.first == id; }) > 1)
             return fail("name table id " + std::to_string(id) + " given twice");
@@ -195,6 +223,8 @@ GridDescriptor MapContentWriter::makeGrid(uint32_t cellSize) const {
         for (MapPoint p : r.points) take(p);
     for (const NameRecord& r : nameRecords_)
         if (r.main < 0) take(r.position);
+    for (const Place& p : places_) take(p.position);
+    for (const Poi& p : pois_) take(p.position);
     if (minX > maxX) minX = maxX = minY = maxY = 0;
     GridDescriptor g;
     g.cellWidth = g.cellHeight = cellSize;
@@ -228,12 +258,7 @@ void MapContentWriter::writeNameArea(ByteBuffer& sec, uint32_t base, std::vector
         ByteBuffer tokens;
         for (uint32_t t : r.tokens) tokens.mbUint32(t);
         if (r.main < 0) {
-            ByteBuffer body;
-            body.mbInt32(r.position.x - origin_.x);
-            body.mbInt32(r.position.y - origin_.y);
-            body.append(tokens.bytes());
-            sec.mbUint32((body.size() << 4) | r.kind);
-            sec.append(body.bytes());
+            writeMainNameRecord(sec, r.kind, r.position, origin_, r.tokens);
         } else {
             sec.mbUint32(r.kind);
             sec.mbInt32(static_cast<int32_t>(nameRecordOffsets_[i] - nameRecordOffsets_[r.main]));
@@ -298,6 +323,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             }
         }
     }
+    for (size_t i = 0; i < places_.size(); ++i) cells[cellOf(places_[i].position)].places.push_back(static_cast<uint32_t>(i));
+    if (!overview)
+        for (size_t i = 0; i < pois_.size(); ++i) cells[cellOf(pois_[i].position)].pois.push_back(static_cast<uint32_t>(i));
     // One shared record serves every empty cell.
     const uint32_t emptyCell = base + sec.size();
     sec.mbUint32(0);
@@ -331,10 +359,49 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 for (size_t i = 0; i < roads.size(); ++i) elementOffsets_[roads[i]] = bodyAt + starts[i];
             sec.append(body.bytes());
         }
+        writePlaces(sec, base, cell.places, overview);
+        writePois(sec, cell.pois);
         sec.mbUint32(0);  // a kind whose low four bits are 0 ends the entries
         sec.mbUint32(0);
     }
     return true;
+}
+
+void MapContentWriter::writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview) {
+    if (places.empty()) return;
+    ByteBuffer body;
+    std::vector<uint32_t> starts;
+    for (uint32_t i : places) {
+        starts.push_back(body.size());
+        writeMainNameRecord(body, places_[i].placeClass, places_[i].position, origin_, places_[i].tokens);
+    }
+    sec.mbUint32(kPlaceEntry);
+    sec.mbUint32(body.size());
+    const uint32_t bodyAt = base + sec.size();
+    if (!overview)
+        for (size_t k = 0; k < places.size(); ++k) placeOffsets_[places[k]] = bodyAt + starts[k];
+    sec.append(body.bytes());
+}
+
+// Points of interest by category; a category number is written only where
+// the previous point announced no same-category successor (bit 0 of its value).
+void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
+    if (pois.empty()) return;
+    std::stable_sort(pois.begin(), pois.end(),
+                     [&](uint32_t a, uint32_t b) { return pois_[a].category < pois_[b].category; });
+    ByteBuffer body;
+    for (size_t k = 0; k < pois.size(); ++k) {
+        const Poi& poi = pois_[pois[k]];
+        if (k == 0 || pois_[pois[k - 1]].category != poi.category) body.mbUint32(poi.category);
+        body.mbInt32(poi.position.x - origin_.x);
+        body.mbInt32(poi.position.y - origin_.y);
+        const bool sameNext = k + 1 < pois.size() && pois_[pois[k + 1]].category == poi.category;
+        const uint32_t name = poi.nameRecord >= 0 ? nameRecordOffsets_[poi.nameRecord] : 0;
+        body.mbInt32(static_cast<int32_t>((name << 1) | (sameNext ? 1u : 0u)));
+    }
+    sec.mbUint32(kPoiEntry);
+    sec.mbUint32(body.size());
+    sec.append(body.bytes());
 }
 
 void MapContentWriter::writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid,
@@ -454,6 +521,7 @@ uint32_t MapContentWriter::longestName() const {
     for (const Road& r : roads_) longest = std::max(longest, length(r.name));
     for (const Street& s : streets_) longest = std::max(longest, length(s.name));
     for (const NameRecord& r : nameRecords_) longest = std::max(longest, length(r.tokens));
+    for (const Place& p : places_) longest = std::max(longest, length(p.tokens));
     for (const auto& e : nameTable_) longest = std::max(longest, length(e.second));
     return longest;
 }
@@ -469,6 +537,7 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     origin_ = {out.detail.minX, out.detail.minY};
     out.origin = origin_;
     elementOffsets_.assign(roads_.size(), 0);
+    placeOffsets_.assign(places_.size(), 0);
 
     ByteBuffer sec;
     const uint32_t base = elementSectionOffset;

@@ -119,6 +119,12 @@ public:
     uint32_t addNameRecord(uint8_t kind, MapPoint position, std::vector<uint32_t> tokens);
     // A variant of a main name record (kind 0-15).
     uint32_t addVariantRecord(uint8_t kind, uint32_t mainRecord, std::vector<uint32_t> tokens);
+    // A place label of class 0-15: a main name record stored in the place
+    // entry (kind 5) of its cell in both grids.
+    uint32_t addPlace(uint8_t placeClass, MapPoint position, std::vector<uint32_t> tokens);
+    // A point of interest in the entry of kind 6 of its detail cell, named by
+    // a name record (addNameRecord) or unnamed (-1).
+    uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
 
     // The token of a word, made on first use.
     uint32_t wordToken(std::string_view word);
@@ -144,6 +150,8 @@ public:
     uint32_t elementOffset(uint32_t road) const { return elementOffsets_.at(road); }
     uint32_t streetOffset(uint32_t street) const { return streetOffsets_.at(street); }
     uint32_t nameRecordOffset(uint32_t record) const { return nameRecordOffsets_.at(record); }
+    // The place's record in the detail grid.
+    uint32_t placeOffset(uint32_t place) const { return placeOffsets_.at(place); }
 
     RoadAttributeSet attributeSet() const { return set_; }
     size_t nodeCount() const { return nodes_.size(); }
@@ -159,6 +167,16 @@ private:
         std::vector<uint32_t> name;
         std::vector<uint32_t> roads;
     };
+    struct Place {
+        uint8_t placeClass;
+        MapPoint position;
+        std::vector<uint32_t> tokens;
+    };
+    struct Poi {
+        uint16_t category;
+        MapPoint position;
+        int nameRecord;
+    };
     struct NameRecord {
         uint8_t kind;
         MapPoint position;
@@ -173,6 +191,8 @@ private:
     bool writeGridCells(ByteBuffer& sec, uint32_t base, const GridDescriptor& grid, bool overview,
                         std::vector<uint32_t>& cellOffsets);
     void writeElement(ByteBuffer& out, const Road& road);
+    void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
+    void writePois(ByteBuffer& sec, std::vector<uint32_t> pois);
     void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid,
                         const std::vector<uint32_t>& cellOffsets);
     bool buildRoadGraph(std::vector<uint8_t>& content);
@@ -185,6 +205,8 @@ private:
     std::vector<Road> roads_;
     std::vector<Street> streets_;
     std::vector<NameRecord> nameRecords_;
+    std::vector<Place> places_;
+    std::vector<Poi> pois_;
     std::vector<std::string> words_;
     std::unordered_map<std::string, uint32_t> wordTokens_;
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> nameTable_;
@@ -203,6 +225,7 @@ private:
     std::vector<uint32_t> elementOffsets_;
     std::vector<uint32_t> streetOffsets_;
     std::vector<uint32_t> nameRecordOffsets_;
+    std::vector<uint32_t> placeOffsets_;
     std::string error_;
 };
 
