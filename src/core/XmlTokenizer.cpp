@@ -1,6 +1,9 @@
 #include "core/XmlTokenizer.h"
 
+#include "core/TextUtil.h"
+
 #include <cstring>
+#include <string_view>
 
 namespace korvel {
 
@@ -27,6 +30,10 @@ const char* XmlTokenizer::tagName() {
 const char* XmlTokenizer::attributeName() {
     attributeName_[attributeNameLength_] = 0;
     return attributeName_;
+}
+
+double XmlTokenizer::textAsNumber() {
+    return stringToDouble(std::string_view(text_, static_cast<size_t>(textLength_)));
 }
 
 char XmlTokenizer::resolveEntity(const char*, int) {

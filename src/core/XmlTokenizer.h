@@ -66,6 +66,8 @@ public:
     const char* tagName();
     const char* attributeName();
     int textLength() const { return textLength_; }
+    // The text read as a decimal number (0 when it is not one).
+    double textAsNumber();
 
 protected:
     // Answers the character for an entity that is not built in, or 0 to keep

@@ -1,5 +1,7 @@
 #include "core/XmlElementText.h"
+#include "core/XmlFileSource.h"
 #include "core/XmlTokenizer.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,6 +124,19 @@ TEST(XmlTokenizer, EndMarkerAcrossChunkBoundaryIsNotDelivered) {
                 ElementsAre("<!--", "C:" + body, "C:--x", "-->", "end"));
 }
 
+TEST(XmlTokenizer, TextAsNumber) {
+    const std::string xml = "<v>-2.5</v><w>x1</w>";
+    XmlStringSource source(xml.data(), xml.size());
+    XmlTokenizer tokenizer(&source);
+    tokenizer.nextToken();
+    ASSERT_EQ(tokenizer.nextToken(), XmlToken::Text);
+    EXPECT_DOUBLE_EQ(tokenizer.textAsNumber(), -2.5);
+    tokenizer.nextToken();
+    tokenizer.nextToken();
+    ASSERT_EQ(tokenizer.nextToken(), XmlToken::Text);
+    EXPECT_EQ(tokenizer.textAsNumber(), 0.0);
+}
+
 class EntityTokenizer : public XmlTokenizer {
 public:
     using XmlTokenizer::XmlTokenizer;
@@ -141,6 +156,28 @@ TEST(XmlTokenizer, ResolveEntityExtendsTheBuiltins) {
     ASSERT_EQ(tokenizer.nextToken(), XmlToken::Text);
     EXPECT_STREQ(tokenizer.text(), "&moon;");
     EXPECT_EQ(tokenizer.nextToken(), XmlToken::EndOfInput);
+}
+
+TEST(XmlFileSource, ReadsBlocksAndEndsCleanlyOnABlockBoundary) {
+    test::TempDir dir;
+    // Exactly two blocks of 1024 bytes.
+    const std::string body(2048 - 7, 'z');
+    const std::string path = dir.write("doc.xml", "<a>" + body + "</a>");
+    XmlFileSource source(path);
+    ASSERT_TRUE(source.isOpen());
+    EXPECT_EQ(source.position(), 0);
+    XmlTokenizer tokenizer(&source);
+    EXPECT_EQ(tokenizer.nextToken(), XmlToken::StartTag);
+    EXPECT_EQ(source.position(), 1024);
+    EXPECT_EQ(tokenizer.nextToken(), XmlToken::Text);
+    EXPECT_EQ(tokenizer.textLength(), 2041);
+    EXPECT_EQ(tokenizer.nextToken(), XmlToken::EndTag);
+    EXPECT_EQ(tokenizer.nextToken(), XmlToken::EndOfInput);
+    EXPECT_EQ(source.position(), 2048);
+
+    XmlFileSource missing(dir.file("missing.xml"));
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_EQ(missing.getChar(), 0);
 }
 
 TEST(XmlElementText, AppendRefusesWhatDoesNotFit) {
