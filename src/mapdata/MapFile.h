@@ -1,0 +1,234 @@
+// One map data file: checks its fixed header and signed descriptive block,
+// answers where sections lie in its section chain, and reads the header-level
+// sections (information text, category list, lane header). Reads go through
+// the page cache under the map's own page owner id.
+#pragma once
+
+#include "core/File.h"
+#include "mapdata/MapReader.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+constexpr uint16_t kMapMagic = 0xFECA;
+constexpr uint16_t kNoVersion = 65535;
+// Offset of the whole-file CRC-32 in the fixed header.
+constexpr uint32_t kMapChecksumOffset = 12;
+// The header up to the end of its digest lies within this many bytes.
+constexpr uint32_t kMapHeaderLimit = 512;
+// Digest input: bytes 0 to 11, the signed span and the signature constant,
+// assembled in a buffer of 200 bytes.
+constexpr uint32_t kMapMaxSignedSpan = 200 - 12 - 5;
+
+constexpr uint32_t kSectionPoiCategories = 0x5004;
+constexpr uint32_t kSectionListData = 0x5005;
+constexpr uint32_t kSectionMapInfo = 0x5007;
+constexpr uint32_t kSectionLanes = 0x500E;
+
+// Whether the header of a map of this version holds the fifth text.
+bool mapHasFifthText(uint16_t major, uint16_t minor);
+
+// A grid over the map's rectangle, in world units.
+struct GridDescriptor {
+    int32_t minX = 0x7FFFFFFF;
+    int32_t minY = 0x7FFFFFFF;
+    int32_t maxX = 0x7FFFFFFF;
+    int32_t maxY = 0x7FFFFFFF;
+    uint32_t cellWidth = 0;
+    uint32_t cellHeight = 0;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    // File offset of the grid's cell index.
+    uint32_t indexOffset = 0;
+
+    // The rectangle is exactly columns x rows cells.
+    bool isValid() const;
+    static GridDescriptor make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight,
+                               uint32_t rows, uint32_t columns, uint32_t indexOffset);
+};
+
+struct MapOrigin {
+    int32_t y = 0;
+    int32_t x = 0;
+    uint32_t third = 0;
+};
+
+// Contents of the map information section.
+struct MapInfo {
+    bool present = false;
+    std::string aboutText;
+    std::string poiInfoText;
+    std::string logoName;
+    bool emergencyPois = false;
+    bool disclaimer = false;
+    int32_t logoRed = 0xFF0000;
+    int32_t logoGreen = 0xFF00;
+    int32_t logoBlue = 0xFF;
+};
+
+// The point-of-interest category table of the map drawing, as far as the
+// map's category list marks it.
+struct PoiCategoryTable {
+    static constexpr int kCategories = 363;
+    static constexpr int kGroups = 34;
+    struct Category {
+        uint16_t flags = 0;
+        uint16_t group = 0;
+    };
+    Category categories[kCategories];
+    uint8_t groupUsed[kGroups] = {};
+};
+
+// Progress of verifyChecksum, read by another thread while it runs. The
+// status points to one of the fixed status texts.
+struct ChecksumProgress {
+    std::atomic<const char*> status{""};
+    std::atomic<float> percent{0};
+    std::atomic<bool> done{false};
+};
+
+struct MapSection {
+    uint32_t id;
+    uint32_t offset;
+    uint32_t length;
+};
+
+// The fixed fields at the start of a map file.
+struct MapInfoHeader {
+    uint16_t headerWord = 0;
+    uint32_t fileSize = 0;
+    uint32_t checksum = 0;
+    uint16_t versionMajor = kNoVersion;
+    uint16_t versionMinor = kNoVersion;
+};
+
+class MapFile : public MapReader {
+public:
+    MapFile();
+    ~MapFile() override;
+
+    // Opens the file and checks its header; false (map closed, reason in
+    // lastError) when the header is rejected.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return fileId_ >= 0; }
+    const std::string& lastError() const { return lastError_; }
+
+    // The fixed header of any file, without further checks.
+    static bool readInfoHeader(const std::string& path, MapInfoHeader& header);
+
+    // Body offset of the first section with this id (length stored), or 0.
+    uint32_t findSection(uint32_t id, uint32_t* length) const;
+    // Every section of the chain in file order.
+    std::vector<MapSection> listSections() const;
+    // Offset of section 0x5005, looked up once; 0xFFFFFFFF when absent.
+    uint32_t getSection5005();
+    uint32_t section5005Length() const { return section5005Length_; }
+    // Opens file on this map and places it at the section's body.
+    bool openSectionStream(uint32_t id, File& file) const;
+    bool openSectionStreamAt(uint32_t a, uint32_t b, File& file) const;
+
+    void readExtraHeader();
+    void readInfoXml();
+    void collectIdList(PoiCategoryTable& table);
+    // Whole-file CRC-32 check; cancel may be set from another thread.
+    bool verifyChecksum(ChecksumProgress& progress, const std::atomic<bool>& cancel) const;
+
+    const std::string& path() const { return path_; }
+    const std::string& getFileName();
+    uint16_t getFirstCountry() const;
+    const std::string& countryCodeText();
+
+    int fileId() const { return fileId_; }
+    uint16_t headerWord() const { return headerWord_; }
+    uint32_t directoryOffset() const { return directoryOffset_; }
+    uint32_t fileSize() const { return fileSize_; }
+    uint32_t signedStart() const { return signedStart_; }
+    uint16_t versionMajor() const { return versionMajor_; }
+    uint16_t versionMinor() const { return versionMinor_; }
+    const GridDescriptor& overviewGrid() const { return grids_[0]; }
+    const GridDescriptor& detailGrid() const { return grids_[1]; }
+    const GridDescriptor* drawGrid() const { return drawGrid_; }
+    bool drawGridIsOverview() const { return drawGrid_ == &grids_[0]; }
+    void setDrawGrid(bool overview) { drawGrid_ = &grids_[overview ? 0 : 1]; }
+    // Country codes without their terminating 0.
+    const std::vector<uint16_t>& countries() const { return countries_; }
+    const std::vector<uint16_t>& neighbourCountries() const { return neighbourCountries_; }
+    bool speedsInMph() const { return speedsInMph_; }
+    bool trafficSide() const { return trafficSide_; }
+    bool headerFlagB() const { return headerFlagB_; }
+    const MapOrigin& origin(int index) const { return origins_[index]; }
+    const std::string& description() const { return description_; }
+    const std::string& isoCode() const { return isoCode_; }
+    const std::string& packageCode() const { return packageCode_; }
+    const std::string& releaseText() const { return releaseText_; }
+    const std::string& fifthText() const { return fifthText_; }
+    const MapInfo& info() const { return *info_; }
+
+    uint32_t registryFlags = 0;
+    std::atomic<bool> cancelQuery{false};
+    uint32_t groupNameBound = 0;
+
+    uint32_t laneSectionOffset() const { return laneSectionOffset_; }
+    uint32_t laneSectionLength() const { return laneSectionLength_; }
+    uint32_t laneHeaderValue1() const { return laneHeaderValue1_; }
+    uint32_t laneHeaderValue2() const { return laneHeaderValue2_; }
+    uint8_t laneHeaderByte1() const { return laneHeaderByte1_; }
+    uint8_t laneHeaderByte2() const { return laneHeaderByte2_; }
+
+private:
+    bool parseHeader();
+    bool reject(const std::string& reason);
+    void resetHeader();
+    bool readHeaderTexts();
+    bool readCountryLists();
+    bool verifySignature(uint32_t digestOffset);
+    void readInfoElement(const std::string& element, const std::string& text, bool characterData);
+    // Calls visit for each section until it answers false; false when the
+    // chain is damaged (a malformed header or a body beyond the file end).
+    bool walkSections(const std::function<bool(const MapSection&)>& visit) const;
+
+    mutable File file_;
+    int fileId_ = -1;
+    std::string path_;
+    std::string fileName_;
+    std::string lastError_;
+    uint16_t headerWord_ = 0;
+    uint32_t directoryOffset_ = 0;
+    uint32_t fileSize_ = 0;
+    uint32_t signedStart_ = 0;
+    uint16_t versionMajor_ = kNoVersion;
+    uint16_t versionMinor_ = kNoVersion;
+    GridDescriptor grids_[2];
+    const GridDescriptor* drawGrid_ = &grids_[0];
+    std::vector<uint16_t> countries_;
+    std::vector<uint16_t> neighbourCountries_;
+    bool speedsInMph_ = false;
+    bool trafficSide_ = false;
+    bool headerFlagB_ = false;
+    MapOrigin origins_[2];
+    uint32_t section5005Length_ = 0;
+    uint32_t section5005Offset_ = 0xFFFFFFFF;
+    std::string description_;
+    std::string isoCode_;
+    std::string packageCode_;
+    std::string releaseText_;
+    std::string fifthText_;
+    std::string countryCodeText_;
+    bool countryCodeTextMade_ = false;
+    uint32_t laneSectionOffset_ = 0;
+    uint32_t laneHeaderValue1_ = 0;
+    uint32_t laneHeaderValue2_ = 0;
+    uint8_t laneHeaderByte2_ = 0;
+    uint8_t laneHeaderByte1_ = 0;
+    uint32_t laneSectionLength_ = 0;
+    std::unique_ptr<MapInfo> info_;
+};
+
+}  // namespace korvel
