@@ -1,0 +1,77 @@
+// mapdump FILE: prints the header and the section chain of a map file and
+// runs the whole-file check. Exit status 0 when the header is accepted, 1 with
+// the reason on stderr when it is rejected, 2 on a usage error.
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using korvel::GridDescriptor;
+using korvel::MapFile;
+
+void printList(const char* label, const std::vector<uint16_t>& codes) {
+    std::printf("%s", label);
+    for (uint16_t code : codes) {
+        std::printf(" %u", code);
+    }
+    std::printf("\n");
+}
+
+void printGrid(const char* label, const GridDescriptor& grid) {
+    std::printf("%s grid x %d..%d y %d..%d cells %ux%u rows %u columns %u index %u\n", label, grid.minX,
+                grid.maxX, grid.minY, grid.maxY, grid.cellWidth, grid.cellHeight, grid.rows, grid.columns,
+                grid.indexOffset);
+}
+
+void printHeader(MapFile& map) {
+    std::printf("version %u.%u\n", map.versionMajor(), map.versionMinor());
+    std::printf("description \"%s\"\n", map.description().c_str());
+    std::printf("package \"%s\"\n", map.packageCode().c_str());
+    std::printf("release \"%s\"\n", map.releaseText().c_str());
+    std::printf("iso \"%s\"\n", map.isoCode().c_str());
+    if (korvel::mapHasFifthText(map.versionMajor(), map.versionMinor())) {
+        std::printf("fifth \"%s\"\n", map.fifthText().c_str());
+    }
+    printList("countries", map.countries());
+    printList("neighbours", map.neighbourCountries());
+    printGrid("overview", map.overviewGrid());
+    printGrid("detail", map.detailGrid());
+    std::printf("flags header word 0x%04X traffic side %d flag B %d miles per hour %d\n", map.headerWord(),
+                map.trafficSide(), map.headerFlagB(), map.speedsInMph());
+    for (int i = 0; i < 2; ++i) {
+        const korvel::MapOrigin& origin = map.origin(i);
+        std::printf("origin %d y %d x %d value %u\n", i, origin.y, origin.x, origin.third);
+    }
+    std::printf("file size %u directory %u\n", map.fileSize(), map.directoryOffset());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: mapdump FILE\n");
+        return 2;
+    }
+    korvel::ScopedPageCache pageCache;
+    if (!pageCache.cache().isValid()) {
+        std::fprintf(stderr, "mapdump: out of memory for the page cache\n");
+        return 1;
+    }
+    MapFile map;
+    if (!map.open(argv[1])) {
+        std::fprintf(stderr, "mapdump: %s: %s\n", argv[1], map.lastError().c_str());
+        return 1;
+    }
+    printHeader(map);
+    for (const korvel::MapSection& section : map.listSections()) {
+        std::printf("section 0x%X offset %u length %u\n", section.id, section.offset, section.length);
+    }
+    korvel::ChecksumProgress progress;
+    std::atomic<bool> cancel{false};
+    std::printf("checksum %s\n", map.verifyChecksum(progress, cancel) ? "ok" : "damaged");
+    return 0;
+}
