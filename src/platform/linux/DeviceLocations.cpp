@@ -36,24 +36,19 @@ std::string belowRoot(const char* name) {
     return root.empty() ? std::string() : root + "/" + name;
 }
 
-std::string userName() {
-    std::string name = environment("USER");
-    if (name.empty()) {
+// The variable's value, else the field of the user's password entry.
+std::string userValue(const char* variable, char* passwd::*field) {
+    std::string value = environment(variable);
+    if (value.empty()) {
         if (const passwd* entry = getpwuid(getuid())) {
-            name = entry->pw_name;
+            value = entry->*field;
         }
     }
-    return name;
+    return value;
 }
 
 std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (home.empty()) {
-        if (const passwd* entry = getpwuid(getuid())) {
-            home = entry->pw_dir;
-        }
-    }
-    return home;
+    return userValue("HOME", &passwd::pw_dir);
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the
@@ -89,7 +84,7 @@ std::vector<std::string> storageCards() {
         addSubfolders(cardsFolder, cards);
         return {cards.begin(), cards.end()};
     }
-    if (const std::string user = userName(); !user.empty()) {
+    if (const std::string user = userValue("USER", &passwd::pw_name); !user.empty()) {
         addSubfolders("/media/" + user, cards);
         addSubfolders("/run/media/" + user, cards);
     }
