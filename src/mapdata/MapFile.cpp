@@ -1,4 +1,6 @@
 #include "mapdata/MapFile.h"
+#include "mapdata/NameDictionary.h"
+#include "mapdata/NameTable.h"
 
 #include "core/Sha1.h"
 #include "core/TextFold.h"
@@ -95,6 +97,12 @@ void MapFile::close() {
     // Give our own page back before the purge so that no stale reference
     // to a slot outlives the map.
     detach();
+    {
+        std::lock_guard<std::mutex> names(namesLock_);
+        dictionary_.reset();
+        nameTable_.reset();
+    }
+    for (CellQuery& state : queryStates_) state.reset();
     if (fileId_ >= 0) {
         {
             std::lock_guard<std::mutex> guard(PageCache::lock());

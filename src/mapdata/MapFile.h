@@ -5,16 +5,24 @@
 #pragma once
 
 #include "core/File.h"
+#include "core/MapPoint.h"
+#include "mapdata/CellQuery.h"
+#include "mapdata/ElementReader.h"
 #include "mapdata/MapReader.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace korvel {
+
+class NameDictionary;
+class NameTable;
+class RoadGraphSection;
 
 constexpr uint16_t kMapMagic = 0xFECA;
 constexpr uint16_t kNoVersion = 65535;
@@ -182,7 +190,78 @@ public:
     uint8_t laneHeaderByte1() const { return laneHeaderByte1_; }
     uint8_t laneHeaderByte2() const { return laneHeaderByte2_; }
 
+    // --- Elements, names and house numbers (MapFileElements.cpp) ---
+    // Answered for an element that cannot be read.
+    static constexpr uint32_t kBadElement = 0xFFFFFFFF;
+    // decodeName statuses.
+    static constexpr int kNamePart = 0;     // the part before a separator
+    static constexpr int kNameWhole = 1;
+    static constexpr int kNameVariant = 2;  // a variant name record of kind 0
+    static constexpr int kNameEmpty = 4;
+    static constexpr int kNameError = -1;   // malformed record or unknown word
+
+    // The element's header (and its points when asked); false when the
+    // record is malformed.
+    bool readElement(uint32_t offset, ElementHeader& header, PointBuffer* points) const;
+    uint32_t readElementStartNode(uint32_t offset) const;
+    // Appends the element's points; answers its first node.
+    uint32_t readElementPolyline(uint32_t offset, PointBuffer& points) const;
+    // The first point when `node` is the element's first node, else the last.
+    MapPoint readElementEndPoint(uint32_t offset, uint32_t node) const;
+    MapPoint elementPointAtPercent(uint32_t offset, uint32_t percent) const;
+    // The element's street record, the element itself, or 0 without names.
+    uint32_t readElementNameRef(uint32_t offset) const;
+    // The street's records: the name record and every element it lists.
+    uint32_t readElementNames(uint32_t offset, std::vector<uint32_t>& list) const;
+    bool elementHasHouseNumbers(uint32_t offset) const;
+    // The position of a house number along its street.
+    MapPoint findHouseNumber(uint32_t offset, uint32_t number, uint32_t& numberFound, uint32_t& record) const;
+    // Kind of the name record (15 for offset 0, -1 when malformed); the text
+    // and the offset of its main record.
+    int readNameRecord(uint32_t offset, std::string& text, uint32_t& mainOffset) const;
+    MapPoint readNamePosition(uint32_t offset) const;
+    // The name of an element or variant record. Mode at a part separator:
+    // 0 and 1 stop (0 also empties a name without one), 2 keeps the last
+    // part, others join the parts with a blank. Search words, when given,
+    // count the words of the name that match them in order.
+    int decodeName(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
+                   int* matchCount, bool useNameTable) const;
+    // The word dictionary and name table of the map, opened on first use;
+    // null when the map has none.
+    NameDictionary* nameDictionary() const;
+    NameTable* nameTable() const;
+
+    // --- Grid index and spatial queries (MapFileGrid.cpp) ---
+    enum QueryUser { kNearestRoadQuery = 0, kDrawingQuery = 1, kThirdQuery = 2 };
+    CellQuery& queryState(QueryUser user) const { return queryStates_[user]; }
+    // Places the reader on a cell; false for a cell outside the grid or a
+    // grid without index.
+    bool queryGridCell(const GridDescriptor& grid, ElementReader& reader, uint32_t column, uint32_t row) const;
+    // Marks the cells that cover the rectangle (grid choice 0: the detail
+    // grid; otherwise chosen by the scale); null outside the grid or when
+    // cancelled.
+    const GridDescriptor* queryRect(CellQuery& state, const MapRect& rect, int gridChoice, int scale,
+                                    const std::atomic<bool>* cancel) const;
+    // Adds the nearest road elements within `radius` to `results` (keeping
+    // the `capacity` nearest); answers the new count. Not sorted.
+    int queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit* results, int capacity, int count) const;
+    // The routing node at a position, -1 when none; `highestClass` 255
+    // accepts links of every class.
+    int64_t findNodeAt(int32_t x, int32_t y, RoadGraphSection& graph, int highestClass) const;
+
+    File* file() const { return &file_; }
+
 private:
+    struct HouseNumberItem {
+        uint32_t numbers[4] = {0, 0, 0, 0};  // first and last of side 1, then of side 2
+        bool present[4] = {false, false, false, false};
+    };
+    bool readHouseNumberItems(uint32_t record, std::vector<HouseNumberItem>& items) const;
+    int decodeNameAt(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
+                     int* matchCount, bool useNameTable, int depth) const;
+    int expandName(MapReader& reader, uint32_t end, std::string& text, int mode,
+                   const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable) const;
+
     bool parseHeader();
     bool reject(const std::string& reason);
     void resetHeader();
@@ -229,6 +308,10 @@ private:
     uint8_t laneHeaderByte1_ = 0;
     uint32_t laneSectionLength_ = 0;
     std::unique_ptr<MapInfo> info_;
+    mutable CellQuery queryStates_[3];
+    mutable std::mutex namesLock_;
+    mutable std::unique_ptr<NameDictionary> dictionary_;
+    mutable std::unique_ptr<NameTable> nameTable_;
 };
 
 }  // namespace korvel

@@ -513,9 +513,10 @@ bool MapContentWriter::buildRoadGraph(std::vector<uint8_t>& content) {
 
 uint32_t MapContentWriter::longestName() const {
     auto length = [&](const std::vector<uint32_t>& tokens) {
+        // The words joined by single blanks.
         uint32_t n = 0;
-        for (uint32_t t : tokens) n += static_cast<uint32_t>(t < words_.size() ? words_[t].size() + 1 : 1);
-        return n;
+        for (uint32_t t : tokens) n += static_cast<uint32_t>(t < words_.size() && !words_[t].empty() ? words_[t].size() + 1 : 1);
+        return n > 0 ? n - 1 : 0;
     };
     uint32_t longest = 0;
     for (const Road& r : roads_) longest = std::max(longest, length(r.name));
@@ -573,6 +574,27 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
         out.sections.emplace_back(kCodeRecordSectionId, buildCodeRecordSection(0, 0, codeRecords_));
     if (hasMatrix_)
         out.sections.emplace_back(kNodeMatrixSectionId, buildNodeMatrixSection(matrixNodes_, matrixValues_));
+    return true;
+}
+
+bool MapContentWriter::writeTo(MapWriter& writer, const GridLayout& layout) {
+    MapHeaderFields& header = writer.header();
+    set_ = roadAttributeSetForVersion(header.versionMajor, header.versionMinor);
+    // The header's size depends on the grids and the origin (variable-length
+    // numbers), so they go in before the element section's offset is taken.
+    ContentSections out;
+    if (!build(0, layout, out)) return false;
+    header.overviewGrid = out.overview;
+    header.detailGrid = out.detail;
+    header.origins[1].x = out.origin.x;
+    header.origins[1].y = out.origin.y;
+    const size_t index = writer.addSection(kElementSectionId);
+    if (!build(writer.sectionBodyOffset(index), layout, out)) return false;
+    header.overviewGrid = out.overview;
+    header.detailGrid = out.detail;
+    writer.setSectionBody(index, std::move(out.sections[0].second));
+    for (size_t i = 1; i < out.sections.size(); ++i)
+        writer.addSection(out.sections[i].first, std::move(out.sections[i].second));
     return true;
 }
 

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "ByteBuffer.h"
+#include "MapWriter.h"
 #include "SectionWriters.h"
 #include "core/MapPoint.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/RoadAttributes.h"
 
 namespace korvel::mapwriter {
@@ -90,12 +92,6 @@ struct GridLayout {
     int overviewMaxClass = 2;           // roads of grid class up to this are also drawn in the overview grid
 };
 
-struct GridDescriptor {
-    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    uint32_t cellWidth = 0, cellHeight = 0, rows = 0, columns = 0;
-    uint32_t indexOffset = 0;  // absolute file offset of the cell index
-};
-
 struct ContentSections {
     GridDescriptor overview;
     GridDescriptor detail;
@@ -145,6 +141,12 @@ public:
     // `elementSectionOffset`. False with error() on inconsistent content.
     bool build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out);
     const std::string& error() const { return error_; }
+
+    // Adds the content's sections to `writer` after those it holds already
+    // (whose bodies must not change afterwards) and sets the header's grids
+    // and second origin. The road attribute set follows the header's
+    // version. False with error() on inconsistent content.
+    bool writeTo(MapWriter& writer, const GridLayout& layout = {});
 
     // File offsets known after build().
     uint32_t elementOffset(uint32_t road) const { return elementOffsets_.at(road); }

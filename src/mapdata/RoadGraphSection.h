@@ -1,0 +1,60 @@
+// The road graph of a map: a compressed section of routing nodes, each with
+// its links (the node at the far end, the road element, packed attributes).
+// How a link's attributes are stored depends on the map's attribute set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mapdata/CompressedSection.h"
+#include "mapdata/LinkList.h"
+
+namespace korvel {
+
+class AttributeAccessor;
+class RoadAttributes;
+
+class RoadGraphSection : public CompressedSection {
+public:
+    static constexpr uint32_t kSectionId = 0x2000;
+
+    // The attribute objects belong to the map; they must outlive the graph.
+    RoadGraphSection(const SectionWindow& window, int fileId, const RoadAttributes* attributes,
+                     const AttributeAccessor* accessor);
+
+    // Fills `node` with node n and its links; false for an unknown node or a
+    // malformed record (error() tells which).
+    bool readNode(uint32_t n, LinkList& node);
+
+    // Number of nodes (the highest node number is nodeCount() - 1).
+    uint32_t nodeCount() const { return nodeCount_; }
+    const RoadAttributes* attributes() const { return attributes_; }
+    const AttributeAccessor* accessor() const { return accessor_; }
+
+    const std::string& title() const { return title_; }
+    const std::string& subtitle() const { return subtitle_; }
+    float formatVersion() const { return formatVersion_; }
+    const std::vector<uint8_t>& block() const { return block_; }
+    const std::vector<uint32_t>& table2() const { return table2_; }
+    const std::vector<uint32_t>& table3() const { return table3_; }
+
+protected:
+    bool readHeader() override;
+
+private:
+    bool readEdge(uint32_t& position, LinkEntry& edge);
+    bool readNibbleValue(uint32_t& position, uint32_t& value);
+    bool readTable(uint32_t& position, uint32_t count, std::vector<uint32_t>& table);
+
+    const RoadAttributes* attributes_;
+    const AttributeAccessor* accessor_;
+    std::string title_, subtitle_;
+    float formatVersion_ = 0;
+    uint32_t nodeTableOffset_ = 0;
+    uint32_t nodeCount_ = 0;
+    std::vector<uint8_t> block_;
+    std::vector<uint32_t> table2_, table3_;
+};
+
+}  // namespace korvel

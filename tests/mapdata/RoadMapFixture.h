@@ -1,0 +1,58 @@
+// Small routable maps written with the map writer for the tests of the map
+// content readers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "mapdata/AttributeAccessor.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+#include "mapdata/RoadGraphSection.h"
+#include "mapwriter/MapContentWriter.h"
+#include "mapwriter/MapWriter.h"
+#include "support/TempDir.h"
+
+namespace korvel::test {
+
+class RoadMapTest : public ::testing::Test {
+protected:
+    // Writes `content` as a map of the given version and opens it.
+    void open(mapwriter::MapContentWriter& content, uint16_t major = 2, uint16_t minor = 18,
+              mapwriter::GridLayout layout = {}) {
+        mapwriter::MapWriter writer;
+        writer.header().versionMajor = major;
+        writer.header().versionMinor = minor;
+        writer.header().description = "Roads";
+        writer.header().countries = {423};
+        ASSERT_TRUE(content.writeTo(writer, layout)) << content.error();
+        std::string error;
+        const std::string path = dir.file("map" + std::to_string(++maps) + ".map");
+        ASSERT_TRUE(writer.finish(path, &error)) << error;
+        map = std::make_unique<MapFile>();
+        ASSERT_TRUE(map->open(path)) << map->lastError();
+        codec = RoadAttributeCodec::forVersion(major, minor);
+        uint32_t length = 0;
+        const uint32_t at = map->findSection(RoadGraphSection::kSectionId, &length);
+        ASSERT_NE(at, 0u);
+        graph = std::make_unique<RoadGraphSection>(SectionWindow{map->file(), map->fileId(), at, length},
+                                                   map->fileId(), codec.attributes.get(), codec.accessor.get());
+        ASSERT_TRUE(graph->load(true)) << graph->error();
+    }
+
+    void TearDown() override {
+        graph.reset();
+        map.reset();
+    }
+
+    ScopedPageCache pageCache;
+    TempDir dir;
+    int maps = 0;
+    std::unique_ptr<MapFile> map;
+    RoadAttributeCodec codec;
+    std::unique_ptr<RoadGraphSection> graph;
+};
+
+}  // namespace korvel::test
