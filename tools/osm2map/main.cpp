@@ -1,5 +1,6 @@
 // osm2map IN.osm.pbf OUT.map: converts an OpenStreetMap extract into a map.
 // With --stats it prints what it read from the extract instead.
+#include "MapBuilder.h"
 #include "RoadNetwork.h"
 
 #include <cstdio>
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
     if (statsOnly) {
         printStats(network);
         return 0;
+    }
+    if (!korvel::osm2map::MapBuilder().write(network, argv[2], error)) {
+        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,25 @@
+#include "ConvertedMap.h"
+
+#include "MapBuilder.h"
+#include "OsmOracle.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel::test {
+
+const ConvertedMap& liechtensteinMap()
+{
+    static const TempDir folder;
+    static const ConvertedMap map = [] {
+        ConvertedMap converted;
+        std::string error;
+        EXPECT_TRUE(converted.network.load(liechtensteinPbf(), error)) << error;
+        converted.path = folder.file("maps/" + osm2map::mapFileName(osm2map::MapIdentity{}));
+        EXPECT_TRUE(osm2map::MapBuilder().write(converted.network, converted.path, error)) << error;
+        return converted;
+    }();
+    return map;
+}
+
+}  // namespace korvel::test

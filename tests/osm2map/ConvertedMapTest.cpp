@@ -1,0 +1,108 @@
+// The container of the converted Liechtenstein map: deterministic bytes, a
+// header and sections that the map file reader accepts.
+#include "ConvertedMap.h"
+#include "MapBuilder.h"
+#include "support/TempDir.h"
+
+#include "core/WorldUnits.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace korvel {
+namespace {
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ConvertedMap, SameInputGivesTheSameBytes)
+{
+    const test::ConvertedMap& map = test::liechtensteinMap();
+    const test::TempDir other;
+    const std::string again = other.file("again.map");
+    std::string error;
+    ASSERT_TRUE(osm2map::MapBuilder().write(map.network, again, error)) << error;
+    const std::string bytes = bytesOf(map.path);
+    ASSERT_GT(bytes.size(), 100000u);
+    EXPECT_TRUE(bytes == bytesOf(again));
+    // The default build puts the same map on the demo card.
+    const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map";
+    if (std::ifstream(card).good()) {
+        EXPECT_TRUE(bytes == bytesOf(card));
+    }
+}
+
+TEST(ConvertedMap, HeaderTextsAndSections)
+{
+    ScopedPageCache pageCache;
+    MapFile map;
+    ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
+    EXPECT_EQ(map.versionMajor(), 2);
+    EXPECT_EQ(map.versionMinor(), 18);
+    EXPECT_EQ(map.description(), "Liechtenstein");
+    EXPECT_EQ(map.isoCode(), "LIE");
+    EXPECT_EQ(map.packageCode(), "ZQ-EUR-LIE-OSM-2013.08");
+    EXPECT_EQ(map.releaseText(), "20130803 19:00:02");
+    EXPECT_EQ(map.countries(), std::vector<uint16_t>{osm2map::MapIdentity{}.countryCode});
+    EXPECT_EQ(map.getFileName(), "LIE_OSM.map");
+    EXPECT_FALSE(map.speedsInMph());
+    EXPECT_FALSE(map.trafficSide());
+    EXPECT_TRUE(map.detailGrid().isValid());
+    EXPECT_TRUE(map.overviewGrid().isValid());
+
+    // The whole country lies inside the detail grid.
+    const GridDescriptor& grid = map.detailGrid();
+    EXPECT_LE(grid.minX, degreesToUnitsD(9.52));
+    EXPECT_LE(grid.minY, degreesToUnitsD(47.06));
+    EXPECT_GE(grid.maxX, degreesToUnitsD(9.62));
+    EXPECT_GE(grid.maxY, degreesToUnitsD(47.26));
+
+    for (const uint32_t id : {0x2000u, 0x30001u, 0x5000u, 0x5004u, 0x5007u, 0x5008u}) {
+        uint32_t length = 0;
+        EXPECT_NE(map.findSection(id, &length), 0u) << std::hex << id;
+        EXPECT_GT(length, 0u) << std::hex << id;
+    }
+
+    map.readInfoXml();
+    ASSERT_TRUE(map.info().present);
+    EXPECT_NE(map.info().aboutText.find("\u00A9 OpenStreetMap contributors, ODbL"), std::string::npos);
+    EXPECT_NE(map.info().poiInfoText.find("OpenStreetMap"), std::string::npos);
+
+    ChecksumProgress progress;
+    const std::atomic<bool> cancel{false};
+    EXPECT_TRUE(map.verifyChecksum(progress, cancel));
+    EXPECT_STREQ(progress.status.load(), "Map file is ok!");
+}
+
+TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)
+{
+    ScopedPageCache pageCache;
+    MapFile map;
+    ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
+    auto table = std::make_unique<PoiCategoryTable>();
+    map.collectIdList(*table);
+    size_t count = 0;
+    const osm2map::PoiCategory* categories = osm2map::poiCategories(count);
+    for (size_t i = 0; i < count; ++i) {
+        const bool used = std::any_of(test::liechtensteinMap().network.pois().begin(),
+                                      test::liechtensteinMap().network.pois().end(),
+                                      [&](const osm2map::Poi& poi) { return poi.category.category == categories[i].category; });
+        const PoiCategoryTable::Category& entry = table->categories[categories[i].category];
+        EXPECT_EQ((entry.flags & 0x40) != 0, used) << categories[i].name;
+        if (used) {
+            EXPECT_EQ(entry.group, categories[i].group);
+            EXPECT_EQ(table->groupUsed[categories[i].group], 1);
+        }
+    }
+    EXPECT_NE(table->categories[osm2map::kSpeedCameraCategory].flags & 0x40, 0);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,295 @@
+#include "MapBuilder.h"
+
+#include "RouteTables.h"
+#include "TransitMatrix.h"
+#include "mapwriter/MapContentWriter.h"
+#include "mapwriter/MapWriter.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <queue>
+
+namespace korvel::osm2map {
+namespace {
+
+using mapwriter::LinkAttributes;
+using mapwriter::MapContentWriter;
+
+// Road forms carried as link kinds: the guidance tells roundabouts, link roads
+// and motorway-class roads apart by them.
+constexpr uint32_t kFormRoundabout = 1;
+constexpr uint32_t kFormLinkRoad = 2;
+constexpr uint32_t kFormMotorway = 3;
+
+// Access code bits of a link: passable from its node to the far node, and back.
+constexpr uint8_t kPassableForward = 1;
+constexpr uint8_t kPassableBackward = 2;
+
+// Name kind of the name records of points of interest.
+constexpr uint8_t kPoiNameKind = 6;
+
+// The speed limit table holds at most 32 speeds; index 0 means no limit.
+constexpr size_t kSpeedLimitSlots = 32;
+
+class SpeedLimits {
+public:
+    explicit SpeedLimits(const RoadNetwork& network)
+    {
+        for (const RoadPiece& piece : network.pieces()) {
+            if (piece.rule.speedTagged) {
+                speeds_.push_back(static_cast<uint8_t>(std::min(piece.rule.speedKmh, 255)));
+            }
+        }
+        std::sort(speeds_.begin(), speeds_.end());
+        speeds_.erase(std::unique(speeds_.begin(), speeds_.end()), speeds_.end());
+        speeds_.insert(speeds_.begin(), 0);
+        speeds_.resize(std::min(speeds_.size(), kSpeedLimitSlots));
+    }
+
+    uint8_t indexOf(const RoadRule& rule) const
+    {
+        if (!rule.speedTagged) {
+            return 0;
+        }
+        // Past the table's room the nearest slower limit stands in.
+        const auto at = std::upper_bound(speeds_.begin(), speeds_.end(), std::min(rule.speedKmh, 255));
+        return static_cast<uint8_t>(at - speeds_.begin() - 1);
+    }
+
+    const std::vector<uint8_t>& table() const { return speeds_; }
+
+private:
+    std::vector<uint8_t> speeds_;
+};
+
+uint32_t formOf(const RoadRule& rule)
+{
+    if (rule.roundabout) {
+        return kFormRoundabout;
+    }
+    if (rule.link) {
+        return kFormLinkRoad;
+    }
+    if (rule.roadClass == RoadClass::Motorway) {
+        return kFormMotorway;
+    }
+    return 0;
+}
+
+LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits, bool forward)
+{
+    const RoadRule& rule = piece.rule;
+    LinkAttributes a;
+    a.classCode = static_cast<uint8_t>(rule.roadClass);
+    a.subclassCode = static_cast<uint8_t>(rule.roadClass);  // routing level: higher is less important
+    a.sideCode = rule.toll ? 3 : 0;                         // toll in both directions
+    a.roadType = lengthCode(piece.lengthMetres);
+    a.routingValue = timeCode(piece.lengthMetres * 3.6 / rule.speedKmh);
+    const bool oneway = rule.oneway != Oneway::Both;
+    a.pairCode = oneway ? (forward ? kPassableForward : kPassableBackward) : kPassableForward | kPassableBackward;
+    a.speedLimitIndex = limits.indexOf(rule);
+    a.bitB = rule.tunnel;
+    a.linkKind = formOf(rule);
+    return a;
+}
+
+// Pieces of one name that touch each other form one street.
+std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
+{
+    const auto& pieces = network.pieces();
+    std::vector<size_t> parent(pieces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](size_t i) {
+        while (parent[i] != i) {
+            i = parent[i] = parent[parent[i]];
+        }
+        return i;
+    };
+    std::map<std::pair<std::string, uint32_t>, size_t> firstAtNode;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].name.empty()) {
+            continue;
+        }
+        for (const uint32_t node : {pieces[i].fromNode, pieces[i].toNode}) {
+            const auto [it, added] = firstAtNode.try_emplace({pieces[i].name, node}, i);
+            if (!added) {
+                parent[root(i)] = root(it->second);
+            }
+        }
+    }
+    std::vector<int> street(pieces.size(), -1);
+    std::map<size_t, int> numberOfRoot;
+    streetCount = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i].name.empty()) {
+            const auto [it, added] = numberOfRoot.try_emplace(root(i), static_cast<int>(streetCount));
+            streetCount += added ? 1 : 0;
+            street[i] = it->second;
+        }
+    }
+    return street;
+}
+
+void addRoads(const RoadNetwork& network, MapContentWriter& writer)
+{
+    for (const RoadNode& node : network.nodes()) {
+        writer.addNode(node.position);
+    }
+    size_t streetCount = 0;
+    const std::vector<int> streetOf = streetOfPieces(network, streetCount);
+    std::vector<int> streets(streetCount, -1);
+    const SpeedLimits limits(network);
+    const auto& pieces = network.pieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const RoadPiece& piece = pieces[i];
+        mapwriter::Road road;
+        road.from = piece.fromNode;
+        road.to = piece.toNode;
+        road.points = piece.points;
+        road.gridClass = static_cast<uint8_t>(piece.rule.roadClass);
+        road.direction = piece.rule.oneway == Oneway::Both ? 3 : 1;
+        road.forward = linkAttributes(piece, limits, true);
+        road.backward = linkAttributes(piece, limits, false);
+        if (streetOf[i] >= 0) {
+            int& street = streets[static_cast<size_t>(streetOf[i])];
+            if (street < 0) {
+                street = static_cast<int>(writer.addStreet(writer.nameTokens(piece.name)));
+            }
+            road.street = street;
+        }
+        writer.addRoad(std::move(road));
+    }
+    writer.setRoadGraphHeader("Korvel road graph", "OpenStreetMap", limits.table(), lengthTable(), timeTable());
+    const TransitMatrix matrix = buildTransitMatrix(network);
+    writer.setNodeMatrix(matrix.nodes, matrix.values);
+}
+
+// Settlements become place labels; points of interest carry a name record when
+// they have a name.
+void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
+{
+    for (const Place& place : network.places()) {
+        writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
+    }
+    for (const Poi& poi : network.pois()) {
+        int record = -1;
+        if (!poi.name.empty()) {
+            record = static_cast<int>(writer.addNameRecord(kPoiNameKind, poi.position, writer.nameTokens(poi.name)));
+        }
+        writer.addPoi(poi.category.category, poi.position, record);
+    }
+}
+
+
+// The format version every reader of the system accepts in full.
+constexpr uint16_t kVersionMajor = 2;
+constexpr uint16_t kVersionMinor = 18;
+
+// Section ids of the texts and tables written here.
+constexpr uint32_t kCategoryTableSectionId = 0x5004;
+constexpr uint32_t kInfoSectionId = 0x5007;
+constexpr uint32_t kSettingsSectionId = 0x5008;
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// The map information shown with the map: the data's source and licence.
+std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release)
+{
+    const std::string date = release.substr(0, 4) + "-" + release.substr(4, 2) + "-" + release.substr(6, 2);
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" +
+                   identity.description + ", road map of " + date +
+                   ".\nMap data \u00A9 OpenStreetMap contributors, ODbL.]]></about>\n"
+                   "<poiinfo><![CDATA[Points of interest \u00A9 OpenStreetMap contributors, ODbL.]]></poiinfo>\n"
+                   "<emergencypoi>0</emergencypoi>\n<disclaimer>1</disclaimer>\n</mapinfo>\n");
+}
+
+// Settings the registry reads for the map; the values are the usual ones,
+// written out so that the map says what it expects.
+std::vector<uint8_t> settingsSection()
+{
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapsettings>\n<minNet2Class>0</minNet2Class>\n"
+                   "<maxSnapDistance>2</maxSnapDistance>\n<areaExpansion>true</areaExpansion>\n"
+                   "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
+}
+
+// The point-of-interest categories the map uses, with their groups.
+std::vector<uint8_t> categoryTableSection(const RoadNetwork& network)
+{
+    std::vector<PoiCategory> used;
+    size_t count = 0;
+    const PoiCategory* categories = poiCategories(count);
+    for (size_t i = 0; i < count; ++i) {
+        const bool present = std::any_of(network.pois().begin(), network.pois().end(), [&](const Poi& poi) {
+            return poi.category.category == categories[i].category;
+        });
+        if (present) {
+            used.push_back(categories[i]);
+        }
+    }
+    mapwriter::ByteBuffer out;
+    out.mbUint16(static_cast<uint16_t>(used.size()));
+    for (const PoiCategory& category : used) {
+        out.mbUint16(category.category);
+        out.mbUint16(category.group);
+        out.mbUint16(1);  // drawing class
+    }
+    return out.take();
+}
+
+}  // namespace
+
+bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const
+{
+    MapContentWriter content(kVersionMajor, kVersionMinor);
+    addRoads(network, content);
+    addPlacesAndPois(network, content);
+
+    const std::string release = releaseText(network.timestamp());
+    mapwriter::MapWriter map;
+    mapwriter::MapHeaderFields& header = map.header();
+    header.versionMajor = kVersionMajor;
+    header.versionMinor = kVersionMinor;
+    header.description = identity_.description;
+    header.packageCode = packageCode(identity_, release);
+    header.releaseText = release;
+    header.isoCode = identity_.isoCode;
+    header.fifthText = "OpenStreetMap ODbL";
+    header.countries = {identity_.countryCode};
+
+    // The grids and the origin do not depend on where the elements land, and
+    // the header's size does not depend on the cell index offsets: a first
+    // layout gives the header, the second one the final offsets.
+    mapwriter::GridLayout layout;
+    mapwriter::ContentSections sections;
+    for (int pass = 0; pass < 2; ++pass) {
+        const uint32_t elementOffset = pass == 0 ? 0 : map.sectionBodyOffset(0);
+        if (!content.build(elementOffset, layout, sections)) {
+            error = "cannot lay out the map: " + content.error();
+            return false;
+        }
+        header.overviewGrid = sections.overview;
+        header.detailGrid = sections.detail;
+        for (MapOrigin& origin : header.origins) {
+            origin = MapOrigin{sections.origin.y, sections.origin.x, 100};
+        }
+        if (pass == 0) {
+            for (auto& [id, body] : sections.sections) {
+                map.addSection(id);
+            }
+        }
+    }
+    for (size_t i = 0; i < sections.sections.size(); ++i) {
+        map.setSectionBody(i, std::move(sections.sections[i].second));
+    }
+    map.addSection(kCategoryTableSectionId, categoryTableSection(network));
+    map.addSection(kInfoSectionId, infoSection(identity_, release));
+    map.addSection(kSettingsSectionId, settingsSection());
+    if (!map.finish(path, &error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvel::osm2map
