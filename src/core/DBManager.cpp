@@ -190,6 +190,8 @@ int DBManager::directQuery(const std::string& statement) { return run(statement,
 
 int DBManager::query(const std::string& statement, QueryTable& table) { return run(statement, &table); }
 
+int DBManager::changes() const { return db_ != nullptr ? sqlite3_changes(db_) : 0; }
+
 int DBManager::queryTable(QueryTable& table, const char* format, ...) {
     if (db_ == nullptr || format == nullptr) {
         return -2;

@@ -73,6 +73,8 @@ public:
     sqlite3* handle() const { return db_; }
 
     int directQuery(const std::string& statement);
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
     int query(const std::string& statement, QueryTable& table);
 
     // Formatted like format(); single-value forms answer -2 without a

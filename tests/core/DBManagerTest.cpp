@@ -1,4 +1,5 @@
 #include "core/DBManager.h"
+#include "core/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -37,17 +38,6 @@ void buildVersion(const std::string& path, int version) {
     }
     sqlite3_close(db);
 }
-
-// The keys of the settings every version-34 database holds.
-const std::vector<std::string> kDefaultKeys = {
-    "SpeakerVolume", "LightMode", "Lang", "Keyboard", "DistanceUnits", "TimeFormat", "MapControlButtonsOn",
-    "MapTemplate", "MapTemplateAutoToggle", "DayMapTemplate", "NightMapTemplate", "RoutingMode", "AvoidTolls",
-    "BlockUnsafeRoads", "AdventureMode", "LaneAssistant", "Traffic", "TrafficUpdateTime", "SpeedAlarm", "SpeedAlert",
-    "RadarAlert", "LastGpsPort", "LastGpsBaudRate", "CoordFormat", "ScaleOn", "FullScreenOn", "MapRotationOn",
-    "SnapOn", "DemoRoutingOn", "ShowLegalInfo", "ShowPrivacyStatement", "VoiceFile", "RoutingLimitSpeed",
-    "PNDCommEnable", "WorldX", "WorldY", "ScaleFactor", "DestinationX", "DestinationY", "DestinationName", "HomeX",
-    "HomeY", "ActivePackage", "WindowMode", "WindowSize", "Screensaver", "FreeRoadTogglerSet",
-    "NavigationTogglerSet", "AdventureNavigationTogglerSet", "RequestInternetAuth"};
 
 // Tables with their (column, declared type) pairs, indexes with their
 // columns; column order is left out because ALTER TABLE appends.
@@ -93,16 +83,20 @@ std::string setting(DBManager& db, const char* key) {
 }
 
 // A fresh version-34 database as the boot builds it for a new file.
-std::map<std::string, std::vector<std::string>> freshSchema(const test::TempDir& dir) {
+struct Fresh {
+    std::map<std::string, std::vector<std::string>> schema;
+    std::vector<std::string> settingKeys;
+};
+Fresh freshDatabase(const test::TempDir& dir) {
     DBManager db;
     bool created = false;
     EXPECT_EQ(db.open(dir.file("fresh.db"), created), 0);
     EXPECT_TRUE(created);
     db.directQuery("ALTER TABLE info ADD COLUMN voice_version VARCHAR(20);");
     db.directQuery("ALTER TABLE info ADD COLUMN voice_date INT;");
-    db.directQuery("CREATE TABLE settings (key VARCHAR(20), value VARCHAR(10));");
+    EXPECT_EQ(SettingsStore::createSettingsTable(&db), 0);
     EXPECT_EQ(db.directQuery(readFile(kFixtures + "v34.sql")), 0);
-    return schemaOf(db);
+    return {schemaOf(db), settingKeys(db)};
 }
 
 TEST(DBManagerTest, MissingFileIsCreatedAtCurrentVersion) {
@@ -262,10 +256,9 @@ TEST_P(UpgradePathTest, EndsAtTheFreshSchema) {
     int version = 0;
     EXPECT_EQ(db.upgradeSchema(created, version), 1);
     EXPECT_EQ(version, 34);
-    EXPECT_EQ(schemaOf(db), freshSchema(dir));
-    std::vector<std::string> expected = kDefaultKeys;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(settingKeys(db), expected);
+    const Fresh fresh = freshDatabase(dir);
+    EXPECT_EQ(schemaOf(db), fresh.schema);
+    EXPECT_EQ(settingKeys(db), fresh.settingKeys);
     EXPECT_EQ(setting(db, "Traffic"), "false");
     EXPECT_EQ(setting(db, "VoiceFile"), "Voxa'EN.zbi");
     EXPECT_EQ(setting(db, "AdventureMode"), "true");
