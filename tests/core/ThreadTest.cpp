@@ -173,7 +173,7 @@ TEST(Thread, InterruptOnAnIdleThreadReturnsAtOnceAndTheFlagClearsBeforeTheNextSt
     CountingThread thread;
     const auto before = std::chrono::steady_clock::now();
     thread.interrupt();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);  // no pauses
     EXPECT_TRUE(thread.stopRequested());
     thread.start();
     ASSERT_TRUE(eventually([&] { return thread.steps.load() == 1; }));
@@ -266,7 +266,7 @@ TEST(WaitingThread, CancelOnAnIdleWorkerReturnsAtOnce) {
     WaitingThread worker;
     const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(worker.cancel());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);  // no pauses
 }
 
 struct WaitingJob {

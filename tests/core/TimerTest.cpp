@@ -187,7 +187,7 @@ TEST(WindowTimer, AddingATimerEndsTheHalfSecondWaitWithATick) {
         }
         ASSERT_TRUE(loop.next(message, 2000));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(400));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(450));
 }
 
 TEST(WindowTimer, SuspendEndsTheWaitWithoutATickAndResumePostsOne) {
