@@ -61,8 +61,8 @@ bool MapFile::queryGridCell(const GridDescriptor& grid, ElementReader& reader, u
     if (reader.readMbUint32() != kCellIndexMark) return false;
     reader.readMbUint32();
     // The offsets are aligned to 4 counted from the start of the file.
-    reader.align(4);
-    const uint64_t entry = uint64_t{grid.indexOffset} + reader.tell() + 4 * (uint64_t{column} + uint64_t{grid.columns} * row);
+    const uint64_t table = (uint64_t{grid.indexOffset} + reader.tell() + 3) & ~uint64_t{3};
+    const uint64_t entry = table + 4 * (uint64_t{column} + uint64_t{grid.columns} * row);
     if (reader.failed() || entry + 4 > fileSize()) return false;
     reader.seek(static_cast<uint32_t>(entry - grid.indexOffset));
     const uint32_t cellOffset = reader.readUint32();
