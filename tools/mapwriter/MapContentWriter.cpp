@@ -247,8 +247,11 @@ void MapContentWriter::writeNameArea(ByteBuffer& sec, uint32_t base, std::vector
         sec.mbUint32(0);
         ByteBuffer block;
         writeAttributeBlock(block, {}, std::vector<uint32_t>(street.roads.size(), 0), street.name);
-        // The references (patched once the elements are placed) follow the block's length value.
-        streetRefsAt[s] = sec.size() + ByteBuffer::mbUint32Length(block.size() << 2);
+        // The references (patched once the elements are placed) follow the
+        // block's contents value, whose length is that of its encoding.
+        uint32_t contentsLength = 1;
+        while (block.bytes()[contentsLength - 1] & 0x80) ++contentsLength;
+        streetRefsAt[s] = sec.size() + contentsLength;
         sec.append(block.bytes());
     }
     nameRecordOffsets_.assign(nameRecords_.size(), 0);
