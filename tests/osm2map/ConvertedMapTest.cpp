@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -79,6 +80,32 @@ TEST(ConvertedMap, HeaderTextsAndSections)
     const std::atomic<bool> cancel{false};
     EXPECT_TRUE(map.verifyChecksum(progress, cancel));
     EXPECT_STREQ(progress.status.load(), "Map file is ok!");
+}
+
+// The output of a command line tool of the build.
+std::string runTool(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen((std::string(KORVEL_BINARY_DIR) + "/bin/" + command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, got);
+    }
+    pclose(pipe);
+    return out;
+}
+
+TEST(ConvertedMap, MapdumpAcceptsIt)
+{
+    const std::string out = runTool("mapdump '" + test::liechtensteinMap().path + "'");
+    EXPECT_NE(out.find("version 2.18\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("iso \"LIE\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("section 0x2000 "), std::string::npos) << out;
+    EXPECT_NE(out.find("checksum ok\n"), std::string::npos) << out;
 }
 
 TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)

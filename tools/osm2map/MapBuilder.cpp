@@ -257,30 +257,9 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.fifthText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
 
-    // The grids and the origin do not depend on where the elements land, and
-    // the header's size does not depend on the cell index offsets: a first
-    // layout gives the header, the second one the final offsets.
-    mapwriter::GridLayout layout;
-    mapwriter::ContentSections sections;
-    for (int pass = 0; pass < 2; ++pass) {
-        const uint32_t elementOffset = pass == 0 ? 0 : map.sectionBodyOffset(0);
-        if (!content.build(elementOffset, layout, sections)) {
-            error = "cannot lay out the map: " + content.error();
-            return false;
-        }
-        header.overviewGrid = sections.overview;
-        header.detailGrid = sections.detail;
-        for (MapOrigin& origin : header.origins) {
-            origin = MapOrigin{sections.origin.y, sections.origin.x, 100};
-        }
-        if (pass == 0) {
-            for (auto& [id, body] : sections.sections) {
-                map.addSection(id);
-            }
-        }
-    }
-    for (size_t i = 0; i < sections.sections.size(); ++i) {
-        map.setSectionBody(i, std::move(sections.sections[i].second));
+    if (!content.writeTo(map)) {
+        error = "cannot lay out the map: " + content.error();
+        return false;
     }
     map.addSection(kCategoryTableSectionId, categoryTableSection(network));
     map.addSection(kInfoSectionId, infoSection(identity_, release));
