@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kMaxLinksPerNode = 15;
 constexpr uint32_t kCellIndexMark = 4096;
-constexpr uint32_t kRoadGraphHeaderSize = 92;
 
 // Cell flags: elements of a neighbouring cell reach into this one.
 constexpr uint32_t kFromLeft = 0x20;
@@ -204,7 +203,7 @@ bool MapContentWriter::validate() {
     for (const Poi& poi : pois_)
         if (poi.nameRecord >= static_cast<int>(nameRecords_.size())) return fail("a point of interest names an unknown name record");
     for (const auto& [id, tokens] : nameTable_)
-        if (std::count_if(nameTable_.begin(), nameTable_.end(), [&](const auto& e) { return e.first == id; }) > 1)
+        if (std::count_if(nameTable_.begin(), nameTable_.end(), [&, wanted = id](const auto& e) { return e.first == wanted; }) > 1)
             return fail("name table id " + std::to_string(id) + " given twice");
     return true;
 }
