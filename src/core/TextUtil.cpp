@@ -1,5 +1,6 @@
 #include "core/TextUtil.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace korvel {
@@ -44,8 +45,12 @@ std::string replaceAll(std::string_view text, std::string_view pattern, std::str
     // Searching again from the start after every replacement finds the same
     // occurrence as searching from just before the replaced place: the text
     // ahead of it held no occurrence, so a new one must overlap the replacement.
+    // A shorter replacement shrinks the text, so the loop ends; one that is not
+    // shorter can form new occurrences forever ("ab" -> "bbaa" on "aabb"), so
+    // its replacements are bounded well above what the text itself holds.
+    size_t limit = replacement.size() < pattern.size() ? SIZE_MAX : 4 * text.size() + 16;
     size_t from = 0;
-    for (size_t at; (at = result.find(pattern, from)) != std::string::npos;) {
+    for (size_t at; limit > 0 && (at = result.find(pattern, from)) != std::string::npos; --limit) {
         result.replace(at, pattern.size(), replacement);
         from = at >= pattern.size() - 1 ? at - (pattern.size() - 1) : 0;
     }

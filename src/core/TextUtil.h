@@ -20,6 +20,8 @@ std::string replaceFirst(std::string_view text, std::string_view pattern, std::s
 // replacement together with the text around it is replaced too. When the
 // pattern is empty or the replacement contains it, that repetition could
 // never end: every occurrence of the original text is replaced once instead.
+// A replacement that is not shorter than the pattern is applied at most
+// 4 x (text length) + 16 times, which also ends every other endless case.
 std::string replaceAll(std::string_view text, std::string_view pattern, std::string_view replacement);
 
 // Reads an optional "-", digits, and an optional "." or "," with digits.
