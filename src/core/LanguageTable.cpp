@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Base64.h"
+#include "core/File.h"
 
 namespace korvel {
 
@@ -54,6 +55,17 @@ bool LanguageTable::loadTable(std::string_view bytes, int table) {
     return readTable(bytes, tables_[table - 1]);
 }
 
+bool LanguageTable::loadTable(File& stream, uint64_t size, int table) {
+    if (size > kMaxTableSize) {
+        return fail("language table of " + std::to_string(size) + " bytes is too large");
+    }
+    std::string bytes(size, '\0');
+    if (stream.read(bytes.data(), size) != static_cast<int64_t>(size)) {
+        return fail("language table cut short");
+    }
+    return loadTable(bytes, table);
+}
+
 // Offsets count from the start of the file less 4 x n, so the first text,
 // which follows the n offsets, has offset 16. Every text must lie inside the
 // file and end with a zero byte there; otherwise the table stays empty.
@@ -89,11 +101,13 @@ bool LanguageTable::readTable(std::string_view bytes, Table& table) {
     return true;
 }
 
-void LanguageTable::loadConfigTexts(const std::vector<std::string>& texts) {
+void LanguageTable::loadConfigTexts(const std::vector<KeyValuePair>& records) {
     Table& table = tables_[6];
     reset(table);
-    table.texts = texts;
-    table.count = static_cast<uint32_t>(texts.size());
+    for (const KeyValuePair& record : records) {
+        table.texts.push_back(record.key);
+    }
+    table.count = static_cast<uint32_t>(table.texts.size());
 }
 
 // Additional texts: the table header, n offsets, then the texts; from

@@ -9,13 +9,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/AppConfig.h"
+
 namespace korvel {
+
+class File;
 
 class LanguageTable {
 public:
     static constexpr uint32_t kFormatTag = 206;
     static constexpr int kTableCount = 7;
     static constexpr const char* kMissingText = "?????";
+    // Larger tables are refused before anything is read.
+    static constexpr uint64_t kMaxTableSize = 16 * 1024 * 1024;
 
     // One table: the file's version and tag, and text i at offset entries[i]
     // of the table's bytes.
@@ -41,8 +47,11 @@ public:
     // Reads one table file (tables 1 to 6). False for another table number,
     // no bytes, a tag other than 206 or a malformed table, which is left empty.
     bool loadTable(std::string_view bytes, int table);
-    // Table 7 is made of configuration texts, in their order.
-    void loadConfigTexts(const std::vector<std::string>& texts);
+    // Reads `size` bytes from the stream's current position (a file or an
+    // archive entry) and loads them as above.
+    bool loadTable(File& stream, uint64_t size, int table);
+    // Table 7 holds the first texts of the configuration's first list, in order.
+    void loadConfigTexts(const std::vector<KeyValuePair>& records);
     bool loadBase64(std::string_view text);
 
     // Never null; valid until the next clear or load of that table.

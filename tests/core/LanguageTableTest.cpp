@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Base64.h"
+#include "core/File.h"
 #include "langc/LanguageTableWriter.h"
 #include "support/TempDir.h"
 
@@ -113,12 +114,14 @@ TEST(LanguageTableTest, CompilerToolWritesLoadableTables) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     LanguageTable tables;
     for (int t : {1, 4}) {
-        std::ifstream in(dir.file("table" + std::to_string(t) + ".bin"), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        ASSERT_TRUE(tables.loadTable(bytes.str(), t)) << tables.lastError();
+        File file;
+        ASSERT_TRUE(file.open(dir.file("table" + std::to_string(t) + ".bin")));
+        ASSERT_TRUE(tables.loadTable(file, file.size(), t)) << tables.lastError();
     }
-    EXPECT_STREQ(tables.getString(1, 1), "Ja");
+    File shortFile;
+    ASSERT_TRUE(shortFile.open(dir.file("table1.bin")));
+    EXPECT_FALSE(tables.loadTable(shortFile, shortFile.size() + 1, 1));
+    EXPECT_STREQ(tables.getString(1, 1), "Ja");  // a read cut short leaves the loaded table
     EXPECT_STREQ(tables.getString(2, 1), "");
     EXPECT_STREQ(tables.getString(3, 1), "Zurück\nweiter");
     EXPECT_STREQ(tables.getString(608, 4), "Links abbiegen");

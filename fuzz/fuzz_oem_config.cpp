@@ -1,0 +1,25 @@
+// The OEM configuration reader and its flat view over arbitrary documents.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/AppConfig.h"
+#include "core/ConfigTree.h"
+#include "core/XmlTokenizer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    korvel::XmlStringSource source(reinterpret_cast<const char*>(data), size);
+    korvel::XmlTokenizer reader(&source);
+    korvel::ConfigTree tree;
+    tree.parse(reader);
+    korvel::AppConfig config;
+    config.load(tree);
+    config.loadDefaults(tree);
+    uint16_t number = 0;
+    config.lookupNumber("Portrait", number);
+    config.getConfigFloat("MinIconSizeInMm");
+    config.mapFolder(0);
+    config.isTrue("Default", "HideSafetyOptions");
+    config.additionalString("Dialog", "HeaderText");
+    tree.free();
+    return 0;
+}

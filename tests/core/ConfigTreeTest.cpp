@@ -1,0 +1,163 @@
+#include "core/ConfigTree.h"
+
+#include <gtest/gtest.h>
+
+#include "core/AppConfig.h"
+#include "core/DBManager.h"
+#include "core/LanguageTable.h"
+#include "core/SettingsStore.h"
+#include "core/XmlTokenizer.h"
+#include "support/TempDir.h"
+
+namespace korvel {
+namespace {
+
+const std::string kOemFile = std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/oem/navigation.oe";
+
+bool parseText(ConfigTree& tree, const std::string& text) {
+    XmlStringSource source(text.data(), text.size());
+    XmlTokenizer reader(&source);
+    return tree.parse(reader);
+}
+
+TEST(ConfigTreeTest, EditionFileFillsTheFlatLists) {
+    ConfigTree tree;
+    ASSERT_TRUE(tree.loadFile(kOemFile)) << tree.lastError();
+    AppConfig config;
+    config.load(tree);
+
+    EXPECT_FLOAT_EQ(config.getConfigFloat("Elevation"), 35.5f);
+    EXPECT_FLOAT_EQ(config.getConfigFloat("CursorMode"), 2.0f);
+    EXPECT_FLOAT_EQ(config.getConfigFloat("MinIconSizeInMm"), 4.5f);
+    EXPECT_FLOAT_EQ(config.getConfigFloat("NextStreetPaneHeight"), 48.0f);
+    EXPECT_FLOAT_EQ(config.getConfigFloat("NextStreetPaneFontSize"), 20.0f);
+    EXPECT_FLOAT_EQ(config.getConfigFloat("NoSuchNumber"), -1.0f);
+
+    uint16_t size = 0;
+    EXPECT_TRUE(config.lookupNumber("Portrait", size));
+    EXPECT_EQ(size, 18);
+    EXPECT_FALSE(config.lookupNumber("Square", size));
+    EXPECT_FALSE(config.lookupNumber(nullptr, size));
+    ASSERT_EQ(config.disabledButtons().size(), 2u);
+    EXPECT_EQ(config.disabledButtons()[1].value, "Store");
+
+    ASSERT_NE(config.mapFolder(0), nullptr);
+    EXPECT_EQ(*config.mapFolder(0), "/media/card/maps");
+    EXPECT_EQ(*config.mapFolder(1), "/opt/korvel/maps");
+    EXPECT_EQ(config.mapFolder(2), nullptr);
+
+    // Texts keep their inner blanks and decoded entities.
+    ASSERT_NE(config.additionalString("Dialog", "HeaderText"), nullptr);
+    EXPECT_EQ(*config.additionalString("Dialog", "HeaderText"), "Welcome to   Korvel");
+    EXPECT_EQ(*config.additionalString("VersionInfoDialog", "OEMInfo"), "Edition & build 7");
+    EXPECT_EQ(config.additionalString("Dialog", nullptr), nullptr);
+
+    EXPECT_TRUE(config.isTrue("Default", "HideSafetyOptions"));
+    EXPECT_FALSE(config.isTrue("Default", "HideRadarAlertToggler"));  // "TRUE" is not "true"
+    EXPECT_EQ(*config.drawBuildingsWithGpsFix(), "false");
+    EXPECT_EQ(*config.playOnOffWarning(), "true");
+    EXPECT_EQ(config.supportContact().key, "Help");
+    EXPECT_EQ(config.supportContact().value, "support@example.org");
+
+    // Entries read directly from the tree.
+    const ConfigValue* language = tree.find("DefaultLanguage");
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(*language->getString("langcode"), "de");
+    ASSERT_NE(tree.find("TrafficOptions"), nullptr);
+    EXPECT_EQ(tree.find("TrafficOptions")->text, "enabled");
+}
+
+TEST(ConfigTreeTest, EditionDefaultsGoIntoTheSettings) {
+    ConfigTree tree;
+    ASSERT_TRUE(tree.loadFile(kOemFile));
+    AppConfig config;
+    EXPECT_TRUE(config.loadDefaults(tree));
+    EXPECT_TRUE(config.poiGroupsVisibleOff());
+    ASSERT_EQ(config.defaultSettings().size(), 2u);
+
+    test::TempDir dir;
+    DBManager db;
+    bool created = false;
+    ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
+    ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+    SettingsStore store(&db);
+    config.applyDefaultSettings(store);
+    EXPECT_TRUE(config.defaultSettings().empty());
+    std::string value;
+    db.queryString(value, "SELECT value FROM settings WHERE key='DistanceUnits';");
+    EXPECT_EQ(value, "mph");
+    EXPECT_EQ(*store.find("TimeFormat"), "12h");
+}
+
+TEST(ConfigTreeTest, MalformedDocumentsFailTheLoad) {
+    const char* documents[] = {
+        "<KVConfig><config><dict></dict></config></KVConfig>",  // an entry needs a name
+        "<config name=\"A\"><string>x</string><string>y</string></config>",
+        "<config name=\"A\"><array><key>k</key></array></config>",
+        "<config name=\"A\"></dict></config>",
+        "<config name=\"A\"><dict><string>no key</string></dict></config>",
+        "<config name=\"\"><string>x</string></config>",
+        "stray text",
+        "<Other/>",
+        "<config name=\"A\"><dict",
+    };
+    std::string deep = "<config name=\"A\">";
+    for (int i = 0; i < 100; ++i) {
+        deep += "<array>";
+    }
+    std::vector<std::string> all(std::begin(documents), std::end(documents));
+    all.push_back(deep);
+    for (const std::string& document : all) {
+        ConfigTree tree;
+        EXPECT_FALSE(parseText(tree, document)) << document;
+        EXPECT_FALSE(tree.lastError().empty()) << document;
+    }
+}
+
+TEST(ConfigTreeTest, RepeatedKeysAndWhatParsedBeforeAnError) {
+    ConfigTree tree;
+    ASSERT_TRUE(parseText(tree,
+                          "<KVConfig><config name=\"A\"><dict>"
+                          "<key>k</key><string>first</string><key>k</key><string>second</string>"
+                          "<key>c</key><![CDATA[one]]><key>c</key><![CDATA[two <b>]]>"
+                          "</dict></config>"
+                          "<config name=\"B\"><![CDATA[whole entry]]></config></KVConfig>"))
+        << tree.lastError();
+    const ConfigValue* a = tree.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(*a->getString("k"), "first");
+    EXPECT_EQ(*a->getString("c"), "two <b>");
+    EXPECT_EQ(a->dict->count(), 3u);
+    EXPECT_EQ(tree.find("B")->text, "whole entry");
+
+    ConfigTree partial;
+    EXPECT_FALSE(parseText(partial, "<config name=\"Kept\"><string>yes</string></config><bad>"));
+    ASSERT_NE(partial.find("Kept"), nullptr);
+    partial.free();
+    EXPECT_EQ(partial.find("Kept"), nullptr);
+
+    ConfigTree missing;
+    EXPECT_FALSE(missing.loadFile("/no/such/navigation.oe"));
+    EXPECT_FALSE(missing.loadFile(""));
+}
+
+TEST(ConfigTreeTest, MarkerNeverReplacesAConfiguration) {
+    test::TempDir dir;
+    EXPECT_TRUE(ConfigTree::holdsConfiguration(kOemFile));
+    EXPECT_TRUE(ConfigTree::holdsConfiguration(dir.write("bom.oe", "\xEF\xBB\xBF  <KVConfig/>")));
+    EXPECT_FALSE(ConfigTree::holdsConfiguration(dir.write("marker.oe", std::string("Korvel\0", 7))));
+    EXPECT_FALSE(ConfigTree::holdsConfiguration(dir.file("missing.oe")));
+}
+
+TEST(ConfigTreeTest, LanguageTableSevenComesFromTheFirstList) {
+    AppConfig config;
+    config.firstList() = {{"Navigate", "nav.png"}, {"Search", "find.png"}};
+    LanguageTable tables;
+    tables.loadConfigTexts(config.firstList());
+    EXPECT_STREQ(tables.getString(0, 7), "Navigate");
+    EXPECT_STREQ(tables.getString(1, 7), "Search");
+    EXPECT_STREQ(tables.getString(2, 7), "?????");
+}
+
+}  // namespace
+}  // namespace korvel
