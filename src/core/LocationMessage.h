@@ -1,0 +1,42 @@
+// The short texts by which users share a place or a favourites category with
+// another device, marked "<kv>", and the reader of their coordinate values.
+// Handing a text to the messaging service is the application's part.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// Answered by parseMessageCoordinates for a value that does not parse.
+inline constexpr float kUnparsedCoordinate = FLT_MAX;
+
+// Byte limits of the shared texts as they stand in the message (escaped).
+inline constexpr size_t kLocationDescriptionBytes = 65;
+inline constexpr size_t kCategoryNameBytesWithExpiry = 23;
+inline constexpr size_t kCategoryNameBytes = 44;
+
+// "<kv><location lat=".." lon=".." description=".."></kv>" for a position in
+// world units; none without a description. Each coordinate is whole degrees,
+// a blank and the minutes with six decimals ("-38 30.000000"); a value between
+// -1 and 0 is written "-0 ...". The description is XML-escaped and cut, on a
+// character boundary, to at most 65 bytes.
+std::optional<std::string> buildLocationText(std::string_view description, int32_t x, int32_t y);
+
+// "<kv><category id=".." expires=".." name=".."/></kv>", without "expires"
+// when it is 0; none without a name or with id 0. The name is escaped and cut
+// to 23 bytes with an expiry time, 44 without.
+std::optional<std::string> buildCategoryText(uint32_t id, std::string_view name, uint32_t expires);
+
+// Reads a coordinate value: optional blanks and sign, whole degrees (at most
+// 180), one separator character, whole minutes (at most 60), "." or ",", and
+// at least one digit of the minutes' fraction. Answers signed degrees, the
+// sign of the text applying to the whole value, or kUnparsedCoordinate.
+float parseMessageCoordinates(std::string_view text);
+// The same in double precision, exact to the world unit a sender wrote.
+double parseMessageCoordinatesD(std::string_view text);
+
+}  // namespace korvel
