@@ -269,24 +269,46 @@ uint16_t MapReader::readMbUint16() {
     return static_cast<uint16_t>((first & 0x7F) * 128 + (readByte() & 0x7F));
 }
 
+namespace {
+
 // Groups of 7 bits, most significant first; bit 7 set on every byte but the
 // last. The signed form takes the first group as a 7-bit two's-complement
-// number. A value running past maxBytes is malformed.
-uint64_t MapReader::readVarint(int maxBytes, bool isSigned, int valueBits) {
-    const uint64_t start = sourceOffset();
-    uint8_t byte = readByte();
-    uint64_t value = byte & 0x7F;
+// number. False for a value running past maxBytes.
+template <typename NextByte>
+bool decodeVarint(NextByte next, int maxBytes, bool isSigned, uint64_t& value) {
+    uint8_t byte = next();
+    value = byte & 0x7F;
     if (isSigned && (byte & 0x40) != 0) {
         value -= 128;
     }
     for (int count = 1; (byte & 0x80) != 0; ++count) {
         if (count == maxBytes) {
-            fail("malformed variable-length integer at offset " + std::to_string(start) + " (more than " +
-                 std::to_string(maxBytes) + " bytes)");
-            return 0;
+            return false;
         }
-        byte = readByte();
+        byte = next();
         value = value * 128 + (byte & 0x7F);
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t MapReader::readVarint(int maxBytes, bool isSigned, int valueBits) {
+    uint64_t value = 0;
+    bool wellFormed;
+    if (validEnd_ - cursor_ > maxBytes) {
+        // The whole value lies before the end of the page's data, so no
+        // byte needs the end checks of readByte.
+        const uint8_t* start = cursor_;
+        wellFormed = decodeVarint([this] { return *cursor_++; }, maxBytes, isSigned, value);
+        position_ += static_cast<uint32_t>(cursor_ - start);
+    } else {
+        wellFormed = decodeVarint([this] { return readByte(); }, maxBytes, isSigned, value);
+    }
+    if (!wellFormed) {
+        fail("malformed variable-length integer ending at offset " + std::to_string(sourceOffset()) +
+             " (more than " + std::to_string(maxBytes) + " bytes)");
+        return 0;
     }
     if (failed_) {
         return 0;

@@ -1,0 +1,139 @@
+// Speed of the page cache's hit path (a reader moving between cached pages,
+// and a bare lookup) and of variable-length integer decoding from memory and
+// from cached file pages.
+#include "core/File.h"
+#include "mapdata/MapReader.h"
+#include "mapdata/MbFileWriter.h"
+#include "mapdata/PageCache.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Values of every encoded length, mostly short as in map data.
+std::vector<uint8_t> encodedVarints(size_t count) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes;
+    uint8_t encoded[korvel::kMbMaxBytes];
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t bits = 1 + random() % 32;
+        const uint32_t value = static_cast<uint32_t>(random()) >> (32 - bits);
+        const size_t length = korvel::encodeMbUint32(value, encoded);
+        bytes.insert(bytes.end(), encoded, encoded + length);
+    }
+    return bytes;
+}
+
+// A temporary file, removed when the program ends.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::vector<uint8_t>& bytes) {
+        char pattern[] = "/tmp/korvel-bench-XXXXXX";
+        int fd = mkstemp(pattern);
+        if (fd >= 0) {
+            path_ = pattern;
+            if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+                path_.clear();
+            }
+            close(fd);
+        }
+    }
+    ~ScratchFile() {
+        if (!path_.empty()) {
+            std::remove(path_.c_str());
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+constexpr size_t kVarintCount = 1 << 16;
+
+void BM_ReadMbUint32Memory(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = encodedVarints(kVarintCount);
+    korvel::MapReader reader;
+    for (auto _ : state) {
+        reader.initOnMemory(bytes.data(), bytes.size());
+        uint32_t sum = 0;
+        for (size_t i = 0; i < kVarintCount; ++i) {
+            sum += reader.readMbUint32();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVarintCount));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadMbUint32Memory);
+
+void BM_ReadMbUint32CachedFile(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = encodedVarints(kVarintCount);
+    ScratchFile scratch(bytes);
+    korvel::ScopedPageCache cache;
+    korvel::File file;
+    if (!file.openRandom(scratch.path())) {
+        state.SkipWithError("cannot write the scratch file");
+        return;
+    }
+    korvel::MapReader reader(&file, 1, 0);
+    for (auto _ : state) {
+        reader.seek(0);
+        uint32_t sum = 0;
+        for (size_t i = 0; i < kVarintCount; ++i) {
+            sum += reader.readMbUint32();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVarintCount));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadMbUint32CachedFile);
+
+// A reader jumping between two cached pages: every seek is a refill that
+// hits the cache (lock, lookup, release and reference).
+void BM_PageCacheHitRefill(benchmark::State& state) {
+    ScratchFile scratch(std::vector<uint8_t>(4 * korvel::kPageSize, 1));
+    korvel::ScopedPageCache cache;
+    korvel::File file;
+    if (!file.openRandom(scratch.path())) {
+        state.SkipWithError("cannot write the scratch file");
+        return;
+    }
+    korvel::MapReader reader(&file, 1, 0);
+    uint32_t position = 0;
+    for (auto _ : state) {
+        position ^= korvel::kPageSize * 2;
+        reader.seek(position);
+        benchmark::DoNotOptimize(reader.readByte());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PageCacheHitRefill);
+
+void BM_PageCacheFind(benchmark::State& state) {
+    korvel::PageCache cache;
+    for (uint32_t i = 0; i < korvel::PageCache::kCapacity; ++i) {
+        uint8_t* page = nullptr;
+        cache.allocate(i * korvel::kPageSize | 3u, &page);
+    }
+    uint32_t i = 0;
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> guard(korvel::PageCache::lock());
+        uint8_t* page = nullptr;
+        benchmark::DoNotOptimize(cache.find((i++ % korvel::PageCache::kCapacity) * korvel::kPageSize | 3u, &page));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PageCacheFind);
+
+}  // namespace
