@@ -3,6 +3,7 @@
 // comparator object for searches and sorts. PtrArray is its pointer form.
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <memory>
