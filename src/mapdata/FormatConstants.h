@@ -10,4 +10,7 @@ namespace korvel {
 // Appended to the signed header bytes of map files before digesting.
 inline constexpr std::string_view kMapHeaderSignatureConstant{"KVMAP", 5};
 
+// Ends the text whose digest signs the information block of ".zbi" archives.
+inline constexpr std::string_view kArchiveSignatureConstant{"KVARCHIVE1", 10};
+
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mapdata/RegionIndex.h"
+#include "mapwriter/ByteBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -41,22 +42,18 @@ class TileIndexWriter {
 public:
     explicit TileIndexWriter(const TileIndexHeader& header);
 
-    uint32_t position() const { return static_cast<uint32_t>(bytes_.size()); }
+    uint32_t position() const { return bytes_.size(); }
     // Appends an inner node with `childCount` child offsets (all 0) and
     // answers the positions of those offset slots for setChildOffset.
     std::vector<uint32_t> innerNode(const RasterRect& bounds, uint16_t childCount);
     void setChildOffset(uint32_t slot, uint32_t target);
     void leaf(const std::vector<TileSpec>& tiles);
-    void rawByte(uint8_t b) { bytes_.push_back(b); }
 
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_.bytes(); }
     bool save(const std::string& path) const;
 
 private:
-    void u16(uint16_t v);
-    void u32(uint32_t v);
-
-    std::vector<uint8_t> bytes_;
+    mapwriter::ByteBuffer bytes_;
 };
 
 }  // namespace korvel::tools

@@ -1,0 +1,193 @@
+// zbitool: writes and inspects ".zbi" archives.
+//   zbitool pack OUT.zbi DIR [--info KEY=VALUE ...]
+//   zbitool ls FILE
+//   zbitool cat FILE NAME
+//   zbitool verify FILE
+// For pack, the keys version (MAJOR.MINOR), infoversion, variant, headerword,
+// extraword and text1 to text4 set the information block; any other key is
+// stored as a key/value pair.
+#include "ZbiWriter.h"
+#include "mapwriter/MapWriter.h"
+
+#include "core/BufferedFile.h"
+#include "mapdata/ZbiArchive.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvel::tools::ZbiEntrySpec;
+using korvel::tools::ZbiInfoSpec;
+
+int usage() {
+    std::cerr << "usage: zbitool pack OUT.zbi DIR [--info KEY=VALUE ...]\n"
+                 "       zbitool ls FILE\n"
+                 "       zbitool cat FILE NAME\n"
+                 "       zbitool verify FILE\n";
+    return 2;
+}
+
+template <typename T>
+bool parseUnsigned(const std::string& text, T& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& info) {
+    const std::map<std::string, std::string*> texts = {
+        {"text1", &info.text1}, {"text2", &info.text2}, {"text3", &info.text3}, {"text4", &info.text4}};
+    if (auto it = texts.find(key); it != texts.end()) {
+        *it->second = value;
+        return true;
+    }
+    if (key == "version") {
+        std::size_t dot = value.find('.');
+        return dot != std::string::npos && parseUnsigned(value.substr(0, dot), info.versionMajor) &&
+               parseUnsigned(value.substr(dot + 1), info.versionMinor) && info.versionMajor < 16384 &&
+               info.versionMinor < 16384;
+    }
+    if (key == "infoversion") return parseUnsigned(value, info.infoVersion);
+    if (key == "variant") return parseUnsigned(value, info.variant);
+    if (key == "headerword") return parseUnsigned(value, info.headerWord);
+    if (key == "extraword") return parseUnsigned(value, info.extraWord);
+    info.pairs.emplace_back(key, value);
+    return true;
+}
+
+int pack(int argc, char** argv) {
+    if (argc < 4) return usage();
+    ZbiInfoSpec info;
+    for (int i = 4; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg != "--info" || i + 1 >= argc) return usage();
+        std::string pair = argv[++i];
+        std::size_t eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0 || !applyInfo(pair.substr(0, eq), pair.substr(eq + 1), info)) {
+            std::cerr << "zbitool: bad --info " << pair << "\n";
+            return 2;
+        }
+    }
+    const fs::path dir = argv[3];
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        std::cerr << "zbitool: " << dir.string() << " is not a folder\n";
+        return 1;
+    }
+    std::vector<ZbiEntrySpec> entries;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        ZbiEntrySpec e;
+        e.name = fs::relative(it->path(), dir).generic_string();
+        e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::cerr << "zbitool: cannot read " << it->path().string() << "\n";
+            return 1;
+        }
+        entries.push_back(std::move(e));
+    }
+    if (ec) {
+        std::cerr << "zbitool: cannot list " << dir.string() << ": " << ec.message() << "\n";
+        return 1;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ZbiEntrySpec& a, const ZbiEntrySpec& b) { return a.name < b.name; });
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!korvel::tools::buildZbi(entries, info, bytes, error)) {
+        std::cerr << "zbitool: " << error << "\n";
+        return 1;
+    }
+    if (!korvel::mapwriter::writeFileBytes(argv[2], bytes)) {
+        std::cerr << "zbitool: cannot write " << argv[2] << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+bool openArchive(korvel::ZbiArchive& archive, const char* path) {
+    if (archive.open(path)) return true;
+    std::cerr << "zbitool: " << archive.lastError() << "\n";
+    return false;
+}
+
+int list(const char* path) {
+    korvel::ZbiArchive archive;
+    if (!openArchive(archive, path)) return 1;
+    korvel::NameTrie& names = archive.names();
+    if (!names.beginPrefix("")) return 0;
+    while (names.nextEntry() != 0) std::cout << names.name() << "\n";
+    if (names.failed()) {
+        std::cerr << "zbitool: " << path << ": malformed name index: " << names.errorMessage() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int cat(const char* path, const char* name) {
+    korvel::ZbiArchive archive;
+    if (!openArchive(archive, path)) return 1;
+    korvel::BufferedFile stream;
+    uint32_t size = 0;
+    if (!archive.openEntry(name, stream, size)) {
+        std::cerr << "zbitool: " << path << ": no entry " << name
+                  << (archive.lastError().empty() ? "" : " (" + archive.lastError() + ")") << "\n";
+        return 1;
+    }
+    uint32_t left = size;
+    while (left > 0) {
+        if (stream.cursor() == stream.end() && stream.refill() == 0) {
+            std::cerr << "zbitool: " << path << ": entry " << name << " cut short\n";
+            return 1;
+        }
+        const std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(stream.end() - stream.cursor()));
+        std::cout.write(reinterpret_cast<const char*>(stream.cursor()), static_cast<std::streamsize>(n));
+        stream.consume(n);
+        left -= static_cast<uint32_t>(n);
+    }
+    return std::cout ? 0 : 1;
+}
+
+int verify(const char* path) {
+    korvel::ZbiArchive archive;
+    if (!openArchive(archive, path)) return 1;
+    uint32_t stored = 0;
+    uint32_t computed = 0;
+    if (!korvel::ZbiArchive::verify(path, stored, computed)) {
+        std::cerr << "zbitool: " << path << ": cannot compute the checksum\n";
+        return 1;
+    }
+    if (stored != computed) {
+        std::cerr << "zbitool: " << path << ": checksum mismatch (stored " << stored << ", computed " << computed
+                  << ")\n";
+        return 1;
+    }
+    std::unique_ptr<korvel::ArchiveInfo> info;
+    archive.readInfo(info, true);
+    if (!info) {
+        std::cerr << "zbitool: " << archive.lastError() << "\n";
+        return 1;
+    }
+    std::cout << "ok\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    if (command == "pack") return pack(argc, argv);
+    if (command == "ls" && argc == 3) return list(argv[2]);
+    if (command == "cat" && argc == 4) return cat(argv[2], argv[3]);
+    if (command == "verify" && argc == 3) return verify(argv[2]);
+    return usage();
+}
