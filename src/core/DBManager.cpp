@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/TextUtil.h"
+
 namespace korvel {
 
 namespace {
@@ -215,34 +217,42 @@ int DBManager::singleCell(const std::string& statement, std::string& cell) {
     return rc;
 }
 
-int DBManager::queryInt(int& out, const char* format, ...) {
-    out = 0;
+// The one cell of a formatted statement; -2 without a database or format.
+int DBManager::formattedCell(std::string& cell, const char* format, va_list args) {
+    cell.clear();
     if (db_ == nullptr || format == nullptr) {
         return -2;
     }
+    return singleCell(vformat(format, args), cell);
+}
+
+int DBManager::queryInt(int& out, const char* format, ...) {
+    std::string cell;
     va_list args;
     va_start(args, format);
-    std::string statement = vformat(format, args);
+    int rc = formattedCell(cell, format, args);
     va_end(args);
-    std::string cell;
-    int rc = singleCell(statement, cell);
     unsigned value = 0;
-    if (!cell.empty() && std::sscanf(cell.c_str(), "%u", &value) == 1) {
-        out = static_cast<int>(value);
-    }
+    out = !cell.empty() && std::sscanf(cell.c_str(), "%u", &value) == 1 ? static_cast<int>(value) : 0;
     return rc;
 }
 
 int DBManager::queryString(std::string& out, const char* format, ...) {
-    out.clear();
-    if (db_ == nullptr || format == nullptr) {
-        return -2;
-    }
     va_list args;
     va_start(args, format);
-    std::string statement = vformat(format, args);
+    int rc = formattedCell(out, format, args);
     va_end(args);
-    return singleCell(statement, out);
+    return rc;
+}
+
+int DBManager::queryFloat(float& out, const char* format, ...) {
+    std::string cell;
+    va_list args;
+    va_start(args, format);
+    int rc = formattedCell(cell, format, args);
+    va_end(args);
+    out = cell.empty() ? 0.0f : static_cast<float>(stringToDouble(cell));
+    return rc;
 }
 
 int DBManager::count(const char* table, const char* condition, int& out) {

@@ -3,6 +3,7 @@
 // schema (version 34) with its upgrade from older versions.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ public:
     int queryTable(QueryTable& table, const char* format, ...);
     int queryInt(int& out, const char* format, ...);
     int queryString(std::string& out, const char* format, ...);
+    // The cell as a decimal number whose fraction may follow "." or ",".
+    int queryFloat(float& out, const char* format, ...);
 
     int count(const char* table, const char* condition, int& out);
     bool tableExists(const char* name);
@@ -114,6 +117,7 @@ private:
     int configure();
     int run(const std::string& statement, QueryTable* table);
     int singleCell(const std::string& statement, std::string& cell);
+    int formattedCell(std::string& cell, const char* format, va_list args);
     bool probe(const char* statement);
     int runUpgradeSteps(int version);
 

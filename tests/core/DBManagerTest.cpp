@@ -168,6 +168,12 @@ TEST(DBManagerTest, SingleValuesAndQuotedText) {
     EXPECT_EQ(number, 42);
     EXPECT_NE(db.queryInt(number, "SELECT nonsense FROM nowhere;"), 0);
 
+    float real = 1;
+    EXPECT_EQ(db.queryFloat(real, "SELECT '%q';", "12,5"), 0);
+    EXPECT_FLOAT_EQ(real, 12.5f);
+    EXPECT_EQ(db.queryFloat(real, "SELECT 'x';"), 0);
+    EXPECT_FLOAT_EQ(real, 0.0f);
+
     int rows = -5;
     EXPECT_EQ(db.count("t", "k='a'", rows), 0);
     EXPECT_EQ(rows, 1);
