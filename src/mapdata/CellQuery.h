@@ -54,6 +54,7 @@ struct NearRoadHit {
     uint32_t segmentIndex = 0;  // end point of the nearest segment (1: first segment)
     uint8_t direction = 3;
     uint32_t offset = 0;        // the element's file offset
+    uint8_t roadClass = 0;      // the road entry (0-9) the element was found in
 };
 
 }  // namespace korvel

@@ -213,6 +213,7 @@ int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit
                 at = element.fileOffset();
                 if (!read || hit.distance2 > limit) continue;
                 hit.map = this;
+                hit.roadClass = static_cast<uint8_t>(roadClass);
                 if (count < capacity) {
                     results[count++] = hit;
                     continue;

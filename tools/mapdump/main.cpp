@@ -1,6 +1,9 @@
 // mapdump FILE: prints the header and the section chain of a map file and
 // runs the whole-file check. Exit status 0 when the header is accepted, 1 with
 // the reason on stderr when it is rejected, 2 on a usage error.
+// mapdump FILE --near LAT,LON | --rect LAT1,LON1,LAT2,LON2 | --node ID |
+// --cell COL,ROW (any number of them): answers those queries instead.
+#include "Queries.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 
@@ -52,8 +55,9 @@ void printHeader(MapFile& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mapdump FILE\n");
+    if (argc < 2 || argc % 2 != 0) {
+        std::fprintf(stderr,
+                     "usage: mapdump FILE [--near LAT,LON] [--rect LAT1,LON1,LAT2,LON2] [--node ID] [--cell COL,ROW]\n");
         return 2;
     }
     korvel::ScopedPageCache pageCache;
@@ -65,6 +69,22 @@ int main(int argc, char** argv) {
     if (!map.open(argv[1])) {
         std::fprintf(stderr, "mapdump: %s: %s\n", argv[1], map.lastError().c_str());
         return 1;
+    }
+    if (argc > 2) {
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const std::string option = argv[i];
+            bool ok = false;
+            if (option == "--near") ok = korvel::mapdump::printNearest(map, argv[i + 1]);
+            else if (option == "--rect") ok = korvel::mapdump::printRect(map, argv[i + 1]);
+            else if (option == "--node") ok = korvel::mapdump::printNode(map, argv[i + 1]);
+            else if (option == "--cell") ok = korvel::mapdump::printCell(map, argv[i + 1]);
+            else {
+                std::fprintf(stderr, "mapdump: unknown option %s\n", option.c_str());
+                return 2;
+            }
+            if (!ok) return 1;
+        }
+        return 0;
     }
     printHeader(map);
     for (const korvel::MapSection& section : map.listSections()) {

@@ -1,0 +1,208 @@
+#include "Queries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "core/WorldUnits.h"
+#include "mapdata/AttributeAccessor.h"
+#include "mapdata/ElementReader.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/RoadGraphSection.h"
+
+namespace korvel::mapdump {
+
+namespace {
+
+// Numbers separated by commas; false unless there are exactly `count`.
+bool parseNumbers(const std::string& text, size_t count, std::vector<double>& out) {
+    out.clear();
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p || !std::isfinite(v)) return false;
+        out.push_back(v);
+        p = end;
+        if (*p == ',') ++p;
+        else if (*p) return false;
+    }
+    return out.size() == count;
+}
+
+std::string nameOf(const MapFile& map, uint32_t offset) {
+    std::string name;
+    if (map.decodeName(offset, name, 1, nullptr, nullptr, true) < 0) return "?";
+    return name;
+}
+
+// Calls visit(offset, class, points) for every road element of a cell.
+template <typename Visit>
+void forEachRoad(const MapFile& map, uint32_t column, uint32_t row, Visit visit) {
+    ElementReader cell(map, MapReader::kNoBase);
+    ElementReader element(map, MapReader::kNoBase);
+    if (!map.queryGridCell(map.detailGrid(), cell, column, row)) return;
+    const MapPoint origin{map.origin(1).x, map.origin(1).y};
+    for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
+        if (!cell.findEntry(roadClass * 16 + 4)) continue;
+        const uint32_t end = cell.base() + cell.entryEnd;
+        uint32_t at = cell.fileOffset();
+        while (at < end) {
+            element.reopen(map.file(), map.fileId(), at);
+            ElementHeader h;
+            PointBuffer points;
+            if (!element.readElementHeader(h) || !element.readPoints(h.pointCount, origin, points)) {
+                std::printf("element %u unreadable: %s\n", at, element.errorMessage().c_str());
+                break;
+            }
+            visit(at, roadClass, points);
+            at = element.fileOffset();
+        }
+    }
+}
+
+bool roadGraph(const MapFile& map, RoadAttributeCodec& codec, std::unique_ptr<RoadGraphSection>& graph) {
+    uint32_t length = 0;
+    const uint32_t at = map.findSection(RoadGraphSection::kSectionId, &length);
+    if (at == 0) {
+        std::fprintf(stderr, "mapdump: the map has no road graph\n");
+        return false;
+    }
+    codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
+    graph = std::make_unique<RoadGraphSection>(SectionWindow{map.file(), map.fileId(), at, length}, map.fileId(),
+                                               codec.attributes.get(), codec.accessor.get());
+    if (!graph->load(true)) {
+        std::fprintf(stderr, "mapdump: road graph: %s\n", graph->error().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool printNearest(const MapFile& map, const std::string& latLon) {
+    std::vector<double> v;
+    if (!parseNumbers(latLon, 2, v)) {
+        std::fprintf(stderr, "mapdump: --near wants LAT,LON\n");
+        return false;
+    }
+    const int32_t x = degreesToUnitsD(v[1]);
+    const int32_t y = degreesToUnitsD(v[0]);
+    NearRoadHit hits[4];
+    int count = 0;
+    // Widen the search from about 100 m to about 20 km.
+    for (int32_t radius = 540; radius <= 110000 && count == 0; radius *= 2)
+        count = map.queryElementsNear(x, y, radius, hits, 4, 0);
+    if (count == 0) {
+        std::printf("nearest none\n");
+        return true;
+    }
+    const NearRoadHit* best = &hits[0];
+    for (int i = 1; i < count; ++i)
+        if (hits[i].distance2 < best->distance2) best = &hits[i];
+    const double metres = std::sqrt(static_cast<double>(best->distance2)) * kMetresPerUnit;
+    std::printf("nearest \"%s\" %.0f m\n", nameOf(map, best->offset).c_str(), metres);
+    std::printf("element %u class %u\n", best->offset, best->roadClass);
+    return true;
+}
+
+bool printRect(const MapFile& map, const std::string& corners) {
+    std::vector<double> v;
+    if (!parseNumbers(corners, 4, v)) {
+        std::fprintf(stderr, "mapdump: --rect wants LAT1,LON1,LAT2,LON2\n");
+        return false;
+    }
+    const int32_t x1 = degreesToUnitsD(v[1]), y1 = degreesToUnitsD(v[0]);
+    const int32_t x2 = degreesToUnitsD(v[3]), y2 = degreesToUnitsD(v[2]);
+    const MapRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    CellQuery& state = map.queryState(MapFile::kThirdQuery);
+    state.reset();
+    if (!map.queryRect(state, rect, 0, 0, nullptr)) {
+        std::printf("elements 0\n");
+        return true;
+    }
+    std::set<uint32_t> seen;
+    uint32_t column = 0, row = 0, found = 0;
+    state.restart(true);
+    while (state.next(column, row)) {
+        forEachRoad(map, column, row, [&](uint32_t offset, uint32_t roadClass, const PointBuffer& points) {
+            bool inside = false;
+            for (MapPoint p : points)
+                inside = inside || (p.x >= rect.minX && p.x <= rect.maxX && p.y >= rect.minY && p.y <= rect.maxY);
+            if (!inside || !seen.insert(offset).second) return;
+            ++found;
+            std::printf("element %u class %u points %zu \"%s\"\n", offset, roadClass, points.size(),
+                        nameOf(map, offset).c_str());
+        });
+    }
+    std::printf("elements %u\n", found);
+    return true;
+}
+
+bool printNode(const MapFile& map, const std::string& id) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(id.c_str(), &end, 10);
+    if (id.empty() || *end || n > 0xFFFFFF) {
+        std::fprintf(stderr, "mapdump: --node wants a node number\n");
+        return false;
+    }
+    RoadAttributeCodec codec;
+    std::unique_ptr<RoadGraphSection> graph;
+    if (!roadGraph(map, codec, graph)) return false;
+    LinkList node;
+    if (!graph->readNode(static_cast<uint32_t>(n), node)) {
+        std::fprintf(stderr, "mapdump: %s\n", graph->error().c_str());
+        return false;
+    }
+    const uint32_t first = node.links[0].link.linkId;
+    PointBuffer points;
+    map.readElementPolyline(first & 0x7FFFFFFF, points);
+    const MapPoint at = points.empty() ? MapPoint{} : (first & 0x80000000u ? points.back() : points.front());
+    std::printf("node %lu at %.6f,%.6f extra %u links %u\n", n, unitsToDegrees(at.y), unitsToDegrees(at.x),
+                node.extraByte, node.count);
+    const RoadAttributes& a = *codec.attributes;
+    for (int i = 0; i < node.count; ++i) {
+        const LinkRecord& link = node.links[i].link;
+        std::printf("link %d to %u element %u %s class %u speed %u kind %u \"%s\"\n", i, node.links[i].farNode,
+                    link.linkId & 0x7FFFFFFF, link.linkId & 0x80000000u ? "backward" : "forward", a.classCode(link),
+                    a.speedLimitIndex(link), a.linkKind(link), nameOf(map, link.linkId & 0x7FFFFFFF).c_str());
+    }
+    return true;
+}
+
+bool printCell(const MapFile& map, const std::string& columnRow) {
+    std::vector<double> v;
+    if (!parseNumbers(columnRow, 2, v) || v[0] < 0 || v[1] < 0) {
+        std::fprintf(stderr, "mapdump: --cell wants COL,ROW\n");
+        return false;
+    }
+    const uint32_t column = static_cast<uint32_t>(v[0]), row = static_cast<uint32_t>(v[1]);
+    ElementReader cell(map, MapReader::kNoBase);
+    if (!map.queryGridCell(map.detailGrid(), cell, column, row)) {
+        std::fprintf(stderr, "mapdump: no cell %u,%u in the detail grid\n", column, row);
+        return false;
+    }
+    std::printf("cell %u,%u x %d..%d y %d..%d flags 0x%X\n", column, row, cell.rect.minX, cell.rect.maxX,
+                cell.rect.minY, cell.rect.maxY, cell.cellFlags);
+    std::vector<std::pair<int32_t, int32_t>> neighbours;
+    cell.readNeighbours(neighbours);
+    for (auto [dr, dc] : neighbours) std::printf("neighbour rows %+d columns %+d\n", dr, dc);
+    cell.seek(cell.entryStart);
+    while (true) {
+        const uint32_t kind = cell.readMbUint32();
+        if (!cell.inside() || (kind & 15) == 0) break;
+        const uint32_t length = cell.readMbUint32();
+        if (!cell.inside()) break;
+        std::printf("entry kind %u length %u\n", kind, length);
+        cell.skip(length);
+    }
+    forEachRoad(map, column, row, [&](uint32_t offset, uint32_t roadClass, const PointBuffer& points) {
+        std::printf("element %u class %u points %zu \"%s\"\n", offset, roadClass, points.size(),
+                    nameOf(map, offset).c_str());
+    });
+    return true;
+}
+
+}  // namespace korvel::mapdump
