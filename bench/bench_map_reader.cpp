@@ -33,18 +33,21 @@ std::vector<uint8_t> encodedVarints(size_t count) {
     return bytes;
 }
 
-// A temporary file, removed when the program ends.
+// A temporary file opened for reading through a page cache of its own; the
+// file is removed when the object goes away.
 class ScratchFile {
 public:
     explicit ScratchFile(const std::vector<uint8_t>& bytes) {
         char pattern[] = "/tmp/korvel-bench-XXXXXX";
         int fd = mkstemp(pattern);
-        if (fd >= 0) {
-            path_ = pattern;
-            if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-                path_.clear();
-            }
-            close(fd);
+        if (fd < 0) {
+            return;
+        }
+        path_ = pattern;
+        const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (written) {
+            file_.openRandom(path_);
         }
     }
     ~ScratchFile() {
@@ -52,19 +55,29 @@ public:
             std::remove(path_.c_str());
         }
     }
-    const std::string& path() const { return path_; }
+    // Null (and the benchmark skipped) when the file could not be made.
+    korvel::File* open(benchmark::State& state) {
+        if (!file_.isOpen()) {
+            state.SkipWithError("cannot write the scratch file");
+            return nullptr;
+        }
+        return &file_;
+    }
 
 private:
     std::string path_;
+    korvel::ScopedPageCache cache_;
+    korvel::File file_;
 };
 
 constexpr size_t kVarintCount = 1 << 16;
 
-void BM_ReadMbUint32Memory(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = encodedVarints(kVarintCount);
-    korvel::MapReader reader;
+// Decodes every value once per iteration; rewind places the reader at the
+// first one.
+template <typename Rewind>
+void decodeAll(benchmark::State& state, korvel::MapReader& reader, size_t byteCount, Rewind rewind) {
     for (auto _ : state) {
-        reader.initOnMemory(bytes.data(), bytes.size());
+        rewind();
         uint32_t sum = 0;
         for (size_t i = 0; i < kVarintCount; ++i) {
             sum += reader.readMbUint32();
@@ -72,30 +85,25 @@ void BM_ReadMbUint32Memory(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVarintCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * byteCount));
+}
+
+void BM_ReadMbUint32Memory(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = encodedVarints(kVarintCount);
+    korvel::MapReader reader;
+    decodeAll(state, reader, bytes.size(), [&] { reader.initOnMemory(bytes.data(), bytes.size()); });
 }
 BENCHMARK(BM_ReadMbUint32Memory);
 
 void BM_ReadMbUint32CachedFile(benchmark::State& state) {
     const std::vector<uint8_t> bytes = encodedVarints(kVarintCount);
     ScratchFile scratch(bytes);
-    korvel::ScopedPageCache cache;
-    korvel::File file;
-    if (!file.openRandom(scratch.path())) {
-        state.SkipWithError("cannot write the scratch file");
+    korvel::File* file = scratch.open(state);
+    if (file == nullptr) {
         return;
     }
-    korvel::MapReader reader(&file, 1, 0);
-    for (auto _ : state) {
-        reader.seek(0);
-        uint32_t sum = 0;
-        for (size_t i = 0; i < kVarintCount; ++i) {
-            sum += reader.readMbUint32();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kVarintCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    korvel::MapReader reader(file, 1, 0);
+    decodeAll(state, reader, bytes.size(), [&] { reader.seek(0); });
 }
 BENCHMARK(BM_ReadMbUint32CachedFile);
 
@@ -103,13 +111,11 @@ BENCHMARK(BM_ReadMbUint32CachedFile);
 // hits the cache (lock, lookup, release and reference).
 void BM_PageCacheHitRefill(benchmark::State& state) {
     ScratchFile scratch(std::vector<uint8_t>(4 * korvel::kPageSize, 1));
-    korvel::ScopedPageCache cache;
-    korvel::File file;
-    if (!file.openRandom(scratch.path())) {
-        state.SkipWithError("cannot write the scratch file");
+    korvel::File* file = scratch.open(state);
+    if (file == nullptr) {
         return;
     }
-    korvel::MapReader reader(&file, 1, 0);
+    korvel::MapReader reader(file, 1, 0);
     uint32_t position = 0;
     for (auto _ : state) {
         position ^= korvel::kPageSize * 2;
