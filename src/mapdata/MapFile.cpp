@@ -1,10 +1,11 @@
 #include "mapdata/MapFile.h"
+
 #include "mapdata/NameDictionary.h"
 #include "mapdata/NameTable.h"
 
 #include "core/Sha1.h"
 #include "core/TextFold.h"
-#include "core/XmlTokenizer.h"
+#include "core/XmlElementWalk.h"
 #include "mapdata/FormatConstants.h"
 #include "mapdata/PageCache.h"
 
@@ -417,47 +418,10 @@ void MapFile::readInfoXml() {
         return;
     }
     info_->present = true;
-    XmlStringSource source(text.data(), text.size());
-    XmlTokenizer tokenizer(&source);
-    std::string element;
-    std::string characterData;
-    bool inCharacterData = false;
-    for (;;) {
-        switch (tokenizer.nextToken()) {
-            case XmlToken::Error:
-                info_->present = false;
-                return;
-            case XmlToken::EndOfInput:
-                return;
-            case XmlToken::StartTag:
-                element = tokenizer.tagName();
-                break;
-            case XmlToken::EndTag:
-                element.clear();
-                break;
-            case XmlToken::Text:
-                if (!element.empty()) {
-                    readInfoElement(element, tokenizer.text(), false);
-                }
-                break;
-            case XmlToken::CdataStart:
-                characterData.clear();
-                inCharacterData = true;
-                break;
-            case XmlToken::Chunk:
-                if (inCharacterData) {
-                    characterData.append(tokenizer.text(), static_cast<size_t>(tokenizer.textLength()));
-                }
-                break;
-            case XmlToken::CdataEnd:
-                inCharacterData = false;
-                if (!element.empty() && !characterData.empty()) {
-                    readInfoElement(element, characterData, true);
-                }
-                break;
-            default:
-                break;
-        }
+    if (!walkXmlElements(text, [this](const std::string& element, const std::string& value, bool characterData) {
+            readInfoElement(element, value, characterData);
+        })) {
+        info_->present = false;
     }
 }
 

@@ -1,0 +1,73 @@
+// Lays out a fake device under a temporary KORVEL_ROOT: the program folder
+// with its customisation table "navigation.chc", and a storage card whose
+// folder named after the application holds the installed data (archives,
+// a voices folder and maps written by the map writer).
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::test {
+
+// One map file of the fixture.
+struct FixtureMap {
+    // Folder below the installed-data folder.
+    std::string folder = "maps";
+    std::string fileName = "map.map";
+    std::string packageCode = "KV-TEST-01";
+    std::string isoCode = "TST";
+    std::string releaseText = "2026.01";
+    std::string description = "Test map";
+    std::vector<uint16_t> countries = {1};
+    uint16_t versionMajor = 2;
+    uint16_t versionMinor = 18;
+    bool routingGraph = true;
+    // Written into the map's settings section when given.
+    std::optional<std::string> settingsXml;
+};
+
+// A customisation entry: a text, or a number when `text` is absent.
+struct FixtureCustomEntry {
+    uint16_t id;
+    std::optional<std::string> text;
+    uint32_t number = 0;
+};
+
+class DeviceFixture {
+public:
+    static constexpr const char* kApplicationName = "KorvelTest";
+    static constexpr const char* kModel = "TestModel";
+
+    // Sets KORVEL_ROOT to a new temporary folder with program/ and cards/card1/.
+    DeviceFixture();
+    // Restores the previous KORVEL_ROOT.
+    ~DeviceFixture();
+    DeviceFixture(const DeviceFixture&) = delete;
+    DeviceFixture& operator=(const DeviceFixture&) = delete;
+
+    std::string root() const { return dir_.path().string(); }
+    std::string programFolder() const;
+    std::string cardFolder() const;
+    // The installed data on the card: cards/card1/<application name>.
+    std::string installedFolder() const;
+
+    // "navigation.chc" in the program folder: entry 3 the application name,
+    // entry 4 the model, then the extra entries.
+    void writeCustomisation(const std::vector<FixtureCustomEntry>& extra = {}) const;
+    // "images.zbi" and an empty voices folder in the installed folder.
+    void writeInstalledData() const;
+    // Writes a map with one road between two nodes; answers its path.
+    std::string writeMap(const FixtureMap& map) const;
+    // Path of a file below the root (parent folders are created).
+    std::string file(const std::string& relative) const { return dir_.file(relative); }
+
+private:
+    TempDir dir_;
+    std::optional<std::string> previousRoot_;
+};
+
+}  // namespace korvel::test
