@@ -1,0 +1,362 @@
+#include "mapdata/MapRegistry.h"
+
+#include "core/AppEnvironment.h"
+#include "core/StringList.h"
+#include "core/TextFold.h"
+#include "mapdata/AttributeAccessor.h"
+#include "mapdata/LaneSection.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/NameTable.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
+#include "mapdata/TextRecordSection.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+
+uint16_t firstCountry(const MapEntry& entry) {
+    return entry.mapFile->getFirstCountry();
+}
+
+bool isGroupMemberCode(uint16_t code) {
+    return code >= kGroupFirstMember && code <= kGroupLastMember;
+}
+
+// The codes a map covers; a list starting with 0 (a base map) covers none.
+const std::vector<uint16_t>& coveredCountries(const MapFile& map) {
+    static const std::vector<uint16_t> none;
+    const std::vector<uint16_t>& list = map.countries();
+    return !list.empty() && list.front() == 0 ? none : list;
+}
+
+bool shareCountry(const MapFile& a, const MapFile& b) {
+    for (uint16_t c : coveredCountries(a)) {
+        for (uint16_t d : coveredCountries(b)) {
+            if (c == d) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool sameMap(const MapFile& a, const MapFile& b) {
+    return a.packageCode() == b.packageCode() && foldedEquals(a.isoCode(), b.isoCode()) &&
+           a.getFirstCountry() == b.getFirstCountry();
+}
+
+}  // namespace
+
+bool mapHasCountry(uint16_t code, const MapFile& map) {
+    const std::vector<uint16_t>& list = map.countries();
+    return code == map.getFirstCountry() || std::find(list.begin(), list.end(), code) != list.end();
+}
+
+MapRegistry::MapRegistry(const AppEnvironment& environment) : environment_(environment) {}
+
+MapRegistry::~MapRegistry() = default;
+
+int MapRegistry::scanMaps() {
+    for (int i = 0; i < AppEnvironment::kSearchFolders; ++i) {
+        const std::string& folder = environment_.searchFolder(i);
+        if (folder.empty()) {
+            break;
+        }
+        StringList listing;
+        listing.listFolder(folder, "*.map");
+        std::string name;
+        while (listing.nextName(name)) {
+            if (std::unique_ptr<MapEntry> entry = openMap(folder, name)) {
+                addScannedMap(std::move(entry));
+            }
+        }
+    }
+    for (MapSetListener* listener : listeners_) {
+        listener->onMapsReloaded();
+    }
+    chooseCountryMaps();
+    checkGroupReleases();
+    return count();
+}
+
+// A newer release of a map already listed takes its place; an equal or
+// older one is dropped. A base map is kept apart from the list.
+void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
+    const bool hidden = entry->hasFlags(MapFlags::Hidden);
+    size_t position = entries_.size();
+    if (!hidden) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
+                position = i;
+                break;
+            }
+        }
+    }
+    entry->registryIndex = static_cast<uint16_t>(position);
+    if (position < entries_.size()) {
+        if (!(entries_[position]->mapFile->releaseText() < entry->mapFile->releaseText())) {
+            return;
+        }
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    if (!hidden && firstCountry(*entry) == 0) {
+        setBaseMap(std::move(entry));
+        return;
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), std::move(entry));
+}
+
+void MapRegistry::setBaseMap(std::unique_ptr<MapEntry> entry) {
+    baseMap_ = std::move(entry);
+    for (const BaseMapListener& listener : baseMapListeners_) {
+        listener.callback(listener.context, baseMap_.get());
+    }
+}
+
+std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::string_view name) {
+    const std::string path = joinPath(folder, name);
+    const uint64_t measured = StringList().fileSize(path);
+    auto file = std::make_unique<MapFile>();
+    if (!file->open(path)) {
+        return nullptr;
+    }
+    auto entry = std::make_unique<MapEntry>(std::move(file));
+    MapFile& map = *entry->mapFile;
+    const uint32_t baseFlag = firstCountry(*entry) == 0 ? MapFlags::Chosen : 0;
+    if (map.fileSize() != measured) {
+        map.registryFlags = MapFlags::Hidden | baseFlag;
+        return entry;
+    }
+    if (!openReaders(*entry)) {
+        return nullptr;
+    }
+    entry->readMapSettings();
+    const bool compatible = map.versionMajor() == 2 && map.versionMinor() == 18;
+    const uint16_t first = firstCountry(*entry);
+    map.registryFlags = (compatible ? MapFlags::Compatible : 0) |
+                        (first == kGroupMainCountry || isGroupMemberCode(first) ? MapFlags::GroupMember : 0) |
+                        baseFlag;
+    return entry;
+}
+
+// Creates the section readers; false when the map is not usable: a package
+// that needs a routing graph lacks one, or the graph or the text records
+// do not load.
+bool MapRegistry::openReaders(MapEntry& entry) {
+    MapFile& map = *entry.mapFile;
+    File* file = map.file();
+    const int fileId = map.fileId();
+    bool usable = !map.packageCode().starts_with(kRoutingRequiredPackage);
+
+    uint32_t length = 0;
+    uint32_t offset = map.findSection(RoadGraphSection::kSectionId, &length);
+    if (offset != 0) {
+        RoadAttributeCodec codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
+        entry.roadAttributes = std::move(codec.attributes);
+        entry.attributeAccessor = std::move(codec.accessor);
+        entry.routeGraph = std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
+                                                              entry.roadAttributes.get(),
+                                                              entry.attributeAccessor.get());
+        usable = entry.routeGraph->load(true);
+    }
+    if ((offset = map.findSection(LaneSection::kSectionId, &length)) != 0) {
+        entry.laneSection = std::make_unique<LaneSection>(file, fileId, offset, length);
+    }
+    if ((offset = map.findSection(NameTable::kSectionId, &length)) != 0) {
+        entry.nameTable = std::make_unique<NameTable>(file, fileId, offset, length);
+    }
+    if (usable && (offset = map.findSection(TextRecordSection::kSectionId, &length)) != 0) {
+        entry.textRecords =
+            std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
+        usable = entry.textRecords->load(false);
+    }
+    if ((offset = map.findSection(CodeRecordSection::kSectionId, &length)) != 0) {
+        entry.codeRecords = std::make_unique<CodeRecordSection>(file, fileId, offset, length);
+    }
+    map.readInfoXml();
+    return usable;
+}
+
+void MapRegistry::closeAll() {
+    entries_.clear();
+    entries_.shrink_to_fit();
+    baseMap_.reset();
+    for (const BaseMapListener& listener : baseMapListeners_) {
+        listener.callback(listener.context, nullptr);
+    }
+}
+
+MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
+    for (const auto& entry : entries_) {
+        if (entry->servesCountries() && mapHasCountry(code, *entry->mapFile)) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+int MapRegistry::countAvailableMaps() const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [](const auto& entry) { return !entry->hasFlags(MapFlags::Hidden); }));
+}
+
+void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
+    for (const auto& entry : entries_) {
+        if (!entry->servesCountries() || entry->hasFlags(MapFlags::Hidden)) {
+            continue;
+        }
+        const MapFile& map = *entry->mapFile;
+        for (uint16_t code : map.countries()) {
+            list.push_back(CountryMapRecord{code, map.registryFlags, map.path(), map.releaseText()});
+        }
+    }
+}
+
+void MapRegistry::collectIdLists(PoiCategoryTable& table) const {
+    for (const auto& entry : entries_) {
+        if (!entry->hasFlags(MapFlags::Hidden)) {
+            entry->mapFile->collectIdList(table);
+        }
+    }
+}
+
+// Among maps of equal priority that share a country, the one earlier in
+// registry order serves it: each later rival loses one priority step.
+void MapRegistry::chooseCountryMaps() {
+    std::vector<int> priority(entries_.size(), 0);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        MapFile& mapI = *entries_[i]->mapFile;
+        mapI.registryFlags &= ~MapFlags::Chosen;
+        if (!entries_[i]->takesPart()) {
+            continue;
+        }
+        size_t best = i;
+        bool conflict = false;
+        for (size_t j = 0; j < entries_.size(); ++j) {
+            if (!entries_[j]->takesPart()) {
+                continue;
+            }
+            MapFile& mapJ = *entries_[j]->mapFile;
+            for (uint16_t c : coveredCountries(mapI)) {
+                for (uint16_t d : coveredCountries(mapJ)) {
+                    if (c != d || mapI.getFileName() == mapJ.getFileName()) {
+                        continue;
+                    }
+                    conflict = true;
+                    if (priority[j] > priority[best]) {
+                        best = j;
+                    } else if (priority[j] == priority[best]) {
+                        --priority[j];
+                    }
+                }
+            }
+        }
+        entries_[conflict ? best : i]->mapFile->registryFlags |= MapFlags::Chosen;
+    }
+}
+
+// Members of the country group must carry the release of its main map. All
+// members are marked first, so that the main map's verdict holds whatever
+// the registry order.
+void MapRegistry::checkGroupReleases() {
+    for (const auto& entry : entries_) {
+        if (entry->hasFlags(MapFlags::GroupMember)) {
+            entry->mapFile->registryFlags |= MapFlags::GroupReleaseMatch;
+        }
+    }
+    for (const auto& main : entries_) {
+        if (!main->hasFlags(MapFlags::GroupMember) || firstCountry(*main) != kGroupMainCountry) {
+            continue;
+        }
+        for (const auto& member : entries_) {
+            if (!isGroupMemberCode(firstCountry(*member))) {
+                continue;
+            }
+            MapFile& map = *member->mapFile;
+            if (map.releaseText() == main->mapFile->releaseText()) {
+                map.registryFlags |= MapFlags::GroupReleaseMatch;
+                continue;
+            }
+            map.registryFlags &= ~MapFlags::GroupReleaseMatch;
+            if (std::find(mismatchedGroups_.begin(), mismatchedGroups_.end(), kGroupMainCountry) ==
+                mismatchedGroups_.end()) {
+                mismatchedGroups_.push_back(kGroupMainCountry);
+            }
+        }
+    }
+}
+
+bool MapRegistry::chooseMap(MapSearchAttachment* search, MapFile* map) {
+    if (map == nullptr || (map->registryFlags & MapFlags::Hidden) || map->countries().empty()) {
+        return false;
+    }
+    MapEntry* given = nullptr;
+    MapFile* holder = nullptr;
+    for (const auto& entry : entries_) {
+        if (!entry->takesPart()) {
+            continue;
+        }
+        MapFile& other = *entry->mapFile;
+        if (&other == map) {
+            if (given == nullptr) {
+                given = entry.get();
+            }
+            continue;
+        }
+        if (!(other.registryFlags & MapFlags::Chosen) || !shareCountry(other, *map)) {
+            continue;
+        }
+        if (holder == nullptr) {
+            holder = &other;
+        } else {
+            other.registryFlags &= ~MapFlags::Chosen;
+        }
+    }
+    if (given == nullptr) {
+        return false;
+    }
+    if (holder != nullptr) {
+        holder->registryFlags &= ~MapFlags::Chosen;
+    }
+    map->registryFlags |= MapFlags::Chosen;
+    if (search != nullptr && mapHasCountry(currentCountry, *map)) {
+        search->openMapSections(*given);
+    }
+    // Countries that lost their map to this choice get one back.
+    for (const auto& entry : entries_) {
+        MapFile& candidate = *entry->mapFile;
+        if (candidate.registryFlags & (MapFlags::Chosen | MapFlags::Hidden)) {
+            continue;
+        }
+        const bool covered = std::any_of(entries_.begin(), entries_.end(), [&](const auto& other) {
+            return other.get() != entry.get() && (other->mapFile->registryFlags & MapFlags::Chosen) &&
+                   shareCountry(*other->mapFile, candidate);
+        });
+        if (!covered) {
+            candidate.registryFlags |= MapFlags::Chosen;
+            if (search != nullptr) {
+                search->openMapSections(*given);
+            }
+        }
+    }
+    return true;
+}
+
+void MapRegistry::addListener(MapSetListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void MapRegistry::addBaseMapListener(void* context, BaseMapCallback callback) {
+    const bool known = std::any_of(baseMapListeners_.begin(), baseMapListeners_.end(),
+                                   [context](const BaseMapListener& l) { return l.context == context; });
+    if (!known) {
+        baseMapListeners_.push_back(BaseMapListener{context, callback});
+    }
+}
+
+}  // namespace korvel
