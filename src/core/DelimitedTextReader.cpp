@@ -5,7 +5,6 @@ namespace korvel {
 DelimitedTextReader::DelimitedTextReader(std::string_view path) : path_(path) {
     isOpen_ = file_.open(path_);
     if (isOpen_) {
-        fileSize_ = file_.size();
         file_.attachBuffer();
     }
 }
@@ -18,7 +17,6 @@ int DelimitedTextReader::nextByte() {
     }
     int b = *file_.cursor();
     file_.consume(1);
-    ++consumed_;
     return b;
 }
 

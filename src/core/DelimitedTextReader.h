@@ -41,8 +41,6 @@ private:
     uint32_t lineNumber_ = 0;
     bool atEnd_ = false;
     bool isOpen_ = false;
-    uint64_t fileSize_ = 0;
-    uint64_t consumed_ = 0;
     bool skipComments_ = true;
 };
 

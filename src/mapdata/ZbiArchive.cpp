@@ -32,7 +32,6 @@ void ZbiArchive::close() {
     names_.reset();
     index_.clear();
     index_.shrink_to_fit();
-    indexLength_ = 0;
     dataBase_ = 0;
     archiveSize_ = 0;
     path_.clear();
@@ -89,7 +88,6 @@ bool ZbiArchive::open(std::string_view path) {
     }
     file.close();
     index_ = std::move(index);
-    indexLength_ = dataBase + 4;
     dataBase_ = dataBase;
     archiveSize_ = archiveSize;
     if (!names_.openOnMemory(index_.data(), dataBase + 8u)) {

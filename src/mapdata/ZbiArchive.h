@@ -63,7 +63,6 @@ private:
     bool fail(const std::string& message);
 
     std::vector<uint8_t> index_;
-    uint32_t indexLength_ = 0;
     NameTrie names_;
     std::string path_;
     uint32_t dataBase_ = 0;
