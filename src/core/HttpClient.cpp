@@ -552,6 +552,8 @@ int HttpClient::post(const char* url, BodyReader reader, AnswerWriter writer, vo
     received_ = 0;
     statusFailed_ = false;
     setCommonOptions(false);
+    // An upload may take long on a slow link: only a stall ends it.
+    curl_easy_setopt(handle_, CURLOPT_TIMEOUT, 0L);
     curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(handle_, CURLOPT_POST, 1L);
     curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, nullptr);
