@@ -3,6 +3,7 @@
 #include "MapBuilder.h"
 #include "RoadNetwork.h"
 
+#include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 
@@ -16,6 +17,17 @@ namespace {
 const std::string kExtract = KORVEL_SHARED_DATA_DIR "/osm/liechtenstein-2013-08-03.osm.pbf";
 
 std::string benchMapPath() { return (std::filesystem::temp_directory_path() / "korvel_bench_LIE_OSM.map").string(); }
+
+// Converts once for the benchmarks that only read the map.
+bool ensureMap()
+{
+    static const bool converted = [] {
+        korvel::osm2map::RoadNetwork network;
+        std::string error;
+        return network.load(kExtract, error) && korvel::osm2map::MapBuilder().write(network, benchMapPath(), error);
+    }();
+    return converted;
+}
 
 void BM_Convert(benchmark::State& state)
 {
@@ -35,6 +47,10 @@ BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 void BM_OpenMap(benchmark::State& state)
 {
     korvel::ScopedPageCache pageCache;
+    if (!ensureMap()) {
+        state.SkipWithError("cannot convert the extract");
+        return;
+    }
     for (auto _ : state) {
         korvel::MapFile map;
         if (!map.open(benchMapPath())) {
@@ -45,5 +61,93 @@ void BM_OpenMap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenMap)->Unit(benchmark::kMicrosecond);
+
+// Positions spread over the map's detail grid, the same on every run.
+std::vector<korvel::MapPoint> queryPositions(const korvel::MapFile& map, size_t count)
+{
+    const korvel::GridDescriptor& grid = map.detailGrid();
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int32_t> x(grid.minX, grid.maxX);
+    std::uniform_int_distribution<int32_t> y(grid.minY, grid.maxY);
+    std::vector<korvel::MapPoint> positions;
+    for (size_t i = 0; i < count; ++i) {
+        positions.push_back(korvel::MapPoint{x(random), y(random)});
+    }
+    return positions;
+}
+
+// Nearest roads within about 100 m of a position, as the map matching asks.
+void BM_NearestRoad(benchmark::State& state)
+{
+    korvel::ScopedPageCache pageCache;
+    korvel::MapFile map;
+    if (!ensureMap() || !map.open(benchMapPath())) {
+        state.SkipWithError("cannot open the map");
+        return;
+    }
+    const auto positions = queryPositions(map, 1024);
+    size_t i = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        korvel::NearRoadHit results[4];
+        const korvel::MapPoint p = positions[i++ % positions.size()];
+        hits += map.queryElementsNear(p.x, p.y, 540, results, 4, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hits_per_query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NearestRoad);
+
+// The cells of a 2 km square and every road element in them, as a screen of
+// the map drawing reads them.
+void BM_RectangleQuery(benchmark::State& state)
+{
+    korvel::ScopedPageCache pageCache;
+    korvel::MapFile map;
+    if (!ensureMap() || !map.open(benchMapPath())) {
+        state.SkipWithError("cannot open the map");
+        return;
+    }
+    constexpr int32_t kHalf = 5400;  // about 1 km
+    const korvel::MapPoint origin{map.origin(1).x, map.origin(1).y};
+    const auto positions = queryPositions(map, 1024);
+    size_t i = 0;
+    int64_t elements = 0;
+    korvel::CellQuery& query = map.queryState(korvel::MapFile::kDrawingQuery);
+    for (auto _ : state) {
+        const korvel::MapPoint p = positions[i++ % positions.size()];
+        query.reset();
+        const korvel::GridDescriptor* grid =
+            map.queryRect(query, korvel::MapRect{p.x - kHalf, p.y - kHalf, p.x + kHalf, p.y + kHalf}, 0, 0, nullptr);
+        if (grid == nullptr) {
+            continue;
+        }
+        query.restart(true);
+        uint32_t column = 0;
+        uint32_t row = 0;
+        while (query.next(column, row)) {
+            korvel::ElementReader reader(map, 0);
+            if (!map.queryGridCell(*grid, reader, column, row)) {
+                continue;
+            }
+            for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
+                if (!reader.findEntry(roadClass * 16 + 4)) {
+                    continue;
+                }
+                while (reader.tell() < reader.entryEnd) {
+                    korvel::ElementHeader header;
+                    korvel::PointBuffer points;
+                    if (!reader.readElementHeader(header) || !reader.readPoints(header.pointCount, origin, points)) {
+                        break;
+                    }
+                    ++elements;
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["elements_per_query"] = static_cast<double>(elements) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RectangleQuery);
 
 }  // namespace
