@@ -112,6 +112,16 @@ TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract)
         }
     }
     EXPECT_EQ(names.size(), oracle.distinctNames);
+    // The name table gives abbreviated words their full form on request.
+    const auto abbreviated = std::find_if(offsets.begin(), offsets.end(), [&](uint32_t offset) {
+        std::string name;
+        map.decodeName(offset, name, 1, nullptr, nullptr, false);
+        return name == "Franz-Josef-Oehri-Str.";
+    });
+    ASSERT_NE(abbreviated, offsets.end());
+    std::string full;
+    map.decodeName(*abbreviated, full, 1, nullptr, nullptr, true);
+    EXPECT_EQ(full, "Franz-Josef-Oehri-Strasse");
     EXPECT_NEAR(metres, oracle.totalLengthMetres, oracle.totalLengthMetres * 0.01);
 }
 

@@ -65,7 +65,7 @@ TEST(ConvertedMap, HeaderTextsAndSections)
     EXPECT_GE(grid.maxX, degreesToUnitsD(9.62));
     EXPECT_GE(grid.maxY, degreesToUnitsD(47.26));
 
-    for (const uint32_t id : {0x2000u, 0x30001u, 0x5000u, 0x5004u, 0x5007u, 0x5008u}) {
+    for (const uint32_t id : {0x2000u, 0x30001u, 0x5000u, 0x5004u, 0x5007u, 0x5008u, 0x500Fu}) {
         uint32_t length = 0;
         EXPECT_NE(map.findSection(id, &length), 0u) << std::hex << id;
         EXPECT_GT(length, 0u) << std::hex << id;

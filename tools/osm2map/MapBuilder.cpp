@@ -165,6 +165,22 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer)
     writer.setNodeMatrix(matrix.nodes, matrix.values);
 }
 
+// Abbreviated street words ("...str.") get their full form in the name table,
+// so that a reader that asks for it gets "Oehri-Strasse" where the sign says
+// "Oehri-Str.".
+void addNameTable(MapContentWriter& writer)
+{
+    const std::vector<std::string> words = writer.words();
+    for (uint32_t token = mapwriter::kFirstWordToken; token < words.size(); ++token) {
+        const std::string& word = words[token];
+        if (word.size() > 4 && (word.ends_with("str.") || word.ends_with("Str."))) {
+            const std::string stem = word.substr(0, word.size() - 4);
+            const std::string full = stem + (word[word.size() - 4] == 'S' ? "Strasse" : "strasse");
+            writer.addNameTableEntry(token, {writer.wordToken(full)});
+        }
+    }
+}
+
 // Settlements become place labels; points of interest carry a name record when
 // they have a name.
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
@@ -244,6 +260,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     MapContentWriter content(kVersionMajor, kVersionMinor);
     addRoads(network, content);
     addPlacesAndPois(network, content);
+    addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
     mapwriter::MapWriter map;
