@@ -3,6 +3,7 @@
 #include "RoadMapFixture.h"
 #include "mapdata/NameDictionary.h"
 #include "mapdata/NameTable.h"
+#include "mapdata/NodeMatrixSection.h"
 
 namespace korvel {
 namespace {
@@ -39,6 +40,7 @@ struct Junction {
         Road w = road(a, b, {{kX, 0}, {kX + 1000, 0}});
         w.forward.classCode = 2;
         w.forward.speedLimitIndex = 9;
+        w.forward.pairCode = 3;
         w.backward = w.forward;
         w.backward->classCode = 3;
         west = content.addRoad(w);
@@ -286,6 +288,26 @@ TEST_F(MapContentTest, NameTableWordsReplaceTheDictionary) {
     bool raw = true;
     EXPECT_EQ(table->decodeWords(map->nameDictionary(), 9999, words, raw), 0u);
     EXPECT_EQ(map->nameDictionary()->longestName(), 12u);  // "Saint Street"
+}
+
+TEST_F(MapContentTest, NodeMatrixRows) {
+    Junction j;
+    j.content.setNodeMatrix({j.a, j.c}, {0, 5, 6, 0});
+    open(j.content);
+    NodeMatrixSection matrix(*map, graph.get());
+    ASSERT_TRUE(matrix.load()) << matrix.error();
+    EXPECT_EQ(matrix.count(), 2u);
+    EXPECT_EQ(matrix.readRow(j.b), nullptr);
+    const auto* row = matrix.readRow(j.c);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->size(), 2u);
+    EXPECT_EQ((*row)[0].node, j.a);
+    EXPECT_EQ((*row)[0].value, 6u);
+    EXPECT_EQ((*row)[1].value, 0u);
+    EXPECT_EQ((*row)[0].firstElement, j.content.elementOffset(j.west));
+    EXPECT_EQ((*row)[0].lowestClassForward, 2);  // the link A-B, usable both ways
+    EXPECT_EQ((*row)[0].lowestClassBackward, 2);
+    EXPECT_EQ((*row)[1].lowestClassForward, 10) << "C's link has no direction";
 }
 
 TEST_F(MapContentTest, BinarySearchOverNoRecords) {
