@@ -172,6 +172,14 @@ void MapReader::seek(uint32_t position) {
     refillPage();
 }
 
+void MapReader::skip(uint32_t count) {
+    if (uint64_t{position_} + count > 0xFFFFFFFFu) {
+        fail("skip beyond the 32-bit position range at position " + std::to_string(position_));
+        return;
+    }
+    seek(position_ + count);
+}
+
 void MapReader::align(uint32_t n) {
     if (n == 0) {
         return;

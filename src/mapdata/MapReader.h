@@ -34,7 +34,9 @@ public:
     void seek(uint32_t position);
     void rewind() { seek(0); }
     uint32_t tell() const { return position_; }
-    void skip(uint32_t count) { seek(position_ + count); }
+    // Moves ahead; a skip beyond the 32-bit position range is an error, so
+    // that a damaged length never sends a parser back to earlier data.
+    void skip(uint32_t count);
     void align(uint32_t n);
     // Skips a block whose length is a variable-length integer with two flag
     // bits below it.

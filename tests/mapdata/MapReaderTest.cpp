@@ -147,6 +147,12 @@ TEST(MapReaderMemory, ReadingPastTheEndFails) {
     EXPECT_EQ(reader.readByte(), 0);
     EXPECT_TRUE(reader.failed());
 
+    // A damaged length must not wrap the position back to earlier data.
+    reader.initOnMemory(bytes, sizeof bytes);
+    reader.skip(2);
+    reader.skip(0xFFFFFFFF);
+    EXPECT_TRUE(reader.failed());
+
     MapReader unplaced;
     EXPECT_EQ(unplaced.readUint32(), 0u);
     EXPECT_TRUE(unplaced.failed());
