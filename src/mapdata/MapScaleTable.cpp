@@ -9,7 +9,9 @@ namespace {
 using Array = MapScaleTable::Array;
 constexpr int32_t kAll = MapScaleTable::kAlwaysDrawn;
 
-// Defaults in the order the tables apply them. Entries not listed are 0.
+// Defaults in the order the tables apply them: each table's own, then the
+// label sizes and second settlement thresholds both share. Entries not listed
+// are 0.
 constexpr MapScaleTable::DefaultEntry kFirstDefaults[] = {
     {Array::LayerThresholds, "EOceanLayer", kAll, 0},
     {Array::LayerThresholds, "ECountryLayer", kAll, 1},
@@ -57,47 +59,6 @@ constexpr MapScaleTable::DefaultEntry kFirstDefaults[] = {
     {Array::RoadThresholds, "EFrc7", 30, 7},
     {Array::RoadThresholds, "EFrc8", 20, 8},
     {Array::RoadThresholds, "EFerry", kAll, 9},
-    {Array::SettlementLabelSizes, "EDc0", 10, 0},
-    {Array::SettlementLabelSizes, "EDc1", 10, 1},
-    {Array::SettlementLabelSizes, "EDc2", 10, 2},
-    {Array::SettlementLabelSizes, "EDc3", 9, 3},
-    {Array::SettlementLabelSizes, "EDc4", 9, 4},
-    {Array::SettlementLabelSizes, "EDc5", 8, 5},
-    {Array::SettlementLabelSizes, "EDc6", 8, 6},
-    {Array::SettlementLabelSizes, "EDc7", 8, 7},
-    {Array::SettlementLabelSizes, "EDc8", 7, 8},
-    {Array::SettlementLabelSizes, "EDc9", 7, 9},
-    {Array::SettlementLabelSizes, "EDc10", 6, 10},
-    {Array::SettlementLabelSizes, "EDc11", 6, 11},
-    {Array::SettlementLabelSizes, "EDc12", 6, 12},
-    {Array::SettlementLabelSizes, "EDc13", 5, 13},
-    {Array::SettlementLabelSizes, "EDc14", 0, 14},
-    {Array::RoadLabelSizes, "EToponymyFrc0", 8, 0},
-    {Array::RoadLabelSizes, "EToponymyFrc1", 8, 1},
-    {Array::RoadLabelSizes, "EToponymyFrc2", 7, 2},
-    {Array::RoadLabelSizes, "EToponymyFrc3", 7, 3},
-    {Array::RoadLabelSizes, "EToponymyFrc4", 7, 4},
-    {Array::RoadLabelSizes, "EToponymyFrc5", 7, 5},
-    {Array::RoadLabelSizes, "EToponymyFrc6", 6, 6},
-    {Array::RoadLabelSizes, "EToponymyFrc7", 6, 7},
-    {Array::RoadLabelSizes, "EToponymyFrc8", 6, 8},
-    {Array::RoadLabelSizes, "EToponymyFerry", 6, 9},
-    {Array::SettlementThresholds2, "EDc0", kAll, 0},
-    {Array::SettlementThresholds2, "EDc1", kAll, 1},
-    {Array::SettlementThresholds2, "EDc2", kAll, 2},
-    {Array::SettlementThresholds2, "EDc3", 16000, 3},
-    {Array::SettlementThresholds2, "EDc4", 8000, 4},
-    {Array::SettlementThresholds2, "EDc5", 4000, 5},
-    {Array::SettlementThresholds2, "EDc6", 2000, 6},
-    {Array::SettlementThresholds2, "EDc7", 1000, 7},
-    {Array::SettlementThresholds2, "EDc8", 500, 8},
-    {Array::SettlementThresholds2, "EDc9", 250, 9},
-    {Array::SettlementThresholds2, "EDc10", 120, 10},
-    {Array::SettlementThresholds2, "EDc11", 60, 11},
-    {Array::SettlementThresholds2, "EDc12", 30, 12},
-    {Array::SettlementThresholds2, "EDc13", 10, 13},
-    {Array::SettlementThresholds2, "EDc14", 6, 14},
-    {Array::SettlementThresholds2, "EDc15", 5, 15},
     {Array::RoadThresholds2, "EFrc0", 1000, 0},
     {Array::RoadThresholds2, "EFrc1", 1000, 1},
     {Array::RoadThresholds2, "EFrc2", 500, 2},
@@ -157,6 +118,9 @@ constexpr MapScaleTable::DefaultEntry kSecondDefaults[] = {
     {Array::RoadThresholds, "EFrc7", 80, 7},
     {Array::RoadThresholds, "EFrc8", 60, 8},
     {Array::RoadThresholds, "EFerry", kAll, 9},
+};
+
+constexpr MapScaleTable::DefaultEntry kSharedDefaults[] = {
     {Array::SettlementLabelSizes, "EDc0", 10, 0},
     {Array::SettlementLabelSizes, "EDc1", 10, 1},
     {Array::SettlementLabelSizes, "EDc2", 10, 2},
@@ -237,6 +201,11 @@ std::span<const MapScaleTable::DefaultEntry> MapScaleTable::secondDefaults()
     return kSecondDefaults;
 }
 
+std::span<const MapScaleTable::DefaultEntry> MapScaleTable::sharedDefaults()
+{
+    return kSharedDefaults;
+}
+
 void MapScaleTable::apply(std::span<const DefaultEntry> defaults)
 {
     version = 1;
@@ -247,8 +216,10 @@ void MapScaleTable::apply(std::span<const DefaultEntry> defaults)
             entry = 0;
         }
     }
-    for (const DefaultEntry& entry : defaults) {
-        entries(entry.array)[static_cast<size_t>(entry.index)] = entry.value;
+    for (auto list : {defaults, sharedDefaults()}) {
+        for (const DefaultEntry& entry : list) {
+            entries(entry.array)[static_cast<size_t>(entry.index)] = entry.value;
+        }
     }
     appearanceValues = kAppearanceDefaults;
 }

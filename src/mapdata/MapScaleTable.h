@@ -36,8 +36,11 @@ public:
     // "SettlementDc12"; false for a name or index it does not know.
     bool setLabelSize(std::string_view name, int32_t size);
 
+    // Each table's own defaults, and those both tables share (label sizes and
+    // the second settlement thresholds).
     static std::span<const DefaultEntry> firstDefaults();
     static std::span<const DefaultEntry> secondDefaults();
+    static std::span<const DefaultEntry> sharedDefaults();
 
     // The array's entries (unset entries are 0).
     std::span<int32_t> entries(Array array);
@@ -54,6 +57,7 @@ public:
     std::array<int32_t, 4> appearanceValues{};
 
 private:
+    // Clears the table, then applies its own and the shared defaults.
     void apply(std::span<const DefaultEntry> defaults);
 };
 

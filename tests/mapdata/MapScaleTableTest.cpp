@@ -44,12 +44,14 @@ TEST(MapScaleTable, FirstAndSecondDefaults)
 TEST(MapScaleTable, DefaultsCarryTheirNames)
 {
     int found = 0;
-    for (const auto& entry : MapScaleTable::firstDefaults()) {
+    for (const auto& entry : MapScaleTable::sharedDefaults()) {
         if (entry.name == "EToponymyFerry") {
             EXPECT_EQ(entry.array, MapScaleTable::Array::RoadLabelSizes);
             EXPECT_EQ(entry.index, 9);
             ++found;
         }
+    }
+    for (const auto& entry : MapScaleTable::firstDefaults()) {
         if (entry.name == "EWaterAreaLayer") {
             EXPECT_EQ(entry.index, 15);
             EXPECT_EQ(entry.value, 331);
