@@ -117,19 +117,14 @@ void MapRegistry::setBaseMap(std::unique_ptr<MapEntry> entry) {
 }
 
 std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::string_view name) {
-    const std::string path = joinPath(folder, name);
-    const uint64_t measured = StringList().fileSize(path);
+    // MapFile refuses a file whose size differs from its header's, so such a
+    // map is skipped here rather than listed as hidden.
     auto file = std::make_unique<MapFile>();
-    if (!file->open(path)) {
+    if (!file->open(joinPath(folder, name))) {
         return nullptr;
     }
     auto entry = std::make_unique<MapEntry>(std::move(file));
     MapFile& map = *entry->mapFile;
-    const uint32_t baseFlag = firstCountry(*entry) == 0 ? MapFlags::Chosen : 0;
-    if (map.fileSize() != measured) {
-        map.registryFlags = MapFlags::Hidden | baseFlag;
-        return entry;
-    }
     if (!openReaders(*entry)) {
         return nullptr;
     }
@@ -138,7 +133,7 @@ std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::str
     const uint16_t first = firstCountry(*entry);
     map.registryFlags = (compatible ? MapFlags::Compatible : 0) |
                         (first == kGroupMainCountry || isGroupMemberCode(first) ? MapFlags::GroupMember : 0) |
-                        baseFlag;
+                        (first == 0 ? MapFlags::Chosen : 0);
     return entry;
 }
 
