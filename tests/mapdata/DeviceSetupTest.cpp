@@ -5,6 +5,7 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
+#include "mapdata/ShieldLibrary.h"
 #include "platform/linux/DeviceLocations.h"
 #include "support/DeviceFixture.h"
 
@@ -47,6 +48,12 @@ TEST(DeviceSetupTest, FindsTheInstalledDataAndItsMapsFromTheCustomisation) {
     MapRegistry registry(environment);
     ASSERT_EQ(registry.scanMaps(), 2);
     EXPECT_EQ(registry.findMapByCountry(2)->mapFile->getFileName(), "other.map");
+
+    ShieldLibrary shields;
+    ASSERT_TRUE(shields.load(joinPath(environment.rootFolder, ShieldLibrary::kArchiveName)));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(shields.getShieldImageSize(1, width, height));
+    EXPECT_EQ(width, 40u);
 }
 
 TEST(DeviceSetupTest, ScanStopsAtTheFirstAbsentSearchFolder) {

@@ -1,6 +1,8 @@
 #include "support/DeviceFixture.h"
 
 #include "ChcWriter.h"
+#include "ZbiWriter.h"
+#include "mapwriter/ByteBuffer.h"
 #include "mapwriter/MapContentWriter.h"
 #include "mapwriter/MapWriter.h"
 
@@ -64,7 +66,59 @@ void DeviceFixture::writeCustomisation(const std::vector<FixtureCustomEntry>& ex
 
 void DeviceFixture::writeInstalledData() const {
     std::filesystem::create_directories(installedFolder() + "/voices");
-    dir_.write("cards/card1/" + std::string(kApplicationName) + "/images.zbi", "");
+    writeArchive("images.zbi", {{"splash.png", {0x89, 'P', 'N', 'G'}}});
+    FixtureShield colours;
+    colours.kind = 1;
+    colours.words[0] = 0xFF0000FF;
+    FixtureShield motorway;
+    motorway.words[0] = 1;
+    motorway.width = 40;
+    motorway.height = 20;
+    writeShieldLibrary({colours, motorway});
+}
+
+std::string DeviceFixture::writeArchive(
+    const std::string& name, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) const {
+    std::vector<tools::ZbiEntrySpec> specs;
+    for (const auto& [entryName, bytes] : entries) {
+        specs.push_back(tools::ZbiEntrySpec{entryName, bytes});
+    }
+    std::vector<uint8_t> archive;
+    std::string error;
+    if (!tools::buildZbi(specs, tools::ZbiInfoSpec{}, archive, error)) {
+        throw std::runtime_error("cannot build the archive " + name + ": " + error);
+    }
+    const std::string path = installedFolder() + "/" + name;
+    if (!mapwriter::writeFileBytes(path, archive)) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    return path;
+}
+
+std::string DeviceFixture::writeShieldLibrary(const std::vector<FixtureShield>& shields) const {
+    return writeArchive("shields.zbi", {{"lib", shieldLibraryBytes(shields)}});
+}
+
+std::vector<uint8_t> shieldLibraryBytes(const std::vector<FixtureShield>& shields) {
+    mapwriter::ByteBuffer records;
+    mapwriter::ByteBuffer drawings;
+    const uint32_t drawingsStart = 4 + 17 * static_cast<uint32_t>(shields.size());
+    records.u32(static_cast<uint32_t>(shields.size()) - 1);
+    for (const FixtureShield& shield : shields) {
+        uint32_t words[4] = {shield.words[0], shield.words[1], shield.words[2], shield.words[3]};
+        if (shield.width != 0 || shield.height != 0) {
+            words[1] = drawingsStart + drawings.size();
+            drawings.mbUint32(shield.width);
+            drawings.mbUint32(shield.height);
+            drawings.append(shield.data);
+        }
+        records.u8(shield.kind);
+        for (uint32_t word : words) {
+            records.u32(word);
+        }
+    }
+    records.append(drawings.bytes());
+    return records.take();
 }
 
 std::string DeviceFixture::writeMap(const FixtureMap& map) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvel::test {
@@ -29,6 +30,23 @@ struct FixtureMap {
     // Written into the map's settings section when given.
     std::optional<std::string> settingsXml;
 };
+
+// One record of the shield library.
+struct FixtureShield {
+    uint8_t kind = 2;
+    // A colour set (kind 1): colours B, C and A. A drawn shield: its value,
+    // the drawing's offset (filled in when a drawing is given), corner 1 and
+    // corner 2 (x in the high 16 bits).
+    uint32_t words[4] = {0, 0, 0, 0};
+    // The drawing, when width or height is not 0: both as varints, then data.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> data;
+};
+
+// The bytes of the library entry "lib": the highest index, the records,
+// then the drawings.
+std::vector<uint8_t> shieldLibraryBytes(const std::vector<FixtureShield>& shields);
 
 // A customisation entry: a text, or a number when `text` is absent.
 struct FixtureCustomEntry {
@@ -58,8 +76,14 @@ public:
     // "navigation.chc" in the program folder: entry 3 the application name,
     // entry 4 the model, then the extra entries.
     void writeCustomisation(const std::vector<FixtureCustomEntry>& extra = {}) const;
-    // "images.zbi" and an empty voices folder in the installed folder.
+    // "images.zbi", "shields.zbi" (a colour set and a drawn shield of 40 x 20)
+    // and an empty voices folder in the installed folder.
     void writeInstalledData() const;
+    // "shields.zbi" in the installed folder holding the entry "lib"; answers its path.
+    std::string writeShieldLibrary(const std::vector<FixtureShield>& shields) const;
+    // An archive in the installed folder with the given entries; answers its path.
+    std::string writeArchive(const std::string& name,
+                             const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) const;
     // Writes a map with one road between two nodes; answers its path.
     std::string writeMap(const FixtureMap& map) const;
     // Path of a file below the root (parent folders are created).
