@@ -2,6 +2,7 @@
 // header and sections that the map file reader accepts.
 #include "ConvertedMap.h"
 #include "MapBuilder.h"
+#include "OsmOracle.h"
 #include "support/TempDir.h"
 
 #include "core/WorldUnits.h"
@@ -106,6 +107,27 @@ TEST(ConvertedMap, MapdumpAcceptsIt)
     EXPECT_NE(out.find("iso \"LIE\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("section 0x2000 "), std::string::npos) << out;
     EXPECT_NE(out.find("checksum ok\n"), std::string::npos) << out;
+}
+
+TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions)
+{
+    const test::OsmOracle& oracle = test::liechtensteinOracle();
+    ASSERT_GE(oracle.streetSamples.size(), 5u);
+    for (const test::StreetSample& sample : oracle.streetSamples) {
+        char position[64];
+        std::snprintf(position, sizeof position, "%.7f,%.7f", sample.lat, sample.lon);
+        const std::string out = runTool("mapdump '" + test::liechtensteinMap().path + "' --near " + position);
+        EXPECT_NE(out.find("nearest \"" + sample.name + "\""), std::string::npos) << position << "\n" << out;
+    }
+}
+
+// The default build lays out the start of the demo card.
+TEST(DemoCard, HoldsTheMapAndTheImagesArchive)
+{
+    const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/";
+    ASSERT_TRUE(std::ifstream(card + "maps/LIE_OSM.map").good()) << "build the default target first";
+    EXPECT_NE(runTool("mapdump '" + card + "maps/LIE_OSM.map'").find("checksum ok\n"), std::string::npos);
+    EXPECT_EQ(runTool("zbitool verify '" + card + "images.zbi'"), "ok\n");
 }
 
 TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)
