@@ -96,6 +96,10 @@ bool ElementReader::readPoints(uint32_t count, MapPoint origin, PointBuffer& poi
         p.x = static_cast<int32_t>(static_cast<uint32_t>(p.x) + static_cast<uint32_t>(readMbInt32()));
         p.y = static_cast<int32_t>(static_cast<uint32_t>(p.y) + static_cast<uint32_t>(readMbInt32()));
         if (!inside()) return false;
+        if (!isWorldPoint(p)) {
+            fail("element point outside the world");
+            return false;
+        }
         points.push_back(p);
     }
     return true;

@@ -17,6 +17,13 @@ class MapFile;
 // Points read from elements, appended in file order.
 using PointBuffer = std::vector<MapPoint>;
 
+// Whether a position lies within the world's longitudes and latitudes; the
+// distance arithmetic of the queries relies on it.
+inline bool isWorldPoint(MapPoint p) {
+    constexpr int32_t kMaxX = 180 * 600000, kMaxY = 90 * 600000;
+    return p.x >= -kMaxX && p.x <= kMaxX && p.y >= -kMaxY && p.y <= kMaxY;
+}
+
 // The fixed part of an element record.
 struct ElementHeader {
     uint32_t flags = 0;

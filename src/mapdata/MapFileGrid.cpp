@@ -17,6 +17,8 @@ namespace {
 constexpr uint32_t kCellIndexMark = 4096;
 constexpr uint32_t kScaleOfOverview = 375;
 constexpr int32_t kNodeTolerance = 5;
+// About 185 km; keeps the squared distances far from overflowing.
+constexpr int32_t kMaxRadius = 1000000;
 
 int32_t scaled(int64_t dx, int32_t factor) { return static_cast<int32_t>((dx * factor) >> 10); }
 
@@ -181,7 +183,7 @@ static bool nearestOnElement(ElementReader& reader, MapPoint origin, int32_t x, 
 
 int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit* results, int capacity,
                                int count) const {
-    if (!isOpen() || radius < 0) return count;
+    if (!isOpen() || radius < 0 || radius > kMaxRadius || !isWorldPoint({x, y})) return count;
     CellQuery& state = queryStates_[kNearestRoadQuery];
     MapRect rect;
     rect.minX = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, int64_t{x} - radius));
