@@ -334,14 +334,15 @@ protected:
 };
 
 TEST_F(HttpClientTest, QueuedRequestsRunInOrderAndEveryOutcomeIsReported) {
-    HttpClient client(&events_);
+    // The listeners outlive the client: its worker may still report the drained queue while the test ends.
     std::vector<std::string> journal;
     std::mutex journalMutex;
     Recorder drained;
-    client.setQueueDrainedListener(&drained);
     Recorder hello(&journal, &journalMutex), chunked(&journal, &journalMutex), missing(&journal, &journalMutex),
         refused(&journal, &journalMutex), escaped(&journal, &journalMutex), redirected(&journal, &journalMutex),
         unfollowed(&journal, &journalMutex);
+    HttpClient client(&events_);
+    client.setQueueDrainedListener(&drained);
     ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &hello, false), 0);
     ASSERT_EQ(client.requestUrl(server_.url("/chunked").c_str(), &chunked, false), 0);
     ASSERT_EQ(client.requestUrl(server_.url("/missing").c_str(), &missing, false), 0);
