@@ -195,7 +195,7 @@ TEST_F(MapRegistryTest, DamagedAndForeignFilesAreSkipped) {
     // A damaged copy, a truncated file and a text file with the map suffix.
     std::string damaged = device.installedFolder() + "/maps/b.map";
     std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 1);
-    device.file("cards/card1/KorvelTest/maps/empty.map");
+    std::ofstream(device.installedFolder() + "/maps/empty.map").flush();
     std::ofstream(device.installedFolder() + "/maps/text.map") << "not a map";
     ASSERT_EQ(registry.scanMaps(), 1);
     EXPECT_EQ(fileName(0), "a.map");
