@@ -3,15 +3,22 @@
 #include "ConvertedMap.h"
 #include "MapBuilder.h"
 #include "OsmOracle.h"
+#include "TransitMatrix.h"
 #include "support/TempDir.h"
 
+#include "core/AppEnvironment.h"
 #include "core/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/NodeMatrixSection.h"
+#include "mapdata/RoadGraphSection.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -128,6 +135,49 @@ TEST(DemoCard, HoldsTheMapAndTheImagesArchive)
     ASSERT_TRUE(std::ifstream(card + "maps/LIE_OSM.map").good()) << "build the default target first";
     EXPECT_NE(runTool("mapdump '" + card + "maps/LIE_OSM.map'").find("checksum ok\n"), std::string::npos);
     EXPECT_EQ(runTool("zbitool verify '" + card + "images.zbi'"), "ok\n");
+}
+
+// The map lies in "maps" below a data folder, as on the card; the registry
+// finds it there and makes it the map of Liechtenstein.
+TEST(ConvertedMap, RegistryMakesItTheMapOfItsCountry)
+{
+    ScopedPageCache pageCache;
+    AppEnvironment environment;
+    environment.setRootFolder(std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
+    MapRegistry registry(environment);
+    ASSERT_EQ(registry.scanMaps(), 1);
+    MapEntry* entry = registry.findMapByCountry(osm2map::MapIdentity{}.countryCode);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->hasFlags(MapFlags::Compatible | MapFlags::Chosen));
+    EXPECT_FALSE(entry->hasFlags(MapFlags::Hidden));
+    ASSERT_NE(entry->routeGraph, nullptr);
+    EXPECT_EQ(entry->routeGraph->nodeCount(), test::liechtensteinMap().network.nodes().size());
+    EXPECT_NE(entry->nameTable, nullptr);
+    EXPECT_EQ(entry->maxSnapDistance, 2000u);
+    EXPECT_EQ(entry->minNet2Class, 0);
+    EXPECT_TRUE(entry->areaExpansion);
+    EXPECT_TRUE(entry->policeNumbers);
+    EXPECT_TRUE(entry->mapFile->info().present);
+
+    // The node matrix joins junctions of the main roads; a junction reaches
+    // itself at no cost and the others along the roads.
+    NodeMatrixSection matrix(*entry->mapFile, entry->routeGraph.get());
+    ASSERT_TRUE(matrix.load());
+    ASSERT_GE(matrix.count(), 10u);
+    const uint32_t first = osm2map::buildTransitMatrix(test::liechtensteinMap().network).nodes.front();
+    EXPECT_EQ(matrix.findIndex(first), 0);
+    const std::vector<NodeMatrixSection::Row>* row = matrix.readRow(first);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->size(), matrix.count());
+    size_t reached = 0;
+    for (const NodeMatrixSection::Row& cell : *row) {
+        EXPECT_LE(std::min(cell.lowestClassForward, cell.lowestClassBackward), 3) << cell.node;
+        if (cell.node == first) {
+            EXPECT_EQ(cell.value, 0u);
+        }
+        reached += cell.value != 0xFFFFFFFFu ? 1 : 0;
+    }
+    EXPECT_GE(reached * 100, row->size() * 95);
 }
 
 TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)
