@@ -1,10 +1,24 @@
 #include "mapdata/LaneSection.h"
 
+#include <algorithm>
+
 namespace korvel {
 
 void LaneSet::appendArrows(uint64_t packed) {
     const uint32_t lanes = packed & 15;
     for (uint32_t i = 0; i < lanes; ++i) arrows.push_back(static_cast<uint8_t>((packed >> (4 + 4 * i)) & 15));
+}
+
+uint64_t LaneSet::packedArrows() const {
+    const size_t lanes = std::min<size_t>(arrows.size(), 15);
+    uint64_t packed = lanes;
+    for (size_t i = 0; i < lanes; ++i) packed |= uint64_t{arrows[i] & 15u} << (4 + 4 * i);
+    return packed;
+}
+
+uint32_t LaneRecord::encode() const {
+    return (valueA & 15u) | ((flags & 1u) << 4) | ((valueB & 511u) << 5) | ((valueC & 7u) << 14) |
+           ((valueD & 15u) << 17) | (((flags >> 1) & 1u) << 22);
 }
 
 LaneRecord LaneRecord::decode(uint32_t v) {

@@ -19,6 +19,8 @@ struct LaneSet {
     size_t arrowCount() const { return arrows.size() & 0xFF; }
     // Appends the lane count's arrow codes from a packed lane-set value.
     void appendArrows(uint64_t packed);
+    // The packed value: the lane count (at most 15) and an arrow per lane.
+    uint64_t packedArrows() const;
 };
 
 struct LaneSetList {
@@ -34,6 +36,7 @@ struct LaneRecord {
     uint8_t valueD = 0;   // 4 bits
 
     static LaneRecord decode(uint32_t packed);
+    uint32_t encode() const;
 };
 
 class LaneSection {

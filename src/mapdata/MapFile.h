@@ -199,6 +199,8 @@ public:
     static constexpr int kNameVariant = 2;  // a variant name record of kind 0
     static constexpr int kNameEmpty = 4;
     static constexpr int kNameError = -1;   // malformed record or unknown word
+    // The word token that separates the parts of a name.
+    static constexpr uint32_t kPartSeparatorToken = 9;
 
     // The element's header (and its points when asked); false when the
     // record is malformed.

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kReferencesBit = 1;
 constexpr uint32_t kHouseNumbersBit = 2;
-constexpr uint32_t kPartSeparator = 9;
 // Names refer to names; malformed data must not send decoding round a loop.
 constexpr int kMaxNameDepth = 8;
 
@@ -251,25 +250,21 @@ MapPoint MapFile::findHouseNumber(uint32_t offset, uint32_t number, uint32_t& nu
     return elementPointAtPercent(recordFound, 0);
 }
 
-NameDictionary* MapFile::nameDictionary() const {
-    std::lock_guard<std::mutex> lock(namesLock_);
-    if (!dictionary_ && isOpen()) {
+// Opens a section reader of the map once; null when the map has no valid one.
+template <typename Section>
+Section* openOnce(const MapFile& map, std::mutex& lock, std::unique_ptr<Section>& slot) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!slot && map.isOpen()) {
         uint32_t length = 0;
-        const uint32_t at = findSection(NameDictionary::kSectionId, &length);
-        if (at != 0) dictionary_ = std::make_unique<NameDictionary>(file(), fileId(), at, length);
+        const uint32_t at = map.findSection(Section::kSectionId, &length);
+        if (at != 0) slot = std::make_unique<Section>(map.file(), map.fileId(), at, length);
     }
-    return dictionary_ && dictionary_->isValid() ? dictionary_.get() : nullptr;
+    return slot && slot->isValid() ? slot.get() : nullptr;
 }
 
-NameTable* MapFile::nameTable() const {
-    std::lock_guard<std::mutex> lock(namesLock_);
-    if (!nameTable_ && isOpen()) {
-        uint32_t length = 0;
-        const uint32_t at = findSection(NameTable::kSectionId, &length);
-        if (at != 0) nameTable_ = std::make_unique<NameTable>(file(), fileId(), at, length);
-    }
-    return nameTable_ && nameTable_->isValid() ? nameTable_.get() : nullptr;
-}
+NameDictionary* MapFile::nameDictionary() const { return openOnce(*this, namesLock_, dictionary_); }
+
+NameTable* MapFile::nameTable() const { return openOnce(*this, namesLock_, nameTable_); }
 
 int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
                         const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable) const {
@@ -281,7 +276,7 @@ int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
     while (r.tell() < end) {
         const uint32_t token = r.readMbUint32();
         if (r.failed() || r.tell() > end) break;
-        if (token == kPartSeparator) {
+        if (token == kPartSeparatorToken) {
             if (mode == 0 || mode == 1) return kNamePart;
             if (mode == 2)
                 text.clear();

@@ -105,7 +105,9 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
 
 TEST_F(SectionReadersTest, LaneSetsAndRecords) {
     LaneSectionWriter lanes(1, 2, 3, 4);
-    const uint32_t block = lanes.addBlock({{{2, 3, 0}, {{1, 2}}}}, {{15, 3, 1, 0, 0}, {1, 0, 300, 5, 9}});
+    const uint32_t block = lanes.addBlock({{{2, 3, 0}, {{1, 2}}}},
+                                         {{.valueB = 1, .flags = 3, .valueA = 15},
+                                          {.valueB = 300, .valueA = 1, .valueC = 5, .valueD = 9}});
     const uint32_t twoSets = lanes.addBlock({{{1}, {{0, 1}, {2, 3}}}, {{4, 4}, {{5, 6}}}}, {});
     openWith(LaneSection::kSectionId, lanes.build());
     LaneSection section(map->file(), map->fileId(), window.base, window.length);

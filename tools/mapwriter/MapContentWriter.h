@@ -24,23 +24,30 @@
 #include "MapWriter.h"
 #include "SectionWriters.h"
 #include "core/MapPoint.h"
+#include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/NameDictionary.h"
+#include "mapdata/NameTable.h"
+#include "mapdata/NodeMatrixSection.h"
+#include "mapdata/RoadGraphSection.h"
+#include "mapdata/TextRecordSection.h"
 #include "mapdata/RoadAttributes.h"
 
 namespace korvel::mapwriter {
 
-// Section ids written by this builder.
+// Section ids written by this builder (the element section's id is ours to
+// choose: readers reach its contents through the grid descriptors).
 constexpr uint32_t kElementSectionId = 0x1000;
-constexpr uint32_t kRoadGraphSectionId = 0x2000;
-constexpr uint32_t kNodeMatrixSectionId = 0x30001;
-constexpr uint32_t kDictionarySectionId = 0x5000;
-constexpr uint32_t kTextRecordSectionId = 0x5002;
-constexpr uint32_t kLaneSectionId = 0x500E;
-constexpr uint32_t kNameTableSectionId = 0x500F;
-constexpr uint32_t kCodeRecordSectionId = 0x5011;
+constexpr uint32_t kRoadGraphSectionId = RoadGraphSection::kSectionId;
+constexpr uint32_t kNodeMatrixSectionId = NodeMatrixSection::kSectionId;
+constexpr uint32_t kDictionarySectionId = NameDictionary::kSectionId;
+constexpr uint32_t kTextRecordSectionId = TextRecordSection::kSectionId;
+constexpr uint32_t kLaneSectionId = LaneSection::kSectionId;
+constexpr uint32_t kNameTableSectionId = NameTable::kSectionId;
+constexpr uint32_t kCodeRecordSectionId = CodeRecordSection::kSectionId;
 
-// Word tokens: 9 separates the parts of a name; words get tokens from 10 on.
-constexpr uint32_t kPartSeparatorToken = 9;
+// Word tokens: the part separator of names; words get tokens from 10 on.
+constexpr uint32_t kPartSeparatorToken = MapFile::kPartSeparatorToken;
 constexpr uint32_t kFirstWordToken = 10;
 
 // The attributes of one direction of a road, as the road attribute reader of

@@ -99,17 +99,13 @@ LaneSectionWriter::LaneSectionWriter(uint32_t headerValue1, uint32_t headerValue
     body_.u8(headerByte2);
 }
 
-uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSetSpec>& sets,
-                                     const std::vector<LaneRecordSpec>& records) {
+uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSet>& sets, const std::vector<LaneRecord>& records) {
     // The record list offset goes first; its length depends on its value, so
     // lay the sets out once to learn their size.
     ByteBuffer setBytes;
     for (size_t s = 0; s < sets.size(); ++s) {
-        const LaneSetSpec& set = sets[s];
-        const size_t lanes = std::min<size_t>(set.arrows.size(), 15);
-        uint64_t l = lanes;
-        for (size_t i = 0; i < lanes; ++i) l |= uint64_t{set.arrows[i] & 15u} << (4 + 4 * i);
-        setBytes.mbUint64(l);
+        const LaneSet& set = sets[s];
+        setBytes.mbUint64(set.packedArrows());
         for (size_t p = 0; p < set.pairs.size(); ++p) {
             uint16_t w = static_cast<uint16_t>((set.pairs[p].first & 31) | ((set.pairs[p].second & 31) << 5));
             if (p + 1 == set.pairs.size()) {
@@ -125,11 +121,7 @@ uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSetSpec>& sets,
     body_.mbUint32(listOffset);
     body_.append(setBytes.bytes());
     body_.u8(static_cast<uint8_t>(records.size()));
-    for (const LaneRecordSpec& r : records) {
-        const uint32_t v = (r.valueA & 15u) | ((r.flags & 1u) << 4) | ((r.valueB & 511u) << 5) |
-                           ((r.valueC & 7u) << 14) | ((r.valueD & 15u) << 17) | (((r.flags >> 1) & 1u) << 22);
-        body_.mbUint32(v);
-    }
+    for (const LaneRecord& r : records) body_.mbUint32(r.encode());
     return offset;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ByteBuffer.h"
+#include "mapdata/LaneSection.h"
 
 namespace korvel::mapwriter {
 
@@ -58,27 +59,15 @@ struct CodeRecord {
 std::vector<uint8_t> buildCodeRecordSection(uint32_t firstWord, uint16_t secondWord,
                                             const std::vector<CodeRecord>& records);
 
-struct LaneSetSpec {
-    std::vector<uint8_t> arrows;                    // at most 15, each 0-15
-    std::vector<std::pair<uint8_t, uint8_t>> pairs;  // at least one, each value 0-31
-};
-
-struct LaneRecordSpec {
-    uint8_t valueA = 0;   // 4 bits
-    uint8_t flags = 0;    // 2 bits
-    uint16_t valueB = 0;  // 9 bits
-    uint8_t valueC = 0;   // 3 bits
-    uint8_t valueD = 0;   // 4 bits
-};
-
 // The lane section: ten header bytes, then lane blocks; addBlock answers the
 // block's offset in the section, which a link's attributes carry.
 class LaneSectionWriter {
 public:
     LaneSectionWriter(uint32_t headerValue1 = 0, uint32_t headerValue2 = 0, uint8_t headerByte1 = 0,
                       uint8_t headerByte2 = 0);
-    // At least one set. The block's record list follows the sets.
-    uint32_t addBlock(const std::vector<LaneSetSpec>& sets, const std::vector<LaneRecordSpec>& records);
+    // At least one set, each with at most 15 arrows and at least one pair.
+    // The block's record list follows the sets.
+    uint32_t addBlock(const std::vector<LaneSet>& sets, const std::vector<LaneRecord>& records);
     std::vector<uint8_t> build() const { return body_.bytes(); }
     bool empty() const { return body_.size() == kHeaderSize; }
 
