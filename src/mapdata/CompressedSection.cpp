@@ -84,7 +84,9 @@ const uint8_t* CompressedSection::getPage(uint32_t offset, uint32_t* validLength
         std::lock_guard<std::mutex> lock(PageCache::lock());
         uint8_t* data = nullptr;
         const int slot = cache->find(key, &data);
-        if (pageSlot_ >= 0 && slot != pageSlot_) cache->release(pageSlot_);
+        if (pageSlot_ >= 0 && slot != pageSlot_ &&
+            cache->key(pageSlot_) == (pageStart_ | static_cast<uint32_t>(pageOwnerId_)))
+            cache->release(pageSlot_);
         pageSlot_ = -1;
         page_ = nullptr;
         if (slot >= 0) {
@@ -155,7 +157,11 @@ bool CompressedSection::readMbUint32(uint32_t& position, uint32_t& value) {
 void CompressedSection::releasePage() {
     if (pageSlot_ >= 0) {
         std::lock_guard<std::mutex> lock(PageCache::lock());
-        if (PageCache* cache = PageCache::instance()) cache->release(pageSlot_);
+        // After the map's pages were purged the slot may serve another page:
+        // only a slot that still holds ours is released.
+        PageCache* cache = PageCache::instance();
+        if (cache && cache->key(pageSlot_) == (pageStart_ | static_cast<uint32_t>(pageOwnerId_)))
+            cache->release(pageSlot_);
     }
     pageSlot_ = -1;
     page_ = nullptr;
