@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kExtract = KORVEL_SHARED_DATA_DIR "/osm/liechtenstein-2013-08-03.osm.pbf";
+const std::string kExtract = KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf";
 
 std::string benchMapPath() { return (std::filesystem::temp_directory_path() / "korvel_bench_LIE_OSM.map").string(); }
 

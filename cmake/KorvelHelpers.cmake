@@ -1,7 +1,8 @@
 # korvel_library(NAME DEPS...): one static library from every .cpp of the
-# calling folder; headers are included as "<subsystem>/<File>.h" from src/.
+# calling folder and its subfolders; headers are included as
+# "<subsystem>/<folder>/<File>.h" from src/.
 function(korvel_library name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A subsystem without code yet still offers its include path.
     add_library(${name} INTERFACE)
@@ -15,9 +16,10 @@ function(korvel_library name)
 endfunction()
 
 # korvel_test_suite(NAME DEPS...): one GoogleTest executable from every .cpp
-# of the calling folder, its cases registered one by one with CTest.
+# of the calling folder and its subfolders, its cases registered one by one
+# with CTest.
 function(korvel_test_suite name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
@@ -25,7 +27,6 @@ function(korvel_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KORVEL_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -124,7 +124,7 @@ OsmOracle count()
 
 }  // namespace
 
-std::string liechtensteinPbf() { return KORVEL_SHARED_DATA_DIR "/osm/liechtenstein-2013-08-03.osm.pbf"; }
+std::string liechtensteinPbf() { return KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf"; }
 
 const OsmOracle& liechtensteinOracle()
 {
