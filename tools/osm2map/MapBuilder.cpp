@@ -63,6 +63,26 @@ private:
     std::vector<uint8_t> speeds_;
 };
 
+// The routing level of a road (higher is less important). A route search
+// keeps to levels 0-3 away from its two ends on routes below 30 km and to
+// levels 0-2 up to 100 km, so every public road sits at 3 or below (mountain
+// villages are often reached best over residential roads); only service
+// roads lie above.
+uint8_t routingLevel(const RoadRule& rule)
+{
+    switch (rule.roadClass) {
+    case RoadClass::Motorway:
+    case RoadClass::Trunk: return 0;
+    case RoadClass::Primary: return 1;
+    case RoadClass::Secondary: return 2;
+    case RoadClass::Tertiary:
+    case RoadClass::Unclassified:
+    case RoadClass::Residential: return 3;
+    case RoadClass::Service: break;
+    }
+    return 4;
+}
+
 uint32_t formOf(const RoadRule& rule)
 {
     if (rule.roundabout) {
@@ -82,7 +102,7 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
     const RoadRule& rule = piece.rule;
     LinkAttributes a;
     a.classCode = static_cast<uint8_t>(rule.roadClass);
-    a.subclassCode = static_cast<uint8_t>(rule.roadClass);  // routing level: higher is less important
+    a.subclassCode = routingLevel(rule);
     a.sideCode = rule.toll ? 3 : 0;                         // toll in both directions
     a.roadType = lengthCode(piece.lengthMetres);
     a.routingValue = timeCode(piece.lengthMetres * 3.6 / rule.speedKmh);

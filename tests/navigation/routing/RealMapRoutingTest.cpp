@@ -1,0 +1,113 @@
+// Routes between real places of Liechtenstein on the demo card's map: they
+// exist, are connected and legal, and cost at most a few per cent more than
+// the cheapest path a plain Dijkstra finds between the same junctions.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RoutingFixture.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/RouteFinder.h"
+
+namespace korvel::test {
+namespace {
+
+struct Place {
+    const char* name;
+    double lat;
+    double lon;
+};
+
+constexpr Place kPlaces[] = {
+    {"Ruggell", 47.2406, 9.5276}, {"Eschen", 47.2110, 9.5220},      {"Schaan", 47.1650, 9.5088},
+    {"Vaduz", 47.1410, 9.5215},   {"Triesenberg", 47.1180, 9.5430}, {"Triesen", 47.1070, 9.5270},
+    {"Balzers", 47.0662, 9.5006}, {"Malbun", 47.1020, 9.6090},
+};
+
+class RealMapRoutingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pageCache = new ScopedPageCache();
+        environment = new AppEnvironment();
+        environment->setRootFolder(demoCardFolder());
+        registry = new MapRegistry(*environment);
+        registry->scanMaps();
+    }
+    static void TearDownTestSuite() {
+        delete registry;
+        delete environment;
+        delete pageCache;
+    }
+
+    void SetUp() override { ASSERT_EQ(registry->count(), 1) << "the demo card's map is missing"; }
+
+    // Routes between two places and hands the route to `check`; a test
+    // failure when there is none.
+    template <typename Check>
+    void withRoute(const Place& from, const Place& to, const RouteOptions& options, uint32_t alternative,
+                   Check check) {
+        host.options = options;
+        RouteFinder finder(*registry, host);
+        finder.setOrigin(pickAt(*registry, from.lat, from.lon));
+        finder.setDestinationRoad(pickAt(*registry, to.lat, to.lon));
+        finder.request().alternativeIndex = alternative;
+        ASSERT_EQ(finder.computeRoute(false), 0u);
+        ASSERT_TRUE(finder.waitForWorker(60000));
+        finder.onRouteComputed();
+        if (!finder.currentRoute()) {
+            ADD_FAILURE() << "no route from " << from.name << " to " << to.name << ": " << finder.lastFailure();
+            return;
+        }
+        check(*finder.currentRoute());
+    }
+
+    // Checks a route against the reference between its first and last
+    // junction (the end segments are partly used and fixed by the ends).
+    void checkAgainstReference(const Route& r, Metric metric, const char* what, double& worst) {
+        EXPECT_EQ(routeProblems(r, false), "") << what;
+        if (r.count() < 3) return;
+        const MapEntry& entry = *r.head()->entry;
+        LinkList last;
+        ASSERT_TRUE(entry.routeGraph->readNode(r.tail()->startNode, last));
+        const int exit = last.indexOfSegment(r.tail()->elementId());
+        const double reference =
+            referenceCost(entry, r.head()->node, r.head()->linkIndex, r.tail()->startNode, exit, metric, false);
+        const double cost = pathCost(r.head()->next, r.tail(), metric);
+        ASSERT_GE(reference, 0) << what;
+        EXPECT_GE(cost + 1e-6, reference) << what;
+        worst = std::max(worst, reference > 0 ? cost / reference : 1.0);
+        EXPECT_LE(cost, reference * 1.05) << what;
+    }
+
+    static ScopedPageCache* pageCache;
+    static AppEnvironment* environment;
+    static MapRegistry* registry;
+    RecordingHost host;
+};
+
+ScopedPageCache* RealMapRoutingTest::pageCache = nullptr;
+AppEnvironment* RealMapRoutingTest::environment = nullptr;
+MapRegistry* RealMapRoutingTest::registry = nullptr;
+
+TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
+    const RouteOptions quickest{true, false, false, false, false, false};
+    const RouteOptions shortest{false, true, false, false, false, false};
+    double worstTime = 1, worstDistance = 1;
+    for (const Place& from : kPlaces) {
+        for (const Place& to : kPlaces) {
+            if (&from == &to) continue;
+            const std::string what = std::string(from.name) + " -> " + to.name;
+            withRoute(from, to, quickest, 0,
+                      [&](const Route& r) { checkAgainstReference(r, Metric::Time, what.c_str(), worstTime); });
+            withRoute(from, to, shortest, 0, [&](const Route& r) {
+                checkAgainstReference(r, Metric::Distance, (what + " shortest").c_str(), worstDistance);
+            });
+        }
+    }
+    std::printf("worst ratio to the reference: time %.4f, distance %.4f\n", worstTime, worstDistance);
+}
+
+}  // namespace
+}  // namespace korvel::test
