@@ -14,6 +14,7 @@
 #include "mapdata/PageCache.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "support/TempDir.h"
 
@@ -117,6 +118,7 @@ public:
     void onRouteResult(bool ok, uint32_t messageId) override { results.emplace_back(ok, messageId); }
     void showMessage(uint32_t messageId) override { messages.push_back(messageId); }
     void speak(const std::string& item) override { spoken.push_back(item); }
+    void stopSound() override { ++soundStops; }
 
     RouteOptions options;
     bool promptUnsafe = false;
@@ -127,6 +129,15 @@ public:
     std::vector<std::pair<bool, uint32_t>> results;
     std::vector<uint32_t> messages;
     std::vector<std::string> spoken;
+    int soundStops = 0;
+};
+
+// Records the events its mask selects.
+class RecordingListener : public RouteListener {
+public:
+    explicit RecordingListener(uint32_t mask) : RouteListener(mask) {}
+    void onRouteEvent(uint32_t event, intptr_t) override { events.push_back(event); }
+    std::vector<uint32_t> events;
 };
 
 }  // namespace korvel::test
