@@ -239,6 +239,7 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
         }
     }
     endpoint.startNode = onLink ? -1 : static_cast<int32_t>(base.id());
+    const int startLink = endpoint.linkId && !onLink ? base.links.indexOfSegment(endpoint.linkId) : -1;
 
     bool anyAccess = false;
     for (int c = 0; c < base.links.count; ++c)
@@ -279,10 +280,23 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
             const float seedTime = ratio > 0 ? distance / ratio : 0;
             float cost = request_->fastest ? seedTime : distance;
             if (request_->pedestrian && a.classCode(e.link) <= 1) cost = kForbiddenCost;
+            // A start at a junction chooses its first link like any other.
+            if (!onLink && far && ((request_->avoidTolls && tollApplies(base, c, d.forward)) ||
+                                   (request_->costOverrides && request_->costOverrides->isBlocked(id, &map))))
+                cost = kForbiddenCost;
             const uint32_t key = keyOf(shortId, node);
             if (d.labels->find(key)) continue;
-            Label label{keyOf(shortId, kNoNode), nullptr, 0, flags, distance, seedTime, id,
-                        static_cast<uint8_t>(a.level(e.link))};
+            // The seed's cost counts in g, so that meetings compare what the
+            // whole route costs. A start at a junction came along the
+            // endpoint's own link.
+            uint32_t arriving = id;
+            uint8_t level = static_cast<uint8_t>(a.level(e.link));
+            if (!far && !onLink && startLink >= 0) {
+                const LinkRecord& own = base.links.links[static_cast<size_t>(startLink)].link;
+                arriving = own.linkId & 0x7FFFFFFF;
+                level = static_cast<uint8_t>(a.level(own));
+            }
+            Label label{keyOf(shortId, kNoNode), nullptr, cost, flags, distance, seedTime, arriving, level};
             label.entry = d.heap.push(h + cost, key);
             if (d.labels->insert(key, label) == InsertResult::NoRoom) return fail("the label table is full"), -1;
             seeded = true;
@@ -292,9 +306,10 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
     }
     if (!seeded) return fail("no road to start from at an endpoint"), -1;
 
-    // A start whose seeds cannot leave (a one-way against the start, a
-    // forbidden turn) may leave once ignoring access and restrictions.
-    if (endpoint.linkId) {
+    // A start on a link whose seeds cannot leave (a one-way against the
+    // start, a forbidden turn) may leave once ignoring access and
+    // restrictions. A start at a junction has its own exits to choose from.
+    if (endpoint.linkId && onLink) {
         uint32_t stuck = 0;
         for (uint32_t key : {lastFarSeed, lastBaseSeed}) {
             if (!(key == lastFarSeed ? seededFar : seededBase)) continue;
@@ -417,6 +432,7 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
     const uint32_t alternative = request_->alternativeIndex;
     uint32_t pops = 0;
     uint32_t stopCount = 0;
+    bool stopSet = false;
     bool hasBest = false;
     uint32_t bestKey = 0;
     float bestTotal = 0;
@@ -456,10 +472,15 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
             const float total = here.g + other.labels->find(key)->g;
             if (alternative == 0) {
                 if (!hasBest || total < bestTotal) {
-                    if (!hasBest) stopCount = static_cast<uint32_t>(1.1 * pops);
                     hasBest = true;
                     bestKey = key;
                     bestTotal = total;
+                }
+                // Only a meeting without a forbidden link starts the count to
+                // the stop: a way round such a link may still come.
+                if (!stopSet && total < kForbiddenCost) {
+                    stopSet = true;
+                    stopCount = static_cast<uint32_t>(1.1 * pops);
                 }
             } else if (key != lastCounted && key != previousBest) {
                 lastCounted = key;
@@ -472,7 +493,7 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
             swap();
             continue;
         }
-        if (hasBest && alternative == 0 && pops > stopCount) break;
+        if (stopSet && alternative == 0 && pops > stopCount) break;
         if (expand(*current, node, here, poppedKey, limitedUsed) == ExpandResult::TableFull) {
             state_ = SearchState::TableFull;
             break;

@@ -122,11 +122,11 @@ int TestMaps::scan() {
 
 std::string demoCardFolder() { return std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel"; }
 
-RoadPick pickAtNode(const MapEntry& entry, uint32_t node) {
+RoadPick pickAtNode(const MapEntry& entry, uint32_t node, int link) {
     RoadPick pick;
     LinkList links;
-    if (!readNode(entry, node, links) || links.count == 0) return pick;
-    const uint32_t offset = links.links[0].link.linkId & 0x7FFFFFFF;
+    if (!readNode(entry, node, links) || link >= links.count) return pick;
+    const uint32_t offset = links.links[static_cast<size_t>(link)].link.linkId & 0x7FFFFFFF;
     pick.hit.nearest = entry.mapFile->readElementEndPoint(offset, node);
     pick.hit.query = pick.hit.nearest;
     pick.hit.firstNode = entry.mapFile->readElementStartNode(offset);

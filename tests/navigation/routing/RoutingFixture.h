@@ -84,8 +84,8 @@ private:
 // The demo card the build lays out (the converted Liechtenstein extract).
 std::string demoCardFolder();
 
-// A pick at a routing node: the node's first link, the position on it.
-RoadPick pickAtNode(const MapEntry& entry, uint32_t node);
+// A pick at a routing node on one of its links (the first by default).
+RoadPick pickAtNode(const MapEntry& entry, uint32_t node, int link = 0);
 // A pick at a position (nearest road within 2 km).
 RoadPick pickAt(const MapRegistry& registry, double lat, double lon);
 
