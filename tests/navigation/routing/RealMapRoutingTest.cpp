@@ -3,6 +3,10 @@
 // the cheapest path a plain Dijkstra finds between the same junctions.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "RoutingFixture.h"
@@ -107,6 +111,63 @@ TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
         }
     }
     std::printf("worst ratio to the reference: time %.4f, distance %.4f\n", worstTime, worstDistance);
+}
+
+TEST_F(RealMapRoutingTest, AlternativesTakeOtherWays) {
+    host.options = RouteOptions{true, false, false, false, false, false};
+    RouteFinder finder(*registry, host);
+    const Place& from = kPlaces[3];
+    const Place& to = kPlaces[5];
+    finder.setOrigin(pickAt(*registry, from.lat, from.lon));
+    finder.setDestinationRoad(pickAt(*registry, to.lat, to.lon));
+    std::vector<std::vector<uint32_t>> ways;
+    for (uint32_t alternative = 0; alternative < 3; ++alternative) {
+        finder.request().alternativeIndex = alternative;
+        ASSERT_EQ(finder.computeRoute(false), 0u);
+        ASSERT_TRUE(finder.waitForWorker(60000));
+        finder.onRouteComputed();
+        ASSERT_NE(finder.currentRoute(), nullptr) << alternative << ": " << finder.lastFailure();
+        EXPECT_EQ(routeProblems(*finder.currentRoute(), false), "") << alternative;
+        std::vector<uint32_t> links;
+        for (const RouteSegment* s = finder.currentRoute()->head(); s; s = s->next) links.push_back(s->elementId());
+        ways.push_back(links);
+    }
+    EXPECT_NE(ways[0], ways[1]);
+    EXPECT_NE(ways[1], ways[2]);
+    EXPECT_NE(ways[0], ways[2]);
+}
+
+TEST_F(RealMapRoutingTest, RoutetoolPrintsTheRoute) {
+    const std::string tool = std::string(KORVEL_BINARY_DIR) + "/bin/routetool ";
+    auto run = [&](const std::string& arguments, std::string& out) {
+        FILE* pipe = popen((tool + arguments + " 2>/dev/null").c_str(), "r");
+        char buffer[4096];
+        size_t got;
+        out.clear();
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    ASSERT_EQ(run(demoCardFolder() + " --from 47.2406,9.5276 --to 47.0662,9.5006", out), 0) << out;
+    unsigned metres = 0, seconds = 0;
+    int segments = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "route %u m %u s %d segments", &metres, &seconds, &segments), 3) << out;
+    EXPECT_GT(metres, 18000u);
+    EXPECT_LT(metres, 30000u);
+    EXPECT_GT(seconds, 600u);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), segments + 1);
+    EXPECT_NE(out.find("\nsegment "), std::string::npos);
+
+    const std::string map = demoCardFolder() + "/maps/LIE_OSM.map";
+    EXPECT_EQ(run(map + " --from 47.1410,9.5215 --to 47.1020,9.6090 --shortest --avoid-tolls", out), 0) << out;
+    EXPECT_EQ(run(map + " --from 47.1410,9.5215 --to 47.1410,9.5215", out), 1);
+    EXPECT_EQ(out, "no route: origin and destination are closer than 10 m\n");
+    EXPECT_EQ(run(map + " --from 40.0,9.5 --to 47.1410,9.5215", out), 1);
+    EXPECT_EQ(out.rfind("no route: ", 0), 0u) << out;
+    EXPECT_EQ(run(map + " --from 47.1,9.5", out), 2);
+    EXPECT_EQ(run(map + " --from 47.1,9.5 --to 47.2,9.5 --shortest --pedestrian", out), 2);
+    EXPECT_EQ(run(map + " --from 47.1,9.5 --to north", out), 2);
 }
 
 }  // namespace
