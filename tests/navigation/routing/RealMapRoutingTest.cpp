@@ -12,7 +12,9 @@
 #include "RoutingFixture.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
 
 namespace korvel::test {
@@ -135,6 +137,40 @@ TEST_F(RealMapRoutingTest, AlternativesTakeOtherWays) {
     EXPECT_NE(ways[0], ways[1]);
     EXPECT_NE(ways[1], ways[2]);
     EXPECT_NE(ways[0], ways[2]);
+}
+
+// The map's one turn restriction (relation 106 of the extract): a route
+// from the middle of its from link to the middle of its to link goes round.
+TEST_F(RealMapRoutingTest, RealTurnRestrictionIsHonoured) {
+    const MapEntry& entry = *registry->entry(0);
+    const RoadAttributes& a = *entry.roadAttributes;
+    uint32_t fromLink = 0, toLink = 0;
+    for (uint32_t n = 0; n < entry.routeGraph->nodeCount() && !toLink; ++n) {
+        LinkList links;
+        ASSERT_TRUE(entry.routeGraph->readNode(n, links));
+        for (int i = 0; i < links.count && !toLink; ++i) {
+            const LinkRecord& link = links.links[static_cast<size_t>(i)].link;
+            if (a.restrictionCount(link) == 0) continue;
+            toLink = link.linkId & 0x7FFFFFFF;
+            fromLink = links.links[a.restrictionCode(link, 0) & 15].link.linkId & 0x7FFFFFFF;
+        }
+    }
+    ASSERT_NE(toLink, 0u) << "the converted map carries no restriction";
+    host.options = RouteOptions{true, false, false, false, false, false};
+    RouteFinder finder(*registry, host);
+    const RoadPick from = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(fromLink, 50), 100);
+    const RoadPick to = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(toLink, 50), 100);
+    ASSERT_EQ(from.hit.offset, fromLink);
+    ASSERT_EQ(to.hit.offset, toLink);
+    finder.setOrigin(from);
+    finder.setDestinationRoad(to);
+    ASSERT_EQ(finder.computeRoute(false), 0u);
+    ASSERT_TRUE(finder.waitForWorker(60000));
+    finder.onRouteComputed();
+    ASSERT_NE(finder.currentRoute(), nullptr) << finder.lastFailure();
+    EXPECT_EQ(routeProblems(*finder.currentRoute(), false), "");
+    for (const RouteSegment* s = finder.currentRoute()->head(); s && s->next; s = s->next)
+        EXPECT_FALSE(s->elementId() == fromLink && s->next->elementId() == toLink);
 }
 
 TEST_F(RealMapRoutingTest, RoutetoolPrintsTheRoute) {
