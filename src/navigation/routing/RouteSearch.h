@@ -154,7 +154,6 @@ private:
     uint32_t state_ = SearchState::Idle;
     uint32_t bestMeetingKey_ = 0xFFFFFFFF;
     uint8_t levelLimit_ = 0;
-    float weight_ = 1.0f;
     MapPoint originPosition_;
     MapPoint destinationPosition_;
 };
