@@ -94,7 +94,8 @@ bool route(const Ends& ends, bool fastest, double& settled, double& bytes, doubl
     request.fastest = fastest;
     request.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
         ends.from.position.x, ends.from.position.y, ends.to.position.x, ends.to.position.y));
-    RouteSearch search(realMap().maps);
+    // The worker keeps one search object from route to route.
+    static RouteSearch search(realMap().maps);
     const bool found = search.compute(request, nullptr) == SearchState::Done;
     const auto result = search.takeResult();
     settled += search.stats().settledNodes;

@@ -189,19 +189,20 @@ float RouteSearch::linkCost(const Node& node, int link, bool forward) const {
     return cost;
 }
 
-RouteSearch::RelaxResult RouteSearch::relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r) {
+RouteSearch::RelaxResult RouteSearch::relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r,
+                                                MapPoint position) {
     ++stats_.relaxedLinks;
-    Label* existing = d.labels->find(key);
+    Label* existing = d.labels.find(key);
     if (existing) {
         if (existing->settled() || f >= existing->entry->key) return RelaxResult::Done;
         d.heap.decrease(existing->entry, f);
         HeapEntry* entry = existing->entry;
-        *existing = Label{r.from, entry, r.g, r.flags, r.distance, r.time, r.link, r.level};
+        *existing = Label{r.from, entry, r.g, r.flags, r.distance, r.time, r.link, r.level, position};
         return RelaxResult::Done;
     }
-    Label label{r.from, nullptr, r.g, r.flags, r.distance, r.time, r.link, r.level};
+    Label label{r.from, nullptr, r.g, r.flags, r.distance, r.time, r.link, r.level, position};
     label.entry = d.heap.push(f, key);
-    switch (d.labels->insert(key, label)) {
+    switch (d.labels.insert(key, label)) {
     case InsertResult::InsertedAndGrew: return RelaxResult::TableGrew;
     case InsertResult::Inserted:
     case InsertResult::Present: return RelaxResult::Done;
@@ -213,9 +214,8 @@ RouteSearch::RelaxResult RouteSearch::relaxLink(Direction& d, uint32_t key, floa
 
 int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
     d.heap.clear();
-    d.labels = std::make_unique<LabelTable>(labelTableSize(request_->straightDistance));
     d.largestDistance = 0;
-    if (d.labels->size() == 0) return fail("no memory for the label table"), -1;
+    if (!d.labels.reset(labelTableSize(request_->straightDistance))) return fail("no memory for the label table"), -1;
     if (!endpoint.mapEntry) return fail("an endpoint has no map"), -1;
     const uint8_t shortId = RoutingMaps::shortIdOf(*endpoint.mapEntry);
     if (shortId == 0 || maps_.entryForId(shortId) != endpoint.mapEntry)
@@ -285,7 +285,7 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
                                    (request_->costOverrides && request_->costOverrides->isBlocked(id, &map))))
                 cost = kForbiddenCost;
             const uint32_t key = keyOf(shortId, node);
-            if (d.labels->find(key)) continue;
+            if (d.labels.find(key)) continue;
             // The seed's cost counts in g, so that meetings compare what the
             // whole route costs. A start at a junction came along the
             // endpoint's own link.
@@ -296,9 +296,10 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
                 arriving = own.linkId & 0x7FFFFFFF;
                 level = static_cast<uint8_t>(a.level(own));
             }
-            Label label{keyOf(shortId, kNoNode), nullptr, cost, flags, distance, seedTime, arriving, level};
+            const MapPoint at = map.readElementEndPoint(id, node);
+            Label label{keyOf(shortId, kNoNode), nullptr, cost, flags, distance, seedTime, arriving, level, at};
             label.entry = d.heap.push(h + cost, key);
-            if (d.labels->insert(key, label) == InsertResult::NoRoom) return fail("the label table is full"), -1;
+            if (d.labels.insert(key, label) == InsertResult::NoRoom) return fail("the label table is full"), -1;
             seeded = true;
             (far ? lastFarSeed : lastBaseSeed) = key;
             (far ? seededFar : seededBase) = true;
@@ -314,12 +315,12 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
         for (uint32_t key : {lastFarSeed, lastBaseSeed}) {
             if (!(key == lastFarSeed ? seededFar : seededBase)) continue;
             Node node;
-            const Label* label = d.labels->find(key);
+            const Label* label = d.labels.find(key);
             if (label && readNode(key, node) && !hasUsableExit(node, *label, d.forward)) ++stuck;
         }
         if ((lastAccess == 3 && stuck == 2) || (lastAccess != 3 && stuck == 1)) {
-            if (seededFar) d.labels->find(lastFarSeed)->flags |= kStartFlag;
-            if (seededBase) d.labels->find(lastBaseSeed)->flags |= kStartFlag;
+            if (seededFar) d.labels.find(lastFarSeed)->flags |= kStartFlag;
+            if (seededBase) d.labels.find(lastBaseSeed)->flags |= kStartFlag;
         }
     }
     return 0;
@@ -339,7 +340,7 @@ void RouteSearch::reportProgress(Direction& d, const Label& label) {
 
 bool RouteSearch::meets(const Direction& d, const Node& node, const Label& here, float poppedKey) const {
     const Direction& other = d.forward ? backward_ : forward_;
-    const Label* there = other.labels->find(node.key);
+    const Label* there = other.labels.find(node.key);
     if (!there) return false;
     const RoadAttributes& a = attributesOf(node.entry);
     const int thereIn = arrivingIndex(node, *there);
@@ -376,8 +377,13 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
     const uint32_t limit = std::max<uint32_t>(levelLimit_, node.entry->minNet2Class);
     auto relaxOver = [&](int c) {
         const LinkEntry& e = node.links.links[static_cast<size_t>(c)];
+        const uint32_t farKey = (node.key & 0xFF000000u) | (e.farNode & kNoNode);
+        // A settled node is final; an open one knows its position.
+        const Label* known = d.labels.find(farKey);
+        if (known && known->settled()) return true;
+        const MapPoint farAt = known ? known->position : farPosition(node, c);
         const float cost = linkCost(node, c, d.forward);
-        const float f = here.g + cost + heuristic(farPosition(node, c), d.forward);
+        const float f = here.g + cost + heuristic(farAt, d.forward);
         const Relaxation r{node.key,
                            here.g + cost,
                            here.distance + static_cast<float>(graph.linkLength(a.lengthCode(e.link))),
@@ -385,7 +391,7 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
                            here.flags,
                            e.link.linkId & 0x7FFFFFFF,
                            static_cast<uint8_t>(a.level(e.link))};
-        return relaxLink(d, (node.key & 0xFF000000u) | (e.farNode & kNoNode), f, r) != RelaxResult::TableFull;
+        return relaxLink(d, farKey, f, r, farAt) != RelaxResult::TableFull;
     };
     int unusable = 0;
     bool usedLimited = false;
@@ -420,7 +426,9 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
         if (crossing != RoutingMaps::kNoNode) {
             const Relaxation r{node.key, here.g, here.distance, here.time,
                                static_cast<uint8_t>(here.flags | kCrossingFlag), 0, here.arrivingLevel};
-            if (relaxLink(d, crossing, poppedKey, r) == RelaxResult::TableFull) return ExpandResult::TableFull;
+            Node twin;
+            const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
+            if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
         }
     }
     return ExpandResult::Ok;
@@ -449,7 +457,7 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
         const HeapEntry* popped = current->heap.pop();
         const uint32_t key = popped->nodeKey;
         const float poppedKey = popped->key;
-        Label* label = current->labels->find(key);
+        Label* label = current->labels.find(key);
         if (!label) {
             swap();
             continue;
@@ -469,7 +477,7 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
 
         if (meets(*current, node, here, poppedKey)) {
             const Direction& other = current->forward ? backward_ : forward_;
-            const float total = here.g + other.labels->find(key)->g;
+            const float total = here.g + other.labels.find(key)->g;
             if (alternative == 0) {
                 if (!hasBest || total < bestTotal) {
                     hasBest = true;
@@ -527,8 +535,8 @@ RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
 // stands for no travel and makes none either.
 bool RouteSearch::buildForwardPath(uint32_t meetKey, Route& route) {
     uint32_t key = meetKey;
-    for (uint32_t steps = 0; steps <= forward_.labels->count(); ++steps) {
-        const Label* label = forward_.labels->find(key);
+    for (uint32_t steps = 0; steps <= forward_.labels.count(); ++steps) {
+        const Label* label = forward_.labels.find(key);
         if (!label) return fail("the forward path is broken");
         const bool atStartNode = label->isStart() && request_->origin.startNode == static_cast<int32_t>(key & kNoNode);
         if (label->arrivingLink && !atStartNode) {
@@ -547,8 +555,8 @@ bool RouteSearch::buildForwardPath(uint32_t meetKey, Route& route) {
 // From the meeting node on towards the destination, in travel order.
 bool RouteSearch::buildBackwardPath(uint32_t meetKey, Route& route) {
     uint32_t key = meetKey;
-    for (uint32_t steps = 0; steps <= backward_.labels->count(); ++steps) {
-        const Label* label = backward_.labels->find(key);
+    for (uint32_t steps = 0; steps <= backward_.labels.count(); ++steps) {
+        const Label* label = backward_.labels.find(key);
         if (!label) return fail("the backward path is broken");
         if (label->isStart()) {
             if (!label->arrivingLink || request_->destination.startNode == static_cast<int32_t>(key & kNoNode))
@@ -637,8 +645,7 @@ bool RouteSearch::searchSameLink() {
 
 void RouteSearch::noteMemory() {
     size_t bytes = forward_.heap.memoryUsed() + backward_.heap.memoryUsed();
-    for (const Direction* d : {&forward_, &backward_})
-        if (d->labels) bytes += d->labels->size() * (sizeof(LabelTable::Slot) + 1);
+    for (const Direction* d : {&forward_, &backward_}) bytes += d->labels.memoryUsed();
     stats_.peakBytes = std::max(stats_.peakBytes, bytes);
 }
 
@@ -665,8 +672,6 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
     }
     forward_.heap.clear();
     backward_.heap.clear();
-    forward_.labels.reset();
-    backward_.labels.reset();
     if (cancel && cancel->load()) {
         result_.reset();
         return SearchState::Cancelled;

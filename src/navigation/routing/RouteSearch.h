@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/OpenHashMap.h"
+#include "navigation/routing/LabelTable.h"
 #include "mapdata/LinkList.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteRequest.h"
@@ -83,16 +84,17 @@ private:
         float time = 0;
         uint32_t arrivingLink = 0;  // 31 bits; 0 after a map crossing
         uint8_t arrivingLevel = 0;
+        // The node's position, read once when the node is first reached.
+        MapPoint position;
 
         bool isStart() const { return (predecessor & kNoNode) == kNoNode; }
         bool settled() const { return entry == nullptr; }
     };
-    using LabelTable = IdHashMap<Label>;
 
     struct Direction {
         bool forward = true;
         SearchHeap heap;
-        std::unique_ptr<LabelTable> labels;
+        LabelTable<Label> labels;
         float largestDistance = 0;
     };
 
@@ -131,7 +133,7 @@ private:
     LinkCheck checkLink(const Node& node, const Label& label, int candidate, bool forward, uint32_t limit) const;
     float linkCost(const Node& node, int link, bool forward) const;
     bool tollApplies(const Node& node, int link, bool forward) const;
-    RelaxResult relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r);
+    RelaxResult relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r, MapPoint position);
     bool meets(const Direction& d, const Node& node, const Label& here, float poppedKey) const;
     enum class ExpandResult { Ok, TableFull };
     ExpandResult expand(Direction& d, const Node& node, const Label& here, float poppedKey, uint32_t& limitedUsed);
