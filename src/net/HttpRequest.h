@@ -1,4 +1,5 @@
-// One request waiting in the client's queue, and the options of a download.
+// One request waiting in the client's queue, and the options of a download
+// (a GET handed to the listener uses only followRedirects).
 #pragma once
 
 #include <string>
