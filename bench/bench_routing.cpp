@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/AppEnvironment.h"
-#include "core/WorldUnits.h"
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "core/AppEnvironment.h"
-#include "core/WorldUnits.h"
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
+#include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
-#include "mapwriter/MapWriter.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteSearch.h"
 #include "navigation/routing/RoutingMaps.h"
@@ -32,7 +32,9 @@ using namespace korvel;
 
 char gScratchPath[64];
 
-void removeScratch() { std::remove(gScratchPath); }
+void removeScratch() {
+    std::remove(gScratchPath);
+}
 
 const char* scratchPath() {
     if (gScratchPath[0] == 0) {
@@ -66,8 +68,8 @@ Original loadOriginal() {
     }
     o.graphStart = registry.entry(0)->mapFile->findSection(RoadGraphSection::kSectionId, &o.graphLength);
     for (const auto& place : kPlaces) {
-        const RoadPick pick = findNearestRoad(
-            registry, MapPoint{degreesToUnitsD(place[1]), degreesToUnitsD(place[0])}, 2000);
+        const RoadPick pick =
+            findNearestRoad(registry, MapPoint{degreesToUnitsD(place[1]), degreesToUnitsD(place[0])}, 2000);
         SearchEndpoint e;
         e.position = pick.hit.nearest;
         e.nodeId = pick.hit.firstNode;

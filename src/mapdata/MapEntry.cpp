@@ -1,7 +1,7 @@
 #include "mapdata/MapEntry.h"
 
-#include "core/File.h"
-#include "core/XmlElementWalk.h"
+#include "core/io/File.h"
+#include "core/io/XmlElementWalk.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
@@ -42,7 +42,7 @@ bool MapEntry::servesCountries() const {
 }
 
 bool MapEntry::takesPart() const {
-    return hasFlags(MapFlags::Compatible) && !hasFlags(MapFlags::Hidden);
+    return hasFlags(MapFlags::Compatible);
 }
 
 void MapEntry::readMapSettings() {

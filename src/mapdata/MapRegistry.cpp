@@ -1,8 +1,8 @@
 #include "mapdata/MapRegistry.h"
 
-#include "core/AppEnvironment.h"
-#include "core/StringList.h"
-#include "core/TextFold.h"
+#include "core/config/AppEnvironment.h"
+#include "core/io/FolderOperations.h"
+#include "core/text/TextFold.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
@@ -65,7 +65,7 @@ int MapRegistry::scanMaps() {
         if (folder.empty()) {
             break;
         }
-        StringList listing;
+        FileSystemFolders listing;
         listing.listFolder(folder, "*.map");
         std::string name;
         while (listing.nextName(name)) {
@@ -104,14 +104,11 @@ void MapRegistry::notifyListeners() {
 // A newer release of a map already listed takes its place; an equal or
 // older one is dropped. A base map is kept apart from the list.
 void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
-    const bool hidden = entry->hasFlags(MapFlags::Hidden);
     size_t position = entries_.size();
-    if (!hidden) {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
-                position = i;
-                break;
-            }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
+            position = i;
+            break;
         }
     }
     entry->registryIndex = static_cast<uint16_t>(position);
@@ -121,7 +118,7 @@ void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
         }
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
-    if (!hidden && firstCountry(*entry) == 0) {
+    if (firstCountry(*entry) == 0) {
         setBaseMap(std::move(entry));
         return;
     }
@@ -171,9 +168,9 @@ bool MapRegistry::openReaders(MapEntry& entry) {
         RoadAttributeCodec codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
         entry.roadAttributes = std::move(codec.attributes);
         entry.attributeAccessor = std::move(codec.accessor);
-        entry.routeGraph = std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
-                                                              entry.roadAttributes.get(),
-                                                              entry.attributeAccessor.get());
+        entry.routeGraph =
+            std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
+                                               entry.roadAttributes.get(), entry.attributeAccessor.get());
         usable = entry.routeGraph->load(true);
     }
     if ((offset = map.findSection(LaneSection::kSectionId, &length)) != 0) {
@@ -183,8 +180,7 @@ bool MapRegistry::openReaders(MapEntry& entry) {
         entry.nameTable = std::make_unique<NameTable>(file, fileId, offset, length);
     }
     if (usable && (offset = map.findSection(TextRecordSection::kSectionId, &length)) != 0) {
-        entry.textRecords =
-            std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
+        entry.textRecords = std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
         usable = entry.textRecords->load(false);
     }
     if ((offset = map.findSection(CodeRecordSection::kSectionId, &length)) != 0) {
@@ -213,13 +209,12 @@ MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
 }
 
 int MapRegistry::countAvailableMaps() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const auto& entry) { return !entry->hasFlags(MapFlags::Hidden); }));
+    return static_cast<int>(entries_.size());
 }
 
 void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
     for (const auto& entry : entries_) {
-        if (!entry->servesCountries() || entry->hasFlags(MapFlags::Hidden)) {
+        if (!entry->servesCountries()) {
             continue;
         }
         const MapFile& map = *entry->mapFile;
@@ -231,9 +226,7 @@ void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
 
 void MapRegistry::collectIdLists(PoiCategoryTable& table) const {
     for (const auto& entry : entries_) {
-        if (!entry->hasFlags(MapFlags::Hidden)) {
-            entry->mapFile->collectIdList(table);
-        }
+        entry->mapFile->collectIdList(table);
     }
 }
 
@@ -304,7 +297,7 @@ void MapRegistry::checkGroupReleases() {
 }
 
 bool MapRegistry::chooseMap(MapSearchAttachment* search, MapFile* map) {
-    if (map == nullptr || (map->registryFlags & MapFlags::Hidden) || map->countries().empty()) {
+    if (map == nullptr || map->countries().empty()) {
         return false;
     }
     MapEntry* given = nullptr;
@@ -342,7 +335,7 @@ bool MapRegistry::chooseMap(MapSearchAttachment* search, MapFile* map) {
     // Countries that lost their map to this choice get one back.
     for (const auto& entry : entries_) {
         MapFile& candidate = *entry->mapFile;
-        if (candidate.registryFlags & (MapFlags::Chosen | MapFlags::Hidden)) {
+        if (candidate.registryFlags & MapFlags::Chosen) {
             continue;
         }
         const bool covered = std::any_of(entries_.begin(), entries_.end(), [&](const auto& other) {

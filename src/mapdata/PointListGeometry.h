@@ -8,29 +8,15 @@
 #include <functional>
 #include <memory>
 
-#include "core/MapPoint.h"
+#include "geometry/GeoPointList.h"
+#include "geometry/MapPoint.h"
+#include "geometry/Polyline.h"
 #include "mapdata/ElementReader.h"
-#include "mapdata/GeoPointList.h"
 #include "mapdata/RouteSegment.h"
 
 namespace korvel {
 
 class MapFile;
-
-// Scales a vector to length 4096; a zero vector stays as it is.
-void normalizeVector(MapPoint& vector);
-
-// Replaces `position` by its projection onto the list; answers the index of
-// the chosen piece's end point (1 for the first piece), -1 for an empty list.
-int nearestPointOnPolyline(const PointBuffer& points, MapPoint& position);
-
-// Metres from the first point (`fromFirst`) or the last along the list to
-// the projection of `position`; 0 when it projects onto no piece.
-float projectedOffsetOnPolyline(MapPoint position, const PointBuffer& points, bool fromFirst);
-
-// Metres from the chosen end to `position`, which lies on the piece that
-// ends at point k.
-float offsetOnPolylineSegment(MapPoint position, const PointBuffer& points, int k, bool fromFirst);
 
 // Offset of `position`'s projection along an element, measured from the end
 // at `node`: true with the metres when it projects onto a piece.
@@ -59,8 +45,8 @@ MapPoint segmentExitVector(const RouteSegment& segment);
 // is unset. Answers the point reached; `segment` and `index` follow the walk
 // (`segment` null when the route ended first), `lastPiece` is the planar
 // vector of the last piece and `remaining` the metres not covered.
-MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece,
-                           float metres, float& remaining);
+MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece, float metres,
+                           float& remaining);
 
 // The points `metres` ahead of the segment's end (on the following
 // segments) or behind it (on the segment and those before), starting at the

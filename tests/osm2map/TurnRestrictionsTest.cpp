@@ -2,7 +2,7 @@
 // restriction codes on the links at the via node.
 #include "ConvertedMap.h"
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
@@ -32,8 +32,7 @@ constexpr Expected kRestrictions[] = {{106, false, 5463, 53527, 104, true}, {113
 
 class TurnRestrictions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         environment.setRootFolder(
             std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
         ASSERT_EQ(registry.scanMaps(), 1);
@@ -42,8 +41,7 @@ protected:
 
     const osm2map::RoadNetwork& network() const { return test::liechtensteinMap().network; }
 
-    uint32_t nodeOf(int64_t osmId) const
-    {
+    uint32_t nodeOf(int64_t osmId) const {
         const auto& nodes = network().nodes();
         const auto at = std::find_if(nodes.begin(), nodes.end(), [&](const auto& n) { return n.osmId == osmId; });
         EXPECT_NE(at, nodes.end()) << osmId;
@@ -52,8 +50,7 @@ protected:
 
     // The index at `node` of the link that runs along `way`, found through
     // the node at its far end.
-    int linkOfWay(const LinkList& links, uint32_t node, int64_t way) const
-    {
+    int linkOfWay(const LinkList& links, uint32_t node, int64_t way) const {
         for (const osm2map::RoadPiece& piece : network().pieces()) {
             if (piece.wayId != way || (piece.fromNode != node && piece.toNode != node)) continue;
             const uint32_t far = piece.fromNode == node ? piece.toNode : piece.fromNode;
@@ -63,8 +60,7 @@ protected:
         return -1;
     }
 
-    bool carries(const LinkRecord& link, uint32_t code) const
-    {
+    bool carries(const LinkRecord& link, uint32_t code) const {
         const RoadAttributes& a = *entry->roadAttributes;
         for (uint32_t i = 0; i < a.restrictionCount(link); ++i)
             if (a.restrictionCode(link, i) == code) return true;
@@ -77,8 +73,7 @@ protected:
     MapEntry* entry = nullptr;
 };
 
-TEST_F(TurnRestrictions, ReadFromTheExtract)
-{
+TEST_F(TurnRestrictions, ReadFromTheExtract) {
     const auto& read = network().restrictions();
     ASSERT_EQ(read.size(), std::size(kRestrictions));
     for (size_t i = 0; i < read.size(); ++i) {
@@ -90,8 +85,7 @@ TEST_F(TurnRestrictions, ReadFromTheExtract)
     }
 }
 
-TEST_F(TurnRestrictions, LinksAtTheViaNodeCarryTheirCodes)
-{
+TEST_F(TurnRestrictions, LinksAtTheViaNodeCarryTheirCodes) {
     for (const Expected& r : kRestrictions) {
         const uint32_t via = nodeOf(r.viaNode);
         LinkList links;

@@ -2,8 +2,8 @@
 
 #include "RouteTables.h"
 #include "TransitMatrix.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 
 #include <algorithm>
 #include <map>
@@ -35,8 +35,7 @@ constexpr size_t kSpeedLimitSlots = 32;
 
 class SpeedLimits {
 public:
-    explicit SpeedLimits(const RoadNetwork& network)
-    {
+    explicit SpeedLimits(const RoadNetwork& network) {
         for (const RoadPiece& piece : network.pieces()) {
             if (piece.rule.speedTagged) {
                 speeds_.push_back(static_cast<uint8_t>(std::min(piece.rule.speedKmh, 255)));
@@ -48,8 +47,7 @@ public:
         speeds_.resize(std::min(speeds_.size(), kSpeedLimitSlots));
     }
 
-    uint8_t indexOf(const RoadRule& rule) const
-    {
+    uint8_t indexOf(const RoadRule& rule) const {
         if (!rule.speedTagged) {
             return 0;
         }
@@ -69,23 +67,26 @@ private:
 // levels 0-2 up to 100 km, so every public road sits at 3 or below (mountain
 // villages are often reached best over residential roads); only service
 // roads lie above.
-uint8_t routingLevel(const RoadRule& rule)
-{
+uint8_t routingLevel(const RoadRule& rule) {
     switch (rule.roadClass) {
-    case RoadClass::Motorway:
-    case RoadClass::Trunk: return 0;
-    case RoadClass::Primary: return 1;
-    case RoadClass::Secondary: return 2;
-    case RoadClass::Tertiary:
-    case RoadClass::Unclassified:
-    case RoadClass::Residential: return 3;
-    case RoadClass::Service: break;
+        case RoadClass::Motorway:
+        case RoadClass::Trunk:
+            return 0;
+        case RoadClass::Primary:
+            return 1;
+        case RoadClass::Secondary:
+            return 2;
+        case RoadClass::Tertiary:
+        case RoadClass::Unclassified:
+        case RoadClass::Residential:
+            return 3;
+        case RoadClass::Service:
+            break;
     }
     return 4;
 }
 
-uint32_t formOf(const RoadRule& rule)
-{
+uint32_t formOf(const RoadRule& rule) {
     if (rule.roundabout) {
         return kFormRoundabout;
     }
@@ -98,13 +99,12 @@ uint32_t formOf(const RoadRule& rule)
     return 0;
 }
 
-LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits, bool forward)
-{
+LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits, bool forward) {
     const RoadRule& rule = piece.rule;
     LinkAttributes a;
     a.classCode = static_cast<uint8_t>(rule.roadClass);
     a.subclassCode = routingLevel(rule);
-    a.sideCode = rule.toll ? 3 : 0;                         // toll in both directions
+    a.sideCode = rule.toll ? 3 : 0;  // toll in both directions
     a.roadType = lengthCode(piece.lengthMetres);
     a.routingValue = timeCode(piece.lengthMetres * 3.6 / rule.speedKmh);
     const bool oneway = rule.oneway != Oneway::Both;
@@ -121,8 +121,7 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
 class RestrictionCodes {
 public:
     explicit RestrictionCodes(const RoadNetwork& network)
-        : atFrom_(network.pieces().size()), atTo_(network.pieces().size())
-    {
+        : atFrom_(network.pieces().size()), atTo_(network.pieces().size()) {
         // The links of a node in the order the map lists them: by piece.
         std::vector<std::vector<uint32_t>> linksAt(network.nodes().size());
         const auto& pieces = network.pieces();
@@ -155,8 +154,7 @@ public:
         }
     }
 
-    const std::vector<uint32_t>& at(uint32_t piece, bool atFrom) const
-    {
+    const std::vector<uint32_t>& at(uint32_t piece, bool atFrom) const {
         return atFrom ? atFrom_[piece] : atTo_[piece];
     }
     size_t applied() const { return applied_; }
@@ -164,8 +162,7 @@ public:
 private:
     // The index of the one link of the way at the node; -1 when the way has
     // none there or passes through it (the restriction is then ambiguous).
-    static int onlyLinkOf(const RoadNetwork& network, const std::vector<uint32_t>& links, int64_t way)
-    {
+    static int onlyLinkOf(const RoadNetwork& network, const std::vector<uint32_t>& links, int64_t way) {
         int found = -1;
         for (size_t i = 0; i < links.size(); ++i) {
             if (network.pieces()[links[i]].wayId == way) {
@@ -178,8 +175,7 @@ private:
         return found;
     }
 
-    void add(const RoadNetwork& network, uint32_t piece, uint32_t node, uint32_t code)
-    {
+    void add(const RoadNetwork& network, uint32_t piece, uint32_t node, uint32_t code) {
         std::vector<uint32_t>& codes = network.pieces()[piece].fromNode == node ? atFrom_[piece] : atTo_[piece];
         if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
             codes.push_back(code);
@@ -192,8 +188,7 @@ private:
 };
 
 // Pieces of one name that touch each other form one street.
-std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
-{
+std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
     const auto& pieces = network.pieces();
     std::vector<size_t> parent(pieces.size());
     std::iota(parent.begin(), parent.end(), 0);
@@ -228,8 +223,7 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
     return street;
 }
 
-void addRoads(const RoadNetwork& network, MapContentWriter& writer)
-{
+void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
     for (const RoadNode& node : network.nodes()) {
         writer.addNode(node.position);
     }
@@ -268,8 +262,7 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer)
 // Abbreviated street words ("...str.") get their full form in the name table,
 // so that a reader that asks for it gets "Oehri-Strasse" where the sign says
 // "Oehri-Str.".
-void addNameTable(MapContentWriter& writer)
-{
+void addNameTable(MapContentWriter& writer) {
     const std::vector<std::string> words = writer.words();
     for (uint32_t token = mapwriter::kFirstWordToken; token < words.size(); ++token) {
         const std::string& word = words[token];
@@ -283,8 +276,7 @@ void addNameTable(MapContentWriter& writer)
 
 // Settlements become place labels; points of interest carry a name record when
 // they have a name.
-void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
-{
+void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
     }
@@ -297,7 +289,6 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
     }
 }
 
-
 // The format version every reader of the system accepts in full.
 constexpr uint16_t kVersionMajor = 2;
 constexpr uint16_t kVersionMinor = 18;
@@ -307,14 +298,15 @@ constexpr uint32_t kCategoryTableSectionId = 0x5004;
 constexpr uint32_t kInfoSectionId = 0x5007;
 constexpr uint32_t kSettingsSectionId = 0x5008;
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // The map information shown with the map: the data's source and licence.
-std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release)
-{
+std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release) {
     const std::string date = release.substr(0, 4) + "-" + release.substr(4, 2) + "-" + release.substr(6, 2);
-    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" +
-                   identity.description + ", road map of " + date +
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" + identity.description +
+                   ", road map of " + date +
                    ".\nMap data \u00A9 OpenStreetMap contributors, ODbL.]]></about>\n"
                    "<poiinfo><![CDATA[Points of interest \u00A9 OpenStreetMap contributors, ODbL.]]></poiinfo>\n"
                    "<emergencypoi>0</emergencypoi>\n<disclaimer>1</disclaimer>\n</mapinfo>\n");
@@ -322,16 +314,15 @@ std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string&
 
 // Settings the registry reads for the map; the values are the usual ones,
 // written out so that the map says what it expects.
-std::vector<uint8_t> settingsSection()
-{
-    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapsettings>\n<minNet2Class>0</minNet2Class>\n"
-                   "<maxSnapDistance>2</maxSnapDistance>\n<areaExpansion>true</areaExpansion>\n"
-                   "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
+std::vector<uint8_t> settingsSection() {
+    return bytesOf(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapsettings>\n<minNet2Class>0</minNet2Class>\n"
+        "<maxSnapDistance>2</maxSnapDistance>\n<areaExpansion>true</areaExpansion>\n"
+        "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
 }
 
 // The point-of-interest categories the map uses, with their groups.
-std::vector<uint8_t> categoryTableSection(const RoadNetwork& network)
-{
+std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     std::vector<PoiCategory> used;
     size_t count = 0;
     const PoiCategory* categories = poiCategories(count);
@@ -355,8 +346,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network)
 
 }  // namespace
 
-bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const
-{
+bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
     MapContentWriter content(kVersionMajor, kVersionMinor);
     addRoads(network, content);
     addPlacesAndPois(network, content);

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/AppEnvironment.h"
-#include "core/WorldUnits.h"
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
@@ -87,15 +87,24 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
 
 const char* messageText(uint32_t id) {
     switch (id) {
-    case RouteMessage::NotFound: return "the search found no route";
-    case RouteMessage::PedestrianTooLong: return "a pedestrian route may be at most 100 km";
-    case RouteMessage::TooClose: return "origin and destination are closer than 10 m";
-    case RouteMessage::NoOrigin: return "no road near the origin";
-    case RouteMessage::NoDestination: return "no road near the destination";
-    case RouteMessage::Cancelled: return "the computation was cancelled";
-    case RouteMessage::NotConnected: return "the maps of origin and destination are not connected";
-    case RouteMessage::UnsafeDestination: return "the destination lies on an unsafe road";
-    default: return "unknown failure";
+        case RouteMessage::NotFound:
+            return "the search found no route";
+        case RouteMessage::PedestrianTooLong:
+            return "a pedestrian route may be at most 100 km";
+        case RouteMessage::TooClose:
+            return "origin and destination are closer than 10 m";
+        case RouteMessage::NoOrigin:
+            return "no road near the origin";
+        case RouteMessage::NoDestination:
+            return "no road near the destination";
+        case RouteMessage::Cancelled:
+            return "the computation was cancelled";
+        case RouteMessage::NotConnected:
+            return "the maps of origin and destination are not connected";
+        case RouteMessage::UnsafeDestination:
+            return "the destination lies on an unsafe road";
+        default:
+            return "unknown failure";
     }
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/HashFunctions.h"
-#include "core/OpenHashMap.h"
+#include "core/containers/HashFunctions.h"
+#include "core/containers/OpenHashMap.h"
 
 namespace korvel {
 

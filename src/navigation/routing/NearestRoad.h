@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 #include "navigation/routing/RouteFinderHost.h"
 
 namespace korvel {

@@ -8,10 +8,14 @@ namespace korvel {
 RouteSegment* Route::link(RouteSegment* segment, RouteSegment* after) {
     segment->previous = after;
     segment->next = after ? after->next : head_;
-    if (segment->next) segment->next->previous = segment;
-    else tail_ = segment;
-    if (after) after->next = segment;
-    else head_ = segment;
+    if (segment->next)
+        segment->next->previous = segment;
+    else
+        tail_ = segment;
+    if (after)
+        after->next = segment;
+    else
+        head_ = segment;
     ++count_;
     return segment;
 }
@@ -28,17 +32,25 @@ RouteSegment* Route::pushBack(RouteSegment&& data) {
 
 void Route::remove(RouteSegment* segment) {
     if (!segment || !head_) return;
-    if (segment->previous) segment->previous->next = segment->next;
-    else head_ = segment->next;
-    if (segment->next) segment->next->previous = segment->previous;
-    else tail_ = segment->previous;
+    if (segment->previous)
+        segment->previous->next = segment->next;
+    else
+        head_ = segment->next;
+    if (segment->next)
+        segment->next->previous = segment->previous;
+    else
+        tail_ = segment->previous;
     --count_;
     delete segment;
 }
 
-void Route::popFront() { remove(head_); }
+void Route::popFront() {
+    remove(head_);
+}
 
-void Route::appendRoute(Route& other) { insertAfter(other, tail_); }
+void Route::appendRoute(Route& other) {
+    insertAfter(other, tail_);
+}
 
 void Route::insertAfter(Route& other, RouteSegment* position) {
     if (&other == this || !other.head_) return;
@@ -47,10 +59,14 @@ void Route::insertAfter(Route& other, RouteSegment* position) {
     RouteSegment* following = position ? position->next : head_;
     first->previous = position;
     last->next = following;
-    if (position) position->next = first;
-    else head_ = first;
-    if (following) following->previous = last;
-    else tail_ = last;
+    if (position)
+        position->next = first;
+    else
+        head_ = first;
+    if (following)
+        following->previous = last;
+    else
+        tail_ = last;
     count_ += other.count_;
     other.head_ = other.tail_ = nullptr;
     other.count_ = 0;
@@ -64,10 +80,14 @@ std::unique_ptr<Route> Route::detachFrom(RouteSegment* first, RouteSegment* last
     for (RouteSegment* s = first; s != last && s; s = s->next) ++n;
     RouteSegment* before = first->previous;
     RouteSegment* after = last->next;
-    if (before) before->next = after;
-    else head_ = after;
-    if (after) after->previous = before;
-    else tail_ = before;
+    if (before)
+        before->next = after;
+    else
+        head_ = after;
+    if (after)
+        after->previous = before;
+    else
+        tail_ = before;
     count_ -= n;
     first->previous = nullptr;
     last->next = nullptr;

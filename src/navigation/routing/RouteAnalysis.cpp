@@ -60,16 +60,14 @@ bool analyzeRoute(Route& route, const RouteRequest& request, const std::atomic<b
         // A route starting or ending on a link uses only part of it.
         float from = 0;
         float to = whole;
-        if (s == route.head() && request.origin.startNode < 0)
-            from = travelledTo(*s, request.origin.position, whole);
+        if (s == route.head() && request.origin.startNode < 0) from = travelledTo(*s, request.origin.position, whole);
         if (s == route.tail() && request.destination.startNode < 0)
             to = travelledTo(*s, request.destination.position, whole);
         const float used = std::max(0.0f, to - from);
         const auto graph = s->entry ? s->entry->routeGraph.get() : nullptr;
         float seconds = used;
         if (!request.pedestrian && graph && s->entry->roadAttributes) {
-            const float linkTime =
-                static_cast<float>(graph->linkTime(s->entry->roadAttributes->timeCode(s->link)));
+            const float linkTime = static_cast<float>(graph->linkTime(s->entry->roadAttributes->timeCode(s->link)));
             seconds = whole > 0 ? linkTime * used / whole : linkTime;
         }
         s->lengthMetres = static_cast<uint32_t>(std::lround(used));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 
 namespace korvel {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
@@ -112,8 +112,10 @@ void RouteFinder::setDestination(MapPoint target) {
     const FixInfo fix = host_.fix();
     const bool fromFix = fix.quality >= 2;
     const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
-    if (fromFix) guidance_->startDirectGuidance(start, target);
-    else guidance_->simulateDirect(start, target);
+    if (fromFix)
+        guidance_->startDirectGuidance(start, target);
+    else
+        guidance_->simulateDirect(start, target);
     routeBounds_ = MapRect{std::min(start.x, target.x), std::min(start.y, target.y), std::max(start.x, target.x),
                            std::max(start.y, target.y)};
     host_.showRouteOverview(routeBounds_);
@@ -217,8 +219,7 @@ void RouteFinder::chooseMode(bool reroute) {
 
 bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (worker_->state() == SearchState::Waiting || worker_->state() == SearchState::Running ||
-           worker_->isBusy()) {
+    while (worker_->state() == SearchState::Waiting || worker_->state() == SearchState::Running || worker_->isBusy()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -285,8 +286,11 @@ void RouteFinder::onRouteComputed() {
     worker_->setState(SearchState::Idle);
     if (!route) {
         notifyListeners(RouteEvent::ComputationEnded);
-        if (reroutePending) notifyListeners(RouteEvent::RerouteFailed);
-        else host_.onRouteResult(false, state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
+        if (reroutePending)
+            notifyListeners(RouteEvent::RerouteFailed);
+        else
+            host_.onRouteResult(false,
+                                state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
         if (mode == SearchMode::RejoinNear) ++rerouteCount;
         if (mode == SearchMode::RejoinFar) departed = true;
         return;
@@ -447,13 +451,18 @@ std::string RouteFinder::routeSummaryText(bool showOriginal) const {
     if (time == 0 || (showOriginal && request_.alternativeIndex == 0)) return {};
     char buffer[64];
     std::string text = showOriginal ? "( original " : "";
-    if (time < 60) std::snprintf(buffer, sizeof buffer, "%.0f s", static_cast<double>(time));
-    else if (time < 600) std::snprintf(buffer, sizeof buffer, "%.0f min", time * 0.016666668);
-    else std::snprintf(buffer, sizeof buffer, "%02uh:%02umin", time / 3600, time % 3600 / 60);
+    if (time < 60)
+        std::snprintf(buffer, sizeof buffer, "%.0f s", static_cast<double>(time));
+    else if (time < 600)
+        std::snprintf(buffer, sizeof buffer, "%.0f min", time * 0.016666668);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02uh:%02umin", time / 3600, time % 3600 / 60);
     text += buffer;
     if (host_.settingString("DistanceUnits") == "kph") {
-        if (distance > 1000) std::snprintf(buffer, sizeof buffer, " - %.01f km", distance * 0.001);
-        else std::snprintf(buffer, sizeof buffer, " - %.0f m", static_cast<double>(distance));
+        if (distance > 1000)
+            std::snprintf(buffer, sizeof buffer, " - %.01f km", distance * 0.001);
+        else
+            std::snprintf(buffer, sizeof buffer, " - %.0f m", static_cast<double>(distance));
     } else if (distance > 1000) {
         std::snprintf(buffer, sizeof buffer, " - %.01f miles", distance * 0.0006213712);
     } else {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteEndpoint.h"

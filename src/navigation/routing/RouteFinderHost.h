@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
 #include "navigation/routing/RouteRequest.h"
 

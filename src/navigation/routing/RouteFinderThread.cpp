@@ -18,7 +18,9 @@ void RouteFinderThread::setRequest(const RouteRequest& request) {
     state_.store(SearchState::Waiting);
 }
 
-void RouteFinderThread::run() { step(); }
+void RouteFinderThread::run() {
+    step();
+}
 
 void RouteFinderThread::step() {
     uint32_t expected = SearchState::Waiting;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Thread.h"
+#include "core/threading/Thread.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RouteSearch.h"

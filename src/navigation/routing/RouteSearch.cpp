@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
@@ -25,7 +25,9 @@ constexpr int64_t kNodeSnap2 = 2500;
 // The cost of one metre in time mode (33.3 m/s).
 constexpr float kSecondsPerMetre = 0.03f;
 
-uint32_t keyOf(uint8_t shortId, uint32_t node) { return (uint32_t{shortId} << 24) | (node & RouteSearch::kNoNode); }
+uint32_t keyOf(uint8_t shortId, uint32_t node) {
+    return (uint32_t{shortId} << 24) | (node & RouteSearch::kNoNode);
+}
 
 bool near(MapPoint a, MapPoint b) {
     if (a.isUnset() || b.isUnset()) return false;
@@ -34,7 +36,9 @@ bool near(MapPoint a, MapPoint b) {
     return dx * dx + dy * dy < kNodeSnap2;
 }
 
-const RoadAttributes& attributesOf(const MapEntry* entry) { return *entry->roadAttributes; }
+const RoadAttributes& attributesOf(const MapEntry* entry) {
+    return *entry->roadAttributes;
+}
 
 }  // namespace
 
@@ -178,8 +182,10 @@ float RouteSearch::linkCost(const Node& node, int link, bool forward) const {
         float traffic = 0;
         if (request_->costOverrides && request_->costOverrides->trafficCost(id, map, traffic)) cost = traffic;
         const uint32_t kind = a.linkKind(record);
-        if (kind == 1) cost += 3.0f;
-        else if (node.links.count >= 4 && a.level(record) >= 2 && kind != 3 && kind != 2) cost += 5.0f;
+        if (kind == 1)
+            cost += 3.0f;
+        else if (node.links.count >= 4 && a.level(record) >= 2 && kind != 3 && kind != 2)
+            cost += 5.0f;
     } else {
         cost = static_cast<float>(graph.linkLength(a.lengthCode(record)));
         if (request_->pedestrian && a.classCode(record) <= 1) cost = kForbiddenCost;
@@ -203,10 +209,13 @@ RouteSearch::RelaxResult RouteSearch::relaxLink(Direction& d, uint32_t key, floa
     Label label{r.from, nullptr, r.g, r.flags, r.distance, r.time, r.link, r.level, position};
     label.entry = d.heap.push(f, key);
     switch (d.labels.insert(key, label)) {
-    case InsertResult::InsertedAndGrew: return RelaxResult::TableGrew;
-    case InsertResult::Inserted:
-    case InsertResult::Present: return RelaxResult::Done;
-    case InsertResult::NoRoom: break;
+        case InsertResult::InsertedAndGrew:
+            return RelaxResult::TableGrew;
+        case InsertResult::Inserted:
+        case InsertResult::Present:
+            return RelaxResult::Done;
+        case InsertResult::NoRoom:
+            break;
     }
     fail("the label table of the search is full");
     return RelaxResult::TableFull;
@@ -281,8 +290,9 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
             float cost = request_->fastest ? seedTime : distance;
             if (request_->pedestrian && a.classCode(e.link) <= 1) cost = kForbiddenCost;
             // A start at a junction chooses its first link like any other.
-            if (!onLink && far && ((request_->avoidTolls && tollApplies(base, c, d.forward)) ||
-                                   (request_->costOverrides && request_->costOverrides->isBlocked(id, &map))))
+            if (!onLink && far &&
+                ((request_->avoidTolls && tollApplies(base, c, d.forward)) ||
+                 (request_->costOverrides && request_->costOverrides->isBlocked(id, &map))))
                 cost = kForbiddenCost;
             const uint32_t key = keyOf(shortId, node);
             if (d.labels.find(key)) continue;
@@ -346,8 +356,7 @@ bool RouteSearch::meets(const Direction& d, const Node& node, const Label& here,
     const int thereIn = arrivingIndex(node, *there);
     if (!there->isStart()) {
         if (there->predecessor == here.predecessor) return false;
-        if (thereIn >= 0 &&
-            a.accessCode(node.links.links[static_cast<size_t>(thereIn)].link) == (d.forward ? 2u : 1u))
+        if (thereIn >= 0 && a.accessCode(node.links.links[static_cast<size_t>(thereIn)].link) == (d.forward ? 2u : 1u))
             return false;
     }
     if (here.arrivingLink && here.arrivingLink == there->arrivingLink) return false;
@@ -421,11 +430,16 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
     if (usedLimited) ++limitedUsed;
 
     if (node.links.extraByte != 0xFF) {
-        const uint32_t crossing = maps_.findCrossingNode(node.links.extraByte, nodePosition(node),
-                                                         here.arrivingLevel, node.entry);
+        const uint32_t crossing =
+            maps_.findCrossingNode(node.links.extraByte, nodePosition(node), here.arrivingLevel, node.entry);
         if (crossing != RoutingMaps::kNoNode) {
-            const Relaxation r{node.key, here.g, here.distance, here.time,
-                               static_cast<uint8_t>(here.flags | kCrossingFlag), 0, here.arrivingLevel};
+            const Relaxation r{node.key,
+                               here.g,
+                               here.distance,
+                               here.time,
+                               static_cast<uint8_t>(here.flags | kCrossingFlag),
+                               0,
+                               here.arrivingLevel};
             Node twin;
             const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
             if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
@@ -593,8 +607,10 @@ std::unique_ptr<Route> RouteSearch::joinHalves(uint32_t meetKey) {
     if (!forwardHalf->empty() && !backwardHalf->empty() && forwardHalf->tail()->elementId() != 0 &&
         forwardHalf->tail()->elementId() == backwardHalf->head()->elementId()) {
         if (forwardHalf->count() < 2 || backwardHalf->count() < 2) {
-            if (forwardHalf->count() < backwardHalf->count()) forwardHalf->clear();
-            else if (backwardHalf->count() < forwardHalf->count()) backwardHalf->clear();
+            if (forwardHalf->count() < backwardHalf->count())
+                forwardHalf->clear();
+            else if (backwardHalf->count() < forwardHalf->count())
+                backwardHalf->clear();
         } else {
             backwardHalf->popFront();
             forwardHalf->remove(forwardHalf->tail());

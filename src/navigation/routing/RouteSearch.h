@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "core/OpenHashMap.h"
-#include "navigation/routing/LabelTable.h"
+#include "core/containers/OpenHashMap.h"
 #include "mapdata/LinkList.h"
+#include "navigation/routing/LabelTable.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/SearchHeap.h"

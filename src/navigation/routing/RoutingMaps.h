@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 #include "navigation/routing/MapAdjacency.h"
 #include "navigation/routing/TransitReader.h"
 

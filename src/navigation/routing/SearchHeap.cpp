@@ -2,7 +2,10 @@
 
 namespace korvel {
 
-SearchHeap::SearchHeap() { slots_.reserve(kInitialSlots); slots_.push_back(nullptr); }
+SearchHeap::SearchHeap() {
+    slots_.reserve(kInitialSlots);
+    slots_.push_back(nullptr);
+}
 
 HeapEntry* SearchHeap::push(float key, uint32_t nodeKey) {
     pool_.push_back(HeapEntry{key, nodeKey, 0});

@@ -52,8 +52,7 @@ protected:
     // Routes between two places and hands the route to `check`; a test
     // failure when there is none.
     template <typename Check>
-    void withRoute(const Place& from, const Place& to, const RouteOptions& options, uint32_t alternative,
-                   Check check) {
+    void withRoute(const Place& from, const Place& to, const RouteOptions& options, uint32_t alternative, Check check) {
         host.options = options;
         RouteFinder finder(*registry, host);
         finder.setOrigin(pickAt(*registry, from.lat, from.lon));

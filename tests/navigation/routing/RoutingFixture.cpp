@@ -8,20 +8,22 @@
 #include <queue>
 #include <tuple>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
 #include "navigation/routing/NearestRoad.h"
 
 namespace korvel::test {
 
 namespace {
 
-uint8_t swapAccess(uint8_t access) { return static_cast<uint8_t>(((access & 1) << 1) | ((access & 2) >> 1)); }
+uint8_t swapAccess(uint8_t access) {
+    return static_cast<uint8_t>(((access & 1) << 1) | ((access & 2) >> 1));
+}
 
 mapwriter::LinkAttributes attributesOf(const TestRoad& road, bool atFrom) {
     mapwriter::LinkAttributes a;
@@ -120,7 +122,9 @@ int TestMaps::scan() {
     return registry_.scanMaps();
 }
 
-std::string demoCardFolder() { return std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel"; }
+std::string demoCardFolder() {
+    return std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
+}
 
 RoadPick pickAtNode(const MapEntry& entry, uint32_t node, int link) {
     RoadPick pick;

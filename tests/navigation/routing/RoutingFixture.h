@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
 #include "navigation/routing/Route.h"

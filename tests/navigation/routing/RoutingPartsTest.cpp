@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/RoadAttributes.h"
 #include "navigation/routing/MapAdjacency.h"
 #include "navigation/routing/Route.h"
@@ -57,8 +57,7 @@ TEST(RouteSearchRules, DistanceEstimateTurnsToTheGreatCircleBeyond150000Units) {
     const int32_t x = 5700000, y = 28290000;
     const float planar = vectorLength(MapPoint{0, 150000}) * static_cast<float>(kMetresPerUnit);
     EXPECT_FLOAT_EQ(RouteSearch::estimateDistance(x, y, x, y + 150000), planar);
-    EXPECT_FLOAT_EQ(RouteSearch::estimateDistance(x, y, x, y + 150001),
-                    geoDistanceFast(x, y, x, y + 150001) * 1000.0f);
+    EXPECT_FLOAT_EQ(RouteSearch::estimateDistance(x, y, x, y + 150001), geoDistanceFast(x, y, x, y + 150001) * 1000.0f);
     EXPECT_NEAR(RouteSearch::estimateDistance(x, y, x + 10000, y), 10000 * 0.1852 * std::cos(47.15 * 3.14159265 / 180),
                 5.0);
 }
@@ -139,7 +138,7 @@ TEST(MapAdjacency, EdgesChainsAndLonelyMaps) {
     chain.addEdge(0, 1);
     chain.addEdge(1, 0);  // named by both maps: still one edge
     chain.addEdge(1, 2);
-    chain.addMap(3);      // names no usable neighbour
+    chain.addMap(3);  // names no usable neighbour
     EXPECT_EQ(chain.neighbourCount(0), 1u);
     EXPECT_EQ(chain.neighbourCount(1), 2u);
     EXPECT_TRUE(chain.mapsConnected(0, 2));

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "support/TestApplication.h"
+
+#include <array>
+
+namespace korvel {
+namespace {
+
+// Dialogs are only handed around here, never shown or dereferenced, so
+// distinct addresses stand for them.
+struct DialogSlots {
+    std::array<char, 8> slots{};
+    UIDialog* operator[](size_t i) { return reinterpret_cast<UIDialog*>(&slots[i]); }
+};
+
+struct FakeGpsSource : GpsSourceControl {
+    int statusWord() const override { return 7; }
+    int secondStatusWord() const override { return 9; }
+    bool isEnabled() const override { return enabled; }
+    void setEnabled(bool on) override { enabled = on; }
+    bool enabled = true;
+};
+
+TEST(ApplicationTest, TheHeadlessApplicationIsTheOneApplicationWhileItLives) {
+    {
+        test::TestApplication app;
+        EXPECT_EQ(theApplication(), &app);
+        // No main window in a headless run: no timer service.
+        EXPECT_EQ(app.createTimer(), nullptr);
+    }
+    EXPECT_EQ(theApplication(), nullptr);
+}
+
+TEST(ApplicationTest, TheDemonstrationUsesItsOwnUserDatabases) {
+    test::TestApplication app;
+    EXPECT_EQ(&app.activeUserData(), &app.userData);
+    app.demoUserDataActive = true;
+    EXPECT_EQ(&app.activeUserData(), &app.demoUserData);
+}
+
+TEST(ApplicationTest, LocksAreRecursive) {
+    test::TestApplication app;
+    app.applicationLock().enter();
+    EXPECT_TRUE(app.applicationLock().tryEnter());
+    app.applicationLock().leave();
+    app.applicationLock().leave();
+    std::lock_guard<platform::RecursiveLock> shared(app.sharedDataLock());
+}
+
+TEST(ApplicationTest, GpsWithoutSource) {
+    test::TestApplication app;
+    EXPECT_EQ(app.gpsSourceStatus(), -3);
+    EXPECT_EQ(app.gpsSourceValue(), 0);
+    EXPECT_FALSE(app.isGpsEnabled());
+    app.setGpsEnabled(true);
+    EXPECT_TRUE(app.isGpsEnabled());
+    EXPECT_EQ(app.gpsOnCalls, 1);
+    EXPECT_FALSE(app.gpsWasEnabled);
+    app.setGpsEnabled(false);
+    EXPECT_TRUE(app.gpsWasEnabled);
+    EXPECT_FALSE(app.isGpsEnabled());
+    EXPECT_EQ(app.gpsOffCalls, 1);
+    EXPECT_EQ(app.positionInvalidations, 1);
+}
+
+TEST(ApplicationTest, GpsWithSource) {
+    test::TestApplication app;
+    FakeGpsSource source;
+    app.gpsSource = &source;
+    EXPECT_EQ(app.gpsSourceStatus(), 7);
+    EXPECT_EQ(app.gpsSourceValue(), 9);
+    EXPECT_TRUE(app.isGpsEnabled());
+    app.setGpsEnabled(false);
+    EXPECT_FALSE(source.enabled);
+    EXPECT_TRUE(app.gpsWasEnabled);
+    EXPECT_EQ(app.gpsOffCalls, 1);
+    app.gpsSource = nullptr;
+}
+
+TEST(ApplicationTest, QueuedDialogsShowInAscendingPriority) {
+    DialogSlots dialogs;
+    UIDialog *d4 = dialogs[0], *d1 = dialogs[1], *d3 = dialogs[2], *d2 = dialogs[3], *anchor = dialogs[4];
+    for (bool bootDone : {true, false}) {
+        test::TestApplication app;
+        app.bootDone = bootDone;
+        app.queueDialog(d4, nullptr, 4);
+        app.queueDialog(d1, anchor, 1);
+        app.queueDialog(d3, nullptr, 3);
+        app.queueDialog(nullptr, nullptr, 0);
+        app.queueDialog(d2, nullptr, 2);
+        app.showQueuedDialogs();
+        const auto& shown = bootDone ? app.insertedDialogs : app.postedDialogs;
+        ASSERT_EQ(shown.size(), 4u);
+        EXPECT_EQ(shown[0].first, d1);
+        EXPECT_EQ(shown[0].second, anchor);
+        EXPECT_EQ(shown[1].first, d2);
+        EXPECT_EQ(shown[2].first, d3);
+        // The highest priority goes last, so it ends on top.
+        EXPECT_EQ(shown[3].first, d4);
+        EXPECT_TRUE((bootDone ? app.postedDialogs : app.insertedDialogs).empty());
+        EXPECT_TRUE(app.dialogQueue().empty());
+    }
+}
+
+TEST(ApplicationTest, EqualPrioritiesKeepQueuingOrder) {
+    DialogSlots dialogs;
+    UIDialog *a = dialogs[0], *b = dialogs[1], *c = dialogs[2];
+    test::TestApplication app;
+    app.bootDone = true;
+    app.queueDialog(a, nullptr, 2);
+    app.queueDialog(b, nullptr, 1);
+    app.queueDialog(c, nullptr, 2);
+    app.showQueuedDialogs();
+    ASSERT_EQ(app.insertedDialogs.size(), 3u);
+    EXPECT_EQ(app.insertedDialogs[0].first, b);
+    EXPECT_EQ(app.insertedDialogs[1].first, a);
+    EXPECT_EQ(app.insertedDialogs[2].first, c);
+}
+
+}  // namespace
+}  // namespace korvel
