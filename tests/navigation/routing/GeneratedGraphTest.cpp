@@ -9,6 +9,7 @@
 #include "RoutingFixture.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/RouteSearch.h"
 
@@ -213,6 +214,41 @@ TEST_F(GeneratedGraphTest, BothEndsOnOneLinkGiveOneSegmentTheRightWay) {
         EXPECT_EQ(routeProblems(*r, false), "");
         EXPECT_NEAR(r->totalDistance, 1000 * 0.1852, 2);
     }
+}
+
+TEST_F(GeneratedGraphTest, SegmentGeometryRunsInTravelOrder) {
+    // The element is stored from north to south; the route runs north.
+    TestMap m;
+    m.addNode(0, 0);
+    m.addNode(0, 4);
+    TestRoad road;
+    road.from = 1;
+    road.to = 0;
+    const int32_t x = TestMap::kBaseX, y = TestMap::kBaseY, step = TestMap::kSpacing;
+    for (int row : {3, 2, 1}) road.inner.push_back(MapPoint{x, y + row * step});
+    m.addRoad(road);
+    map = m;
+    open();
+    RoadPick south = pickAtNode(entry(), 0), north = south;
+    south.hit.nearest = MapPoint{x, y + step / 2};
+    north.hit.nearest = MapPoint{x, y + 5 * step / 2};
+    RouteRequest request = requestBetween(south, north);
+    auto r = search(request);
+    ASSERT_TRUE(r) << message;
+    ASSERT_EQ(r->count(), 1);
+    const RouteSegment& s = *r->head();
+    auto at = [&](int halfSteps) { return MapPoint{x, y + halfSteps * step / 2}; };
+
+    PointBuffer all;
+    ASSERT_TRUE(appendSegmentGeometry(s, all, nullptr, nullptr));
+    EXPECT_EQ(all, (PointBuffer{at(0), at(2), at(4), at(6), at(8)}));
+    PointBuffer between;
+    ASSERT_TRUE(appendSegmentGeometry(s, between, &south.hit.nearest, &north.hit.nearest));
+    EXPECT_EQ(between, (PointBuffer{at(1), at(2), at(4), at(5)}));
+    PointBuffer onePiece;
+    const MapPoint a = at(3), b = MapPoint{x, y + 7 * step / 4};
+    ASSERT_TRUE(appendSegmentGeometry(s, onePiece, &a, &b));
+    EXPECT_EQ(onePiece, (PointBuffer{a, b}));
 }
 
 TEST_F(GeneratedGraphTest, OneLinkAgainstItsOneWayTakesTheWayRound) {

@@ -89,7 +89,9 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
         mapwriter::Road r;
         r.from = road.from;
         r.to = road.to;
-        r.points = {nodes_[road.from], nodes_[road.to]};
+        r.points = {nodes_[road.from]};
+        r.points.insert(r.points.end(), road.inner.begin(), road.inner.end());
+        r.points.push_back(nodes_[road.to]);
         r.gridClass = road.roadClass;
         r.direction = road.access == 3 ? 3 : 1;
         r.forward = attributesOf(road, true);

@@ -39,6 +39,8 @@ struct TestRoad {
     // Restriction codes of the link as listed at `from` and at `to`.
     std::vector<uint32_t> restrictionsAtFrom;
     std::vector<uint32_t> restrictionsAtTo;
+    // Points between the two nodes, in the order from `from` to `to`.
+    std::vector<MapPoint> inner;
 };
 
 // Nodes at grid positions (world units around a point in Liechtenstein)
