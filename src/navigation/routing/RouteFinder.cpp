@@ -124,8 +124,7 @@ void RouteFinder::setDestination(MapPoint target) {
 }
 
 uint32_t RouteFinder::straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond) {
-    const bool roads = !useSecond && !a.roadPosition.isUnset() && !b.roadPosition.isUnset() &&
-                       a.roadPosition.x != kUnsetCoordinate && b.roadPosition.x != kUnsetCoordinate;
+    const bool roads = !useSecond && a.roadPosition.x != kUnsetCoordinate && b.roadPosition.x != kUnsetCoordinate;
     const MapPoint p = roads ? a.roadPosition : a.position;
     const MapPoint q = roads ? b.roadPosition : b.position;
     return static_cast<uint32_t>(geoDistance(p.x, p.y, q.x, q.y) * 1000.0f);
@@ -227,8 +226,6 @@ bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
 }
 
 void RouteFinder::startWorker(bool reroute) {
-    // The request is copied only once a cancelled computation has ended.
-    if (worker_->isBusy()) waitForWorker(RouteFinderThread::kStopTimeoutMs);
     worker_->setRequest(request_);
     host_.setMapFollow(reroute);
     worker_->start();
@@ -242,7 +239,12 @@ bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
 }
 
 uint32_t RouteFinder::computeRoute(bool reroute) {
-    if (worker_->state() != SearchState::Idle) worker_->cancel();
+    // A computation still under way is cancelled and ended before the maps
+    // are read here and the request is replaced; it polls the flag often.
+    if (worker_->state() != SearchState::Idle) {
+        worker_->cancel();
+        waitForWorker(RouteFinderThread::kStopTimeoutMs);
+    }
     if (reroute) notifyListeners(RouteEvent::RerouteStarted);
     uint32_t message = validate(reroute);
     if (message == 0) {

@@ -106,6 +106,18 @@ TEST_F(RouteFinderTest, RequestValidationMessages) {
     EXPECT_EQ(finder->currentRoute(), nullptr) << "a refused request clears the route";
 }
 
+TEST_F(RouteFinderTest, ASearchWithoutRouteReportsNotFound) {
+    RecordingListener listener(RouteEvent::ComputationEnded | RouteEvent::RerouteFailed);
+    finder->addListener(&listener);
+    EXPECT_EQ(route(0, 7), 0u) << "the request itself is valid";
+    EXPECT_EQ(finder->currentRoute(), nullptr);
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results[0], (std::pair<bool, uint32_t>{false, RouteMessage::NotFound}));
+    EXPECT_EQ(listener.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded}));
+    EXPECT_FALSE(finder->lastFailure().empty());
+    EXPECT_TRUE(finder->isIdle());
+}
+
 TEST_F(RouteFinderTest, PedestrianRoutesUpTo100Km) {
     host.options = RouteOptions{false, true, true, false, false, false};
     finder->setOrigin(at(0));
