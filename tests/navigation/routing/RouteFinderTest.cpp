@@ -109,7 +109,10 @@ TEST_F(RouteFinderTest, RequestValidationMessages) {
 TEST_F(RouteFinderTest, ASearchWithoutRouteReportsNotFound) {
     RecordingListener listener(RouteEvent::ComputationEnded | RouteEvent::RerouteFailed);
     finder->addListener(&listener);
-    EXPECT_EQ(route(0, 7), 0u) << "the request itself is valid";
+    finder->setOrigin(at(0));
+    finder->setDestinationRoad(at(7));
+    EXPECT_EQ(finder->computeRoute(false), 0u) << "the request itself is valid";
+    finish();
     EXPECT_EQ(finder->currentRoute(), nullptr);
     ASSERT_EQ(host.results.size(), 1u);
     EXPECT_EQ(host.results[0], (std::pair<bool, uint32_t>{false, RouteMessage::NotFound}));
