@@ -253,6 +253,10 @@ TEST(RouteFinderMaps, MapsMustBeJoinedByAChainOfNeighbours) {
     RouteFinder finder(maps.registry(), host);
     auto entryOf = [&](uint16_t id) { return finder.maps().entryForId(static_cast<uint8_t>(id)); };
     ASSERT_TRUE(entryOf(7) && entryOf(9));
+    // These maps have no transit graph; each still gets its reader.
+    ASSERT_NE(finder.maps().readerForId(8), nullptr);
+    EXPECT_EQ(&finder.maps().readerForId(8)->entry(), entryOf(8));
+    EXPECT_EQ(finder.maps().readerForId(8)->transitGraph(), nullptr);
     finder.setOrigin(pickAtNode(*entryOf(7), 0));
     finder.setDestinationRoad(pickAtNode(*entryOf(9), 0));
     EXPECT_NE(finder.computeRoute(false), RouteMessage::NotConnected);
