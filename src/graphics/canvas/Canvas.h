@@ -3,7 +3,7 @@
 // fixed points of its pass (the overlay painter fills them in).
 #pragma once
 
-#include "core/SafeFormat.h"
+#include "core/text/SafeFormat.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "graphics/canvas/RasterCanvas.h"
 
-#include "core/AppConfig.h"
+#include "core/config/AppConfig.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"

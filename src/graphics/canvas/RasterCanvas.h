@@ -7,7 +7,7 @@
 // different threads share no FreeType state.
 #pragma once
 
-#include "core/TextShaper.h"
+#include "core/text/TextShaper.h"
 #include "graphics/canvas/Canvas.h"
 #include "graphics/canvas/LinearGradient.h"
 #include "graphics/canvas/Shape.h"

@@ -2,7 +2,7 @@
 // by FreeType's anti-aliasing rasterizer through the canvas's span rules and
 // stroked with FreeType's stroker. Every builder writes into the canvas's
 // preallocated outline buffers; points beyond their capacity are cut.
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"

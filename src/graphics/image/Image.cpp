@@ -1,8 +1,8 @@
 #include "graphics/image/Image.h"
 
-#include "core/File.h"
-#include "core/TextFold.h"
-#include "core/WorldUnits.h"
+#include "core/io/File.h"
+#include "core/text/TextFold.h"
+#include "geometry/WorldUnits.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // keep only plain pointers in a state record of the caller's frame.
 #include "graphics/image/Image.h"
 
-#include "core/File.h"
+#include "core/io/File.h"
 
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.

@@ -4,7 +4,7 @@
 // object with a destructor.
 #include "graphics/image/Image.h"
 
-#include "core/File.h"
+#include "core/io/File.h"
 
 #include <png.h>
 

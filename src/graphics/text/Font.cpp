@@ -1,7 +1,7 @@
 #include "graphics/text/Font.h"
 
-#include "core/File.h"
-#include "core/TextFold.h"
+#include "core/io/File.h"
+#include "core/text/TextFold.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/BuiltinFonts.h"
 

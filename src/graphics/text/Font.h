@@ -3,7 +3,7 @@
 // boxes and lays out a line for drawing into its owner canvas.
 #pragma once
 
-#include "core/TextShaper.h"
+#include "core/text/TextShaper.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
