@@ -15,6 +15,8 @@ namespace korvel {
 namespace {
 
 constexpr uint32_t kFirstPatternBit = 0x80000000u;
+constexpr int kFarCoordinate = 1 << 29;
+constexpr int kWidestHalfPen = 1 << 16;
 
 uint32_t patternBitAt(int64_t index) { return kFirstPatternBit >> (index & 31); }
 
@@ -41,8 +43,8 @@ uint32_t fixedInvSqrt(uint32_t n) {
         y = (y * 46340) >> 16;
     }
     for (int i = 0; i < 3; ++i) {
-        const int64_t ySquared = (y * y) >> 16;
-        const int64_t product = int64_t(n) * ySquared;
+        // n x y^2 stays near 2^32 whatever n is, so it is kept whole.
+        const int64_t product = (int64_t(n) * y * y) >> 16;
         y = (y * ((int64_t(3) << 16) - product)) >> 17;
     }
     return uint32_t(std::max<int64_t>(y, 0));
@@ -236,11 +238,20 @@ void RasterCanvas::traceEdge(PixelPoint a, PixelPoint b, int kind) {
 
 void RasterCanvas::drawLine(int x0, int y0, int x1, int y1, bool roundStart) {
     if (pixels_ == nullptr) return;
-    int w0 = penWidth / 2;
+    // Far beyond any surface the corner arithmetic would leave the int range.
+    x0 = std::clamp(x0, -kFarCoordinate, kFarCoordinate);
+    y0 = std::clamp(y0, -kFarCoordinate, kFarCoordinate);
+    x1 = std::clamp(x1, -kFarCoordinate, kFarCoordinate);
+    y1 = std::clamp(y1, -kFarCoordinate, kFarCoordinate);
+    int w0 = std::clamp(penWidth / 2, 0, kWidestHalfPen);
     int w1 = w0;
     if (perspectiveWidth) {
-        w0 = int((int64_t(perspectiveOffset) + int64_t(perspectiveSlope) * y0) * penWidth >> 13);
-        w1 = int((int64_t(perspectiveOffset) + int64_t(perspectiveSlope) * y1) * penWidth >> 13);
+        auto halfWidthAt = [&](int y) {
+            const int64_t w = (int64_t(perspectiveOffset) + int64_t(perspectiveSlope) * y) * penWidth >> 13;
+            return int(std::clamp<int64_t>(w, 0, kWidestHalfPen));
+        };
+        w0 = halfWidthAt(y0);
+        w1 = halfWidthAt(y1);
     }
     if (w0 == 0 && w1 == 0) {
         if (thinLineAntialias) {
@@ -272,18 +283,19 @@ void RasterCanvas::drawLine(int x0, int y0, int x1, int y1, bool roundStart) {
                 oy = 0;
                 return;
             }
-            const int64_t lengthSquared = dx * dx + dy * dy;
             // Very long lines are measured at a reduced scale that keeps
-            // their direction; the square then fits 32 bits.
+            // their direction, so that the squared length fits 32 bits.
             int shift = 0;
-            while ((lengthSquared >> (2 * shift)) > 0xFFFFFFFFll) ++shift;
-            const int64_t inv = fixedInvSqrt(uint32_t(lengthSquared >> (2 * shift)));
+            while ((std::llabs(dx) >> shift) > 46340 || (std::llabs(dy) >> shift) > 46340) ++shift;
+            const int64_t sx = dx / (int64_t(1) << shift);
+            const int64_t sy = dy / (int64_t(1) << shift);
+            const int64_t inv = fixedInvSqrt(uint32_t(sx * sx + sy * sy));
             auto round = [&](int64_t d) {
-                const int64_t magnitude = ((std::llabs(d) >> shift) * w * inv + 32768) >> 16;
+                const int64_t magnitude = (std::llabs(d) * inv * w + 32768) >> 16;
                 return int(d < 0 ? -magnitude : magnitude);
             };
-            ox = round(dx);
-            oy = round(dy);
+            ox = round(sx);
+            oy = round(sy);
             if (int64_t(ox) * ox + int64_t(oy) * oy < int64_t(w) * w) {
                 if (ox < oy) {
                     ox += dx > 0 ? 1 : -1;
