@@ -160,9 +160,12 @@ void Font::prepareText(const char* text, bool bidi, bool* rightToLeft) {
     if (rightToLeft) *rightToLeft = hasArabic || hasHebrew;
 }
 
+// A character the face does not map (index 0, the missing-glyph box)
+// counts as having no glyph: it takes no place in the line.
 FT_Glyph Font::glyphOf(uint16_t unit, FT_UInt* index) {
     const FT_UInt glyphIndex = FT_Get_Char_Index(face_, unit);
     if (index) *index = glyphIndex;
+    if (glyphIndex == 0) return nullptr;
     return owner_->getGlyph(glyphIndex, pixelSize_, face_, faceId_);
 }
 
