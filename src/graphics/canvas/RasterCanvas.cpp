@@ -164,6 +164,44 @@ void RasterCanvas::plotCross(int x, int y, uint32_t argb) {
     }
 }
 
+namespace {
+
+// One row of an image onto one row of the surface, by the image's format.
+// The format is chosen once per row so that the inner loops stay simple.
+void copyRgb24Row(uint16_t* target, const uint8_t* p, int count) {
+    for (int i = 0; i < count; ++i, p += 3) {
+        target[i] = uint16_t(((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[2] >> 3));
+    }
+}
+
+void copyOpaqueRow(uint16_t* target, const uint8_t* p, int count) {
+    for (int i = 0; i < count; ++i, p += 4) {
+        target[i] = uint16_t(((p[2] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[0] >> 3));
+    }
+}
+
+void blendGreyRow(uint16_t* target, const uint8_t* p, int count) {
+    for (int i = 0; i < count; ++i, p += 4) {
+        const int m = (p[0] + p[1] + p[2]) / 3;
+        const uint16_t grey = uint16_t(((m >> 3) << 11) | ((m >> 2) << 5) | (m >> 3));
+        const int alpha = p[3];
+        if (alpha == 255) {
+            target[i] = grey;
+        } else if (alpha != 0) {
+            target[i] = blend565(target[i], grey, alpha);
+        }
+    }
+}
+
+void blendAlphaRow(uint16_t* target, const uint8_t* p, int count) {
+    for (int i = 0; i < count; ++i, p += 4) {
+        const uint16_t colour = uint16_t(((p[2] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[0] >> 3));
+        target[i] = blend565(target[i], colour, p[3]);
+    }
+}
+
+}  // namespace
+
 void RasterCanvas::drawImage(const Image& image, int x, int y) {
     if (pixels_ == nullptr || !image.pixels) return;
     const int firstColumn = x < clip_.x0 ? clip_.x0 - x : 0;
@@ -171,34 +209,14 @@ void RasterCanvas::drawImage(const Image& image, int x, int y) {
     const int endColumn = x + image.width > clip_.x1 ? clip_.x1 - x : image.width;
     const int endRow = y + image.height > clip_.y1 ? clip_.y1 - y : image.height;
     if (firstColumn >= endColumn || firstRow >= endRow) return;
-    const uint8_t* source = image.pixels.get();
-    const int bpp = image.bytesPerPixel();
-    for (int row = firstRow; row < endRow; ++row) {
-        uint16_t* target = pixels_ + size_t(y + row) * width_ + size_t(x);
-        const uint8_t* in = source + (size_t(row) * size_t(image.width)) * size_t(bpp);
-        for (int column = firstColumn; column < endColumn; ++column) {
-            const uint8_t* p = in + size_t(column) * size_t(bpp);
-            uint16_t& pixel = target[column];
-            if (image.rgb24) {
-                pixel = uint16_t(((p[0] & 0xF8) << 8) | ((p[1] & 0xFC) << 3) | (p[2] >> 3));
-                continue;
-            }
-            const uint32_t word = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            if (image.opaque) {
-                pixel = argbTo565(word);
-            } else if (image.grey) {
-                const int m = (p[0] + p[1] + p[2]) / 3;
-                const uint16_t greyPixel = uint16_t(((m >> 3) << 11) | ((m >> 2) << 5) | (m >> 3));
-                const int alpha = p[3];
-                if (alpha == 255) {
-                    pixel = greyPixel;
-                } else if (alpha != 0) {
-                    pixel = blend565(pixel, greyPixel, alpha);
-                }
-            } else {
-                pixel = blend565(pixel, argbTo565(word), p[3]);
-            }
-        }
+    const size_t bpp = size_t(image.bytesPerPixel());
+    void (*row)(uint16_t*, const uint8_t*, int) = image.rgb24    ? copyRgb24Row
+                                                  : image.opaque ? copyOpaqueRow
+                                                  : image.grey   ? blendGreyRow
+                                                                 : blendAlphaRow;
+    for (int r = firstRow; r < endRow; ++r) {
+        row(pixels_ + size_t(y + r) * width_ + size_t(x + firstColumn),
+            image.pixels.get() + (size_t(r) * size_t(image.width) + size_t(firstColumn)) * bpp, endColumn - firstColumn);
     }
 }
 

@@ -33,16 +33,13 @@ ShortString& ShortString::operator=(const ShortString& other) {
 }
 
 void ShortString::initialise(const char* text, int length) {
-    if (text == nullptr || length <= 0) {
-        length = 0;
+    const int n = text != nullptr && length > 0 ? std::min(length, int(INT16_MAX)) : 0;
+    text_ = std::make_unique<char[]>(size_t(n) + 1);
+    if (text != nullptr && n > 0) {
+        std::memcpy(text_.get(), text, size_t(n));
     }
-    length = std::min(length, int(INT16_MAX));
-    text_ = std::make_unique<char[]>(size_t(length) + 1);
-    if (length > 0) {
-        std::memcpy(text_.get(), text, size_t(length));
-    }
-    text_[size_t(length)] = '\0';
-    length_ = capacity_ = static_cast<int16_t>(length);
+    text_[size_t(n)] = '\0';
+    length_ = capacity_ = static_cast<int16_t>(n);
 }
 
 void ShortString::assign(const char* text) {
