@@ -55,7 +55,7 @@ TEST_F(FontTest, FamilyFallsBackToVeraWithoutItsBoldFace) {
     canvas.setFontFolder(dir.path().string());
     EXPECT_EQ(familyOf(font()), "DejaVu Sans");  // the condensed style of the family
     FontSet* set = canvas.fontSet();
-    EXPECT_EQ(set->getFace(0, 12, true, true), set->defaultFont());  // both flags: regular
+    EXPECT_EQ(set->getFace(0, 12, true, true), set->defaultFont());   // both flags: regular
     EXPECT_EQ(set->getFace(0, 12, false, true), set->defaultFont());  // no italic file: regular
     EXPECT_NE(set->getFace(0, 12, true, false), set->defaultFont());
     EXPECT_EQ(set->getFace(0, 12, true, false)->pixelSize(), 12);
@@ -137,7 +137,7 @@ TEST_F(FontTest, FitPixelSizeFindsTheLargestFittingSize) {
     EXPECT_EQ(f->fitPixelSize("", 100, 100), 0);
     EXPECT_EQ(f->fitPixelSize("x", 0, 100), 0);
     EXPECT_EQ(f->fitPixelSize("Triesenberg", 1, 1), 1);  // stops at the smallest size
-    EXPECT_GT(f->fitPixelSize("   ", 50, 50), 0);         // no ink: ends all the same
+    EXPECT_GT(f->fitPixelSize("   ", 50, 50), 0);        // no ink: ends all the same
 }
 
 }  // namespace

@@ -26,16 +26,17 @@ public:
 class ImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        archivePath = writeArchive("images.zbi", {{"icon200", rgbaPng(200, 200)},   // 160000 bytes
-                                                  {"big", rgbaPng(400, 400)},       // 640000 bytes
-                                                  {"huge", rgbaPng(362, 362)},      // 524176 bytes
+        archivePath = writeArchive("images.zbi", {{"icon200", rgbaPng(200, 200)},  // 160000 bytes
+                                                  {"big", rgbaPng(400, 400)},      // 640000 bytes
+                                                  {"huge", rgbaPng(362, 362)},     // 524176 bytes
                                                   {"small", rgbaPng(16, 16)},
                                                   {"broken", {1, 2, 3}}});
         ASSERT_TRUE(images.open(archivePath)) << images.lastError();
         cache.setImagesArchive(&images);
     }
 
-    std::string writeArchive(const std::string& name, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+    std::string writeArchive(const std::string& name,
+                             const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
         std::vector<tools::ZbiEntrySpec> specs;
         for (const auto& [entry, bytes] : entries) specs.push_back({entry, bytes});
         std::vector<uint8_t> out;
@@ -140,7 +141,8 @@ TEST_F(ImageCacheTest, StreamImagesArePinnedUnderTheGivenName) {
 TEST_F(ImageCacheTest, ScaledImagesAndTheirListenerCodes) {
     const std::string icon = writeFile(dir.file("icon.png"), rgbaPng(100, 100));
     const std::string large = writeFile(dir.file("large.png"), rgbaPng(256, 256));
-    const std::string rgb = writeFile(dir.file("rgb.png"), encodePng(png(100, 100, 2, 8, std::vector<uint8_t>(30000, 9))));
+    const std::string rgb =
+        writeFile(dir.file("rgb.png"), encodePng(png(100, 100, 2, 8, std::vector<uint8_t>(30000, 9))));
     Listener listener;
     Image* scaled = cache.getScaled(icon, 48, 48, &listener, false);
     ASSERT_NE(scaled, nullptr);
@@ -187,9 +189,9 @@ std::vector<uint8_t> iconTable(const std::map<int, std::string>& texts) {
 }
 
 TEST_F(ImageCacheTest, PoiIconTablesAnswerInsideTheirCount) {
-    const std::string path = writeArchive(
-        "poi.zbi", {{"KVGroupsIcons", iconTable({{0, "food"}, {1, "fuel"}, {2, "shop"}, {3, "health"}})},
-                    {"KVCategoriesIcons", iconTable({{0, "restaurant"}, {1, "cafe"}})}});
+    const std::string path =
+        writeArchive("poi.zbi", {{"KVGroupsIcons", iconTable({{0, "food"}, {1, "fuel"}, {2, "shop"}, {3, "health"}})},
+                                 {"KVCategoriesIcons", iconTable({{0, "restaurant"}, {1, "cafe"}})}});
     ZbiArchive archive;
     ASSERT_TRUE(archive.open(path));
     PoiIconTable table;

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
 #include <filesystem>
@@ -22,11 +23,16 @@ void flushNothing(png_structp) {}
 
 int channelsOf(int colorType) {
     switch (colorType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    default: return 4;
+        case 0:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -130,7 +136,8 @@ std::vector<uint8_t> encodeJpeg(const JpegSpec& spec) {
 
 std::string writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

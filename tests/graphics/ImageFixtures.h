@@ -15,7 +15,7 @@ struct PngSpec {
     int bitDepth = 8;
     // Raw samples in the file's own layout, row by row (big-endian for 16 bits).
     std::vector<uint8_t> samples;
-    std::vector<uint8_t> palette;  // R, G, B triples
+    std::vector<uint8_t> palette;    // R, G, B triples
     std::vector<uint8_t> trnsAlpha;  // palette alphas
     int trnsGrey = -1;               // grey value made transparent
     int trnsRgb[3] = {-1, -1, -1};   // RGB value made transparent

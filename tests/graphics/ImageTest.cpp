@@ -55,7 +55,8 @@ TEST_F(ImageFilesTest, PngMatrixDecodesToBgra) {
     rgbTrns.trnsRgb[0] = 4;
     rgbTrns.trnsRgb[1] = 5;
     rgbTrns.trnsRgb[2] = 6;
-    PngSpec rgba16 = png(2, 1, 6, 16, {0x12, 0x00, 0x34, 0x00, 0x56, 0x00, 0x80, 0x00, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF});
+    PngSpec rgba16 =
+        png(2, 1, 6, 16, {0x12, 0x00, 0x34, 0x00, 0x56, 0x00, 0x80, 0x00, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF});
     PngSpec palette = png(2, 1, 3, 8, {0, 1});
     palette.palette = {10, 20, 30, 40, 50, 60};
     palette.trnsAlpha = {0x33};

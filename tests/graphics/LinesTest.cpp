@@ -94,8 +94,8 @@ TEST_F(LinesTest, WideHorizontalLineCoversItsRowsAndEndDisc) {
     const Points got = drawn();
     for (auto p : rect(10, 7, 50, 13)) EXPECT_TRUE(got.count(p)) << p.first << "," << p.second;
     for (auto p : got) EXPECT_TRUE(expected.count(p)) << p.first << "," << p.second;
-    EXPECT_FALSE(got.count({9, 10}));   // no disc at the start
-    EXPECT_TRUE(got.count({53, 10}));   // the end disc
+    EXPECT_FALSE(got.count({9, 10}));  // no disc at the start
+    EXPECT_TRUE(got.count({53, 10}));  // the end disc
     EXPECT_FALSE(got.count({10, 6}));
     EXPECT_FALSE(got.count({10, 14}));
 }
@@ -123,7 +123,8 @@ TEST_F(LinesTest, LinesPartlyOutsideDrawExactlyTheirVisiblePixels) {
         canvas.drawLine(20, 25, 80, 70, true);
         Points inside;
         for (auto p : drawn())
-            if (p.first >= 30 && p.second >= 30 && p.first < 62 && p.second < 62) inside.insert({p.first - 30, p.second - 30});
+            if (p.first >= 30 && p.second >= 30 && p.first < 62 && p.second < 62)
+                inside.insert({p.first - 30, p.second - 30});
         useFrame(32, 32);
         canvas.drawLine(20 - 30, 25 - 30, 80 - 30, 70 - 30, true);
         EXPECT_EQ(drawn(), inside) << wide;

@@ -34,7 +34,7 @@ TEST_F(ShapesTest, RoundedCornersLeaveTheCornerPixels) {
     canvas.drawRoundRect(5, 5, 34, 34, 8, 0, 8, 0, false);
     EXPECT_EQ(at(5, 5), kWhite);
     EXPECT_EQ(at(34, 34), kWhite);
-    EXPECT_EQ(at(34, 5), kBlack);   // square corners
+    EXPECT_EQ(at(34, 5), kBlack);  // square corners
     EXPECT_EQ(at(5, 34), kBlack);
     EXPECT_EQ(at(20, 20), kBlack);
 }
@@ -43,8 +43,8 @@ TEST_F(ShapesTest, AntialiasDecidesBetweenCoverageThresholdAndBlend) {
     // The right edge covers three quarters of column 10 and a quarter of
     // column 20 (two rectangles side by side).
     canvas.strokeMode = RasterCanvas::kNone;
-    FT_Vector points[8] = {{64, 64},      {64 * 10 + 48, 64},      {64 * 10 + 48, 64 * 5},      {64, 64 * 5},
-                           {64 * 15, 64}, {64 * 20 + 16, 64},      {64 * 20 + 16, 64 * 5},      {64 * 15, 64 * 5}};
+    FT_Vector points[8] = {{64, 64},      {64 * 10 + 48, 64}, {64 * 10 + 48, 64 * 5}, {64, 64 * 5},
+                           {64 * 15, 64}, {64 * 20 + 16, 64}, {64 * 20 + 16, 64 * 5}, {64 * 15, 64 * 5}};
     char tags[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     short ends[2] = {3, 7};
     FT_Outline outline{};
@@ -123,7 +123,8 @@ Shape twoPathShape() {
     ShapePath right;
     right.fillColour = 0xFF00FF00;
     right.filled = 1;
-    right.runs = {{{ShapePoint::kEndOfRun, 0, ShapePoint::kEndOfRun}}, {{5, 0, 1}, {10, 0, 1}, {10, 10, 1}, {5, 10, 1}}};
+    right.runs = {{{ShapePoint::kEndOfRun, 0, ShapePoint::kEndOfRun}},
+                  {{5, 0, 1}, {10, 0, 1}, {10, 10, 1}, {5, 10, 1}}};
     shape.paths = {left, right};
     return shape;
 }

@@ -243,8 +243,12 @@ void ImageCache::purgeIfOverBudget() {
     purgeIfOverBudgetLocked();
 }
 
-void setGlobalImageCache(ImageCache* cache) { globalCache = cache; }
-ImageCache* globalImageCache() { return globalCache; }
+void setGlobalImageCache(ImageCache* cache) {
+    globalCache = cache;
+}
+ImageCache* globalImageCache() {
+    return globalCache;
+}
 
 Image* loadCachedImage(std::string_view name, bool pinned) {
     ImageCache* cache = globalCache;
@@ -261,8 +265,7 @@ Image* loadCachedImageFromStream(std::string_view name, File& stream) {
     return cache ? cache->getFromStream(name, stream) : nullptr;
 }
 
-Image* loadCachedImageScaled(std::string_view path, uint16_t w, uint16_t h, ImageCacheListener* listener,
-                             bool pinned) {
+Image* loadCachedImageScaled(std::string_view path, uint16_t w, uint16_t h, ImageCacheListener* listener, bool pinned) {
     ImageCache* cache = globalCache;
     return cache ? cache->getScaled(path, w, h, listener, pinned) : nullptr;
 }

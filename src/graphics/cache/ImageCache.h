@@ -77,8 +77,7 @@ ImageCache* globalImageCache();
 Image* loadCachedImage(std::string_view name, bool pinned);
 Image* loadCachedImageFromArchive(std::string_view entry, ZbiArchive* archive);
 Image* loadCachedImageFromStream(std::string_view name, File& stream);
-Image* loadCachedImageScaled(std::string_view path, uint16_t w, uint16_t h, ImageCacheListener* listener,
-                             bool pinned);
+Image* loadCachedImageScaled(std::string_view path, uint16_t w, uint16_t h, ImageCacheListener* listener, bool pinned);
 bool releaseCachedImage(const Image* image);
 void releaseCachedImageByName(const char* name, ImageCacheListener* listener);
 

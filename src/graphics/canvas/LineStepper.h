@@ -12,11 +12,11 @@ namespace korvel {
 
 struct LineStepper {
     bool xMajor = true;
-    int64_t steps = 0;        // pixels are the steps 0 .. steps
-    int64_t majorStart = 0;   // x for x-major lines, y otherwise
-    int64_t majorDir = 1;     // +1 or -1
-    int64_t minorStart = 0;   // 16.16
-    int64_t minorStep = 0;    // 16.16
+    int64_t steps = 0;       // pixels are the steps 0 .. steps
+    int64_t majorStart = 0;  // x for x-major lines, y otherwise
+    int64_t majorDir = 1;    // +1 or -1
+    int64_t minorStart = 0;  // 16.16
+    int64_t minorStep = 0;   // 16.16
 
     // The thin-line stepping of a line whose endpoints are ordered y0 <= y1.
     static LineStepper thin(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {

@@ -2,8 +2,8 @@
 
 namespace korvel {
 
-void LinearGradient::set(int32_t fromX, int32_t fromY, uint32_t fromColour, int32_t toX, int32_t toY,
-                         uint32_t toColour, bool isSmooth) {
+void LinearGradient::set(int32_t fromX, int32_t fromY, uint32_t fromColour, int32_t toX, int32_t toY, uint32_t toColour,
+                         bool isSmooth) {
     x0 = fromX;
     y0 = fromY;
     colour0 = fromColour;

@@ -11,9 +11,13 @@ inline constexpr uint16_t argbTo565(uint32_t c) {
     return uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
 }
 
-inline constexpr uint32_t packColor(uint32_t argb) { return (argb & 0xFF000000u) | argbTo565(argb); }
+inline constexpr uint32_t packColor(uint32_t argb) {
+    return (argb & 0xFF000000u) | argbTo565(argb);
+}
 
-inline constexpr uint8_t alphaOf(uint32_t c) { return uint8_t(c >> 24); }
+inline constexpr uint8_t alphaOf(uint32_t c) {
+    return uint8_t(c >> 24);
+}
 
 // dst + ((src - dst) x a >> 8) per field, arithmetic shift (toward minus
 // infinity), so a = 255 stops one step short of a brighter src.
@@ -51,6 +55,8 @@ inline constexpr uint32_t blendArgb(uint32_t s, uint32_t d) {
     return out | (uint32_t(alpha) << 24);
 }
 
-inline constexpr uint32_t withAlpha(uint32_t argb, int alpha) { return (argb & 0x00FFFFFFu) | (uint32_t(alpha) << 24); }
+inline constexpr uint32_t withAlpha(uint32_t argb, int alpha) {
+    return (argb & 0x00FFFFFFu) | (uint32_t(alpha) << 24);
+}
 
 }  // namespace korvel

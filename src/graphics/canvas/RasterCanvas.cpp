@@ -216,7 +216,8 @@ void RasterCanvas::drawImage(const Image& image, int x, int y) {
                                                                  : blendAlphaRow;
     for (int r = firstRow; r < endRow; ++r) {
         row(pixels_ + size_t(y + r) * width_ + size_t(x + firstColumn),
-            image.pixels.get() + (size_t(r) * size_t(image.width) + size_t(firstColumn)) * bpp, endColumn - firstColumn);
+            image.pixels.get() + (size_t(r) * size_t(image.width) + size_t(firstColumn)) * bpp,
+            endColumn - firstColumn);
     }
 }
 

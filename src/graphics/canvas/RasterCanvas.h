@@ -109,8 +109,8 @@ public:
 
     // Vector shapes.
     void renderOutline(FT_Outline& outline, bool stroke);
-    void drawRoundRect(int x0, int y0, int x1, int y1, int rTopLeft, int rTopRight, int rBottomRight,
-                       int rBottomLeft, bool stroke);
+    void drawRoundRect(int x0, int y0, int x1, int y1, int rTopLeft, int rTopRight, int rBottomRight, int rBottomLeft,
+                       bool stroke);
     void drawEllipse(int cx, int cy, int width, int height, bool stroke);
     void drawPolygon(const PixelPoint* points, int count);
     void drawCallout(int x0, int y0, int x1, int y1, int radius, int tipX, int tipY, int tailWidth);

@@ -18,7 +18,9 @@ constexpr uint32_t kFirstPatternBit = 0x80000000u;
 constexpr int kFarCoordinate = 1 << 29;
 constexpr int kWidestHalfPen = 1 << 16;
 
-uint32_t patternBitAt(int64_t index) { return kFirstPatternBit >> (index & 31); }
+uint32_t patternBitAt(int64_t index) {
+    return kFirstPatternBit >> (index & 31);
+}
 
 void orderByY(int& x0, int& y0, int& x1, int& y1) {
     if (y0 > y1) {
@@ -96,8 +98,7 @@ void RasterCanvas::drawTwoColourPatternLine(int x0, int y0, int x1, int y1, uint
     if (pixels_ == nullptr) return;
     const uint16_t on = argbTo565(colourOn);
     const uint16_t off = argbTo565(colourOff);
-    stepLine(x0, y0, x1, y1,
-             [&](int x, int y, int64_t i) { plot(x, y, (patternBitAt(i) & dashPattern) ? on : off); });
+    stepLine(x0, y0, x1, y1, [&](int x, int y, int64_t i) { plot(x, y, (patternBitAt(i) & dashPattern) ? on : off); });
 }
 
 void RasterCanvas::drawWidePatternLine(int x0, int y0, int x1, int y1) {

@@ -20,7 +20,9 @@ constexpr char kCubic = 2;
 // Outline coordinates are held within +-2^30 (26.6), far beyond any surface.
 constexpr int64_t kCoordinateLimit = int64_t(1) << 30;
 
-int kappaOf(int radius) { return int(64.0 * radius * kKappa); }
+int kappaOf(int radius) {
+    return int(64.0 * radius * kKappa);
+}
 
 void spanCallback(int y, int count, const FT_Span* spans, void* user) {
     static_cast<RasterCanvas*>(user)->paintSpans(y, count, spans);
@@ -43,7 +45,9 @@ uint32_t scaleAlpha(uint32_t c, float scale) {
 
 }  // namespace
 
-void RasterCanvas::beginOutline() { outlineCount_ = 0; }
+void RasterCanvas::beginOutline() {
+    outlineCount_ = 0;
+}
 
 bool RasterCanvas::appendPoint(int64_t x, int64_t y, uint8_t tag) {
     if (outlineCount_ >= kMaxOutlinePoints) {
@@ -190,8 +194,7 @@ void RasterCanvas::drawEllipse(int cx, int cy, int width, int height, bool strok
 void RasterCanvas::drawPolygon(const PixelPoint* points, int count) {
     if (points == nullptr || count <= 0) return;
     beginOutline();
-    for (int i = 0; i < count && appendPoint(int64_t(points[i].x) * 64, int64_t(points[i].y) * 64, kOnCurve); ++i) {
-    }
+    for (int i = 0; i < count && appendPoint(int64_t(points[i].x) * 64, int64_t(points[i].y) * 64, kOnCurve); ++i) {}
     renderOutline(finishOutline(), true);
 }
 
@@ -296,8 +299,8 @@ void RasterCanvas::rotateShapePoint(int64_t& x, int64_t& y, int64_t halfW, int64
     y = ((dx * sine) >> 30) + ((dy * cosine) >> 30) + halfH;
 }
 
-void RasterCanvas::drawShapePaths(const Shape& shape, int x, int y, int width, int height, bool grey,
-                                  float alphaScale, bool into32) {
+void RasterCanvas::drawShapePaths(const Shape& shape, int x, int y, int width, int height, bool grey, float alphaScale,
+                                  bool into32) {
     if (shape.width <= 0 || shape.height <= 0) return;
     const double sx = double(width) * 64 / shape.width;
     const double sy = double(height) * 64 / shape.height;

@@ -25,7 +25,9 @@ void RasterCanvas::drawTextWithHalo(const char* text, int x, int y, int start, b
     halo = 1;
 }
 
-void RasterCanvas::drawText(const char* text, int x, int y, bool bidi) { drawTextWithHalo(text, x, y, 0, bidi, false); }
+void RasterCanvas::drawText(const char* text, int x, int y, bool bidi) {
+    drawTextWithHalo(text, x, y, 0, bidi, false);
+}
 
 void RasterCanvas::drawTextFrom(const char* text, int x, int y, int start) {
     drawTextWithHalo(text, x, y, start, true, false);

@@ -63,7 +63,9 @@ void Image::clear() {
     setEmptyFields();
 }
 
-void Image::setName(const char* text) { name = ShortString(text ? text : ""); }
+void Image::setName(const char* text) {
+    name = ShortString(text ? text : "");
+}
 
 void Image::allocate(ImageSize size, bool withRgb24, bool withOpaque) {
     clear();
@@ -170,8 +172,7 @@ void resample(const Image& source, Image& target, int channels) {
 }
 
 bool fitsDestination(const Image& destination, int w, int h, bool rgb24) {
-    return destination.pixels && destination.width == w && destination.height == h &&
-           bool(destination.rgb24) == rgb24;
+    return destination.pixels && destination.width == w && destination.height == h && bool(destination.rgb24) == rgb24;
 }
 
 }  // namespace
@@ -234,21 +235,21 @@ bool Image::fail(std::string message) {
 bool Image::loadFile(std::string_view path, int maxW, int maxH) {
     bool loaded = false;
     switch (kindOfPath(path)) {
-    case ImageKind::Png:
-        rgb24 = 0;
-        loaded = loadPngFile(path, maxW, maxH);
-        break;
-    case ImageKind::Jpeg: {
-        File file;
-        if (!file.open(path)) {
-            return fail("cannot open " + std::string(path));
+        case ImageKind::Png:
+            rgb24 = 0;
+            loaded = loadPngFile(path, maxW, maxH);
+            break;
+        case ImageKind::Jpeg: {
+            File file;
+            if (!file.open(path)) {
+                return fail("cannot open " + std::string(path));
+            }
+            loaded = decodeJpeg(file, maxW, maxH);
+            file.close();
+            break;
         }
-        loaded = decodeJpeg(file, maxW, maxH);
-        file.close();
-        break;
-    }
-    case ImageKind::Unknown:
-        return fail("not a PNG or JPEG file name: " + std::string(path));
+        case ImageKind::Unknown:
+            return fail("not a PNG or JPEG file name: " + std::string(path));
     }
     if (loaded) {
         ++refCount;
@@ -259,12 +260,12 @@ bool Image::loadFile(std::string_view path, int maxW, int maxH) {
 bool getImageFileSize(std::string_view path, int& width, int& height) {
     width = height = 0;
     switch (kindOfPath(path)) {
-    case ImageKind::Png:
-        return getPngFileSize(path, width, height);
-    case ImageKind::Jpeg:
-        return getJpegFileSize(path, width, height);
-    case ImageKind::Unknown:
-        break;
+        case ImageKind::Png:
+            return getPngFileSize(path, width, height);
+        case ImageKind::Jpeg:
+            return getJpegFileSize(path, width, height);
+        case ImageKind::Unknown:
+            break;
     }
     return false;
 }

@@ -104,8 +104,7 @@ private:
 
 // Decodes a JPEG held in two pieces (a shared header block and a tile's
 // data) into RGB24; the image is unchanged on failure.
-bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data,
-                    size_t dataLength);
+bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength);
 
 // Pixel sizes without decoding; both outputs 0 on failure.
 bool getPngFileSize(std::string_view path, int& width, int& height);

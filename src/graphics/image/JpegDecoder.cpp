@@ -255,8 +255,7 @@ bool Image::decodeJpeg(File& stream, int maxW, int maxH) {
     return true;
 }
 
-bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data,
-                    size_t dataLength) {
+bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength) {
     if ((header == nullptr && headerLength != 0) || (data == nullptr && dataLength != 0)) {
         return false;
     }

@@ -71,22 +71,22 @@ void requestBgra(png_structp png, png_infop info, uint32_t colorType, uint32_t b
         }
     } else {
         switch (colorType) {
-        case PNG_COLOR_TYPE_GRAY:
-            png_set_gray_to_rgb(png);
-            png_set_filler(png, 255, PNG_FILLER_AFTER);
-            break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            png_set_gray_to_rgb(png);
-            break;
-        case PNG_COLOR_TYPE_RGB:
-            png_set_filler(png, 255, PNG_FILLER_AFTER);
-            png_set_bgr(png);
-            break;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            png_set_bgr(png);
-            break;
-        default:
-            break;
+            case PNG_COLOR_TYPE_GRAY:
+                png_set_gray_to_rgb(png);
+                png_set_filler(png, 255, PNG_FILLER_AFTER);
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                png_set_gray_to_rgb(png);
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                png_set_filler(png, 255, PNG_FILLER_AFTER);
+                png_set_bgr(png);
+                break;
+            case PNG_COLOR_TYPE_RGB_ALPHA:
+                png_set_bgr(png);
+                break;
+            default:
+                break;
         }
     }
     double fileGamma = 0;
@@ -188,7 +188,9 @@ bool Image::decodePngFrom(File& stream, int maxW, int maxH, bool keepBitDepth) {
     return true;
 }
 
-bool Image::decodePng(File& stream) { return decodePngFrom(stream, 0, 0, true); }
+bool Image::decodePng(File& stream) {
+    return decodePngFrom(stream, 0, 0, true);
+}
 
 bool Image::loadPngFile(std::string_view path, int maxW, int maxH) {
     File file;

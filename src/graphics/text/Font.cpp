@@ -51,7 +51,9 @@ void fontStreamClose(FT_Stream stream) {
     stream->base = nullptr;
 }
 
-Font::~Font() { closeFace(); }
+Font::~Font() {
+    closeFace();
+}
 
 void Font::closeFace() {
     if (face_ != nullptr) {

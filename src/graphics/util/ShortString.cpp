@@ -14,7 +14,9 @@ int16_t clampLength(size_t length) {
 
 }  // namespace
 
-ShortString::ShortString() { initialise(nullptr, 0); }
+ShortString::ShortString() {
+    initialise(nullptr, 0);
+}
 
 ShortString::ShortString(const char* text, int length) {
     if (text != nullptr && length < 0) {
@@ -23,7 +25,9 @@ ShortString::ShortString(const char* text, int length) {
     initialise(text, length);
 }
 
-ShortString::ShortString(const ShortString& other) { initialise(other.c_str(), other.length_); }
+ShortString::ShortString(const ShortString& other) {
+    initialise(other.c_str(), other.length_);
+}
 
 ShortString& ShortString::operator=(const ShortString& other) {
     if (this != &other) {
@@ -82,7 +86,9 @@ void ShortString::append(const char* text) {
     length_ = static_cast<int16_t>(total);
 }
 
-void ShortString::append(const ShortString& other) { append(other.c_str()); }
+void ShortString::append(const ShortString& other) {
+    append(other.c_str());
+}
 
 ShortString ShortString::operator+(const char* text) const {
     ShortString result(*this);
@@ -90,7 +96,9 @@ ShortString ShortString::operator+(const char* text) const {
     return result;
 }
 
-ShortString ShortString::operator+(const ShortString& other) const { return *this + other.c_str(); }
+ShortString ShortString::operator+(const ShortString& other) const {
+    return *this + other.c_str();
+}
 
 bool ShortString::operator==(const ShortString& other) const {
     return length_ == other.length_ && std::memcmp(text_.get(), other.text_.get(), size_t(length_)) == 0;
@@ -112,8 +120,12 @@ int ShortString::compare(const ShortString& other) const {
     return int(length_) - int(other.length_);
 }
 
-bool ShortString::lessThan(const ShortString& other) const { return compare(other) < 0; }
-bool ShortString::greaterThan(const ShortString& other) const { return compare(other) > 0; }
+bool ShortString::lessThan(const ShortString& other) const {
+    return compare(other) < 0;
+}
+bool ShortString::greaterThan(const ShortString& other) const {
+    return compare(other) > 0;
+}
 
 int ShortString::find(const ShortString& needle) const {
     if (needle.isEmpty()) {
