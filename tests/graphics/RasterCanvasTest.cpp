@@ -1,4 +1,5 @@
 #include "core/config/AppConfig.h"
+#include "core/config/ConfigTree.h"
 #include "graphics/CanvasFixture.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
@@ -155,6 +156,26 @@ TEST_F(RasterOpsTest, IconSizeFromTheScreenDpi) {
         EXPECT_EQ(canvas.iconSize, c.size) << c.dpi;
         EXPECT_EQ(canvas.iconStep, c.step) << c.dpi;
     }
+}
+
+TEST_F(RasterOpsTest, DefaultFontSizeFollowsTheScreenOrientation) {
+    ConfigTree tree;
+    ASSERT_TRUE(tree.loadFile(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/oem/navigation.oe"))
+        << tree.lastError();
+    AppConfig config;
+    config.load(tree);
+    canvas.dpi = 72;
+    canvas.updateOrientationFontSize();
+    EXPECT_EQ(canvas.defaultFontSize, 8);
+    canvas.setOrientationSource(&config, 480, 800);
+    canvas.updateOrientationFontSize();
+    EXPECT_EQ(canvas.defaultFontSize, 18);  // "Portrait"
+    canvas.setOrientationSource(&config, 800, 480);
+    canvas.resize(32, 32);
+    EXPECT_EQ(canvas.defaultFontSize, 16);  // "Landscape"
+    canvas.dpi = 144;
+    canvas.updateOrientationFontSize();
+    EXPECT_EQ(canvas.defaultFontSize, 32);
 }
 
 TEST_F(RasterOpsTest, ClearIgnoresClipAndAlpha) {

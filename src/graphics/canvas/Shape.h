@@ -2,8 +2,6 @@
 // the shape's own units, each path with its fill and stroke.
 #pragma once
 
-#include "graphics/image/Image.h"
-
 #include <cstdint>
 #include <vector>
 

@@ -94,7 +94,6 @@ public:
     const std::string& lastError() const { return error_; }
 
 private:
-    friend struct ImageDecodeAccess;
     bool decodePngFrom(File& stream, int maxW, int maxH, bool keepBitDepth);
     bool fail(std::string message);
     void setEmptyFields();

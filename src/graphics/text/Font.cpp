@@ -352,12 +352,8 @@ void Font::drawText(int x, int y, const char* text, int start, bool bidi, bool r
     if (start > n || start < 0) start = 0;
     if (start == n) return;
 
-    struct Entry {
-        int32_t glyph;
-        FT_Pos x;
-        FT_Pos y;
-    };
-    std::vector<Entry> entries(size_t(n), Entry{-1, 0, 0});
+    std::vector<LayoutEntry>& entries = layout_;
+    entries.assign(size_t(n), LayoutEntry{-1, 0, 0});
     FT_Pos pen = rtl ? FT_Pos(width) * 64 : 0;
     FT_Pos yMin = 0;
     FT_Pos yMax = 0;
@@ -365,7 +361,7 @@ void Font::drawText(int x, int y, const char* text, int start, bool bidi, bool r
         FT_UInt index = 0;
         FT_Glyph glyph = glyphOf(text_[size_t(i)], &index);
         if (glyph == nullptr) continue;
-        Entry& entry = entries[size_t(i)];
+        LayoutEntry& entry = entries[size_t(i)];
         entry.glyph = int32_t(index);
         entry.y = 0;
         const FT_Pos advance = glyph->advance.x >> 10;
@@ -392,7 +388,7 @@ void Font::drawText(int x, int y, const char* text, int start, bool bidi, bool r
     const FT_Pos ox = FT_Pos(x) * 64 - offset.x;
     const FT_Pos oy = FT_Pos(height - y) * 64 - offset.y;
     for (int i = start; i < n; ++i) {
-        const Entry& entry = entries[size_t(i)];
+        const LayoutEntry& entry = entries[size_t(i)];
         if (entry.glyph < 0) continue;
         if (!rotationOn_) {
             FT_BitmapGlyph bitmap = canvas.getGlyphBitmap(FT_UInt(entry.glyph), pixelSize_, face_, faceId_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -56,7 +57,6 @@ public:
     // Converts the text into the UTF-16 buffer; rightToLeft (when given)
     // tells whether it holds Arabic or Hebrew.
     void prepareText(const char* text, bool bidi, bool* rightToLeft);
-    const ShapedLine& textBuffer() const { return text_; }
 
     int textWidth(const char* text, bool advancesOnly, bool bidi);
     int wordWidth(const char* text);
@@ -83,6 +83,14 @@ private:
     FT_Face face_ = nullptr;
     uint64_t faceId_ = 0;
     std::unique_ptr<FT_StreamRec> stream_;
+    // One entry per unit of the line being drawn: glyph index (-1 for none)
+    // and origin in 26.6; kept between calls so drawing allocates nothing.
+    struct LayoutEntry {
+        int32_t glyph;
+        FT_Pos x;
+        FT_Pos y;
+    };
+    std::vector<LayoutEntry> layout_;
     FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
     int32_t rotationOn_ = 0;
     int32_t pixelSize_ = 0;
