@@ -15,7 +15,9 @@ FontSet::FontSet() = default;
 FontSet::~FontSet() = default;
 
 void FontSet::init(std::string_view folder, RasterCanvas* owner) {
-    folder_ = std::string(folder.substr(0, kMaxPath - 1));
+    // A folder that leaves no room for a font path is not used; only the
+    // built-in faces can load then.
+    folder_ = folder.size() < kMaxPath ? std::string(folder) : std::string();
     owner_ = owner;
     if (!loadFamily(kPreferredFamily)) {
         loadFamily(kFallbackFamily);
