@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace korvel::test {
 namespace {
 
@@ -168,6 +170,20 @@ TEST_F(ImageCacheTest, DestroyingTheCacheDeletesReferencedImages) {
     ASSERT_NE(local->get("icon200", false), nullptr);
     ASSERT_NE(local->get("small", true), nullptr);
     local.reset();  // AddressSanitizer reports any image left behind
+}
+
+TEST_F(ImageCacheTest, InterfaceAndDrawingThreadsShareTheCache) {
+    auto work = [this] {
+        for (int i = 0; i < 300; ++i) {
+            const char* name = i % 2 ? "small" : "icon200";
+            if (cache.get(name, i % 3 == 0) != nullptr) cache.release(name);
+        }
+    };
+    std::thread drawing(work);
+    work();
+    drawing.join();
+    cache.purge();
+    EXPECT_EQ(cache.pixelBytes(), 0u);
 }
 
 TEST_F(ImageCacheTest, GlobalFacade) {
