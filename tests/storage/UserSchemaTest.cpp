@@ -53,17 +53,26 @@ TEST(UserSchemaTest, SchemaVersionWithoutDatabase) {
     EXPECT_FALSE(current);
 }
 
+// A database of an older version from the fixture scripts, opened.
+struct OlderDatabase {
+    explicit OlderDatabase(int version) {
+        test::buildVersion(path, version);
+        bool created = true;
+        EXPECT_EQ(schema.open(path, created), 0);
+        EXPECT_FALSE(created);
+    }
+    test::TempDir dir;
+    const std::string path = dir.file("appdata");
+    DBManager db;
+    UserSchema schema{db};
+    bool created = false;
+};
+
 class UpgradePathTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(UpgradePathTest, EndsAtTheFreshSchema) {
-    test::TempDir dir;
-    const std::string path = dir.file("appdata");
-    test::buildVersion(path, GetParam());
-    DBManager db;
-    UserSchema schema(db);
-    bool created = true;
-    ASSERT_EQ(schema.open(path, created), 0);
-    EXPECT_FALSE(created);
+    OlderDatabase older(GetParam());
+    auto& [dir, path, db, schema, created] = older;
     int version = 0;
     EXPECT_EQ(schema.upgradeSchema(created, version), 1);
     EXPECT_EQ(version, 34);
@@ -101,12 +110,8 @@ TEST(UserSchemaTest, UpgradeStepsAndTheirFlags) {
                           {31, UserSchema::kUpgradeStateCode | UserSchema::kUpgradeTogglers},
                           {33, UserSchema::kUpgradeTogglers}};
     for (const Case& c : cases) {
-        test::TempDir dir;
-        test::buildVersion(dir.file("db"), c.from);
-        DBManager db;
-        UserSchema schema(db);
-        bool created = false;
-        ASSERT_EQ(schema.open(dir.file("db"), created), 0);
+        OlderDatabase older(c.from);
+        auto& [dir, path, db, schema, created] = older;
         int before = 0;
         db.count("settings", nullptr, before);
         int version = 0;
@@ -124,13 +129,8 @@ TEST(UserSchemaTest, UpgradeStepsAndTheirFlags) {
 }
 
 TEST(UserSchemaTest, FailedStepKeepsTheVersionAndResumesLater) {
-    test::TempDir dir;
-    const std::string path = dir.file("db");
-    test::buildVersion(path, 26);
-    DBManager db;
-    UserSchema schema(db);
-    bool created = false;
-    ASSERT_EQ(schema.open(path, created), 0);
+    OlderDatabase older(26);
+    auto& [dir, path, db, schema, created] = older;
     // A view in place of the table makes the step for version 27 fail.
     ASSERT_EQ(db.directQuery("DROP TABLE communities_items_info;"), 0);
     ASSERT_EQ(db.directQuery("CREATE VIEW communities_items_info AS SELECT 1 AS id;"), 0);
@@ -172,12 +172,8 @@ TEST(UserSchemaTest, StepFailingInItsLastStatementLeavesNothing) {
          33, "SELECT count(1) FROM settings WHERE key IN ('FreeRoadTogglerSet', 'NavigationTogglerSet');"},
     };
     for (const Case& c : cases) {
-        test::TempDir dir;
-        test::buildVersion(dir.file("db"), c.from);
-        DBManager db;
-        UserSchema schema(db);
-        bool created = false;
-        ASSERT_EQ(schema.open(dir.file("db"), created), 0);
+        OlderDatabase older(c.from);
+        auto& [dir, path, db, schema, created] = older;
         ASSERT_EQ(db.directQuery(c.refusal), 0);
         int version = 0;
         EXPECT_EQ(schema.upgradeSchema(created, version), UserSchema::kUpgradeFailed) << c.from;
