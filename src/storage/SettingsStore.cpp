@@ -228,11 +228,6 @@ int SettingsStore::insertDefaults(DBManager& database) {
     return kOk;
 }
 
-bool SettingsStore::insertDefaultSettings(DBManager* database) {
-    return database != nullptr && database->isOpen() &&
-           database->transaction([database] { return insertDefaults(*database); }) == kOk;
-}
-
 bool SettingsStore::insertMissingDefaultSettings(DBManager* database) {
     if (!settingsTableExists(database)) {
         return false;

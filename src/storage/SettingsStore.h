@@ -58,7 +58,6 @@ public:
     static bool settingsTableExists(DBManager* database);
     // Creates the table with its defaults in one transaction.
     static int createSettingsTable(DBManager* database);
-    static bool insertDefaultSettings(DBManager* database);
     // Inserts, in one transaction, every default whose key the existing
     // table lacks: a start after one that was cut short, or a database from
     // elsewhere, still finds every setting.
@@ -69,6 +68,7 @@ public:
 
 private:
     static void onFlushTimer(uint32_t id, void* argument);
+    // The default rows, in the caller's transaction.
     static int insertDefaults(DBManager& database);
     void armFlushTimer();
 
