@@ -128,7 +128,7 @@ void BM_ElementDecoding(benchmark::State& state) {
         const uint32_t offset = elements[random() % elements.size()];
         points.clear();
         benchmark::DoNotOptimize(open.map.readElementPolyline(offset, points));
-        if (state.range(0)) open.map.decodeName(offset, name, 1, nullptr, nullptr, false);
+        if (state.range(0)) open.map.decodeName(offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
     }
 }
 BENCHMARK(BM_ElementDecoding)->ArgName("withName")->Arg(0)->Arg(1);

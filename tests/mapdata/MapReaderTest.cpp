@@ -2,6 +2,7 @@
 
 #include "core/io/File.h"
 #include "core/io/WritableFile.h"
+#include "mapdata/MapFormat.h"
 #include "mapdata/MbFileWriter.h"
 #include "mapdata/PageCache.h"
 #include "support/TempDir.h"

@@ -1,5 +1,7 @@
 #include "map/SectionWriters.h"
 
+#include "mapdata/MapFormat.h"
+
 #include <algorithm>
 
 #include <zlib.h>
@@ -115,7 +117,7 @@ uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSet>& sets, const std
     }
     const uint32_t offset = body_.size();
     uint32_t listOffset = offset + setBytes.size() + 1;
-    while (offset + ByteBuffer::mbUint32Length(listOffset) + setBytes.size() != listOffset) ++listOffset;
+    while (offset + mbLength(listOffset) + setBytes.size() != listOffset) ++listOffset;
     body_.mbUint32(listOffset);
     body_.append(setBytes.bytes());
     body_.u8(static_cast<uint8_t>(records.size()));
