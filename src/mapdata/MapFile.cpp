@@ -115,7 +115,7 @@ bool MapFile::parseHeader() {
     rewind();
     const uint16_t magic = readUint16();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (magic != kMapMagic) {
         return reject("not a map file (no map magic)");
@@ -124,7 +124,7 @@ bool MapFile::parseHeader() {
     directoryOffset_ = readUint32();
     fileSize_ = readUint32();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     const uint64_t realSize = file_.size();
     if (realSize != fileSize_) {
@@ -135,7 +135,7 @@ bool MapFile::parseHeader() {
     versionMajor_ = readMbUint16();
     versionMinor_ = readMbUint16();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (versionMajor_ < 2 || (versionMajor_ == 2 && versionMinor_ < 3)) {
         return reject("map version " + versionText(versionMajor_, versionMinor_) + " is older than 2.3");
@@ -169,7 +169,7 @@ bool MapFile::parseHeader() {
     }
     speedsInMph_ = readMbInt32() != 0;
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (!grids_[0].isValid()) {
         return reject("overview grid descriptor is not valid");
@@ -182,7 +182,7 @@ bool MapFile::parseHeader() {
     }
     readExtraHeader();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     return true;
 }
@@ -195,7 +195,7 @@ bool MapFile::readHeaderTexts() {
         readString(buffer, sizeof buffer);
         *texts[i] = buffer;
         if (failed()) {
-            return reject(errorMessage());
+            return reject(MapReader::lastError());
         }
         if (tell() > kMapHeaderLimit) {
             return reject("header texts run beyond byte " + std::to_string(kMapHeaderLimit));
@@ -213,7 +213,7 @@ bool MapFile::readCountryLists() {
         for (;;) {
             const uint16_t code = readUint16();
             if (failed()) {
-                return reject(errorMessage());
+                return reject(MapReader::lastError());
             }
             if (tell() > kMapHeaderLimit) {
                 return reject("country lists run beyond byte " + std::to_string(kMapHeaderLimit));

@@ -86,6 +86,7 @@ public:
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return fileId_ >= 0; }
+    // Why the last open refused the file (a failed header read included).
     const std::string& lastError() const { return lastError_; }
 
     // The fixed header of any file, without further checks.

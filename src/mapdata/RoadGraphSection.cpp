@@ -171,7 +171,7 @@ bool openRoadGraph(const MapFile& map, MapRoadGraph& out, std::string& error) {
     out.graph = std::make_unique<RoadGraphSection>(SectionWindow{map.file(), map.fileId(), offset, length},
                                                    map.fileId(), out.codec.attributes.get(), out.codec.accessor.get());
     if (!out.graph->load(true)) {
-        error = "road graph: " + out.graph->error();
+        error = "road graph: " + out.graph->lastError();
         return false;
     }
     return true;

@@ -25,7 +25,7 @@ public:
                      const AttributeAccessor* accessor);
 
     // Fills `node` with node n and its links; false for an unknown node or a
-    // malformed record (error() tells which).
+    // malformed record (lastError() tells which).
     bool readNode(uint32_t n, LinkList& node);
 
     // Number of nodes (the highest node number is nodeCount() - 1).

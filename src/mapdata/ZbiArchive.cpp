@@ -64,7 +64,7 @@ bool ZbiArchive::open(std::string_view path) {
     const uint64_t fileSize = file.size();
     std::string problem;
     if (in.failed()) {
-        problem = "malformed archive header: " + in.errorMessage();
+        problem = "malformed archive header: " + in.lastError();
     } else if ((flags & (kFlagPlainInfo | kFlagExtendedInfo)) == 0) {
         problem = "archive without an information block";
     } else if (archiveSize != fileSize) {
@@ -91,7 +91,7 @@ bool ZbiArchive::open(std::string_view path) {
     dataBase_ = dataBase;
     archiveSize_ = archiveSize;
     if (!names_.openOnMemory(index_.data(), dataBase + 8u)) {
-        fail("malformed name index: " + names_.errorMessage());
+        fail("malformed name index: " + names_.lastError());
         close();
         return false;
     }
@@ -102,7 +102,7 @@ bool ZbiArchive::entryAt(uint32_t dataPosition, uint32_t& offset, uint32_t& size
     names_.seek(dataPosition);
     const uint32_t o = names_.readMbUint32();
     const uint32_t s = names_.readMbUint32();
-    if (names_.failed()) return fail("malformed name index: " + names_.errorMessage());
+    if (names_.failed()) return fail("malformed name index: " + names_.lastError());
     if (uint64_t{dataBase_} + o + s > archiveSize_) {
         return fail("entry at " + std::to_string(o) + " of " + std::to_string(s) + " bytes runs past the end");
     }
@@ -116,7 +116,7 @@ bool ZbiArchive::openEntry(std::string_view name, BufferedFile& stream, uint32_t
     // A damaged node met by an earlier lookup must not end every later one.
     if (names_.failed()) names_.openOnMemory(index_.data(), dataBase_ + 8u);
     if (!names_.findEntry(name)) {
-        if (names_.failed()) fail("malformed name index: " + names_.errorMessage());
+        if (names_.failed()) fail("malformed name index: " + names_.lastError());
         return false;
     }
     uint32_t offset = 0;
@@ -172,7 +172,7 @@ void ZbiArchive::readInfo(std::unique_ptr<ArchiveInfo>& record, bool verify) {
         extended.extraText2 = readInfoText(in);
     }
     if (in.failed()) {
-        fail("information block runs past the index: " + in.errorMessage());
+        fail("information block runs past the index: " + in.lastError());
         // The trie reader stays usable for lookups after the bad block.
         names_.openOnMemory(index_.data(), dataBase_ + 8u);
         return;

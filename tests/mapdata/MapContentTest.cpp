@@ -56,7 +56,7 @@ TEST_F(MapContentTest, RoadGraphLinksAreTheirElements) {
     open(j.content);
     ASSERT_EQ(graph->nodeCount(), 4u);
     LinkList node;
-    ASSERT_TRUE(graph->readNode(j.b, node)) << graph->error();
+    ASSERT_TRUE(graph->readNode(j.b, node)) << graph->lastError();
     EXPECT_EQ(node.extraByte, 7);
     ASSERT_EQ(node.count, 3);
     // Arriving from A the link runs against its element: direction bit set.
@@ -118,7 +118,7 @@ TEST_F(MapContentTest, LinkAttributesOfEverySetSurviveTheGraph) {
         content.addRoad(r);
         open(content, 2, c.minor);
         LinkList node;
-        ASSERT_TRUE(graph->readNode(a, node)) << graph->error();
+        ASSERT_TRUE(graph->readNode(a, node)) << graph->lastError();
         ASSERT_EQ(node.count, 1);
         const LinkRecord& link = node.links[0].link;
         const RoadAttributes& at = *roadGraph.codec.attributes;
@@ -313,7 +313,7 @@ TEST_F(MapContentTest, NodeMatrixRows) {
     j.content.setNodeMatrix({j.a, j.c}, {0, 5, 6, 0});
     open(j.content);
     NodeMatrixSection matrix(*map, graph);
-    ASSERT_TRUE(matrix.load()) << matrix.error();
+    ASSERT_TRUE(matrix.load()) << matrix.lastError();
     EXPECT_EQ(matrix.count(), 2u);
     EXPECT_EQ(matrix.readRow(j.b), nullptr);
     const auto* row = matrix.readRow(j.c);

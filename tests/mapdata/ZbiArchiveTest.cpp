@@ -4,6 +4,7 @@
 #include "core/io/BufferedFile.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -94,19 +95,21 @@ TEST_F(ZbiArchiveTest, OpenRejectsBadHeaders) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* reason;
     } cases[] = {
-        {"one byte longer than stored", longer},
-        {"stored size one less", patched(layout.infoOffset + 4, static_cast<uint32_t>(good.size() - 1))},
-        {"no information block", noInfo},
-        {"data base beyond the file", patched(0, 0xFFFFFF00u)},
-        {"root outside the index", patched(4, layout.dataBase + 8)},
-        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"one byte longer than stored", longer, "differs from the file size"},
+        {"stored size one less", patched(layout.infoOffset + 4, static_cast<uint32_t>(good.size() - 1)),
+         "differs from the file size"},
+        {"no information block", noInfo, "archive without an information block"},
+        {"data base beyond the file", patched(0, 0xFFFFFF00u), "index runs past the end of the file"},
+        {"root outside the index", patched(4, layout.dataBase + 8), "root node outside the index"},
+        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20), "archive header cut short"},
     };
     ZbiArchive archive;
     for (const Case& c : cases) {
         EXPECT_FALSE(archive.open(write(c.bytes))) << c.what;
         EXPECT_FALSE(archive.isOpen()) << c.what;
-        EXPECT_FALSE(archive.lastError().empty()) << c.what;
+        EXPECT_THAT(archive.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
     EXPECT_FALSE(archive.open(dir_.file("missing.zbi")));
 }

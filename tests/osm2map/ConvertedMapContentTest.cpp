@@ -147,7 +147,7 @@ TEST_F(ConvertedMapContent, RoutingGraphIsConsistent) {
     std::map<uint32_t, std::vector<uint32_t>> accessOfElement;
     for (uint32_t n = 0; n < graph->nodeCount(); ++n) {
         LinkList node;
-        ASSERT_TRUE(graph->readNode(n, node)) << n << ": " << graph->error();
+        ASSERT_TRUE(graph->readNode(n, node)) << n << ": " << graph->lastError();
         ASSERT_GT(node.count, 0) << n;
         for (int i = 0; i < node.count; ++i) {
             const LinkEntry& link = node.links[i];

@@ -56,7 +56,7 @@ void forEachRoad(const MapFile& map, uint32_t column, uint32_t row, Visit visit)
             ElementHeader h;
             PointBuffer points;
             if (!element.readElementHeader(h) || !element.readPoints(h.pointCount, origin, points)) {
-                std::printf("element %u unreadable: %s\n", at, element.errorMessage().c_str());
+                std::printf("element %u unreadable: %s\n", at, element.lastError().c_str());
                 break;
             }
             visit(at, roadClass, points);
@@ -142,7 +142,7 @@ bool printNode(const MapFile& map, const std::string& id) {
     RoadGraphSection* graph = road.graph.get();
     LinkList node;
     if (!graph->readNode(static_cast<uint32_t>(n), node)) {
-        std::fprintf(stderr, "mapdump: %s\n", graph->error().c_str());
+        std::fprintf(stderr, "mapdump: %s\n", graph->lastError().c_str());
         return false;
     }
     const uint32_t first = node.links[0].link.linkId;

@@ -126,7 +126,7 @@ int list(const char* path) {
     if (!names.beginPrefix("")) return 0;
     while (names.nextEntry() != 0) std::cout << names.name() << "\n";
     if (names.failed()) {
-        std::cerr << "zbitool: " << path << ": malformed name index: " << names.errorMessage() << "\n";
+        std::cerr << "zbitool: " << path << ": malformed name index: " << names.lastError() << "\n";
         return 1;
     }
     return 0;
