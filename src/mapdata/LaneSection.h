@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapdata/MapFormat.h"
 #include "mapdata/MapReader.h"
 
 namespace korvel {
@@ -41,7 +42,7 @@ struct LaneRecord {
 
 class LaneSection {
 public:
-    static constexpr uint32_t kSectionId = 0x500E;
+    static constexpr uint32_t kSectionId = kSectionLanes;
 
     LaneSection(File* file, int fileId, uint32_t sectionOffset, uint32_t sectionLength);
 

@@ -151,12 +151,12 @@ void ZbiArchive::readInfo(std::unique_ptr<ArchiveInfo>& record, bool verify) {
     info->infoVersion = in.readByte();
     info->versionMajor = in.readMbUint16();
     info->versionMinor = in.readMbUint16();
-    info->text1 = readInfoText(in);
-    info->text2 = readInfoText(in);
-    info->text3 = readInfoText(in);
+    for (size_t i = 0; i < ArchiveInfo::kBaseTextCount; ++i) {
+        info->texts.push_back(readInfoText(in));
+    }
     if (info->infoVersion >= kSignedInfoVersion) {
         info->variant = in.readByte();
-        info->text4 = readInfoText(in);
+        info->texts.push_back(readInfoText(in));
         info->extraWord = in.readUint32();
         info->storedSignature = readInfoText(in);
         const uint32_t pairsStart = in.tell();
@@ -168,8 +168,9 @@ void ZbiArchive::readInfo(std::unique_ptr<ArchiveInfo>& record, bool verify) {
         }
     } else if (info->isExtended()) {
         auto& extended = static_cast<ExtendedArchiveInfo&>(*info);
-        extended.extraText1 = readInfoText(in);
-        extended.extraText2 = readInfoText(in);
+        for (std::string& text : extended.extraTexts) {
+            text = readInfoText(in);
+        }
     }
     if (in.failed()) {
         fail("information block runs past the index: " + in.lastError());

@@ -12,10 +12,10 @@ namespace {
 using tools::ChcEntry;
 
 ChcEntry text(uint16_t id, const std::string& value) {
-    return {id, ChcEntry::Text, 0, value};
+    return ChcEntry::makeText(id, value);
 }
 ChcEntry number(uint16_t id, uint32_t value) {
-    return {id, ChcEntry::Number, value, {}};
+    return ChcEntry::makeNumber(id, value);
 }
 
 class CustomisationTableTest : public ::testing::Test {

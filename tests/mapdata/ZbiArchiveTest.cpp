@@ -153,12 +153,8 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
         spec.infoVersion = c.version;
         spec.versionMajor = 3;
         spec.versionMinor = 206;
-        spec.text1 = "one";
-        spec.text2 = "two";
-        spec.text3 = "three";
-        spec.text4 = "four";
-        spec.extraText1 = "x1";
-        spec.extraText2 = "x2";
+        spec.texts = {"one", "two", "three", "four"};
+        spec.extraTexts = {"x1", "x2"};
         spec.headerWord = 77;
         spec.pairs = {{"lang", "en"}, {"voice", "Anna"}, {"lang", "de"}};
         ZbiArchive archive;
@@ -169,19 +165,19 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
         EXPECT_EQ(info->isExtended(), c.extended);
         EXPECT_EQ(info->versionMinor, 206);
         EXPECT_EQ(info->headerWord, 77u);
-        EXPECT_EQ(info->text3, "three");
+        EXPECT_EQ(info->texts.at(2), "three");
         if (c.version >= 4) {
-            EXPECT_EQ(info->text4, "four");
+            EXPECT_EQ(info->texts.at(3), "four");
             ASSERT_NE(info->getValue("voice"), nullptr);
             EXPECT_EQ(*info->getValue("voice"), "Anna");
             EXPECT_EQ(info->getValue("Voice"), nullptr);
             EXPECT_EQ(info->signature(), info->storedSignature);
         } else {
-            EXPECT_FALSE(info->text4.has_value());
+            EXPECT_EQ(info->texts.size(), 3u);
             EXPECT_FALSE(info->signature().has_value());
             EXPECT_EQ(info->variant, c.extended ? 1u : 0u);
             if (c.extended) {
-                EXPECT_EQ(static_cast<ExtendedArchiveInfo&>(*info).extraText2, "x2");
+                EXPECT_EQ(static_cast<ExtendedArchiveInfo&>(*info).extraTexts[1], "x2");
             }
         }
         std::unique_ptr<ArchiveInfo> again = std::move(info);
@@ -193,19 +189,19 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
 
 TEST_F(ZbiArchiveTest, TamperedSignatureDropsTheRecord) {
     ZbiInfoSpec spec;
-    spec.text1 = "content";
-    spec.text4 = "four";
+    spec.texts[0] = "content";
+    spec.texts[3] = "four";
     spec.pairs = {{"key", "value"}};
     ZbiLayout layout;
     std::vector<uint8_t> bytes = build({{"a", {}}}, spec, &layout);
-    // text1 starts after the version byte and the two one-byte version numbers.
+    // The first text starts after the version byte and the two one-byte version numbers.
     bytes[layout.infoVersionOffset + 3] = 'C';
     ZbiArchive archive;
     ASSERT_TRUE(archive.open(write(bytes)));
     std::unique_ptr<ArchiveInfo> info;
     archive.readInfo(info, false);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->text1, "Content");
+    EXPECT_EQ(info->texts.at(0), "Content");
     info.reset();
     archive.readInfo(info, true);
     EXPECT_FALSE(info);
