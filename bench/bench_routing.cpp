@@ -56,7 +56,8 @@ struct RealMap {
             for (int i = 0; i < links.count; ++i) {
                 const uint32_t id = links.links[static_cast<size_t>(i)].link.linkId;
                 std::string name;
-                if ((id & 0x80000000u) == 0 && entry.mapFile->decodeName(id, name, 1, nullptr, nullptr, true) >= 0 &&
+                if ((id & 0x80000000u) == 0 &&
+                    entry.mapFile->decodeName(id, name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) >= 0 &&
                     !name.empty())
                     named.push_back(id);
             }

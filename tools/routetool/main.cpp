@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
     for (const RouteSegment* s = route->head(); s; s = s->next) {
         std::string name;
-        if (s->map && s->map->decodeName(s->elementId(), name, 1, nullptr, nullptr, true) < 0) name.clear();
+        if (s->map &&
+            s->map->decodeName(s->elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
+            name.clear();
         std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, name.c_str());
     }
     return 0;

@@ -92,7 +92,7 @@ bool RouteSearch::readNode(uint32_t key, Node& node) {
         return fail("node key " + std::to_string(key) + " names no open map");
     RoadGraphSection& graph = *entry->routeGraph;
     if ((key & kNoNode) >= graph.nodeCount() || !graph.readNode(key & kNoNode, node.links))
-        return fail("routing node " + std::to_string(key & kNoNode) + " cannot be read: " + graph.error());
+        return fail("routing node " + std::to_string(key & kNoNode) + " cannot be read: " + graph.lastError());
     node.key = key;
     node.entry = entry;
     return true;
