@@ -10,17 +10,17 @@
 #include <random>
 #include <string>
 
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
 
 namespace {
 
 using namespace korvel;
 
-constexpr int32_t kX = 5700000;  // 9.5 degrees east
+constexpr int32_t kX = 5700000;   // 9.5 degrees east
 constexpr int32_t kY = 28300000;  // 47.17 degrees north
 constexpr int32_t kStep = 1000;
 constexpr int kSide = 101;
@@ -32,8 +32,7 @@ struct GeneratedMap {
     GeneratedMap() {
         mapwriter::MapContentWriter content;
         for (int row = 0; row < kSide; ++row)
-            for (int column = 0; column < kSide; ++column)
-                content.addNode({kX + column * kStep, kY + row * kStep});
+            for (int column = 0; column < kSide; ++column) content.addNode({kX + column * kStep, kY + row * kStep});
         std::vector<uint32_t> roads;
         auto add = [&](int c1, int r1, int c2, int r2, const std::string& name) {
             mapwriter::Road road;
@@ -78,7 +77,8 @@ struct OpenMap {
 };
 
 MapPoint randomPosition(std::mt19937& random) {
-    return {kX + static_cast<int32_t>(random() % (kSide * kStep)), kY + static_cast<int32_t>(random() % (kSide * kStep))};
+    return {kX + static_cast<int32_t>(random() % (kSide * kStep)),
+            kY + static_cast<int32_t>(random() % (kSide * kStep))};
 }
 
 void BM_NearestRoad(benchmark::State& state) {

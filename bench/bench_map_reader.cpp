@@ -1,7 +1,7 @@
 // Speed of the page cache's hit path (a reader moving between cached pages,
 // and a bare lookup) and of variable-length integer decoding from memory and
 // from cached file pages.
-#include "core/File.h"
+#include "core/io/File.h"
 #include "mapdata/MapReader.h"
 #include "mapdata/MbFileWriter.h"
 #include "mapdata/PageCache.h"

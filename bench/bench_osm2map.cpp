@@ -16,11 +16,12 @@ namespace {
 
 const std::string kExtract = KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf";
 
-std::string benchMapPath() { return (std::filesystem::temp_directory_path() / "korvel_bench_LIE_OSM.map").string(); }
+std::string benchMapPath() {
+    return (std::filesystem::temp_directory_path() / "korvel_bench_LIE_OSM.map").string();
+}
 
 // Converts once for the benchmarks that only read the map.
-bool ensureMap()
-{
+bool ensureMap() {
     static const bool converted = [] {
         korvel::osm2map::RoadNetwork network;
         std::string error;
@@ -29,8 +30,7 @@ bool ensureMap()
     return converted;
 }
 
-void BM_Convert(benchmark::State& state)
-{
+void BM_Convert(benchmark::State& state) {
     for (auto _ : state) {
         korvel::osm2map::RoadNetwork network;
         std::string error;
@@ -44,8 +44,7 @@ void BM_Convert(benchmark::State& state)
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
-void BM_OpenMap(benchmark::State& state)
-{
+void BM_OpenMap(benchmark::State& state) {
     korvel::ScopedPageCache pageCache;
     if (!ensureMap()) {
         state.SkipWithError("cannot convert the extract");
@@ -63,8 +62,7 @@ void BM_OpenMap(benchmark::State& state)
 BENCHMARK(BM_OpenMap)->Unit(benchmark::kMicrosecond);
 
 // Positions spread over the map's detail grid, the same on every run.
-std::vector<korvel::MapPoint> queryPositions(const korvel::MapFile& map, size_t count)
-{
+std::vector<korvel::MapPoint> queryPositions(const korvel::MapFile& map, size_t count) {
     const korvel::GridDescriptor& grid = map.detailGrid();
     std::mt19937 random(42);
     std::uniform_int_distribution<int32_t> x(grid.minX, grid.maxX);
@@ -77,8 +75,7 @@ std::vector<korvel::MapPoint> queryPositions(const korvel::MapFile& map, size_t 
 }
 
 // Nearest roads within about 100 m of a position, as the map matching asks.
-void BM_NearestRoad(benchmark::State& state)
-{
+void BM_NearestRoad(benchmark::State& state) {
     korvel::ScopedPageCache pageCache;
     korvel::MapFile map;
     if (!ensureMap() || !map.open(benchMapPath())) {
@@ -100,8 +97,7 @@ BENCHMARK(BM_NearestRoad);
 
 // The cells of a 2 km square and every road element in them, as a screen of
 // the map drawing reads them.
-void BM_RectangleQuery(benchmark::State& state)
-{
+void BM_RectangleQuery(benchmark::State& state) {
     korvel::ScopedPageCache pageCache;
     korvel::MapFile map;
     if (!ensureMap() || !map.open(benchMapPath())) {

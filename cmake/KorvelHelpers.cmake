@@ -38,3 +38,13 @@ function(korvel_tool name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
+
+# korvel_writer(NAME DEPS...): a format writer library under tools/lib from
+# the calling folder's .cpp files; its headers are included as
+# "<folder>/<File>.h".
+function(korvel_writer name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/tools/lib ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::LanguageTable tables;

@@ -1,8 +1,8 @@
 // Reads outside coordinate values as the receiver of a location message does,
 // and checks that any position and description survive a message round trip.
-#include "core/LocationMessage.h"
-#include "core/WorldUnits.h"
-#include "core/XmlTokenizer.h"
+#include "core/io/XmlTokenizer.h"
+#include "geometry/LocationMessage.h"
+#include "geometry/WorldUnits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,15 +13,13 @@
 
 namespace {
 
-void check(bool condition)
-{
+void check(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-std::string attribute(const std::string& message, const char* name)
-{
+std::string attribute(const std::string& message, const char* name) {
     korvel::XmlStringSource source(message.data(), message.size());
     korvel::XmlTokenizer tokenizer(&source);
     for (auto token = tokenizer.nextToken(); token != korvel::XmlToken::EndOfInput && token != korvel::XmlToken::Error;
@@ -35,8 +33,7 @@ std::string attribute(const std::string& message, const char* name)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     double degrees = korvel::parseMessageCoordinatesD(text);
     check(degrees == korvel::kUnparsedCoordinate || std::fabs(degrees) <= 181.0);

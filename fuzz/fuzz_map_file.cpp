@@ -3,9 +3,9 @@
 // of variable-length integers too. Inputs whose first byte is even are
 // turned into sections of a correctly signed map first, so that the section
 // readers behind the header check see mutated data as well.
+#include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
-#include "mapwriter/MapWriter.h"
 
 #include <unistd.h>
 
@@ -35,8 +35,8 @@ const char* scratchPath() {
 // Input after the first byte: the minor version, then sections of a
 // selector byte, a length byte and that many body bytes.
 std::vector<uint8_t> signedMap(const uint8_t* data, size_t size) {
-    static const uint32_t kIds[] = {korvel::kSectionMapInfo, korvel::kSectionPoiCategories,
-                                    korvel::kSectionLanes, korvel::kSectionListData, 0x10102};
+    static const uint32_t kIds[] = {korvel::kSectionMapInfo, korvel::kSectionPoiCategories, korvel::kSectionLanes,
+                                    korvel::kSectionListData, 0x10102};
     korvel::mapwriter::MapWriter writer;
     writer.header().countries = {423};
     size_t at = 1;
@@ -73,11 +73,21 @@ void readVarints(const uint8_t* data, size_t size) {
     reader.initOnMemory(data, size);
     for (int form = 0; !reader.failed(); form = (form + 1) % 5) {
         switch (form) {
-            case 0: reader.readMbUint32(); break;
-            case 1: reader.readMbInt32(); break;
-            case 2: reader.readMbUint64(); break;
-            case 3: reader.readMbUint16(); break;
-            default: reader.skipBlock(); break;
+            case 0:
+                reader.readMbUint32();
+                break;
+            case 1:
+                reader.readMbInt32();
+                break;
+            case 2:
+                reader.readMbUint64();
+                break;
+            case 3:
+                reader.readMbUint16();
+                break;
+            default:
+                reader.skipBlock();
+                break;
         }
     }
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
@@ -19,8 +21,6 @@
 #include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "mapdata/TextRecordSection.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ constexpr int32_t kX = 600000;
 
 char gScratchPath[64];
 
-void removeScratch() { std::remove(gScratchPath); }
+void removeScratch() {
+    std::remove(gScratchPath);
+}
 
 const char* scratchPath() {
     if (gScratchPath[0] == 0) {
@@ -57,7 +59,8 @@ Original makeOriginal() {
         mapwriter::Road road;
         road.from = previous;
         road.to = next;
-        road.points = {{kX + 700 * (i - 1), ((i - 1) % 2) * 300}, {kX + 700 * i - 350, 900}, {kX + 700 * i, (i % 2) * 300}};
+        road.points = {
+            {kX + 700 * (i - 1), ((i - 1) % 2) * 300}, {kX + 700 * i - 350, 900}, {kX + 700 * i, (i % 2) * 300}};
         road.gridClass = static_cast<uint8_t>(i);
         road.forward.classCode = static_cast<uint8_t>(i % 8);
         road.forward.pairCode = 3;

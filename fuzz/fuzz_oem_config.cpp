@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/AppConfig.h"
-#include "core/ConfigTree.h"
-#include "core/XmlTokenizer.h"
+#include "core/config/AppConfig.h"
+#include "core/config/ConfigTree.h"
+#include "core/io/XmlTokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::XmlStringSource source(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/SafeFormat.h"
+#include "core/text/SafeFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view format(reinterpret_cast<const char*>(data), size);

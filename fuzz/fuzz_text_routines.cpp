@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Base64.h"
-#include "core/TextFold.h"
-#include "core/TextUtil.h"
+#include "core/text/Base64.h"
+#include "core/text/TextFold.h"
+#include "core/text/TextUtil.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

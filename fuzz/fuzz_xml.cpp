@@ -1,7 +1,7 @@
 // Tokenizes arbitrary bytes as XML (with entities decoded, or with "&" kept
 // as it is when the first byte is odd) and cuts elements out of them.
-#include "core/XmlElementText.h"
-#include "core/XmlTokenizer.h"
+#include "core/io/XmlElementText.h"
+#include "core/io/XmlTokenizer.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as a ".zbi" archive: header, name trie lookups and
 // enumeration, entry streams, the information block and the checksum.
-#include "core/BufferedFile.h"
+#include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "mapdata/ArchiveInfo.h"
 
-#include "core/Base64.h"
-#include "core/Sha1.h"
+#include "core/text/Base64.h"
+#include "core/text/Sha1.h"
 #include "mapdata/FormatConstants.h"
 
 namespace korvel {
@@ -14,9 +14,13 @@ ArchiveInfo::~ArchiveInfo() = default;
 
 ExtendedArchiveInfo::ExtendedArchiveInfo() : ArchiveInfo(true) {}
 
-void ArchiveInfo::addPair(std::string key, std::string value) { pairs.insert(std::move(key), std::move(value)); }
+void ArchiveInfo::addPair(std::string key, std::string value) {
+    pairs.insert(std::move(key), std::move(value));
+}
 
-const std::string* ArchiveInfo::getValue(std::string_view key) { return pairs.findValue(key); }
+const std::string* ArchiveInfo::getValue(std::string_view key) {
+    return pairs.findValue(key);
+}
 
 std::optional<std::string> ArchiveInfo::signature() const {
     if (!text4) return std::nullopt;

@@ -3,7 +3,7 @@
 // archive key.
 #pragma once
 
-#include "core/ChainedHashMap.h"
+#include "core/containers/ChainedHashMap.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,10 +9,14 @@ namespace {
 // Sets A and B store a link kind as a small code.
 uint32_t codedKindA(uint32_t raw) {
     switch (raw) {
-    case 4: return 1;
-    case 10: return 2;
-    case 1: return 3;
-    default: return 0;
+        case 4:
+            return 1;
+        case 10:
+            return 2;
+        case 1:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -104,15 +108,15 @@ RoadAttributeCodec RoadAttributeCodec::forSet(RoadAttributeSet set) {
     RoadAttributeCodec codec;
     codec.attributes = makeRoadAttributes(set);
     switch (set) {
-    case RoadAttributeSet::A:
-        codec.accessor = std::make_unique<AttributeAccessorA>(codec.attributes.get());
-        break;
-    case RoadAttributeSet::B:
-        codec.accessor = std::make_unique<AttributeAccessorB>(codec.attributes.get());
-        break;
-    case RoadAttributeSet::C:
-        codec.accessor = std::make_unique<AttributeAccessorC>(codec.attributes.get());
-        break;
+        case RoadAttributeSet::A:
+            codec.accessor = std::make_unique<AttributeAccessorA>(codec.attributes.get());
+            break;
+        case RoadAttributeSet::B:
+            codec.accessor = std::make_unique<AttributeAccessorB>(codec.attributes.get());
+            break;
+        case RoadAttributeSet::C:
+            codec.accessor = std::make_unique<AttributeAccessorC>(codec.attributes.get());
+            break;
     }
     return codec;
 }

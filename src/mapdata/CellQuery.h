@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 
 namespace korvel {
 
@@ -45,16 +45,16 @@ private:
 struct NearRoadHit {
     MapPoint firstPoint;
     MapPoint lastPoint;
-    MapPoint nearest;         // the projection of the query position
+    MapPoint nearest;  // the projection of the query position
     MapPoint query;
-    uint64_t distance2 = 0;   // squared planar distance in world units
-    MapPoint segmentVector;   // scaled x and y difference of the nearest segment
+    uint64_t distance2 = 0;  // squared planar distance in world units
+    MapPoint segmentVector;  // scaled x and y difference of the nearest segment
     uint32_t firstNode = 0;
     const MapFile* map = nullptr;
     uint32_t segmentIndex = 0;  // end point of the nearest segment (1: first segment)
     uint8_t direction = 3;
-    uint32_t offset = 0;        // the element's file offset
-    uint8_t roadClass = 0;      // the road entry (0-9) the element was found in
+    uint32_t offset = 0;    // the element's file offset
+    uint8_t roadClass = 0;  // the road entry (0-9) the element was found in
 };
 
 }  // namespace korvel

@@ -14,7 +14,9 @@ namespace korvel {
 CompressedSection::CompressedSection(const SectionWindow& window, int pageOwnerId)
     : window_(window), pageOwnerId_(pageOwnerId) {}
 
-CompressedSection::~CompressedSection() { releasePage(); }
+CompressedSection::~CompressedSection() {
+    releasePage();
+}
 
 bool CompressedSection::fail(const std::string& message) {
     if (error_.empty()) error_ = message;

@@ -1,6 +1,6 @@
 #include "mapdata/CustomisationTable.h"
 
-#include "core/File.h"
+#include "core/io/File.h"
 #include "mapdata/MapReader.h"
 
 namespace korvel {
@@ -48,8 +48,7 @@ CustomisationTable::Slot* CustomisationTable::slotFor(uint32_t id, uint32_t* fir
     return nullptr;
 }
 
-const CustomisationTable::Slot* CustomisationTable::getCustomEntry(uint32_t id, uint32_t* first,
-                                                                   uint32_t* end) const {
+const CustomisationTable::Slot* CustomisationTable::getCustomEntry(uint32_t id, uint32_t* first, uint32_t* end) const {
     return const_cast<CustomisationTable*>(this)->slotFor(id, first, end);
 }
 

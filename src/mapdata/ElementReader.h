@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 #include "mapdata/MapReader.h"
 
 namespace korvel {
@@ -29,11 +29,11 @@ struct ElementHeader {
     uint32_t flags = 0;
     uint32_t firstNode = 0;
     uint32_t pointCount = 0;
-    uint8_t direction = 3;     // 1 to 3
+    uint8_t direction = 3;  // 1 to 3
     bool hasBlock = false;
-    uint32_t contents = 0;     // the attribute block's contents value
-    uint32_t blockStart = 0;   // position after the contents value
-    uint32_t blockEnd = 0;     // position after the block
+    uint32_t contents = 0;    // the attribute block's contents value
+    uint32_t blockStart = 0;  // position after the contents value
+    uint32_t blockEnd = 0;    // position after the block
 };
 
 class ElementReader : public MapReader {

@@ -1,10 +1,12 @@
 #include "mapdata/LandmarkFiles.h"
 
-#include "core/StringList.h"
+#include "core/io/FolderOperations.h"
 
 namespace korvel {
 
-LandmarkFiles::~LandmarkFiles() { clear(); }
+LandmarkFiles::~LandmarkFiles() {
+    clear();
+}
 
 int LandmarkFiles::setFolder(const char* path) {
     if (path == nullptr) {
@@ -12,7 +14,7 @@ int LandmarkFiles::setFolder(const char* path) {
     }
     clear();
     folder_ = path;
-    StringList list;
+    FileSystemFolders list;
     list.listFolder(*folder_, "*.lnd");
     return 1;
 }
@@ -22,6 +24,8 @@ LandmarkModel* LandmarkFiles::find(std::string_view name) const {
     return it == models_.end() ? nullptr : it->second.get();
 }
 
-void LandmarkFiles::clear() { models_.clear(); }
+void LandmarkFiles::clear() {
+    models_.clear();
+}
 
 }  // namespace korvel

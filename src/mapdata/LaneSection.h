@@ -13,8 +13,8 @@
 namespace korvel {
 
 struct LaneSet {
-    std::vector<uint8_t> arrows;                      // one 4-bit code per lane, first lane first
-    std::vector<std::pair<uint8_t, uint8_t>> pairs;   // (first value, second value), each 0-31
+    std::vector<uint8_t> arrows;                     // one 4-bit code per lane, first lane first
+    std::vector<std::pair<uint8_t, uint8_t>> pairs;  // (first value, second value), each 0-31
 
     size_t arrowCount() const { return arrows.size() & 0xFF; }
     // Appends the lane count's arrow codes from a packed lane-set value.

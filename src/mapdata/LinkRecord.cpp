@@ -10,8 +10,7 @@ void LinkRecordExtension::assign(const LinkRecordExtension& source) {
     restrictions.reset();
     if (source.restrictions) {
         restrictions.reset(new (std::nothrow) uint32_t[restrictionCount]);
-        if (restrictions)
-            std::copy_n(source.restrictions.get(), restrictionCount, restrictions.get());
+        if (restrictions) std::copy_n(source.restrictions.get(), restrictionCount, restrictions.get());
     }
     flags = source.flags;
     extA = source.extA;

@@ -1,7 +1,7 @@
 #include "mapdata/MapEntry.h"
 
-#include "core/File.h"
-#include "core/XmlElementWalk.h"
+#include "core/io/File.h"
+#include "core/io/XmlElementWalk.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"

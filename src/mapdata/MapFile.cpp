@@ -3,9 +3,9 @@
 #include "mapdata/NameDictionary.h"
 #include "mapdata/NameTable.h"
 
-#include "core/Sha1.h"
-#include "core/TextFold.h"
-#include "core/XmlElementWalk.h"
+#include "core/io/XmlElementWalk.h"
+#include "core/text/Sha1.h"
+#include "core/text/TextFold.h"
 #include "mapdata/FormatConstants.h"
 #include "mapdata/PageCache.h"
 
@@ -48,8 +48,8 @@ bool GridDescriptor::isValid() const {
            int64_t{maxY} == int64_t{minY} + int64_t{rows} * cellHeight;
 }
 
-GridDescriptor GridDescriptor::make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight,
-                                    uint32_t rows, uint32_t columns, uint32_t indexOffset) {
+GridDescriptor GridDescriptor::make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight, uint32_t rows,
+                                    uint32_t columns, uint32_t indexOffset) {
     GridDescriptor grid;
     grid.minX = minX;
     grid.minY = minY;

@@ -4,8 +4,8 @@
 // the page cache under the map's own page owner id.
 #pragma once
 
-#include "core/File.h"
-#include "core/MapPoint.h"
+#include "core/io/File.h"
+#include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapReader.h"
@@ -57,8 +57,8 @@ struct GridDescriptor {
 
     // The rectangle is exactly columns x rows cells.
     bool isValid() const;
-    static GridDescriptor make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight,
-                               uint32_t rows, uint32_t columns, uint32_t indexOffset);
+    static GridDescriptor make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight, uint32_t rows,
+                               uint32_t columns, uint32_t indexOffset);
 };
 
 struct MapOrigin {
@@ -194,11 +194,11 @@ public:
     // Answered for an element that cannot be read.
     static constexpr uint32_t kBadElement = 0xFFFFFFFF;
     // decodeName statuses.
-    static constexpr int kNamePart = 0;     // the part before a separator
+    static constexpr int kNamePart = 0;  // the part before a separator
     static constexpr int kNameWhole = 1;
     static constexpr int kNameVariant = 2;  // a variant name record of kind 0
     static constexpr int kNameEmpty = 4;
-    static constexpr int kNameError = -1;   // malformed record or unknown word
+    static constexpr int kNameError = -1;  // malformed record or unknown word
     // The word token that separates the parts of a name.
     static constexpr uint32_t kPartSeparatorToken = 9;
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/TextFold.h"
-#include "core/WorldUnits.h"
+#include "core/text/TextFold.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/NameDictionary.h"
@@ -18,7 +18,9 @@ constexpr uint32_t kHouseNumbersBit = 2;
 // Names refer to names; malformed data must not send decoding round a loop.
 constexpr int kMaxNameDepth = 8;
 
-MapPoint unsetPoint() { return MapPoint{}; }
+MapPoint unsetPoint() {
+    return MapPoint{};
+}
 
 // The element's attribute block as far as names need it.
 struct AttributeBlock {
@@ -52,7 +54,9 @@ int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-int32_t scaledDx(int64_t dx, int32_t factor) { return static_cast<int32_t>((dx * factor) >> 10); }
+int32_t scaledDx(int64_t dx, int32_t factor) {
+    return static_cast<int32_t>((dx * factor) >> 10);
+}
 
 int64_t segmentLength(MapPoint a, MapPoint b, int32_t factor) {
     const float length = vectorLength(MapPoint{scaledDx(int64_t{b.x} - a.x, factor), b.y - a.y});
@@ -233,8 +237,10 @@ MapPoint MapFile::findHouseNumber(uint32_t offset, uint32_t number, uint32_t& nu
         }
     }
     const Match* chosen = nullptr;
-    if (oddNumber) chosen = rangeMatch[1].found ? &rangeMatch[1] : (rangeMatch[0].found ? &rangeMatch[0] : nullptr);
-    else chosen = rangeMatch[0].found ? &rangeMatch[0] : (rangeMatch[1].found ? &rangeMatch[1] : nullptr);
+    if (oddNumber)
+        chosen = rangeMatch[1].found ? &rangeMatch[1] : (rangeMatch[0].found ? &rangeMatch[0] : nullptr);
+    else
+        chosen = rangeMatch[0].found ? &rangeMatch[0] : (rangeMatch[1].found ? &rangeMatch[1] : nullptr);
     if (chosen) {
         numberFound = number;
         recordFound = chosen->record;
@@ -262,9 +268,13 @@ Section* openOnce(const MapFile& map, std::mutex& lock, std::unique_ptr<Section>
     return slot && slot->isValid() ? slot.get() : nullptr;
 }
 
-NameDictionary* MapFile::nameDictionary() const { return openOnce(*this, namesLock_, dictionary_); }
+NameDictionary* MapFile::nameDictionary() const {
+    return openOnce(*this, namesLock_, dictionary_);
+}
 
-NameTable* MapFile::nameTable() const { return openOnce(*this, namesLock_, nameTable_); }
+NameTable* MapFile::nameTable() const {
+    return openOnce(*this, namesLock_, nameTable_);
+}
 
 int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
                         const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable) const {
@@ -385,8 +395,7 @@ int MapFile::decodeNameAt(uint32_t offset, std::string& text, int mode, const st
         if (!r.readElementHeader(h) || !readBlock(r, h, block)) return kNameError;
         if (!h.hasBlock) return kNameEmpty;
         if (!block.references.empty() && block.tokensStart == block.end)
-            return decodeNameAt(block.references.back(), text, mode, searchWords, matchCount, useNameTable,
-                                depth + 1);
+            return decodeNameAt(block.references.back(), text, mode, searchWords, matchCount, useNameTable, depth + 1);
         r.seek(block.tokensStart);
         end = block.end;
     }

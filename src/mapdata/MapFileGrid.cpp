@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/LinkList.h"
@@ -20,9 +20,13 @@ constexpr int32_t kNodeTolerance = 5;
 // About 185 km; keeps the squared distances far from overflowing.
 constexpr int32_t kMaxRadius = 1000000;
 
-int32_t scaled(int64_t dx, int32_t factor) { return static_cast<int32_t>((dx * factor) >> 10); }
+int32_t scaled(int64_t dx, int32_t factor) {
+    return static_cast<int32_t>((dx * factor) >> 10);
+}
 
-uint64_t squared(int64_t dx, int64_t dy) { return static_cast<uint64_t>(dx * dx + dy * dy); }
+uint64_t squared(int64_t dx, int64_t dy) {
+    return static_cast<uint64_t>(dx * dx + dy * dy);
+}
 
 }  // namespace
 
@@ -55,8 +59,7 @@ bool CellQuery::next(uint32_t& column, uint32_t& row) {
     return true;
 }
 
-bool MapFile::queryGridCell(const GridDescriptor& grid, ElementReader& reader, uint32_t column,
-                            uint32_t row) const {
+bool MapFile::queryGridCell(const GridDescriptor& grid, ElementReader& reader, uint32_t column, uint32_t row) const {
     if (column >= grid.columns || row >= grid.rows || !isOpen()) return false;
     if (grid.indexOffset >= fileSize()) return false;
     reader.reopen(file(), fileId(), grid.indexOffset);
@@ -90,10 +93,11 @@ const GridDescriptor* MapFile::queryRect(CellQuery& state, const MapRect& r, int
     };
     const int32_t firstColumn = std::max(0, cellIndex(r.minX, grid->minX, grid->cellWidth));
     const int32_t firstRow = std::max(0, cellIndex(r.minY, grid->minY, grid->cellHeight));
-    const int32_t lastColumn = std::min(cellIndex(r.maxX, grid->minX, grid->cellWidth), static_cast<int32_t>(grid->columns));
+    const int32_t lastColumn =
+        std::min(cellIndex(r.maxX, grid->minX, grid->cellWidth), static_cast<int32_t>(grid->columns));
     const int32_t lastRow = std::min(cellIndex(r.maxY, grid->minY, grid->cellHeight), static_cast<int32_t>(grid->rows));
-    if (!changed && firstColumn == state.firstColumn && lastColumn == state.lastColumn &&
-        firstRow == state.firstRow && lastRow == state.lastRow)
+    if (!changed && firstColumn == state.firstColumn && lastColumn == state.lastColumn && firstRow == state.firstRow &&
+        lastRow == state.lastRow)
         return grid;
     state.firstColumn = firstColumn;
     state.lastColumn = lastColumn;
@@ -235,7 +239,9 @@ int64_t MapFile::findNodeAt(int32_t x, int32_t y, RoadGraphSection& graph, int h
     const int count = queryElementsNear(x, y, kNodeTolerance, hits, 4, 0);
     const RoadAttributes* attributes = graph.attributes();
     LinkList links;
-    auto near = [&](MapPoint p) { return std::abs(int64_t{x} - p.x) < kNodeTolerance && std::abs(int64_t{y} - p.y) < kNodeTolerance; };
+    auto near = [&](MapPoint p) {
+        return std::abs(int64_t{x} - p.x) < kNodeTolerance && std::abs(int64_t{y} - p.y) < kNodeTolerance;
+    };
     auto linkOf = [&](const NearRoadHit& hit) -> const LinkEntry* {
         if (!graph.readNode(hit.firstNode, links)) return nullptr;
         const int i = links.indexOfSegment(hit.offset);
@@ -250,8 +256,7 @@ int64_t MapFile::findNodeAt(int32_t x, int32_t y, RoadGraphSection& graph, int h
         } else if (near(hit.lastPoint)) {
             const LinkEntry* link = linkOf(hit);
             if (!link) continue;
-            if (highestClass == 255 || count < 2 ||
-                static_cast<int>(attributes->classCode(link->link)) <= highestClass)
+            if (highestClass == 255 || count < 2 || static_cast<int>(attributes->classCode(link->link)) <= highestClass)
                 return link->farNode;
         }
     }

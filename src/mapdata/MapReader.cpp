@@ -1,6 +1,6 @@
 #include "mapdata/MapReader.h"
 
-#include "core/File.h"
+#include "core/io/File.h"
 #include "mapdata/PageCache.h"
 
 #include <cstring>
@@ -14,8 +14,7 @@ constexpr uint32_t kPageMask = kPageSize - 1;
 
 }  // namespace
 
-MapReader::MapReader(File* source, int ownerId, uint32_t base)
-    : source_(source), base_(base), ownerId_(ownerId) {
+MapReader::MapReader(File* source, int ownerId, uint32_t base) : source_(source), base_(base), ownerId_(ownerId) {
     if (base != kNoBase && source != nullptr && source->isOpen()) {
         refillPage();
     }
@@ -252,8 +251,7 @@ void MapReader::readString(char* buffer, size_t size) {
 }
 
 void MapReader::skipString() {
-    while (readByte() != 0) {
-    }
+    while (readByte() != 0) {}
 }
 
 size_t MapReader::readComplementedString(char* buffer, size_t size) {
@@ -314,8 +312,8 @@ uint64_t MapReader::readVarint(int maxBytes, bool isSigned, int valueBits) {
         wellFormed = decodeVarint([this] { return readByte(); }, maxBytes, isSigned, value);
     }
     if (!wellFormed) {
-        fail("malformed variable-length integer ending at offset " + std::to_string(sourceOffset()) +
-             " (more than " + std::to_string(maxBytes) + " bytes)");
+        fail("malformed variable-length integer ending at offset " + std::to_string(sourceOffset()) + " (more than " +
+             std::to_string(maxBytes) + " bytes)");
         return 0;
     }
     if (failed_) {

@@ -1,8 +1,8 @@
 #include "mapdata/MapRegistry.h"
 
-#include "core/AppEnvironment.h"
-#include "core/StringList.h"
-#include "core/TextFold.h"
+#include "core/config/AppEnvironment.h"
+#include "core/io/FolderOperations.h"
+#include "core/text/TextFold.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
@@ -65,7 +65,7 @@ int MapRegistry::scanMaps() {
         if (folder.empty()) {
             break;
         }
-        StringList listing;
+        FileSystemFolders listing;
         listing.listFolder(folder, "*.map");
         std::string name;
         while (listing.nextName(name)) {
@@ -152,9 +152,9 @@ bool MapRegistry::openReaders(MapEntry& entry) {
         RoadAttributeCodec codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
         entry.roadAttributes = std::move(codec.attributes);
         entry.attributeAccessor = std::move(codec.accessor);
-        entry.routeGraph = std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
-                                                              entry.roadAttributes.get(),
-                                                              entry.attributeAccessor.get());
+        entry.routeGraph =
+            std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
+                                               entry.roadAttributes.get(), entry.attributeAccessor.get());
         usable = entry.routeGraph->load(true);
     }
     if ((offset = map.findSection(LaneSection::kSectionId, &length)) != 0) {
@@ -164,8 +164,7 @@ bool MapRegistry::openReaders(MapEntry& entry) {
         entry.nameTable = std::make_unique<NameTable>(file, fileId, offset, length);
     }
     if (usable && (offset = map.findSection(TextRecordSection::kSectionId, &length)) != 0) {
-        entry.textRecords =
-            std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
+        entry.textRecords = std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
         usable = entry.textRecords->load(false);
     }
     if ((offset = map.findSection(CodeRecordSection::kSectionId, &length)) != 0) {

@@ -121,46 +121,26 @@ constexpr MapScaleTable::DefaultEntry kSecondDefaults[] = {
 };
 
 constexpr MapScaleTable::DefaultEntry kSharedDefaults[] = {
-    {Array::SettlementLabelSizes, "EDc0", 10, 0},
-    {Array::SettlementLabelSizes, "EDc1", 10, 1},
-    {Array::SettlementLabelSizes, "EDc2", 10, 2},
-    {Array::SettlementLabelSizes, "EDc3", 9, 3},
-    {Array::SettlementLabelSizes, "EDc4", 9, 4},
-    {Array::SettlementLabelSizes, "EDc5", 8, 5},
-    {Array::SettlementLabelSizes, "EDc6", 8, 6},
-    {Array::SettlementLabelSizes, "EDc7", 8, 7},
-    {Array::SettlementLabelSizes, "EDc8", 7, 8},
-    {Array::SettlementLabelSizes, "EDc9", 7, 9},
-    {Array::SettlementLabelSizes, "EDc10", 6, 10},
-    {Array::SettlementLabelSizes, "EDc11", 6, 11},
-    {Array::SettlementLabelSizes, "EDc12", 6, 12},
-    {Array::SettlementLabelSizes, "EDc13", 5, 13},
-    {Array::SettlementLabelSizes, "EDc14", 0, 14},
-    {Array::RoadLabelSizes, "EToponymyFrc0", 8, 0},
-    {Array::RoadLabelSizes, "EToponymyFrc1", 8, 1},
-    {Array::RoadLabelSizes, "EToponymyFrc2", 7, 2},
-    {Array::RoadLabelSizes, "EToponymyFrc3", 7, 3},
-    {Array::RoadLabelSizes, "EToponymyFrc4", 7, 4},
-    {Array::RoadLabelSizes, "EToponymyFrc5", 7, 5},
-    {Array::RoadLabelSizes, "EToponymyFrc6", 6, 6},
-    {Array::RoadLabelSizes, "EToponymyFrc7", 6, 7},
-    {Array::RoadLabelSizes, "EToponymyFrc8", 6, 8},
-    {Array::RoadLabelSizes, "EToponymyFerry", 6, 9},
-    {Array::SettlementThresholds2, "EDc0", kAll, 0},
-    {Array::SettlementThresholds2, "EDc1", kAll, 1},
-    {Array::SettlementThresholds2, "EDc2", kAll, 2},
-    {Array::SettlementThresholds2, "EDc3", 16000, 3},
-    {Array::SettlementThresholds2, "EDc4", 8000, 4},
-    {Array::SettlementThresholds2, "EDc5", 4000, 5},
-    {Array::SettlementThresholds2, "EDc6", 2000, 6},
-    {Array::SettlementThresholds2, "EDc7", 1000, 7},
-    {Array::SettlementThresholds2, "EDc8", 500, 8},
-    {Array::SettlementThresholds2, "EDc9", 250, 9},
-    {Array::SettlementThresholds2, "EDc10", 120, 10},
-    {Array::SettlementThresholds2, "EDc11", 60, 11},
-    {Array::SettlementThresholds2, "EDc12", 30, 12},
-    {Array::SettlementThresholds2, "EDc13", 10, 13},
-    {Array::SettlementThresholds2, "EDc14", 6, 14},
+    {Array::SettlementLabelSizes, "EDc0", 10, 0},     {Array::SettlementLabelSizes, "EDc1", 10, 1},
+    {Array::SettlementLabelSizes, "EDc2", 10, 2},     {Array::SettlementLabelSizes, "EDc3", 9, 3},
+    {Array::SettlementLabelSizes, "EDc4", 9, 4},      {Array::SettlementLabelSizes, "EDc5", 8, 5},
+    {Array::SettlementLabelSizes, "EDc6", 8, 6},      {Array::SettlementLabelSizes, "EDc7", 8, 7},
+    {Array::SettlementLabelSizes, "EDc8", 7, 8},      {Array::SettlementLabelSizes, "EDc9", 7, 9},
+    {Array::SettlementLabelSizes, "EDc10", 6, 10},    {Array::SettlementLabelSizes, "EDc11", 6, 11},
+    {Array::SettlementLabelSizes, "EDc12", 6, 12},    {Array::SettlementLabelSizes, "EDc13", 5, 13},
+    {Array::SettlementLabelSizes, "EDc14", 0, 14},    {Array::RoadLabelSizes, "EToponymyFrc0", 8, 0},
+    {Array::RoadLabelSizes, "EToponymyFrc1", 8, 1},   {Array::RoadLabelSizes, "EToponymyFrc2", 7, 2},
+    {Array::RoadLabelSizes, "EToponymyFrc3", 7, 3},   {Array::RoadLabelSizes, "EToponymyFrc4", 7, 4},
+    {Array::RoadLabelSizes, "EToponymyFrc5", 7, 5},   {Array::RoadLabelSizes, "EToponymyFrc6", 6, 6},
+    {Array::RoadLabelSizes, "EToponymyFrc7", 6, 7},   {Array::RoadLabelSizes, "EToponymyFrc8", 6, 8},
+    {Array::RoadLabelSizes, "EToponymyFerry", 6, 9},  {Array::SettlementThresholds2, "EDc0", kAll, 0},
+    {Array::SettlementThresholds2, "EDc1", kAll, 1},  {Array::SettlementThresholds2, "EDc2", kAll, 2},
+    {Array::SettlementThresholds2, "EDc3", 16000, 3}, {Array::SettlementThresholds2, "EDc4", 8000, 4},
+    {Array::SettlementThresholds2, "EDc5", 4000, 5},  {Array::SettlementThresholds2, "EDc6", 2000, 6},
+    {Array::SettlementThresholds2, "EDc7", 1000, 7},  {Array::SettlementThresholds2, "EDc8", 500, 8},
+    {Array::SettlementThresholds2, "EDc9", 250, 9},   {Array::SettlementThresholds2, "EDc10", 120, 10},
+    {Array::SettlementThresholds2, "EDc11", 60, 11},  {Array::SettlementThresholds2, "EDc12", 30, 12},
+    {Array::SettlementThresholds2, "EDc13", 10, 13},  {Array::SettlementThresholds2, "EDc14", 6, 14},
     {Array::SettlementThresholds2, "EDc15", 5, 15},
 };
 
@@ -169,8 +149,7 @@ constexpr std::array<int32_t, 4> kAppearanceDefaults = {15, 15, 20, 10};
 // Reads a decimal number of type T starting at offset; none when there is no
 // digit there or the number does not fit.
 template <typename T>
-bool readNumber(std::string_view name, size_t offset, T& value)
-{
+bool readNumber(std::string_view name, size_t offset, T& value) {
     if (offset >= name.size()) {
         return false;
     }
@@ -181,37 +160,31 @@ bool readNumber(std::string_view name, size_t offset, T& value)
 
 }  // namespace
 
-MapScaleTable::MapScaleTable()
-{
+MapScaleTable::MapScaleTable() {
     apply(firstDefaults());
 }
 
-void MapScaleTable::initSecond()
-{
+void MapScaleTable::initSecond() {
     apply(secondDefaults());
 }
 
-std::span<const MapScaleTable::DefaultEntry> MapScaleTable::firstDefaults()
-{
+std::span<const MapScaleTable::DefaultEntry> MapScaleTable::firstDefaults() {
     return kFirstDefaults;
 }
 
-std::span<const MapScaleTable::DefaultEntry> MapScaleTable::secondDefaults()
-{
+std::span<const MapScaleTable::DefaultEntry> MapScaleTable::secondDefaults() {
     return kSecondDefaults;
 }
 
-std::span<const MapScaleTable::DefaultEntry> MapScaleTable::sharedDefaults()
-{
+std::span<const MapScaleTable::DefaultEntry> MapScaleTable::sharedDefaults() {
     return kSharedDefaults;
 }
 
-void MapScaleTable::apply(std::span<const DefaultEntry> defaults)
-{
+void MapScaleTable::apply(std::span<const DefaultEntry> defaults) {
     version = 1;
-    for (Array array : {Array::LayerThresholds, Array::SettlementThresholds, Array::RoadThresholds,
-                        Array::SettlementLabelSizes, Array::RoadLabelSizes, Array::SettlementThresholds2,
-                        Array::RoadThresholds2}) {
+    for (Array array :
+         {Array::LayerThresholds, Array::SettlementThresholds, Array::RoadThresholds, Array::SettlementLabelSizes,
+          Array::RoadLabelSizes, Array::SettlementThresholds2, Array::RoadThresholds2}) {
         for (int32_t& entry : entries(array)) {
             entry = 0;
         }
@@ -224,27 +197,31 @@ void MapScaleTable::apply(std::span<const DefaultEntry> defaults)
     appearanceValues = kAppearanceDefaults;
 }
 
-std::span<int32_t> MapScaleTable::entries(Array array)
-{
+std::span<int32_t> MapScaleTable::entries(Array array) {
     switch (array) {
-    case Array::LayerThresholds: return layerThresholds;
-    case Array::SettlementThresholds: return settlementThresholds;
-    case Array::RoadThresholds: return roadThresholds;
-    case Array::SettlementLabelSizes: return settlementLabelSizes;
-    case Array::RoadLabelSizes: return roadLabelSizes;
-    case Array::SettlementThresholds2: return settlementThresholds2;
-    case Array::RoadThresholds2: return roadThresholds2;
+        case Array::LayerThresholds:
+            return layerThresholds;
+        case Array::SettlementThresholds:
+            return settlementThresholds;
+        case Array::RoadThresholds:
+            return roadThresholds;
+        case Array::SettlementLabelSizes:
+            return settlementLabelSizes;
+        case Array::RoadLabelSizes:
+            return roadLabelSizes;
+        case Array::SettlementThresholds2:
+            return settlementThresholds2;
+        case Array::RoadThresholds2:
+            return roadThresholds2;
     }
     return {};
 }
 
-std::span<const int32_t> MapScaleTable::entries(Array array) const
-{
+std::span<const int32_t> MapScaleTable::entries(Array array) const {
     return const_cast<MapScaleTable*>(this)->entries(array);
 }
 
-bool MapScaleTable::setLabelSize(std::string_view name, int32_t size)
-{
+bool MapScaleTable::setLabelSize(std::string_view name, int32_t size) {
     if (name.find("Toponymy") != std::string_view::npos) {
         // "ToponymyFrc<n>": the number follows "Toponymy" and three more characters.
         uint16_t index = 0;

@@ -16,8 +16,15 @@ public:
     // A threshold at which a class is drawn at every scale.
     static constexpr int32_t kAlwaysDrawn = 2621440;
 
-    enum class Array { LayerThresholds, SettlementThresholds, RoadThresholds, SettlementLabelSizes, RoadLabelSizes,
-                       SettlementThresholds2, RoadThresholds2 };
+    enum class Array {
+        LayerThresholds,
+        SettlementThresholds,
+        RoadThresholds,
+        SettlementLabelSizes,
+        RoadLabelSizes,
+        SettlementThresholds2,
+        RoadThresholds2
+    };
 
     // One default: the array, the entry name the scheme loader addresses it
     // by, the value and the index in the array.
@@ -49,7 +56,7 @@ public:
     int32_t version = 1;
     std::array<int32_t, 22> layerThresholds{};
     std::array<int32_t, 14> settlementThresholds{};
-    std::array<int32_t, 10> roadThresholds{};   // road classes 0..8, then ferries
+    std::array<int32_t, 10> roadThresholds{};  // road classes 0..8, then ferries
     std::array<int32_t, 15> settlementLabelSizes{};
     std::array<int32_t, 10> roadLabelSizes{};
     std::array<int32_t, 16> settlementThresholds2{};

@@ -1,6 +1,6 @@
 #include "mapdata/MbFileWriter.h"
 
-#include "core/WritableFile.h"
+#include "core/io/WritableFile.h"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
 #include "mapdata/NameTrie.h"
 
-#include "core/File.h"
+#include "core/io/File.h"
 
 #include <bit>
 
@@ -27,11 +27,20 @@ bool childBit(char c, int& mask, unsigned& bit) {
     } else {
         mask = 1;
         switch (c) {
-            case '/': bit = 12; break;
-            case '-': bit = 13; break;
-            case '.': bit = 14; break;
-            case '_': bit = 15; break;
-            default: return false;
+            case '/':
+                bit = 12;
+                break;
+            case '-':
+                bit = 13;
+                break;
+            case '.':
+                bit = 14;
+                break;
+            case '_':
+                bit = 15;
+                break;
+            default:
+                return false;
         }
     }
     return true;

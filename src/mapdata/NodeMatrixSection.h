@@ -25,7 +25,7 @@ public:
         uint8_t lowestClassBackward = 10;  // among links usable in direction 2
         uint8_t lowestClassForward = 10;   // among links usable in direction 1
         uint8_t extraByte = 255;
-        uint32_t firstElement = 0;         // element of the node's first link
+        uint32_t firstElement = 0;  // element of the node's first link
     };
 
     // The graph must outlive the matrix.

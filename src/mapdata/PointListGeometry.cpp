@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 
 namespace korvel {
@@ -19,16 +19,22 @@ constexpr double kTwentyMetresExact = 107.9913606911447;
 constexpr int64_t kFarUnits2 = 10000;  // (100 units)^2
 constexpr float kBehindMetres = 25.0f;
 
-int32_t factorAt(int32_t y) { return latitudeCosFactor(y); }
+int32_t factorAt(int32_t y) {
+    return latitudeCosFactor(y);
+}
 
-int64_t scaled(int64_t dx, int32_t factor) { return (dx * factor) >> 10; }
+int64_t scaled(int64_t dx, int32_t factor) {
+    return (dx * factor) >> 10;
+}
 
 // The planar vector from a to b with the factor of `reference`'s latitude.
 MapPoint planar(MapPoint a, MapPoint b, int32_t factor) {
     return {static_cast<int32_t>(scaled(int64_t{b.x} - a.x, factor)), b.y - a.y};
 }
 
-float planarLength(MapPoint a, MapPoint b, int32_t factor) { return vectorLength(planar(a, b, factor)); }
+float planarLength(MapPoint a, MapPoint b, int32_t factor) {
+    return vectorLength(planar(a, b, factor));
+}
 
 // a + t/4096 of the planar vector s, x converted back with the factor.
 MapPoint stepAlong(MapPoint a, MapPoint s, uint64_t t, int32_t factor) {
@@ -37,7 +43,9 @@ MapPoint stepAlong(MapPoint a, MapPoint s, uint64_t t, int32_t factor) {
             static_cast<int32_t>(a.y + ((int64_t{s.y} * tx) >> 12))};
 }
 
-MapPoint difference(MapPoint a, MapPoint b) { return {a.x - b.x, a.y - b.y}; }
+MapPoint difference(MapPoint a, MapPoint b) {
+    return {a.x - b.x, a.y - b.y};
+}
 
 struct Element {
     PointBuffer points;
@@ -111,7 +119,9 @@ bool projectedOffset(MapPoint q, const PointBuffer& p, bool fromFirst, Root root
     return false;
 }
 
-float exactRoot(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
+float exactRoot(float v) {
+    return static_cast<float>(std::sqrt(static_cast<double>(v)));
+}
 
 // A walk along a route, in travel direction or against it, that crosses
 // from segment to segment.
@@ -366,8 +376,8 @@ MapPoint segmentExitVector(const RouteSegment& segment) {
     return difference(p.back(), start);
 }
 
-MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece,
-                           float metres, float& remaining) {
+MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece, float metres,
+                           float& remaining) {
     remaining = 0;
     lastPiece = {0, 0};
     RouteWalk walk(segment, true);
@@ -439,8 +449,8 @@ void attachManeuverGeometry(RouteSegment& segment, const ManeuverGroupRules& rul
     for (size_t i = 0; i < group.size(); ++i) {
         group[i]->groupPosition = static_cast<uint32_t>(i + 1);
         const MapRect& b = group[i]->bounds;
-        groupBox = {std::min(groupBox.minX, b.minX), std::min(groupBox.minY, b.minY),
-                    std::max(groupBox.maxX, b.maxX), std::max(groupBox.maxY, b.maxY)};
+        groupBox = {std::min(groupBox.minX, b.minX), std::min(groupBox.minY, b.minY), std::max(groupBox.maxX, b.maxX),
+                    std::max(groupBox.maxY, b.maxY)};
     }
     RouteSegment* last = group.back();
     last->maneuverGeometry = std::move(geometry);

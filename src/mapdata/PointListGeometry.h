@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/MapPoint.h"
+#include "geometry/GeoPointList.h"
+#include "geometry/MapPoint.h"
 #include "mapdata/ElementReader.h"
-#include "mapdata/GeoPointList.h"
 #include "mapdata/RouteSegment.h"
 
 namespace korvel {
@@ -59,8 +59,8 @@ MapPoint segmentExitVector(const RouteSegment& segment);
 // is unset. Answers the point reached; `segment` and `index` follow the walk
 // (`segment` null when the route ended first), `lastPiece` is the planar
 // vector of the last piece and `remaining` the metres not covered.
-MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece,
-                           float metres, float& remaining);
+MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece, float metres,
+                           float& remaining);
 
 // The points `metres` ahead of the segment's end (on the following
 // segments) or behind it (on the segment and those before), starting at the

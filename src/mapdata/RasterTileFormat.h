@@ -47,7 +47,9 @@ constexpr std::array<uint8_t, kTextLength> kTextBytes = {0x3C, 0x71, 0x0A, 0x55,
 inline int32_t scrambleField(Field f, int32_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(v) ^ kFieldKeys[f]);
 }
-inline uint16_t scrambleBlockLength(uint16_t v) { return static_cast<uint16_t>(v ^ kBlockLengthKey); }
+inline uint16_t scrambleBlockLength(uint16_t v) {
+    return static_cast<uint16_t>(v ^ kBlockLengthKey);
+}
 inline uint8_t unscrambleTextByte(unsigned i, uint8_t stored) {
     return static_cast<uint8_t>(static_cast<uint8_t>(stored - kTextLetters[i]) ^ kTextBytes[i]);
 }

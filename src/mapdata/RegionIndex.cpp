@@ -61,8 +61,8 @@ public:
     bool u32(uint32_t& v) {
         uint8_t b[4];
         if (!bytes(b, 4)) return false;
-        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
         return true;
     }
     bool i32(int32_t& v) {
@@ -134,10 +134,14 @@ std::string safeNamePart(const std::string& name) {
 
 int orientationAngle(char orientation) {
     switch (orientation) {
-        case 'E': return 90;
-        case 'S': return 180;
-        case 'W': return 270;
-        default: return 0;
+        case 'E':
+            return 90;
+        case 'S':
+            return 180;
+        case 'W':
+            return 270;
+        default:
+            return 0;
     }
 }
 
@@ -288,17 +292,29 @@ RasterRect RasterTileRecord::bounds() const {
     return boundsOf(&corners[0].x, &corners[0].y, corners.size(), sizeof(RasterPoint) / sizeof(int32_t));
 }
 
-void RegionIndex::setFolder(const std::string& path) { state().folder = path; }
+void RegionIndex::setFolder(const std::string& path) {
+    state().folder = path;
+}
 
-void RegionIndex::freeFolder() { state().folder.clear(); }
+void RegionIndex::freeFolder() {
+    state().folder.clear();
+}
 
-const std::string& RegionIndex::folder() { return state().folder; }
+const std::string& RegionIndex::folder() {
+    return state().folder;
+}
 
-const std::vector<RegionPolygon>& RegionIndex::regions() { return state().regions; }
+const std::vector<RegionPolygon>& RegionIndex::regions() {
+    return state().regions;
+}
 
-const std::string& RegionIndex::lastError() { return state().lastError; }
+const std::string& RegionIndex::lastError() {
+    return state().lastError;
+}
 
-void RegionIndex::clear() { state().regions.clear(); }
+void RegionIndex::clear() {
+    state().regions.clear();
+}
 
 int RegionIndex::load(const std::string& folder) {
     clear();

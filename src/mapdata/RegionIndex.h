@@ -61,8 +61,8 @@ struct TileSet {
 
 struct TileQueryOutput {
     TileSet tiles;
-    std::string text;       // the six-character text of the tile file
-    int32_t rotation = 0;   // orientation angle minus the file's base rotation
+    std::string text;      // the six-character text of the tile file
+    int32_t rotation = 0;  // orientation angle minus the file's base rotation
     double scale = 0.0;
 };
 

@@ -16,9 +16,12 @@ uint32_t RoadAttributes::value(const LinkRecord& r, uint32_t i) const {
 
 std::unique_ptr<RoadAttributes> makeRoadAttributes(RoadAttributeSet set) {
     switch (set) {
-    case RoadAttributeSet::A: return std::make_unique<RoadAttributesA>();
-    case RoadAttributeSet::B: return std::make_unique<RoadAttributesB>();
-    case RoadAttributeSet::C: break;
+        case RoadAttributeSet::A:
+            return std::make_unique<RoadAttributesA>();
+        case RoadAttributeSet::B:
+            return std::make_unique<RoadAttributesB>();
+        case RoadAttributeSet::C:
+            break;
     }
     return std::make_unique<RoadAttributesC>();
 }

@@ -38,9 +38,7 @@ public:
     virtual uint32_t auxCode(const LinkRecord& r) const { return r.byte(3) >> 6; }
     uint32_t roadFlag(const LinkRecord& r) const { return r.byte(2) >> 7; }
     bool hasAuxCode(const LinkRecord& r) const { return auxCode(r) != 0; }
-    virtual bool isKind3OrNoClass(const LinkRecord& r) const {
-        return linkKind(r) == 3 || classCode(r) == 0;
-    }
+    virtual bool isKind3OrNoClass(const LinkRecord& r) const { return linkKind(r) == 3 || classCode(r) == 0; }
     virtual bool hasNoKind(const LinkRecord&) const { return false; }
     virtual bool isKind5(const LinkRecord&) const { return false; }
     bool isKind1(const LinkRecord& r) const { return linkKind(r) == 1; }
@@ -88,16 +86,10 @@ public:
 class RoadAttributesC : public RoadAttributesB {
 public:
     RoadAttributeSet set() const override { return RoadAttributeSet::C; }
-    uint32_t linkKind(const LinkRecord& r) const override {
-        return r.extension ? r.extension->kindC : 0;
-    }
-    uint32_t valueCount(const LinkRecord& r) const override {
-        return r.extension ? r.extension->restrictionCount : 0;
-    }
+    uint32_t linkKind(const LinkRecord& r) const override { return r.extension ? r.extension->kindC : 0; }
+    uint32_t valueCount(const LinkRecord& r) const override { return r.extension ? r.extension->restrictionCount : 0; }
     uint32_t speedLimitIndex(const LinkRecord& r) const override { return (r.byte(3) >> 2) & 31; }
-    uint32_t auxCode(const LinkRecord& r) const override {
-        return r.extension ? r.extension->auxC : 0;
-    }
+    uint32_t auxCode(const LinkRecord& r) const override { return r.extension ? r.extension->auxC : 0; }
     bool isKind3OrNoClass(const LinkRecord& r) const override { return linkKind(r) == 3; }
     bool hasNoKind(const LinkRecord& r) const override { return linkKind(r) == 0; }
     bool isKind5(const LinkRecord& r) const override { return linkKind(r) == 5; }

@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint32_t kGraphHeaderSize = 92;
 
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
 
 std::string fixedText(const uint8_t* p, size_t size) {
     return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), size));
@@ -125,9 +127,12 @@ bool RoadGraphSection::readEdge(uint32_t& position, LinkEntry& edge) {
         if (!(f & bit)) continue;
         uint32_t v = 0;
         if (!readMbUint32(position, v)) return false;
-        if (bit == 4) w.setFlags(r, v);
-        else if (bit == 8) w.setExtA(r, v);
-        else w.setExtB(r, v);
+        if (bit == 4)
+            w.setFlags(r, v);
+        else if (bit == 8)
+            w.setExtA(r, v);
+        else
+            w.setExtB(r, v);
     }
     return true;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/MapPoint.h"
-#include "mapdata/GeoPointList.h"
+#include "geometry/GeoPointList.h"
+#include "geometry/MapPoint.h"
 
 namespace korvel {
 

@@ -4,7 +4,7 @@
 // The canvas reads a drawing through this reader after seekShieldData.
 #pragma once
 
-#include "core/BufferedFile.h"
+#include "core/io/BufferedFile.h"
 #include "mapdata/MapReader.h"
 #include "mapdata/ZbiArchive.h"
 

@@ -1,7 +1,7 @@
 #include "mapdata/ZbiArchive.h"
 
-#include "core/BufferedFile.h"
-#include "core/File.h"
+#include "core/io/BufferedFile.h"
+#include "core/io/File.h"
 
 #include <zlib.h>
 
@@ -68,8 +68,8 @@ bool ZbiArchive::open(std::string_view path) {
     } else if ((flags & (kFlagPlainInfo | kFlagExtendedInfo)) == 0) {
         problem = "archive without an information block";
     } else if (archiveSize != fileSize) {
-        problem = "stored size " + std::to_string(archiveSize) + " differs from the file size " +
-                  std::to_string(fileSize);
+        problem =
+            "stored size " + std::to_string(archiveSize) + " differs from the file size " + std::to_string(fileSize);
     } else if (uint64_t{dataBase} + 20 > fileSize) {
         problem = "index runs past the end of the file";
     } else if (rootOffset >= uint64_t{dataBase} + 8) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 #include "support/DeviceFixture.h"
 #include "support/TempDir.h"
 

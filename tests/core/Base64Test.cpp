@@ -1,4 +1,4 @@
-#include "core/Base64.h"
+#include "core/text/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,13 @@ std::string decoded(std::string_view text) {
 
 TEST(Base64, StandardVectorsBothWays) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(base64Encode(plain.data(), plain.size()), encoded);
@@ -34,11 +39,11 @@ TEST(Base64, AllByteValuesRoundTrip) {
 }
 
 TEST(Base64, IncompleteAndIrregularInput) {
-    EXPECT_TRUE(base64Decode("Zg").empty());   // no complete group
+    EXPECT_TRUE(base64Decode("Zg").empty());  // no complete group
     EXPECT_EQ(decoded("Zg=="), "f");
     EXPECT_TRUE(base64Decode("").empty());
     EXPECT_TRUE(base64Decode("=").empty());
-    EXPECT_EQ(decoded("Zm9vYg"), "foo");       // the cut-off group is ignored
+    EXPECT_EQ(decoded("Zm9vYg"), "foo");  // the cut-off group is ignored
     EXPECT_EQ(decoded("Zm9vYmFyZg"), "foobar");
     // A character outside the alphabet is skipped without shifting.
     EXPECT_EQ(base64Decode("Zm9*").size(), 3u);

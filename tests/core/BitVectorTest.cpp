@@ -1,4 +1,4 @@
-#include "core/BitVector.h"
+#include "core/containers/BitVector.h"
 
 #include <gtest/gtest.h>
 

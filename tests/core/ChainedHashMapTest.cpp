@@ -1,4 +1,4 @@
-#include "core/ChainedHashMap.h"
+#include "core/containers/ChainedHashMap.h"
 
 #include <gtest/gtest.h>
 

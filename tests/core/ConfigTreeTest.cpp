@@ -1,12 +1,10 @@
-#include "core/ConfigTree.h"
+#include "core/config/ConfigTree.h"
 
 #include <gtest/gtest.h>
 
-#include "core/AppConfig.h"
-#include "core/DBManager.h"
-#include "core/LanguageTable.h"
-#include "core/SettingsStore.h"
-#include "core/XmlTokenizer.h"
+#include "core/config/AppConfig.h"
+#include "core/io/XmlTokenizer.h"
+#include "core/text/LanguageTable.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -65,28 +63,6 @@ TEST(ConfigTreeTest, EditionFileFillsTheFlatLists) {
     EXPECT_EQ(*language->getString("langcode"), "de");
     ASSERT_NE(tree.find("TrafficOptions"), nullptr);
     EXPECT_EQ(tree.find("TrafficOptions")->text, "enabled");
-}
-
-TEST(ConfigTreeTest, EditionDefaultsGoIntoTheSettings) {
-    ConfigTree tree;
-    ASSERT_TRUE(tree.loadFile(kOemFile));
-    AppConfig config;
-    EXPECT_TRUE(config.loadDefaults(tree));
-    EXPECT_TRUE(config.poiGroupsVisibleOff());
-    ASSERT_EQ(config.defaultSettings().size(), 2u);
-
-    test::TempDir dir;
-    DBManager db;
-    bool created = false;
-    ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
-    ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
-    SettingsStore store(&db);
-    config.applyDefaultSettings(store);
-    EXPECT_TRUE(config.defaultSettings().empty());
-    std::string value;
-    db.queryString(value, "SELECT value FROM settings WHERE key='DistanceUnits';");
-    EXPECT_EQ(value, "mph");
-    EXPECT_EQ(*store.find("TimeFormat"), "12h");
 }
 
 TEST(ConfigTreeTest, MalformedDocumentsFailTheLoad) {

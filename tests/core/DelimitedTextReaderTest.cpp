@@ -1,4 +1,4 @@
-#include "core/DelimitedTextReader.h"
+#include "core/io/DelimitedTextReader.h"
 
 #include "support/TempDir.h"
 
@@ -28,9 +28,11 @@ TEST(DelimitedTextReaderTest, SplitsLinesAtSeparatorsAndSkipsComments) {
                                  "a;b;;c\n"
                                  "# comment;with;fields\n"
                                  "#\n"
-                                 "9.5;47.1;" + longField + ";\n"
-                                 "\n"
-                                 "last;line");
+                                 "9.5;47.1;" +
+                                     longField +
+                                     ";\n"
+                                     "\n"
+                                     "last;line");
     std::vector<Fields> lines = readAll(path);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], (Fields{"a", "b", ""}));  // c ends no field

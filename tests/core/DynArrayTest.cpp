@@ -1,4 +1,4 @@
-#include "core/DynArray.h"
+#include "core/containers/DynArray.h"
 
 #include <gtest/gtest.h>
 

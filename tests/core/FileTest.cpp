@@ -1,7 +1,7 @@
-#include "core/BufferedFile.h"
-#include "core/ErrorLog.h"
-#include "core/File.h"
-#include "core/WritableFile.h"
+#include "core/io/BufferedFile.h"
+#include "core/io/ErrorLog.h"
+#include "core/io/File.h"
+#include "core/io/WritableFile.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "core/LanguageTable.h"
+#include "core/text/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Base64.h"
-#include "core/File.h"
-#include "langc/LanguageTableWriter.h"
+#include "core/io/File.h"
+#include "core/text/Base64.h"
+#include "language/LanguageTableWriter.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -41,9 +41,9 @@ TEST(LanguageTableTest, NumberBasesAndRanges) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 1, "?????"}, {1, 1, "Yes"},  {2, 1, "No"},       {3, 1, "?????"},  // 3 reaches the end mark
+        {0, 1, "?????"},  {1, 1, "Yes"},    {2, 1, "No"},      {3, 1, "?????"},  // 3 reaches the end mark
         {-5, 1, "?????"}, {608, 4, "Left"}, {609, 4, "Right"}, {607, 4, "?????"}, {610, 4, "?????"},
-        {0, 2, "Zero"},  {1, 2, "?????"}, {1, 3, "?????"},    {0, 7, "?????"},  // never loaded
+        {0, 2, "Zero"},   {1, 2, "?????"},  {1, 3, "?????"},   {0, 7, "?????"},  // never loaded
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(tables.getString(c.number, c.table), c.text) << c.number << "/" << c.table;
@@ -79,15 +79,15 @@ TEST(LanguageTableTest, RefusesMalformedTables) {
 TEST(LanguageTableTest, TableSixFallsBackToAdditionalTexts) {
     LanguageTable tables;
     ASSERT_TRUE(tables.loadTable(tableBytes(6, {{1, "One"}, {2, "Two"}}), 6));
-    const std::string extra = langc::writeAdditionalTexts({{2, "Shadowed"}, {500, "Five hundred"}, {501, ""},
-                                                           {500, "Newer"}, {77, "%s%n%s"}});
+    const std::string extra = langc::writeAdditionalTexts(
+        {{2, "Shadowed"}, {500, "Five hundred"}, {501, ""}, {500, "Newer"}, {77, "%s%n%s"}});
     ASSERT_TRUE(tables.loadBase64(base64Encode(extra.data(), extra.size())));
     struct Case {
         int number;
         int table;
         const char* text;
     };
-    const Case cases[] = {{0, 6, "?????"}, {1, 6, "One"},   {2, 6, "Two"},     {500, 6, "Newer"},
+    const Case cases[] = {{0, 6, "?????"},   {1, 6, "One"},   {2, 6, "Two"},     {500, 6, "Newer"},
                           {501, 6, "?????"}, {3, 6, "?????"}, {500, 9, "Newer"}, {77, 6, "%s%n%s"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(tables.getString(c.number, c.table), c.text) << c.number;
@@ -109,8 +109,7 @@ TEST(LanguageTableTest, CompilerToolWritesLoadableTables) {
                                          "1 1 Ja\n"
                                          "1 3 Zurück\\nweiter\n"
                                          "4 608 Links abbiegen\n");
-    const std::string command =
-        std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("table%d.bin") + " " + source;
+    const std::string command = std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("table%d.bin") + " " + source;
     ASSERT_EQ(std::system(command.c_str()), 0);
     LanguageTable tables;
     for (int t : {1, 4}) {
@@ -127,10 +126,10 @@ TEST(LanguageTableTest, CompilerToolWritesLoadableTables) {
     EXPECT_STREQ(tables.getString(608, 4), "Links abbiegen");
 
     const std::string bad = dir.write("bad.txt", "1 x text\n");
-    EXPECT_NE(std::system((std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("o.bin") + " " + bad +
-                           " 2>/dev/null")
-                              .c_str()),
-              0);
+    EXPECT_NE(
+        std::system(
+            (std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("o.bin") + " " + bad + " 2>/dev/null").c_str()),
+        0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/LinkedList.h"
+#include "core/containers/LinkedList.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,12 @@
 
 namespace korvel {
 namespace {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+using PointList = LinkedList<Point>;
 
 template <typename List>
 std::vector<int> forward(const List& list) {
@@ -22,7 +28,7 @@ std::vector<int> backward(const List& list) {
 }
 
 TEST(LinkedList, PushAtBothEndsAndAppendList) {
-    GeoPointList list;
+    PointList list;
     EXPECT_TRUE(list.pushBack({2, 20}));
     EXPECT_TRUE(list.pushFront({1, 10}));
     EXPECT_TRUE(list.pushBack({3, 30}));
@@ -30,7 +36,7 @@ TEST(LinkedList, PushAtBothEndsAndAppendList) {
     EXPECT_EQ(forward(list), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(backward(list), (std::vector<int>{3, 2, 1}));
 
-    GeoPointList other;
+    PointList other;
     other.pushBack({4, 40});
     other.pushBack({5, 50});
     list.appendList(other);
@@ -40,11 +46,11 @@ TEST(LinkedList, PushAtBothEndsAndAppendList) {
     EXPECT_EQ(forward(list), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(backward(list), (std::vector<int>{5, 4, 3, 2, 1}));
 
-    GeoPointList empty;
+    PointList empty;
     empty.appendList(list);
     EXPECT_EQ(forward(empty), (std::vector<int>{1, 2, 3, 4, 5}));
-    empty.pushFront(MapPoint());
-    EXPECT_TRUE(empty.head()->value.isUnset());
+    empty.pushFront(Point{7, 70});
+    EXPECT_EQ(empty.head()->value.y, 70);
 }
 
 TEST(LinkedList, PointerListAndBlockList) {

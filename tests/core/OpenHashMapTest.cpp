@@ -1,4 +1,4 @@
-#include "core/OpenHashMap.h"
+#include "core/containers/OpenHashMap.h"
 
 #include <gtest/gtest.h>
 

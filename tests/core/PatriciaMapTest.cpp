@@ -1,4 +1,4 @@
-#include "core/PatriciaMap.h"
+#include "core/containers/PatriciaMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PrimeHashMap.h"
+#include "core/containers/PrimeHashMap.h"
 
 #include <gtest/gtest.h>
 

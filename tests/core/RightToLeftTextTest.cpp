@@ -1,36 +1,33 @@
-#include "core/RightToLeftText.h"
+#include "core/text/RightToLeftText.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
 
-const char* const kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";   // shalom
+const char* const kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";          // shalom
 const char* const kArabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";  // marhaba
 
-TEST(RightToLeftText, Detection)
-{
+TEST(RightToLeftText, Detection) {
     EXPECT_FALSE(hasRightToLeftText("Vaduz"));
     EXPECT_FALSE(hasRightToLeftText(""));
     EXPECT_TRUE(hasRightToLeftText("a \xD7\x90"));  // one Hebrew letter
     EXPECT_TRUE(hasRightToLeftText(kArabic));
-    EXPECT_TRUE(hasRightToLeftText("\xDB\xBD"));    // U+06FD
-    EXPECT_FALSE(hasRightToLeftText("\xDB\xBE"));   // U+06FE
-    EXPECT_FALSE(hasRightToLeftText("\xD6\x8F"));   // U+058F
+    EXPECT_TRUE(hasRightToLeftText("\xDB\xBD"));   // U+06FD
+    EXPECT_FALSE(hasRightToLeftText("\xDB\xBE"));  // U+06FE
+    EXPECT_FALSE(hasRightToLeftText("\xD6\x8F"));  // U+058F
     // A four-byte character before Hebrew does not end the scan.
     EXPECT_TRUE(hasRightToLeftText("\xF0\x9F\x98\x80 \xD7\x90"));
     // A sequence cut short ends the text without reading past it.
     EXPECT_FALSE(hasRightToLeftText("ab\xD7"));
 }
 
-TEST(RightToLeftText, MarkRuns)
-{
+TEST(RightToLeftText, MarkRuns) {
     EXPECT_EQ(markRightToLeftRuns("abc"), "<mrac>abc</mrac>");
     EXPECT_EQ(markRightToLeftRuns(""), "<mrac></mrac>");
 }
 
-TEST(RightToLeftText, FormatLabelledText)
-{
+TEST(RightToLeftText, FormatLabelledText) {
     // Neither right-to-left: plain substitution.
     EXPECT_EQ(formatLabelledText("Street: %s", "Main"), "Street: Main");
     // Only the value: the left-to-right format becomes the marked run.

@@ -1,4 +1,4 @@
-#include "core/SafeFormat.h"
+#include "core/text/SafeFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Sha1.h"
+#include "core/text/Sha1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SimpleString.h"
+#include "core/text/SimpleString.h"
 
 #include <gtest/gtest.h>
 

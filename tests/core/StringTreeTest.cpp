@@ -1,4 +1,4 @@
-#include "core/StringTree.h"
+#include "core/containers/StringTree.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@ namespace {
 
 TEST(StringTree, FindsByByteOrder) {
     // motorway has highway below it and trunk above; trunk has straße below and étape above.
-    StringTreeNode motorway{1, "motorway"}, highway{1, "highway"}, trunk{1, "trunk"}, strasse{1, "stra\xC3\x9F" "e"},
+    StringTreeNode motorway{1, "motorway"}, highway{1, "highway"}, trunk{1, "trunk"},
+        strasse{1,
+                "stra\xC3\x9F"
+                "e"},
         accented{1, "\xC3\xA9tape"};
     motorway.smaller = &highway;
     motorway.greater = &trunk;
@@ -18,7 +21,10 @@ TEST(StringTree, FindsByByteOrder) {
 
     EXPECT_EQ(StringTree::find(&motorway, "motorway"), &motorway);
     EXPECT_EQ(StringTree::find(&motorway, "highway"), &highway);
-    EXPECT_EQ(StringTree::find(&motorway, "stra\xC3\x9F" "e"), &strasse);
+    EXPECT_EQ(StringTree::find(&motorway,
+                               "stra\xC3\x9F"
+                               "e"),
+              &strasse);
     EXPECT_EQ(StringTree::find(&motorway, "\xC3\xA9tape"), &accented);
     EXPECT_EQ(StringTree::find(&motorway, "motor"), nullptr);
     EXPECT_EQ(StringTree::find(&motorway, "motorways"), nullptr);

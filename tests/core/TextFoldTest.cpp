@@ -1,4 +1,4 @@
-#include "core/TextFold.h"
+#include "core/text/TextFold.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,22 @@ TEST(TextFold, TableRows) {
         uint16_t from;
         uint16_t to;
     } rows[] = {
-        {caseLowerTable, 0, 0},           {caseLowerTable, 'A', 'a'},       {caseLowerTable, 0xC0, 0xE0},
-        {caseLowerTable, 0xDF, 's'},      {caseLowerTable, 0x100, 0x101},   {caseLowerTable, 0x141, 0x142},
-        {caseLowerTable, 0x152, 0x153},   {caseLowerTable, 0x386, 0x3AC},   {caseLowerTable, 0x391, 0x3B1},
-        {caseLowerTable, 0x401, 0x451},   {caseLowerTable, 0x410, 0x430},   {caseLowerTable, 0x23A, 0x2C65},
-        {caseUpperTable, 'a', 'A'},       {caseUpperTable, 'A', 'A'},       {caseUpperTable, 0x3B1, 0x391},
-        {caseUpperTable, 0x430, 0x410},   {caseUpperTable, 0xE0, 0xE0},     {caseUpperTable, 0xC0, 0xE0},
-        {caseUpperTable, 0x401, 0x451},   {caseUpperTable, 0x3C2, 0x3C2},   {caseUpperTable, 0x23E, 0x2C66},
-        {accentFoldTable, 'A', 'a'},      {accentFoldTable, 0xC0, 'a'},     {accentFoldTable, 0xE0, 'a'},
-        {accentFoldTable, 0x100, 'a'},    {accentFoldTable, 0xC7, 'c'},     {accentFoldTable, 0xF1, 'n'},
-        {accentFoldTable, 0xFF, 'y'},     {accentFoldTable, 0x141, 'l'},    {accentFoldTable, 0x152, 'o'},
-        {accentFoldTable, 0x153, 'o'},    {accentFoldTable, 0xDF, 's'},     {accentFoldTable, 0xC6, 'a'},
-        {accentFoldTable, 0xF8, 'o'},     {accentFoldTable, 0x386, 0x3B1},  {accentFoldTable, 0x3AC, 0x3B1},
-        {accentFoldTable, 0x391, 0x3B1},  {accentFoldTable, 0x401, 0x435},  {accentFoldTable, 0x451, 0x435},
-        {accentFoldTable, 0x410, 0x430},  {accentFoldTable, 0x419, 0x439},  {accentFoldTable, 0x621, 0x627},
-        {accentFoldTable, 0x622, 0x627},  {accentFoldTable, 0x5DA, 0x5DB},  {accentFoldTable, 0x663, '3'},
-        {accentFoldTable, 0x23A, 'a'},    {accentFoldTable, '1', '1'},
+        {caseLowerTable, 0, 0},          {caseLowerTable, 'A', 'a'},      {caseLowerTable, 0xC0, 0xE0},
+        {caseLowerTable, 0xDF, 's'},     {caseLowerTable, 0x100, 0x101},  {caseLowerTable, 0x141, 0x142},
+        {caseLowerTable, 0x152, 0x153},  {caseLowerTable, 0x386, 0x3AC},  {caseLowerTable, 0x391, 0x3B1},
+        {caseLowerTable, 0x401, 0x451},  {caseLowerTable, 0x410, 0x430},  {caseLowerTable, 0x23A, 0x2C65},
+        {caseUpperTable, 'a', 'A'},      {caseUpperTable, 'A', 'A'},      {caseUpperTable, 0x3B1, 0x391},
+        {caseUpperTable, 0x430, 0x410},  {caseUpperTable, 0xE0, 0xE0},    {caseUpperTable, 0xC0, 0xE0},
+        {caseUpperTable, 0x401, 0x451},  {caseUpperTable, 0x3C2, 0x3C2},  {caseUpperTable, 0x23E, 0x2C66},
+        {accentFoldTable, 'A', 'a'},     {accentFoldTable, 0xC0, 'a'},    {accentFoldTable, 0xE0, 'a'},
+        {accentFoldTable, 0x100, 'a'},   {accentFoldTable, 0xC7, 'c'},    {accentFoldTable, 0xF1, 'n'},
+        {accentFoldTable, 0xFF, 'y'},    {accentFoldTable, 0x141, 'l'},   {accentFoldTable, 0x152, 'o'},
+        {accentFoldTable, 0x153, 'o'},   {accentFoldTable, 0xDF, 's'},    {accentFoldTable, 0xC6, 'a'},
+        {accentFoldTable, 0xF8, 'o'},    {accentFoldTable, 0x386, 0x3B1}, {accentFoldTable, 0x3AC, 0x3B1},
+        {accentFoldTable, 0x391, 0x3B1}, {accentFoldTable, 0x401, 0x435}, {accentFoldTable, 0x451, 0x435},
+        {accentFoldTable, 0x410, 0x430}, {accentFoldTable, 0x419, 0x439}, {accentFoldTable, 0x621, 0x627},
+        {accentFoldTable, 0x622, 0x627}, {accentFoldTable, 0x5DA, 0x5DB}, {accentFoldTable, 0x663, '3'},
+        {accentFoldTable, 0x23A, 'a'},   {accentFoldTable, '1', '1'},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.table[row.from], row.to) << std::hex << row.from;
@@ -100,7 +100,9 @@ TEST(TextFold, CharCountAndEncoding) {
     EXPECT_EQ(utf8CharCount(""), 0);
     EXPECT_EQ(utf8CharCount("Zürich"), 6);
     EXPECT_EQ(utf8CharCount("€5"), 2);
-    EXPECT_EQ(utf8CharCount("ab\xF0\x9F\x98\x80" "cd"), 2);  // stops at a four-byte character
+    EXPECT_EQ(utf8CharCount("ab\xF0\x9F\x98\x80"
+                            "cd"),
+              2);  // stops at a four-byte character
     EXPECT_EQ(utf8CharCount("\xF0\x9F\x98\x80"), 0);
 
     EXPECT_EQ(utf8FromCodePoint('A'), "A");

@@ -1,26 +1,23 @@
-#include "core/TextShaper.h"
+#include "core/text/TextShaper.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
 
-ShapedLine lineOf(std::u16string_view units)
-{
+ShapedLine lineOf(std::u16string_view units) {
     ShapedLine line(units.begin(), units.end());
     line.push_back(0);
     return line;
 }
 
-std::u16string unitsOf(const ShapedLine& line)
-{
+std::u16string unitsOf(const ShapedLine& line) {
     EXPECT_FALSE(line.empty());
     EXPECT_EQ(line.back(), 0);
     return std::u16string(line.begin(), line.end() - 1);
 }
 
-TEST(TextShaper, Utf16RoundTripAndFlags)
-{
+TEST(TextShaper, Utf16RoundTripAndFlags) {
     LatinTextShaper shaper;
     ShapedLine line = {1, 2, 3};
     bool arabic = false, hebrew = false;
@@ -46,8 +43,7 @@ TEST(TextShaper, Utf16RoundTripAndFlags)
     EXPECT_EQ(shaper.toUtf8(lineOf(u"a\uFFFFb")), std::nullopt);
 }
 
-TEST(TextShaper, CharacterClasses)
-{
+TEST(TextShaper, CharacterClasses) {
     LatinTextShaper latin;
     RightToLeftTextShaper rtl;
     EXPECT_TRUE(latin.isWordDelimiter('?'));
@@ -67,8 +63,7 @@ TEST(TextShaper, CharacterClasses)
     EXPECT_TRUE(rtl.joinsNext('a'));
 }
 
-TEST(TextShaper, CollapseAndLocalise)
-{
+TEST(TextShaper, CollapseAndLocalise) {
     LatinTextShaper latin;
     ShapedLine line = lineOf(u"a   b  c");
     latin.collapseSpaces(line);
@@ -86,8 +81,7 @@ TEST(TextShaper, CollapseAndLocalise)
     EXPECT_EQ(unitsOf(line), u"1\u060C2");
 }
 
-TEST(TextShaper, ArabicContextualForms)
-{
+TEST(TextShaper, ArabicContextualForms) {
     RightToLeftTextShaper rtl;
     // Lam-alef at the start of a word, and after a joining letter.
     ShapedLine line = lineOf(u"\u0644\u0627");
@@ -114,8 +108,7 @@ TEST(TextShaper, ArabicContextualForms)
     EXPECT_EQ(unitsOf(line), u"\uFE91\uFE90 \u0662\u0661\u060C\u0665");
 }
 
-TEST(TextShaper, ReorderRunsAndMarkup)
-{
+TEST(TextShaper, ReorderRunsAndMarkup) {
     RightToLeftTextShaper rtl;
     // Left-to-right words in a right-to-left line are reversed, parentheses mirrored.
     ShapedLine line = lineOf(u"\u05D0 abc def");

@@ -1,5 +1,5 @@
-#include "core/Thread.h"
-#include "core/WaitingThread.h"
+#include "core/threading/Thread.h"
+#include "core/threading/WaitingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +272,7 @@ TEST(WaitingThread, CancelOnAnIdleWorkerReturnsAtOnce) {
 struct WaitingJob {
     WaitingThread* worker;
     std::atomic<bool> started{false};
-    std::atomic<uint32_t> waitResult{99};
+    std::atomic<bool> signalled{false};
 };
 
 // Waits on the notification event until cancelled.
@@ -280,20 +280,20 @@ void waitForNotification(void* context, void*, const std::atomic<bool>* stopFlag
     auto* job = static_cast<WaitingJob*>(context);
     job->started = true;
     while (!stopFlag->load()) {
-        job->waitResult = job->worker->wait(0);
+        job->signalled = job->worker->wait(0);
     }
 }
 
 TEST(WaitingThread, CancelReleasesAJobWaitingOnTheNotification) {
     WaitingThread worker;
     WaitingJob job{&worker};
-    EXPECT_EQ(worker.wait(10), platform::kWaitTimedOut);
+    EXPECT_FALSE(worker.wait(10));
     worker.post(waitForNotification, nullptr, nullptr, &job, nullptr, 0);
     ASSERT_TRUE(eventually([&] { return job.started.load(); }));
     EXPECT_TRUE(worker.isPending());
     EXPECT_TRUE(worker.cancel());
     EXPECT_FALSE(worker.isPending());
-    EXPECT_EQ(job.waitResult.load(), platform::kWaitSignalled);
+    EXPECT_TRUE(job.signalled.load());
 }
 
 TEST(WaitingThread, AJobWithoutContextIsDropped) {

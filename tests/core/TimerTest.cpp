@@ -1,7 +1,7 @@
-#include "core/ActionTimer.h"
-#include "core/Stopwatch.h"
-#include "core/TimerSlot.h"
-#include "core/WindowTimer.h"
+#include "core/threading/ActionTimer.h"
+#include "core/threading/Stopwatch.h"
+#include "core/threading/TimerSlot.h"
+#include "core/threading/WindowTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
 

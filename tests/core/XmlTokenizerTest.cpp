@@ -1,6 +1,6 @@
-#include "core/XmlElementText.h"
-#include "core/XmlFileSource.h"
-#include "core/XmlTokenizer.h"
+#include "core/io/XmlElementText.h"
+#include "core/io/XmlFileSource.h"
+#include "core/io/XmlTokenizer.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -19,21 +19,34 @@ using ::testing::ElementsAreArray;
 // "C:chunk", "<!--", "-->", "<![", "]]>", "<!E", "E>", "end", "error".
 std::string describe(XmlToken token, XmlTokenizer& tokenizer) {
     switch (token) {
-        case XmlToken::Error: return "error";
-        case XmlToken::EndOfInput: return "end";
-        case XmlToken::StartTag: return std::string("S:") + tokenizer.tagName();
-        case XmlToken::EndTag: return std::string("E:") + tokenizer.tagName();
+        case XmlToken::Error:
+            return "error";
+        case XmlToken::EndOfInput:
+            return "end";
+        case XmlToken::StartTag:
+            return std::string("S:") + tokenizer.tagName();
+        case XmlToken::EndTag:
+            return std::string("E:") + tokenizer.tagName();
         case XmlToken::Attribute:
             return std::string("A:") + tokenizer.attributeName() + "=" + tokenizer.text();
-        case XmlToken::Text: return std::string("T:") + tokenizer.text();
-        case XmlToken::Whitespace: return std::string("W:") + tokenizer.text();
-        case XmlToken::Chunk: return std::string("C:") + tokenizer.text();
-        case XmlToken::CommentStart: return "<!--";
-        case XmlToken::CommentEnd: return "-->";
-        case XmlToken::CdataStart: return "<![";
-        case XmlToken::CdataEnd: return "]]>";
-        case XmlToken::EntityDeclStart: return "<!E";
-        case XmlToken::EntityDeclEnd: return "E>";
+        case XmlToken::Text:
+            return std::string("T:") + tokenizer.text();
+        case XmlToken::Whitespace:
+            return std::string("W:") + tokenizer.text();
+        case XmlToken::Chunk:
+            return std::string("C:") + tokenizer.text();
+        case XmlToken::CommentStart:
+            return "<!--";
+        case XmlToken::CommentEnd:
+            return "-->";
+        case XmlToken::CdataStart:
+            return "<![";
+        case XmlToken::CdataEnd:
+            return "]]>";
+        case XmlToken::EntityDeclStart:
+            return "<!E";
+        case XmlToken::EntityDeclEnd:
+            return "E>";
     }
     return "?";
 }
@@ -75,8 +88,7 @@ TEST(XmlTokenizer, TokenSequences) {
         {"<!ENTITY e \"a>b\">", {"<!E", "C: e \"a>b\"", "E>", "end"}},
         {"</a b>", {"error"}},
         {"< b>", {"S:", "A:b=", "end"}},
-        {"<?xml version=\"1.0\"?><r/>",
-         {"S:?xml", "A:version=1.0", "A:?=", "S:r", "E:r", "end"}},
+        {"<?xml version=\"1.0\"?><r/>", {"S:?xml", "A:version=1.0", "A:?=", "S:r", "E:r", "end"}},
         {"<!DOCTYPE html>", {"S:!DOCTYPE", "A:html=", "end"}},
         {"<a", {"error"}},
         {"<a x='1", {"S:a", "error"}},
@@ -107,8 +119,7 @@ TEST(XmlTokenizer, LongTextsAreCutAndChunked) {
     EXPECT_EQ(text[1], "S:a");
 
     EXPECT_THAT(tokenize("<![CDATA[" + letters + "]]>"),
-                ElementsAre("<![", "C:" + letters.substr(0, 2047), "C:" + letters.substr(0, 953),
-                            "]]>", "end"));
+                ElementsAre("<![", "C:" + letters.substr(0, 2047), "C:" + letters.substr(0, 953), "]]>", "end"));
 
     const std::string longName(200, 'n');
     EXPECT_THAT(tokenize("<" + longName + ">"), ElementsAre("S:" + longName.substr(0, 127), "end"));
@@ -118,10 +129,8 @@ TEST(XmlTokenizer, EndMarkerAcrossChunkBoundaryIsNotDelivered) {
     // The buffer fills right after "--"; the marker must not leak into the
     // first chunk.
     const std::string body(2045, 'c');
-    EXPECT_THAT(tokenize("<!--" + body + "-->"),
-                ElementsAre("<!--", "C:" + body, "C:", "-->", "end"));
-    EXPECT_THAT(tokenize("<!--" + body + "--x-->"),
-                ElementsAre("<!--", "C:" + body, "C:--x", "-->", "end"));
+    EXPECT_THAT(tokenize("<!--" + body + "-->"), ElementsAre("<!--", "C:" + body, "C:", "-->", "end"));
+    EXPECT_THAT(tokenize("<!--" + body + "--x-->"), ElementsAre("<!--", "C:" + body, "C:--x", "-->", "end"));
 }
 
 TEST(XmlTokenizer, TextAsNumber) {
@@ -142,9 +151,7 @@ public:
     using XmlTokenizer::XmlTokenizer;
 
 protected:
-    char resolveEntity(const char* name, int length) override {
-        return std::string(name, length) == "star" ? '*' : 0;
-    }
+    char resolveEntity(const char* name, int length) override { return std::string(name, length) == "star" ? '*' : 0; }
 };
 
 TEST(XmlTokenizer, ResolveEntityExtendsTheBuiltins) {

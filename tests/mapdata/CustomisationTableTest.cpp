@@ -1,6 +1,6 @@
 #include "mapdata/CustomisationTable.h"
 
-#include "ChcWriter.h"
+#include "customisation/CustomisationTableWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@ namespace {
 
 using tools::ChcEntry;
 
-ChcEntry text(uint16_t id, const std::string& value) { return {id, ChcEntry::Text, 0, value}; }
-ChcEntry number(uint16_t id, uint32_t value) { return {id, ChcEntry::Number, value, {}}; }
+ChcEntry text(uint16_t id, const std::string& value) {
+    return {id, ChcEntry::Text, 0, value};
+}
+ChcEntry number(uint16_t id, uint32_t value) {
+    return {id, ChcEntry::Number, value, {}};
+}
 
 class CustomisationTableTest : public ::testing::Test {
 protected:
@@ -76,7 +80,10 @@ TEST_F(CustomisationTableTest, RefusesMissingMarkedOrMalformedFiles) {
     EXPECT_FALSE(table_.loadCustomisation());
     EXPECT_FALSE(load(tools::chcBytes({text(3, "Korvel")}, 1)));
     std::vector<uint8_t> good = tools::chcBytes({text(3, "Korvel"), number(7, 5)});
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"empty", {}},
         {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 2)},
         {"text without its end", {2, 0, 3, 0, 4, 0, 3, 0, 0xB4, 0x90}},

@@ -85,7 +85,10 @@ TEST_F(MapContentTest, RoadGraphLinksAreTheirElements) {
 }
 
 TEST_F(MapContentTest, LinkAttributesOfEverySetSurviveTheGraph) {
-    struct Case { uint16_t minor; std::vector<uint32_t> values; };
+    struct Case {
+        uint16_t minor;
+        std::vector<uint32_t> values;
+    };
     // Sets A and B store values as 4-bit groups ended by 15 (0x3F is one
     // byte, 0xF421 two); set C as plain numbers.
     const Case cases[] = {{14, {0x3F, 0xF421}}, {15, {0x3F, 0xF421}}, {18, {5, 70000}}};
@@ -182,9 +185,15 @@ TEST_F(MapContentTest, NamesDecodeByMode) {
     const uint32_t variant = content.addVariantRecord(0, main, content.nameTokens("Other Name"));
     open(content);
 
-    struct Case { int mode; const char* text; int status; };
-    const Case withSeparator[] = {{0, "Alpha", MapFile::kNamePart},   {1, "Alpha", MapFile::kNamePart},
-                                  {2, "Beta", MapFile::kNameWhole},   {-1, "Alpha Beta", MapFile::kNameWhole},
+    struct Case {
+        int mode;
+        const char* text;
+        int status;
+    };
+    const Case withSeparator[] = {{0, "Alpha", MapFile::kNamePart},
+                                  {1, "Alpha", MapFile::kNamePart},
+                                  {2, "Beta", MapFile::kNameWhole},
+                                  {-1, "Alpha Beta", MapFile::kNameWhole},
                                   {3, "Alpha Beta", MapFile::kNameWhole}};
     std::string text;
     for (const Case& c : withSeparator) {
@@ -196,7 +205,9 @@ TEST_F(MapContentTest, NamesDecodeByMode) {
     EXPECT_EQ(map->decodeName(plainAt, text, 0, nullptr, nullptr, false), MapFile::kNameEmpty);
     EXPECT_EQ(text, "");
     EXPECT_EQ(map->decodeName(plainAt, text, 1, nullptr, nullptr, false), MapFile::kNameWhole);
-    EXPECT_EQ(text, "Gamma\x03" "Delta");
+    EXPECT_EQ(text,
+              "Gamma\x03"
+              "Delta");
 
     const std::vector<std::string> search{"gam", "delta"};
     int matches = 0;
@@ -251,7 +262,10 @@ TEST_F(MapContentTest, StreetsNameTheirRoadsAndHoldHouseNumbers) {
     EXPECT_FALSE(map->elementHasHouseNumbers(content.elementOffset(unnamed)));
     EXPECT_EQ(map->readElementNameRef(content.elementOffset(unnamed)), 0u);
 
-    struct Case { uint32_t number, found; MapPoint point; };
+    struct Case {
+        uint32_t number, found;
+        MapPoint point;
+    };
     const Case cases[] = {{4, 4, {kX + 250, 0}}, {5, 5, {kX + 500, 0}}, {12, 10, {kX + 500, 0}}};
     for (const Case& c : cases) {
         uint32_t found = 0, record = 0;

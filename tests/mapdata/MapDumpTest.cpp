@@ -1,5 +1,5 @@
+#include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapwriter/MapWriter.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -25,8 +25,7 @@ struct DumpResult {
 
 DumpResult runMapdump(const test::TempDir& dir, const std::string& map) {
     const std::string errPath = dir.file("stderr.txt");
-    const std::string command =
-        std::string(KORVEL_BINARY_DIR) + "/bin/mapdump '" + map + "' 2>'" + errPath + "'";
+    const std::string command = std::string(KORVEL_BINARY_DIR) + "/bin/mapdump '" + map + "' 2>'" + errPath + "'";
     DumpResult result;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[512];
@@ -61,8 +60,8 @@ TEST(MapDump, PrintsHeaderSectionsAndChecksumVerdict) {
     EXPECT_THAT(ok.out, HasSubstr("description \"Demo\"\n"));
     EXPECT_THAT(ok.out, HasSubstr("countries 423\n"));
     EXPECT_THAT(ok.out, HasSubstr("section 0x5007 offset " + std::to_string(writer.sectionBodyOffset(0)) +
-                                  " length 88\nsection 0x4000 offset " +
-                                  std::to_string(writer.sectionBodyOffset(1)) + " length 3\n"));
+                                  " length 88\nsection 0x4000 offset " + std::to_string(writer.sectionBodyOffset(1)) +
+                                  " length 3\n"));
     EXPECT_THAT(ok.out, HasSubstr("checksum ok\n"));
 
     mapwriter::flipByte(image, image.size() - 1);

@@ -1,8 +1,8 @@
 #include "mapdata/MapFile.h"
 
+#include "map/ByteBuffer.h"
+#include "map/MapWriter.h"
 #include "mapdata/PageCache.h"
-#include "mapwriter/ByteBuffer.h"
-#include "mapwriter/MapWriter.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -16,8 +16,8 @@
 namespace korvel {
 namespace {
 
-using ::testing::HasSubstr;
 using mapwriter::MapWriter;
+using ::testing::HasSubstr;
 
 constexpr uint32_t kDataSection = 0x4000;
 
@@ -145,17 +145,17 @@ struct RejectCase {
 TEST_F(MapFileTest, RejectsBrokenHeaders) {
     writer.addSection(kDataSection, std::vector<uint8_t>(40, 1));
     const RejectCase cases[] = {
-        {"size + 1", nullptr, [](auto& image) { mapwriter::setStoredFileSize(image, image.size() + 1); },
-         "differs"},
-        {"size - 1", nullptr, [](auto& image) { mapwriter::setStoredFileSize(image, image.size() - 1); },
-         "differs"},
+        {"size + 1", nullptr, [](auto& image) { mapwriter::setStoredFileSize(image, image.size() + 1); }, "differs"},
+        {"size - 1", nullptr, [](auto& image) { mapwriter::setStoredFileSize(image, image.size() - 1); }, "differs"},
         {"version 2.2", [](MapWriter& w) { w.header().versionMinor = 2; }, nullptr, "older than 2.3"},
-        {"version 1.9", [](MapWriter& w) { w.header().versionMajor = 1; w.header().versionMinor = 9; },
+        {"version 1.9",
+         [](MapWriter& w) {
+             w.header().versionMajor = 1;
+             w.header().versionMinor = 9;
+         },
          nullptr, "older than 2.3"},
-        {"overview grid off by one", [](MapWriter& w) { w.header().overviewGrid.maxX += 1; }, nullptr,
-         "overview grid"},
-        {"detail grid off by one", [](MapWriter& w) { w.header().detailGrid.maxY -= 1; }, nullptr,
-         "detail grid"},
+        {"overview grid off by one", [](MapWriter& w) { w.header().overviewGrid.maxX += 1; }, nullptr, "overview grid"},
+        {"detail grid off by one", [](MapWriter& w) { w.header().detailGrid.maxY -= 1; }, nullptr, "detail grid"},
         {"digest damaged", nullptr,
          [](auto& image) {
              // The digest follows the neighbour list 41, 43 and its 0.
@@ -177,12 +177,12 @@ TEST_F(MapFileTest, RejectsBrokenHeaders) {
              mapwriter::setStoredFileSize(image, 500);
          },
          "shorter"},
-        {"signed span over 183 bytes", [](MapWriter& w) { w.header().description = std::string(170, 'd'); },
-         nullptr, "exceeds 183"},
-        {"section beyond the file end", nullptr,
-         [](auto& image) { image[kMapHeaderLimit + 2 + 4] = 0x7F; }, "section chain"},
-        {"malformed section id", nullptr,
-         [](auto& image) { std::fill_n(image.begin() + kMapHeaderLimit, 7, 0xFF); }, "section chain"},
+        {"signed span over 183 bytes", [](MapWriter& w) { w.header().description = std::string(170, 'd'); }, nullptr,
+         "exceeds 183"},
+        {"section beyond the file end", nullptr, [](auto& image) { image[kMapHeaderLimit + 2 + 4] = 0x7F; },
+         "section chain"},
+        {"malformed section id", nullptr, [](auto& image) { std::fill_n(image.begin() + kMapHeaderLimit, 7, 0xFF); },
+         "section chain"},
     };
     for (const RejectCase& c : cases) {
         MapWriter damaged = writer;

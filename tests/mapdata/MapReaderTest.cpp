@@ -1,7 +1,7 @@
 #include "mapdata/MapReader.h"
 
-#include "core/File.h"
-#include "core/WritableFile.h"
+#include "core/io/File.h"
+#include "core/io/WritableFile.h"
 #include "mapdata/MbFileWriter.h"
 #include "mapdata/PageCache.h"
 #include "support/TempDir.h"
@@ -41,8 +41,13 @@ TEST(MapReaderVarints, DecodeTheTableOfForms) {
         EXPECT_FALSE(reader.failed());
     }
     const VarintCase signedCases[] = {
-        {{0x00}, 0}, {{0x7F}, -1}, {{0x40}, -64}, {{0x3F}, 63}, {{0x80, 0x40}, 64},
-        {{0xFF, 0x3F}, -65}, {{0xF8, 0x80, 0x80, 0x80, 0x00}, INT32_MIN},
+        {{0x00}, 0},
+        {{0x7F}, -1},
+        {{0x40}, -64},
+        {{0x3F}, 63},
+        {{0x80, 0x40}, 64},
+        {{0xFF, 0x3F}, -65},
+        {{0xF8, 0x80, 0x80, 0x80, 0x00}, INT32_MIN},
     };
     for (const VarintCase& c : signedCases) {
         MapReader reader;
@@ -68,7 +73,10 @@ TEST(MapReaderVarints, OverlongFormsPutTheReaderInErrorState) {
         Bytes bytes;
         int form;  // 0 unsigned, 1 signed, 2 64-bit
     } cases[] = {
-        {Bytes(6, 0x80), 0}, {Bytes(6, 0xC0), 1}, {Bytes(11, 0x80), 2}, {{0x81}, 0},
+        {Bytes(6, 0x80), 0},
+        {Bytes(6, 0xC0), 1},
+        {Bytes(11, 0x80), 2},
+        {{0x81}, 0},
     };
     for (const auto& c : cases) {
         Bytes bytes = c.bytes;
@@ -89,8 +97,8 @@ TEST(MapReaderVarints, OverlongFormsPutTheReaderInErrorState) {
 }
 
 TEST(MapReaderVarints, WriterEncodingRoundTrips) {
-    const uint32_t unsignedValues[] = {0, 127, 128, 16383, 16384, (1u << 21) - 1, 1u << 21,
-                                       (1u << 28) - 1, 1u << 28, 0xFFFFFFFF};
+    const uint32_t unsignedValues[] = {0,        127,       128, 16383, 16384, (1u << 21) - 1, 1u << 21, (1u << 28) - 1,
+                                       1u << 28, 0xFFFFFFFF};
     const size_t unsignedSizes[] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
     for (size_t i = 0; i < std::size(unsignedValues); ++i) {
         uint8_t bytes[kMbMaxBytes];
@@ -99,8 +107,8 @@ TEST(MapReaderVarints, WriterEncodingRoundTrips) {
         reader.initOnMemory(bytes, unsignedSizes[i]);
         EXPECT_EQ(reader.readMbUint32(), unsignedValues[i]);
     }
-    const int32_t signedValues[] = {-1, -64, 63, 64, -65, -8192, 8191, 8192, -(1 << 20), (1 << 20) - 1,
-                                    -(1 << 27), 1 << 27, INT32_MIN, INT32_MAX};
+    const int32_t signedValues[] = {-1,         -64,           63,         64,      -65,       -8192,    8191, 8192,
+                                    -(1 << 20), (1 << 20) - 1, -(1 << 27), 1 << 27, INT32_MIN, INT32_MAX};
     const size_t signedSizes[] = {1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 5, 5, 5};
     for (size_t i = 0; i < std::size(signedValues); ++i) {
         uint8_t bytes[kMbMaxBytes];

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppEnvironment.h"
+#include "core/config/AppEnvironment.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"

@@ -9,8 +9,7 @@ namespace {
 
 constexpr int32_t kAll = MapScaleTable::kAlwaysDrawn;
 
-TEST(MapScaleTable, FirstAndSecondDefaults)
-{
+TEST(MapScaleTable, FirstAndSecondDefaults) {
     MapScaleTable first;
     EXPECT_EQ(first.version, 1);
     EXPECT_EQ(first.layerThresholds[7], kAll);
@@ -41,8 +40,7 @@ TEST(MapScaleTable, FirstAndSecondDefaults)
     EXPECT_EQ(second.appearanceValues, first.appearanceValues);
 }
 
-TEST(MapScaleTable, DefaultsCarryTheirNames)
-{
+TEST(MapScaleTable, DefaultsCarryTheirNames) {
     int found = 0;
     for (const auto& entry : MapScaleTable::sharedDefaults()) {
         if (entry.name == "EToponymyFerry") {
@@ -61,8 +59,7 @@ TEST(MapScaleTable, DefaultsCarryTheirNames)
     EXPECT_EQ(found, 2);
 }
 
-TEST(MapScaleTable, SetLabelSizeByName)
-{
+TEST(MapScaleTable, SetLabelSizeByName) {
     MapScaleTable table;
     const MapScaleTable original;
     EXPECT_TRUE(table.setLabelSize("ToponymyFerry", 11));

@@ -15,13 +15,17 @@ constexpr int32_t kX = 600000;
 
 TEST(PointListGeometry, NearestPointOnPolyline) {
     const PointBuffer bend{{0, 0}, {1000, 0}, {1000, 1000}};
-    struct Case { MapPoint position; MapPoint expected; int index; };
+    struct Case {
+        MapPoint position;
+        MapPoint expected;
+        int index;
+    };
     const Case cases[] = {
-        {{500, 30}, {500, 0}, 1},        // onto the first piece
-        {{1000, 0}, {1000, 0}, 2},       // exactly on the middle vertex
-        {{1100, -100}, {1000, 0}, 1},    // outside the elbow: the vertex itself
-        {{-50, 10}, {0, 0}, 1},          // before the first point
-        {{1000, 1200}, {1000, 1000}, 2}, // past the last point
+        {{500, 30}, {500, 0}, 1},         // onto the first piece
+        {{1000, 0}, {1000, 0}, 2},        // exactly on the middle vertex
+        {{1100, -100}, {1000, 0}, 1},     // outside the elbow: the vertex itself
+        {{-50, 10}, {0, 0}, 1},           // before the first point
+        {{1000, 1200}, {1000, 1000}, 2},  // past the last point
         {{990, 500}, {1000, 500}, 2},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #include "mapdata/RegionIndex.h"
 
-#include "RasterIndexWriter.h"
+#include "raster/RasterIndexWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +49,13 @@ protected:
 
 TEST_F(RegionIndexTest, EvenOddRuleCountsUpperEndsAndSkipsHorizontalEdges) {
     RegionPolygon sq = polygon(square("sq", 0, 0, 10, 10));
-    struct Case { int32_t x, y; int inside; } cases[] = {
-        {5, 5, 1}, {5, 10, 1},  // top edge: the vertical edges' upper ends count
-        {5, 0, 0},              // bottom edge: lower ends do not count
-        {0, 5, 1}, {10, 5, 0},  // crossings must lie strictly right of the point
+    struct Case {
+        int32_t x, y;
+        int inside;
+    } cases[] = {
+        {5, 5, 1},  {5, 10, 1},  // top edge: the vertical edges' upper ends count
+        {5, 0, 0},               // bottom edge: lower ends do not count
+        {0, 5, 1},  {10, 5, 0},  // crossings must lie strictly right of the point
         {11, 5, 0}, {5, -1, 0},
     };
     for (const Case& c : cases) {
@@ -68,7 +71,10 @@ TEST_F(RegionIndexTest, EvenOddRuleCountsUpperEndsAndSkipsHorizontalEdges) {
 TEST_F(RegionIndexTest, LoadRejectsMissingAndMalformedFiles) {
     EXPECT_EQ(RegionIndex::load(folder_), 0);
     std::vector<uint8_t> good = tools::regionIndexBytes({square("a", 0, 0, 5, 5), square("b", 1, 1, 2, 2)});
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"wrong magic", {'O', 'J', 0, 0, 0, 0}},
         {"negative count", {'O', 'I', 0xFF, 0xFF, 0xFF, 0xFF}},
         {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
@@ -87,9 +93,9 @@ TEST_F(RegionIndexTest, LoadRejectsMissingAndMalformedFiles) {
 }
 
 TEST_F(RegionIndexTest, TileFileComesFromTheFirstRegionHoldingACorner) {
-    ASSERT_TRUE(tools::writeRegionIndex(
-        folder_, {square("Westmark-Lowlands", 0, 0, 100, 100), square("East", 50, 0, 200, 100),
-                  square("../../etc/x", 300, 300, 400, 400)}));
+    ASSERT_TRUE(
+        tools::writeRegionIndex(folder_, {square("Westmark-Lowlands", 0, 0, 100, 100), square("East", 50, 0, 200, 100),
+                                          square("../../etc/x", 300, 300, 400, 400)}));
     std::string path;
     EXPECT_EQ(RegionIndex::tileFileFor({60, 50, 70, 40}, path, '1', 'E', folder_), 0);
     EXPECT_EQ(path, folder_ + "1E_Westmark-L");

@@ -8,10 +8,12 @@ namespace korvel {
 namespace {
 
 TEST(RoadAttributes, SetChosenByVersion) {
-    struct Case { uint16_t major, minor; RoadAttributeSet set; };
-    const Case cases[] = {{2, 3, RoadAttributeSet::A},  {2, 14, RoadAttributeSet::A},
-                          {2, 15, RoadAttributeSet::B}, {2, 16, RoadAttributeSet::B},
-                          {2, 17, RoadAttributeSet::C}, {3, 0, RoadAttributeSet::C}};
+    struct Case {
+        uint16_t major, minor;
+        RoadAttributeSet set;
+    };
+    const Case cases[] = {{2, 3, RoadAttributeSet::A},  {2, 14, RoadAttributeSet::A}, {2, 15, RoadAttributeSet::B},
+                          {2, 16, RoadAttributeSet::B}, {2, 17, RoadAttributeSet::C}, {3, 0, RoadAttributeSet::C}};
     for (const Case& c : cases) {
         EXPECT_EQ(roadAttributeSetForVersion(c.major, c.minor), c.set) << c.major << "." << c.minor;
         RoadAttributeCodec codec = RoadAttributeCodec::forVersion(c.major, c.minor);

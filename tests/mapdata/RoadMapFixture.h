@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
 #include "support/TempDir.h"
 
 namespace korvel::test {
@@ -37,8 +37,8 @@ protected:
         uint32_t length = 0;
         const uint32_t at = map->findSection(RoadGraphSection::kSectionId, &length);
         ASSERT_NE(at, 0u);
-        graph = std::make_unique<RoadGraphSection>(SectionWindow{map->file(), map->fileId(), at, length},
-                                                   map->fileId(), codec.attributes.get(), codec.accessor.get());
+        graph = std::make_unique<RoadGraphSection>(SectionWindow{map->file(), map->fileId(), at, length}, map->fileId(),
+                                                   codec.attributes.get(), codec.accessor.get());
         ASSERT_TRUE(graph->load(true)) << graph->error();
     }
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "map/MapWriter.h"
+#include "map/SectionWriters.h"
 #include "mapdata/CompressedSection.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 #include "mapdata/TextRecordSection.h"
-#include "mapwriter/MapWriter.h"
-#include "mapwriter/SectionWriters.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -76,7 +76,11 @@ TEST_F(SectionReadersTest, CompressedPagesReadAcrossTheirBoundaries) {
 
 TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
     std::vector<uint8_t> good = *compressSection(pattern(9000));
-    struct Case { const char* what; uint32_t at; uint32_t value; };
+    struct Case {
+        const char* what;
+        uint32_t at;
+        uint32_t value;
+    };
     const Case headers[] = {{"mark", 0, 0xCAFF}, {"page parameter", 8, 3000}, {"page table", 12, 0xFFFFFF}};
     for (const Case& c : headers) {
         std::vector<uint8_t> body = good;
@@ -105,9 +109,9 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
 
 TEST_F(SectionReadersTest, LaneSetsAndRecords) {
     LaneSectionWriter lanes(1, 2, 3, 4);
-    const uint32_t block = lanes.addBlock({{{2, 3, 0}, {{1, 2}}}},
-                                         {{.valueB = 1, .flags = 3, .valueA = 15},
-                                          {.valueB = 300, .valueA = 1, .valueC = 5, .valueD = 9}});
+    const uint32_t block = lanes.addBlock(
+        {{{2, 3, 0}, {{1, 2}}}},
+        {{.valueB = 1, .flags = 3, .valueA = 15}, {.valueB = 300, .valueA = 1, .valueC = 5, .valueD = 9}});
     const uint32_t twoSets = lanes.addBlock({{{1}, {{0, 1}, {2, 3}}}, {{4, 4}, {{5, 6}}}}, {});
     openWith(LaneSection::kSectionId, lanes.build());
     LaneSection section(map->file(), map->fileId(), window.base, window.length);
@@ -194,7 +198,8 @@ TEST_F(SectionReadersTest, TextRecordsChooseTheirLanguage) {
 }
 
 TEST_F(SectionReadersTest, CodeRecords) {
-    openWith(CodeRecordSection::kSectionId, buildCodeRecordSection(7, 8, {{"AB", {1, 2, 3, 4}}, {"WXYZ", {5, 6, 7, 8}}}));
+    openWith(CodeRecordSection::kSectionId,
+             buildCodeRecordSection(7, 8, {{"AB", {1, 2, 3, 4}}, {"WXYZ", {5, 6, 7, 8}}}));
     CodeRecordSection section(map->file(), map->fileId(), window.base, window.length);
     ASSERT_TRUE(section.isValid()) << section.error();
     EXPECT_EQ(section.firstWord(), 7u);

@@ -40,10 +40,15 @@ std::vector<uint8_t> header(uint32_t formatLength, const char* next, uint32_t ne
 }
 
 TEST(WaveHeaderTest, FindsTheSamplesAfterTheFormatChunk) {
-    struct Case { uint32_t formatLength; const char* next; uint32_t nextLength; uint32_t length, offset; } cases[] = {
+    struct Case {
+        uint32_t formatLength;
+        const char* next;
+        uint32_t nextLength;
+        uint32_t length, offset;
+    } cases[] = {
         {16, "data", 88200, 88200, 44},  // the canonical 44-byte header
         {18, "data", 100, 100, 46},
-        {18, "fact", 4, 5000, 58},       // a 12-byte fact chunk, then data
+        {18, "fact", 4, 5000, 58},  // a 12-byte fact chunk, then data
         {16, "fact", 6, 5000, 58},
     };
     for (const Case& c : cases) {
@@ -62,7 +67,11 @@ TEST(WaveHeaderTest, RejectsWhatItCannotReadSafely) {
     std::vector<uint8_t> adpcm = header(16, "data");
     put16(adpcm, 20, 2);
     std::vector<uint8_t> shortBlock = header(16, "data");
-    struct Case { const char* what; std::vector<uint8_t> bytes; std::size_t length; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::size_t length;
+    } cases[] = {
         {"not PCM", adpcm, kWaveHeaderBlock},
         {"format chunk too long", header(101, "data"), kWaveHeaderBlock},
         {"format chunk too short for its values", header(8, "data"), kWaveHeaderBlock},

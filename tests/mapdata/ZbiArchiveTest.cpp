@@ -1,7 +1,7 @@
 #include "mapdata/ZbiArchive.h"
 
-#include "ZbiWriter.h"
-#include "core/BufferedFile.h"
+#include "archive/ZbiWriter.h"
+#include "core/io/BufferedFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@ using tools::ZbiEntrySpec;
 using tools::ZbiInfoSpec;
 using tools::ZbiLayout;
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 class ZbiArchiveTest : public ::testing::Test {
 protected:
@@ -52,9 +54,8 @@ protected:
 
 TEST_F(ZbiArchiveTest, EntriesOpenByNameWithoutCase) {
     ZbiArchive archive;
-    ASSERT_TRUE(archive.open(write(build({{"Images/Icon.PNG", bytesOf("icon bytes")},
-                                          {"images/other.png", bytesOf("other")},
-                                          {"empty", {}}}))))
+    ASSERT_TRUE(archive.open(write(
+        build({{"Images/Icon.PNG", bytesOf("icon bytes")}, {"images/other.png", bytesOf("other")}, {"empty", {}}}))))
         << archive.lastError();
     EXPECT_EQ(readEntry(archive, "images/icon.png"), "icon bytes");
     EXPECT_EQ(readEntry(archive, "IMAGES/ICON.png"), "icon bytes");
@@ -90,7 +91,10 @@ TEST_F(ZbiArchiveTest, OpenRejectsBadHeaders) {
     longer.push_back(0);
     std::vector<uint8_t> noInfo = good;
     noInfo[9] &= static_cast<uint8_t>(~0x0C);  // the flags byte after a one-byte longest-name length
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"one byte longer than stored", longer},
         {"stored size one less", patched(layout.infoOffset + 4, static_cast<uint32_t>(good.size() - 1))},
         {"no information block", noInfo},

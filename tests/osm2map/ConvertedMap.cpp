@@ -8,8 +8,7 @@
 
 namespace korvel::test {
 
-const ConvertedMap& liechtensteinMap()
-{
+const ConvertedMap& liechtensteinMap() {
     static const TempDir folder;
     static const ConvertedMap map = [] {
         ConvertedMap converted;

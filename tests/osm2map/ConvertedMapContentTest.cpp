@@ -5,7 +5,7 @@
 #include "ConvertedMap.h"
 #include "OsmOracle.h"
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
@@ -29,8 +29,7 @@ constexpr uint32_t kPoiEntry = 6;
 
 class ConvertedMapContent : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
         codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
         uint32_t length = 0;
@@ -44,8 +43,7 @@ protected:
     // Calls visit(reader) with the reader at the body of every entry of
     // `kind` in the detail grid.
     template <typename Visit>
-    void forEachEntry(uint32_t kind, Visit visit)
-    {
+    void forEachEntry(uint32_t kind, Visit visit) {
         const GridDescriptor& grid = map.detailGrid();
         for (uint32_t row = 0; row < grid.rows; ++row) {
             for (uint32_t column = 0; column < grid.columns; ++column) {
@@ -58,8 +56,7 @@ protected:
     }
 
     // Offsets of every road element of the detail grid.
-    std::vector<uint32_t> roadElements()
-    {
+    std::vector<uint32_t> roadElements() {
         std::vector<uint32_t> offsets;
         for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
             forEachEntry(roadClass * 16 + 4, [&](ElementReader& reader) {
@@ -68,8 +65,8 @@ protected:
                     ElementHeader header;
                     PointBuffer points;
                     ASSERT_TRUE(reader.readElementHeader(header));
-                    ASSERT_TRUE(reader.readPoints(header.pointCount, MapPoint{map.origin(1).x, map.origin(1).y},
-                                                  points));
+                    ASSERT_TRUE(
+                        reader.readPoints(header.pointCount, MapPoint{map.origin(1).x, map.origin(1).y}, points));
                 }
             });
         }
@@ -82,14 +79,12 @@ protected:
     std::unique_ptr<RoadGraphSection> graph;
 };
 
-osmium::Location locationOf(MapPoint point)
-{
+osmium::Location locationOf(MapPoint point) {
     return osmium::Location(static_cast<double>(point.x) / kUnitsPerDegree,
                             static_cast<double>(point.y) / kUnitsPerDegree);
 }
 
-TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract)
-{
+TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract) {
     const test::OsmOracle& oracle = test::liechtensteinOracle();
     const std::vector<uint32_t> offsets = roadElements();
     EXPECT_EQ(offsets.size(), oracle.roadElements);
@@ -125,8 +120,7 @@ TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract)
     EXPECT_NEAR(metres, oracle.totalLengthMetres, oracle.totalLengthMetres * 0.01);
 }
 
-TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet)
-{
+TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet) {
     const test::OsmOracle& oracle = test::liechtensteinOracle();
     ASSERT_GE(oracle.streetSamples.size(), 5u);
     for (const test::StreetSample& sample : oracle.streetSamples) {
@@ -134,9 +128,8 @@ TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet)
         const int count =
             map.queryElementsNear(degreesToUnitsD(sample.lon), degreesToUnitsD(sample.lat), 300, hits, 4, 0);
         ASSERT_GT(count, 0) << sample.name;
-        const NearRoadHit* best = std::min_element(hits, hits + count, [](const NearRoadHit& a, const NearRoadHit& b) {
-            return a.distance2 < b.distance2;
-        });
+        const NearRoadHit* best = std::min_element(
+            hits, hits + count, [](const NearRoadHit& a, const NearRoadHit& b) { return a.distance2 < b.distance2; });
         EXPECT_LT(best->distance2, 100u) << sample.name;  // within 2 m
         std::string name;
         map.decodeName(best->offset, name, 1, nullptr, nullptr, false);
@@ -144,8 +137,7 @@ TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet)
     }
 }
 
-TEST_F(ConvertedMapContent, RoutingGraphIsConsistent)
-{
+TEST_F(ConvertedMapContent, RoutingGraphIsConsistent) {
     const osm2map::RoadNetwork& network = test::liechtensteinMap().network;
     ASSERT_EQ(graph->nodeCount(), network.nodes().size());
     const RoadAttributes& attributes = *codec.attributes;
@@ -208,8 +200,7 @@ TEST_F(ConvertedMapContent, RoutingGraphIsConsistent)
     EXPECT_GE(largest * 100, graph->nodeCount() * 95u);
 }
 
-TEST_F(ConvertedMapContent, SettlementsAndPointsOfInterestLieInTheirCells)
-{
+TEST_F(ConvertedMapContent, SettlementsAndPointsOfInterestLieInTheirCells) {
     std::set<std::string> places;
     forEachEntry(kPlaceEntry, [&](ElementReader& reader) {
         while (reader.tell() < reader.entryEnd) {

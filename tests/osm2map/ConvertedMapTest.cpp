@@ -6,14 +6,14 @@
 #include "TransitMatrix.h"
 #include "support/TempDir.h"
 
-#include "core/AppEnvironment.h"
-#include "core/WorldUnits.h"
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/NodeMatrixSection.h"
-#include "mapdata/RoadGraphSection.h"
-#include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
+#include "mapdata/RoadGraphSection.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,12 @@
 namespace korvel {
 namespace {
 
-std::string bytesOf(const std::string& path)
-{
+std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(ConvertedMap, SameInputGivesTheSameBytes)
-{
+TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const test::ConvertedMap& map = test::liechtensteinMap();
     const test::TempDir other;
     const std::string again = other.file("again.map");
@@ -48,8 +46,7 @@ TEST(ConvertedMap, SameInputGivesTheSameBytes)
     }
 }
 
-TEST(ConvertedMap, HeaderTextsAndSections)
-{
+TEST(ConvertedMap, HeaderTextsAndSections) {
     ScopedPageCache pageCache;
     MapFile map;
     ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
@@ -91,8 +88,7 @@ TEST(ConvertedMap, HeaderTextsAndSections)
 }
 
 // The output of a command line tool of the build.
-std::string runTool(const std::string& command)
-{
+std::string runTool(const std::string& command) {
     std::string out;
     FILE* pipe = popen((std::string(KORVEL_BINARY_DIR) + "/bin/" + command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) {
@@ -107,8 +103,7 @@ std::string runTool(const std::string& command)
     return out;
 }
 
-TEST(ConvertedMap, MapdumpAcceptsIt)
-{
+TEST(ConvertedMap, MapdumpAcceptsIt) {
     const std::string out = runTool("mapdump '" + test::liechtensteinMap().path + "'");
     EXPECT_NE(out.find("version 2.18\n"), std::string::npos) << out;
     EXPECT_NE(out.find("iso \"LIE\"\n"), std::string::npos) << out;
@@ -116,8 +111,7 @@ TEST(ConvertedMap, MapdumpAcceptsIt)
     EXPECT_NE(out.find("checksum ok\n"), std::string::npos) << out;
 }
 
-TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions)
-{
+TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions) {
     const test::OsmOracle& oracle = test::liechtensteinOracle();
     ASSERT_GE(oracle.streetSamples.size(), 5u);
     for (const test::StreetSample& sample : oracle.streetSamples) {
@@ -129,8 +123,7 @@ TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions)
 }
 
 // The default build lays out the start of the demo card.
-TEST(DemoCard, HoldsTheMapAndTheImagesArchive)
-{
+TEST(DemoCard, HoldsTheMapAndTheImagesArchive) {
     const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/";
     ASSERT_TRUE(std::ifstream(card + "maps/LIE_OSM.map").good()) << "build the default target first";
     EXPECT_NE(runTool("mapdump '" + card + "maps/LIE_OSM.map'").find("checksum ok\n"), std::string::npos);
@@ -139,11 +132,11 @@ TEST(DemoCard, HoldsTheMapAndTheImagesArchive)
 
 // The map lies in "maps" below a data folder, as on the card; the registry
 // finds it there and makes it the map of Liechtenstein.
-TEST(ConvertedMap, RegistryMakesItTheMapOfItsCountry)
-{
+TEST(ConvertedMap, RegistryMakesItTheMapOfItsCountry) {
     ScopedPageCache pageCache;
     AppEnvironment environment;
-    environment.setRootFolder(std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
+    environment.setRootFolder(
+        std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
     MapRegistry registry(environment);
     ASSERT_EQ(registry.scanMaps(), 1);
     MapEntry* entry = registry.findMapByCountry(osm2map::MapIdentity{}.countryCode);
@@ -180,8 +173,7 @@ TEST(ConvertedMap, RegistryMakesItTheMapOfItsCountry)
     EXPECT_GE(reached * 100, row->size() * 95);
 }
 
-TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)
-{
+TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse) {
     ScopedPageCache pageCache;
     MapFile map;
     ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
@@ -190,9 +182,9 @@ TEST(ConvertedMap, CategoryTableNamesTheCategoriesInUse)
     size_t count = 0;
     const osm2map::PoiCategory* categories = osm2map::poiCategories(count);
     for (size_t i = 0; i < count; ++i) {
-        const bool used = std::any_of(test::liechtensteinMap().network.pois().begin(),
-                                      test::liechtensteinMap().network.pois().end(),
-                                      [&](const osm2map::Poi& poi) { return poi.category.category == categories[i].category; });
+        const bool used =
+            std::any_of(test::liechtensteinMap().network.pois().begin(), test::liechtensteinMap().network.pois().end(),
+                        [&](const osm2map::Poi& poi) { return poi.category.category == categories[i].category; });
         const PoiCategoryTable::Category& entry = table->categories[categories[i].category];
         EXPECT_EQ((entry.flags & 0x40) != 0, used) << categories[i].name;
         if (used) {

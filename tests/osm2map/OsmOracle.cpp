@@ -29,16 +29,14 @@ public:
     size_t places = 0;
     size_t speedCameras = 0;
 
-    void node(const osmium::Node& node)
-    {
+    void node(const osmium::Node& node) {
         const char* name = node.tags()["name"];
         places += osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0' ? 1 : 0;
         const auto poi = osm2map::classifyPoi(node.tags());
         speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
     }
 
-    void way(const osmium::Way& way)
-    {
+    void way(const osmium::Way& way) {
         const auto rule = osm2map::classifyRoad(way.tags());
         if (!rule) {
             return;
@@ -58,8 +56,7 @@ public:
     }
 };
 
-OsmOracle count()
-{
+OsmOracle count() {
     using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
     Index index;
     osmium::handler::NodeLocationsForWays<Index> locations(index);
@@ -124,10 +121,11 @@ OsmOracle count()
 
 }  // namespace
 
-std::string liechtensteinPbf() { return KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf"; }
+std::string liechtensteinPbf() {
+    return KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf";
+}
 
-const OsmOracle& liechtensteinOracle()
-{
+const OsmOracle& liechtensteinOracle() {
     static const OsmOracle oracle = count();
     return oracle;
 }

@@ -3,7 +3,7 @@
 // the converter's own road network code.
 #pragma once
 
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 
 #include <cstddef>
 #include <string>
@@ -18,7 +18,7 @@ struct StreetSample {
 };
 
 struct OsmOracle {
-    size_t roadElements = 0;     // ways split at junctions and way ends
+    size_t roadElements = 0;  // ways split at junctions and way ends
     size_t onewayElements = 0;
     size_t distinctNames = 0;
     double totalLengthMetres = 0;

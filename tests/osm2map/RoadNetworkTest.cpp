@@ -14,8 +14,7 @@
 namespace korvel::osm2map {
 namespace {
 
-const RoadNetwork& liechtenstein()
-{
+const RoadNetwork& liechtenstein() {
     static const RoadNetwork network = [] {
         RoadNetwork loaded;
         std::string error;
@@ -25,8 +24,7 @@ const RoadNetwork& liechtenstein()
     return network;
 }
 
-TEST(RoadNetwork, AgreesWithTheExtract)
-{
+TEST(RoadNetwork, AgreesWithTheExtract) {
     const RoadNetwork& network = liechtenstein();
     const test::OsmOracle& oracle = test::liechtensteinOracle();
     EXPECT_EQ(network.pieces().size(), oracle.roadElements);
@@ -46,8 +44,7 @@ TEST(RoadNetwork, AgreesWithTheExtract)
     EXPECT_EQ(network.timestamp().substr(0, 10), "2013-08-03");
 }
 
-TEST(RoadNetwork, PiecesJoinTwoNodesAlongTheirGeometry)
-{
+TEST(RoadNetwork, PiecesJoinTwoNodesAlongTheirGeometry) {
     const RoadNetwork& network = liechtenstein();
     std::set<uint32_t> used;
     for (const RoadPiece& piece : network.pieces()) {
@@ -64,31 +61,28 @@ TEST(RoadNetwork, PiecesJoinTwoNodesAlongTheirGeometry)
     EXPECT_EQ(used.size(), network.nodes().size());
 }
 
-TEST(RoadNetwork, MissingOrBrokenExtractIsReported)
-{
+TEST(RoadNetwork, MissingOrBrokenExtractIsReported) {
     RoadNetwork network;
     std::string error;
     EXPECT_FALSE(network.load("/nonexistent/none.osm.pbf", error));
     EXPECT_NE(error.find("none.osm.pbf"), std::string::npos);
 }
 
-TEST(OsmRules, Maxspeed)
-{
+TEST(OsmRules, Maxspeed) {
     const struct {
         const char* text;
         int kmh;
     } cases[] = {
-        {"50", 50},       {"80 km/h", 80}, {"30 mph", 48}, {"CH:urban", 50}, {"AT:rural", 80}, {"none", 130},
-        {"walk", 7},      {"60;80", 60},   {"fast", 0},    {"", 0},          {"-5", 0},        {"50 knots", 0},
-        {"CH:unknown", 0}, {"9999", 0},
+        {"50", 50},    {"80 km/h", 80}, {"30 mph", 48},    {"CH:urban", 50}, {"AT:rural", 80},
+        {"none", 130}, {"walk", 7},     {"60;80", 60},     {"fast", 0},      {"", 0},
+        {"-5", 0},     {"50 knots", 0}, {"CH:unknown", 0}, {"9999", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseMaxspeed(c.text), c.kmh) << c.text;
     }
 }
 
-TEST(OsmRules, RoadsFromTags)
-{
+TEST(OsmRules, RoadsFromTags) {
     using namespace osmium::builder::attr;
     osmium::memory::Buffer buffer(4096, osmium::memory::Buffer::auto_grow::yes);
     const auto tagsOf = [&](std::initializer_list<std::pair<const char*, const char*>> tags) -> const osmium::TagList& {
@@ -108,7 +102,8 @@ TEST(OsmRules, RoadsFromTags)
     EXPECT_EQ(link->speedKmh, 40);
     EXPECT_TRUE(link->speedTagged);
 
-    const auto roundabout = classifyRoad(tagsOf({{"highway", "tertiary"}, {"junction", "roundabout"}, {"tunnel", "yes"}}));
+    const auto roundabout =
+        classifyRoad(tagsOf({{"highway", "tertiary"}, {"junction", "roundabout"}, {"tunnel", "yes"}}));
     ASSERT_TRUE(roundabout);
     EXPECT_TRUE(roundabout->roundabout);
     EXPECT_TRUE(roundabout->tunnel);

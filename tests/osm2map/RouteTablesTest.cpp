@@ -8,8 +8,7 @@
 namespace korvel::osm2map {
 namespace {
 
-TEST(RouteTables, CodesStayCloseToTheValue)
-{
+TEST(RouteTables, CodesStayCloseToTheValue) {
     ASSERT_EQ(lengthTable().size(), static_cast<size_t>(kLengthCodes));
     ASSERT_EQ(timeTable().size(), static_cast<size_t>(kTimeCodes));
     EXPECT_EQ(lengthTable().back(), 65535u);
@@ -28,8 +27,7 @@ TEST(RouteTables, CodesStayCloseToTheValue)
     EXPECT_TRUE(std::is_sorted(lengthTable().begin(), lengthTable().end()));
 }
 
-TEST(MapIdentity, FileNameAndReleaseText)
-{
+TEST(MapIdentity, FileNameAndReleaseText) {
     EXPECT_EQ(mapFileName(MapIdentity{}), "LIE_OSM.map");
     EXPECT_EQ(releaseText("2013-08-03T19:00:02Z"), "20130803 19:00:02");
     EXPECT_EQ(releaseText(""), "19700101 00:00:00");

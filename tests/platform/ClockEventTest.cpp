@@ -1,6 +1,6 @@
-#include "platform/linux/Clock.h"
-#include "platform/linux/Event.h"
-#include "platform/linux/RecursiveLock.h"
+#include "platform/Clock.h"
+#include "platform/Event.h"
+#include "platform/RecursiveLock.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +28,14 @@ TEST(Clock, SystemCounterIsMonotonicAndFakeReplacesIt) {
 
 TEST(Event, AutoResetSignalIsConsumedByOneWait) {
     Event event;
-    EXPECT_EQ(event.wait(10), kWaitTimedOut);
+    EXPECT_FALSE(event.wait(10));
     event.signal();
     event.signal();  // two signals before a wait count once
-    EXPECT_EQ(event.wait(0), kWaitSignalled);
-    EXPECT_EQ(event.wait(0), kWaitTimedOut);
+    EXPECT_TRUE(event.wait(0));
+    EXPECT_FALSE(event.wait(0));
     event.signal();
     event.reset();
-    EXPECT_EQ(event.wait(0), kWaitTimedOut);
+    EXPECT_FALSE(event.wait(0));
 }
 
 TEST(Event, SignalFromAnotherThreadEndsAnEndlessWait) {
@@ -44,7 +44,7 @@ TEST(Event, SignalFromAnotherThreadEndsAnEndlessWait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         event.signal();
     });
-    EXPECT_EQ(event.wait(), kWaitSignalled);
+    EXPECT_TRUE(event.wait());
     signaller.join();
 }
 

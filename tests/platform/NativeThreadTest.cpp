@@ -1,4 +1,4 @@
-#include "platform/linux/NativeThread.h"
+#include "platform/NativeThread.h"
 
 #include <gtest/gtest.h>
 

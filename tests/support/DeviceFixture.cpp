@@ -1,10 +1,10 @@
 #include "support/DeviceFixture.h"
 
-#include "ChcWriter.h"
-#include "ZbiWriter.h"
-#include "mapwriter/ByteBuffer.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
+#include "archive/ZbiWriter.h"
+#include "customisation/CustomisationTableWriter.h"
+#include "map/ByteBuffer.h"
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -149,8 +149,8 @@ std::string DeviceFixture::writeMap(const FixtureMap& map) const {
             throw std::runtime_error("cannot lay out the map content: " + content.error());
         }
     }
-    const std::string path = dir_.file("cards/card1/" + std::string(kApplicationName) + "/" + map.folder + "/" +
-                                       map.fileName);
+    const std::string path =
+        dir_.file("cards/card1/" + std::string(kApplicationName) + "/" + map.folder + "/" + map.fileName);
     std::string error;
     if (!writer.finish(path, &error)) {
         throw std::runtime_error("cannot write the map: " + error);

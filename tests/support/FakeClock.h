@@ -2,7 +2,7 @@
 // object lives it replaces the system clock for platform::Clock::now().
 #pragma once
 
-#include "platform/linux/Clock.h"
+#include "platform/Clock.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // device without window, sound or GPS would, and record what was asked.
 #pragma once
 
-#include "core/Application.h"
+#include "app/Application.h"
 
 #include <string>
 #include <utility>

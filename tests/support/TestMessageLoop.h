@@ -2,7 +2,7 @@
 // any thread, the test takes the messages off on its own thread.
 #pragma once
 
-#include "platform/linux/MessageSink.h"
+#include "platform/MessageSink.h"
 
 #include <condition_variable>
 #include <cstdint>

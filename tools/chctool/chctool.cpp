@@ -1,6 +1,6 @@
 // chctool build OUT.chc SOURCE.txt: writes a customisation table from its
-// readable source (see ChcWriter.h).
-#include "ChcWriter.h"
+// readable source (see CustomisationTableWriter.h).
+#include "customisation/CustomisationTableWriter.h"
 
 #include <fstream>
 #include <iostream>

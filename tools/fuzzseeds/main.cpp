@@ -1,8 +1,8 @@
 // Writes small seed inputs for fuzz/fuzz_map_file.cpp and fuzz/fuzz_xml.cpp:
 // maps from the map writer (with an information text, a category list and a
 // lane header) and a few XML texts that reach every tokenizer state.
-#include "mapwriter/ByteBuffer.h"
-#include "mapwriter/MapWriter.h"
+#include "map/ByteBuffer.h"
+#include "map/MapWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
               korvel::mapwriter::writeFileBytes((maps / "sections.bin").string(), sectionSeed());
     ok = ok && writeText(xml / "info.xml", kInfoXml) &&
          writeText(xml / "tags.xml", "<a x='1' y=2 z><b/>t &amp; &lt;u&gt; &nbsp; &#233;</a >") &&
-         writeText(xml / "blocks.xml",
-                   "<!DOCTYPE d><!-- c -- d --><![CDATA[x]]]><!ENTITY e \"a>b\"><r/>") &&
+         writeText(xml / "blocks.xml", "<!DOCTYPE d><!-- c -- d --><![CDATA[x]]]><!ENTITY e \"a>b\"><r/>") &&
          writeText(xml / "items.xml", "<r><item a='1'>x</item><pt/><a b></r>");
     if (!ok) {
         std::fprintf(stderr, "fuzzseeds: cannot write the seeds below %s\n", argv[1]);

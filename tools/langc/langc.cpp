@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "langc/LanguageTableWriter.h"
+#include "language/LanguageTableWriter.h"
 
 namespace {
 

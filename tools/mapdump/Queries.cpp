@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
@@ -26,8 +26,10 @@ bool parseNumbers(const std::string& text, size_t count, std::vector<double>& ou
         if (end == p || !std::isfinite(v)) return false;
         out.push_back(v);
         p = end;
-        if (*p == ',') ++p;
-        else if (*p) return false;
+        if (*p == ',')
+            ++p;
+        else if (*p)
+            return false;
     }
     return out.size() == count;
 }

@@ -25,9 +25,8 @@ void printList(const char* label, const std::vector<uint16_t>& codes) {
 }
 
 void printGrid(const char* label, const GridDescriptor& grid) {
-    std::printf("%s grid x %d..%d y %d..%d cells %ux%u rows %u columns %u index %u\n", label, grid.minX,
-                grid.maxX, grid.minY, grid.maxY, grid.cellWidth, grid.cellHeight, grid.rows, grid.columns,
-                grid.indexOffset);
+    std::printf("%s grid x %d..%d y %d..%d cells %ux%u rows %u columns %u index %u\n", label, grid.minX, grid.maxX,
+                grid.minY, grid.maxY, grid.cellWidth, grid.cellHeight, grid.rows, grid.columns, grid.indexOffset);
 }
 
 void printHeader(MapFile& map) {
@@ -56,8 +55,8 @@ void printHeader(MapFile& map) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc % 2 != 0) {
-        std::fprintf(stderr,
-                     "usage: mapdump FILE [--near LAT,LON] [--rect LAT1,LON1,LAT2,LON2] [--node ID] [--cell COL,ROW]\n");
+        std::fprintf(
+            stderr, "usage: mapdump FILE [--near LAT,LON] [--rect LAT1,LON1,LAT2,LON2] [--node ID] [--cell COL,ROW]\n");
         return 2;
     }
     korvel::ScopedPageCache pageCache;
@@ -74,10 +73,14 @@ int main(int argc, char** argv) {
         for (int i = 2; i + 1 < argc; i += 2) {
             const std::string option = argv[i];
             bool ok = false;
-            if (option == "--near") ok = korvel::mapdump::printNearest(map, argv[i + 1]);
-            else if (option == "--rect") ok = korvel::mapdump::printRect(map, argv[i + 1]);
-            else if (option == "--node") ok = korvel::mapdump::printNode(map, argv[i + 1]);
-            else if (option == "--cell") ok = korvel::mapdump::printCell(map, argv[i + 1]);
+            if (option == "--near")
+                ok = korvel::mapdump::printNearest(map, argv[i + 1]);
+            else if (option == "--rect")
+                ok = korvel::mapdump::printRect(map, argv[i + 1]);
+            else if (option == "--node")
+                ok = korvel::mapdump::printNode(map, argv[i + 1]);
+            else if (option == "--cell")
+                ok = korvel::mapdump::printCell(map, argv[i + 1]);
             else {
                 std::fprintf(stderr, "mapdump: unknown option %s\n", option.c_str());
                 return 2;

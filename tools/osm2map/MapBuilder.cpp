@@ -2,8 +2,8 @@
 
 #include "RouteTables.h"
 #include "TransitMatrix.h"
-#include "mapwriter/MapContentWriter.h"
-#include "mapwriter/MapWriter.h"
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
 
 #include <algorithm>
 #include <map>
@@ -34,8 +34,7 @@ constexpr size_t kSpeedLimitSlots = 32;
 
 class SpeedLimits {
 public:
-    explicit SpeedLimits(const RoadNetwork& network)
-    {
+    explicit SpeedLimits(const RoadNetwork& network) {
         for (const RoadPiece& piece : network.pieces()) {
             if (piece.rule.speedTagged) {
                 speeds_.push_back(static_cast<uint8_t>(std::min(piece.rule.speedKmh, 255)));
@@ -47,8 +46,7 @@ public:
         speeds_.resize(std::min(speeds_.size(), kSpeedLimitSlots));
     }
 
-    uint8_t indexOf(const RoadRule& rule) const
-    {
+    uint8_t indexOf(const RoadRule& rule) const {
         if (!rule.speedTagged) {
             return 0;
         }
@@ -63,8 +61,7 @@ private:
     std::vector<uint8_t> speeds_;
 };
 
-uint32_t formOf(const RoadRule& rule)
-{
+uint32_t formOf(const RoadRule& rule) {
     if (rule.roundabout) {
         return kFormRoundabout;
     }
@@ -77,8 +74,7 @@ uint32_t formOf(const RoadRule& rule)
     return 0;
 }
 
-LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits, bool forward)
-{
+LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits, bool forward) {
     const RoadRule& rule = piece.rule;
     LinkAttributes a;
     a.classCode = static_cast<uint8_t>(rule.roadClass);
@@ -95,8 +91,7 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
 }
 
 // Pieces of one name that touch each other form one street.
-std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
-{
+std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
     const auto& pieces = network.pieces();
     std::vector<size_t> parent(pieces.size());
     std::iota(parent.begin(), parent.end(), 0);
@@ -131,8 +126,7 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
     return street;
 }
 
-void addRoads(const RoadNetwork& network, MapContentWriter& writer)
-{
+void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
     for (const RoadNode& node : network.nodes()) {
         writer.addNode(node.position);
     }
@@ -168,8 +162,7 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer)
 // Abbreviated street words ("...str.") get their full form in the name table,
 // so that a reader that asks for it gets "Oehri-Strasse" where the sign says
 // "Oehri-Str.".
-void addNameTable(MapContentWriter& writer)
-{
+void addNameTable(MapContentWriter& writer) {
     const std::vector<std::string> words = writer.words();
     for (uint32_t token = mapwriter::kFirstWordToken; token < words.size(); ++token) {
         const std::string& word = words[token];
@@ -183,8 +176,7 @@ void addNameTable(MapContentWriter& writer)
 
 // Settlements become place labels; points of interest carry a name record when
 // they have a name.
-void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
-{
+void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
     }
@@ -197,7 +189,6 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer)
     }
 }
 
-
 // The format version every reader of the system accepts in full.
 constexpr uint16_t kVersionMajor = 2;
 constexpr uint16_t kVersionMinor = 18;
@@ -207,14 +198,15 @@ constexpr uint32_t kCategoryTableSectionId = 0x5004;
 constexpr uint32_t kInfoSectionId = 0x5007;
 constexpr uint32_t kSettingsSectionId = 0x5008;
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // The map information shown with the map: the data's source and licence.
-std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release)
-{
+std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release) {
     const std::string date = release.substr(0, 4) + "-" + release.substr(4, 2) + "-" + release.substr(6, 2);
-    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" +
-                   identity.description + ", road map of " + date +
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" + identity.description +
+                   ", road map of " + date +
                    ".\nMap data \u00A9 OpenStreetMap contributors, ODbL.]]></about>\n"
                    "<poiinfo><![CDATA[Points of interest \u00A9 OpenStreetMap contributors, ODbL.]]></poiinfo>\n"
                    "<emergencypoi>0</emergencypoi>\n<disclaimer>1</disclaimer>\n</mapinfo>\n");
@@ -222,16 +214,15 @@ std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string&
 
 // Settings the registry reads for the map; the values are the usual ones,
 // written out so that the map says what it expects.
-std::vector<uint8_t> settingsSection()
-{
-    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapsettings>\n<minNet2Class>0</minNet2Class>\n"
-                   "<maxSnapDistance>2</maxSnapDistance>\n<areaExpansion>true</areaExpansion>\n"
-                   "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
+std::vector<uint8_t> settingsSection() {
+    return bytesOf(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapsettings>\n<minNet2Class>0</minNet2Class>\n"
+        "<maxSnapDistance>2</maxSnapDistance>\n<areaExpansion>true</areaExpansion>\n"
+        "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
 }
 
 // The point-of-interest categories the map uses, with their groups.
-std::vector<uint8_t> categoryTableSection(const RoadNetwork& network)
-{
+std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     std::vector<PoiCategory> used;
     size_t count = 0;
     const PoiCategory* categories = poiCategories(count);
@@ -255,8 +246,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network)
 
 }  // namespace
 
-bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const
-{
+bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
     MapContentWriter content(kVersionMajor, kVersionMinor);
     addRoads(network, content);
     addPlacesAndPois(network, content);

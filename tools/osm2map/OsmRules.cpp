@@ -42,16 +42,17 @@ struct ImplicitSpeed {
     int kmh;
 };
 constexpr std::array kImplicitSpeeds{
-    ImplicitSpeed{"urban", 50}, ImplicitSpeed{"rural", 80},     ImplicitSpeed{"trunk", 100},
+    ImplicitSpeed{"urban", 50},     ImplicitSpeed{"rural", 80},         ImplicitSpeed{"trunk", 100},
     ImplicitSpeed{"motorway", 120}, ImplicitSpeed{"living_street", 20}, ImplicitSpeed{"zone30", 30},
     ImplicitSpeed{"zone:30", 30},
 };
 
-bool equals(const char* text, const char* value) { return text != nullptr && std::strcmp(text, value) == 0; }
+bool equals(const char* text, const char* value) {
+    return text != nullptr && std::strcmp(text, value) == 0;
+}
 
 // The most specific of the access tags that applies to cars decides.
-bool closedToCars(const osmium::TagList& tags)
-{
+bool closedToCars(const osmium::TagList& tags) {
     for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
         if (const char* value = tags[key]) {
             return equals(value, "no") || equals(value, "private");
@@ -60,8 +61,7 @@ bool closedToCars(const osmium::TagList& tags)
     return false;
 }
 
-Oneway onewayOf(const osmium::TagList& tags, RoadClass roadClass, bool link, bool roundabout)
-{
+Oneway onewayOf(const osmium::TagList& tags, RoadClass roadClass, bool link, bool roundabout) {
     const char* value = tags["oneway"];
     if (equals(value, "yes") || equals(value, "true") || equals(value, "1")) {
         return Oneway::Forward;
@@ -79,8 +79,7 @@ Oneway onewayOf(const osmium::TagList& tags, RoadClass roadClass, bool link, boo
     return Oneway::Both;
 }
 
-std::string_view trim(std::string_view text)
-{
+std::string_view trim(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
@@ -92,14 +91,12 @@ std::string_view trim(std::string_view text)
 
 }  // namespace
 
-int defaultSpeed(RoadClass roadClass, bool link)
-{
+int defaultSpeed(RoadClass roadClass, bool link) {
     const auto index = static_cast<size_t>(roadClass);
     return link ? kDefaultLinkSpeeds[index] : kDefaultSpeeds[index];
 }
 
-int parseMaxspeed(std::string_view value)
-{
+int parseMaxspeed(std::string_view value) {
     value = trim(value);
     // Several values ("50;80") for lanes or times: the first one counts.
     if (const size_t separator = value.find(';'); separator != std::string_view::npos) {
@@ -135,8 +132,7 @@ int parseMaxspeed(std::string_view value)
     return 0;
 }
 
-std::optional<RoadRule> classifyRoad(const osmium::TagList& tags)
-{
+std::optional<RoadRule> classifyRoad(const osmium::TagList& tags) {
     const char* highway = tags["highway"];
     if (highway == nullptr || equals(tags["area"], "yes") || closedToCars(tags)) {
         return std::nullopt;
@@ -166,8 +162,7 @@ std::optional<RoadRule> classifyRoad(const osmium::TagList& tags)
     return std::nullopt;
 }
 
-std::optional<PlaceKind> classifyPlace(const osmium::TagList& tags)
-{
+std::optional<PlaceKind> classifyPlace(const osmium::TagList& tags) {
     const char* place = tags["place"];
     if (equals(place, "city")) {
         return PlaceKind::City;
@@ -187,7 +182,16 @@ std::optional<PlaceKind> classifyPlace(const osmium::TagList& tags)
 namespace {
 
 // Groups of the categories.
-enum : uint16_t { Motoring = 1, FoodAndDrink = 2, Shopping = 3, Lodging = 4, Services = 5, Health = 6, Safety = 7, Leisure = 8 };
+enum : uint16_t {
+    Motoring = 1,
+    FoodAndDrink = 2,
+    Shopping = 3,
+    Lodging = 4,
+    Services = 5,
+    Health = 6,
+    Safety = 7,
+    Leisure = 8
+};
 
 struct PoiTag {
     const char* key;
@@ -239,8 +243,7 @@ constexpr std::array kCategories = [] {
 
 }  // namespace
 
-std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags)
-{
+std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags) {
     for (const PoiTag& poi : kPoiTags) {
         const char* value = tags[poi.key];
         if (value != nullptr && (poi.value == nullptr || std::strcmp(value, poi.value) == 0)) {
@@ -250,8 +253,7 @@ std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags)
     return std::nullopt;
 }
 
-const PoiCategory* poiCategories(size_t& count)
-{
+const PoiCategory* poiCategories(size_t& count) {
     count = kCategories.size();
     return kCategories.data();
 }

@@ -1,6 +1,6 @@
 #include "RoadNetwork.h"
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 
 #include <osmium/geom/haversine.hpp>
 #include <osmium/handler.hpp>
@@ -27,13 +27,11 @@ struct RoadNetwork::Way {
 
 namespace {
 
-MapPoint toUnits(const osmium::Location& location)
-{
+MapPoint toUnits(const osmium::Location& location) {
     return MapPoint{degreesToUnitsD(location.lon()), degreesToUnitsD(location.lat())};
 }
 
-const char* nameOf(const osmium::TagList& tags)
-{
+const char* nameOf(const osmium::TagList& tags) {
     const char* name = tags["name"];
     return name != nullptr ? name : "";
 }
@@ -43,12 +41,9 @@ const char* nameOf(const osmium::TagList& tags)
 class Collector : public osmium::handler::Handler {
 public:
     Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois)
-        : ways_(ways), places_(places), pois_(pois)
-    {
-    }
+        : ways_(ways), places_(places), pois_(pois) {}
 
-    void node(const osmium::Node& node)
-    {
+    void node(const osmium::Node& node) {
         noteTime(node);
         const osmium::TagList& tags = node.tags();
         if (tags.empty() || !node.location().valid()) {
@@ -62,8 +57,7 @@ public:
         }
     }
 
-    void way(const osmium::Way& way)
-    {
+    void way(const osmium::Way& way) {
         noteTime(way);
         const osmium::TagList& tags = way.tags();
         if (const auto rule = classifyRoad(tags)) {
@@ -102,8 +96,7 @@ public:
     osmium::Timestamp newest() const { return newest_; }
 
 private:
-    void noteTime(const osmium::OSMObject& object)
-    {
+    void noteTime(const osmium::OSMObject& object) {
         if (object.timestamp() > newest_) {
             newest_ = object.timestamp();
         }
@@ -117,8 +110,7 @@ private:
 
 // Keeps the nodes whose location is known and drops a node that repeats the one
 // before it, so that no piece has a zero-length step between equal nodes.
-void cleanWay(RoadNetwork::Way& way)
-{
+void cleanWay(RoadNetwork::Way& way) {
     std::vector<int64_t> refs;
     std::vector<osmium::Location> locations;
     for (size_t i = 0; i < way.refs.size(); ++i) {
@@ -140,8 +132,7 @@ void cleanWay(RoadNetwork::Way& way)
 
 }  // namespace
 
-bool RoadNetwork::load(const std::string& path, std::string& error)
-{
+bool RoadNetwork::load(const std::string& path, std::string& error) {
     *this = RoadNetwork();
     std::vector<Way> ways;
     try {
@@ -177,8 +168,7 @@ bool RoadNetwork::load(const std::string& path, std::string& error)
     return true;
 }
 
-void RoadNetwork::buildGraph(std::vector<Way>& ways)
-{
+void RoadNetwork::buildGraph(std::vector<Way>& ways) {
     // A node used twice (by two ways, or twice by one way) is a junction, and so
     // is every way end.
     std::unordered_map<int64_t, int> uses;
@@ -217,8 +207,7 @@ void RoadNetwork::buildGraph(std::vector<Way>& ways)
     }
 }
 
-uint32_t RoadNetwork::nodeFor(const Way& way, size_t index, std::unordered_map<int64_t, uint32_t>& nodeIds)
-{
+uint32_t RoadNetwork::nodeFor(const Way& way, size_t index, std::unordered_map<int64_t, uint32_t>& nodeIds) {
     const auto [it, added] = nodeIds.try_emplace(way.refs[index], static_cast<uint32_t>(nodes_.size()));
     if (added) {
         nodes_.push_back(RoadNode{toUnits(way.locations[index]), way.refs[index]});
@@ -227,8 +216,7 @@ uint32_t RoadNetwork::nodeFor(const Way& way, size_t index, std::unordered_map<i
     return it->second;
 }
 
-void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unordered_map<int64_t, uint32_t>& nodeIds)
-{
+void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unordered_map<int64_t, uint32_t>& nodeIds) {
     RoadPiece piece;
     piece.fromNode = nodeFor(way, first, nodeIds);
     piece.toNode = nodeFor(way, last, nodeIds);
@@ -245,8 +233,7 @@ void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unord
     pieces_.push_back(std::move(piece));
 }
 
-void RoadNetwork::computeStats(const std::vector<Way>& ways)
-{
+void RoadNetwork::computeStats(const std::vector<Way>& ways) {
     std::set<std::string> names;
     for (const Way& way : ways) {
         if (way.refs.size() < 2) {
@@ -276,8 +263,7 @@ void RoadNetwork::computeStats(const std::vector<Way>& ways)
     }
 }
 
-void RoadNetwork::extendBounds(MapPoint point)
-{
+void RoadNetwork::extendBounds(MapPoint point) {
     if (bounds_.isUnset()) {
         bounds_ = MapRect{point.x, point.y, point.x, point.y};
         return;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "OsmRules.h"
-#include "core/MapPoint.h"
+#include "geometry/MapPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -47,12 +47,12 @@ struct Poi {
 };
 
 struct NetworkStats {
-    size_t roadWays = 0;          // drivable ways kept
-    size_t droppedWays = 0;       // drivable ways with fewer than two known nodes
+    size_t roadWays = 0;     // drivable ways kept
+    size_t droppedWays = 0;  // drivable ways with fewer than two known nodes
     size_t waysPerClass[kRoadClassCount] = {};
     size_t linkWays = 0;
     size_t onewayWays = 0;
-    size_t reversedWays = 0;      // oneway=-1
+    size_t reversedWays = 0;  // oneway=-1
     size_t roundaboutWays = 0;
     size_t tunnelWays = 0;
     size_t tollWays = 0;

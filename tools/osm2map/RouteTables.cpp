@@ -7,8 +7,7 @@ namespace korvel::osm2map {
 namespace {
 
 // exact values 0 .. exactCount - 1, then a geometric run up to `largest`.
-std::vector<uint32_t> makeTable(int codes, int exactCount, double largest)
-{
+std::vector<uint32_t> makeTable(int codes, int exactCount, double largest) {
     std::vector<uint32_t> table;
     for (int code = 0; code < exactCount; ++code) {
         table.push_back(static_cast<uint32_t>(code));
@@ -22,8 +21,7 @@ std::vector<uint32_t> makeTable(int codes, int exactCount, double largest)
     return table;
 }
 
-uint8_t nearestCode(const std::vector<uint32_t>& table, double value)
-{
+uint8_t nearestCode(const std::vector<uint32_t>& table, double value) {
     if (!(value > 0)) {
         return 0;
     }
@@ -39,20 +37,22 @@ uint8_t nearestCode(const std::vector<uint32_t>& table, double value)
 
 }  // namespace
 
-const std::vector<uint32_t>& lengthTable()
-{
+const std::vector<uint32_t>& lengthTable() {
     static const std::vector<uint32_t> table = makeTable(kLengthCodes, 32, 65535);
     return table;
 }
 
-const std::vector<uint32_t>& timeTable()
-{
+const std::vector<uint32_t>& timeTable() {
     static const std::vector<uint32_t> table = makeTable(kTimeCodes, 64, 36000);
     return table;
 }
 
-uint8_t lengthCode(double metres) { return nearestCode(lengthTable(), metres); }
+uint8_t lengthCode(double metres) {
+    return nearestCode(lengthTable(), metres);
+}
 
-uint8_t timeCode(double seconds) { return nearestCode(timeTable(), seconds); }
+uint8_t timeCode(double seconds) {
+    return nearestCode(timeTable(), seconds);
+}
 
 }  // namespace korvel::osm2map

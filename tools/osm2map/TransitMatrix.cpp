@@ -13,8 +13,7 @@ struct Arc {
     double metres;
 };
 
-std::vector<std::vector<Arc>> drivableArcs(const RoadNetwork& network)
-{
+std::vector<std::vector<Arc>> drivableArcs(const RoadNetwork& network) {
     std::vector<std::vector<Arc>> arcs(network.nodes().size());
     for (const RoadPiece& piece : network.pieces()) {
         const double seconds = piece.lengthMetres * 3.6 / piece.rule.speedKmh;
@@ -28,8 +27,7 @@ std::vector<std::vector<Arc>> drivableArcs(const RoadNetwork& network)
 
 // Fastest times (and the distances along them) from one node to all others.
 void fastestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs, std::vector<double>& seconds,
-                 std::vector<double>& metres)
-{
+                 std::vector<double>& metres) {
     constexpr double kUnreached = std::numeric_limits<double>::infinity();
     seconds.assign(arcs.size(), kUnreached);
     metres.assign(arcs.size(), 0);
@@ -53,8 +51,7 @@ void fastestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs, std:
     }
 }
 
-uint32_t packCost(double seconds, double metres)
-{
+uint32_t packCost(double seconds, double metres) {
     if (seconds == std::numeric_limits<double>::infinity()) {
         return 0xFFFFFFFF;
     }
@@ -65,8 +62,7 @@ uint32_t packCost(double seconds, double metres)
 
 }  // namespace
 
-TransitMatrix buildTransitMatrix(const RoadNetwork& network, size_t limit)
-{
+TransitMatrix buildTransitMatrix(const RoadNetwork& network, size_t limit) {
     std::vector<int> degree(network.nodes().size(), 0);
     std::vector<bool> onMainRoad(network.nodes().size(), false);
     for (const RoadPiece& piece : network.pieces()) {

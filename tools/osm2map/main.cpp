@@ -9,8 +9,7 @@
 
 namespace {
 
-void printStats(const korvel::osm2map::RoadNetwork& network)
-{
+void printStats(const korvel::osm2map::RoadNetwork& network) {
     const korvel::osm2map::NetworkStats& stats = network.stats();
     std::printf("road ways %zu (dropped %zu), pieces %zu, nodes %zu\n", stats.roadWays, stats.droppedWays,
                 network.pieces().size(), network.nodes().size());
@@ -28,8 +27,7 @@ void printStats(const korvel::osm2map::RoadNetwork& network)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const bool statsOnly = argc == 3 && std::strcmp(argv[1], "--stats") == 0;
     if (argc != 3) {
         std::fprintf(stderr, "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n");

@@ -6,10 +6,10 @@
 // For pack, the keys version (MAJOR.MINOR), infoversion, variant, headerword,
 // extraword and text1 to text4 set the information block; any other key is
 // stored as a key/value pair.
-#include "ZbiWriter.h"
-#include "mapwriter/MapWriter.h"
+#include "archive/ZbiWriter.h"
+#include "map/MapWriter.h"
 
-#include "core/BufferedFile.h"
+#include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/linux/Clock.h"
+#include "platform/Clock.h"
 
 #include <atomic>
 #include <ctime>

@@ -20,7 +20,7 @@ std::string environment(const char* name) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

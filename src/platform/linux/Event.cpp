@@ -1,4 +1,4 @@
-#include "platform/linux/Event.h"
+#include "platform/Event.h"
 
 #include <chrono>
 
@@ -17,15 +17,15 @@ void Event::reset() {
     signalled_ = false;
 }
 
-uint32_t Event::wait(uint32_t milliseconds) {
+bool Event::wait(uint32_t milliseconds) {
     std::unique_lock<std::mutex> hold(mutex_);
     if (milliseconds == kWaitForever) {
         changed_.wait(hold, [this] { return signalled_; });
     } else if (!changed_.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return signalled_; })) {
-        return kWaitTimedOut;
+        return false;
     }
     signalled_ = false;
-    return kWaitSignalled;
+    return true;
 }
 
 }  // namespace korvel::platform

@@ -1,4 +1,4 @@
-#include "platform/linux/NativeThread.h"
+#include "platform/NativeThread.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

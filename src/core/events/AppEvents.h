@@ -1,0 +1,40 @@
+// Application events: the codes every subsystem posts to the main window
+// (window message 10818, the code in wParam and a parameter in lParam), and
+// the poster that sends them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/MessageSink.h"
+
+namespace korvel {
+
+// One list for the whole program, so two subsystems never share a code.
+enum AppEvent : int {
+    // HTTP client
+    kEventNoConnectionManager = 29,
+    kEventTransferFailed = 30,
+    kEventFirstData = 67,
+    kEventFirstDataBegin = 68,
+    kEventFileProgress = 71,
+    kEventFileDone = 72,
+    kEventFileFailed = 73,
+    kEventMemoryProgress = 75,
+    kEventMemoryDone = 76,
+    kEventMemoryFailed = 77,
+    kEventCancelled = 78,
+};
+
+// Posts application events to the main window.
+class AppEventPoster {
+public:
+    explicit AppEventPoster(platform::MessageSink* mainWindow) : mainWindow_(mainWindow) {}
+    virtual ~AppEventPoster() = default;
+    // 0 when there is no main window, else whether the message was posted.
+    virtual int notify(int code, intptr_t param);
+
+private:
+    platform::MessageSink* mainWindow_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,82 @@
+#pragma once
+// UTF-8 texts compared without case or accents, folded, case-mapped and
+// counted, over three tables covering code points 0 to 0x6FF (Latin, Greek,
+// Cyrillic, Armenian, Hebrew, Arabic); higher code points map to themselves.
+//
+// Characters are read as the program's data holds them: a lead byte below
+// 0x80 is one byte, 110xxxxx starts two bytes, any other lead byte three
+// (so code points stay below 0x10000). A sequence cut short by the end of the
+// text or by a zero byte ends the text.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+constexpr size_t kFoldTableSize = 0x700;
+extern const uint16_t caseLowerTable[kFoldTableSize];
+extern const uint16_t caseUpperTable[kFoldTableSize];   // basic letters upper, accented ones lower
+extern const uint16_t accentFoldTable[kFoldTableSize];  // lower case without diacritics
+
+uint16_t toLowerChar(uint32_t codePoint);
+uint16_t toUpperChar(uint32_t codePoint);
+
+// Characters before the end; stops at a four-byte lead byte (0xF0 and above).
+int utf8CharCount(std::string_view text);
+
+// The encoding of one code point; none for 0xFFFF and above.
+std::optional<std::string> utf8FromCodePoint(uint32_t codePoint);
+
+// Case-insensitive comparison (lower-case table): the difference a - b of the
+// first differing characters, 0 when equal. Answers 0 as soon as a ends, so a
+// text that is a prefix of b compares EQUAL to b; callers that search by
+// prefix rely on this. Use foldedEquals to test equality.
+int foldedCompare(std::string_view a, std::string_view b);
+
+// The same without accents (accent-fold table), comparing at most n
+// characters (n < 0: no limit). Also answers 0 when a is a prefix of b.
+int foldedCompareN(std::string_view a, std::string_view b, int n);
+
+// True equality without case: both texts end together and every character
+// matches under the lower-case table. For deduplication and path checks.
+bool foldedEquals(std::string_view a, std::string_view b);
+
+// True equality without case and accents (accent-fold table).
+bool accentFoldedEquals(std::string_view a, std::string_view b);
+
+// Every character through the accent-fold table; never longer than the text.
+std::string foldText(std::string_view text);
+
+// Every character through the upper-case table.
+std::string utf8Transcode(std::string_view text);
+
+// First character and every character after a space through the upper-case
+// table, all others through the lower-case table ("new york" -> "New York").
+std::string utf8Normalize(std::string_view text);
+
+// Replaces every apostrophe by U+02BC (modifier letter apostrophe). This is a
+// change of text, not SQL protection: statements bind their values.
+std::string escapeSqlQuotes(std::string_view text);
+
+// The element equal to the key in an array sorted so that the signed 32-bit
+// differences key - element are consistent (ascending below 2^31), or null.
+const uint32_t* binarySearchU32(uint32_t key, std::span<const uint32_t> sorted);
+
+// Speed conversions: miles per hour to km/h in integers (x * 160 / 100),
+// m/s to whole km/h rounded up, km/h to m/s in single precision.
+inline int mphToKmh(int mph) {
+    return mph * 160 / 100;
+}
+inline unsigned mpsToKmh(float mps) {
+    return unsigned(std::ceil(double(mps) * 0.001 * 3600));
+}
+inline float kmhToMps(float kmh) {
+    return kmh * 1000 * (1.0f / 3600);
+}
+
+}  // namespace korvel

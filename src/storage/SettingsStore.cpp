@@ -1,0 +1,255 @@
+#include "storage/SettingsStore.h"
+
+#include <cstdio>
+
+#include "storage/DBManager.h"
+
+namespace korvel {
+
+namespace {
+
+SettingsStore* gStore = nullptr;
+
+constexpr int kOk = 0;
+
+}  // namespace
+
+const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
+    static const std::vector<DefaultSetting> kDefaults = {
+        {"SpeakerVolume", "4", false},
+        {"LightMode", "always_on", false},
+        {"Lang", "0", false},
+        {"Keyboard", "abc", false},
+        {"DistanceUnits", "kph", false},
+        {"TimeFormat", "24h", false},
+        {"MapControlButtonsOn", "false", false},
+        {"MapTemplate", "default.xml", false},
+        {"MapTemplateAutoToggle", "false", false},
+        {"DayMapTemplate", "default.xml", false},
+        {"NightMapTemplate", "night.xml", false},
+        {"RoutingMode", "fastest", false},
+        {"AvoidTolls", "false", false},
+        {"BlockUnsafeRoads", "true", false},
+        {"AdventureMode", "false", false},
+        {"LaneAssistant", "detailed", false},
+        {"Traffic", "false", false},
+        {"TrafficUpdateTime", "0", false},
+        {"SpeedAlarm", "0", false},
+        {"SpeedAlert", "visual", false},
+        {"RadarAlert", "true", false},
+        {"LastGpsPort", "-1", false},
+        {"LastGpsBaudRate", "57600", false},
+        {"CoordFormat", "DDD", false},
+        {"ScaleOn", "true", false},
+        {"FullScreenOn", "true", false},
+        {"MapRotationOn", "true", false},
+        {"SnapOn", "true", false},
+        {"DemoRoutingOn", "true", false},
+        {"ShowLegalInfo", "true", false},
+        {"ShowPrivacyStatement", "true", false},
+        {"VoiceFile", "VoxaEN.zbi", false},
+        {"RoutingLimitSpeed", "0", false},
+        {"PNDCommEnable", "false", false},
+        {"WorldX", "", false},
+        {"WorldY", "", false},
+        {"ScaleFactor", "16", false},
+        {"DestinationX", "", false},
+        {"DestinationY", "", false},
+        {"DestinationName", "", false},
+        {"HomeX", "0", true},
+        {"HomeY", "0", true},
+        {"ActivePackage", "ZQ-EUR-PRT-*-*.*", false},
+        {"WindowMode", "fullscreen", false},
+        {"WindowSize", "800x600", false},
+        {"Screensaver", "true", false},
+        {"FreeRoadTogglerSet", "Speed Hour", false},
+        {"NavigationTogglerSet", "TimeDestination DistanceDestination", false},
+        {"AdventureNavigationTogglerSet", "Altitude TravelledDistance", false},
+        {"RequestInternetAuth", "true", false},
+    };
+    return kDefaults;
+}
+
+SettingsStore::SettingsStore(DBManager* database) : database_(database) {
+    loadSettings();
+}
+
+SettingsStore::~SettingsStore() {
+    flushTimer_.cancel();
+    flushSettings();
+    clearSettings();
+    if (gStore == this) {
+        gStore = nullptr;
+    }
+}
+
+SettingsStore* SettingsStore::instance() {
+    return gStore;
+}
+
+void SettingsStore::setInstance(SettingsStore* store) {
+    gStore = store;
+}
+
+void SettingsStore::loadSettings() {
+    if (database_ == nullptr) {
+        return;
+    }
+    QueryTable rows;
+    if (database_->query("SELECT * FROM settings;", rows) != kOk || rows.columns < 2) {
+        return;
+    }
+    // A later row of the same key is found first.
+    for (int r = 0; r < rows.rows; ++r) {
+        settings_.insert(rows.value(r, 0), rows.value(r, 1));
+    }
+}
+
+void SettingsStore::clearSettings() {
+    settings_.reset();
+}
+
+const std::string* SettingsStore::find(std::string_view key) {
+    return settings_.findValue(key);
+}
+
+void SettingsStore::setSetting(std::string_view key, std::string_view value) {
+    if (std::string* current = settings_.findValue(key)) {
+        current->assign(value);
+        changedKeys_.emplace_back(key);
+        flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
+        return;
+    }
+    settings_.insert(std::string(key), std::string(value));
+    const bool inserted = database_ != nullptr && database_->directQuery(DBManager::format(
+                                                      "INSERT INTO settings VALUES('%q','%q');",
+                                                      std::string(key).c_str(), std::string(value).c_str())) == kOk;
+    if (!inserted) {
+        // The next flush writes it.
+        changedKeys_.emplace_back(key);
+        flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
+    }
+}
+
+void SettingsStore::onFlushTimer(uint32_t, void* argument) {
+    static_cast<SettingsStore*>(argument)->flushSettings();
+}
+
+// All changes go in one transaction; if any statement fails the whole
+// transaction is rolled back and every change stays pending, so none is lost.
+void SettingsStore::applyConfigDefaults(const ConfigEntryList& entries) {
+    for (const ConfigEntry& entry : entries) {
+        setSetting(entry.subkey, entry.value);
+    }
+    flushSettings();
+}
+
+bool SettingsStore::flushSettings() {
+    if (changedKeys_.empty()) {
+        return true;
+    }
+    if (database_ == nullptr || !database_->isOpen() || database_->directQuery("BEGIN TRANSACTION;") != kOk) {
+        return false;
+    }
+    bool written = true;
+    for (const std::string& key : changedKeys_) {
+        const std::string* value = settings_.findValue(key);
+        if (value == nullptr) {
+            continue;
+        }
+        if (database_->directQuery(DBManager::format("UPDATE settings SET value = '%q' WHERE key = '%q';",
+                                                     value->c_str(), key.c_str())) != kOk) {
+            written = false;
+            break;
+        }
+        // A key whose row has gone (or was never written) gets one again.
+        if (database_->changes() == 0 &&
+            database_->directQuery(
+                DBManager::format("INSERT INTO settings VALUES('%q','%q');", key.c_str(), value->c_str())) != kOk) {
+            written = false;
+            break;
+        }
+    }
+    if (written && database_->directQuery("COMMIT TRANSACTION;") == kOk) {
+        changedKeys_.clear();
+        changedKeys_.shrink_to_fit();
+        return true;
+    }
+    database_->directQuery("ROLLBACK TRANSACTION;");
+    return false;
+}
+
+bool SettingsStore::resetSettingsToDefaults() {
+    if (database_ == nullptr) {
+        return false;
+    }
+    database_->directQuery("DELETE FROM settings;");
+    return insertDefaultSettings(database_);
+}
+
+bool SettingsStore::settingsTableExists(DBManager* database) {
+    return database != nullptr && database->tableExists("settings");
+}
+
+int SettingsStore::createSettingsTable(DBManager* database) {
+    if (database == nullptr) {
+        return -1;
+    }
+    int rc = database->directQuery("CREATE TABLE settings (key VARCHAR(20), value VARCHAR(10));");
+    if (rc == kOk) {
+        insertDefaultSettings(database);
+    }
+    return rc;
+}
+
+bool SettingsStore::insertDefaultSettings(DBManager* database) {
+    if (database == nullptr || !database->isOpen() || database->directQuery("BEGIN TRANSACTION;") != kOk) {
+        return false;
+    }
+    for (const DefaultSetting& setting : defaults()) {
+        database->directQuery(
+            setting.integer
+                ? DBManager::format("INSERT INTO settings values ('%q',%s);", setting.key, setting.value)
+                : DBManager::format("INSERT INTO settings values ('%q','%q');", setting.key, setting.value));
+    }
+    return database->directQuery("COMMIT TRANSACTION;") == kOk;
+}
+
+const std::string& getSettingString(std::string_view key) {
+    static const std::string kEmpty;
+    const std::string* value = gStore != nullptr ? gStore->find(key) : nullptr;
+    return value != nullptr ? *value : kEmpty;
+}
+
+int32_t getSettingInt(std::string_view key) {
+    const std::string* value = gStore != nullptr ? gStore->find(key) : nullptr;
+    int number = 0;
+    if (value == nullptr || std::sscanf(value->c_str(), "%d", &number) != 1) {
+        return -1;
+    }
+    return number;
+}
+
+bool getSettingBool(std::string_view key) {
+    return getSettingString(key) == "true";
+}
+
+void setSetting(std::string_view key, std::string_view value) {
+    if (gStore != nullptr) {
+        gStore->setSetting(key, value);
+    }
+}
+
+void setSettingInt(std::string_view key, int32_t number) {
+    setSetting(key, std::to_string(number));
+}
+
+void setSettingBool(std::string_view key, int flag) {
+    setSetting(key, flag == 1 ? "true" : "false");
+}
+
+bool flushSettings() {
+    return gStore == nullptr || gStore->flushSettings();
+}
+
+}  // namespace korvel

@@ -1,0 +1,83 @@
+// The user's settings: text keys and values of the table "settings", mirrored
+// in memory. A change is visible at once and written back lazily, in one
+// transaction 1000 ms after the last change of a burst.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/config/AppConfig.h"
+#include "core/containers/ChainedHashMap.h"
+#include "core/threading/TimerSlot.h"
+
+namespace korvel {
+
+class DBManager;
+
+class SettingsStore {
+public:
+    static constexpr uint32_t kFlushDelayMs = 1000;
+
+    struct DefaultSetting {
+        const char* key;
+        const char* value;
+        bool integer;  // stored as a number rather than a text
+    };
+    // The defaults in the order they are inserted.
+    static const std::vector<DefaultSetting>& defaults();
+
+    // Loads every row of the table.
+    explicit SettingsStore(DBManager* database);
+    // Cancels the timer and writes back what is pending.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The process-wide store; null until the boot creates it.
+    static SettingsStore* instance();
+    static void setInstance(SettingsStore* store);
+
+    // Null when the key is missing.
+    const std::string* find(std::string_view key);
+    void setSetting(std::string_view key, std::string_view value);
+    // Sets the edition's default settings of the OEM configuration (name in
+    // subkey, text in value) and writes them at once.
+    void applyConfigDefaults(const ConfigEntryList& entries);
+    // Writes every changed key now. Changes that could not be written stay
+    // pending for the next flush; false then.
+    bool flushSettings();
+    void loadSettings();
+    void clearSettings();
+    // Replaces the table's rows by the defaults; memory keeps its values.
+    bool resetSettingsToDefaults();
+    size_t pendingChanges() const { return changedKeys_.size(); }
+
+    static bool settingsTableExists(DBManager* database);
+    static int createSettingsTable(DBManager* database);
+    static bool insertDefaultSettings(DBManager* database);
+
+private:
+    static void onFlushTimer(uint32_t id, void* argument);
+
+    StringMap<std::string> settings_;
+    DBManager* database_;
+    TimerSlot flushTimer_;
+    std::vector<std::string> changedKeys_;
+};
+
+// Readers and writers of the process-wide store. Without a store the readers
+// answer their "missing" value and the writers do nothing.
+const std::string& getSettingString(std::string_view key);
+// The value read as a decimal; -1 when missing or not starting with a number.
+int32_t getSettingInt(std::string_view key);
+// True exactly for "true".
+bool getSettingBool(std::string_view key);
+void setSetting(std::string_view key, std::string_view value);
+void setSettingInt(std::string_view key, int32_t number);
+// Stores "true" for 1 and "false" for any other flag value.
+void setSettingBool(std::string_view key, int flag);
+bool flushSettings();
+
+}  // namespace korvel

@@ -1,0 +1,533 @@
+#include "net/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "support/TempDir.h"
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string fileBody() {
+    std::string body;
+    for (int i = 0; i < 10000; ++i) {
+        body.push_back(static_cast<char>('a' + (i * 7) % 26));
+    }
+    return body;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A real HTTP server on 127.0.0.1, one thread per connection.
+class TestServer {
+public:
+    TestServer() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = 0;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
+                                   &TestServer::handle, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
+        if (daemon_ != nullptr) {
+            port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
+        }
+    }
+    ~TestServer() {
+        release();
+        if (daemon_ != nullptr) {
+            MHD_stop_daemon(daemon_);
+        }
+    }
+    bool running() const { return daemon_ != nullptr; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // Lets stalled answers go on.
+    void release() {
+        std::lock_guard guard(mutex_);
+        released_ = true;
+    }
+    bool isReleased() {
+        std::lock_guard guard(mutex_);
+        return released_;
+    }
+    std::vector<std::string> paths() {
+        std::lock_guard guard(mutex_);
+        return paths_;
+    }
+    std::string lastRange() {
+        std::lock_guard guard(mutex_);
+        return range_;
+    }
+    std::string lastBody() {
+        std::lock_guard guard(mutex_);
+        return body_;
+    }
+
+private:
+    struct Upload {
+        std::string body;
+    };
+
+    static MHD_Result respond(MHD_Connection* connection, unsigned status, const std::string& body,
+                              const char* header = nullptr, const char* value = nullptr) {
+        MHD_Response* response =
+            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        if (header != nullptr) {
+            MHD_add_response_header(response, header, value);
+        }
+        MHD_Result result = MHD_queue_response(connection, status, response);
+        MHD_destroy_response(response);
+        return result;
+    }
+
+    // Streams the text in pieces of at most 100 bytes; a stalled stream
+    // sends 10 bytes and then nothing until released.
+    struct Stream {
+        TestServer* server;
+        std::string text;
+        bool stall;
+        bool failAtEnd;
+        size_t stallAt = 0;  // a stalled stream waits there until released
+    };
+    static ssize_t streamPiece(void* cls, uint64_t position, char* buffer, size_t max) {
+        auto* stream = static_cast<Stream*>(cls);
+        if (stream->stall && position >= stream->stallAt) {
+            for (int i = 0; i < 1000 && !stream->server->isReleased(); ++i) {
+                std::this_thread::sleep_for(10ms);
+            }
+            stream->stall = false;
+        }
+        if (position >= stream->text.size()) {
+            return stream->failAtEnd ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
+        }
+        size_t n = std::min<size_t>({max, 100, stream->text.size() - position});
+        if (stream->stall) {
+            n = std::min<size_t>(n, stream->stallAt - position);
+        }
+        std::memcpy(buffer, stream->text.data() + position, n);
+        return static_cast<ssize_t>(n);
+    }
+    static void freeStream(void* cls) { delete static_cast<Stream*>(cls); }
+    static MHD_Result respondStream(MHD_Connection* connection, Stream* stream, uint64_t announced) {
+        MHD_Response* response = MHD_create_response_from_callback(announced, 1024, &TestServer::streamPiece, stream,
+                                                                   &TestServer::freeStream);
+        MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
+        MHD_destroy_response(response);
+        return result;
+    }
+
+    static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                             const char* uploadData, size_t* uploadSize, void** state) {
+        auto* server = static_cast<TestServer*>(cls);
+        const std::string path = url;
+        if (std::strcmp(method, "POST") == 0) {
+            if (*state == nullptr) {
+                *state = new Upload();
+                return MHD_YES;
+            }
+            auto* upload = static_cast<Upload*>(*state);
+            if (*uploadSize != 0) {
+                upload->body.append(uploadData, *uploadSize);
+                *uploadSize = 0;
+                return MHD_YES;
+            }
+            {
+                std::lock_guard guard(server->mutex_);
+                server->body_ = upload->body;
+                server->paths_.push_back(path);
+            }
+            delete upload;
+            *state = nullptr;
+            return respond(connection, MHD_HTTP_OK, "ok");
+        }
+        {
+            std::lock_guard guard(server->mutex_);
+            server->paths_.push_back(path);
+            const char* range = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Range");
+            server->range_ = range != nullptr ? range : "";
+        }
+        if (path == "/hello" || path == "/hello world#x") {
+            return respond(connection, MHD_HTTP_OK, "Hello, world");
+        }
+        if (path == "/missing") {
+            return respond(connection, MHD_HTTP_NOT_FOUND, "no such page");
+        }
+        if (path == "/redirect") {
+            return respond(connection, MHD_HTTP_FOUND, "moved", "Location", "/hello");
+        }
+        if (path == "/chunked") {
+            return respondStream(connection, new Stream{server, "pieces without a length", false, false},
+                                 MHD_SIZE_UNKNOWN);
+        }
+        if (path == "/slow") {
+            return respondStream(connection, new Stream{server, std::string(20, 's'), true, false, 10}, 20);
+        }
+        if (path == "/stall") {
+            return respondStream(connection, new Stream{server, "late", true, false, 0}, 4);
+        }
+        if (path == "/absurd") {
+            return respondStream(connection, new Stream{server, "tiny", false, true}, 900000000000ULL);
+        }
+        if (path == "/file") {
+            const std::string body = fileBody();
+            const char* range = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Range");
+            size_t from = 0;
+            if (range != nullptr && std::sscanf(range, "bytes=%zu-", &from) == 1 && from < body.size()) {
+                std::string header = "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
+                                     std::to_string(body.size());
+                return respond(connection, MHD_HTTP_PARTIAL_CONTENT, body.substr(from), "Content-Range",
+                               header.c_str());
+            }
+            return respond(connection, MHD_HTTP_OK, body);
+        }
+        return respond(connection, MHD_HTTP_NOT_FOUND, "");
+    }
+
+    MHD_Daemon* daemon_ = nullptr;
+    uint16_t port_ = 0;
+    std::mutex mutex_;
+    bool released_ = false;
+    std::vector<std::string> paths_;
+    std::string range_;
+    std::string body_;
+};
+
+// Records the window messages the client posts.
+class EventLog : public platform::MessageSink {
+public:
+    bool postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        std::lock_guard guard(mutex_);
+        if (message == platform::kAppEventMessage) {
+            events_.emplace_back(static_cast<int>(wParam), static_cast<int>(lParam));
+        }
+        return true;
+    }
+    bool has(int code, int param) {
+        std::lock_guard guard(mutex_);
+        return std::find(events_.begin(), events_.end(), std::make_pair(code, param)) != events_.end();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<int, int>> events_;
+};
+
+// Records what a requester hears; a shared journal keeps the order across requesters.
+class Recorder : public HttpListener {
+public:
+    explicit Recorder(std::vector<std::string>* journal = nullptr, std::mutex* journalMutex = nullptr)
+        : journal_(journal), journalMutex_(journalMutex) {}
+
+    void onTransferStarted(const std::string& url) override { note("started " + url.substr(url.rfind('/'))); }
+    void onStreamData(const char* data, size_t size, size_t count) override {
+        std::lock_guard guard(mutex_);
+        data_.append(data, size * count);
+    }
+    void onStreamCompleted() override { finish("completed"); }
+    void onFileCompleted() override { finish("file completed"); }
+    void onFileSaved(const std::string& path, uint32_t checksum) override {
+        finish("saved " + path.substr(path.rfind('/') + 1) + " " + std::to_string(checksum));
+    }
+    void onContentLength(const std::string&, int64_t length) override { finish("length " + std::to_string(length)); }
+    void onTransferFailed(int code) override { finish("failed " + std::to_string(code)); }
+    void onNetworkError(int code) override { finish("network " + std::to_string(code)); }
+    void onStreamConnectFailed(int code) override { finish("connect " + std::to_string(code)); }
+    void onRequestFailed(int code) override { finish("request failed " + std::to_string(code)); }
+    void onBufferCompleted() override { finish("buffer completed"); }
+    void onPostCompleted() override { finish("post completed"); }
+    void onQueueDrained(bool*) override {
+        std::lock_guard guard(mutex_);
+        ++drained_;
+    }
+    void onFileCheckpoint(const std::string&, int64_t fullSize, int64_t checkedUpTo, uint32_t* length,
+                          uint32_t* checksum, std::atomic<bool>*) override {
+        std::lock_guard guard(mutex_);
+        checkpoints_.push_back(checkedUpTo);
+        fullSize_ = fullSize;
+        *checksum += *length;
+    }
+
+    // Waits for the outcome; empty when none came.
+    std::string outcome(std::chrono::milliseconds limit = 10s) {
+        std::unique_lock guard(mutex_);
+        changed_.wait_for(guard, limit, [this] { return !outcome_.empty(); });
+        return outcome_;
+    }
+    std::string data() {
+        std::lock_guard guard(mutex_);
+        return data_;
+    }
+    int drained() {
+        std::lock_guard guard(mutex_);
+        return drained_;
+    }
+    std::vector<int64_t> checkpoints() {
+        std::lock_guard guard(mutex_);
+        return checkpoints_;
+    }
+    int64_t fullSize() {
+        std::lock_guard guard(mutex_);
+        return fullSize_;
+    }
+    bool started() {
+        std::lock_guard guard(mutex_);
+        return started_;
+    }
+
+private:
+    void note(const std::string& text) {
+        {
+            std::lock_guard guard(mutex_);
+            started_ = true;
+        }
+        if (journal_ != nullptr) {
+            std::lock_guard guard(*journalMutex_);
+            journal_->push_back(text);
+        }
+    }
+    void finish(const std::string& text) {
+        note(text);
+        std::lock_guard guard(mutex_);
+        outcome_ = text;
+        changed_.notify_all();
+    }
+
+    std::vector<std::string>* journal_;
+    std::mutex* journalMutex_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string outcome_;
+    std::string data_;
+    int drained_ = 0;
+    bool started_ = false;
+    std::vector<int64_t> checkpoints_;
+    int64_t fullSize_ = 0;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.running()); }
+
+    TestServer server_;
+    EventLog events_;
+    test::TempDir dir_;
+};
+
+TEST_F(HttpClientTest, QueuedRequestsRunInOrderAndEveryOutcomeIsReported) {
+    // The listeners outlive the client: its worker may still report the drained queue while the test ends.
+    std::vector<std::string> journal;
+    std::mutex journalMutex;
+    Recorder drained;
+    Recorder hello(&journal, &journalMutex), chunked(&journal, &journalMutex), missing(&journal, &journalMutex),
+        refused(&journal, &journalMutex), escaped(&journal, &journalMutex), redirected(&journal, &journalMutex),
+        unfollowed(&journal, &journalMutex);
+    HttpClient client(&events_);
+    client.setQueueDrainedListener(&drained);
+    ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &hello, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/chunked").c_str(), &chunked, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/missing").c_str(), &missing, false), 0);
+    ASSERT_EQ(client.requestUrl("http://127.0.0.1:1/closed", &refused, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/hello world#x").c_str(), &escaped, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/redirect").c_str(), &redirected, true), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/redirect").c_str(), &unfollowed, false), 0);
+    EXPECT_EQ(client.requestUrl(nullptr, &hello, false), -1);
+
+    EXPECT_EQ(hello.outcome(), "completed");
+    EXPECT_EQ(hello.data(), "Hello, world");
+    EXPECT_EQ(chunked.outcome(), "completed");
+    EXPECT_EQ(chunked.data(), "pieces without a length");
+    // A status outside 2xx is a failure, and its error page is not delivered.
+    EXPECT_EQ(missing.outcome(), "failed -22000");
+    EXPECT_EQ(missing.data(), "");
+    EXPECT_EQ(refused.outcome(), "connect -126");
+    EXPECT_EQ(escaped.outcome(), "completed");
+    EXPECT_EQ(redirected.outcome(), "completed");
+    EXPECT_EQ(redirected.data(), "Hello, world");
+    EXPECT_EQ(unfollowed.outcome(), "failed -22000");
+
+    const std::vector<std::string> order = {"started /hello",    "completed",         "started /chunked",
+                                            "completed",         "started /missing",  "failed -22000",
+                                            "started /closed",   "connect -126",      "started /hello%20world%23x",
+                                            "completed",         "started /redirect", "completed",
+                                            "started /redirect", "failed -22000"};
+    std::lock_guard guard(journalMutex);
+    EXPECT_EQ(journal, order);
+    EXPECT_TRUE(events_.has(kEventNoConnectionManager, 0));
+    const std::vector<std::string> paths = server_.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/hello world#x"), paths.end());
+}
+
+TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
+    HttpClient client(&events_);
+    const std::string body = fileBody();
+    Recorder whole;
+    const std::string wholePath = dir_.file("whole.bin");
+    ASSERT_EQ(
+        client.downloadFile(server_.url("/file").c_str(), wholePath.c_str(), &whole, false, false, false, true, true),
+        0);
+    EXPECT_EQ(whole.outcome(), "saved whole.bin 10000");  // the listener's checksum sums the checked lengths
+    EXPECT_EQ(readFile(wholePath), body);
+    ASSERT_FALSE(whole.checkpoints().empty());
+    EXPECT_EQ(whole.checkpoints().front(), 0);
+    EXPECT_EQ(whole.fullSize(), 10000);
+
+    // A partial file continues where it ends.
+    const std::string partPath = dir_.write("part.bin", body.substr(0, 4000));
+    Recorder part;
+    ASSERT_EQ(
+        client.downloadFile(server_.url("/file").c_str(), partPath.c_str(), &part, false, false, true, true, true), 0);
+    EXPECT_EQ(part.outcome(), "saved part.bin 10000");
+    EXPECT_EQ(server_.lastRange(), "bytes=4000-");
+    EXPECT_EQ(readFile(partPath), body);
+    ASSERT_FALSE(part.checkpoints().empty());
+    EXPECT_EQ(part.checkpoints().front(), 0);
+    EXPECT_EQ(part.fullSize(), 10000);
+
+    // Headers only: the length when announced, a failure when not.
+    Recorder length, noLength, badFolder;
+    client.downloadFile(server_.url("/file").c_str(), nullptr, &length, false, true, false, false, false);
+    client.downloadFile(server_.url("/chunked").c_str(), nullptr, &noLength, false, true, false, false, false);
+    client.downloadFile(server_.url("/file").c_str(), dir_.file("no/such/folder/x.bin").append("/").c_str(), &badFolder,
+                        false, false, false, false, false);
+    EXPECT_EQ(length.outcome(), "length 10000");
+    EXPECT_EQ(noLength.outcome(), "failed -128");
+    EXPECT_EQ(badFolder.outcome(), "failed -124");
+}
+
+TEST_F(HttpClientTest, StalledTransfersTimeOut) {
+    HttpClient client(&events_);
+    client.setTimeouts(2, 1);
+    Recorder slow;
+    ASSERT_EQ(client.requestUrl(server_.url("/stall").c_str(), &slow, false), 0);
+    EXPECT_EQ(slow.outcome(), "network -125");
+}
+
+TEST_F(HttpClientTest, CancelStopsTheTransferAndDropsTheWaitingRequests) {
+    HttpClient client(&events_);
+    Recorder slow, waiting;
+    ASSERT_EQ(client.requestUrl(server_.url("/slow").c_str(), &slow, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &waiting, false), 0);
+    for (int i = 0; i < 500 && slow.data().empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(slow.data().empty());
+    EXPECT_EQ(client.cancel(true, true), 1);
+    EXPECT_EQ(client.state(), 0);
+    EXPECT_TRUE(events_.has(kEventCancelled, 0));
+    EXPECT_EQ(slow.outcome(100ms), "");
+    EXPECT_FALSE(waiting.started());
+    server_.release();
+
+    // The client serves new requests afterwards.
+    Recorder again;
+    ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &again, false), 0);
+    EXPECT_EQ(again.outcome(), "completed");
+    EXPECT_FALSE(waiting.started());
+}
+
+TEST_F(HttpClientTest, SingleTransfersIntoMemoryAndFiles) {
+    HttpClient client(&events_);
+    struct Case {
+        const char* path;
+        const char* outcome;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"/hello", "buffer completed", "Hello, world"},
+        {"/chunked", "request failed -4", ""},  // no length announced
+        {"/absurd", "request failed -4", ""},   // announced length refused before any allocation
+        {"/missing", "request failed -3", ""},  // its length came, then the status failed it
+    };
+    for (const Case& c : cases) {
+        Recorder recorder;
+        std::string answer = "old";
+        ASSERT_EQ(client.fetchToMemory(server_.url(c.path).c_str(), &answer, &recorder), 0) << c.path;
+        EXPECT_EQ(recorder.outcome(), c.outcome) << c.path;
+        for (int i = 0; i < 200 && client.state() != 0; ++i) {
+            std::this_thread::sleep_for(5ms);
+        }
+        if (std::strcmp(c.outcome, "buffer completed") == 0) {
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
+
+    // A piece that does not fit the caller's buffer is dropped whole.
+    char small[8] = "xxxxxxx";
+    Recorder buffer;
+    ASSERT_EQ(client.fetchToBuffer(server_.url("/hello").c_str(), small, sizeof small, &buffer), 0);
+    EXPECT_EQ(buffer.outcome(), "buffer completed");
+    EXPECT_STREQ(small, "");
+    for (int i = 0; i < 200 && client.state() != 0; ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+
+    // Synchronous: the call returns after the transfer; without a listener events tell.
+    client.setSynchronous(true);
+    const std::string path = dir_.file("page.html");
+    ASSERT_EQ(client.fetchToFile(server_.url("/redirect").c_str(), path.c_str(), nullptr, true), 0);
+    EXPECT_EQ(readFile(path), "Hello, world");
+    EXPECT_TRUE(events_.has(kEventFileDone, 0));
+    ASSERT_EQ(client.fetchToFile(server_.url("/missing").c_str(), path.c_str(), nullptr, false), 0);
+    EXPECT_TRUE(events_.has(kEventTransferFailed, 0));
+    EXPECT_TRUE(events_.has(kEventFileFailed, -1));
+}
+
+TEST_F(HttpClientTest, BusyClientRefusesAndTellsTheRequester) {
+    HttpClient client(&events_);
+    Recorder slow, second, queued;
+    std::string answer;
+    ASSERT_EQ(client.fetchToMemory(server_.url("/slow").c_str(), &answer, &slow), 0);
+    EXPECT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &second), -1);
+    EXPECT_EQ(second.outcome(1s), "request failed -1");
+    EXPECT_TRUE(events_.has(kEventMemoryFailed, -1));
+    EXPECT_EQ(client.setQueueMode(1), 0);
+    server_.release();
+    EXPECT_EQ(slow.outcome(), "buffer completed");
+}
+
+TEST_F(HttpClientTest, FormPostEscapesFieldsAndCollectsTheAnswer) {
+    HttpClient client(&events_);
+    client.setSynchronous(true);
+    const std::vector<std::pair<std::string, std::string>> fields = {{"name", "a b&c=d"}, {"city", "Schaan"}};
+    Recorder recorder;
+    EXPECT_EQ(client.postForm(server_.url("/form").c_str(), &fields, &recorder), 1);
+    EXPECT_EQ(recorder.outcome(), "post completed");
+    EXPECT_EQ(server_.lastBody(), "name=a%20b%26c%3Dd&city=Schaan");
+    EXPECT_EQ(client.answer(), "ok");
+    EXPECT_EQ(client.answerLength(), 3u);
+
+    Recorder missing;
+    EXPECT_EQ(client.post(nullptr, nullptr, nullptr, nullptr, 0, &missing, nullptr, false), 0);
+    EXPECT_EQ(missing.outcome(), "request failed -2");
+}
+
+TEST(HttpClientEscapeTest, EscapesQueryValuesAndAveragesSpeed) {
+    EXPECT_EQ(HttpClient::escape("a b&c/é~"), "a%20b%26c%2F%C3%A9~");
+    SpeedAverage speed(3);
+    for (uint32_t sample : {3u, 6u, 9u}) {
+        speed.add(sample);
+    }
+    EXPECT_EQ(speed.average(), 6u);
+    speed.add(12);
+    EXPECT_EQ(speed.average(), 9u);
+}
+
+}  // namespace
+}  // namespace korvel

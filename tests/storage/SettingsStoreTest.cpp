@@ -1,0 +1,192 @@
+#include "storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "core/config/AppConfig.h"
+#include "core/config/ConfigTree.h"
+#include "core/threading/WindowTimer.h"
+#include "storage/DBManager.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+#include "support/TestMessageLoop.h"
+
+namespace korvel {
+namespace {
+
+// Counts the commits and row updates that reach the database file.
+struct WriteCounter {
+    int commits = 0;
+    int updates = 0;
+    static int onCommit(void* self) {
+        ++static_cast<WriteCounter*>(self)->commits;
+        return 0;
+    }
+    static void onUpdate(void* self, int operation, const char*, const char*, sqlite3_int64) {
+        if (operation == SQLITE_UPDATE) {
+            ++static_cast<WriteCounter*>(self)->updates;
+        }
+    }
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool created = false;
+        ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+        setAppTimer(&timer);
+        timer.start();
+        store = std::make_unique<SettingsStore>(&db);
+        SettingsStore::setInstance(store.get());
+        sqlite3_commit_hook(db.handle(), &WriteCounter::onCommit, &writes);
+        sqlite3_update_hook(db.handle(), &WriteCounter::onUpdate, &writes);
+    }
+    void TearDown() override {
+        store.reset();
+        setAppTimer(nullptr);
+    }
+    void tickAfter(int64_t ms) {
+        clock.advance(ms);
+        timer.tick();
+    }
+    std::string stored(const char* key) {
+        std::string value;
+        db.queryString(value, "SELECT value FROM settings WHERE key='%q';", key);
+        return value;
+    }
+
+    test::TempDir dir;
+    DBManager db;
+    test::FakeClock clock;
+    test::TestMessageLoop loop;
+    WindowTimer timer{&loop};
+    std::unique_ptr<SettingsStore> store;
+    WriteCounter writes;
+};
+
+TEST_F(SettingsStoreTest, DefaultsAndReaders) {
+    int rows = 0;
+    db.count("settings", nullptr, rows);
+    EXPECT_EQ(rows, 50);
+    EXPECT_EQ(getSettingInt("WorldX"), -1);  // empty until first set
+    EXPECT_EQ(getSettingInt("HomeX"), 0);
+    EXPECT_EQ(getSettingInt("LastGpsPort"), -1);
+    EXPECT_EQ(getSettingInt("LastGpsBaudRate"), 57600);
+    EXPECT_EQ(getSettingInt("NoSuchKey"), -1);
+    EXPECT_EQ(getSettingString("NavigationTogglerSet"), "TimeDestination DistanceDestination");
+    EXPECT_EQ(getSettingString("NoSuchKey"), "");
+    EXPECT_TRUE(getSettingBool("SnapOn"));
+    setSetting("SnapOn", "True");
+    EXPECT_FALSE(getSettingBool("SnapOn"));
+    setSettingBool("ScaleOn", 2);
+    EXPECT_EQ(getSettingString("ScaleOn"), "false");
+    setSettingBool("ScaleOn", 1);
+    EXPECT_EQ(getSettingString("ScaleOn"), "true");
+    setSettingInt("SpeakerVolume", -7);
+    EXPECT_EQ(getSettingInt("SpeakerVolume"), -7);
+
+    SettingsStore::setInstance(nullptr);
+    EXPECT_EQ(getSettingString("SnapOn"), "");
+    EXPECT_EQ(getSettingInt("HomeX"), -1);
+    setSetting("SnapOn", "x");  // nothing happens without a store
+    SettingsStore::setInstance(store.get());
+    EXPECT_EQ(getSettingString("SnapOn"), "True");
+}
+
+TEST_F(SettingsStoreTest, BurstOfChangesIsWrittenOnceAfterTheLastChange) {
+    for (int i = 0; i < 5; ++i) {
+        setSettingInt("ScaleFactor", 10 + i);
+        tickAfter(i < 4 ? 200 : 0);  // five changes within 800 ms
+    }
+    EXPECT_EQ(stored("ScaleFactor"), "16");
+    tickAfter(999);
+    EXPECT_EQ(writes.commits, 0);
+    tickAfter(2);  // the first tick after the 1000 ms
+    EXPECT_EQ(writes.commits, 1);
+    EXPECT_EQ(writes.updates, 5);
+    EXPECT_EQ(stored("ScaleFactor"), "14");
+    EXPECT_EQ(store->pendingChanges(), 0u);
+}
+
+TEST_F(SettingsStoreTest, NewKeysAreInsertedAtOnceAndQuotesRoundTrip) {
+    const char* tricky = "Bob's \"place\"'); DROP TABLE settings; --";
+    setSetting("LastSearch", tricky);
+    EXPECT_EQ(stored("LastSearch"), tricky);
+    setSetting("DestinationName", tricky);
+    EXPECT_TRUE(flushSettings());
+    EXPECT_EQ(stored("DestinationName"), tricky);
+
+    SettingsStore reloaded(&db);
+    EXPECT_EQ(*reloaded.find("DestinationName"), tricky);
+    EXPECT_EQ(*reloaded.find("LastSearch"), tricky);
+}
+
+TEST_F(SettingsStoreTest, FailedFlushKeepsTheChangesForTheNextOne) {
+    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.value = 'blocked' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              0);
+    setSetting("Keyboard", "qwerty");
+    setSetting("VoiceFile", "blocked");
+    EXPECT_FALSE(flushSettings());
+    EXPECT_EQ(store->pendingChanges(), 2u);
+    EXPECT_EQ(stored("Keyboard"), "abc");  // the transaction was rolled back whole
+
+    ASSERT_EQ(db.directQuery("DROP TRIGGER refuse;"), 0);
+    EXPECT_TRUE(flushSettings());
+    EXPECT_EQ(stored("Keyboard"), "qwerty");
+    EXPECT_EQ(stored("VoiceFile"), "blocked");
+
+    // A row that went missing is written again.
+    ASSERT_EQ(db.directQuery("DELETE FROM settings WHERE key='Keyboard';"), 0);
+    setSetting("Keyboard", "azerty");
+    EXPECT_TRUE(flushSettings());
+    EXPECT_EQ(stored("Keyboard"), "azerty");
+}
+
+TEST_F(SettingsStoreTest, ResetLeavesMemoryAndLaterRowsWin) {
+    setSetting("Lang", "5");
+    EXPECT_TRUE(flushSettings());
+    EXPECT_TRUE(store->resetSettingsToDefaults());
+    EXPECT_EQ(stored("Lang"), "0");
+    EXPECT_EQ(getSettingString("Lang"), "5");
+
+    ASSERT_EQ(db.directQuery("INSERT INTO settings VALUES('Lang', '9'); INSERT INTO settings VALUES('Empty', NULL);"),
+              0);
+    SettingsStore reloaded(&db);
+    EXPECT_EQ(*reloaded.find("Lang"), "9");
+    EXPECT_EQ(*reloaded.find("Empty"), "");
+    EXPECT_FALSE(SettingsStore::settingsTableExists(nullptr));
+    EXPECT_TRUE(SettingsStore::settingsTableExists(&db));
+}
+
+TEST_F(SettingsStoreTest, DestructionWritesPendingChanges) {
+    setSetting("RoutingMode", "shortest");
+    store.reset();
+    EXPECT_EQ(stored("RoutingMode"), "shortest");
+}
+
+TEST(OemDefaultSettingsTest, EditionDefaultsGoIntoTheSettings) {
+    ConfigTree tree;
+    ASSERT_TRUE(tree.loadFile(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/oem/navigation.oe"));
+    AppConfig config;
+    EXPECT_TRUE(config.loadDefaults(tree));
+    EXPECT_TRUE(config.poiGroupsVisibleOff());
+    ASSERT_EQ(config.defaultSettings().size(), 2u);
+
+    test::TempDir dir;
+    DBManager db;
+    bool created = false;
+    ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
+    ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+    SettingsStore store(&db);
+    store.applyConfigDefaults(config.takeDefaultSettings());
+    EXPECT_TRUE(config.defaultSettings().empty());
+    std::string value;
+    db.queryString(value, "SELECT value FROM settings WHERE key='DistanceUnits';");
+    EXPECT_EQ(value, "mph");
+    EXPECT_EQ(*store.find("TimeFormat"), "12h");
+}
+
+}  // namespace
+}  // namespace korvel

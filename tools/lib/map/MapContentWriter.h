@@ -1,0 +1,239 @@
+// Builds the road content of a map file: the element section (name area,
+// grid cells with their road elements, the two cell indexes), the compressed
+// road graph, the word dictionary and the name table, plus the optional
+// text-record, lane, code-record and node-matrix sections.
+//
+// The map's couplings hold by construction: a link's id is the file offset of
+// its road element; a node's position is the end of its first link's element;
+// every link's element lies in a cell of the detail grid.
+//
+// Use: add nodes, then roads between them (and streets, name records, words);
+// call build() with the file offset at which the element section's body will
+// start; hand the sections and grid descriptors to the map writer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "geometry/MapPoint.h"
+#include "map/ByteBuffer.h"
+#include "map/MapWriter.h"
+#include "map/SectionWriters.h"
+#include "mapdata/LaneSection.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/NameDictionary.h"
+#include "mapdata/NameTable.h"
+#include "mapdata/NodeMatrixSection.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
+#include "mapdata/TextRecordSection.h"
+
+namespace korvel::mapwriter {
+
+// Section ids written by this builder (the element section's id is ours to
+// choose: readers reach its contents through the grid descriptors).
+constexpr uint32_t kElementSectionId = 0x1000;
+constexpr uint32_t kRoadGraphSectionId = RoadGraphSection::kSectionId;
+constexpr uint32_t kNodeMatrixSectionId = NodeMatrixSection::kSectionId;
+constexpr uint32_t kDictionarySectionId = NameDictionary::kSectionId;
+constexpr uint32_t kTextRecordSectionId = TextRecordSection::kSectionId;
+constexpr uint32_t kLaneSectionId = LaneSection::kSectionId;
+constexpr uint32_t kNameTableSectionId = NameTable::kSectionId;
+constexpr uint32_t kCodeRecordSectionId = CodeRecordSection::kSectionId;
+
+// Word tokens: the part separator of names; words get tokens from 10 on.
+constexpr uint32_t kPartSeparatorToken = MapFile::kPartSeparatorToken;
+constexpr uint32_t kFirstWordToken = 10;
+
+// The attributes of one direction of a road, as the road attribute reader of
+// the map's version answers them. Fields the version cannot carry are
+// dropped: set A keeps `sideCode` in the attribute bytes; sets B and C keep it
+// in the low two bits of `flags`.
+struct LinkAttributes {
+    uint8_t classCode = 0;     // 0-7
+    uint8_t subclassCode = 0;  // 0-7
+    uint8_t sideCode = 0;      // 0-3
+    uint8_t routingValue = 0;
+    uint8_t roadType = 0;         // 0-127
+    uint8_t pairCode = 0;         // 0-3
+    uint8_t speedLimitIndex = 0;  // 0-31
+    uint8_t auxCode = 0;          // 0-3
+    bool bitB = false;
+    uint32_t linkKind = 0;  // raw kind number (sets A/B store a code of it)
+    uint32_t kindBase = 0;  // set C: 0-3
+    uint32_t flags = 0;     // sets B and C
+    uint32_t extA = 0;      // set C
+    uint32_t extB = 0;      // set C
+    // Sets A and B: at most 15, each ending in a 4-bit group of 15 (the
+    // groups are stored least significant first up to that one). Set C: at
+    // most 255 of any value.
+    std::vector<uint32_t> values;
+};
+
+// One house-number item: the first and last numbers of each side.
+struct HouseNumbers {
+    std::optional<uint32_t> first1, last1, first2, last2;
+};
+
+struct Road {
+    uint32_t from = 0;                       // node at the first point
+    uint32_t to = 0;                         // node at the last point
+    std::vector<MapPoint> points;            // two or more, first and last on the nodes
+    uint8_t gridClass = 0;                   // 0-9: the road entry of the grid cells
+    uint8_t direction = 3;                   // element direction code 1-3
+    LinkAttributes forward;                  // the link from `from` to `to`
+    std::optional<LinkAttributes> backward;  // the link from `to` back; forward's when absent
+    std::vector<uint32_t> name;              // word tokens of the road's own name
+    int street = -1;                         // a street (addStreet): the road takes the street's name
+    std::vector<HouseNumbers> houseNumbers;
+};
+
+struct GridLayout {
+    uint32_t detailCellSize = 6000;  // world units (about 1 km of latitude)
+    uint32_t overviewCellSize = 60000;
+    int overviewMaxClass = 2;  // roads of grid class up to this are also drawn in the overview grid
+};
+
+struct ContentSections {
+    GridDescriptor overview;
+    GridDescriptor detail;
+    MapPoint origin;  // element coordinates are stored relative to this
+    // The element section first; its body must land at the offset given to build().
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections;
+};
+
+class MapContentWriter {
+public:
+    // The version chooses the road attribute set of the graph's links.
+    explicit MapContentWriter(uint16_t versionMajor = 2, uint16_t versionMinor = 17);
+
+    // Node numbers count from 0 in the order of adding. `extraByte` 255: none.
+    uint32_t addNode(MapPoint position, uint8_t extraByte = 255);
+    uint32_t addRoad(Road road);
+    // A street record: its roads name it, and it lists them for the
+    // house-number search.
+    uint32_t addStreet(std::vector<uint32_t> name);
+    // A main name record of kind 0-15 at a position; answers its index.
+    uint32_t addNameRecord(uint8_t kind, MapPoint position, std::vector<uint32_t> tokens);
+    // A variant of a main name record (kind 0-15).
+    uint32_t addVariantRecord(uint8_t kind, uint32_t mainRecord, std::vector<uint32_t> tokens);
+    // A place label of class 0-15: a main name record stored in the place
+    // entry (kind 5) of its cell in both grids.
+    uint32_t addPlace(uint8_t placeClass, MapPoint position, std::vector<uint32_t> tokens);
+    // A point of interest in the entry of kind 6 of its detail cell, named by
+    // a name record (addNameRecord) or unnamed (-1).
+    uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
+
+    // The token of a word, made on first use.
+    uint32_t wordToken(std::string_view word);
+    // Tokens of the blank-separated words of a name.
+    std::vector<uint32_t> nameTokens(std::string_view name);
+    void addNameTableEntry(uint32_t id, std::vector<uint32_t> tokens);
+
+    // Texts and tables that the road graph carries for the route finder.
+    void setRoadGraphHeader(std::string title, std::string subtitle, std::vector<uint8_t> block = {},
+                            std::vector<uint32_t> table2 = {}, std::vector<uint32_t> table3 = {});
+
+    TextRecordWriter& textRecords() { return textRecords_; }
+    LaneSectionWriter& lanes() { return lanes_; }
+    std::vector<CodeRecord>& codeRecords() { return codeRecords_; }
+    void setNodeMatrix(std::vector<uint32_t> nodes, std::vector<uint32_t> values);
+
+    // Lays everything out for an element section whose body starts at
+    // `elementSectionOffset`. False with error() on inconsistent content.
+    bool build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out);
+    const std::string& error() const { return error_; }
+
+    // Adds the content's sections to `writer` after those it holds already
+    // (whose bodies must not change afterwards) and sets the header's grids
+    // and second origin. The road attribute set follows the header's
+    // version. False with error() on inconsistent content.
+    bool writeTo(MapWriter& writer, const GridLayout& layout = {});
+
+    // File offsets known after build().
+    uint32_t elementOffset(uint32_t road) const { return elementOffsets_.at(road); }
+    uint32_t streetOffset(uint32_t street) const { return streetOffsets_.at(street); }
+    uint32_t nameRecordOffset(uint32_t record) const { return nameRecordOffsets_.at(record); }
+    // The place's record in the detail grid.
+    uint32_t placeOffset(uint32_t place) const { return placeOffsets_.at(place); }
+
+    RoadAttributeSet attributeSet() const { return set_; }
+    size_t nodeCount() const { return nodes_.size(); }
+    size_t roadCount() const { return roads_.size(); }
+    const std::vector<std::string>& words() const { return words_; }
+
+private:
+    struct Node {
+        MapPoint position;
+        uint8_t extraByte;
+    };
+    struct Street {
+        std::vector<uint32_t> name;
+        std::vector<uint32_t> roads;
+    };
+    struct Place {
+        uint8_t placeClass;
+        MapPoint position;
+        std::vector<uint32_t> tokens;
+    };
+    struct Poi {
+        uint16_t category;
+        MapPoint position;
+        int nameRecord;
+    };
+    struct NameRecord {
+        uint8_t kind;
+        MapPoint position;
+        int main;  // -1 for a main record
+        std::vector<uint32_t> tokens;
+    };
+
+    bool fail(std::string message);
+    bool validate();
+    GridDescriptor makeGrid(uint32_t cellSize) const;
+    void writeNameArea(ByteBuffer& sec, uint32_t base, std::vector<uint32_t>& streetRefsAt);
+    bool writeGridCells(ByteBuffer& sec, uint32_t base, const GridDescriptor& grid, bool overview,
+                        std::vector<uint32_t>& cellOffsets);
+    void writeElement(ByteBuffer& out, const Road& road);
+    void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
+    void writePois(ByteBuffer& sec, std::vector<uint32_t> pois);
+    void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid, const std::vector<uint32_t>& cellOffsets);
+    bool buildRoadGraph(std::vector<uint8_t>& content);
+    bool writeEdge(ByteBuffer& out, uint32_t target, uint32_t elementRef, const LinkAttributes& a, bool more);
+    uint32_t longestName() const;
+
+    RoadAttributeSet set_;
+    std::vector<Node> nodes_;
+    std::vector<Road> roads_;
+    std::vector<Street> streets_;
+    std::vector<NameRecord> nameRecords_;
+    std::vector<Place> places_;
+    std::vector<Poi> pois_;
+    std::vector<std::string> words_;
+    std::unordered_map<std::string, uint32_t> wordTokens_;
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> nameTable_;
+    std::string graphTitle_ = "roads";
+    std::string graphSubtitle_;
+    std::vector<uint8_t> graphBlock_;
+    std::vector<uint32_t> table2_, table3_;
+    TextRecordWriter textRecords_;
+    LaneSectionWriter lanes_;
+    std::vector<CodeRecord> codeRecords_;
+    std::vector<uint32_t> matrixNodes_, matrixValues_;
+    bool hasMatrix_ = false;
+
+    GridLayout layout_;
+    MapPoint origin_;
+    std::vector<uint32_t> elementOffsets_;
+    std::vector<uint32_t> streetOffsets_;
+    std::vector<uint32_t> nameRecordOffsets_;
+    std::vector<uint32_t> placeOffsets_;
+    std::string error_;
+};
+
+}  // namespace korvel::mapwriter

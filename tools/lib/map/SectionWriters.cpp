@@ -1,0 +1,168 @@
+#include "map/SectionWriters.h"
+
+#include <algorithm>
+
+#include <zlib.h>
+
+namespace korvel::mapwriter {
+
+namespace {
+
+constexpr uint32_t kPage = 4096;
+
+void writeMultiText(ByteBuffer& out, const MultiText& text) {
+    if (text.languages.empty()) {
+        out.text0(text.plain);
+        return;
+    }
+    for (const auto& [language, words] : text.languages) {
+        out.u8(1);
+        out.u8(language);
+        out.append(words);
+    }
+    out.u8(0);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> compressSection(const std::vector<uint8_t>& content, uint32_t pageParameter) {
+    ByteBuffer out;
+    out.u32(0xCAFE);
+    out.u32(static_cast<uint32_t>(content.size()));
+    out.u32(pageParameter);
+    out.u32(0);  // page table offset, patched below
+    std::vector<uint32_t> pageEnds;
+    for (size_t at = 0; at < content.size(); at += kPage) {
+        const uLong length = static_cast<uLong>(std::min<size_t>(kPage, content.size() - at));
+        std::vector<uint8_t> packed(compressBound(length));
+        uLongf packedLength = packed.size();
+        if (compress2(packed.data(), &packedLength, content.data() + at, length, 9) != Z_OK || packedLength > kPage)
+            return std::nullopt;
+        packed.resize(packedLength);
+        out.append(packed);
+        pageEnds.push_back(out.size());
+    }
+    out.patchU32(12, out.size());
+    for (uint32_t end : pageEnds) out.u32(end);
+    return out.take();
+}
+
+uint32_t TextRecordWriter::add(const TextRecord& r) {
+    const uint32_t offset = content_.size();
+    uint32_t flags = 0;
+    if (r.text1) flags |= 1;
+    if (r.text2) flags |= 2;
+    if (r.text3) flags |= 4;
+    if (r.number) flags |= 8;
+    if (r.text5) flags |= 16;
+    if (r.text6) flags |= 32;
+    if (r.text7) flags |= 64;
+    if (r.list) flags |= 128;
+    content_.u32(flags);
+    writeMultiText(content_, r.name);
+    if (r.text1) content_.text0(*r.text1);
+    if (r.text2) content_.text0(*r.text2);
+    if (r.text3) content_.text0(*r.text3);
+    if (r.number) content_.u32(*r.number);
+    if (r.text5) writeMultiText(content_, *r.text5);
+    if (r.text6) writeMultiText(content_, *r.text6);
+    if (r.text7) content_.text0(*r.text7);
+    if (r.list) {
+        content_.u16(static_cast<uint16_t>(r.list->size()));
+        for (uint32_t v : *r.list) content_.u32(v);
+    }
+    return offset;
+}
+
+std::vector<uint8_t> buildCodeRecordSection(uint32_t firstWord, uint16_t secondWord,
+                                            const std::vector<CodeRecord>& records) {
+    ByteBuffer out;
+    out.u32(firstWord);
+    out.u16(secondWord);
+    out.u16(static_cast<uint16_t>(records.size()));
+    for (const CodeRecord& r : records) {
+        const std::string code = r.code.substr(0, 4);
+        out.append(code);
+        if (code.size() < 4) out.u8(0);
+        for (uint32_t v : r.values) out.u32(v);
+    }
+    return out.take();
+}
+
+LaneSectionWriter::LaneSectionWriter(uint32_t headerValue1, uint32_t headerValue2, uint8_t headerByte1,
+                                     uint8_t headerByte2) {
+    body_.u32(headerValue1);
+    body_.u32(headerValue2);
+    body_.u8(headerByte1);
+    body_.u8(headerByte2);
+}
+
+uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSet>& sets, const std::vector<LaneRecord>& records) {
+    // The record list offset goes first; its length depends on its value, so
+    // lay the sets out once to learn their size.
+    ByteBuffer setBytes;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const LaneSet& set = sets[s];
+        setBytes.mbUint64(set.packedArrows());
+        for (size_t p = 0; p < set.pairs.size(); ++p) {
+            uint16_t w = static_cast<uint16_t>((set.pairs[p].first & 31) | ((set.pairs[p].second & 31) << 5));
+            if (p + 1 == set.pairs.size()) {
+                w |= 0x400;
+                if (s + 1 == sets.size()) w |= 0x800;
+            }
+            setBytes.mbUint16(w);
+        }
+    }
+    const uint32_t offset = body_.size();
+    uint32_t listOffset = offset + setBytes.size() + 1;
+    while (offset + ByteBuffer::mbUint32Length(listOffset) + setBytes.size() != listOffset) ++listOffset;
+    body_.mbUint32(listOffset);
+    body_.append(setBytes.bytes());
+    body_.u8(static_cast<uint8_t>(records.size()));
+    for (const LaneRecord& r : records) body_.mbUint32(r.encode());
+    return offset;
+}
+
+std::vector<uint8_t> buildNodeMatrixSection(const std::vector<uint32_t>& nodes, const std::vector<uint32_t>& values) {
+    ByteBuffer out;
+    out.u32(static_cast<uint32_t>(nodes.size()));
+    for (uint32_t n : nodes) out.u32(n);
+    for (size_t i = 0; i < nodes.size() * nodes.size(); ++i) out.u32(i < values.size() ? values[i] : 0);
+    return out.take();
+}
+
+std::vector<uint8_t> buildNameTableSection(const std::vector<std::pair<uint32_t, std::vector<uint32_t>>>& entries,
+                                           uint32_t firstWord) {
+    auto sorted = entries;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ByteBuffer out;
+    out.u32(firstWord);
+    out.u32(static_cast<uint32_t>(sorted.size()));
+    const uint32_t recordsAt = out.size();
+    out.zeros(8 * static_cast<uint32_t>(sorted.size()));
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        out.patchU32(recordsAt + 8 * static_cast<uint32_t>(i), sorted[i].first);
+        out.patchU32(recordsAt + 8 * static_cast<uint32_t>(i) + 4, out.size());
+        out.mbUint32(static_cast<uint32_t>(sorted[i].second.size()));
+        for (uint32_t token : sorted[i].second) out.mbUint32(token);
+    }
+    return out.take();
+}
+
+std::vector<uint8_t> buildDictionarySection(const std::vector<std::string>& words, uint32_t longestName,
+                                            uint32_t secondCount) {
+    ByteBuffer out;
+    out.u32(static_cast<uint32_t>(words.size()));
+    out.u32(secondCount);
+    out.u32(longestName);
+    const uint32_t tableAt = out.size();
+    out.zeros(4 * static_cast<uint32_t>(words.size()));
+    for (size_t t = 0; t < words.size(); ++t) {
+        if (words[t].empty()) continue;
+        out.patchU32(tableAt + 4 * static_cast<uint32_t>(t), out.size());
+        out.text0(words[t]);
+    }
+    return out.take();
+}
+
+}  // namespace korvel::mapwriter
