@@ -3,15 +3,15 @@
 // longest gap between bytes). Closing restores the line settings found at open.
 #pragma once
 
+#include <termios.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <termios.h>
 
 namespace korvel::platform {
 
 struct SerialTimeouts {
-    uint32_t readIntervalMs = 0;        // longest gap between two bytes of one read
+    uint32_t readIntervalMs = 0;         // longest gap between two bytes of one read
     uint32_t readTotalMultiplierMs = 0;  // per byte asked for
     uint32_t readTotalConstantMs = 0;
 };

@@ -1,8 +1,8 @@
 // Feeds a recording of NMEA bytes through the receiver the serial GPS
 // source uses and prints, one JSON object per line, each RMC sentence the
 // parser accepts ("class":"RMC") and each publication of the fix ("class":"FIX").
-#include "core/MapPoint.h"
-#include "core/WorldUnits.h"
+#include "geometry/MapPoint.h"
+#include "geometry/WorldUnits.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/positioning/NmeaReceiver.h"
 
@@ -32,9 +32,10 @@ public:
         if (fix.latitude != kUnsetCoordinate && fix.longitude != kUnsetCoordinate) {
             position = degrees("lat", fix.latitude) + degrees("lon", fix.longitude);
         }
-        std::printf("{\"class\":\"FIX\",\"quality\":%d%s,\"speed_kmh\":%.3f,\"heading\":%d,\"sats\":%d,\"hdop\":%.2f}\n",
-                    fix.quality, position.c_str(), static_cast<double>(fix.speedKmh), fix.heading,
-                    fix.satellitesUsed, fix.hdop);
+        std::printf(
+            "{\"class\":\"FIX\",\"quality\":%d%s,\"speed_kmh\":%.3f,\"heading\":%d,\"sats\":%d,\"hdop\":%.2f}\n",
+            fix.quality, position.c_str(), static_cast<double>(fix.speedKmh), fix.heading, fix.satellitesUsed,
+            fix.hdop);
     }
 };
 
@@ -45,10 +46,11 @@ public:
 
     void onFix() override {
         const GpsFix& f = *fix();
-        std::printf("{\"class\":\"RMC\",\"time\":\"%02d:%02d:%02d\",\"date\":\"%04d-%02d-%02d\"%s%s,"
-                    "\"speed_kmh\":%.3f,\"heading\":%d}\n",
-                    f.hour, f.minute, f.second, f.year, f.month, f.day, degrees("lat", f.rawLatitude).c_str(),
-                    degrees("lon", f.rawLongitude).c_str(), static_cast<double>(f.rawSpeedKmh), f.rawHeading);
+        std::printf(
+            "{\"class\":\"RMC\",\"time\":\"%02d:%02d:%02d\",\"date\":\"%04d-%02d-%02d\"%s%s,"
+            "\"speed_kmh\":%.3f,\"heading\":%d}\n",
+            f.hour, f.minute, f.second, f.year, f.month, f.day, degrees("lat", f.rawLatitude).c_str(),
+            degrees("lon", f.rawLongitude).c_str(), static_cast<double>(f.rawSpeedKmh), f.rawHeading);
         NmeaReceiver::onFix();
     }
 };

@@ -1,9 +1,9 @@
 #include "navigation/positioning/CeSerialGps.h"
 
-#include "core/ErrorLog.h"
-#include "core/SettingsStore.h"
+#include "core/io/ErrorLog.h"
+#include "platform/Clock.h"
 #include "platform/PlatformProfile.h"
-#include "platform/linux/Clock.h"
+#include "storage/SettingsStore.h"
 
 #include <array>
 #include <cstdio>
@@ -64,10 +64,7 @@ bool isNmeaTalker(uint8_t first, uint8_t second) {
 }  // namespace
 
 CeSerialGps::CeSerialGps(GpsFix* fix, const platform::PlatformProfile& profile, platform::GpsPortTable ports)
-    : GpsNmea(fix),
-      ports_(std::move(ports)),
-      profilePort_(profile.gpsPort()),
-      profileBaud_(profile.gpsBaudRate()) {
+    : GpsNmea(fix), ports_(std::move(ports)), profilePort_(profile.gpsPort()), profileBaud_(profile.gpsBaudRate()) {
     if (profile.number("GPS.ForceBT", 0) > 0) {
         forceBluetooth_ = true;
         port_ = profile.number("GPS.Port", 1);
@@ -300,8 +297,8 @@ int32_t CeSerialGps::nextBaudRate(int32_t baudRate) {
 void CeSerialGps::advanceScan(bool nextBaud) {
     const auto& entries = ports_.entries();
     const int count = static_cast<int>(entries.size());
-    if (count <= 1 || (count == 2 && (entries[0].port == platform::kNoGpsPort ||
-                                      entries[0].port == platform::kEndOfGpsPorts))) {
+    if (count <= 1 ||
+        (count == 2 && (entries[0].port == platform::kNoGpsPort || entries[0].port == platform::kEndOfGpsPorts))) {
         return;
     }
     const int firstReal = entries[0].port == platform::kNoGpsPort ? 1 : 0;
@@ -336,10 +333,18 @@ void CeSerialGps::advanceScan(bool nextBaud) {
 void CeSerialGps::run() {
     while (keepRunning()) {
         switch (state_) {
-        case kScan: state_ = nextState(scanStep()); break;
-        case kRead: state_ = nextState(readStep()); break;
-        case kOpen: state_ = nextState(openStep()); break;
-        default: switchStep(); break;
+            case kScan:
+                state_ = nextState(scanStep());
+                break;
+            case kRead:
+                state_ = nextState(readStep());
+                break;
+            case kOpen:
+                state_ = nextState(openStep());
+                break;
+            default:
+                switchStep();
+                break;
         }
         if (isSuspended()) {
             receiver_.markReceiverLost();

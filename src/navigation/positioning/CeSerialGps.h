@@ -6,10 +6,10 @@
 #pragma once
 
 #include "navigation/positioning/GpsNmea.h"
+#include "platform/Event.h"
 #include "platform/GpsPortTable.h"
+#include "platform/NativeThread.h"
 #include "platform/SerialPort.h"
-#include "platform/linux/Event.h"
-#include "platform/linux/NativeThread.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "navigation/positioning/GpsFix.h"
 
-#include "core/HttpClient.h"
-#include "core/WorldUnits.h"
+#include "core/events/AppEvents.h"
+#include "geometry/WorldUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,9 @@ int32_t clampToInt32(int64_t value) {
 
 }  // namespace
 
-GpsFix::GpsFix(platform::RecursiveLock* lock) : lock_(lock != nullptr ? lock : &ownLock_) { reset(); }
+GpsFix::GpsFix(platform::RecursiveLock* lock) : lock_(lock != nullptr ? lock : &ownLock_) {
+    reset();
+}
 
 void GpsFix::reset() {
     status = kGpsReceiving;
@@ -142,7 +144,7 @@ void GpsFix::update() {
                 satellitesChanged = 1;
                 consistentMoves = 0;
                 if (eventPoster_ != nullptr) {
-                    eventPoster_->notify(kFirstFixEvent, newQuality);
+                    eventPoster_->notify(kEventFirstGpsFix, newQuality);
                 }
             }
             previousQuality = quality;

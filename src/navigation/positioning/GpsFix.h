@@ -3,8 +3,8 @@
 // quality that every screen and the guidance read.
 #pragma once
 
-#include "core/MapPoint.h"
-#include "platform/linux/RecursiveLock.h"
+#include "geometry/MapPoint.h"
+#include "platform/RecursiveLock.h"
 
 #include <array>
 #include <atomic>
@@ -13,7 +13,7 @@
 
 namespace korvel {
 
-class AppEventListener;
+class AppEventPoster;
 class GpsFix;
 
 // Who hears about a published reading: the map screen redraws and the
@@ -51,7 +51,6 @@ public:
     static constexpr int32_t kFix3D = 3;
     static constexpr int32_t kFix3DPoor = 4;
     static constexpr int kSatelliteSlots = 33;
-    static constexpr int32_t kFirstFixEvent = 85;
     static constexpr float kNoAltitude = std::numeric_limits<float>::lowest();
 
     // `lock` guards the published fields (the application lock); without
@@ -68,7 +67,7 @@ public:
     bool isPlausibleMove();
 
     // Where the first-fix event goes (none: not posted).
-    void setEventPoster(AppEventListener* poster) { eventPoster_ = poster; }
+    void setEventPoster(AppEventPoster* poster) { eventPoster_ = poster; }
     void setListener(GpsFixListener* listener) { listener_ = listener; }
     platform::RecursiveLock& lock() { return *lock_; }
 
@@ -124,7 +123,7 @@ private:
 
     platform::RecursiveLock ownLock_;
     platform::RecursiveLock* lock_;
-    AppEventListener* eventPoster_ = nullptr;
+    AppEventPoster* eventPoster_ = nullptr;
     GpsFixListener* listener_ = nullptr;
 };
 

@@ -4,7 +4,9 @@ namespace korvel {
 
 GpsNmea::GpsNmea(GpsFix* fix) : Thread("GPS", kStackSize, kPriorityCode), receiver_(fix) {}
 
-GpsNmea::~GpsNmea() { Thread::stop(); }
+GpsNmea::~GpsNmea() {
+    Thread::stop();
+}
 
 void GpsNmea::onStart() {
     openSource();

@@ -3,7 +3,7 @@
 // operations the application uses on whichever source is active.
 #pragma once
 
-#include "core/Thread.h"
+#include "core/threading/Thread.h"
 #include "navigation/positioning/NmeaReceiver.h"
 
 #include <cstdint>

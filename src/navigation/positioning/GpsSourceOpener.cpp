@@ -1,10 +1,10 @@
 #include "navigation/positioning/GpsSourceOpener.h"
 
-#include "core/ErrorLog.h"
-#include "core/SettingsStore.h"
+#include "core/io/ErrorLog.h"
 #include "navigation/positioning/CeSerialGps.h"
 #include "platform/GpsPortTable.h"
 #include "platform/PlatformProfile.h"
+#include "storage/SettingsStore.h"
 
 namespace korvel {
 namespace {

@@ -1,6 +1,6 @@
 #include "navigation/positioning/NmeaReceiver.h"
 
-#include "core/WorldUnits.h"
+#include "geometry/WorldUnits.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,17 @@ constexpr int kMaxSatellite = 32;
 // (both names) and QZSS.
 constexpr std::array<std::string_view, 7> kTalkers = {"GP", "GN", "GL", "GA", "GB", "BD", "GQ"};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char charAt(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+char charAt(std::string_view s, size_t i) {
+    return i < s.size() ? s[i] : '\0';
+}
 
-std::string_view tail(std::string_view s, size_t from) { return s.substr(std::min(from, s.size())); }
+std::string_view tail(std::string_view s, size_t from) {
+    return s.substr(std::min(from, s.size()));
+}
 
 bool allDigits(std::string_view s, size_t at, int count) {
     for (int i = 0; i < count; ++i) {
@@ -36,7 +42,9 @@ bool allDigits(std::string_view s, size_t at, int count) {
     return true;
 }
 
-int twoDigits(std::string_view s, size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+int twoDigits(std::string_view s, size_t at) {
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
 
 // Leading digits, optionally a point and more digits; no sign. `count` is the
 // number of characters read.
@@ -122,26 +130,26 @@ void NmeaReceiver::onChar(char c) {
         return;
     }
     switch (c) {
-    case '$':
-        length_ = 0;
-        computedChecksum_ = 0;
-        receivedChecksum_ = 0;
-        inChecksum_ = false;
-        append(c);
-        return;
-    case '*':
-        inChecksum_ = true;
-        computedChecksum_ &= 0xFF;
-        return;
-    case '\0':
-        return;
-    case '\r':
-    case '\n':
-        // Receivers end sentences with CR LF; some recordings carry LF alone.
-        endSentence();
-        return;
-    default:
-        break;
+        case '$':
+            length_ = 0;
+            computedChecksum_ = 0;
+            receivedChecksum_ = 0;
+            inChecksum_ = false;
+            append(c);
+            return;
+        case '*':
+            inChecksum_ = true;
+            computedChecksum_ &= 0xFF;
+            return;
+        case '\0':
+            return;
+        case '\r':
+        case '\n':
+            // Receivers end sentences with CR LF; some recordings carry LF alone.
+            endSentence();
+            return;
+        default:
+            break;
     }
     if (inChecksum_) {
         // Only upper-case hexadecimal digits give their value.

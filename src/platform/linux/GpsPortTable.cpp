@@ -33,7 +33,8 @@ std::vector<std::string> devicesOf(const std::string& folder, std::string_view p
             continue;
         }
         std::string_view digits = std::string_view(name).substr(prefix.size());
-        if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
         }
         found.emplace_back(std::stoul(std::string(digits)), entry.path().string());

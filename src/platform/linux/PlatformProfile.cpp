@@ -65,7 +65,9 @@ std::string PlatformProfile::text(std::string_view key) const {
     return found != values_.end() ? found->second : std::string{};
 }
 
-bool PlatformProfile::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PlatformProfile::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int32_t PlatformProfile::number(std::string_view key, int32_t fallback) const {
     auto found = values_.find(key);
@@ -78,6 +80,8 @@ int32_t PlatformProfile::number(std::string_view key, int32_t fallback) const {
     return error == std::errc{} && end != text.data() ? value : fallback;
 }
 
-bool PlatformProfile::isTrue(std::string_view key) const { return equalsFolded(text(key), "true"); }
+bool PlatformProfile::isTrue(std::string_view key) const {
+    return equalsFolded(text(key), "true");
+}
 
 }  // namespace korvel::platform

@@ -1,44 +1,57 @@
 #include "platform/SerialPort.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 namespace korvel::platform {
 namespace {
 
 bool speedFor(uint32_t baudRate, speed_t& speed) {
     switch (baudRate) {
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    default: return false;
+        case 2400:
+            speed = B2400;
+            return true;
+        case 4800:
+            speed = B4800;
+            return true;
+        case 9600:
+            speed = B9600;
+            return true;
+        case 19200:
+            speed = B19200;
+            return true;
+        case 38400:
+            speed = B38400;
+            return true;
+        case 57600:
+            speed = B57600;
+            return true;
+        default:
+            return false;
     }
 }
 
 SerialOpenResult resultOfErrno(int error) {
     switch (error) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-        return SerialOpenResult::kNotFound;
-    case EBUSY:
-    case EWOULDBLOCK:
-        return SerialOpenResult::kBusy;
-    case EACCES:
-    case EPERM:
-        return SerialOpenResult::kNoAccess;
-    default:
-        return SerialOpenResult::kFailed;
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+        case ENOTDIR:
+            return SerialOpenResult::kNotFound;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return SerialOpenResult::kBusy;
+        case EACCES:
+        case EPERM:
+            return SerialOpenResult::kNoAccess;
+        default:
+            return SerialOpenResult::kFailed;
     }
 }
 
@@ -49,7 +62,9 @@ int64_t nowMs() {
 
 }  // namespace
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    close();
+}
 
 bool SerialPort::isSupportedBaud(uint32_t baudRate) {
     speed_t speed;
@@ -58,12 +73,18 @@ bool SerialPort::isSupportedBaud(uint32_t baudRate) {
 
 const char* SerialPort::describe(SerialOpenResult result) {
     switch (result) {
-    case SerialOpenResult::kOpened: return "opened";
-    case SerialOpenResult::kNotFound: return "no such device";
-    case SerialOpenResult::kBusy: return "in use by another program";
-    case SerialOpenResult::kNoAccess: return "permission denied";
-    case SerialOpenResult::kNotATerminal: return "not a serial device";
-    case SerialOpenResult::kFailed: break;
+        case SerialOpenResult::kOpened:
+            return "opened";
+        case SerialOpenResult::kNotFound:
+            return "no such device";
+        case SerialOpenResult::kBusy:
+            return "in use by another program";
+        case SerialOpenResult::kNoAccess:
+            return "permission denied";
+        case SerialOpenResult::kNotATerminal:
+            return "not a serial device";
+        case SerialOpenResult::kFailed:
+            break;
     }
     return "cannot be opened";
 }
@@ -120,14 +141,14 @@ int SerialPort::read(uint8_t* buffer, size_t size) {
         return -1;
     }
     const int64_t start = nowMs();
-    const int64_t total = int64_t{timeouts_.readTotalMultiplierMs} * static_cast<int64_t>(size) +
-                          timeouts_.readTotalConstantMs;
+    const int64_t total =
+        int64_t{timeouts_.readTotalMultiplierMs} * static_cast<int64_t>(size) + timeouts_.readTotalConstantMs;
     size_t got = 0;
     while (got < size) {
         int64_t left = total > 0 ? total - (nowMs() - start) : INT32_MAX;
         // The gap limit starts with the first byte.
-        int64_t wait = got == 0 || timeouts_.readIntervalMs == 0 ? left
-                                                                 : std::min<int64_t>(left, timeouts_.readIntervalMs);
+        int64_t wait =
+            got == 0 || timeouts_.readIntervalMs == 0 ? left : std::min<int64_t>(left, timeouts_.readIntervalMs);
         if (wait <= 0) {
             break;
         }
