@@ -190,6 +190,45 @@ TEST_F(SerialGpsTest, MissingAndBusyPortsKeepRetryingWithALogLine) {
     EXPECT_EQ(lines.find("no such device"), lines.rfind("no such device")) << lines;
 }
 
+TEST_F(SerialGpsTest, HalfASentenceBeforeAPauseIsDroppedUnlessTheProfileKeepsIt) {
+    const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+    for (bool discard : {true, false}) {
+        GpsFix fix;
+        FixWatcher watcher;
+        fix.setListener(&watcher);
+        PlatformProfile profile;
+        ASSERT_TRUE(profile.load(dir_.write("device.ini", discard ? "[GPS]\n" : "[GPS]\nDiscardOldNMEAData=false\n")));
+        test::PseudoTerminal pty;
+        CeSerialGps gps(&fix, profile, tableOf(pty.path()));
+        gps.setPort(1, 4800);
+        gps.start();
+        ASSERT_TRUE(waitFor([&] { return gps.isOpen() && gps.state() == CeSerialGps::kRead; }, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pty.write(sentence.substr(0, 30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        pty.write(sentence.substr(30));
+        bool read = waitFor([&] { return watcher.latitude() != 0.0; }, 2);
+        EXPECT_EQ(read, !discard) << (discard ? "discarding" : "keeping");
+        gps.stop();
+    }
+}
+
+TEST_F(SerialGpsTest, AChosenPortReplacesTheOneBeingRead) {
+    test::PseudoTerminal first;
+    test::PseudoTerminal second;
+    test::ReceiverPlayer firstPlayer(first, test::readFile(kLogs + "bu353s4.log"));
+    test::ReceiverPlayer secondPlayer(second, test::readFile(kLogs + "neo-m8n.log"));
+    CeSerialGps gps(&fix_, profile_, tableOf(first.path() + ":" + second.path()));
+    gps.setPort(1, 4800);
+    gps.start();
+    ASSERT_TRUE(waitFor([&] { return watcher_.latitude() < -37.0; }, 20));
+    EXPECT_EQ(gps.setPort(2, 9600), CeSerialGps::kSwitch);
+    ASSERT_TRUE(waitFor([&] { return watcher_.latitude() > 0.0; }, 20));
+    EXPECT_EQ(gps.port(), 2);
+    EXPECT_EQ(gps.baudRate(), 9600);
+    gps.stop();
+}
+
 TEST_F(SerialGpsTest, TheScanVisitsEveryRateOfAPortThenTheNextNonBluetoothPort) {
     CeSerialGps gps(&fix_, profile_, tableOf("/x/a:/x/rfcomm3:/x/b"));
     ASSERT_TRUE(gps.openSource());
