@@ -27,7 +27,9 @@ constexpr std::array<DeviceGroup, 4> kGroups = {{
 std::vector<std::string> devicesOf(const std::string& folder, std::string_view prefix) {
     std::vector<std::pair<unsigned long, std::string>> found;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    // Stepped with error codes: a folder that cannot be listed gives no ports.
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
         std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
             continue;

@@ -103,6 +103,11 @@ TEST_F(SerialGpsTest, ALogPlayedIntoThePortIsReadToFixes) {
     EXPECT_EQ(gps.baudRate(), 4800);
     EXPECT_TRUE(gps.isOpen());
     EXPECT_TRUE(gps.isReceiving());
+    // A restart closes the port on its own thread; the reader opens it again
+    // and reads on.
+    int updates = watcher_.updates();
+    gps.restart();
+    ASSERT_TRUE(waitFor([&] { return gps.isOpen() && watcher_.updates() > updates + 2; }, 20));
     auto start = Clock::now();
     gps.stop();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
