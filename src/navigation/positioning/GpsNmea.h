@@ -30,7 +30,6 @@ public:
 
     void setEnabled(bool on) { receiver_.setEnabled(on); }
     bool isEnabled() const { return receiver_.isEnabled(); }
-    NmeaReceiver& receiver() { return receiver_; }
     GpsFix& fix() { return *receiver_.fix(); }
 
 protected:
