@@ -74,7 +74,6 @@ protected:
         bool created = false;
         ASSERT_EQ(db_.open(dir_.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db_), 0);
-        ASSERT_TRUE(SettingsStore::insertDefaultSettings(&db_));
         settings_ = std::make_unique<SettingsStore>(&db_);
         SettingsStore::setInstance(settings_.get());
         setSettingInt("LastGpsPort", port);
