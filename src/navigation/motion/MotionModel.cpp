@@ -298,7 +298,11 @@ void MotionModel::planSecond(float correction) {
         u_ = v;
         a_ = aNext_;
     }
-    aNext_ = lastFixSpeed_ >= 0 && t_ > 0 ? (v - lastFixSpeed_) / t_ : v;
+    // The acceleration between the last two fixes carries the vehicle on
+    // after this second; t is already 0 when the profile ended before the
+    // fix, so the time since the last fix measures it, and without a
+    // previous speed there is none to keep.
+    aNext_ = lastFixSpeed_ >= 0 && T_ > 0 ? (v - lastFixSpeed_) / T_ : 0;
     lastFixSpeed_ = v;
     t_ = 0;
     T_ = 0;
@@ -360,7 +364,10 @@ void MotionModel::applyDistance(float metres) {
     auto index = static_cast<int64_t>(std::clamp<uint32_t>(record_.candidate.hit.segmentIndex, 1,
                                                            static_cast<uint32_t>(points.size() - 1)));
     const bool forward = dot(planar(points[index - 1], points[index]), record_.direction) >= 0;
-    float remaining = std::round(metres * kUnitsPerMetre);
+    // Whole units are walked; the fraction carries to the next frame so that
+    // short frames at low speed still add up.
+    float remaining = std::floor(metres * kUnitsPerMetre + unitCarry_);
+    unitCarry_ = metres * kUnitsPerMetre + unitCarry_ - remaining;
     MapPoint position = record_.position;
     while (remaining > 0) {
         const MapPoint target = forward ? points[index] : points[index - 1];

@@ -124,6 +124,7 @@ private:
     float aNext_ = 0;   // acceleration after the one-second profile
     float sDone_ = 0;   // distance already applied
     float smoothedHeading_ = 0;
+    float unitCarry_ = 0;  // fraction of a world unit not yet walked
     float lastFixSpeed_ = -1.0f;
     bool approachFlag_ = false;
     uint32_t approachTimer_ = 0;
