@@ -15,7 +15,8 @@ int MapRoads::findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity)
     for (int i = 0; i < registry_.count() && count < capacity; ++i) {
         const MapEntry* entry = registry_.entry(i);
         if (!entry || !RoutingMaps::isUsable(*entry)) continue;
-        const int found = entry->mapFile->queryElementsNear(at.x, at.y, radius, hits.data() + count, capacity - count, 0);
+        const int found =
+            entry->mapFile->queryElementsNear(at.x, at.y, radius, hits.data() + count, capacity - count, 0);
         for (int k = count; k < count + found; ++k) out[k] = RoadPick{hits[static_cast<size_t>(k)], entry};
         count += found;
     }

@@ -14,7 +14,7 @@ constexpr uint32_t kEventMask = RouteEvent::RerouteStarted | RouteEvent::RouteRe
 constexpr float kUnitsPerMetre = 5.399568f;
 constexpr float kKmhToMs = 0.27777778f;
 constexpr float kCosScale = 5.9604645e-8f;  // 1 / 4096²
-constexpr int64_t kFreeDistance2 = 40000;    // about 37 m
+constexpr int64_t kFreeDistance2 = 40000;   // about 37 m
 constexpr int64_t kAlignedDot = static_cast<int64_t>(0.7 * 4096 * 4096);
 constexpr float kWithin15Degrees = 0.034074172f;
 constexpr int kQueryCapacity = 10;
@@ -26,17 +26,24 @@ MapPoint planar(MapPoint a, MapPoint b) {
     return {static_cast<int32_t>(dx), b.y - a.y};
 }
 
-float length(MapPoint v) { return std::hypot(static_cast<float>(v.x), static_cast<float>(v.y)); }
+float length(MapPoint v) {
+    return std::hypot(static_cast<float>(v.x), static_cast<float>(v.y));
+}
 
 MapPoint unit4096(MapPoint v) {
     const float len = length(v);
     if (len == 0) return {0, 0};
-    return {static_cast<int32_t>(std::lround(v.x * 4096.0f / len)), static_cast<int32_t>(std::lround(v.y * 4096.0f / len))};
+    return {static_cast<int32_t>(std::lround(v.x * 4096.0f / len)),
+            static_cast<int32_t>(std::lround(v.y * 4096.0f / len))};
 }
 
-int64_t dot(MapPoint a, MapPoint b) { return int64_t{a.x} * b.x + int64_t{a.y} * b.y; }
+int64_t dot(MapPoint a, MapPoint b) {
+    return int64_t{a.x} * b.x + int64_t{a.y} * b.y;
+}
 
-MapPoint reversed(MapPoint v) { return {-v.x, -v.y}; }
+MapPoint reversed(MapPoint v) {
+    return {-v.x, -v.y};
+}
 
 float compassAngle(MapPoint v) {
     float angle = 90.0f - std::atan2(static_cast<float>(v.y), static_cast<float>(v.x)) * 57.29578f;
@@ -65,9 +72,13 @@ void MotionModel::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
     if (event != RouteEvent::GuidanceStarted) record_.routeSegment = nullptr;
 }
 
-bool MotionModel::isSlow() const { return fix_.speedKmh <= (pedestrian_ ? 2.0f : 4.0f); }
+bool MotionModel::isSlow() const {
+    return fix_.speedKmh <= (pedestrian_ ? 2.0f : 4.0f);
+}
 
-float MotionModel::fixSpeedMs() const { return std::max(fix_.speedMs, 0.0f); }
+float MotionModel::fixSpeedMs() const {
+    return std::max(fix_.speedMs, 0.0f);
+}
 
 int32_t MotionModel::searchRadiusMetres() const {
     if (previousState_ == MatchRecord::kFree && candidates_.size() < 2) return 200;
@@ -134,10 +145,14 @@ MatchRecord MotionModel::matchFix() {
     if (best_ < 0) return r;
     const Scored& best = candidates_[best_];
     bool onRoad;
-    if (fix_.horizontalAccuracy == -1) onRoad = true;
-    else if (static_cast<int64_t>(best.pick.hit.distance2) > kFreeDistance2) onRoad = false;
-    else if (fix_.heading < 0) onRoad = true;
-    else onRoad = dot(best.vector, referenceDirection()) >= kAlignedDot;
+    if (fix_.horizontalAccuracy == -1)
+        onRoad = true;
+    else if (static_cast<int64_t>(best.pick.hit.distance2) > kFreeDistance2)
+        onRoad = false;
+    else if (fix_.heading < 0)
+        onRoad = true;
+    else
+        onRoad = dot(best.vector, referenceDirection()) >= kAlignedDot;
 
     r.candidate = best.pick;
     if (onRoad) {
@@ -208,8 +223,10 @@ bool MotionModel::compareOnRoads(const MatchRecord& next, float& correction) {
     const Scored& best = candidates_[best_];
     if (k == candidates_.end()) {
         if (!isConnectedOrFar(best_) || record_.tunnel) {
-            if (next.routeSegment) switch_.fill();
-            else switch_.up();
+            if (next.routeSegment)
+                switch_.fill();
+            else
+                switch_.up();
         } else {
             switch_.up();
             if (switch_.counter >= 5) switch_.fill();
@@ -241,13 +258,17 @@ bool MotionModel::compareOnRoads(const MatchRecord& next, float& correction) {
     }
 
     if (considerSwitch) {
-        if (isConnectedOrFar(best_) && !record_.tunnel && d >= 1.0f) switch_.fill();
-        else switch_.up();
+        if (isConnectedOrFar(best_) && !record_.tunnel && d >= 1.0f)
+            switch_.fill();
+        else
+            switch_.up();
         return true;
     }
     switch_.toReset();
-    if (dot(k->vector, record_.direction) > 0) direction_.down();
-    else direction_.up();
+    if (dot(k->vector, record_.direction) > 0)
+        direction_.down();
+    else
+        direction_.up();
     if (!direction_.reached()) {
         const MapPoint gap = planar(record_.position, k->pick.hit.nearest);
         correction = length(gap) * kMetresPerUnitF;
@@ -318,8 +339,10 @@ const MatchRecord& MotionModel::advanceOnRoute(uint32_t elapsedMs, bool newFix) 
         moves = chooseMatch(next, correction);
         planSecond(correction);
     }
-    if (moves && moveFrame(elapsedMs)) smoothHeading(elapsedMs);
-    else T_ += static_cast<float>(elapsedMs) / 1000.0f;
+    if (moves && moveFrame(elapsedMs))
+        smoothHeading(elapsedMs);
+    else
+        T_ += static_cast<float>(elapsedMs) / 1000.0f;
     if (approachFlag_) {
         approachTimer_ += elapsedMs / 1000;
         if (approachTimer_ >= kApproachTimeout) approachFlag_ = false;
@@ -361,8 +384,8 @@ void MotionModel::applyDistance(float metres) {
     }
     std::vector<MapPoint> points;
     if (!roads_.elementPoints(record_.candidate, points) || points.size() < 2) return;
-    auto index = static_cast<int64_t>(std::clamp<uint32_t>(record_.candidate.hit.segmentIndex, 1,
-                                                           static_cast<uint32_t>(points.size() - 1)));
+    auto index = static_cast<int64_t>(
+        std::clamp<uint32_t>(record_.candidate.hit.segmentIndex, 1, static_cast<uint32_t>(points.size() - 1)));
     const bool forward = dot(planar(points[index - 1], points[index]), record_.direction) >= 0;
     // Whole units are walked; the fraction carries to the next frame so that
     // short frames at low speed still add up.
@@ -438,8 +461,7 @@ void MotionModel::reset(bool keepMoving) {
     } else if (record_.tunnel) {
         t_ = a_ = sDone_ = 0;
         if (u_ < kTunnelMinSpeedMs) {
-            u_ = record_.speedLimitKmh > 0 ? static_cast<float>(record_.speedLimitKmh) * kKmhToMs
-                                           : kTunnelMinSpeedMs;
+            u_ = record_.speedLimitKmh > 0 ? static_cast<float>(record_.speedLimitKmh) * kKmhToMs : kTunnelMinSpeedMs;
         }
     }
     approachFlag_ = false;

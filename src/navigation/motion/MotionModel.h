@@ -117,12 +117,12 @@ private:
     Hysteresis join_{0, 5, 0};
     Hysteresis approach_{0, 10, 0};
 
-    float t_ = 0;       // since the last fix processing
-    float T_ = 1.0f;    // since the last fix
-    float u_ = 0;       // start speed
-    float a_ = 0;       // acceleration
-    float aNext_ = 0;   // acceleration after the one-second profile
-    float sDone_ = 0;   // distance already applied
+    float t_ = 0;      // since the last fix processing
+    float T_ = 1.0f;   // since the last fix
+    float u_ = 0;      // start speed
+    float a_ = 0;      // acceleration
+    float aNext_ = 0;  // acceleration after the one-second profile
+    float sDone_ = 0;  // distance already applied
     float smoothedHeading_ = 0;
     float unitCarry_ = 0;  // fraction of a world unit not yet walked
     float lastFixSpeed_ = -1.0f;

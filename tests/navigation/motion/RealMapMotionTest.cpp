@@ -45,7 +45,8 @@ TEST(RealMapMotionTest, DriveAlongARealStreetStaysOnIt) {
         const int heading = geoBearing(a.x, a.y, b.x, b.y);
         for (double along = 0; along < span; along += 10.0) {
             const double f = along / span;
-            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f), a.y + static_cast<int32_t>((b.y - a.y) * f)};
+            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f),
+                                 a.y + static_cast<int32_t>((b.y - a.y) * f)};
             // A scatter of up to 4 m north and south, repeating every 3 fixes.
             const int32_t scatter = static_cast<int32_t>(((fixes % 3) - 1) * 4 / kMetresPerUnit);
             fix.longitude = truth.x;
