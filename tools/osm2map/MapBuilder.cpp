@@ -28,6 +28,8 @@ constexpr uint8_t kPassableBackward = 2;
 
 // Name kind of the name records of points of interest.
 constexpr uint8_t kPoiNameKind = 6;
+// The area layer of the land of the country, the background of every cell.
+constexpr uint8_t kCountryBackground = 1;
 
 // The speed limit table holds at most 32 speeds; index 0 means no limit.
 constexpr size_t kSpeedLimitSlots = 32;
@@ -264,7 +266,10 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.reservedText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
 
-    if (!content.writeTo(map)) {
+    // Every cell of the extract is land of the country.
+    mapwriter::GridLayout layout;
+    layout.backgroundCode = kCountryBackground;
+    if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
         return false;
     }

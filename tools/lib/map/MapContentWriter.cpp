@@ -327,7 +327,8 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             cells[cellOf(pois_[i].position)].pois.push_back(static_cast<uint32_t>(i));
     // One shared record serves every empty cell.
     const uint32_t emptyCell = base + sec.size();
-    sec.mbUint32(0);
+    const uint32_t background = layout_.backgroundCode & 31u;
+    sec.mbUint32(background << 4);
     sec.mbUint32(0);
     sec.mbUint32(0);
     cellOffsets.assign(size_t{grid.columns} * grid.rows, emptyCell);
@@ -339,7 +340,7 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             neighbours.mbInt32(dc);
         }
         if (!cell.neighbours.empty()) cell.flags |= kCellHasNeighbourList;
-        sec.mbUint32(cell.flags << 4);
+        sec.mbUint32((cell.flags << 4) | (background << 4));
         if (!cell.neighbours.empty()) {
             sec.mbUint32(neighbours.size());
             sec.append(neighbours.bytes());

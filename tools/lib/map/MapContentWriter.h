@@ -97,6 +97,9 @@ struct GridLayout {
     uint32_t detailCellSize = 6000;  // world units (about 1 km of latitude)
     uint32_t overviewCellSize = 60000;
     int overviewMaxClass = 2;  // roads of grid class up to this are also drawn in the overview grid
+    // Background code (an area layer, 0-31) of every cell of the grids; 0
+    // leaves the cells without background.
+    uint8_t backgroundCode = 0;
 };
 
 struct ContentSections {
