@@ -3,6 +3,7 @@
 #include "geometry/WorldUnits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -108,7 +109,9 @@ void ViewProjection::setup(MapPoint c, float s, uint16_t r, uint32_t t, int w, i
         fxFrustumMatrix(projection, -(w / 2) << 16, (w / 2) << 16, -(h / 2) << 16, (h / 2) << 16, h << 16,
                         (4 * h) << 16);
         FxMatrix v, step;
-        fxTranslationMatrix(v, (w / 2 - ax) << 16, (h / 2 - ay) << 16, (-h * 0x30000) / 4);
+        // The frame is shifted on the screen afterwards so that the view
+        // centre lands on the anchor, as in the flat view.
+        fxTranslationMatrix(v, 0, 0, (-h * 0x30000) / 4);
         eyeDepth = -h;
         fxRotationMatrix(step, static_cast<Fixed>(t << 16), kFixedOne, 0, 0);
         fxMatrixProduct(v, step, v);
@@ -118,6 +121,11 @@ void ViewProjection::setup(MapPoint c, float s, uint16_t r, uint32_t t, int w, i
         fxMatrixInverse(v, inverse);
         modelView = v;
         fxMatrixProduct(projection, v, view);
+        screenShiftX = screenShiftY = 0;
+        int32_t px = 0, py = 0;
+        worldToScreen(c.x, c.y, px, py);
+        screenShiftX = ax - px;
+        screenShiftY = ay - py;
     }
     computeViewBounds(widthBase, static_cast<uint32_t>(std::floor(s + 0.5f)));
 }
@@ -144,8 +152,8 @@ void ViewProjection::worldToScreen(int32_t x, int32_t y, int32_t& px, int32_t& p
         out[1] = saturate32((out[1] * r) >> 16);
     }
     const int64_t hw = width / 2, hh = height / 2;
-    px = saturate32((((hw << 16) * out[0]) >> 16) + (hw << 16) >> 16);
-    py = saturate32((((hh << 16) * out[1]) >> 16) + (hh << 16) >> 16);
+    px = saturate32((((((hw << 16) * out[0]) >> 16) + (hw << 16)) >> 16) + screenShiftX);
+    py = saturate32((((((hh << 16) * out[1]) >> 16) + (hh << 16)) >> 16) + screenShiftY);
 }
 
 MapPoint ViewProjection::screenToWorld(int32_t px, int32_t py) const {
@@ -159,7 +167,8 @@ MapPoint ViewProjection::screenToWorld(int32_t px, int32_t py) const {
         Y = ((out[1] * r) >> 16) >> 16;
     } else {
         const int64_t eyeIn[3] = {0, 0, 0};
-        const int64_t rayIn[3] = {int64_t{px - width / 2} << 16, int64_t{py - height / 2} << 16,
+        const int64_t rayIn[3] = {int64_t{px - screenShiftX - width / 2} << 16,
+                                  int64_t{py - screenShiftY - height / 2} << 16,
                                   int64_t{eyeDepth} << 16};
         int64_t e[4], q[4];
         fxTransformPoint(inverse, eyeIn, e);

@@ -66,6 +66,9 @@ public:
     float latitudeScale = 1.0f;
     Fixed headingSin = 0, headingCos = kFixedOne;
     int32_t eyeDepth = 0;
+    // Perspective view: pixels by which the projected frame is moved so that
+    // the centre lies on the anchor.
+    int32_t screenShiftX = 0, screenShiftY = 0;
     FxMatrix view, inverse, projection, modelView;
     MapRect clip;
     MapPoint frustumCentre;

@@ -9,6 +9,7 @@
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     Options o;
     if (const int code = parseArguments(argc, argv, o)) return code;
 
+    ScopedPageCache pageCache;
     const Card card = findCard(o.source);
     std::vector<std::unique_ptr<MapFile>> files;
     std::vector<const MapFile*> maps;
