@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-constexpr int kMaxRoadWidth = 18;
+constexpr int kMaxRoadWidth = 14;
 constexpr int kLabelGap = 2;
 
 }  // namespace
@@ -46,8 +46,10 @@ void MapPainter::fillPolygon(const PixelPoint* points, int count, uint32_t colou
 int MapPainter::roadWidth(int roadClass) const {
     const LodTable* table = lodTable();
     if (!renderer_ || !table) return 0;
-    const float value = static_cast<float>(table->roadValues[roadClass]) * static_cast<float>(table->widthBase);
-    const int width = static_cast<int>(value / (renderer_->scale() * 10.0f));
+    // Wider with the road's value and the width base, narrower as the scale
+    // grows; square roots keep minor streets readable next to motorways.
+    const float value = std::sqrt(static_cast<float>(table->roadValues[roadClass]) / renderer_->scale());
+    const int width = static_cast<int>(value * static_cast<float>(table->widthBase) / 4.0f);
     return std::min(width, kMaxRoadWidth);
 }
 
