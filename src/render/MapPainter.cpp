@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxRoadWidth = 14;
 constexpr int kLabelGap = 2;
+constexpr float kRiverWidthUnits = 200.0f;
 
 }  // namespace
 
@@ -84,6 +85,12 @@ void MapPainter::drawLineLayer(int scalar, int width) {
     setStrokeColor(colourScheme()->scalars[scalar].fill);
     penWidth = width;
     for (const ScreenSegment& s : renderer_->segments) drawLine(s.x0, s.y0, s.x1, s.y1, true);
+}
+
+void MapPainter::drawLineTag13() {
+    if (!renderer_) return;
+    // A river about 40 m wide, never thinner than a hairline.
+    drawLineLayer(0, std::clamp(static_cast<int>(kRiverWidthUnits / renderer_->scale()), 1, kMaxRoadWidth));
 }
 
 void MapPainter::drawRouteLines(uint32_t activeColour, uint32_t) {

@@ -25,10 +25,13 @@ public:
     void fillBackground(uint32_t colour) override;
     void drawRoads() override;
     void drawRouteLines(uint32_t activeColour, uint32_t inactiveColour) override;
+    // Line layers in the scheme's fixed colours: rivers and canals (13) in
+    // the one a template may change, railways (12), thin lines (8) and
+    // borders (14).
     void drawLineTag8() override { drawLineLayer(2, 1); }
-    void drawLineTag12() override { drawLineLayer(3, 2); }
-    void drawLineTag13() override { drawLineLayer(1, 3); }
-    void drawLineTag14() override { drawLineLayer(4, 1); }
+    void drawLineTag12() override { drawLineLayer(1, 2); }
+    void drawLineTag13() override;
+    void drawLineTag14() override { drawLineLayer(3, 2); }
     void drawPoiMarkers(bool highQuality) override;
     void placePlaceLabels() override;
     void placeRoadLabels() override;

@@ -111,6 +111,21 @@ TEST_F(RealMapFrameTest, VaduzAtStreetLevel) {
     if (HasFailure()) f.dump("vaduz-street");
 }
 
+TEST_F(RealMapFrameTest, WaterWhereTheRhineIs) {
+    Frame f(mapPath);
+    ASSERT_TRUE(f.renderer.loadTemplate(kCard + "/data/day.xml"));
+    // The Rhine runs along the western border, west of Vaduz.
+    f.draw({degreesToUnitsD(9.5035), degreesToUnitsD(47.14)}, 30);
+    const uint16_t water = rgb565(f.renderer.scheme().scalars[0].fill);
+    int columns = 0;  // water in the middle band of the frame
+    for (int y = 200; y < 280; ++y)
+        for (int x = 250; x < 550; ++x) columns += f.pixels[size_t(y) * 800 + x] == water;
+    EXPECT_GT(columns, 200) << f.dump("rhine");
+    // Far from it, in the mountains east of Vaduz, there is none.
+    f.draw({degreesToUnitsD(9.60), degreesToUnitsD(47.14)}, 4);
+    EXPECT_EQ(f.count(water), 0) << f.dump("no-rhine");
+}
+
 TEST_F(RealMapFrameTest, NightIsDarkerThanDay) {
     Frame day(mapPath), night(mapPath);
     ASSERT_TRUE(day.renderer.loadTemplate(kCard + "/data/day.xml"));

@@ -178,6 +178,27 @@ void addNameTable(MapContentWriter& writer) {
 
 // Settlements become place labels; points of interest carry a name record when
 // they have a name.
+// Lines are cut to the area of the map's grids, which the roads, places and
+// points of interest span.
+void addLines(const RoadNetwork& network, MapContentWriter& writer) {
+    const MapRect area = network.bounds();
+    auto inside = [&](MapPoint p) {
+        return p.x >= area.minX && p.x <= area.maxX && p.y >= area.minY && p.y <= area.maxY;
+    };
+    for (const MapLine& line : network.lines()) {
+        std::vector<MapPoint> run;
+        for (MapPoint p : line.points) {
+            if (inside(p)) {
+                run.push_back(p);
+                continue;
+            }
+            writer.addLine(line.tag, std::move(run));
+            run.clear();
+        }
+        writer.addLine(line.tag, std::move(run));
+    }
+}
+
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
@@ -252,6 +273,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     MapContentWriter content(kVersionMajor, kVersionMinor);
     addRoads(network, content);
     addPlacesAndPois(network, content);
+    addLines(network, content);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());

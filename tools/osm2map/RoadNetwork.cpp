@@ -40,8 +40,9 @@ const char* nameOf(const osmium::TagList& tags) {
 // interest while the extract streams past.
 class Collector : public osmium::handler::Handler {
 public:
-    Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois)
-        : ways_(ways), places_(places), pois_(pois) {}
+    Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois,
+              std::vector<MapLine>& lines)
+        : ways_(ways), places_(places), pois_(pois), lines_(lines) {}
 
     void node(const osmium::Node& node) {
         noteTime(node);
@@ -70,6 +71,13 @@ public:
                 road.locations.push_back(ref.location());
             }
             ways_.push_back(std::move(road));
+            return;
+        }
+        if (const auto tag = lineLayerOf(tags)) {
+            MapLine line{*tag, {}};
+            for (const osmium::NodeRef& ref : way.nodes())
+                if (ref.location().valid()) line.points.push_back(toUnits(ref.location()));
+            if (line.points.size() >= 2) lines_.push_back(std::move(line));
             return;
         }
         // Areas such as car parks become points at the mean of their corners.
@@ -105,6 +113,7 @@ private:
     std::vector<RoadNetwork::Way>& ways_;
     std::vector<Place>& places_;
     std::vector<Poi>& pois_;
+    std::vector<MapLine>& lines_;
     osmium::Timestamp newest_;
 };
 
@@ -140,7 +149,7 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        Collector collector(ways, places_, pois_);
+        Collector collector(ways, places_, pois_, lines_);
         osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
         const osmium::io::Header header = reader.header();
         osmium::apply(reader, locations, collector);

@@ -46,6 +46,12 @@ struct Poi {
     int64_t osmId = 0;  // areas carry their way id
 };
 
+// A line of a drawn line layer: rivers and canals, railways.
+struct MapLine {
+    uint8_t tag = 0;
+    std::vector<MapPoint> points;
+};
+
 struct NetworkStats {
     size_t roadWays = 0;     // drivable ways kept
     size_t droppedWays = 0;  // drivable ways with fewer than two known nodes
@@ -74,6 +80,7 @@ public:
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
+    const std::vector<MapLine>& lines() const { return lines_; }
     const NetworkStats& stats() const { return stats_; }
     // The area covered by the roads, places and points of interest.
     MapRect bounds() const { return bounds_; }
@@ -91,6 +98,7 @@ private:
     std::vector<RoadPiece> pieces_;
     std::vector<Place> places_;
     std::vector<Poi> pois_;
+    std::vector<MapLine> lines_;
     NetworkStats stats_;
     MapRect bounds_;
     std::string timestamp_;
