@@ -19,19 +19,27 @@ Clipper::Clipper() : scratch_(kCapacity) {}
 int Clipper::clipSide(const MapPoint* in, int count, MapPoint* out, Side side) const {
     auto inside = [&](const MapPoint& q) {
         switch (side) {
-            case Side::MaxX: return q.x <= rect_.maxX;
-            case Side::MinX: return q.x >= rect_.minX;
-            case Side::MaxY: return q.y <= rect_.maxY;
-            case Side::MinY: return q.y >= rect_.minY;
+            case Side::MaxX:
+                return q.x <= rect_.maxX;
+            case Side::MinX:
+                return q.x >= rect_.minX;
+            case Side::MaxY:
+                return q.y <= rect_.maxY;
+            case Side::MinY:
+                return q.y >= rect_.minY;
         }
         return false;
     };
     auto crossing = [&](const MapPoint& p, const MapPoint& c) {
         switch (side) {
-            case Side::MaxX: return MapPoint{rect_.maxX + 1, interpolate(p.y, c.y, p.x, c.x, rect_.maxX)};
-            case Side::MinX: return MapPoint{rect_.minX - 1, interpolate(p.y, c.y, p.x, c.x, rect_.minX)};
-            case Side::MaxY: return MapPoint{interpolate(p.x, c.x, p.y, c.y, rect_.maxY), rect_.maxY + 1};
-            case Side::MinY: return MapPoint{interpolate(p.x, c.x, p.y, c.y, rect_.minY), rect_.minY - 1};
+            case Side::MaxX:
+                return MapPoint{rect_.maxX + 1, interpolate(p.y, c.y, p.x, c.x, rect_.maxX)};
+            case Side::MinX:
+                return MapPoint{rect_.minX - 1, interpolate(p.y, c.y, p.x, c.x, rect_.minX)};
+            case Side::MaxY:
+                return MapPoint{interpolate(p.x, c.x, p.y, c.y, rect_.maxY), rect_.maxY + 1};
+            case Side::MinY:
+                return MapPoint{interpolate(p.x, c.x, p.y, c.y, rect_.minY), rect_.minY - 1};
         }
         return p;
     };

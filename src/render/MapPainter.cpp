@@ -18,7 +18,9 @@ constexpr float kRiverWidthUnits = 200.0f;
 
 }  // namespace
 
-void MapPainter::beginMapFrame() { setClipRect({0, 0, width(), height()}); }
+void MapPainter::beginMapFrame() {
+    setClipRect({0, 0, width(), height()});
+}
 
 void MapPainter::fillBackground(uint32_t colour) {
     setFillColor(colour);
@@ -194,7 +196,11 @@ void MapPainter::drawPlaced(const std::vector<PlacedText>& texts) {
     }
 }
 
-void MapPainter::drawPlaceLabels() { drawPlaced(placeTexts_); }
-void MapPainter::drawRoadLabels() { drawPlaced(roadTexts_); }
+void MapPainter::drawPlaceLabels() {
+    drawPlaced(placeTexts_);
+}
+void MapPainter::drawRoadLabels() {
+    drawPlaced(roadTexts_);
+}
 
 }  // namespace korvel

@@ -45,9 +45,8 @@ struct MapPick {
 class MapRenderer : public MapContext {
 public:
     // layerMask bits.
-    static constexpr uint32_t kAreas = 0x1, kPois = 0x2, kRoads = 0x4, kRoute = 0x8, kLabels = 0x10,
-                              kBackground = 0x40, kObjects3D = 0x80, kLineTag13 = 0x200, kLineTag12 = 0x400,
-                              kLineTag14 = 0x800;
+    static constexpr uint32_t kAreas = 0x1, kPois = 0x2, kRoads = 0x4, kRoute = 0x8, kLabels = 0x10, kBackground = 0x40,
+                              kObjects3D = 0x80, kLineTag13 = 0x200, kLineTag12 = 0x400, kLineTag14 = 0x800;
     // What the map view draws for the vector map.
     static constexpr uint32_t kVectorMapMask = 1743;
 
@@ -114,8 +113,8 @@ public:
     FrameList<PlaceLabel, kLabelLimit> labels;
     FrameList<PoiMarker, kMarkerLimit> markers;
     std::array<LandmarkRecord, kLandmarkLimit> landmarks;
-    int landmarkCount = 0;    // accepted records
-    int landmarksRead = 0;    // landmarks met in this frame
+    int landmarkCount = 0;  // accepted records
+    int landmarksRead = 0;  // landmarks met in this frame
     std::array<int32_t, kLandmarkLimit> landmarkIds{};
     int classStart[11] = {};  // first segment of each road class; [10] the end
     uint16_t roadClassesDrawn = 0;

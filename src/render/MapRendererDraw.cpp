@@ -19,9 +19,13 @@ constexpr uint32_t kPlaceBlock = 5;
 constexpr uint32_t kThinLineTag = 8;
 constexpr int kQualityInvisibleClassSegments = 500;
 
-uint32_t areaBlockTag(int layer) { return 16u * static_cast<uint32_t>(layer) + 2; }
+uint32_t areaBlockTag(int layer) {
+    return 16u * static_cast<uint32_t>(layer) + 2;
+}
 
-int16_t toPixel16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t toPixel16(int32_t v) {
+    return static_cast<int16_t>(std::clamp(v, -32768, 32767));
+}
 
 class Stopwatch {
 public:
@@ -47,7 +51,9 @@ int MapRenderer::labelElapsedMs() {
     return static_cast<int>(ms);
 }
 
-bool MapRenderer::visibleInTable(const ScaleRange& range) const { return range.contains(drawTable().current); }
+bool MapRenderer::visibleInTable(const ScaleRange& range) const {
+    return range.contains(drawTable().current);
+}
 
 template <typename Visit>
 bool MapRenderer::forEachCell(const DrawMap& m, bool withExtras, ElementReader& reader, Visit visit) {
@@ -171,8 +177,8 @@ bool MapRenderer::drawAreaLayers(const std::vector<DrawMap>& drawList, bool worl
     return true;
 }
 
-void MapRenderer::emitPolyline(const MapPoint* points, size_t count, int32_t step, uint32_t offset,
-                               const MapFile* map, int kind) {
+void MapRenderer::emitPolyline(const MapPoint* points, size_t count, int32_t step, uint32_t offset, const MapFile* map,
+                               int kind) {
     if (count < 2) return;
     MapPoint start = points[0];
     int32_t startX = 0, startY = 0;
@@ -321,7 +327,8 @@ void MapRenderer::collectPoiBlock(const MapFile& map, ElementReader& cell) {
             if (cell.failed()) return;
             if (landmarksRead < kLandmarkLimit) {
                 landmarkIds[landmarksRead++] = v == INT32_MIN ? INT32_MAX : -v;
-                acceptLandmark(map, offset, -v, box, more, static_cast<uint16_t>(category), static_cast<uint8_t>(level));
+                acceptLandmark(map, offset, -v, box, more, static_cast<uint16_t>(category),
+                               static_cast<uint8_t>(level));
             }
         }
         pending = (more & 1) == 0;
@@ -335,10 +342,14 @@ void MapRenderer::acceptLandmark(const MapFile& map, uint32_t offset, int32_t id
     LandmarkRecord& r = landmarks[landmarkCount];
     r.id = id;
     r.nameRef = nameValue >> 1;
-    r.xmin = std::max(clip.minX, static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.x} + box[0], INT32_MIN, INT32_MAX)));
-    r.ymin = std::max(clip.minY, static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.y} + box[1], INT32_MIN, INT32_MAX)));
-    r.xmax = std::min(clip.maxX, static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.x} + box[2], INT32_MIN, INT32_MAX)));
-    r.ymax = std::min(clip.maxY, static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.y} + box[3], INT32_MIN, INT32_MAX)));
+    r.xmin = std::max(clip.minX,
+                      static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.x} + box[0], INT32_MIN, INT32_MAX)));
+    r.ymin = std::max(clip.minY,
+                      static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.y} + box[1], INT32_MIN, INT32_MAX)));
+    r.xmax = std::min(clip.maxX,
+                      static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.x} + box[2], INT32_MIN, INT32_MAX)));
+    r.ymax = std::min(clip.maxY,
+                      static_cast<int32_t>(std::clamp<int64_t>(int64_t{origin.y} + box[3], INT32_MIN, INT32_MAX)));
     r.map = &map;
     r.elementOffset = offset;
     r.category = category;
@@ -349,9 +360,12 @@ void MapRenderer::acceptLandmark(const MapFile& map, uint32_t offset, int32_t id
     if (!projection_.boxInFrustum((int64_t{r.xmin} - c.x) * 256, (int64_t{r.ymin} - c.y) * 256,
                                   (int64_t{r.xmax} - c.x) * 256, (int64_t{r.ymax} - c.y) * 256))
         return;
-    const MapPoint corners[5] = {{r.xmin, r.ymin}, {r.xmax, r.ymin}, {r.xmax, r.ymax}, {r.xmin, r.ymax},
-                                 {static_cast<int32_t>((int64_t{r.xmin} + r.xmax) / 2),
-                                  static_cast<int32_t>((int64_t{r.ymin} + r.ymax) / 2)}};
+    const MapPoint corners[5] = {
+        {r.xmin, r.ymin},
+        {r.xmax, r.ymin},
+        {r.xmax, r.ymax},
+        {r.xmin, r.ymax},
+        {static_cast<int32_t>((int64_t{r.xmin} + r.xmax) / 2), static_cast<int32_t>((int64_t{r.ymin} + r.ymax) / 2)}};
     r.topRow = INT32_MAX;
     r.distance2 = UINT64_MAX;
     const MapPoint centre = projection_.centre;
@@ -406,8 +420,7 @@ bool MapRenderer::collectPlaceLabels(const std::vector<DrawMap>& drawList, bool 
     for (const DrawMap& m : drawList) {
         if (baseMap_ && ((worldOnly && m.map != baseMap_) || (!worldOnly && m.map == baseMap_))) continue;
         ElementReader reader(*m.map, MapReader::kNoBase);
-        if (!forEachCell(m, false, reader, [&](ElementReader& cell) { collectPlaceBlock(*m.map, cell); }))
-            return false;
+        if (!forEachCell(m, false, reader, [&](ElementReader& cell) { collectPlaceBlock(*m.map, cell); })) return false;
     }
     return true;
 }

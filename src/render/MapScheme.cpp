@@ -102,14 +102,22 @@ MapScheme::MapScheme() {
 
 ColourPair* MapScheme::slot(Group group, int index) {
     switch (group) {
-        case Group::Area: return &areaLayers[index];
-        case Group::Road: return &roadClasses[index];
-        case Group::Route: return &route[index];
-        case Group::Maneuver: return &maneuver[index];
-        case Group::RoadLabel: return &roadLabels[index];
-        case Group::PlaceClass: return &placeClasses[index];
-        case Group::Pick: return &pick[index];
-        case Group::Scalar: return &scalars[index];
+        case Group::Area:
+            return &areaLayers[index];
+        case Group::Road:
+            return &roadClasses[index];
+        case Group::Route:
+            return &route[index];
+        case Group::Maneuver:
+            return &maneuver[index];
+        case Group::RoadLabel:
+            return &roadLabels[index];
+        case Group::PlaceClass:
+            return &placeClasses[index];
+        case Group::Pick:
+            return &pick[index];
+        case Group::Scalar:
+            return &scalars[index];
     }
     return nullptr;
 }

@@ -3,8 +3,12 @@
 namespace korvel {
 namespace {
 
-bool categoryInRange(int c) { return c >= 0 && c < PoiVisibility::kCategories; }
-bool groupInRange(int g) { return g >= 0 && g < PoiVisibility::kGroups; }
+bool categoryInRange(int c) {
+    return c >= 0 && c < PoiVisibility::kCategories;
+}
+bool groupInRange(int g) {
+    return g >= 0 && g < PoiVisibility::kGroups;
+}
 
 }  // namespace
 
@@ -29,7 +33,9 @@ int PoiVisibility::setPoiGroupVisible(int g, bool on) {
     return 0;
 }
 
-bool PoiVisibility::isPoiGroupVisible(int g) const { return groupInRange(g) && groups[g].shown; }
+bool PoiVisibility::isPoiGroupVisible(int g) const {
+    return groupInRange(g) && groups[g].shown;
+}
 
 void PoiVisibility::clearPoiGroupVisibility() {
     for (PoiGroupState& g : groups) g.shown = 0;
@@ -41,7 +47,9 @@ int PoiVisibility::poiCategoryLevel(int c) const {
     return (f & kLevelMask) + (visibleFlags(f) ? 0 : 128);
 }
 
-int PoiVisibility::poiCategoryGroup(int c) const { return categoryInRange(c) ? categories[c].group : 0; }
+int PoiVisibility::poiCategoryGroup(int c) const {
+    return categoryInRange(c) ? categories[c].group : 0;
+}
 
 void PoiVisibility::assignPoiCategory(int c, int g, int level) {
     if (!categoryInRange(c)) return;
@@ -51,7 +59,9 @@ void PoiVisibility::assignPoiCategory(int c, int g, int level) {
     if (groupInRange(g)) groups[g].assigned = 1;
 }
 
-uint32_t PoiVisibility::poiCategoryValue(int c) const { return categoryInRange(c) ? categories[c].value : 0; }
+uint32_t PoiVisibility::poiCategoryValue(int c) const {
+    return categoryInRange(c) ? categories[c].value : 0;
+}
 
 void PoiVisibility::setPoiCategoryValue(int c, uint32_t value, bool mark) {
     if (!categoryInRange(c)) return;
@@ -59,7 +69,9 @@ void PoiVisibility::setPoiCategoryValue(int c, uint32_t value, bool mark) {
     if (mark) categories[c].marked = 1;
 }
 
-uint32_t PoiVisibility::poiGroupValue(int g) const { return groupInRange(g) ? groups[g].value : 0; }
+uint32_t PoiVisibility::poiGroupValue(int g) const {
+    return groupInRange(g) ? groups[g].value : 0;
+}
 
 void PoiVisibility::setPoiGroupValue(int g, uint32_t value, bool mark) {
     if (!groupInRange(g)) return;

@@ -86,8 +86,10 @@ bool parse(MapScheme& scheme, XmlTokenizer& xml) {
             case XmlToken::CdataStart:
             case XmlToken::CdataEnd:
             case XmlToken::EntityDeclStart:
-            case XmlToken::EntityDeclEnd: break;
-            default: return false;
+            case XmlToken::EntityDeclEnd:
+                break;
+            default:
+                return false;
         }
     }
 }

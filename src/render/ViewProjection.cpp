@@ -168,8 +168,7 @@ MapPoint ViewProjection::screenToWorld(int32_t px, int32_t py) const {
     } else {
         const int64_t eyeIn[3] = {0, 0, 0};
         const int64_t rayIn[3] = {int64_t{px - screenShiftX - width / 2} << 16,
-                                  int64_t{py - screenShiftY - height / 2} << 16,
-                                  int64_t{eyeDepth} << 16};
+                                  int64_t{py - screenShiftY - height / 2} << 16, int64_t{eyeDepth} << 16};
         int64_t e[4], q[4];
         fxTransformPoint(inverse, eyeIn, e);
         fxTransformPoint(inverse, rayIn, q);

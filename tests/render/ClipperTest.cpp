@@ -57,12 +57,12 @@ TEST_F(ClipperTest, Segments) {
     };
     const Case cases[] = {
         {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},
-        {{100, 50}, {50, 50}, true, {100, 50}, {50, 50}},     // one end on a side
-        {{-5, 10}, {-5, 90}, false, {}, {}},                  // vertical, left of xmin
-        {{50, -50}, {50, 150}, true, {50, 0}, {50, 100}},     // vertical, clipped in y
-        {{-50, 50}, {150, 50}, true, {0, 50}, {100, 50}},     // across both x sides
-        {{-50, -40}, {-10, 120}, false, {}, {}},              // left of the box
-        {{-100, 50}, {50, 200}, false, {}, {}},               // misses the corner
+        {{100, 50}, {50, 50}, true, {100, 50}, {50, 50}},  // one end on a side
+        {{-5, 10}, {-5, 90}, false, {}, {}},               // vertical, left of xmin
+        {{50, -50}, {50, 150}, true, {50, 0}, {50, 100}},  // vertical, clipped in y
+        {{-50, 50}, {150, 50}, true, {0, 50}, {100, 50}},  // across both x sides
+        {{-50, -40}, {-10, 120}, false, {}, {}},           // left of the box
+        {{-100, 50}, {50, 200}, false, {}, {}},            // misses the corner
     };
     for (const Case& c : cases) {
         MapPoint a = c.a, b = c.b;

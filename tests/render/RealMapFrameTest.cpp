@@ -27,7 +27,9 @@ uint16_t rgb565(uint32_t argb) {
     return static_cast<uint16_t>(((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F));
 }
 
-int luminance(uint16_t p) { return ((p >> 11) & 31) * 2 + ((p >> 5) & 63) + (p & 31) * 2 / 3; }
+int luminance(uint16_t p) {
+    return ((p >> 11) & 31) * 2 + ((p >> 5) & 63) + (p & 31) * 2 / 3;
+}
 
 class Frame {
 public:
@@ -180,8 +182,9 @@ TEST_F(RealMapFrameTest, PickingAtTheCentreNamesTheStreet) {
     PointBuffer points;
     f.map.readElementPolyline(first.elementOffset, points);
     ASSERT_GE(points.size(), 2u);
-    const MapPoint middle{static_cast<int32_t>((int64_t{points[points.size() / 2 - 1].x} + points[points.size() / 2].x) / 2),
-                          static_cast<int32_t>((int64_t{points[points.size() / 2 - 1].y} + points[points.size() / 2].y) / 2)};
+    const MapPoint middle{
+        static_cast<int32_t>((int64_t{points[points.size() / 2 - 1].x} + points[points.size() / 2].x) / 2),
+        static_cast<int32_t>((int64_t{points[points.size() / 2 - 1].y} + points[points.size() / 2].y) / 2)};
     f.draw(middle, 4);
     MapPick pick;
     ASSERT_EQ(f.renderer.pickAtScreen(400, 240, pick), 1);

@@ -37,10 +37,9 @@ TEST(SchemeTest, TemplateCases) {
     const Case cases[] = {
         {"fill only: border reset to 0, then opaque", scheme("<color Frc3=\"#123456\"/>"), true, 0xFF123456,
          0xFF000000},
-        {"border after the fill", scheme("<color Frc3=\"#123456\" border=\"#654321\"/>"), true, 0xFF123456,
-         0xFF654321},
-        {"border before the fill is lost", scheme("<color border=\"#654321\" Frc3=\"#123456\"/>"), true,
-         0xFF123456, 0xFF000000},
+        {"border after the fill", scheme("<color Frc3=\"#123456\" border=\"#654321\"/>"), true, 0xFF123456, 0xFF654321},
+        {"border before the fill is lost", scheme("<color border=\"#654321\" Frc3=\"#123456\"/>"), true, 0xFF123456,
+         0xFF000000},
         {"explicit alpha kept", scheme("<color Frc3=\"#80123456\"/>"), true, 0x80123456, 0xFF000000},
         {"malformed value ignored", scheme("<color Frc3=\"red\"/>"), true, 0xFFFEF483, 0xFFD6A35D},
         {"colour outside the root ignored",
