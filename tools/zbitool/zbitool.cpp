@@ -62,6 +62,55 @@ bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& in
     return true;
 }
 
+// The regular files below dir; false with a message when the folder cannot
+// be listed.
+bool listFiles(const fs::path& dir, std::vector<fs::path>& files) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    if (ec) {
+        std::cerr << "zbitool: cannot list " << dir.string() << ": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The files below dir as entries named by their relative paths. Their sizes
+// are added up first, so that files an archive cannot hold are refused before
+// any is read.
+bool readEntries(const fs::path& dir, std::vector<ZbiEntrySpec>& entries) {
+    std::vector<fs::path> files;
+    if (!listFiles(dir, files)) return false;
+    uint64_t total = 0;
+    for (const fs::path& file : files) {
+        std::error_code ec;
+        const uint64_t size = fs::file_size(file, ec);
+        if (ec) {
+            std::cerr << "zbitool: cannot read " << file.string() << ": " << ec.message() << "\n";
+            return false;
+        }
+        total += size;
+        if (total > korvel::tools::kZbiMaxArchiveBytes) {
+            std::cerr << "zbitool: the files in " << dir.string() << " hold more than an archive can ("
+                      << korvel::tools::kZbiMaxArchiveBytes << " bytes)\n";
+            return false;
+        }
+    }
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        ZbiEntrySpec e;
+        e.name = fs::relative(file, dir).generic_string();
+        e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::cerr << "zbitool: cannot read " << file.string() << "\n";
+            return false;
+        }
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
 int pack(int argc, char** argv) {
     if (argc < 4) return usage();
     ZbiInfoSpec info;
@@ -82,22 +131,7 @@ int pack(int argc, char** argv) {
         return 1;
     }
     std::vector<ZbiEntrySpec> entries;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        ZbiEntrySpec e;
-        e.name = fs::relative(it->path(), dir).generic_string();
-        e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            std::cerr << "zbitool: cannot read " << it->path().string() << "\n";
-            return 1;
-        }
-        entries.push_back(std::move(e));
-    }
-    if (ec) {
-        std::cerr << "zbitool: cannot list " << dir.string() << ": " << ec.message() << "\n";
-        return 1;
-    }
+    if (!readEntries(dir, entries)) return 1;
     std::sort(entries.begin(), entries.end(),
               [](const ZbiEntrySpec& a, const ZbiEntrySpec& b) { return a.name < b.name; });
     std::vector<uint8_t> bytes;
