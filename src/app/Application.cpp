@@ -1,5 +1,12 @@
 #include "app/Application.h"
 
+#include "core/config/ConfigTree.h"
+#include "core/threading/WindowTimer.h"
+#include "mapdata/LandmarkFiles.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/ShieldLibrary.h"
+#include "storage/DBManager.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -39,21 +46,21 @@ int Application::gpsSourceValue() {
 }
 
 bool Application::isGpsEnabled() {
-    return gpsSource != nullptr ? gpsSource->isEnabled() : gpsEnabled != 0;
+    return gpsSource != nullptr ? gpsSource->isEnabled() : gpsEnabled;
 }
 
 void Application::setGpsEnabled(bool on) {
-    gpsWasEnabled = isGpsEnabled() ? 1 : 0;
+    gpsWasEnabled = isGpsEnabled();
     if (gpsSource != nullptr) {
         gpsSource->setEnabled(on);
     }
     if (on) {
-        gpsEnabled = 1;
+        gpsEnabled = true;
         onGpsOn();
         return;
     }
     invalidateGpsPosition();
-    gpsEnabled = 0;
+    gpsEnabled = false;
     onGpsOff();
 }
 

@@ -15,7 +15,9 @@
 
 namespace korvel {
 
-// Services of other subsystems the application holds; it builds none of them.
+// Services of the subsystems the application holds. Those that exist are
+// owned here; the others are reached through pointers until their
+// subsystems arrive.
 class BootThread;
 class CePowerManagerEx;
 class CommunityClient;
@@ -148,48 +150,52 @@ public:
     // Creates the two locks; the platform layer calls it once the object exists.
     void createLocks();
 
-    uint8_t running = 0;
-    uint8_t externalAppRunning = 0;
-    uint8_t bootFailed = 0;
-    uint8_t screenEnabled = 0;
+    // The user's databases of one mode: the normal ones, or the separate
+    // set the demonstration runs on so it never touches the user's data.
+    struct UserDatabases {
+        std::unique_ptr<DBManager> db;
+        RecentsDB* recents = nullptr;
+        FavouritesDB* favourites = nullptr;
+    };
+    // The set in use: the demonstration's while it runs, else the user's.
+    UserDatabases& activeUserData() { return demoUserDataActive ? demoUserData : userData; }
+
+    bool running = false;
+    bool externalAppRunning = false;
+    bool bootFailed = false;
+    bool screenEnabled = false;
     MapDialog* mapDialog = nullptr;
     TimerSlot searchTimer;
     UIDialog* downloadListener = nullptr;
-    uint8_t askLanguage = 0;
+    bool askLanguage = false;
     MessagingService* messaging = nullptr;
     DialogStack* dialogStack = nullptr;
     CePowerManagerEx* powerManager = nullptr;
-    WindowTimer* timer = nullptr;
+    std::unique_ptr<WindowTimer> timer;
     SoundPlayer* soundOutput = nullptr;
-    AudioExtension* audioExtension = nullptr;
+    std::unique_ptr<AudioExtension> audioExtension;
     const CustomisationTable* customisation = nullptr;
     TimerSlot drawTimer;
     LanguageManager* languageManager = nullptr;
-    DBManager* db = nullptr;
-    DBManager* mainDb = nullptr;
-    DBManager* demoDb = nullptr;
-    RecentsDB* recents = nullptr;
-    RecentsDB* mainRecents = nullptr;
-    RecentsDB* demoRecents = nullptr;
-    FavouritesDB* favourites = nullptr;
-    FavouritesDB* demoFavourites = nullptr;
-    FavouritesDB* mainFavourites = nullptr;
+    UserDatabases userData;
+    UserDatabases demoUserData;
+    bool demoUserDataActive = false;
     PlatformProfile* profile = nullptr;
     VoiceEntry* currentVoice = nullptr;
     AppEnvironment environment;
-    uint8_t gpsEnabled = 0;
-    MapRegistry* mapRegistry = nullptr;
+    bool gpsEnabled = false;
+    std::unique_ptr<MapRegistry> mapRegistry;
     RouteFinder* routeFinder = nullptr;
     GpsSourceControl* gpsSource = nullptr;
     MotionModel* motionModel = nullptr;
     BootThread* bootThread = nullptr;
     TimerSlot trafficTimer;
-    ConfigTree* oemConfig = nullptr;
-    uint8_t resetConfirmed = 0;
+    std::unique_ptr<ConfigTree> oemConfig;
+    bool resetConfirmed = false;
     GpsLogRecorder* gpsLogRecorder = nullptr;
     UIDialog* splashDialog = nullptr;
-    ShieldLibrary* shieldLibrary = nullptr;
-    LandmarkFiles* modelFiles = nullptr;
+    std::unique_ptr<ShieldLibrary> shieldLibrary;
+    std::unique_ptr<LandmarkFiles> modelFiles;
     UpdateManager* updateManager = nullptr;
     NetVoiceClient* netVoiceClient = nullptr;
     StoreClient* storeClient = nullptr;
@@ -198,30 +204,34 @@ public:
     std::string osLanguage;
     TimerSlot countryTimer;
     uint16_t pendingCountry = kNoPendingCountry;
-    uint8_t databaseCreated = 0;
+    bool databaseCreated = false;
     PoiVisibilityStore* poiVisibility = nullptr;
     ScreensaverTimer* screensaver = nullptr;
     CommunityClient* community = nullptr;
     int32_t launchAction = 0;
-    uint8_t storedMessagesRead = 0;
-    uint8_t bootDone = 0;
-    uint8_t routeDroppedByCard = 0;
-    uint8_t avoidTolls = 0;
-    uint8_t fastest = 0;
-    uint8_t shortest = 0;
-    uint8_t pedestrian = 0;
-    uint8_t adventureMode = 0;
-    uint8_t blockUnsafeRoads = 0;
-    uint8_t trafficEnabled = 0;
-    uint8_t trafficAvailable = 0;
+    bool storedMessagesRead = false;
+    bool bootDone = false;
+    bool routeDroppedByCard = false;
+    // Route options of the settings.
+    struct RouteOptions {
+        bool avoidTolls = false;
+        bool fastest = false;
+        bool shortest = false;
+        bool pedestrian = false;
+        bool adventureMode = false;
+        bool blockUnsafeRoads = false;
+    };
+    RouteOptions routeOptions;
+    bool trafficEnabled = false;
+    bool trafficAvailable = false;
     int32_t trafficInterval = 0;
     SysWatch* sysWatch = nullptr;
     uint32_t uiFlags = 0;
     int32_t demoIdleTime = kDefaultDemoIdleTime;
     DemoPlayer* demoPlayer = nullptr;
-    uint8_t gpsWasEnabled = 0;
+    bool gpsWasEnabled = false;
     ConnectionManagerClient* connectionManager = nullptr;
-    uint8_t bootErrorFlag = 0;
+    bool bootErrorFlag = false;
     TrgWatcher* trgWatcher = nullptr;
 
 protected:

@@ -15,6 +15,7 @@ inline constexpr int32_t kUnitsPerDegree = 600000;
 inline constexpr int32_t kUnitsPerMinute = 10000;
 // A minute of arc along a meridian is 1852 m, so a world unit is 0.1852 m.
 inline constexpr double kMetresPerUnit = 0.1852;
+inline constexpr float kMetresPerUnitF = static_cast<float>(kMetresPerUnit);
 inline constexpr double kEarthRadiusKm = 6372.795;
 // Angles of the fine sine table are in 1/512 degree; a full turn is 184320.
 inline constexpr int32_t kFineStepsPerDegree = 512;

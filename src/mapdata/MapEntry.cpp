@@ -42,7 +42,7 @@ bool MapEntry::servesCountries() const {
 }
 
 bool MapEntry::takesPart() const {
-    return hasFlags(MapFlags::Compatible) && !hasFlags(MapFlags::Hidden);
+    return hasFlags(MapFlags::Compatible);
 }
 
 void MapEntry::readMapSettings() {

@@ -85,14 +85,11 @@ int MapRegistry::scanMaps() {
 // A newer release of a map already listed takes its place; an equal or
 // older one is dropped. A base map is kept apart from the list.
 void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
-    const bool hidden = entry->hasFlags(MapFlags::Hidden);
     size_t position = entries_.size();
-    if (!hidden) {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
-                position = i;
-                break;
-            }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
+            position = i;
+            break;
         }
     }
     entry->registryIndex = static_cast<uint16_t>(position);
@@ -102,7 +99,7 @@ void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
         }
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
-    if (!hidden && firstCountry(*entry) == 0) {
+    if (firstCountry(*entry) == 0) {
         setBaseMap(std::move(entry));
         return;
     }
@@ -193,13 +190,12 @@ MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
 }
 
 int MapRegistry::countAvailableMaps() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const auto& entry) { return !entry->hasFlags(MapFlags::Hidden); }));
+    return static_cast<int>(entries_.size());
 }
 
 void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
     for (const auto& entry : entries_) {
-        if (!entry->servesCountries() || entry->hasFlags(MapFlags::Hidden)) {
+        if (!entry->servesCountries()) {
             continue;
         }
         const MapFile& map = *entry->mapFile;
@@ -211,9 +207,7 @@ void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
 
 void MapRegistry::collectIdLists(PoiCategoryTable& table) const {
     for (const auto& entry : entries_) {
-        if (!entry->hasFlags(MapFlags::Hidden)) {
-            entry->mapFile->collectIdList(table);
-        }
+        entry->mapFile->collectIdList(table);
     }
 }
 
@@ -284,7 +278,7 @@ void MapRegistry::checkGroupReleases() {
 }
 
 bool MapRegistry::chooseMap(MapSearchAttachment* search, MapFile* map) {
-    if (map == nullptr || (map->registryFlags & MapFlags::Hidden) || map->countries().empty()) {
+    if (map == nullptr || map->countries().empty()) {
         return false;
     }
     MapEntry* given = nullptr;
@@ -322,7 +316,7 @@ bool MapRegistry::chooseMap(MapSearchAttachment* search, MapFile* map) {
     // Countries that lost their map to this choice get one back.
     for (const auto& entry : entries_) {
         MapFile& candidate = *entry->mapFile;
-        if (candidate.registryFlags & (MapFlags::Chosen | MapFlags::Hidden)) {
+        if (candidate.registryFlags & MapFlags::Chosen) {
             continue;
         }
         const bool covered = std::any_of(entries_.begin(), entries_.end(), [&](const auto& other) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Polyline.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 
@@ -12,36 +13,11 @@ namespace korvel {
 
 namespace {
 
-constexpr float kMetresPerUnitF = static_cast<float>(kMetresPerUnit);
 constexpr double kUnitsPerMetre = 5.399568;
 constexpr float kTwentyMetres = 107.99136f;
 constexpr double kTwentyMetresExact = 107.9913606911447;
 constexpr int64_t kFarUnits2 = 10000;  // (100 units)^2
 constexpr float kBehindMetres = 25.0f;
-
-int32_t factorAt(int32_t y) {
-    return latitudeCosFactor(y);
-}
-
-int64_t scaled(int64_t dx, int32_t factor) {
-    return (dx * factor) >> 10;
-}
-
-// The planar vector from a to b with the factor of `reference`'s latitude.
-MapPoint planar(MapPoint a, MapPoint b, int32_t factor) {
-    return {static_cast<int32_t>(scaled(int64_t{b.x} - a.x, factor)), b.y - a.y};
-}
-
-float planarLength(MapPoint a, MapPoint b, int32_t factor) {
-    return vectorLength(planar(a, b, factor));
-}
-
-// a + t/4096 of the planar vector s, x converted back with the factor.
-MapPoint stepAlong(MapPoint a, MapPoint s, uint64_t t, int32_t factor) {
-    const int64_t tx = static_cast<int64_t>(t);
-    return {static_cast<int32_t>(a.x + ((((int64_t{s.x} * tx) << 10) / factor) >> 12)),
-            static_cast<int32_t>(a.y + ((int64_t{s.y} * tx) >> 12))};
-}
 
 MapPoint difference(MapPoint a, MapPoint b) {
     return {a.x - b.x, a.y - b.y};
@@ -74,53 +50,6 @@ bool segmentPoints(const RouteSegment& s, PointBuffer& points) {
     points = std::move(e.points);
     if (s.startNode != e.firstNode) std::reverse(points.begin(), points.end());
     return true;
-}
-
-// Walks pieces of a point list from its first point, measuring along the
-// planar length with the given measure, until `limit` units; answers the
-// point reached (the last point when the list is shorter).
-MapPoint pointAtDistance(const PointBuffer& p, float limit) {
-    float sum = 0;
-    for (size_t i = 1; i < p.size(); ++i) {
-        const int32_t f = factorAt(p[i - 1].y);
-        const MapPoint s = planar(p[i - 1], p[i], f);
-        const float length = vectorLength(s);
-        if (sum + length >= limit && length > 0) {
-            const float t = (limit - sum) / length;
-            return {static_cast<int32_t>(p[i - 1].x + s.x * t * 1024 / f), static_cast<int32_t>(p[i - 1].y + s.y * t)};
-        }
-        sum += length;
-    }
-    return p.back();
-}
-
-// Offset of the projection along the points, with `root` for piece lengths.
-template <typename Root>
-bool projectedOffset(MapPoint q, const PointBuffer& p, bool fromFirst, Root root, float& metres) {
-    float sum = 0;
-    const int n = static_cast<int>(p.size());
-    for (int step = 1; step < n; ++step) {
-        const MapPoint a = fromFirst ? p[step - 1] : p[n - step];
-        const MapPoint b = fromFirst ? p[step] : p[n - step - 1];
-        const int32_t f = factorAt(a.y);
-        const MapPoint s = planar(a, b, f);
-        const MapPoint r = planar(a, q, f);
-        const int64_t d = int64_t{r.x} * s.x + int64_t{r.y} * s.y;
-        const int64_t length2 = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
-        if (d >= 0 && d <= length2) {
-            const int64_t t = length2 == 0 ? 0 : (d << 12) / length2;
-            const int64_t px = (int64_t{s.x} * t) >> 12, py = (int64_t{s.y} * t) >> 12;
-            metres = (sum + root(static_cast<float>(px * px + py * py))) * kMetresPerUnitF;
-            return true;
-        }
-        sum += root(static_cast<float>(length2));
-    }
-    metres = sum * kMetresPerUnitF;
-    return false;
-}
-
-float exactRoot(float v) {
-    return static_cast<float>(std::sqrt(static_cast<double>(v)));
 }
 
 // A walk along a route, in travel direction or against it, that crosses
@@ -181,8 +110,8 @@ WalkEnd walkLimit(RouteWalk& walk, MapPoint current, uint64_t limit, OnStart onS
     WalkEnd end;
     MapPoint next;
     while (walk.nextPoint(next)) {
-        const int32_t f = factorAt(current.y);
-        const MapPoint s = planar(current, next, f);
+        const int32_t f = latitudeCosFactor(current.y);
+        const MapPoint s = planarVector(current, next, f);
         const uint64_t length = static_cast<uint64_t>(vectorLength(s)) << 12;
         end.lastPiece = s;
         if (end.sum + length > limit) {
@@ -203,100 +132,6 @@ WalkEnd walkLimit(RouteWalk& walk, MapPoint current, uint64_t limit, OnStart onS
 
 }  // namespace
 
-void normalizeVector(MapPoint& v) {
-    const float length = vectorLength(v);
-    if (length == 0) return;
-    const float inverse = 1.0f / length;
-    v.x = static_cast<int32_t>(v.x * inverse * 4096);
-    v.y = static_cast<int32_t>(v.y * inverse * 4096);
-}
-
-int nearestPointOnPolyline(const PointBuffer& p, MapPoint& q) {
-    const int n = static_cast<int>(p.size());
-    if (n == 0) return -1;
-    if (n == 1) {
-        q = p[0];
-        return 0;
-    }
-    int k = 0;
-    uint64_t best = 0;
-    for (int i = 0; i < n; ++i) {
-        const int64_t dx = scaled(int64_t{q.x} - p[i].x, factorAt(p[i].y));
-        const int64_t dy = int64_t{q.y} - p[i].y;
-        const uint64_t d = static_cast<uint64_t>(dx * dx + dy * dy);
-        if (i == 0 || d < best) {
-            best = d;
-            k = i;
-        }
-    }
-    auto dotOf = [&](int piece, int64_t& d, int64_t& length2, MapPoint& s) {
-        const MapPoint start = p[piece - 1], end = p[piece];
-        s = {static_cast<int32_t>(scaled(int64_t{end.x} - start.x, factorAt(end.y))), end.y - start.y};
-        const int64_t rx = scaled(int64_t{q.x} - start.x, factorAt(q.y));
-        const int64_t ry = int64_t{q.y} - start.y;
-        d = s.x * rx + s.y * ry;
-        length2 = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
-    };
-    int piece = 0;
-    int64_t d = 0, length2 = 0;
-    MapPoint s;
-    if (k == 0) {
-        piece = 1;
-        dotOf(piece, d, length2, s);
-        if (d < 0) {
-            q = p[0];
-            return 1;
-        }
-    } else if (k == n - 1) {
-        piece = n - 1;
-        dotOf(piece, d, length2, s);
-        if (d > length2) {
-            q = p[n - 1];
-            return n - 1;
-        }
-    } else {
-        piece = k + 1;
-        dotOf(piece, d, length2, s);
-        if (d < 0) {
-            piece = k;
-            dotOf(piece, d, length2, s);
-            if (d > length2) {
-                q = p[k];
-                return k;
-            }
-        }
-    }
-    const MapPoint start = p[piece - 1];
-    if (length2 == 0 || d <= 0) {
-        q = start;
-        return piece;
-    }
-    const uint64_t t = std::min<uint64_t>((static_cast<uint64_t>(d) << 12) / static_cast<uint64_t>(length2), 4096);
-    q = stepAlong(start, s, t, factorAt(start.y));
-    return piece;
-}
-
-float projectedOffsetOnPolyline(MapPoint position, const PointBuffer& points, bool fromFirst) {
-    float metres = 0;
-    return projectedOffset(position, points, fromFirst, fastSqrt, metres) ? metres : 0.0f;
-}
-
-float offsetOnPolylineSegment(MapPoint position, const PointBuffer& p, int k, bool fromFirst) {
-    const int n = static_cast<int>(p.size());
-    float sum = 0;
-    int i = fromFirst ? 0 : n - 1;
-    const int step = fromFirst ? 1 : -1;
-    const int stop = fromFirst ? k - 1 : k;
-    while (i != stop) {
-        const int j = i + step;
-        if (j < 0 || j >= n) return sum * kMetresPerUnitF;
-        sum += planarLength(p[i], p[j], factorAt(p[i].y));
-        i = j;
-    }
-    if (i < 0 || i >= n) return sum * kMetresPerUnitF;
-    return (sum + planarLength(p[i], position, factorAt(p[i].y))) * kMetresPerUnitF;
-}
-
 bool projectedOffsetOnElement(MapPoint position, uint32_t elementOffset, uint32_t node, const MapFile* map,
                               float& metres) {
     metres = 0;
@@ -304,7 +139,7 @@ bool projectedOffsetOnElement(MapPoint position, uint32_t elementOffset, uint32_
     if (!readElement(map, elementOffset, e)) return false;
     // Measured from the node's end: forward from the first point when the
     // node is the element's first node.
-    if (projectedOffset(position, e.points, node == e.firstNode, fastSqrt, metres)) return true;
+    if (projectedOffsetAlong(position, e.points, node == e.firstNode, PieceRoot::Fast, metres)) return true;
     metres = 0;
     return false;
 }
@@ -313,7 +148,7 @@ float projectedOffsetOnElementExact(MapPoint position, uint32_t elementOffset, u
     Element e;
     if (!readElement(map, elementOffset, e)) return -1.0f;
     float metres = 0;
-    projectedOffset(position, e.points, node == e.firstNode, exactRoot, metres);
+    projectedOffsetAlong(position, e.points, node == e.firstNode, PieceRoot::Exact, metres);
     return metres;
 }
 
@@ -322,7 +157,7 @@ uint32_t elementLength(uint32_t elementOffset, const MapFile* map) {
     if (elementOffset == 0 || !readElement(map, elementOffset, e)) return 0;
     uint64_t sum = 0;
     for (size_t i = 1; i < e.points.size(); ++i)
-        sum += static_cast<uint64_t>(planarLength(e.points[i - 1], e.points[i], factorAt(e.points[i - 1].y)));
+        sum += static_cast<uint64_t>(planarLength(e.points[i - 1], e.points[i], latitudeCosFactor(e.points[i - 1].y)));
     return static_cast<uint32_t>(sum * kMetresPerUnitF);
 }
 
@@ -331,9 +166,9 @@ MapPoint elementDirectionAtNode(uint32_t elementOffset, uint32_t node, const Map
     if (!readElement(map, elementOffset, e)) return {0, 0};
     const PointBuffer p = awayFromFarEnd(e, node);
     const MapPoint start = p.front();
-    const int32_t f = factorAt(start.y);
+    const int32_t f = latitudeCosFactor(start.y);
     for (size_t i = 1; i < p.size(); ++i) {
-        const MapPoint d = planar(start, p[i], f);
+        const MapPoint d = planarVector(start, p[i], f);
         if (int64_t{d.x} * d.x + int64_t{d.y} * d.y > kFarUnits2) return difference(p[i], start);
     }
     return difference(p.back(), start);
@@ -353,8 +188,8 @@ MapPoint segmentBackVector(const RouteSegment& segment) {
     const uint64_t limit = static_cast<uint64_t>(kTwentyMetresExact * 4096);
     uint64_t sum = 0;
     for (size_t i = 1; i < p.size(); ++i) {
-        const int32_t f = factorAt(p[i - 1].y);
-        const MapPoint s = planar(p[i - 1], p[i], f);
+        const int32_t f = latitudeCosFactor(p[i - 1].y);
+        const MapPoint s = planarVector(p[i - 1], p[i], f);
         const uint64_t length = static_cast<uint64_t>(vectorLength(s) * 4096);
         if (sum + length > limit) {
             const uint64_t t = ((limit - sum) << 12) / length;
@@ -369,7 +204,7 @@ MapPoint segmentExitVector(const RouteSegment& segment) {
     PointBuffer p;
     if (!segmentPoints(segment, p)) return {0, 0};
     const MapPoint start = p.front();
-    const int32_t f = factorAt(start.y);
+    const int32_t f = latitudeCosFactor(start.y);
     // The first point farther than 20 m in a straight line from the start.
     for (size_t i = 1; i < p.size(); ++i)
         if (planarLength(start, p[i], f) > kTwentyMetres) return difference(p[i], start);
@@ -465,8 +300,8 @@ bool maneuverArrowTriangles(const RouteSegment& segment, int widthMetres, int le
     const MapPoint apex = *it++;
     MapPoint reference = *it++;
     if ((reference.x == apex.x || reference.y == apex.y) && it != g->points().rend()) reference = *it;
-    const int32_t f = factorAt(apex.y);
-    MapPoint u = planar(reference, apex, f);
+    const int32_t f = latitudeCosFactor(apex.y);
+    MapPoint u = planarVector(reference, apex, f);
     normalizeVector(u);
     const MapPoint normal{-u.y, u.x};
     // `base` moved by `units` along a 4096-long planar direction.

@@ -10,27 +10,13 @@
 
 #include "geometry/GeoPointList.h"
 #include "geometry/MapPoint.h"
+#include "geometry/Polyline.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/RouteSegment.h"
 
 namespace korvel {
 
 class MapFile;
-
-// Scales a vector to length 4096; a zero vector stays as it is.
-void normalizeVector(MapPoint& vector);
-
-// Replaces `position` by its projection onto the list; answers the index of
-// the chosen piece's end point (1 for the first piece), -1 for an empty list.
-int nearestPointOnPolyline(const PointBuffer& points, MapPoint& position);
-
-// Metres from the first point (`fromFirst`) or the last along the list to
-// the projection of `position`; 0 when it projects onto no piece.
-float projectedOffsetOnPolyline(MapPoint position, const PointBuffer& points, bool fromFirst);
-
-// Metres from the chosen end to `position`, which lies on the piece that
-// ends at point k.
-float offsetOnPolylineSegment(MapPoint position, const PointBuffer& points, int k, bool fromFirst);
 
 // Offset of `position`'s projection along an element, measured from the end
 // at `node`: true with the metres when it projects onto a piece.

@@ -1,10 +1,11 @@
-// Thin layer over one SQLite database file: statements, single values,
-// result tables, the date helpers SQLite computes, and the user database's
-// schema (version 34) with its upgrade from older versions.
+// Thin layer over one SQLite database file: opening and closing it,
+// statements, single values, result tables and transactions. What a file
+// holds is its owner's business; the user database's schema is UserSchema.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,34 +26,6 @@ struct QueryTable {
 
 class DBManager {
 public:
-    static constexpr int kSchemaVersion = 34;
-    static constexpr int kOldestUpgradable = 18;
-    // Answered by upgradeSchema when the version cannot be read: the file is
-    // left in place for the user to decide about.
-    static constexpr int kDamaged = 11;  // SQLITE_CORRUPT
-    // Answered by upgradeSchema when a step failed and was rolled back; the
-    // version stays at the last step that committed.
-    static constexpr int kUpgradeFailed = -3;
-
-    // Bits of upgradeFlags(), one per upgrade step that ran in this run.
-    enum UpgradeFlag : uint16_t {
-        kUpgradeIcons = 1,
-        kUpgradePoiLastUse = 2,
-        kUpgradeTraffic = 4,
-        kUpgradeCommunityInfo = 8,
-        kUpgradeCommunitySettings = 16,
-        kUpgradeLastChange = 32,
-        kUpgradeItineraryGroup = 64,
-        kUpgradeDescription = 128,
-        kUpgradeCurrentItinerary = 256,
-        kUpgradeExpireDate = 512,
-        kUpgradeVoiceAndTemplates = 1024,
-        kUpgradeTrafficOff = 2048,
-        kUpgradeAdventureMode = 4096,
-        kUpgradeStateCode = 8192,
-        kUpgradeTogglers = 16384,
-    };
-
     DBManager() = default;
     ~DBManager();
     DBManager(const DBManager&) = delete;
@@ -66,8 +39,14 @@ public:
     // the program goes into a statement through one of them.
     static std::string format(const char* format, ...);
 
+    // Opens the file for reading and writing, creating it when missing.
+    // created tells that the database holds nothing yet: a missing file, a
+    // 0-byte one, or one left without any table by an interrupted creation.
     int open(const std::string& path, bool& created);
-    int reopen(bool& current);
+    // Opens the file of the last open again without creating it: 0 when it
+    // is open (or already was), -1 without a path, SQLITE_CANTOPEN when it
+    // cannot be opened (a storage card that is gone).
+    int reopen();
     int close();
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
@@ -77,6 +56,10 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
     int query(const std::string& statement, QueryTable& table);
+    // Runs body between "BEGIN TRANSACTION;" and "COMMIT TRANSACTION;" and
+    // answers its code; when body or the commit fails, everything it did is
+    // rolled back and the failure answered.
+    int transaction(const std::function<int()>& body);
 
     // Formatted like format(); single-value forms answer -2 without a
     // database or format, and leave 0 / empty unless the answer is exactly
@@ -86,40 +69,28 @@ public:
     int queryString(std::string& out, const char* format, ...);
     // The cell as a decimal number whose fraction may follow "." or ",".
     int queryFloat(float& out, const char* format, ...);
+    // Runs a statement and answers its one cell; anything but exactly one
+    // cell leaves the text empty.
+    int singleCell(const std::string& statement, std::string& cell);
 
     int count(const char* table, const char* condition, int& out);
     bool tableExists(const char* name);
-    int schemaVersion();
-    int createInfoTable();
-    int insertVersion();
-    int upgradeSchema(bool& created, int& version);
 
-    int nowSeconds(int64_t& out, const char* modifier = nullptr);
-    bool isPast(int64_t seconds);
-    int isoToSeconds(const std::string& dateTime, int64_t& out);
-    int timestampToSeconds(const std::string& text, int64_t& out);
-    int formatLocalTime(int64_t seconds, std::string& out, const char* strftimeFormat = nullptr);
-    int formatTime(std::string& out, const char* strftimeFormat, const std::string& timeText);
-    std::string nowDateTime();
-    bool todayDate(std::string& out);
-    int localTimeText(std::string& out);
-    int localClockText(std::string& clock, std::size_t clockSize, const char* modifier, std::string& suffix,
-                       std::size_t suffixSize, bool twelveHour);
-    int clockText(std::string& out, bool twelveHour);
-
-    // 0 when the database was created in this run (stores add their default rows).
+    // What this run did to the file, for the stores that add their own rows:
+    // 0 when the database was created in this run, 1 when it existed.
     uint16_t existed() const { return existed_; }
+    void setExisted(bool existed) { existed_ = existed ? 1 : 0; }
+    // One bit per schema upgrade step that ran in this run (UserSchema's flags).
     uint16_t upgradeFlags() const { return upgradeFlags_; }
+    void addUpgradeFlags(uint16_t flags) { upgradeFlags_ |= flags; }
     uint32_t state() const { return state_; }
 
 private:
     int openFile(const std::string& path, int flags);
     int configure();
+    bool holdsNothing();
     int run(const std::string& statement, QueryTable* table);
-    int singleCell(const std::string& statement, std::string& cell);
     int formattedCell(std::string& cell, const char* format, va_list args);
-    bool probe(const char* statement);
-    int runUpgradeSteps(int version);
 
     uint32_t state_ = 1;
     sqlite3* db_ = nullptr;
@@ -127,9 +98,5 @@ private:
     uint16_t existed_ = 1;
     uint16_t upgradeFlags_ = 0;
 };
-
-// Twelve-hour form of an hour of the day: hours up to 12 keep their value
-// with "AM", 13 to 23 lose 12 with "PM"; any other value gets no suffix.
-int twelveHourClock(int hour, const char*& suffix);
 
 }  // namespace korvel

@@ -12,6 +12,11 @@ SettingsStore* gStore = nullptr;
 
 constexpr int kOk = 0;
 
+// The SQL value of a default: a number as it is, a text quoted.
+std::string defaultValueSql(const SettingsStore::DefaultSetting& setting) {
+    return setting.integer ? std::string(setting.value) : DBManager::format("'%q'", setting.value);
+}
+
 }  // namespace
 
 const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
@@ -71,6 +76,7 @@ const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
 }
 
 SettingsStore::SettingsStore(DBManager* database) : database_(database) {
+    insertMissingDefaultSettings(database_);
     loadSettings();
 }
 
@@ -117,7 +123,7 @@ void SettingsStore::setSetting(std::string_view key, std::string_view value) {
     if (std::string* current = settings_.findValue(key)) {
         current->assign(value);
         changedKeys_.emplace_back(key);
-        flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
+        armFlushTimer();
         return;
     }
     settings_.insert(std::string(key), std::string(value));
@@ -127,16 +133,23 @@ void SettingsStore::setSetting(std::string_view key, std::string_view value) {
     if (!inserted) {
         // The next flush writes it.
         changedKeys_.emplace_back(key);
-        flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
+        armFlushTimer();
     }
 }
 
-void SettingsStore::onFlushTimer(uint32_t, void* argument) {
-    static_cast<SettingsStore*>(argument)->flushSettings();
+void SettingsStore::armFlushTimer() {
+    flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
 }
 
-// All changes go in one transaction; if any statement fails the whole
-// transaction is rolled back and every change stays pending, so none is lost.
+// A flush that failed (a busy or vanished database) is tried again later, so
+// the changes reach the file without waiting for the next change.
+void SettingsStore::onFlushTimer(uint32_t, void* argument) {
+    SettingsStore* store = static_cast<SettingsStore*>(argument);
+    if (!store->flushSettings()) {
+        store->armFlushTimer();
+    }
+}
+
 void SettingsStore::applyConfigDefaults(const ConfigEntryList& entries) {
     for (const ConfigEntry& entry : entries) {
         setSetting(entry.subkey, entry.value);
@@ -144,47 +157,50 @@ void SettingsStore::applyConfigDefaults(const ConfigEntryList& entries) {
     flushSettings();
 }
 
+// All changes go in one transaction; if any statement fails the whole
+// transaction is rolled back and every change stays pending, so none is lost.
 bool SettingsStore::flushSettings() {
     if (changedKeys_.empty()) {
         return true;
     }
-    if (database_ == nullptr || !database_->isOpen() || database_->directQuery("BEGIN TRANSACTION;") != kOk) {
+    if (database_ == nullptr || !database_->isOpen()) {
         return false;
     }
-    bool written = true;
-    for (const std::string& key : changedKeys_) {
-        const std::string* value = settings_.findValue(key);
-        if (value == nullptr) {
-            continue;
+    const int rc = database_->transaction([this] {
+        for (const std::string& key : changedKeys_) {
+            const std::string* value = settings_.findValue(key);
+            if (value == nullptr) {
+                continue;
+            }
+            int rc = database_->directQuery(
+                DBManager::format("UPDATE settings SET value = '%q' WHERE key = '%q';", value->c_str(), key.c_str()));
+            // A key whose row has gone (or was never written) gets one again.
+            if (rc == kOk && database_->changes() == 0) {
+                rc = database_->directQuery(
+                    DBManager::format("INSERT INTO settings VALUES('%q','%q');", key.c_str(), value->c_str()));
+            }
+            if (rc != kOk) {
+                return rc;
+            }
         }
-        if (database_->directQuery(DBManager::format("UPDATE settings SET value = '%q' WHERE key = '%q';",
-                                                     value->c_str(), key.c_str())) != kOk) {
-            written = false;
-            break;
-        }
-        // A key whose row has gone (or was never written) gets one again.
-        if (database_->changes() == 0 &&
-            database_->directQuery(
-                DBManager::format("INSERT INTO settings VALUES('%q','%q');", key.c_str(), value->c_str())) != kOk) {
-            written = false;
-            break;
-        }
+        return kOk;
+    });
+    if (rc != kOk) {
+        return false;
     }
-    if (written && database_->directQuery("COMMIT TRANSACTION;") == kOk) {
-        changedKeys_.clear();
-        changedKeys_.shrink_to_fit();
-        return true;
-    }
-    database_->directQuery("ROLLBACK TRANSACTION;");
-    return false;
+    changedKeys_.clear();
+    changedKeys_.shrink_to_fit();
+    return true;
 }
 
 bool SettingsStore::resetSettingsToDefaults() {
     if (database_ == nullptr) {
         return false;
     }
-    database_->directQuery("DELETE FROM settings;");
-    return insertDefaultSettings(database_);
+    return database_->transaction([this] {
+        int rc = database_->directQuery("DELETE FROM settings;");
+        return rc != kOk ? rc : insertDefaults(*database_);
+    }) == kOk;
 }
 
 bool SettingsStore::settingsTableExists(DBManager* database) {
@@ -195,24 +211,42 @@ int SettingsStore::createSettingsTable(DBManager* database) {
     if (database == nullptr) {
         return -1;
     }
-    int rc = database->directQuery("CREATE TABLE settings (key VARCHAR(20), value VARCHAR(10));");
-    if (rc == kOk) {
-        insertDefaultSettings(database);
-    }
-    return rc;
+    return database->transaction([database] {
+        int rc = database->directQuery("CREATE TABLE settings (key VARCHAR(20), value VARCHAR(10));");
+        return rc != kOk ? rc : insertDefaults(*database);
+    });
 }
 
-bool SettingsStore::insertDefaultSettings(DBManager* database) {
-    if (database == nullptr || !database->isOpen() || database->directQuery("BEGIN TRANSACTION;") != kOk) {
+int SettingsStore::insertDefaults(DBManager& database) {
+    for (const DefaultSetting& setting : defaults()) {
+        int rc = database.directQuery(
+            DBManager::format("INSERT INTO settings values ('%q',%s);", setting.key, defaultValueSql(setting).c_str()));
+        if (rc != kOk) {
+            return rc;
+        }
+    }
+    return kOk;
+}
+
+bool SettingsStore::insertMissingDefaultSettings(DBManager* database) {
+    if (!settingsTableExists(database)) {
         return false;
     }
-    for (const DefaultSetting& setting : defaults()) {
-        database->directQuery(
-            setting.integer
-                ? DBManager::format("INSERT INTO settings values ('%q',%s);", setting.key, setting.value)
-                : DBManager::format("INSERT INTO settings values ('%q','%q');", setting.key, setting.value));
-    }
-    return database->directQuery("COMMIT TRANSACTION;") == kOk;
+    return database->transaction([database] {
+        for (const DefaultSetting& setting : defaults()) {
+            int rc = database->directQuery(insertIfMissingStatement(setting.key, defaultValueSql(setting)));
+            if (rc != kOk) {
+                return rc;
+            }
+        }
+        return kOk;
+    }) == kOk;
+}
+
+std::string SettingsStore::insertIfMissingStatement(const char* key, const std::string& valueSql) {
+    return DBManager::format(
+        "INSERT INTO settings (key,value) SELECT '%q', %s WHERE NOT EXISTS (SELECT 1 FROM settings WHERE key='%q');",
+        key, valueSql.c_str(), key);
 }
 
 const std::string& getSettingString(std::string_view key) {

@@ -1,6 +1,7 @@
 // The user's settings: text keys and values of the table "settings", mirrored
 // in memory. A change is visible at once and written back lazily, in one
-// transaction 1000 ms after the last change of a burst.
+// transaction 1000 ms after the last change of a burst; a write-back that
+// fails is tried again after the same delay until it succeeds.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     // The defaults in the order they are inserted.
     static const std::vector<DefaultSetting>& defaults();
 
-    // Loads every row of the table.
+    // Adds the default rows the table lacks, then loads every row.
     explicit SettingsStore(DBManager* database);
     // Cancels the timer and writes back what is pending.
     ~SettingsStore();
@@ -55,11 +56,21 @@ public:
     size_t pendingChanges() const { return changedKeys_.size(); }
 
     static bool settingsTableExists(DBManager* database);
+    // Creates the table with its defaults in one transaction.
     static int createSettingsTable(DBManager* database);
-    static bool insertDefaultSettings(DBManager* database);
+    // Inserts, in one transaction, every default whose key the existing
+    // table lacks: a start after one that was cut short, or a database from
+    // elsewhere, still finds every setting.
+    static bool insertMissingDefaultSettings(DBManager* database);
+    // The statement that inserts a setting (valueSql is an SQL expression)
+    // unless its key is there, so that no key gets two rows.
+    static std::string insertIfMissingStatement(const char* key, const std::string& valueSql);
 
 private:
     static void onFlushTimer(uint32_t id, void* argument);
+    // The default rows, in the caller's transaction.
+    static int insertDefaults(DBManager& database);
+    void armFlushTimer();
 
     StringMap<std::string> settings_;
     DBManager* database_;

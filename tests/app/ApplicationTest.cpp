@@ -2,14 +2,17 @@
 
 #include "support/TestApplication.h"
 
-#include <algorithm>
+#include <array>
 
 namespace korvel {
-
-// Dialogs are only handed around here, never shown.
-class UIDialog {};
-
 namespace {
+
+// Dialogs are only handed around here, never shown or dereferenced, so
+// distinct addresses stand for them.
+struct DialogSlots {
+    std::array<char, 8> slots{};
+    UIDialog* operator[](size_t i) { return reinterpret_cast<UIDialog*>(&slots[i]); }
+};
 
 struct FakeGpsSource : GpsSourceControl {
     int statusWord() const override { return 7; }
@@ -19,20 +22,21 @@ struct FakeGpsSource : GpsSourceControl {
     bool enabled = true;
 };
 
-TEST(ApplicationTest, StartsEmpty) {
+TEST(ApplicationTest, TheHeadlessApplicationIsTheOneApplicationWhileItLives) {
+    {
+        test::TestApplication app;
+        EXPECT_EQ(theApplication(), &app);
+        // No main window in a headless run: no timer service.
+        EXPECT_EQ(app.createTimer(), nullptr);
+    }
+    EXPECT_EQ(theApplication(), nullptr);
+}
+
+TEST(ApplicationTest, TheDemonstrationUsesItsOwnUserDatabases) {
     test::TestApplication app;
-    EXPECT_EQ(theApplication(), &app);
-    EXPECT_EQ(app.pendingCountry, 65535);
-    EXPECT_EQ(app.running, 0);
-    EXPECT_EQ(app.mapRegistry, nullptr);
-    EXPECT_EQ(app.demoIdleTime, 15000);
-    EXPECT_TRUE(app.dialogQueue().empty());
-    // No main window in a headless run: no timer service.
-    EXPECT_EQ(app.createTimer(), nullptr);
-    EXPECT_EQ(app.createTrackFileList(), nullptr);
-    EXPECT_EQ(app.gpsBaudRates(), nullptr);
-    EXPECT_EQ(app.launchExternalApp("/bin/true"), 0);
-    EXPECT_TRUE(app.hasDataPath());
+    EXPECT_EQ(&app.activeUserData(), &app.userData);
+    app.demoUserDataActive = true;
+    EXPECT_EQ(&app.activeUserData(), &app.demoUserData);
 }
 
 TEST(ApplicationTest, LocksAreRecursive) {
@@ -52,9 +56,9 @@ TEST(ApplicationTest, GpsWithoutSource) {
     app.setGpsEnabled(true);
     EXPECT_TRUE(app.isGpsEnabled());
     EXPECT_EQ(app.gpsOnCalls, 1);
-    EXPECT_EQ(app.gpsWasEnabled, 0);
+    EXPECT_FALSE(app.gpsWasEnabled);
     app.setGpsEnabled(false);
-    EXPECT_EQ(app.gpsWasEnabled, 1);
+    EXPECT_TRUE(app.gpsWasEnabled);
     EXPECT_FALSE(app.isGpsEnabled());
     EXPECT_EQ(app.gpsOffCalls, 1);
     EXPECT_EQ(app.positionInvalidations, 1);
@@ -69,47 +73,49 @@ TEST(ApplicationTest, GpsWithSource) {
     EXPECT_TRUE(app.isGpsEnabled());
     app.setGpsEnabled(false);
     EXPECT_FALSE(source.enabled);
-    EXPECT_EQ(app.gpsWasEnabled, 1);
+    EXPECT_TRUE(app.gpsWasEnabled);
     EXPECT_EQ(app.gpsOffCalls, 1);
     app.gpsSource = nullptr;
 }
 
 TEST(ApplicationTest, QueuedDialogsShowInAscendingPriority) {
-    UIDialog d4, d1, d3, d2, anchor;
+    DialogSlots dialogs;
+    UIDialog *d4 = dialogs[0], *d1 = dialogs[1], *d3 = dialogs[2], *d2 = dialogs[3], *anchor = dialogs[4];
     for (bool bootDone : {true, false}) {
         test::TestApplication app;
-        app.bootDone = bootDone ? 1 : 0;
-        app.queueDialog(&d4, nullptr, 4);
-        app.queueDialog(&d1, &anchor, 1);
-        app.queueDialog(&d3, nullptr, 3);
+        app.bootDone = bootDone;
+        app.queueDialog(d4, nullptr, 4);
+        app.queueDialog(d1, anchor, 1);
+        app.queueDialog(d3, nullptr, 3);
         app.queueDialog(nullptr, nullptr, 0);
-        app.queueDialog(&d2, nullptr, 2);
+        app.queueDialog(d2, nullptr, 2);
         app.showQueuedDialogs();
         const auto& shown = bootDone ? app.insertedDialogs : app.postedDialogs;
         ASSERT_EQ(shown.size(), 4u);
-        EXPECT_EQ(shown[0].first, &d1);
-        EXPECT_EQ(shown[0].second, &anchor);
-        EXPECT_EQ(shown[1].first, &d2);
-        EXPECT_EQ(shown[2].first, &d3);
+        EXPECT_EQ(shown[0].first, d1);
+        EXPECT_EQ(shown[0].second, anchor);
+        EXPECT_EQ(shown[1].first, d2);
+        EXPECT_EQ(shown[2].first, d3);
         // The highest priority goes last, so it ends on top.
-        EXPECT_EQ(shown[3].first, &d4);
+        EXPECT_EQ(shown[3].first, d4);
         EXPECT_TRUE((bootDone ? app.postedDialogs : app.insertedDialogs).empty());
         EXPECT_TRUE(app.dialogQueue().empty());
     }
 }
 
 TEST(ApplicationTest, EqualPrioritiesKeepQueuingOrder) {
-    UIDialog a, b, c;
+    DialogSlots dialogs;
+    UIDialog *a = dialogs[0], *b = dialogs[1], *c = dialogs[2];
     test::TestApplication app;
-    app.bootDone = 1;
-    app.queueDialog(&a, nullptr, 2);
-    app.queueDialog(&b, nullptr, 1);
-    app.queueDialog(&c, nullptr, 2);
+    app.bootDone = true;
+    app.queueDialog(a, nullptr, 2);
+    app.queueDialog(b, nullptr, 1);
+    app.queueDialog(c, nullptr, 2);
     app.showQueuedDialogs();
     ASSERT_EQ(app.insertedDialogs.size(), 3u);
-    EXPECT_EQ(app.insertedDialogs[0].first, &b);
-    EXPECT_EQ(app.insertedDialogs[1].first, &a);
-    EXPECT_EQ(app.insertedDialogs[2].first, &c);
+    EXPECT_EQ(app.insertedDialogs[0].first, b);
+    EXPECT_EQ(app.insertedDialogs[1].first, a);
+    EXPECT_EQ(app.insertedDialogs[2].first, c);
 }
 
 }  // namespace

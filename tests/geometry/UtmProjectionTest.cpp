@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 namespace korvel {
 namespace {
@@ -52,20 +53,19 @@ TEST(UtmProjection, ZonesAndCentralMeridians) {
     utm.degreesToGrid(3.0, 0.0, e, n);  // no zone chosen yet
     EXPECT_EQ(e, UtmProjection::kErrorMarker);
 
-    struct {
+    const struct {
         int32_t code;
-        double meridianDegrees;
-    } zones[] = {{131, 3.0}, {101, -177.0}, {260, 177.0}};
-    for (auto z : zones) {
-        utm.selectZone(z.code);
+        double meridianDegrees, falseNorthing;
+    } zones[] = {{131, 3.0, 0.0}, {101, -177.0, 0.0}, {260, 177.0, 10000000.0}};
+    for (const auto& z : zones) {
+        EXPECT_EQ(utm.selectZone(z.code), z.code);
         EXPECT_NEAR(utm.centralMeridian() * 180.0 / M_PI, z.meridianDegrees, 1e-12) << z.code;
+        EXPECT_EQ(utm.falseNorthing(), z.falseNorthing) << z.code;
     }
-    EXPECT_EQ(utm.falseNorthing(), 10000000.0);
     // Invalid codes change nothing.
-    EXPECT_EQ(utm.selectZone(0), 260);
-    EXPECT_EQ(utm.selectZone(161), 260);
-    EXPECT_EQ(utm.selectZone(200), 260);
-    EXPECT_EQ(utm.selectZone(261), 260);
+    for (int32_t code : {0, 161, 200, 261}) {
+        EXPECT_EQ(utm.selectZone(code), 260) << code;
+    }
     EXPECT_EQ(utm.selectZone(160), 160);
 }
 
@@ -76,14 +76,20 @@ TEST(UtmProjection, RangeAndFolding) {
     utm.degreesToGrid(3.0, 90.0, e, n);
     EXPECT_NEAR(e, 500000.0, 1e-6);
     EXPECT_NEAR(n, 9997964.943, 0.01);  // 0.9996 x the quarter meridian of WGS 84
-    double beyond = (M_PI / 2 + 1e-11) * 180.0 / M_PI;
-    utm.degreesToGrid(3.0, beyond, e, n);
-    EXPECT_EQ(e, UtmProjection::kErrorMarker);
-    EXPECT_EQ(n, UtmProjection::kErrorMarker);
-    utm.degreesToGrid(3.0, NAN, e, n);
-    EXPECT_EQ(e, UtmProjection::kErrorMarker);
-    utm.degreesToGrid(600.0, 0.0, e, n);  // more than 10 radians
-    EXPECT_EQ(e, UtmProjection::kErrorMarker);
+
+    const struct {
+        const char* name;
+        double longitude, latitude;
+    } unprojectable[] = {
+        {"beyond the pole", 3.0, (M_PI / 2 + 1e-11) * 180.0 / M_PI},
+        {"latitude not a number", 3.0, NAN},
+        {"more than 10 radians east", 600.0, 0.0},
+    };
+    for (const auto& c : unprojectable) {
+        utm.degreesToGrid(c.longitude, c.latitude, e, n);
+        EXPECT_EQ(e, UtmProjection::kErrorMarker) << c.name;
+        EXPECT_EQ(n, UtmProjection::kErrorMarker) << c.name;
+    }
 
     // 363 degrees east lies on the same meridian as 3 degrees east.
     utm.degreesToGrid(363.0, 45.0, e, n);
@@ -93,64 +99,65 @@ TEST(UtmProjection, RangeAndFolding) {
     EXPECT_NEAR(n, n2, 1e-6);
 }
 
-TEST(MapOrientation, HysteresisSequence) {
-    MapOrientation o;
-    o.updateFromHeading(45);
-    EXPECT_EQ(o.letter, 'N');
-    EXPECT_EQ(o.sectorLow, 310);
-    EXPECT_EQ(o.sectorHigh, 50);
-    o.updateFromHeading(50);
-    EXPECT_EQ(o.letter, 'N');
-    o.updateFromHeading(51);
-    EXPECT_EQ(o.letter, 'E');
-    EXPECT_EQ(o.mode, 1);
-    EXPECT_EQ(o.rotation, 90);
-    EXPECT_EQ(o.sectorLow, 40);
-    EXPECT_EQ(o.sectorHigh, 140);
-    o.updateFromHeading(41);
-    EXPECT_EQ(o.letter, 'E');
-    o.updateFromHeading(140);
-    EXPECT_EQ(o.letter, 'E');
-    o.updateFromHeading(141);
-    EXPECT_EQ(o.letter, 'S');
-    EXPECT_EQ(o.rotation, 180);
-    o.updateFromHeading(270);
-    EXPECT_EQ(o.letter, 'W');
-    EXPECT_EQ(o.mode, 3);
-    o.updateFromHeading(39);
-    EXPECT_EQ(o.letter, 'N');
-    EXPECT_EQ(o.rotation, 0);
+// The heading given and the orientation it must leave.
+struct HeadingStep {
+    int32_t heading;
+    char letter;
+    int32_t mode, rotation, sectorLow, sectorHigh;
+};
 
-    MapOrientation fresh;
-    fresh.updateFromHeading(46);
-    EXPECT_EQ(fresh.letter, 'E');
-    MapOrientation back;
-    back.updateFromHeading(90);
-    back.updateFromHeading(39);
-    EXPECT_EQ(back.letter, 'N');
+// Feeds the headings in turn to a fresh orientation, checking each step.
+MapOrientation followHeadings(int32_t baseAngle, std::span<const HeadingStep> steps) {
+    MapOrientation o;
+    o.baseAngle = baseAngle;
+    for (const HeadingStep& s : steps) {
+        o.updateFromHeading(s.heading);
+        SCOPED_TRACE(testing::Message() << "heading " << s.heading << " with base angle " << baseAngle);
+        EXPECT_EQ(o.letter, s.letter);
+        EXPECT_EQ(o.mode, s.mode);
+        EXPECT_EQ(o.rotation, s.rotation);
+        EXPECT_EQ(o.sectorLow, s.sectorLow);
+        EXPECT_EQ(o.sectorHigh, s.sectorHigh);
+    }
+    return o;
+}
+
+TEST(MapOrientation, HysteresisSequence) {
+    const HeadingStep steps[] = {
+        {45, 'N', 0, 0, 310, 50},     {50, 'N', 0, 0, 310, 50},   // held up to the widened bound
+        {51, 'E', 1, 90, 40, 140},    {41, 'E', 1, 90, 40, 140},  // back inside the east sector: held
+        {140, 'E', 1, 90, 40, 140},   {141, 'S', 2, 180, 130, 230},
+        {270, 'W', 3, 270, 220, 320}, {39, 'N', 0, 0, 310, 50},
+    };
+    followHeadings(0, steps);
+    // A fresh orientation holds no sector: 46 is already east. Leaving the
+    // east sector at 39 goes back to north.
+    const HeadingStep fresh[] = {{46, 'E', 1, 90, 40, 140}};
+    followHeadings(0, fresh);
+    const HeadingStep back[] = {{90, 'E', 1, 90, 40, 140}, {39, 'N', 0, 0, 310, 50}};
+    followHeadings(0, back);
 }
 
 TEST(MapOrientation, BaseAngleAndModes) {
-    MapOrientation o;
-    o.baseAngle = 30;
-    o.updateFromHeading(20);  // 50: east
-    EXPECT_EQ(o.letter, 'E');
-    EXPECT_EQ(o.rotation, 60);
-    o.updateFromHeading(-40);  // -10: north
-    EXPECT_EQ(o.letter, 'N');
-    EXPECT_EQ(o.rotation, 330);
+    const HeadingStep steps[] = {
+        {20, 'E', 1, 60, 40, 140},    // 50: east
+        {-40, 'N', 0, 330, 310, 50},  // -10: north
+    };
+    MapOrientation o = followHeadings(30, steps);
 
-    EXPECT_EQ(o.setMode(2), 150);
-    EXPECT_EQ(o.letter, 'S');
-    EXPECT_EQ(o.sectorLow, 0);
-    EXPECT_EQ(o.sectorHigh, 0);
-    EXPECT_EQ(o.setMode(4), 0);
-    EXPECT_EQ(o.letter, 'N');
-    EXPECT_EQ(o.setMode(5), 330);
-    EXPECT_EQ(o.letter, 'O');
-    EXPECT_EQ(o.setMode(6), 330);
-    EXPECT_EQ(o.letter, 'O');
-    EXPECT_EQ(o.mode, 6);
+    const struct {
+        int32_t mode;
+        int32_t rotation;
+        char letter;
+    } modes[] = {{2, 150, 'S'}, {4, 0, 'N'}, {5, 330, 'O'}, {6, 330, 'O'}};  // unknown 6 keeps the rest
+    for (const auto& m : modes) {
+        EXPECT_EQ(o.setMode(m.mode), m.rotation) << m.mode;
+        EXPECT_EQ(o.rotation, m.rotation) << m.mode;
+        EXPECT_EQ(o.letter, m.letter) << m.mode;
+        EXPECT_EQ(o.mode, m.mode);
+        EXPECT_EQ(o.sectorLow, 0) << m.mode;
+        EXPECT_EQ(o.sectorHigh, 0) << m.mode;
+    }
 }
 
 }  // namespace

@@ -13,57 +13,6 @@ using mapwriter::Road;
 
 constexpr int32_t kX = 600000;
 
-TEST(PointListGeometry, NearestPointOnPolyline) {
-    const PointBuffer bend{{0, 0}, {1000, 0}, {1000, 1000}};
-    struct Case {
-        MapPoint position;
-        MapPoint expected;
-        int index;
-    };
-    const Case cases[] = {
-        {{500, 30}, {500, 0}, 1},         // onto the first piece
-        {{1000, 0}, {1000, 0}, 2},        // exactly on the middle vertex
-        {{1100, -100}, {1000, 0}, 1},     // outside the elbow: the vertex itself
-        {{-50, 10}, {0, 0}, 1},           // before the first point
-        {{1000, 1200}, {1000, 1000}, 2},  // past the last point
-        {{990, 500}, {1000, 500}, 2},
-    };
-    for (const Case& c : cases) {
-        MapPoint p = c.position;
-        EXPECT_EQ(nearestPointOnPolyline(bend, p), c.index) << c.position.x << "," << c.position.y;
-        EXPECT_EQ(p, c.expected) << c.position.x << "," << c.position.y;
-    }
-    // Equidistant vertices: the earlier one decides.
-    const PointBuffer line{{0, 0}, {100, 0}, {200, 0}};
-    MapPoint mid{150, 50};
-    EXPECT_EQ(nearestPointOnPolyline(line, mid), 2);
-    EXPECT_EQ(mid, (MapPoint{150, 0}));
-    // A repeated point makes a piece of length 0: its start point.
-    const PointBuffer repeated{{0, 0}, {0, 0}};
-    MapPoint q{10, 10};
-    EXPECT_EQ(nearestPointOnPolyline(repeated, q), 1);
-    EXPECT_EQ(q, (MapPoint{0, 0}));
-    MapPoint none{1, 1};
-    EXPECT_EQ(nearestPointOnPolyline({}, none), -1);
-}
-
-TEST(PointListGeometry, OffsetsAlongLists) {
-    const PointBuffer line{{0, 0}, {1000, 0}, {1000, 1000}};
-    EXPECT_NEAR(projectedOffsetOnPolyline({500, 20}, line, true), 500 * 0.1852, 0.5);
-    EXPECT_NEAR(projectedOffsetOnPolyline({990, 500}, line, false), 500 * 0.1852, 0.5);
-    EXPECT_EQ(projectedOffsetOnPolyline({1100, -100}, line, true), 0.0f);
-    EXPECT_NEAR(offsetOnPolylineSegment({1000, 400}, line, 2, true), 1400 * 0.1852, 0.5);
-    EXPECT_NEAR(offsetOnPolylineSegment({1000, 400}, line, 2, false), 600 * 0.1852, 0.5);
-
-    MapPoint zero{0, 0};
-    normalizeVector(zero);
-    EXPECT_EQ(zero, (MapPoint{0, 0}));
-    MapPoint v{300, 400};
-    normalizeVector(v);
-    EXPECT_NEAR(v.x, 2458, 8);
-    EXPECT_NEAR(v.y, 3277, 8);
-}
-
 class RouteGeometryTest : public test::RoadMapTest {
 protected:
     // A - B - C along the equator, 1000 units (185.2 m) each, then north to D.

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -379,9 +380,9 @@ TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
     const std::string body = fileBody();
     Recorder whole;
     const std::string wholePath = dir_.file("whole.bin");
-    ASSERT_EQ(
-        client.downloadFile(server_.url("/file").c_str(), wholePath.c_str(), &whole, false, false, false, true, true),
-        0);
+    ASSERT_EQ(client.downloadFile(server_.url("/file").c_str(), wholePath.c_str(), &whole,
+                                  {.reportPath = true, .checkpoints = true}),
+              0);
     EXPECT_EQ(whole.outcome(), "saved whole.bin 10000");  // the listener's checksum sums the checked lengths
     EXPECT_EQ(readFile(wholePath), body);
     ASSERT_FALSE(whole.checkpoints().empty());
@@ -391,8 +392,9 @@ TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
     // A partial file continues where it ends.
     const std::string partPath = dir_.write("part.bin", body.substr(0, 4000));
     Recorder part;
-    ASSERT_EQ(
-        client.downloadFile(server_.url("/file").c_str(), partPath.c_str(), &part, false, false, true, true, true), 0);
+    ASSERT_EQ(client.downloadFile(server_.url("/file").c_str(), partPath.c_str(), &part,
+                                  {.resume = true, .reportPath = true, .checkpoints = true}),
+              0);
     EXPECT_EQ(part.outcome(), "saved part.bin 10000");
     EXPECT_EQ(server_.lastRange(), "bytes=4000-");
     EXPECT_EQ(readFile(partPath), body);
@@ -402,10 +404,10 @@ TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
 
     // Headers only: the length when announced, a failure when not.
     Recorder length, noLength, badFolder;
-    client.downloadFile(server_.url("/file").c_str(), nullptr, &length, false, true, false, false, false);
-    client.downloadFile(server_.url("/chunked").c_str(), nullptr, &noLength, false, true, false, false, false);
+    client.downloadFile(server_.url("/file").c_str(), nullptr, &length, {.headersOnly = true});
+    client.downloadFile(server_.url("/chunked").c_str(), nullptr, &noLength, {.headersOnly = true});
     client.downloadFile(server_.url("/file").c_str(), dir_.file("no/such/folder/x.bin").append("/").c_str(), &badFolder,
-                        false, false, false, false, false);
+                        {});
     EXPECT_EQ(length.outcome(), "length 10000");
     EXPECT_EQ(noLength.outcome(), "failed -128");
     EXPECT_EQ(badFolder.outcome(), "failed -124");
@@ -516,6 +518,89 @@ TEST_F(HttpClientTest, FormPostEscapesFieldsAndCollectsTheAnswer) {
     Recorder missing;
     EXPECT_EQ(client.post(nullptr, nullptr, nullptr, nullptr, 0, &missing, nullptr, false), 0);
     EXPECT_EQ(missing.outcome(), "request failed -2");
+}
+
+// Requesters that implement only the interface of their kind.
+class StreamOnly : public HttpStreamListener {
+public:
+    void onStreamData(const char* data, size_t size, size_t count) override { text_.append(data, size * count); }
+    void onStreamCompleted() override { done_.set_value(text_); }
+    std::future<std::string> done() { return done_.get_future(); }
+
+private:
+    std::string text_;
+    std::promise<std::string> done_;
+};
+
+class DrainedOnce : public HttpQueueDrainedListener {
+public:
+    void onQueueDrained(bool* unregister) override {
+        ++reports;
+        *unregister = true;
+    }
+    std::atomic<int> reports{0};
+};
+
+TEST_F(HttpClientTest, RequestersHearOnlyTheirOwnKind) {
+    DrainedOnce drained;
+    HttpClient client(&events_);
+    client.setQueueDrainedListener(&drained);
+    StreamOnly first, second;
+    std::future<std::string> firstDone = first.done(), secondDone = second.done();
+    ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &first, false), 0);
+    ASSERT_EQ(firstDone.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(firstDone.get(), "Hello, world");
+    for (int i = 0; i < 500 && drained.reports == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(client.requestUrl(server_.url("/chunked").c_str(), &second, false), 0);
+    ASSERT_EQ(secondDone.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(secondDone.get(), "pieces without a length");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(drained.reports, 1);  // it unregistered on its first report
+}
+
+// Fetches a page, then posts onward from the report of the fetch.
+class Relay : public HttpBufferListener, public HttpPostListener {
+public:
+    Relay(HttpClient& client, std::string url) : client_(client), url_(std::move(url)) {}
+    void onBufferCompleted() override {
+        started_ = client_.post(url_.c_str(), &Relay::readBody, nullptr, this, 5, this, nullptr, true);
+    }
+    void onPostCompleted() override { ++posted_; }
+    void onRequestFailed(int code) override { failures_.push_back(code); }
+
+    int started_ = 0;
+    int posted_ = 0;
+    std::vector<int> failures_;
+
+private:
+    static size_t readBody(void* self, char* out, size_t maximum) {
+        auto* relay = static_cast<Relay*>(self);
+        const size_t bytes = std::min(maximum, relay->body_.size() - relay->sent_);
+        std::memcpy(out, relay->body_.data() + relay->sent_, bytes);
+        relay->sent_ += bytes;
+        return bytes;
+    }
+
+    HttpClient& client_;
+    std::string url_;
+    std::string body_ = "hello";
+    size_t sent_ = 0;
+};
+
+TEST_F(HttpClientTest, PostStartedFromAFetchReportKeepsTheFetchedAnswer) {
+    HttpClient client(&events_);
+    client.setSynchronous(true);
+    Relay relay(client, server_.url("/onward"));
+    std::string answer;
+    ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &relay), 0);
+    EXPECT_EQ(relay.started_, 1);
+    EXPECT_EQ(relay.posted_, 1);
+    EXPECT_TRUE(relay.failures_.empty());
+    EXPECT_EQ(server_.lastBody(), "hello");
+    EXPECT_EQ(answer, "Hello, world");
+    EXPECT_EQ(client.state(), 0);
 }
 
 TEST(HttpClientEscapeTest, EscapesQueryValuesAndAveragesSpeed) {

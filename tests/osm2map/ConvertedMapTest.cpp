@@ -133,7 +133,6 @@ TEST(ConvertedMap, RegistryMakesItTheMapOfItsCountry) {
     MapEntry* entry = registry.findMapByCountry(osm2map::MapIdentity{}.countryCode);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->hasFlags(MapFlags::Compatible | MapFlags::Chosen));
-    EXPECT_FALSE(entry->hasFlags(MapFlags::Hidden));
     ASSERT_NE(entry->routeGraph, nullptr);
     EXPECT_EQ(entry->routeGraph->nodeCount(), test::liechtensteinMap().network.nodes().size());
     EXPECT_NE(entry->nameTable, nullptr);

@@ -144,6 +144,36 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheChangesForTheNextOne) {
     EXPECT_EQ(stored("Keyboard"), "azerty");
 }
 
+TEST_F(SettingsStoreTest, FailedTimerFlushIsRetriedWithoutAnotherChange) {
+    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.value = 'blocked' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              0);
+    setSetting("VoiceFile", "blocked");
+    tickAfter(1001);
+    EXPECT_EQ(store->pendingChanges(), 1u);
+    EXPECT_EQ(stored("VoiceFile"), "VoxaEN.zbi");
+
+    ASSERT_EQ(db.directQuery("DROP TRIGGER refuse;"), 0);
+    tickAfter(999);
+    EXPECT_EQ(store->pendingChanges(), 1u);  // retried after the same delay, not in a loop
+    tickAfter(2);
+    EXPECT_EQ(stored("VoiceFile"), "blocked");
+    EXPECT_EQ(store->pendingChanges(), 0u);
+}
+
+TEST_F(SettingsStoreTest, FailedResetKeepsTheRows) {
+    setSetting("Lang", "5");
+    EXPECT_TRUE(flushSettings());
+    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'RequestInternetAuth' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
+              0);
+    EXPECT_FALSE(store->resetSettingsToDefaults());
+    EXPECT_EQ(stored("Lang"), "5");
+    int rows = 0;
+    db.count("settings", nullptr, rows);
+    EXPECT_EQ(rows, 50);
+}
+
 TEST_F(SettingsStoreTest, ResetLeavesMemoryAndLaterRowsWin) {
     setSetting("Lang", "5");
     EXPECT_TRUE(flushSettings());
@@ -164,6 +194,34 @@ TEST_F(SettingsStoreTest, DestructionWritesPendingChanges) {
     setSetting("RoutingMode", "shortest");
     store.reset();
     EXPECT_EQ(stored("RoutingMode"), "shortest");
+}
+
+// A table that lost default rows (or never had them all) gets them back
+// when the store is created at start; rows that are there keep their values.
+TEST(SettingsDefaultsTest, MissingDefaultRowsAreAddedAtStart) {
+    test::TempDir dir;
+    DBManager db;
+    bool created = false;
+    ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
+    ASSERT_EQ(db.directQuery("CREATE TABLE settings (key VARCHAR(20), value VARCHAR(10));"
+                             "INSERT INTO settings VALUES('Lang', '7'), ('Own', 'x'), (NULL, 'y');"),
+              0);
+    for (int start = 0; start < 2; ++start) {
+        SettingsStore store(&db);
+        int rows = 0;
+        db.count("settings", nullptr, rows);
+        EXPECT_EQ(rows, 52) << start;  // 50 defaults, "Own" and the row without key
+        for (auto [key, value] : {std::pair{"Lang", "7"}, {"LastGpsBaudRate", "57600"}, {"HomeX", "0"}}) {
+            const std::string* found = store.find(key);
+            ASSERT_NE(found, nullptr) << key;
+            EXPECT_EQ(*found, value) << key;
+        }
+    }
+    // Without the table there is nothing to complete: the boot creates it whole.
+    DBManager empty;
+    ASSERT_EQ(empty.open(dir.file("empty"), created), 0);
+    EXPECT_FALSE(SettingsStore::insertMissingDefaultSettings(&empty));
+    EXPECT_FALSE(SettingsStore::settingsTableExists(&empty));
 }
 
 TEST(OemDefaultSettingsTest, EditionDefaultsGoIntoTheSettings) {
