@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -238,9 +236,8 @@ TEST(Thread, AStopThatOutlastsItsTimeOutIsLoggedAndStillWaitsForTheStep) {
         quick.stop();
     }
     ASSERT_TRUE(closeErrorLog());
-    std::ifstream in(logPath);
-    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_THAT(log, ::testing::MatchesRegex("\\([0-9/: ]+\\) thread Stubborn did not stop within 20 ms\n"));
+    EXPECT_THAT(test::fileBytes(logPath),
+                ::testing::MatchesRegex("\\([0-9/: ]+\\) thread Stubborn did not stop within 20 ms\n"));
 }
 
 struct JobLog {

@@ -21,15 +21,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace korvel {
 namespace {
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const test::ConvertedMap& map = test::liechtensteinMap();
@@ -37,13 +31,13 @@ TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const std::string again = other.file("again.map");
     std::string error;
     ASSERT_TRUE(osm2map::MapBuilder().write(map.network, again, error)) << error;
-    const std::string bytes = bytesOf(map.path);
+    const std::string bytes = test::fileBytes(map.path);
     ASSERT_GT(bytes.size(), 100000u);
-    EXPECT_TRUE(bytes == bytesOf(again));
+    EXPECT_TRUE(bytes == test::fileBytes(again));
     // The default build puts the same map on the demo card.
     const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map";
     if (std::ifstream(card).good()) {
-        EXPECT_TRUE(bytes == bytesOf(card));
+        EXPECT_TRUE(bytes == test::fileBytes(card));
     }
 }
 

@@ -8,21 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 namespace korvel::test {
-
-namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 ToolResult runTool(const std::string& program, const std::vector<std::string>& arguments) {
     const TempDir capture;
@@ -50,8 +37,8 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
     int raw = 0;
     while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = readText(outPath);
-    result.err = readText(errPath);
+    result.out = fileBytes(outPath);
+    result.err = fileBytes(errPath);
     return result;
 }
 

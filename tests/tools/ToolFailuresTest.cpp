@@ -9,8 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,11 +118,6 @@ TEST(ToolFailures, ZbitoolRefusesFilesLargerThanAnArchiveBeforeReadingThem) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A protobuf varint at `at`, which moves past it.
 uint64_t varint(const std::string& bytes, size_t& at) {
     uint64_t value = 0;
@@ -165,7 +158,7 @@ size_t pbfBlockEnd(const std::string& bytes, int blocks) {
 
 TEST(ToolFailures, Osm2mapWritesNoMapWithoutADrivableRoad) {
     test::TempDir dir;
-    const std::string extract = bytesOf(KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf");
+    const std::string extract = test::fileBytes(KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf");
     ASSERT_GT(extract.size(), pbfBlockEnd(extract, 2));
     const std::string sources[] = {
         dir.write("empty.osm", "<?xml version='1.0'?>\n<osm version='0.6' generator='test'>\n</osm>\n"),
