@@ -2,13 +2,13 @@
 // Compiles a UTF-8 text source into language table files. With one table in
 // the source OUT is its file; with several, OUT must hold "%d", which is
 // replaced by each table number.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "files/ToolFiles.h"
+#include "common/ToolFiles.h"
+#include "common/WholeNumber.h"
 #include "language/LanguageTableWriter.h"
 
 namespace {
@@ -18,21 +18,13 @@ int usage() {
     return 2;
 }
 
-// A version is a whole number that fits the table's 32-bit field; a sign,
-// other characters or a larger number are refused.
-bool parseVersion(const char* text, uint32_t& version) {
-    const char* end = text + std::strlen(text);
-    const auto [stop, ec] = std::from_chars(text, end, version);
-    return ec == std::errc() && stop == end && stop != text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     uint32_t version = 1;
     int arg = 1;
     if (arg + 1 < argc && std::strcmp(argv[arg], "-v") == 0) {
-        if (!parseVersion(argv[arg + 1], version)) {
+        if (!korvel::tools::parseWholeNumber(argv[arg + 1], version)) {
             std::fprintf(stderr, "langc: bad version %s (a whole number from 0 to %u)\n", argv[arg + 1], UINT32_MAX);
             return 2;
         }

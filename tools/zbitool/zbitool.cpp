@@ -7,13 +7,13 @@
 // extraword and text1 to text4 set the information block; any other key is
 // stored as a key/value pair.
 #include "archive/ZbiWriter.h"
+#include "common/WholeNumber.h"
 #include "map/MapWriter.h"
 
 #include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korvel::tools::parseWholeNumber;
 using korvel::tools::ZbiEntrySpec;
 using korvel::tools::ZbiInfoSpec;
 
@@ -35,12 +36,6 @@ int usage() {
     return 2;
 }
 
-template <typename T>
-bool parseUnsigned(const std::string& text, T& value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& info) {
     const std::map<std::string, std::string*> texts = {
         {"text1", &info.text1}, {"text2", &info.text2}, {"text3", &info.text3}, {"text4", &info.text4}};
@@ -50,14 +45,14 @@ bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& in
     }
     if (key == "version") {
         std::size_t dot = value.find('.');
-        return dot != std::string::npos && parseUnsigned(value.substr(0, dot), info.versionMajor) &&
-               parseUnsigned(value.substr(dot + 1), info.versionMinor) && info.versionMajor < 16384 &&
+        return dot != std::string::npos && parseWholeNumber(value.substr(0, dot), info.versionMajor) &&
+               parseWholeNumber(value.substr(dot + 1), info.versionMinor) && info.versionMajor < 16384 &&
                info.versionMinor < 16384;
     }
-    if (key == "infoversion") return parseUnsigned(value, info.infoVersion);
-    if (key == "variant") return parseUnsigned(value, info.variant);
-    if (key == "headerword") return parseUnsigned(value, info.headerWord);
-    if (key == "extraword") return parseUnsigned(value, info.extraWord);
+    if (key == "infoversion") return parseWholeNumber(value, info.infoVersion);
+    if (key == "variant") return parseWholeNumber(value, info.variant);
+    if (key == "headerword") return parseWholeNumber(value, info.headerWord);
+    if (key == "extraword") return parseWholeNumber(value, info.extraWord);
     info.pairs.emplace_back(key, value);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "files/ToolFiles.h"
+#include "common/ToolFiles.h"
 
 #include "core/io/FileIo.h"
 
