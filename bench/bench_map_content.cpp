@@ -110,7 +110,7 @@ void BM_RectangleQuery(benchmark::State& state) {
         query.restart(true);
         while (query.next(column, row)) {
             if (!open.map.queryGridCell(open.map.detailGrid(), cell, column, row)) continue;
-            for (uint32_t c = 0; c < 10; ++c) entries += cell.findEntry(c * 16 + 4);
+            for (uint32_t c = 0; c < 10; ++c) entries += cell.findEntry(korvel::roadEntryKind(c));
         }
     }
     state.counters["road entries/query"] = benchmark::Counter(static_cast<double>(entries) / state.iterations());
@@ -128,7 +128,7 @@ void BM_ElementDecoding(benchmark::State& state) {
         const uint32_t offset = elements[random() % elements.size()];
         points.clear();
         benchmark::DoNotOptimize(open.map.readElementPolyline(offset, points));
-        if (state.range(0)) open.map.decodeName(offset, name, 1, nullptr, nullptr, false);
+        if (state.range(0)) open.map.decodeName(offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
     }
 }
 BENCHMARK(BM_ElementDecoding)->ArgName("withName")->Arg(0)->Arg(1);

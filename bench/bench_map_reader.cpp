@@ -2,8 +2,8 @@
 // and a bare lookup) and of variable-length integer decoding from memory and
 // from cached file pages.
 #include "core/io/File.h"
+#include "mapdata/MapFormat.h"
 #include "mapdata/MapReader.h"
-#include "mapdata/MbFileWriter.h"
 #include "mapdata/PageCache.h"
 
 #include <benchmark/benchmark.h>

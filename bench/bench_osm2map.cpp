@@ -105,7 +105,7 @@ void BM_RectangleQuery(benchmark::State& state) {
         return;
     }
     constexpr int32_t kHalf = 5400;  // about 1 km
-    const korvel::MapPoint origin{map.origin(1).x, map.origin(1).y};
+    const korvel::MapPoint origin = map.elementOrigin();
     const auto positions = queryPositions(map, 1024);
     size_t i = 0;
     int64_t elements = 0;
@@ -127,7 +127,7 @@ void BM_RectangleQuery(benchmark::State& state) {
                 continue;
             }
             for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
-                if (!reader.findEntry(roadClass * 16 + 4)) {
+                if (!reader.findEntry(korvel::roadEntryKind(roadClass))) {
                     continue;
                 }
                 while (reader.tell() < reader.entryEnd) {

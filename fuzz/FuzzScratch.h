@@ -1,34 +1,46 @@
-// The file a fuzz target writes its input to, for readers that open files:
-// one per process in a folder of the fuzz build (never the repository or
+// The files a fuzz target writes its input to, for readers that open files:
+// a few per process in a folder of the fuzz build (never the repository or
 // /tmp), removed when the process ends.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace korvel::fuzz {
 
-// "<scratch folder>/<stem>.<pid><suffix>"; the folder is created on the first
-// call. A plain array, so that it still exists when the exit handler runs.
-inline char gScratchPath[512];
+// Plain arrays, so that they still exist when the exit handler runs.
+inline constexpr int kMaxScratchFiles = 4;
+inline char gScratchPaths[kMaxScratchFiles][512];
+inline int gScratchCount = 0;
 
 inline void removeScratch() {
-    std::remove(gScratchPath);
+    for (int i = 0; i < gScratchCount; ++i) std::remove(gScratchPaths[i]);
 }
 
+// "<scratch folder>/<stem>.<pid><suffix>", the same path for the same stem
+// and suffix; the folder is created on the first call.
 inline const char* scratchPath(const char* stem, const char* suffix) {
-    if (gScratchPath[0] == 0) {
+    char wanted[sizeof gScratchPaths[0]];
+    std::snprintf(wanted, sizeof wanted, "%s/%s.%d%s", KORVEL_FUZZ_SCRATCH_DIR, stem, static_cast<int>(getpid()),
+                  suffix);
+    for (int i = 0; i < gScratchCount; ++i) {
+        if (std::strcmp(gScratchPaths[i], wanted) == 0) return gScratchPaths[i];
+    }
+    if (gScratchCount == 0) {
         std::error_code ignored;
         std::filesystem::create_directories(KORVEL_FUZZ_SCRATCH_DIR, ignored);
-        std::snprintf(gScratchPath, sizeof gScratchPath, "%s/%s.%d%s", KORVEL_FUZZ_SCRATCH_DIR, stem,
-                      static_cast<int>(getpid()), suffix);
         std::atexit(removeScratch);
     }
-    return gScratchPath;
+    if (gScratchCount == kMaxScratchFiles) std::abort();  // a target wants more files than it may leave
+    std::memcpy(gScratchPaths[gScratchCount], wanted, sizeof wanted);
+    return gScratchPaths[gScratchCount++];
 }
 
 // Writes the input to the scratch file; false when it cannot.

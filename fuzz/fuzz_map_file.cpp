@@ -18,7 +18,7 @@ namespace {
 // selector byte, a length byte and that many body bytes.
 std::vector<uint8_t> signedMap(const uint8_t* data, size_t size) {
     static const uint32_t kIds[] = {korvel::kSectionMapInfo, korvel::kSectionPoiCategories, korvel::kSectionLanes,
-                                    korvel::kSectionListData, 0x10102};
+                                    korvel::kSectionPoiPhotos, 0x10102};
     korvel::mapwriter::MapWriter writer;
     writer.header().countries = {423};
     size_t at = 1;
@@ -39,7 +39,7 @@ void walkMap(korvel::MapFile& map) {
         uint32_t length = 0;
         map.findSection(section.id, &length);
     }
-    map.getSection5005();
+    map.findPoiPhotoSection();
     map.readInfoXml();
     korvel::PoiCategoryTable table;
     map.collectIdList(table);

@@ -89,19 +89,17 @@ Original makeOriginal() {
 }
 
 void exercise(const MapFile& map, const Original& o) {
-    RoadAttributeCodec codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
-    uint32_t length = 0;
-    uint32_t at = map.findSection(RoadGraphSection::kSectionId, &length);
-    RoadGraphSection graph(SectionWindow{map.file(), map.fileId(), at, length}, map.fileId(), codec.attributes.get(),
-                           codec.accessor.get());
-    const bool graphLoaded = at != 0 && graph.load(true);
+    MapRoadGraph road;
+    std::string error;
+    const bool graphLoaded = openRoadGraph(map, road, error);
+    RoadGraphSection* graph = graphLoaded ? road.graph.get() : nullptr;
     LinkList links;
     std::vector<uint32_t> elements;
-    for (uint32_t n = 0; graphLoaded && n < std::min<uint32_t>(graph.nodeCount(), 16); ++n) {
-        if (!graph.readNode(n, links)) continue;
+    for (uint32_t n = 0; graph && n < std::min<uint32_t>(graph->nodeCount(), 16); ++n) {
+        if (!graph->readNode(n, links)) continue;
         for (int i = 0; i < links.count; ++i) elements.push_back(links.links[i].link.linkId & 0x7FFFFFFF);
     }
-    NodeMatrixSection matrix(map, graphLoaded ? &graph : nullptr);
+    NodeMatrixSection matrix(map, graph);
     if (matrix.load())
         for (uint32_t n : {0u, 2u, 4u}) matrix.readRow(n);
 
@@ -109,7 +107,7 @@ void exercise(const MapFile& map, const Original& o) {
     for (int32_t x = kX - 500; x <= kX + 4500; x += 1000) {
         const int count = map.queryElementsNear(x, 300, 800, hits, 4, 0);
         for (int i = 0; i < count; ++i) elements.push_back(hits[i].offset);
-        if (graphLoaded) map.findNodeAt(x, 0, graph, (x / 1000) % 2 ? 255 : 3);
+        if (graph) map.findNodeAt(x, 0, *graph, (x / 1000) % 2 ? 255 : 3);
     }
     CellQuery state;
     map.queryRect(state, {kX - 2000, -2000, kX + 6000, 3000}, 1, 400, nullptr);
@@ -121,9 +119,10 @@ void exercise(const MapFile& map, const Original& o) {
         map.readElementPolyline(e, points);
         map.readElementEndPoint(e, 1);
         map.elementPointAtPercent(e, 37);
-        for (int mode : {-1, 0, 1, 2, 3}) {
+        for (MapFile::NameMode mode : {MapFile::NameMode::PartBeforeSeparator, MapFile::NameMode::FirstPart,
+                                       MapFile::NameMode::LastPart, MapFile::NameMode::AllParts}) {
             int matches = 0;
-            map.decodeName(e, text, mode, &search, &matches, mode == 1);
+            map.decodeName(e, text, mode, &search, &matches, mode == MapFile::NameMode::FirstPart);
         }
         map.readElementNames(e, records);
         uint32_t found = 0, record = 0;
@@ -135,10 +134,11 @@ void exercise(const MapFile& map, const Original& o) {
         uint32_t mainOffset = 0;
         map.readNameRecord(offset, text, mainOffset);
         map.readNamePosition(offset);
-        map.decodeName(offset, text, 1, nullptr, nullptr, true);
+        map.decodeName(offset, text, MapFile::NameMode::FirstPart, nullptr, nullptr, true);
     }
 
-    at = map.findSection(LaneSection::kSectionId, &length);
+    uint32_t length = 0;
+    uint32_t at = map.findSection(LaneSection::kSectionId, &length);
     if (at != 0) {
         LaneSection lanes(map.file(), map.fileId(), at, length);
         LaneSetList sets;

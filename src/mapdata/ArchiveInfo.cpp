@@ -23,10 +23,11 @@ const std::string* ArchiveInfo::getValue(std::string_view key) {
 }
 
 std::optional<std::string> ArchiveInfo::signature() const {
-    if (!text4) return std::nullopt;
-    std::string text = std::to_string(variant) + std::to_string(infoVersion) + text1 + text2 + text3 + *text4 +
-                       std::to_string(versionMajor) + std::to_string(versionMinor) + std::to_string(headerWord) +
-                       std::to_string(pairsLength) + std::to_string(infoOffset) + std::to_string(extraWord);
+    if (texts.size() < kSignedTextCount) return std::nullopt;
+    std::string text = std::to_string(variant) + std::to_string(infoVersion) + texts[0] + texts[1] + texts[2] +
+                       texts[3] + std::to_string(versionMajor) + std::to_string(versionMinor) +
+                       std::to_string(headerWord) + std::to_string(pairsLength) + std::to_string(infoOffset) +
+                       std::to_string(extraWord);
     for (auto it = pairs.firstEntry(); !it.atEnd(); it = pairs.next(it)) {
         text += it.node->key;
         text += it.node->value;

@@ -5,10 +5,12 @@
 
 #include "core/containers/ChainedHashMap.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -17,6 +19,10 @@ public:
     // The pair table is created with room for 20 pairs; its iteration order
     // (bucket by bucket) feeds the signature.
     static constexpr uint64_t kPairsMinimum = 20;
+    // Texts of every block, and of blocks of version 4 and later (the ones
+    // the signature needs).
+    static constexpr size_t kBaseTextCount = 3;
+    static constexpr size_t kSignedTextCount = 4;
 
     ArchiveInfo();
     virtual ~ArchiveInfo();
@@ -26,7 +32,7 @@ public:
     // The value of the first pair with this key (byte compare), or null.
     virtual const std::string* getValue(std::string_view key);
     // Base64 of the SHA-1 of the block's fields, pairs and the archive key;
-    // empty when text4 is missing.
+    // empty without the fourth text.
     virtual std::optional<std::string> signature() const;
 
     void addPair(std::string key, std::string value);
@@ -34,10 +40,9 @@ public:
 
     uint32_t variant = 0;
     uint8_t infoVersion = 0;
-    std::string text1;
-    std::string text2;
-    std::string text3;
-    std::optional<std::string> text4;
+    // The descriptive texts: three, and a fourth in blocks of version 4 and
+    // later. The signature covers them; nothing else interprets them.
+    std::vector<std::string> texts;
     uint16_t versionMajor = 0;
     uint16_t versionMinor = 0;
     uint32_t headerWord = 0;
@@ -62,8 +67,7 @@ class ExtendedArchiveInfo : public ArchiveInfo {
 public:
     ExtendedArchiveInfo();
 
-    std::string extraText1;
-    std::string extraText2;
+    std::array<std::string, 2> extraTexts;
 };
 
 }  // namespace korvel

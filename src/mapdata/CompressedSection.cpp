@@ -33,7 +33,7 @@ bool CompressedSection::load(bool firstLoad) {
     size_ = reader.readUint32();
     pageParameter_ = reader.readUint32();
     pageTableOffset_ = reader.readUint32();
-    if (reader.failed()) return fail("compressed section header unreadable: " + reader.errorMessage());
+    if (reader.failed()) return fail("compressed section header unreadable: " + reader.lastError());
     if (magic != kMagic) return fail("compressed section without its mark");
     if (pageParameter_ % 2048 != 0 || pageParameter_ > 8192)
         return fail("compressed section with page parameter " + std::to_string(pageParameter_));

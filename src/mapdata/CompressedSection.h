@@ -33,7 +33,7 @@ public:
     CompressedSection& operator=(const CompressedSection&) = delete;
 
     // Reads and checks the header and the page table; with `firstLoad` also
-    // the content header of the section kind. False with error() set.
+    // the content header of the section kind. False with lastError() set.
     bool load(bool firstLoad);
 
     // The decompressed page that holds content offset `offset`, or null. The
@@ -50,7 +50,7 @@ public:
 
     uint32_t size() const { return size_; }
     uint32_t pageCount() const { return static_cast<uint32_t>(pageTable_.size()); }
-    const std::string& error() const { return error_; }
+    const std::string& lastError() const { return error_; }
 
 protected:
     virtual bool readHeader() { return true; }

@@ -18,7 +18,7 @@ bool ElementReader::placeOnCell(uint32_t cellOffset, const MapRect& cellRect) {
     const uint32_t h = readMbUint32();
     cellFlags = h >> 4;
     entryStart = tell();
-    if (cellFlags & kHasNeighbourList) {
+    if (cellFlags & kCellHasNeighbourList) {
         const uint32_t length = readMbUint32();
         if (!inside() || length > map_.fileSize() - fileOffset()) {
             fail("cell neighbour list runs past the map file");
@@ -48,7 +48,7 @@ bool ElementReader::findEntry(uint32_t kind) {
 
 bool ElementReader::readNeighbours(std::vector<std::pair<int32_t, int32_t>>& pairs) {
     pairs.clear();
-    if (!(cellFlags & kHasNeighbourList)) return true;
+    if (!(cellFlags & kCellHasNeighbourList)) return true;
     rewind();
     readMbUint32();
     const uint32_t length = readMbUint32();

@@ -41,13 +41,6 @@ public:
     // Placed at `base` of the map's file (0 to be placed later).
     ElementReader(const MapFile& map, uint32_t base);
 
-    // Cell flags bits.
-    static constexpr uint32_t kFromLeft = 0x20;
-    static constexpr uint32_t kFromRight = 0x40;
-    static constexpr uint32_t kFromNextRow = 0x80;
-    static constexpr uint32_t kFromPreviousRow = 0x100;
-    static constexpr uint32_t kHasNeighbourList = 0x200;
-
     bool placeOnCell(uint32_t cellOffset, const MapRect& rect);
     // Positions the reader at the body of the first entry of `kind`.
     bool findEntry(uint32_t kind);

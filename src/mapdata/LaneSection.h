@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mapdata/MapFormat.h"
 #include "mapdata/MapReader.h"
 
 namespace korvel {
@@ -41,18 +42,18 @@ struct LaneRecord {
 
 class LaneSection {
 public:
-    static constexpr uint32_t kSectionId = 0x500E;
+    static constexpr uint32_t kSectionId = kSectionLanes;
 
     LaneSection(File* file, int fileId, uint32_t sectionOffset, uint32_t sectionLength);
 
     // The lane block at `offset` of the section; offset 0 leaves the list
-    // empty. False with error() when the block is malformed (the list is
+    // empty. False with lastError() when the block is malformed (the list is
     // then empty).
     bool readLaneSets(uint32_t offset, LaneSetList& list);
     // The record list at `offset`; offset 0 reads nothing.
     bool readLaneRecords(uint32_t offset, std::vector<LaneRecord>& records);
 
-    const std::string& error() const { return error_; }
+    const std::string& lastError() const { return error_; }
 
 private:
     bool fail(const std::string& message);

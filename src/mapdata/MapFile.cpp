@@ -4,9 +4,7 @@
 #include "mapdata/NameTable.h"
 
 #include "core/io/XmlElementWalk.h"
-#include "core/text/Sha1.h"
 #include "core/text/TextFold.h"
-#include "mapdata/FormatConstants.h"
 #include "mapdata/PageCache.h"
 
 #include <zlib.h>
@@ -20,7 +18,6 @@ namespace korvel {
 namespace {
 
 constexpr size_t kHeaderTextBound = 512;
-constexpr uint32_t kDigestLength = 20;
 constexpr uint32_t kChecksumBlock = 4096;
 
 const char kChecking[] = "Checking...";
@@ -29,39 +26,11 @@ const char kFailed[] = "Failed!";
 const char kInterrupted[] = "Interrupted!";
 const char kOk[] = "Map file is ok!";
 
-uint32_t alignUp4(uint64_t offset) {
-    return static_cast<uint32_t>((offset + 3) & ~uint64_t{3});
-}
-
 std::string versionText(uint16_t major, uint16_t minor) {
     return std::to_string(major) + "." + std::to_string(minor);
 }
 
 }  // namespace
-
-bool mapHasFifthText(uint16_t major, uint16_t minor) {
-    return major >= 2 && minor >= 4;
-}
-
-bool GridDescriptor::isValid() const {
-    return int64_t{maxX} == int64_t{minX} + int64_t{columns} * cellWidth &&
-           int64_t{maxY} == int64_t{minY} + int64_t{rows} * cellHeight;
-}
-
-GridDescriptor GridDescriptor::make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight, uint32_t rows,
-                                    uint32_t columns, uint32_t indexOffset) {
-    GridDescriptor grid;
-    grid.minX = minX;
-    grid.minY = minY;
-    grid.maxX = static_cast<int32_t>(int64_t{minX} + int64_t{columns} * cellWidth);
-    grid.maxY = static_cast<int32_t>(int64_t{minY} + int64_t{rows} * cellHeight);
-    grid.cellWidth = cellWidth;
-    grid.cellHeight = cellHeight;
-    grid.rows = rows;
-    grid.columns = columns;
-    grid.indexOffset = indexOffset;
-    return grid;
-}
 
 MapFile::MapFile() : info_(std::make_unique<MapInfo>()) {}
 
@@ -75,18 +44,18 @@ void MapFile::resetHeader() {
     grids_[0] = grids_[1] = GridDescriptor();
     countries_.clear();
     neighbourCountries_.clear();
-    speedsInMph_ = trafficSide_ = headerFlagB_ = false;
+    speedsInMph_ = trafficSide_ = reservedFlag_ = false;
     origins_[0] = origins_[1] = MapOrigin();
-    origins_[1].third = 100;
-    section5005Offset_ = 0xFFFFFFFF;
-    section5005Length_ = 0;
+    origins_[1].reserved = 100;
+    poiPhotoSectionOffset_ = 0xFFFFFFFF;
+    poiPhotoSectionLength_ = 0;
     registryFlags = 0;
     groupNameBound = 0;
     description_.clear();
     isoCode_.clear();
     packageCode_.clear();
     releaseText_.clear();
-    fifthText_.clear();
+    reservedText_.clear();
     countryCodeText_.clear();
     countryCodeTextMade_ = false;
     laneSectionOffset_ = laneSectionLength_ = laneHeaderValue1_ = laneHeaderValue2_ = 0;
@@ -146,7 +115,7 @@ bool MapFile::parseHeader() {
     rewind();
     const uint16_t magic = readUint16();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (magic != kMapMagic) {
         return reject("not a map file (no map magic)");
@@ -155,7 +124,7 @@ bool MapFile::parseHeader() {
     directoryOffset_ = readUint32();
     fileSize_ = readUint32();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     const uint64_t realSize = file_.size();
     if (realSize != fileSize_) {
@@ -166,7 +135,7 @@ bool MapFile::parseHeader() {
     versionMajor_ = readMbUint16();
     versionMinor_ = readMbUint16();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (versionMajor_ < 2 || (versionMajor_ == 2 && versionMinor_ < 3)) {
         return reject("map version " + versionText(versionMajor_, versionMinor_) + " is older than 2.3");
@@ -190,17 +159,17 @@ bool MapFile::parseHeader() {
     if (!verifySignature(digestOffset)) {
         return false;
     }
-    seek(digestOffset + kDigestLength);
+    seek(digestOffset + kMapDigestLength);
     trafficSide_ = readMbUint16() != 0;
-    headerFlagB_ = readMbUint16() != 0;
+    reservedFlag_ = readMbUint16() != 0;
     for (MapOrigin& origin : origins_) {
         origin.y = readMbInt32();
         origin.x = readMbInt32();
-        origin.third = readMbUint32();
+        origin.reserved = readMbUint32();
     }
     speedsInMph_ = readMbInt32() != 0;
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     if (!grids_[0].isValid()) {
         return reject("overview grid descriptor is not valid");
@@ -213,20 +182,20 @@ bool MapFile::parseHeader() {
     }
     readExtraHeader();
     if (failed()) {
-        return reject(errorMessage());
+        return reject(MapReader::lastError());
     }
     return true;
 }
 
 bool MapFile::readHeaderTexts() {
-    std::string* texts[] = {&description_, &packageCode_, &releaseText_, &isoCode_, &fifthText_};
-    const size_t count = mapHasFifthText(versionMajor_, versionMinor_) ? 5 : 4;
+    std::string* texts[] = {&description_, &packageCode_, &releaseText_, &isoCode_, &reservedText_};
+    const size_t count = mapHasReservedText(versionMajor_, versionMinor_) ? 5 : 4;
     char buffer[kHeaderTextBound];
     for (size_t i = 0; i < count; ++i) {
         readString(buffer, sizeof buffer);
         *texts[i] = buffer;
         if (failed()) {
-            return reject(errorMessage());
+            return reject(MapReader::lastError());
         }
         if (tell() > kMapHeaderLimit) {
             return reject("header texts run beyond byte " + std::to_string(kMapHeaderLimit));
@@ -238,13 +207,13 @@ bool MapFile::readHeaderTexts() {
 // Two lists of 16-bit codes ended by 0; the first entry of the first list is
 // taken even when it is 0 (the base map).
 bool MapFile::readCountryLists() {
-    align(2);
+    align(kCountryListAlignment);
     std::vector<uint16_t>* lists[] = {&countries_, &neighbourCountries_};
     for (std::vector<uint16_t>* list : lists) {
         for (;;) {
             const uint16_t code = readUint16();
             if (failed()) {
-                return reject(errorMessage());
+                return reject(MapReader::lastError());
             }
             if (tell() > kMapHeaderLimit) {
                 return reject("country lists run beyond byte " + std::to_string(kMapHeaderLimit));
@@ -258,15 +227,14 @@ bool MapFile::readCountryLists() {
     return true;
 }
 
-// The digest covers bytes 0 to 11, the signed span and the signature
-// constant; the header never reaches beyond its first 512 bytes.
+// The header never reaches beyond its first 512 bytes.
 bool MapFile::verifySignature(uint32_t digestOffset) {
     const uint32_t span = digestOffset - signedStart_;
     if (span > kMapMaxSignedSpan) {
         return reject("signed header span of " + std::to_string(span) + " bytes exceeds " +
                       std::to_string(kMapMaxSignedSpan));
     }
-    if (digestOffset + kDigestLength > kMapHeaderLimit) {
+    if (digestOffset + kMapDigestLength > kMapHeaderLimit) {
         return reject("header digest ends beyond byte " + std::to_string(kMapHeaderLimit));
     }
     uint8_t header[kMapHeaderLimit];
@@ -280,14 +248,9 @@ bool MapFile::verifySignature(uint32_t digestOffset) {
     if (got != static_cast<int64_t>(sizeof header)) {
         return reject("file is shorter than its " + std::to_string(kMapHeaderLimit) + "-byte header");
     }
-    Sha1Context context;
-    sha1Init(context);
-    sha1Update(context, header, 12);
-    sha1Update(context, header + signedStart_, span);
-    sha1Update(context, kMapHeaderSignatureConstant.data(), kMapHeaderSignatureConstant.size());
-    uint8_t digest[kDigestLength];
-    sha1Final(context, digest);
-    if (std::memcmp(digest, header + digestOffset, kDigestLength) != 0) {
+    uint8_t digest[kMapDigestLength];
+    mapHeaderDigest(header, signedStart_, digestOffset, digest);
+    if (std::memcmp(digest, header + digestOffset, kMapDigestLength) != 0) {
         return reject("header signature does not match");
     }
     return true;
@@ -307,7 +270,7 @@ bool MapFile::walkSections(const std::function<bool(const MapSection&)>& visit) 
         if (reader.failed()) {
             return false;
         }
-        const uint64_t body = alignUp4(reader.tell());
+        const uint64_t body = alignUp(reader.tell(), kSectionAlignment);
         if (body + section.length > fileSize_) {
             return false;
         }
@@ -344,14 +307,14 @@ std::vector<MapSection> MapFile::listSections() const {
     return sections;
 }
 
-uint32_t MapFile::getSection5005() {
-    if (section5005Offset_ == 0xFFFFFFFF) {
-        uint32_t offset = findSection(kSectionListData, &section5005Length_);
+uint32_t MapFile::findPoiPhotoSection() {
+    if (poiPhotoSectionOffset_ == 0xFFFFFFFF) {
+        uint32_t offset = findSection(kSectionPoiPhotos, &poiPhotoSectionLength_);
         if (offset != 0) {
-            section5005Offset_ = offset;
+            poiPhotoSectionOffset_ = offset;
         }
     }
-    return section5005Offset_;
+    return poiPhotoSectionOffset_;
 }
 
 bool MapFile::openSectionStream(uint32_t id, File& file) const {
@@ -485,13 +448,13 @@ bool MapFile::verifyChecksum(ChecksumProgress& progress, const std::atomic<bool>
     }
     progress.status = kChecking;
     uint8_t block[kChecksumBlock];
-    if (fileSize_ < 16 || file.read(block, 12) != 12) {
+    if (fileSize_ < kMapChecksumEnd || file.read(block, kMapChecksumOffset) != kMapChecksumOffset) {
         return finish(kDamaged, false);
     }
-    uLong crc = crc32(0, block, 12);
-    const uint64_t total = fileSize_ - 16;
+    uLong crc = crc32(0, block, kMapChecksumOffset);
+    const uint64_t total = fileSize_ - kMapChecksumEnd;
     uint64_t remaining = total;
-    bool readFailed = file.seekTo(16) < 0;
+    bool readFailed = file.seekTo(kMapChecksumEnd) < 0;
     while (!readFailed && remaining > 0 && !cancel) {
         const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(remaining, kChecksumBlock));
         if (file.read(block, want) != static_cast<int64_t>(want)) {

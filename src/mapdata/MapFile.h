@@ -8,6 +8,7 @@
 #include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/ElementReader.h"
+#include "mapdata/MapFormat.h"
 #include "mapdata/MapReader.h"
 
 #include <atomic>
@@ -24,48 +25,7 @@ class NameDictionary;
 class NameTable;
 class RoadGraphSection;
 
-constexpr uint16_t kMapMagic = 0xFECA;
 constexpr uint16_t kNoVersion = 65535;
-// Offset of the whole-file CRC-32 in the fixed header.
-constexpr uint32_t kMapChecksumOffset = 12;
-// The header up to the end of its digest lies within this many bytes.
-constexpr uint32_t kMapHeaderLimit = 512;
-// Digest input: bytes 0 to 11, the signed span and the signature constant,
-// assembled in a buffer of 200 bytes.
-constexpr uint32_t kMapMaxSignedSpan = 200 - 12 - 5;
-
-constexpr uint32_t kSectionPoiCategories = 0x5004;
-constexpr uint32_t kSectionListData = 0x5005;
-constexpr uint32_t kSectionMapInfo = 0x5007;
-constexpr uint32_t kSectionLanes = 0x500E;
-
-// Whether the header of a map of this version holds the fifth text.
-bool mapHasFifthText(uint16_t major, uint16_t minor);
-
-// A grid over the map's rectangle, in world units.
-struct GridDescriptor {
-    int32_t minX = 0x7FFFFFFF;
-    int32_t minY = 0x7FFFFFFF;
-    int32_t maxX = 0x7FFFFFFF;
-    int32_t maxY = 0x7FFFFFFF;
-    uint32_t cellWidth = 0;
-    uint32_t cellHeight = 0;
-    uint32_t rows = 0;
-    uint32_t columns = 0;
-    // File offset of the grid's cell index.
-    uint32_t indexOffset = 0;
-
-    // The rectangle is exactly columns x rows cells.
-    bool isValid() const;
-    static GridDescriptor make(int32_t minX, int32_t minY, uint32_t cellWidth, uint32_t cellHeight, uint32_t rows,
-                               uint32_t columns, uint32_t indexOffset);
-};
-
-struct MapOrigin {
-    int32_t y = 0;
-    int32_t x = 0;
-    uint32_t third = 0;
-};
 
 // Contents of the map information section.
 struct MapInfo {
@@ -126,6 +86,7 @@ public:
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return fileId_ >= 0; }
+    // Why the last open refused the file (a failed header read included).
     const std::string& lastError() const { return lastError_; }
 
     // The fixed header of any file, without further checks.
@@ -135,11 +96,13 @@ public:
     uint32_t findSection(uint32_t id, uint32_t* length) const;
     // Every section of the chain in file order.
     std::vector<MapSection> listSections() const;
-    // Offset of section 0x5005, looked up once; 0xFFFFFFFF when absent.
-    uint32_t getSection5005();
-    uint32_t section5005Length() const { return section5005Length_; }
+    // Offset of the POI photo section, looked up once and kept; 0xFFFFFFFF
+    // when absent (looked up again on the next call).
+    uint32_t findPoiPhotoSection();
+    uint32_t poiPhotoSectionLength() const { return poiPhotoSectionLength_; }
     // Opens file on this map and places it at the section's body.
     bool openSectionStream(uint32_t id, File& file) const;
+    // The same for the section of the pair (a, b), both below 256.
     bool openSectionStreamAt(uint32_t a, uint32_t b, File& file) const;
 
     void readExtraHeader();
@@ -170,13 +133,17 @@ public:
     const std::vector<uint16_t>& neighbourCountries() const { return neighbourCountries_; }
     bool speedsInMph() const { return speedsInMph_; }
     bool trafficSide() const { return trafficSide_; }
-    bool headerFlagB() const { return headerFlagB_; }
+    // Carried after the traffic side flag; nothing interprets it.
+    bool reservedFlag() const { return reservedFlag_; }
     const MapOrigin& origin(int index) const { return origins_[index]; }
+    // The point element, name and POI coordinates count from.
+    MapPoint elementOrigin() const { return MapPoint{origins_[1].x, origins_[1].y}; }
     const std::string& description() const { return description_; }
     const std::string& isoCode() const { return isoCode_; }
     const std::string& packageCode() const { return packageCode_; }
     const std::string& releaseText() const { return releaseText_; }
-    const std::string& fifthText() const { return fifthText_; }
+    // The text after the ISO code in maps that have it; not interpreted.
+    const std::string& reservedText() const { return reservedText_; }
     const MapInfo& info() const { return *info_; }
 
     uint32_t registryFlags = 0;
@@ -193,6 +160,19 @@ public:
     // --- Elements, names and house numbers (MapFileElements.cpp) ---
     // Answered for an element that cannot be read.
     static constexpr uint32_t kBadElement = 0xFFFFFFFF;
+    // What decodeName makes of a name in parts (parts are separated by the
+    // token kPartSeparatorToken).
+    enum class NameMode {
+        // The part before the first separator; a name without one is empty
+        // (kNameEmpty).
+        PartBeforeSeparator,
+        // The part before the first separator, or the whole name.
+        FirstPart,
+        // The part after the last separator, or the whole name.
+        LastPart,
+        // Every part, joined with a blank.
+        AllParts,
+    };
     // decodeName statuses.
     static constexpr int kNamePart = 0;  // the part before a separator
     static constexpr int kNameWhole = 1;
@@ -222,11 +202,10 @@ public:
     // and the offset of its main record.
     int readNameRecord(uint32_t offset, std::string& text, uint32_t& mainOffset) const;
     MapPoint readNamePosition(uint32_t offset) const;
-    // The name of an element or variant record. Mode at a part separator:
-    // 0 and 1 stop (0 also empties a name without one), 2 keeps the last
-    // part, others join the parts with a blank. Search words, when given,
+    // The name of an element or variant record, its parts chosen by mode
+    // (a variant record always gives all parts). Search words, when given,
     // count the words of the name that match them in order.
-    int decodeName(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
+    int decodeName(uint32_t offset, std::string& text, NameMode mode, const std::vector<std::string>* searchWords,
                    int* matchCount, bool useNameTable) const;
     // The word dictionary and name table of the map, opened on first use;
     // null when the map has none.
@@ -234,7 +213,7 @@ public:
     NameTable* nameTable() const;
 
     // --- Grid index and spatial queries (MapFileGrid.cpp) ---
-    enum QueryUser { kNearestRoadQuery = 0, kDrawingQuery = 1, kThirdQuery = 2 };
+    enum QueryUser { kNearestRoadQuery = 0, kDrawingQuery = 1, kSpareQuery = 2 };
     CellQuery& queryState(QueryUser user) const { return queryStates_[user]; }
     // Places the reader on a cell; false for a cell outside the grid or a
     // grid without index.
@@ -259,9 +238,9 @@ private:
         bool present[4] = {false, false, false, false};
     };
     bool readHouseNumberItems(uint32_t record, std::vector<HouseNumberItem>& items) const;
-    int decodeNameAt(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
+    int decodeNameAt(uint32_t offset, std::string& text, NameMode mode, const std::vector<std::string>* searchWords,
                      int* matchCount, bool useNameTable, int depth) const;
-    int expandName(MapReader& reader, uint32_t end, std::string& text, int mode,
+    int expandName(MapReader& reader, uint32_t end, std::string& text, NameMode mode,
                    const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable) const;
 
     bool parseHeader();
@@ -292,15 +271,15 @@ private:
     std::vector<uint16_t> neighbourCountries_;
     bool speedsInMph_ = false;
     bool trafficSide_ = false;
-    bool headerFlagB_ = false;
+    bool reservedFlag_ = false;
     MapOrigin origins_[2];
-    uint32_t section5005Length_ = 0;
-    uint32_t section5005Offset_ = 0xFFFFFFFF;
+    uint32_t poiPhotoSectionLength_ = 0;
+    uint32_t poiPhotoSectionOffset_ = 0xFFFFFFFF;
     std::string description_;
     std::string isoCode_;
     std::string packageCode_;
     std::string releaseText_;
-    std::string fifthText_;
+    std::string reservedText_;
     std::string countryCodeText_;
     bool countryCodeTextMade_ = false;
     uint32_t laneSectionOffset_ = 0;

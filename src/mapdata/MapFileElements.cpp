@@ -13,8 +13,6 @@ namespace korvel {
 
 namespace {
 
-constexpr uint32_t kReferencesBit = 1;
-constexpr uint32_t kHouseNumbersBit = 2;
 // Names refer to names; malformed data must not send decoding round a loop.
 constexpr int kMaxNameDepth = 8;
 
@@ -36,8 +34,8 @@ bool readBlock(ElementReader& r, const ElementHeader& h, AttributeBlock& block) 
     block.present = true;
     block.end = h.blockEnd;
     r.seek(h.blockStart);
-    if ((h.contents & kHouseNumbersBit) && !r.skipHouseNumbers(h.blockEnd)) return false;
-    if (h.contents & kReferencesBit) {
+    if ((h.contents & kBlockHasHouseNumbers) && !r.skipHouseNumbers(h.blockEnd)) return false;
+    if (h.contents & kBlockHasReferences) {
         while (true) {
             if (r.tell() + 4 > h.blockEnd) return false;
             const uint32_t w = r.readUint32();
@@ -70,7 +68,7 @@ bool MapFile::readElement(uint32_t offset, ElementHeader& header, PointBuffer* p
     ElementReader r(*this, offset);
     if (!r.readElementHeader(header)) return false;
     if (!points) return true;
-    const MapPoint o{origin(1).x, origin(1).y};
+    const MapPoint o = elementOrigin();
     return r.readPoints(header.pointCount, o, *points);
 }
 
@@ -152,7 +150,7 @@ bool MapFile::readHouseNumberItems(uint32_t record, std::vector<HouseNumberItem>
     if (record >= fileSize()) return false;
     ElementReader r(*this, record);
     if (!r.readElementHeader(h)) return false;
-    if (!h.hasBlock || !(h.contents & kHouseNumbersBit)) return true;
+    if (!h.hasBlock || !(h.contents & kBlockHasHouseNumbers)) return true;
     r.seek(h.blockStart);
     while (true) {
         const uint32_t f = r.readMbUint32();
@@ -276,7 +274,7 @@ NameTable* MapFile::nameTable() const {
     return openOnce(*this, namesLock_, nameTable_);
 }
 
-int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
+int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, NameMode mode,
                         const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable) const {
     NameDictionary* dictionary = nameDictionary();
     NameTable* table = useNameTable ? nameTable() : nullptr;
@@ -287,8 +285,8 @@ int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
         const uint32_t token = r.readMbUint32();
         if (r.failed() || r.tell() > end) break;
         if (token == kPartSeparatorToken) {
-            if (mode == 0 || mode == 1) return kNamePart;
-            if (mode == 2)
+            if (mode == NameMode::PartBeforeSeparator || mode == NameMode::FirstPart) return kNamePart;
+            if (mode == NameMode::LastPart)
                 text.clear();
             else
                 text.push_back(' ');
@@ -320,7 +318,7 @@ int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, int mode,
         text.clear();
         return kNameError;
     }
-    if (mode == 0) {
+    if (mode == NameMode::PartBeforeSeparator) {
         text.clear();
         return kNameEmpty;
     }
@@ -347,7 +345,7 @@ int MapFile::readNameRecord(uint32_t offset, std::string& text, uint32_t& mainOf
         mainOffset = offset - static_cast<uint32_t>(back);
     }
     if (!r.inside() || end > fileSize() - r.base()) return -1;
-    if (expandName(r, end, text, -1, nullptr, nullptr, false) == kNameError) return -1;
+    if (expandName(r, end, text, NameMode::AllParts, nullptr, nullptr, false) == kNameError) return -1;
     return static_cast<int>(h > 15 ? h & 15 : h);
 }
 
@@ -363,16 +361,17 @@ MapPoint MapFile::readNamePosition(uint32_t offset) const {
     const int32_t x = r.readMbInt32();
     const int32_t y = r.readMbInt32();
     if (!r.inside()) return unsetPoint();
-    return MapPoint{wrapAdd(origin(1).x, x), wrapAdd(origin(1).y, y)};
+    return MapPoint{wrapAdd(elementOrigin().x, x), wrapAdd(elementOrigin().y, y)};
 }
 
-int MapFile::decodeName(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
+int MapFile::decodeName(uint32_t offset, std::string& text, NameMode mode, const std::vector<std::string>* searchWords,
                         int* matchCount, bool useNameTable) const {
     return decodeNameAt(offset, text, mode, searchWords, matchCount, useNameTable, 0);
 }
 
-int MapFile::decodeNameAt(uint32_t offset, std::string& text, int mode, const std::vector<std::string>* searchWords,
-                          int* matchCount, bool useNameTable, int depth) const {
+int MapFile::decodeNameAt(uint32_t offset, std::string& text, NameMode mode,
+                          const std::vector<std::string>* searchWords, int* matchCount, bool useNameTable,
+                          int depth) const {
     text.clear();
     if (offset == 0) return kNameEmpty;
     if (!isOpen() || offset >= fileSize() || depth > kMaxNameDepth) return kNameError;
@@ -386,7 +385,7 @@ int MapFile::decodeNameAt(uint32_t offset, std::string& text, int mode, const st
         const uint32_t n = r.readMbUint32();
         end = r.tell() + n;
         if (!r.inside() || end > fileSize() - r.base()) return kNameError;
-        const int status = expandName(r, end, text, -1, searchWords, matchCount, useNameTable);
+        const int status = expandName(r, end, text, NameMode::AllParts, searchWords, matchCount, useNameTable);
         return status == kNameError ? status : kNameVariant;
     } else {
         r.rewind();

@@ -14,7 +14,6 @@ namespace korvel {
 
 namespace {
 
-constexpr uint32_t kCellIndexMark = 4096;
 constexpr uint32_t kScaleOfOverview = 375;
 constexpr int32_t kNodeTolerance = 5;
 // About 185 km; keeps the squared distances far from overflowing.
@@ -65,8 +64,7 @@ bool MapFile::queryGridCell(const GridDescriptor& grid, ElementReader& reader, u
     reader.reopen(file(), fileId(), grid.indexOffset);
     if (reader.readMbUint32() != kCellIndexMark) return false;
     reader.readMbUint32();
-    // The offsets are aligned to 4 counted from the start of the file.
-    const uint64_t table = (uint64_t{grid.indexOffset} + reader.tell() + 3) & ~uint64_t{3};
+    const uint64_t table = alignUp(uint64_t{grid.indexOffset} + reader.tell(), kCellTableAlignment);
     const uint64_t entry = table + 4 * (uint64_t{column} + uint64_t{grid.columns} * row);
     if (reader.failed() || entry + 4 > fileSize()) return false;
     reader.seek(static_cast<uint32_t>(entry - grid.indexOffset));
@@ -117,10 +115,10 @@ const GridDescriptor* MapFile::queryRect(CellQuery& state, const MapRect& r, int
             if (cancelled()) return nullptr;
             if (!queryGridCell(*grid, reader, c, row)) continue;
             const uint32_t flags = reader.cellFlags;
-            if ((flags & ElementReader::kFromRight) && c + 1 > lastColumn) state.addExtra(c + 1, row);
-            if ((flags & ElementReader::kFromLeft) && c - 1 < firstColumn && c > 0) state.addExtra(c - 1, row);
-            if ((flags & ElementReader::kFromNextRow) && row + 1 > lastRow) state.addExtra(c, row + 1);
-            if ((flags & ElementReader::kFromPreviousRow) && row - 1 < firstRow && row > 0) state.addExtra(c, row - 1);
+            if ((flags & kCellFromRight) && c + 1 > lastColumn) state.addExtra(c + 1, row);
+            if ((flags & kCellFromLeft) && c - 1 < firstColumn && c > 0) state.addExtra(c - 1, row);
+            if ((flags & kCellFromNextRow) && row + 1 > lastRow) state.addExtra(c, row + 1);
+            if ((flags & kCellFromPreviousRow) && row - 1 < firstRow && row > 0) state.addExtra(c, row - 1);
             if (!reader.readNeighbours(neighbours)) continue;
             for (auto [dr, dc] : neighbours) {
                 if (cancelled()) return nullptr;
@@ -197,7 +195,7 @@ int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit
     const GridDescriptor* grid = queryRect(state, rect, 0, 0, &cancelQuery);
     if (!grid) return count;
     const uint64_t limit = static_cast<uint64_t>(int64_t{radius} * radius);
-    const MapPoint origin{this->origin(1).x, this->origin(1).y};
+    const MapPoint origin = elementOrigin();
     ElementReader reader(*this, MapReader::kNoBase);
     ElementReader element(*this, MapReader::kNoBase);
     PointBuffer points;
@@ -206,7 +204,7 @@ int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit
     while (state.next(column, row)) {
         if (!queryGridCell(*grid, reader, column, row)) continue;
         for (int roadClass = 9; roadClass >= 0; --roadClass) {
-            if (!reader.findEntry(static_cast<uint32_t>(roadClass) * 16 + 4)) continue;
+            if (!reader.findEntry(roadEntryKind(static_cast<uint32_t>(roadClass)))) continue;
             const uint32_t end = reader.base() + reader.entryEnd;
             uint32_t at = reader.fileOffset();
             while (at < end) {

@@ -1,6 +1,7 @@
 #include "mapdata/MapReader.h"
 
 #include "core/io/File.h"
+#include "mapdata/MapFormat.h"
 #include "mapdata/PageCache.h"
 
 #include <cstring>
@@ -183,10 +184,7 @@ void MapReader::align(uint32_t n) {
     if (n == 0) {
         return;
     }
-    uint32_t rest = position_ % n;
-    if (rest != 0) {
-        skip(n - rest);
-    }
+    skip(static_cast<uint32_t>(alignUp(position_, n) - position_));
 }
 
 void MapReader::skipBlock() {

@@ -71,7 +71,7 @@ public:
     uint64_t readMbUint64();
 
     bool failed() const { return failed_; }
-    const std::string& errorMessage() const { return error_; }
+    const std::string& lastError() const { return error_; }
     // Puts the reader into the error state (the first message is kept).
     void fail(const std::string& message);
 

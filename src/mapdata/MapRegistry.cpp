@@ -143,17 +143,17 @@ bool MapRegistry::openReaders(MapEntry& entry) {
     const int fileId = map.fileId();
     bool usable = !map.packageCode().starts_with(kRoutingRequiredPackage);
 
-    uint32_t length = 0;
-    uint32_t offset = map.findSection(RoadGraphSection::kSectionId, &length);
-    if (offset != 0) {
-        RoadAttributeCodec codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
-        entry.roadAttributes = std::move(codec.attributes);
-        entry.attributeAccessor = std::move(codec.accessor);
-        entry.routeGraph =
-            std::make_unique<RoadGraphSection>(SectionWindow{file, fileId, offset, length}, fileId,
-                                               entry.roadAttributes.get(), entry.attributeAccessor.get());
-        usable = entry.routeGraph->load(true);
+    MapRoadGraph road;
+    std::string error;
+    const bool graphLoaded = openRoadGraph(map, road, error);
+    if (road.graph) {
+        entry.roadAttributes = std::move(road.codec.attributes);
+        entry.attributeAccessor = std::move(road.codec.accessor);
+        entry.routeGraph = std::move(road.graph);
+        usable = graphLoaded;
     }
+    uint32_t length = 0;
+    uint32_t offset = 0;
     if ((offset = map.findSection(LaneSection::kSectionId, &length)) != 0) {
         entry.laneSection = std::make_unique<LaneSection>(file, fileId, offset, length);
     }

@@ -1,23 +1,16 @@
-// The variable-length integer code of map data and logs (groups of 7 bits,
-// most significant first, bit 7 set on every byte but the last), and the
-// buffered file writer that produces it.
+// The buffered file writer of logs in the variable-length integer code of map
+// data (MapFormat.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "mapdata/MapFormat.h"
+
 namespace korvel {
 
 class WritableFile;
-
-constexpr size_t kMbMaxBytes = 5;
-
-// Encode into out (at least kMbMaxBytes); answer the byte count.
-size_t encodeMbUint32(uint32_t value, uint8_t* out);
-size_t encodeMbInt32(int32_t value, uint8_t* out);
-// The length encodeMbUint32 uses for a value of 128 or more.
-size_t mbUint32Size(uint32_t value);
 
 class MbFileWriter {
 public:

@@ -31,7 +31,7 @@ public:
     // The graph must outlive the matrix.
     NodeMatrixSection(const MapFile& map, RoadGraphSection* graph);
 
-    // Reads the node list; false (error() set) without the section, for maps
+    // Reads the node list; false (lastError() set) without the section, for maps
     // before version 2.10 or when the sizes do not fit the section.
     bool load();
     int findIndex(uint32_t node) const;
@@ -41,7 +41,7 @@ public:
     uint32_t count() const { return static_cast<uint32_t>(nodes_.size()); }
     bool loaded() const { return loaded_; }
     bool newFormat() const { return newFormat_; }
-    const std::string& error() const { return error_; }
+    const std::string& lastError() const { return error_; }
 
 private:
     bool fail(const std::string& message);

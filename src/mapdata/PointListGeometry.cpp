@@ -332,8 +332,10 @@ bool sameStreetName(const MapFile* mapA, uint32_t elementA, const MapFile* mapB,
         return a != 0 && a == mapA->readElementNameRef(elementB);
     }
     std::string nameA, nameB;
-    if (mapA->decodeName(elementA, nameA, 1, nullptr, nullptr, false) != MapFile::kNameWhole) return false;
-    if (mapB->decodeName(elementB, nameB, 1, nullptr, nullptr, false) != MapFile::kNameWhole) return false;
+    if (mapA->decodeName(elementA, nameA, MapFile::NameMode::FirstPart, nullptr, nullptr, false) != MapFile::kNameWhole)
+        return false;
+    if (mapB->decodeName(elementB, nameB, MapFile::NameMode::FirstPart, nullptr, nullptr, false) != MapFile::kNameWhole)
+        return false;
     return nameA == nameB;
 }
 

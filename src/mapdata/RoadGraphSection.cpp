@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mapdata/AttributeAccessor.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 
 namespace korvel {
@@ -157,6 +157,24 @@ bool RoadGraphSection::readNode(uint32_t n, LinkList& node) {
             return true;
         }
     }
+}
+
+bool openRoadGraph(const MapFile& map, MapRoadGraph& out, std::string& error) {
+    out.graph.reset();
+    uint32_t length = 0;
+    const uint32_t offset = map.findSection(RoadGraphSection::kSectionId, &length);
+    if (offset == 0) {
+        error = "the map has no road graph";
+        return false;
+    }
+    out.codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
+    out.graph = std::make_unique<RoadGraphSection>(SectionWindow{map.file(), map.fileId(), offset, length},
+                                                   map.fileId(), out.codec.attributes.get(), out.codec.accessor.get());
+    if (!out.graph->load(true)) {
+        error = "road graph: " + out.graph->lastError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace korvel

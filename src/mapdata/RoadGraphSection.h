@@ -4,16 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "mapdata/AttributeAccessor.h"
 #include "mapdata/CompressedSection.h"
 #include "mapdata/LinkList.h"
 
 namespace korvel {
 
-class AttributeAccessor;
-class RoadAttributes;
+class MapFile;
 
 class RoadGraphSection : public CompressedSection {
 public:
@@ -24,7 +25,7 @@ public:
                      const AttributeAccessor* accessor);
 
     // Fills `node` with node n and its links; false for an unknown node or a
-    // malformed record (error() tells which).
+    // malformed record (lastError() tells which).
     bool readNode(uint32_t n, LinkList& node);
 
     // Number of nodes (the highest node number is nodeCount() - 1).
@@ -56,5 +57,17 @@ private:
     std::vector<uint8_t> block_;
     std::vector<uint32_t> table2_, table3_;
 };
+
+// A map's road graph with the attribute objects of the map's version, which
+// the graph reads through (the graph is declared last, so it goes first).
+struct MapRoadGraph {
+    RoadAttributeCodec codec;
+    std::unique_ptr<RoadGraphSection> graph;
+};
+
+// Reads the road graph of an open map. False with the reason in `error` when
+// the map has no road graph (graph stays null) or it does not load (graph
+// kept, unloaded).
+bool openRoadGraph(const MapFile& map, MapRoadGraph& out, std::string& error);
 
 }  // namespace korvel

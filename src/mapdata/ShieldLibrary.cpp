@@ -43,26 +43,36 @@ void ShieldLibrary::unload() {
     entrySize_ = 0;
 }
 
+bool ShieldLibrary::refuse(const std::string& reason) {
+    loadError_ = reason;
+    unload();
+    return false;
+}
+
 bool ShieldLibrary::load(std::string_view path) {
     unload();
-    if (!archive_.open(path) || !file_.openRandom(path)) {
-        unload();
-        return false;
+    loadError_.clear();
+    if (!archive_.open(path)) {
+        return refuse(archive_.lastError());
+    }
+    if (!file_.openRandom(path)) {
+        return refuse("cannot open " + std::string(path));
     }
     uint32_t offset = 0;
     uint32_t size = 0;
     NameTrie& names = archive_.names();
-    if (!names.findEntry(kEntryName) || !archive_.entryAt(names.tell(), offset, size) || size < 4) {
-        unload();
-        return false;
+    if (!names.findEntry(kEntryName) || !archive_.entryAt(names.tell(), offset, size)) {
+        return refuse("no entry \"" + std::string(kEntryName) + "\" in " + std::string(path));
+    }
+    if (size < 4) {
+        return refuse("the shield library is shorter than its record count");
     }
     entryOffset_ = archive_.dataBase() + offset;
     entrySize_ = size;
     reopen(&file_, kShieldLibraryOwner, entryOffset_);
     lastIndex_ = readUint32();
     if (failed()) {
-        unload();
-        return false;
+        return refuse(MapReader::lastError());
     }
     return true;
 }

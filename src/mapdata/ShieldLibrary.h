@@ -9,6 +9,7 @@
 #include "mapdata/ZbiArchive.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace korvel {
@@ -24,8 +25,11 @@ public:
     ShieldLibrary();
     ~ShieldLibrary() override;
 
-    // Opens the archive and places the reader on its entry "lib".
+    // Opens the archive and places the reader on its entry "lib"; false with
+    // the reason in lastError().
     bool load(std::string_view path);
+    // Why the last load failed (the reader's own errors included).
+    const std::string& lastError() const { return loadError_; }
     bool isLoaded() const { return base() != kNoBase; }
     uint32_t lastIndex() const { return lastIndex_; }
 
@@ -48,6 +52,7 @@ private:
     };
 
     void unload();
+    bool refuse(const std::string& reason);
     bool readRecord(uint32_t n, Record& record);
     // Seeks to the drawing of a drawn shield; false for a colour set, a
     // shield without drawing or a drawing outside the entry.
@@ -58,6 +63,7 @@ private:
     uint32_t entryOffset_ = 0;
     uint32_t entrySize_ = 0;
     uint32_t lastIndex_ = 0;
+    std::string loadError_;
 };
 
 }  // namespace korvel

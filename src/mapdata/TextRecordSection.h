@@ -74,7 +74,7 @@ public:
     CodeRecordSection(File* file, int fileId, uint32_t sectionOffset, uint32_t sectionLength);
 
     bool isValid() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    const std::string& lastError() const { return error_; }
     uint32_t firstWord() const { return firstWord_; }
     uint16_t secondWord() const { return secondWord_; }
     const std::vector<CodeRecord>& records() const { return records_; }

@@ -64,7 +64,7 @@ bool ZbiArchive::open(std::string_view path) {
     const uint64_t fileSize = file.size();
     std::string problem;
     if (in.failed()) {
-        problem = "malformed archive header: " + in.errorMessage();
+        problem = "malformed archive header: " + in.lastError();
     } else if ((flags & (kFlagPlainInfo | kFlagExtendedInfo)) == 0) {
         problem = "archive without an information block";
     } else if (archiveSize != fileSize) {
@@ -91,7 +91,7 @@ bool ZbiArchive::open(std::string_view path) {
     dataBase_ = dataBase;
     archiveSize_ = archiveSize;
     if (!names_.openOnMemory(index_.data(), dataBase + 8u)) {
-        fail("malformed name index: " + names_.errorMessage());
+        fail("malformed name index: " + names_.lastError());
         close();
         return false;
     }
@@ -102,7 +102,7 @@ bool ZbiArchive::entryAt(uint32_t dataPosition, uint32_t& offset, uint32_t& size
     names_.seek(dataPosition);
     const uint32_t o = names_.readMbUint32();
     const uint32_t s = names_.readMbUint32();
-    if (names_.failed()) return fail("malformed name index: " + names_.errorMessage());
+    if (names_.failed()) return fail("malformed name index: " + names_.lastError());
     if (uint64_t{dataBase_} + o + s > archiveSize_) {
         return fail("entry at " + std::to_string(o) + " of " + std::to_string(s) + " bytes runs past the end");
     }
@@ -116,7 +116,7 @@ bool ZbiArchive::openEntry(std::string_view name, BufferedFile& stream, uint32_t
     // A damaged node met by an earlier lookup must not end every later one.
     if (names_.failed()) names_.openOnMemory(index_.data(), dataBase_ + 8u);
     if (!names_.findEntry(name)) {
-        if (names_.failed()) fail("malformed name index: " + names_.errorMessage());
+        if (names_.failed()) fail("malformed name index: " + names_.lastError());
         return false;
     }
     uint32_t offset = 0;
@@ -151,12 +151,12 @@ void ZbiArchive::readInfo(std::unique_ptr<ArchiveInfo>& record, bool verify) {
     info->infoVersion = in.readByte();
     info->versionMajor = in.readMbUint16();
     info->versionMinor = in.readMbUint16();
-    info->text1 = readInfoText(in);
-    info->text2 = readInfoText(in);
-    info->text3 = readInfoText(in);
+    for (size_t i = 0; i < ArchiveInfo::kBaseTextCount; ++i) {
+        info->texts.push_back(readInfoText(in));
+    }
     if (info->infoVersion >= kSignedInfoVersion) {
         info->variant = in.readByte();
-        info->text4 = readInfoText(in);
+        info->texts.push_back(readInfoText(in));
         info->extraWord = in.readUint32();
         info->storedSignature = readInfoText(in);
         const uint32_t pairsStart = in.tell();
@@ -168,11 +168,12 @@ void ZbiArchive::readInfo(std::unique_ptr<ArchiveInfo>& record, bool verify) {
         }
     } else if (info->isExtended()) {
         auto& extended = static_cast<ExtendedArchiveInfo&>(*info);
-        extended.extraText1 = readInfoText(in);
-        extended.extraText2 = readInfoText(in);
+        for (std::string& text : extended.extraTexts) {
+            text = readInfoText(in);
+        }
     }
     if (in.failed()) {
-        fail("information block runs past the index: " + in.errorMessage());
+        fail("information block runs past the index: " + in.lastError());
         // The trie reader stays usable for lookups after the bad block.
         names_.openOnMemory(index_.data(), dataBase_ + 8u);
         return;

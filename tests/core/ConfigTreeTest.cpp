@@ -1,5 +1,6 @@
 #include "core/config/ConfigTree.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/config/AppConfig.h"
@@ -66,27 +67,32 @@ TEST(ConfigTreeTest, EditionFileFillsTheFlatLists) {
 }
 
 TEST(ConfigTreeTest, MalformedDocumentsFailTheLoad) {
-    const char* documents[] = {
-        "<KVConfig><config><dict></dict></config></KVConfig>",  // an entry needs a name
-        "<config name=\"A\"><string>x</string><string>y</string></config>",
-        "<config name=\"A\"><array><key>k</key></array></config>",
-        "<config name=\"A\"></dict></config>",
-        "<config name=\"A\"><dict><string>no key</string></dict></config>",
-        "<config name=\"\"><string>x</string></config>",
-        "stray text",
-        "<Other/>",
-        "<config name=\"A\"><dict",
+    struct Case {
+        std::string document;
+        const char* reason;
     };
     std::string deep = "<config name=\"A\">";
     for (int i = 0; i < 100; ++i) {
         deep += "<array>";
     }
-    std::vector<std::string> all(std::begin(documents), std::end(documents));
-    all.push_back(deep);
-    for (const std::string& document : all) {
+    const Case cases[] = {
+        // A config element without a name opens no entry.
+        {"<KVConfig><config><dict></dict></config></KVConfig>", "element <dict> outside an entry"},
+        // An entry holds one value.
+        {"<config name=\"A\"><string>x</string><string>y</string></config>", "element <string> outside an entry"},
+        {"<config name=\"A\"><array><key>k</key></array></config>", "key \"k\" outside a dictionary"},
+        {"<config name=\"A\"></dict></config>", "</dict> without an open container"},
+        {"<config name=\"A\"><dict><string>no key</string></dict></config>", "string without a key"},
+        {"<config name=\"\"><string>x</string></config>", "entry without a name"},
+        {"stray text", "text outside an entry"},
+        {"<Other/>", "element <Other> outside an entry"},
+        {"<config name=\"A\"><dict", "malformed XML"},
+        {deep, "nested too deeply"},
+    };
+    for (const Case& c : cases) {
         ConfigTree tree;
-        EXPECT_FALSE(parseText(tree, document)) << document;
-        EXPECT_FALSE(tree.lastError().empty()) << document;
+        EXPECT_FALSE(parseText(tree, c.document)) << c.document;
+        EXPECT_THAT(tree.lastError(), ::testing::HasSubstr(c.reason)) << c.document;
     }
 }
 

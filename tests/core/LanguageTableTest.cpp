@@ -1,5 +1,6 @@
 #include "core/text/LanguageTable.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,9 +66,20 @@ TEST(LanguageTableTest, RefusesMalformedTables) {
     putWord(offsetOutside, 16, 0xFFFFFFF0);
     std::string unterminated = good;
     unterminated.pop_back();  // the last text loses its zero byte
-    for (const std::string& bad : {wrongTag, hugeCount, offsetOutside, unterminated, good.substr(0, 15)}) {
+    const struct {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {wrongTag, "format tag 205"},
+        {hugeCount, "announces more offsets than it holds"},
+        {offsetOutside, "lies outside the table"},
+        {unterminated, "lies outside the table"},
+        {good.substr(0, 15), "shorter than its header"},
+    };
+    for (const auto& c : cases) {
+        const std::string& bad = c.bytes;
         EXPECT_FALSE(tables.loadTable(bad, 1));
-        EXPECT_FALSE(tables.lastError().empty());
+        EXPECT_THAT(tables.lastError(), ::testing::HasSubstr(c.reason));
         EXPECT_EQ(tables.table(1).count, 0u);
         EXPECT_STREQ(tables.getString(1, 1), "?????");
     }

@@ -3,6 +3,7 @@
 #include "customisation/CustomisationTableWriter.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -11,10 +12,10 @@ namespace {
 using tools::ChcEntry;
 
 ChcEntry text(uint16_t id, const std::string& value) {
-    return {id, ChcEntry::Text, 0, value};
+    return ChcEntry::makeText(id, value);
 }
 ChcEntry number(uint16_t id, uint32_t value) {
-    return {id, ChcEntry::Number, value, {}};
+    return ChcEntry::makeNumber(id, value);
 }
 
 class CustomisationTableTest : public ::testing::Test {
@@ -83,15 +84,16 @@ TEST_F(CustomisationTableTest, RefusesMissingMarkedOrMalformedFiles) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* reason;
     } cases[] = {
-        {"empty", {}},
-        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 2)},
-        {"text without its end", {2, 0, 3, 0, 4, 0, 3, 0, 0xB4, 0x90}},
-        {"number longer than its entry", {2, 0, 7, 0, 3, 0, 2, 0, 5, 0, 0, 0}},
+        {"empty", {}, "no format mark"},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 2), "entry 7 runs past the end"},
+        {"text without its end", {2, 0, 3, 0, 4, 0, 3, 0, 0xB4, 0x90}, "entry 3 is cut short"},
+        {"number longer than its entry", {2, 0, 7, 0, 3, 0, 2, 0, 5, 0, 0, 0}, "entry 7 is cut short"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(load(c.bytes)) << c.what;
-        EXPECT_FALSE(table_.lastError().empty()) << c.what;
+        EXPECT_THAT(table_.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
 }
 

@@ -18,14 +18,14 @@ TEST(DeviceSetupTest, FindsTheInstalledDataAndItsMapsFromTheCustomisation) {
     ScopedPageCache pageCache;
     test::DeviceFixture device;
     const std::string extra = device.installedFolder() + "/extra";
-    device.writeCustomisation({{kCustomSearchFolder, extra}});
+    device.writeCustomisation({tools::ChcEntry::makeText(kCustomSearchFolder, extra)});
     device.writeInstalledData();
     device.writeMap(test::FixtureMap{});
     test::FixtureMap second;
     second.folder = "extra";
     second.fileName = "other.map";
-    second.packageCode = "KV-OTHER";
-    second.countries = {2};
+    second.header.packageCode = "KV-OTHER";
+    second.header.countries = {2};
     device.writeMap(second);
 
     CustomisationTable customisation;

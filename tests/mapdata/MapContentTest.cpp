@@ -56,13 +56,13 @@ TEST_F(MapContentTest, RoadGraphLinksAreTheirElements) {
     open(j.content);
     ASSERT_EQ(graph->nodeCount(), 4u);
     LinkList node;
-    ASSERT_TRUE(graph->readNode(j.b, node)) << graph->error();
+    ASSERT_TRUE(graph->readNode(j.b, node)) << graph->lastError();
     EXPECT_EQ(node.extraByte, 7);
     ASSERT_EQ(node.count, 3);
     // Arriving from A the link runs against its element: direction bit set.
     EXPECT_EQ(node.links[0].farNode, j.a);
     EXPECT_EQ(node.links[0].link.linkId, j.content.elementOffset(j.west) | 0x80000000u);
-    EXPECT_EQ(codec.attributes->classCode(node.links[0].link), 3u);
+    EXPECT_EQ(roadGraph.codec.attributes->classCode(node.links[0].link), 3u);
     EXPECT_EQ(node.links[1].farNode, j.c);
     EXPECT_EQ(node.links[1].link.linkId, j.content.elementOffset(j.north));
     EXPECT_EQ(node.indexOfSegment(j.content.elementOffset(j.east)), 2);
@@ -118,10 +118,10 @@ TEST_F(MapContentTest, LinkAttributesOfEverySetSurviveTheGraph) {
         content.addRoad(r);
         open(content, 2, c.minor);
         LinkList node;
-        ASSERT_TRUE(graph->readNode(a, node)) << graph->error();
+        ASSERT_TRUE(graph->readNode(a, node)) << graph->lastError();
         ASSERT_EQ(node.count, 1);
         const LinkRecord& link = node.links[0].link;
-        const RoadAttributes& at = *codec.attributes;
+        const RoadAttributes& at = *roadGraph.codec.attributes;
         SCOPED_TRACE(c.minor);
         EXPECT_EQ(at.classCode(link), 5u);
         EXPECT_EQ(at.subclassCode(link), 2u);
@@ -185,33 +185,35 @@ TEST_F(MapContentTest, NamesDecodeByMode) {
     const uint32_t variant = content.addVariantRecord(0, main, content.nameTokens("Other Name"));
     open(content);
 
+    using Mode = MapFile::NameMode;
     struct Case {
-        int mode;
+        Mode mode;
         const char* text;
         int status;
     };
-    const Case withSeparator[] = {{0, "Alpha", MapFile::kNamePart},
-                                  {1, "Alpha", MapFile::kNamePart},
-                                  {2, "Beta", MapFile::kNameWhole},
-                                  {-1, "Alpha Beta", MapFile::kNameWhole},
-                                  {3, "Alpha Beta", MapFile::kNameWhole}};
+    const Case withSeparator[] = {{Mode::PartBeforeSeparator, "Alpha", MapFile::kNamePart},
+                                  {Mode::FirstPart, "Alpha", MapFile::kNamePart},
+                                  {Mode::LastPart, "Beta", MapFile::kNameWhole},
+                                  {Mode::AllParts, "Alpha Beta", MapFile::kNameWhole}};
     std::string text;
     for (const Case& c : withSeparator) {
         EXPECT_EQ(map->decodeName(content.elementOffset(partsRoad), text, c.mode, nullptr, nullptr, false), c.status)
-            << c.mode;
-        EXPECT_EQ(text, c.text) << c.mode;
+            << static_cast<int>(c.mode);
+        EXPECT_EQ(text, c.text) << static_cast<int>(c.mode);
     }
     const uint32_t plainAt = content.elementOffset(plainRoad);
-    EXPECT_EQ(map->decodeName(plainAt, text, 0, nullptr, nullptr, false), MapFile::kNameEmpty);
+    EXPECT_EQ(map->decodeName(plainAt, text, MapFile::NameMode::PartBeforeSeparator, nullptr, nullptr, false),
+              MapFile::kNameEmpty);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(map->decodeName(plainAt, text, 1, nullptr, nullptr, false), MapFile::kNameWhole);
+    EXPECT_EQ(map->decodeName(plainAt, text, MapFile::NameMode::FirstPart, nullptr, nullptr, false),
+              MapFile::kNameWhole);
     EXPECT_EQ(text,
               "Gamma\x03"
               "Delta");
 
     const std::vector<std::string> search{"gam", "delta"};
     int matches = 0;
-    map->decodeName(plainAt, text, 1, &search, &matches, false);
+    map->decodeName(plainAt, text, MapFile::NameMode::FirstPart, &search, &matches, false);
     EXPECT_EQ(matches, 2);
 
     uint32_t mainOffset = 0;
@@ -222,10 +224,11 @@ TEST_F(MapContentTest, NamesDecodeByMode) {
     EXPECT_EQ(mainOffset, content.nameRecordOffset(main));
     EXPECT_EQ(map->readNamePosition(content.nameRecordOffset(variant)), (MapPoint{kX + 50, 40}));
     EXPECT_TRUE(map->readNamePosition(0).isUnset());
-    EXPECT_EQ(map->decodeName(content.nameRecordOffset(variant), text, 1, nullptr, nullptr, false),
-              MapFile::kNameVariant);
+    EXPECT_EQ(
+        map->decodeName(content.nameRecordOffset(variant), text, MapFile::NameMode::FirstPart, nullptr, nullptr, false),
+        MapFile::kNameVariant);
     EXPECT_EQ(text, "Other Name");
-    EXPECT_EQ(map->decodeName(0, text, 1, nullptr, nullptr, false), MapFile::kNameEmpty);
+    EXPECT_EQ(map->decodeName(0, text, MapFile::NameMode::FirstPart, nullptr, nullptr, false), MapFile::kNameEmpty);
 }
 
 TEST_F(MapContentTest, StreetsNameTheirRoadsAndHoldHouseNumbers) {
@@ -251,8 +254,9 @@ TEST_F(MapContentTest, StreetsNameTheirRoadsAndHoldHouseNumbers) {
 
     const uint32_t at = content.elementOffset(firstRoad);
     std::string text;
-    EXPECT_EQ(map->decodeName(content.elementOffset(secondRoad), text, 1, nullptr, nullptr, false),
-              MapFile::kNameWhole);
+    EXPECT_EQ(
+        map->decodeName(content.elementOffset(secondRoad), text, MapFile::NameMode::FirstPart, nullptr, nullptr, false),
+        MapFile::kNameWhole);
     EXPECT_EQ(text, "Main Street");
     EXPECT_EQ(map->readElementNameRef(at), content.streetOffset(street));
     std::vector<uint32_t> records;
@@ -288,9 +292,9 @@ TEST_F(MapContentTest, NameTableWordsReplaceTheDictionary) {
     content.addNameTableEntry(abbreviation, {content.wordToken("Saint"), content.wordToken("Street")});
     open(content);
     std::string text;
-    map->decodeName(content.elementOffset(roadIndex), text, 1, nullptr, nullptr, false);
+    map->decodeName(content.elementOffset(roadIndex), text, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
     EXPECT_EQ(text, "Main St");
-    map->decodeName(content.elementOffset(roadIndex), text, 1, nullptr, nullptr, true);
+    map->decodeName(content.elementOffset(roadIndex), text, MapFile::NameMode::FirstPart, nullptr, nullptr, true);
     EXPECT_EQ(text, "Main Saint Street");
 
     NameTable* table = map->nameTable();
@@ -308,8 +312,8 @@ TEST_F(MapContentTest, NodeMatrixRows) {
     Junction j;
     j.content.setNodeMatrix({j.a, j.c}, {0, 5, 6, 0});
     open(j.content);
-    NodeMatrixSection matrix(*map, graph.get());
-    ASSERT_TRUE(matrix.load()) << matrix.error();
+    NodeMatrixSection matrix(*map, graph);
+    ASSERT_TRUE(matrix.load()) << matrix.lastError();
     EXPECT_EQ(matrix.count(), 2u);
     EXPECT_EQ(matrix.readRow(j.b), nullptr);
     const auto* row = matrix.readRow(j.c);

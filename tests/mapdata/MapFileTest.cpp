@@ -33,7 +33,7 @@ protected:
         h.packageCode = "LI1";
         h.releaseText = "2026.12";
         h.isoCode = "LIE";
-        h.fifthText = "five";
+        h.reservedText = "five";
         h.countries = {423};
         h.neighbourCountries = {41, 43};
         h.overviewGrid = GridDescriptor::make(1000, -2000, 500, 400, 3, 4, 0);
@@ -70,7 +70,7 @@ TEST_F(MapFileTest, ReadsTheHeaderTheWriterWrote) {
     EXPECT_EQ(map.packageCode(), "LI1");
     EXPECT_EQ(map.releaseText(), "2026.12");
     EXPECT_EQ(map.isoCode(), "LIE");
-    EXPECT_EQ(map.fifthText(), "five");
+    EXPECT_EQ(map.reservedText(), "five");
     EXPECT_EQ(map.countries(), std::vector<uint16_t>{423});
     EXPECT_EQ(map.neighbourCountries(), (std::vector<uint16_t>{41, 43}));
     EXPECT_EQ(map.getFirstCountry(), 423);
@@ -78,7 +78,7 @@ TEST_F(MapFileTest, ReadsTheHeaderTheWriterWrote) {
     EXPECT_EQ(map.detailGrid().maxX, 1000 + 40 * 50);
     EXPECT_EQ(map.overviewGrid().maxY, -2000 + 3 * 400);
     EXPECT_TRUE(map.trafficSide());
-    EXPECT_FALSE(map.headerFlagB());
+    EXPECT_FALSE(map.reservedFlag());
     EXPECT_TRUE(map.speedsInMph());
     EXPECT_EQ(map.origin(1).x, 9);
     EXPECT_EQ(map.origin(1).y, -7);
@@ -125,7 +125,7 @@ TEST_F(MapFileTest, FindsSectionsInTheAlignedChain) {
     }
     EXPECT_EQ(sections[3].id, kDataSection);
     EXPECT_EQ(sections[3].length, 1u);
-    EXPECT_EQ(map.getSection5005(), 0xFFFFFFFFu);
+    EXPECT_EQ(map.findPoiPhotoSection(), 0xFFFFFFFFu);
 
     File stream;
     ASSERT_TRUE(map.openSectionStreamAt(1, 2, stream));
@@ -208,14 +208,14 @@ TEST_F(MapFileTest, RejectsBrokenHeaders) {
 TEST_F(MapFileTest, FifthTextDependsOnTheVersion) {
     const struct {
         uint16_t major, minor;
-        const char* fifth;
+        const char* reserved;
     } cases[] = {{2, 3, ""}, {2, 4, "five"}, {2, 18, "five"}, {3, 0, ""}};
     for (const auto& c : cases) {
         writer.header().versionMajor = c.major;
         writer.header().versionMinor = c.minor;
         ASSERT_TRUE(map.open(writeMap())) << c.major << "." << c.minor << ": " << map.lastError();
         EXPECT_EQ(map.versionMinor(), c.minor);
-        EXPECT_EQ(map.fifthText(), c.fifth);
+        EXPECT_EQ(map.reservedText(), c.reserved);
         EXPECT_EQ(map.isoCode(), "LIE");
     }
 }

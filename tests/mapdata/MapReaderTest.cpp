@@ -2,10 +2,12 @@
 
 #include "core/io/File.h"
 #include "core/io/WritableFile.h"
+#include "mapdata/MapFormat.h"
 #include "mapdata/MbFileWriter.h"
 #include "mapdata/PageCache.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -72,11 +74,12 @@ TEST(MapReaderVarints, OverlongFormsPutTheReaderInErrorState) {
     const struct {
         Bytes bytes;
         int form;  // 0 unsigned, 1 signed, 2 64-bit
+        const char* reason;
     } cases[] = {
-        {Bytes(6, 0x80), 0},
-        {Bytes(6, 0xC0), 1},
-        {Bytes(11, 0x80), 2},
-        {{0x81}, 0},
+        {Bytes(6, 0x80), 0, "malformed variable-length integer"},
+        {Bytes(6, 0xC0), 1, "malformed variable-length integer"},
+        {Bytes(11, 0x80), 2, "malformed variable-length integer"},
+        {{0x81}, 0, "read past the end of the data"},
     };
     for (const auto& c : cases) {
         Bytes bytes = c.bytes;
@@ -91,7 +94,7 @@ TEST(MapReaderVarints, OverlongFormsPutTheReaderInErrorState) {
                                       : static_cast<int64_t>(reader.readMbUint64());
         EXPECT_EQ(value, 0);
         EXPECT_TRUE(reader.failed());
-        EXPECT_FALSE(reader.errorMessage().empty());
+        EXPECT_THAT(reader.lastError(), ::testing::HasSubstr(c.reason));
         EXPECT_EQ(reader.readByte(), 0);  // the error state is sticky
     }
 }

@@ -18,8 +18,8 @@ using test::FixtureMap;
 FixtureMap map(std::string fileName, std::vector<uint16_t> countries, std::string package = "KV-TEST-01") {
     FixtureMap m;
     m.fileName = std::move(fileName);
-    m.countries = std::move(countries);
-    m.packageCode = std::move(package);
+    m.header.countries = std::move(countries);
+    m.header.packageCode = std::move(package);
     return m;
 }
 
@@ -87,13 +87,13 @@ TEST_F(MapRegistryTest, NewerReleaseOfAMapTakesThePlaceOfTheFirstFound) {
     useSecondFolder("more");
     device.writeMap(map("a.map", {5}));
     FixtureMap old = map("b.map", {1});
-    old.isoCode = "ABC";
+    old.header.isoCode = "ABC";
     device.writeMap(old);
     FixtureMap newer = old;
     newer.folder = "more";
     newer.fileName = "c.map";
-    newer.isoCode = "abc";  // the ISO code is compared without case
-    newer.releaseText = "2026.02";
+    newer.header.isoCode = "abc";  // the ISO code is compared without case
+    newer.header.releaseText = "2026.02";
     device.writeMap(newer);
     ASSERT_EQ(registry.scanMaps(), 2);
     EXPECT_EQ(fileName(0), "a.map");
@@ -105,7 +105,7 @@ TEST_F(MapRegistryTest, NewerReleaseOfAMapTakesThePlaceOfTheFirstFound) {
 TEST_F(MapRegistryTest, DuplicateWithEqualOrOlderReleaseIsDropped) {
     useSecondFolder("more");
     FixtureMap first = map("b.map", {1});
-    first.releaseText = "2026.05";
+    first.header.releaseText = "2026.05";
     device.writeMap(first);
     FixtureMap same = first;
     same.folder = "more";
@@ -113,7 +113,7 @@ TEST_F(MapRegistryTest, DuplicateWithEqualOrOlderReleaseIsDropped) {
     device.writeMap(same);
     FixtureMap older = same;
     older.fileName = "d.map";
-    older.releaseText = "2026.04";
+    older.header.releaseText = "2026.04";
     device.writeMap(older);
     ASSERT_EQ(registry.scanMaps(), 1);
     EXPECT_EQ(fileName(0), "b.map");
@@ -123,10 +123,10 @@ TEST_F(MapRegistryTest, OnlyEqualIdentitiesAreDuplicates) {
     // Prefixes of the ISO code, another package or another first country
     // make another map.
     FixtureMap a = map("a.map", {1});
-    a.isoCode = "TS";
+    a.header.isoCode = "TS";
     device.writeMap(a);
     FixtureMap b = map("b.map", {1});
-    b.isoCode = "TST";
+    b.header.isoCode = "TST";
     device.writeMap(b);
     device.writeMap(map("c.map", {1}, "KV-TEST-02"));
     device.writeMap(map("d.map", {2, 1}));
@@ -161,7 +161,7 @@ TEST_F(MapRegistryTest, MapCoveringTwoCountriesBetweenTwoSingleCountryMaps) {
 
 TEST_F(MapRegistryTest, OlderFormatIsListedButNeverServed) {
     FixtureMap old = map("a.map", {3});
-    old.versionMinor = 17;
+    old.header.versionMinor = 17;
     device.writeMap(old);
     ASSERT_EQ(registry.scanMaps(), 1);
     EXPECT_FALSE(registry.entry(0)->hasFlags(MapFlags::Compatible));
@@ -297,13 +297,13 @@ TEST_F(MapRegistryTest, GroupMembersMustCarryTheMainRelease) {
         AppEnvironment env;
         env.setRootFolder(device2.installedFolder());
         FixtureMap main = map(memberFirst ? "z.map" : "a.map", {226}, "KV-MAIN");
-        main.releaseText = "2026.03";
+        main.header.releaseText = "2026.03";
         device2.writeMap(main);
         FixtureMap member = map("m.map", {247}, "KV-MEMBER");
-        member.releaseText = "2026.01";
+        member.header.releaseText = "2026.01";
         device2.writeMap(member);
         FixtureMap matching = map("n.map", {248}, "KV-MEMBER2");
-        matching.releaseText = "2026.03";
+        matching.header.releaseText = "2026.03";
         device2.writeMap(matching);
         FixtureMap second = map("o.map", {249}, "KV-MEMBER3");
         device2.writeMap(second);

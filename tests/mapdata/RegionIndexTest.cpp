@@ -3,6 +3,7 @@
 #include "raster/RasterIndexWriter.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -74,17 +75,20 @@ TEST_F(RegionIndexTest, LoadRejectsMissingAndMalformedFiles) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* reason;
     } cases[] = {
-        {"wrong magic", {'O', 'J', 0, 0, 0, 0}},
-        {"negative count", {'O', 'I', 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"huge point count", {'O', 'I', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
+        {"wrong magic", {'O', 'J', 0, 0, 0, 0}, "wrong magic"},
+        {"negative count", {'O', 'I', 0xFF, 0xFF, 0xFF, 0xFF}, "bad region count"},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "region name cut short"},
+        {"huge point count",
+         {'O', 'I', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0},
+         "point count beyond the end of the file"},
     };
     for (const Case& c : cases) {
         dir_.write("data.owi", std::string(c.bytes.begin(), c.bytes.end()));
         EXPECT_EQ(RegionIndex::load(folder_), 0) << c.what;
         EXPECT_TRUE(RegionIndex::regions().empty()) << c.what;
-        EXPECT_FALSE(RegionIndex::lastError().empty()) << c.what;
+        EXPECT_THAT(RegionIndex::lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
     dir_.write("data.owi", std::string(good.begin(), good.end()));
     ASSERT_EQ(RegionIndex::load(folder_), 1);

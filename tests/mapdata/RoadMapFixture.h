@@ -33,17 +33,12 @@ protected:
         ASSERT_TRUE(writer.finish(path, &error)) << error;
         map = std::make_unique<MapFile>();
         ASSERT_TRUE(map->open(path)) << map->lastError();
-        codec = RoadAttributeCodec::forVersion(major, minor);
-        uint32_t length = 0;
-        const uint32_t at = map->findSection(RoadGraphSection::kSectionId, &length);
-        ASSERT_NE(at, 0u);
-        graph = std::make_unique<RoadGraphSection>(SectionWindow{map->file(), map->fileId(), at, length}, map->fileId(),
-                                                   codec.attributes.get(), codec.accessor.get());
-        ASSERT_TRUE(graph->load(true)) << graph->error();
+        ASSERT_TRUE(openRoadGraph(*map, roadGraph, error)) << error;
+        graph = roadGraph.graph.get();
     }
 
     void TearDown() override {
-        graph.reset();
+        roadGraph = {};
         map.reset();
     }
 
@@ -51,8 +46,8 @@ protected:
     TempDir dir;
     int maps = 0;
     std::unique_ptr<MapFile> map;
-    RoadAttributeCodec codec;
-    std::unique_ptr<RoadGraphSection> graph;
+    MapRoadGraph roadGraph;
+    RoadGraphSection* graph = nullptr;
 };
 
 }  // namespace korvel::test

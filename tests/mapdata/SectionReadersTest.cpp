@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,7 +54,7 @@ TEST_F(SectionReadersTest, CompressedPagesReadAcrossTheirBoundaries) {
     const std::vector<uint8_t> content = pattern(9000);
     openWith(kTestSection, *compressSection(content));
     CompressedSection section(window, map->fileId() | kTextRecordOwnerFlag);
-    ASSERT_TRUE(section.load(false)) << section.error();
+    ASSERT_TRUE(section.load(false)) << section.lastError();
     EXPECT_EQ(section.size(), 9000u);
     EXPECT_EQ(section.pageCount(), 3u);
     uint32_t valid = 0;
@@ -80,15 +81,18 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
         const char* what;
         uint32_t at;
         uint32_t value;
+        const char* reason;
     };
-    const Case headers[] = {{"mark", 0, 0xCAFF}, {"page parameter", 8, 3000}, {"page table", 12, 0xFFFFFF}};
+    const Case headers[] = {{"mark", 0, 0xCAFF, "without its mark"},
+                            {"page parameter", 8, 3000, "page parameter 3000"},
+                            {"page table", 12, 0xFFFFFF, "page table outside the section"}};
     for (const Case& c : headers) {
         std::vector<uint8_t> body = good;
         std::memcpy(body.data() + c.at, &c.value, 4);
         openWith(kTestSection, body);
         CompressedSection section(window, map->fileId() | kTextRecordOwnerFlag);
         EXPECT_FALSE(section.load(false)) << c.what;
-        EXPECT_FALSE(section.error().empty()) << c.what;
+        EXPECT_THAT(section.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
 
     // A damaged page fails to inflate and leaves nothing in the cache.
@@ -116,7 +120,7 @@ TEST_F(SectionReadersTest, LaneSetsAndRecords) {
     openWith(LaneSection::kSectionId, lanes.build());
     LaneSection section(map->file(), map->fileId(), window.base, window.length);
     LaneSetList list;
-    ASSERT_TRUE(section.readLaneSets(block, list)) << section.error();
+    ASSERT_TRUE(section.readLaneSets(block, list)) << section.lastError();
     ASSERT_EQ(list.sets.size(), 1u);
     EXPECT_EQ(list.sets[0].arrows, (std::vector<uint8_t>{2, 3, 0}));
     EXPECT_EQ(list.sets[0].pairs, (std::vector<std::pair<uint8_t, uint8_t>>{{1, 2}}));
@@ -173,7 +177,7 @@ TEST_F(SectionReadersTest, TextRecordsChooseTheirLanguage) {
     const uint32_t second = texts.add(numbered);
     openWith(TextRecordSection::kSectionId, *texts.build());
     TextRecordSection section(window, map->fileId());
-    ASSERT_TRUE(section.load(false)) << section.error();
+    ASSERT_TRUE(section.load(false)) << section.lastError();
 
     section.setLanguage(7);
     ASSERT_TRUE(section.readRecord(first));
@@ -201,7 +205,7 @@ TEST_F(SectionReadersTest, CodeRecords) {
     openWith(CodeRecordSection::kSectionId,
              buildCodeRecordSection(7, 8, {{"AB", {1, 2, 3, 4}}, {"WXYZ", {5, 6, 7, 8}}}));
     CodeRecordSection section(map->file(), map->fileId(), window.base, window.length);
-    ASSERT_TRUE(section.isValid()) << section.error();
+    ASSERT_TRUE(section.isValid()) << section.lastError();
     EXPECT_EQ(section.firstWord(), 7u);
     EXPECT_EQ(section.secondWord(), 8);
     ASSERT_EQ(section.records().size(), 2u);

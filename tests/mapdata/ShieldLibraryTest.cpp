@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "mapdata/PageCache.h"
@@ -44,6 +45,26 @@ protected:
     test::DeviceFixture device;
     ShieldLibrary library;
 };
+
+TEST_F(ShieldLibraryTest, LoadSaysWhyItRefusesAnArchive) {
+    const struct {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"missing archive", device.installedFolder() + "/absent.zbi", "cannot open the archive"},
+        {"no library entry", device.writeArchive("other.zbi", {{"icons", {1, 2, 3, 4}}}), "no entry \"lib\""},
+        {"entry without its count", device.writeArchive("short.zbi", {{"lib", {1, 2}}}),
+         "shorter than its record count"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(library.load(c.path)) << c.what;
+        EXPECT_FALSE(library.isLoaded()) << c.what;
+        EXPECT_THAT(library.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
+    }
+    load({drawn(5)});
+    EXPECT_EQ(library.lastError(), "");
+}
 
 TEST_F(ShieldLibraryTest, ColourSetsAndDrawnShields) {
     load({colourSet(0xFF0000FF, 0xFF00FF00, 0xFFFF0000), drawn(17, 40, 20, {9, 8, 7}), drawn(23)});

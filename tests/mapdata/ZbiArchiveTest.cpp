@@ -4,6 +4,7 @@
 #include "core/io/BufferedFile.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -94,19 +95,21 @@ TEST_F(ZbiArchiveTest, OpenRejectsBadHeaders) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* reason;
     } cases[] = {
-        {"one byte longer than stored", longer},
-        {"stored size one less", patched(layout.infoOffset + 4, static_cast<uint32_t>(good.size() - 1))},
-        {"no information block", noInfo},
-        {"data base beyond the file", patched(0, 0xFFFFFF00u)},
-        {"root outside the index", patched(4, layout.dataBase + 8)},
-        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"one byte longer than stored", longer, "differs from the file size"},
+        {"stored size one less", patched(layout.infoOffset + 4, static_cast<uint32_t>(good.size() - 1)),
+         "differs from the file size"},
+        {"no information block", noInfo, "archive without an information block"},
+        {"data base beyond the file", patched(0, 0xFFFFFF00u), "index runs past the end of the file"},
+        {"root outside the index", patched(4, layout.dataBase + 8), "root node outside the index"},
+        {"short header", std::vector<uint8_t>(good.begin(), good.begin() + 20), "archive header cut short"},
     };
     ZbiArchive archive;
     for (const Case& c : cases) {
         EXPECT_FALSE(archive.open(write(c.bytes))) << c.what;
         EXPECT_FALSE(archive.isOpen()) << c.what;
-        EXPECT_FALSE(archive.lastError().empty()) << c.what;
+        EXPECT_THAT(archive.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
     EXPECT_FALSE(archive.open(dir_.file("missing.zbi")));
 }
@@ -150,12 +153,8 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
         spec.infoVersion = c.version;
         spec.versionMajor = 3;
         spec.versionMinor = 206;
-        spec.text1 = "one";
-        spec.text2 = "two";
-        spec.text3 = "three";
-        spec.text4 = "four";
-        spec.extraText1 = "x1";
-        spec.extraText2 = "x2";
+        spec.texts = {"one", "two", "three", "four"};
+        spec.extraTexts = {"x1", "x2"};
         spec.headerWord = 77;
         spec.pairs = {{"lang", "en"}, {"voice", "Anna"}, {"lang", "de"}};
         ZbiArchive archive;
@@ -166,19 +165,19 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
         EXPECT_EQ(info->isExtended(), c.extended);
         EXPECT_EQ(info->versionMinor, 206);
         EXPECT_EQ(info->headerWord, 77u);
-        EXPECT_EQ(info->text3, "three");
+        EXPECT_EQ(info->texts.at(2), "three");
         if (c.version >= 4) {
-            EXPECT_EQ(info->text4, "four");
+            EXPECT_EQ(info->texts.at(3), "four");
             ASSERT_NE(info->getValue("voice"), nullptr);
             EXPECT_EQ(*info->getValue("voice"), "Anna");
             EXPECT_EQ(info->getValue("Voice"), nullptr);
             EXPECT_EQ(info->signature(), info->storedSignature);
         } else {
-            EXPECT_FALSE(info->text4.has_value());
+            EXPECT_EQ(info->texts.size(), 3u);
             EXPECT_FALSE(info->signature().has_value());
             EXPECT_EQ(info->variant, c.extended ? 1u : 0u);
             if (c.extended) {
-                EXPECT_EQ(static_cast<ExtendedArchiveInfo&>(*info).extraText2, "x2");
+                EXPECT_EQ(static_cast<ExtendedArchiveInfo&>(*info).extraTexts[1], "x2");
             }
         }
         std::unique_ptr<ArchiveInfo> again = std::move(info);
@@ -190,19 +189,19 @@ TEST_F(ZbiArchiveTest, InformationBlockKindsAndVersions) {
 
 TEST_F(ZbiArchiveTest, TamperedSignatureDropsTheRecord) {
     ZbiInfoSpec spec;
-    spec.text1 = "content";
-    spec.text4 = "four";
+    spec.texts[0] = "content";
+    spec.texts[3] = "four";
     spec.pairs = {{"key", "value"}};
     ZbiLayout layout;
     std::vector<uint8_t> bytes = build({{"a", {}}}, spec, &layout);
-    // text1 starts after the version byte and the two one-byte version numbers.
+    // The first text starts after the version byte and the two one-byte version numbers.
     bytes[layout.infoVersionOffset + 3] = 'C';
     ZbiArchive archive;
     ASSERT_TRUE(archive.open(write(bytes)));
     std::unique_ptr<ArchiveInfo> info;
     archive.readInfo(info, false);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->text1, "Content");
+    EXPECT_EQ(info->texts.at(0), "Content");
     info.reset();
     archive.readInfo(info, true);
     EXPECT_FALSE(info);

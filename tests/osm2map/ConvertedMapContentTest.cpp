@@ -24,20 +24,14 @@ namespace korvel {
 namespace {
 
 constexpr uint32_t kDirectionBit = 0x80000000u;
-constexpr uint32_t kPlaceEntry = 5;
-constexpr uint32_t kPoiEntry = 6;
 
 class ConvertedMapContent : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(map.open(test::liechtensteinMap().path)) << map.lastError();
-        codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
-        uint32_t length = 0;
-        const uint32_t at = map.findSection(RoadGraphSection::kSectionId, &length);
-        ASSERT_NE(at, 0u);
-        graph = std::make_unique<RoadGraphSection>(SectionWindow{map.file(), map.fileId(), at, length}, map.fileId(),
-                                                   codec.attributes.get(), codec.accessor.get());
-        ASSERT_TRUE(graph->load(true)) << graph->error();
+        std::string error;
+        ASSERT_TRUE(openRoadGraph(map, road, error)) << error;
+        graph = road.graph.get();
     }
 
     // Calls visit(reader) with the reader at the body of every entry of
@@ -59,14 +53,13 @@ protected:
     std::vector<uint32_t> roadElements() {
         std::vector<uint32_t> offsets;
         for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
-            forEachEntry(roadClass * 16 + 4, [&](ElementReader& reader) {
+            forEachEntry(roadEntryKind(roadClass), [&](ElementReader& reader) {
                 while (reader.tell() < reader.entryEnd) {
                     offsets.push_back(reader.fileOffset());
                     ElementHeader header;
                     PointBuffer points;
                     ASSERT_TRUE(reader.readElementHeader(header));
-                    ASSERT_TRUE(
-                        reader.readPoints(header.pointCount, MapPoint{map.origin(1).x, map.origin(1).y}, points));
+                    ASSERT_TRUE(reader.readPoints(header.pointCount, map.elementOrigin(), points));
                 }
             });
         }
@@ -75,8 +68,8 @@ protected:
 
     ScopedPageCache pageCache;
     MapFile map;
-    RoadAttributeCodec codec;
-    std::unique_ptr<RoadGraphSection> graph;
+    MapRoadGraph road;
+    RoadGraphSection* graph = nullptr;
 };
 
 osmium::Location locationOf(MapPoint point) {
@@ -94,7 +87,7 @@ TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract) {
     double metres = 0;
     for (const uint32_t offset : offsets) {
         std::string name;
-        const int status = map.decodeName(offset, name, 1, nullptr, nullptr, false);
+        const int status = map.decodeName(offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
         ASSERT_NE(status, MapFile::kNameError) << offset;
         if (!name.empty()) {
             names.insert(name);
@@ -110,12 +103,12 @@ TEST_F(ConvertedMapContent, RoadElementsNamesAndLengthsAgreeWithTheExtract) {
     // The name table gives abbreviated words their full form on request.
     const auto abbreviated = std::find_if(offsets.begin(), offsets.end(), [&](uint32_t offset) {
         std::string name;
-        map.decodeName(offset, name, 1, nullptr, nullptr, false);
+        map.decodeName(offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
         return name == "Franz-Josef-Oehri-Str.";
     });
     ASSERT_NE(abbreviated, offsets.end());
     std::string full;
-    map.decodeName(*abbreviated, full, 1, nullptr, nullptr, true);
+    map.decodeName(*abbreviated, full, MapFile::NameMode::FirstPart, nullptr, nullptr, true);
     EXPECT_EQ(full, "Franz-Josef-Oehri-Strasse");
     EXPECT_NEAR(metres, oracle.totalLengthMetres, oracle.totalLengthMetres * 0.01);
 }
@@ -132,7 +125,7 @@ TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet) {
             hits, hits + count, [](const NearRoadHit& a, const NearRoadHit& b) { return a.distance2 < b.distance2; });
         EXPECT_LT(best->distance2, 100u) << sample.name;  // within 2 m
         std::string name;
-        map.decodeName(best->offset, name, 1, nullptr, nullptr, false);
+        map.decodeName(best->offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
         EXPECT_EQ(name, sample.name);
     }
 }
@@ -140,7 +133,7 @@ TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet) {
 TEST_F(ConvertedMapContent, RoutingGraphIsConsistent) {
     const osm2map::RoadNetwork& network = test::liechtensteinMap().network;
     ASSERT_EQ(graph->nodeCount(), network.nodes().size());
-    const RoadAttributes& attributes = *codec.attributes;
+    const RoadAttributes& attributes = *road.codec.attributes;
 
     std::vector<uint32_t> component(graph->nodeCount());
     std::iota(component.begin(), component.end(), 0);
@@ -154,7 +147,7 @@ TEST_F(ConvertedMapContent, RoutingGraphIsConsistent) {
     std::map<uint32_t, std::vector<uint32_t>> accessOfElement;
     for (uint32_t n = 0; n < graph->nodeCount(); ++n) {
         LinkList node;
-        ASSERT_TRUE(graph->readNode(n, node)) << n << ": " << graph->error();
+        ASSERT_TRUE(graph->readNode(n, node)) << n << ": " << graph->lastError();
         ASSERT_GT(node.count, 0) << n;
         for (int i = 0; i < node.count; ++i) {
             const LinkEntry& link = node.links[i];

@@ -48,16 +48,23 @@ std::string DeviceFixture::installedFolder() const {
     return cardFolder() + "/" + kApplicationName;
 }
 
-void DeviceFixture::writeCustomisation(const std::vector<FixtureCustomEntry>& extra) const {
+mapwriter::MapHeaderFields fixtureMapHeader() {
+    mapwriter::MapHeaderFields header;
+    header.packageCode = "KV-TEST-01";
+    header.isoCode = "TST";
+    header.releaseText = "2026.01";
+    header.description = "Test map";
+    header.countries = {1};
+    return header;
+}
+
+void DeviceFixture::writeCustomisation(const std::vector<tools::ChcEntry>& extra) const {
     using tools::ChcEntry;
     std::vector<ChcEntry> entries = {
-        ChcEntry{3, ChcEntry::Text, 0, kApplicationName},
-        ChcEntry{4, ChcEntry::Text, 0, kModel},
+        ChcEntry::makeText(3, kApplicationName),
+        ChcEntry::makeText(4, kModel),
     };
-    for (const FixtureCustomEntry& e : extra) {
-        entries.push_back(e.text ? ChcEntry{e.id, ChcEntry::Text, 0, *e.text}
-                                 : ChcEntry{e.id, ChcEntry::Number, e.number, {}});
-    }
+    entries.insert(entries.end(), extra.begin(), extra.end());
     const std::vector<uint8_t> bytes = tools::chcBytes(entries);
     if (!mapwriter::writeFileBytes(programFolder() + "/navigation.chc", bytes)) {
         throw std::runtime_error("cannot write the customisation table");
@@ -123,21 +130,14 @@ std::vector<uint8_t> shieldLibraryBytes(const std::vector<FixtureShield>& shield
 
 std::string DeviceFixture::writeMap(const FixtureMap& map) const {
     mapwriter::MapWriter writer;
-    mapwriter::MapHeaderFields& header = writer.header();
-    header.versionMajor = map.versionMajor;
-    header.versionMinor = map.versionMinor;
-    header.description = map.description;
-    header.packageCode = map.packageCode;
-    header.isoCode = map.isoCode;
-    header.releaseText = map.releaseText;
-    header.countries = map.countries;
+    writer.header() = map.header;
     if (map.settingsXml) {
         std::vector<uint8_t> body(map.settingsXml->begin(), map.settingsXml->end());
         body.push_back(0);
         writer.addSection(kMapSettingsSection, std::move(body));
     }
     if (map.routingGraph) {
-        mapwriter::MapContentWriter content(map.versionMajor, map.versionMinor);
+        mapwriter::MapContentWriter content(map.header.versionMajor, map.header.versionMinor);
         const uint32_t a = content.addNode({kMapX, 0});
         const uint32_t b = content.addNode({kMapX + 1000, 0});
         mapwriter::Road road;

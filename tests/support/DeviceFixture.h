@@ -4,6 +4,8 @@
 // a voices folder and maps written by the map writer).
 #pragma once
 
+#include "customisation/CustomisationTableWriter.h"
+#include "map/MapWriter.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
@@ -14,18 +16,16 @@
 
 namespace korvel::test {
 
+mapwriter::MapHeaderFields fixtureMapHeader();
+
 // One map file of the fixture.
 struct FixtureMap {
     // Folder below the installed-data folder.
     std::string folder = "maps";
     std::string fileName = "map.map";
-    std::string packageCode = "KV-TEST-01";
-    std::string isoCode = "TST";
-    std::string releaseText = "2026.01";
-    std::string description = "Test map";
-    std::vector<uint16_t> countries = {1};
-    uint16_t versionMajor = 2;
-    uint16_t versionMinor = 18;
+    // Package "KV-TEST-01", ISO code "TST", release "2026.01", description
+    // "Test map", country 1, version 2.18.
+    mapwriter::MapHeaderFields header = fixtureMapHeader();
     bool routingGraph = true;
     // Written into the map's settings section when given.
     std::optional<std::string> settingsXml;
@@ -48,13 +48,6 @@ struct FixtureShield {
 // then the drawings.
 std::vector<uint8_t> shieldLibraryBytes(const std::vector<FixtureShield>& shields);
 
-// A customisation entry: a text, or a number when `text` is absent.
-struct FixtureCustomEntry {
-    uint16_t id;
-    std::optional<std::string> text;
-    uint32_t number = 0;
-};
-
 class DeviceFixture {
 public:
     static constexpr const char* kApplicationName = "KorvelTest";
@@ -75,7 +68,7 @@ public:
 
     // "navigation.chc" in the program folder: entry 3 the application name,
     // entry 4 the model, then the extra entries.
-    void writeCustomisation(const std::vector<FixtureCustomEntry>& extra = {}) const;
+    void writeCustomisation(const std::vector<tools::ChcEntry>& extra = {}) const;
     // "images.zbi", "shields.zbi" (a colour set and a drawn shield of 40 x 20)
     // and an empty voices folder in the installed folder.
     void writeInstalledData() const;

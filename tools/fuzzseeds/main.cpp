@@ -32,7 +32,7 @@ MapWriter demoMap(uint16_t major, uint16_t minor) {
     header.packageCode = "S1";
     header.releaseText = "1";
     header.isoCode = "LIE";
-    header.fifthText = "5";
+    header.reservedText = "5";
     header.countries = {423};
     header.neighbourCountries = {41};
     header.overviewGrid = korvel::GridDescriptor::make(0, 0, 100, 100, 2, 2, 0);
@@ -50,7 +50,7 @@ MapWriter demoMap(uint16_t major, uint16_t minor) {
     lanes.u8(3);
     lanes.u8(4);
     writer.addSection(korvel::kSectionLanes, lanes.take());
-    writer.addSection(korvel::kSectionListData, {1, 2, 3});
+    writer.addSection(korvel::kSectionPoiPhotos, {1, 2, 3});
     return writer;
 }
 

@@ -36,7 +36,7 @@ bool parseNumbers(const std::string& text, size_t count, std::vector<double>& ou
 
 std::string nameOf(const MapFile& map, uint32_t offset) {
     std::string name;
-    if (map.decodeName(offset, name, 1, nullptr, nullptr, true) < 0) return "?";
+    if (map.decodeName(offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0) return "?";
     return name;
 }
 
@@ -46,9 +46,9 @@ void forEachRoad(const MapFile& map, uint32_t column, uint32_t row, Visit visit)
     ElementReader cell(map, MapReader::kNoBase);
     ElementReader element(map, MapReader::kNoBase);
     if (!map.queryGridCell(map.detailGrid(), cell, column, row)) return;
-    const MapPoint origin{map.origin(1).x, map.origin(1).y};
+    const MapPoint origin = map.elementOrigin();
     for (uint32_t roadClass = 0; roadClass < 10; ++roadClass) {
-        if (!cell.findEntry(roadClass * 16 + 4)) continue;
+        if (!cell.findEntry(roadEntryKind(roadClass))) continue;
         const uint32_t end = cell.base() + cell.entryEnd;
         uint32_t at = cell.fileOffset();
         while (at < end) {
@@ -56,30 +56,13 @@ void forEachRoad(const MapFile& map, uint32_t column, uint32_t row, Visit visit)
             ElementHeader h;
             PointBuffer points;
             if (!element.readElementHeader(h) || !element.readPoints(h.pointCount, origin, points)) {
-                std::printf("element %u unreadable: %s\n", at, element.errorMessage().c_str());
+                std::printf("element %u unreadable: %s\n", at, element.lastError().c_str());
                 break;
             }
             visit(at, roadClass, points);
             at = element.fileOffset();
         }
     }
-}
-
-bool roadGraph(const MapFile& map, RoadAttributeCodec& codec, std::unique_ptr<RoadGraphSection>& graph) {
-    uint32_t length = 0;
-    const uint32_t at = map.findSection(RoadGraphSection::kSectionId, &length);
-    if (at == 0) {
-        std::fprintf(stderr, "mapdump: the map has no road graph\n");
-        return false;
-    }
-    codec = RoadAttributeCodec::forVersion(map.versionMajor(), map.versionMinor());
-    graph = std::make_unique<RoadGraphSection>(SectionWindow{map.file(), map.fileId(), at, length}, map.fileId(),
-                                               codec.attributes.get(), codec.accessor.get());
-    if (!graph->load(true)) {
-        std::fprintf(stderr, "mapdump: road graph: %s\n", graph->error().c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -119,7 +102,7 @@ bool printRect(const MapFile& map, const std::string& corners) {
     const int32_t x1 = degreesToUnitsD(v[1]), y1 = degreesToUnitsD(v[0]);
     const int32_t x2 = degreesToUnitsD(v[3]), y2 = degreesToUnitsD(v[2]);
     const MapRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    CellQuery& state = map.queryState(MapFile::kThirdQuery);
+    CellQuery& state = map.queryState(MapFile::kSpareQuery);
     state.reset();
     if (!map.queryRect(state, rect, 0, 0, nullptr)) {
         std::printf("elements 0\n");
@@ -150,12 +133,16 @@ bool printNode(const MapFile& map, const std::string& id) {
         std::fprintf(stderr, "mapdump: --node wants a node number\n");
         return false;
     }
-    RoadAttributeCodec codec;
-    std::unique_ptr<RoadGraphSection> graph;
-    if (!roadGraph(map, codec, graph)) return false;
+    MapRoadGraph road;
+    std::string error;
+    if (!openRoadGraph(map, road, error)) {
+        std::fprintf(stderr, "mapdump: %s\n", error.c_str());
+        return false;
+    }
+    RoadGraphSection* graph = road.graph.get();
     LinkList node;
     if (!graph->readNode(static_cast<uint32_t>(n), node)) {
-        std::fprintf(stderr, "mapdump: %s\n", graph->error().c_str());
+        std::fprintf(stderr, "mapdump: %s\n", graph->lastError().c_str());
         return false;
     }
     const uint32_t first = node.links[0].link.linkId;
@@ -164,7 +151,7 @@ bool printNode(const MapFile& map, const std::string& id) {
     const MapPoint at = points.empty() ? MapPoint{} : (first & 0x80000000u ? points.back() : points.front());
     std::printf("node %lu at %.6f,%.6f extra %u links %u\n", n, unitsToDegrees(at.y), unitsToDegrees(at.x),
                 node.extraByte, node.count);
-    const RoadAttributes& a = *codec.attributes;
+    const RoadAttributes& a = *road.codec.attributes;
     for (int i = 0; i < node.count; ++i) {
         const LinkRecord& link = node.links[i].link;
         std::printf("link %d to %u element %u %s class %u speed %u kind %u \"%s\"\n", i, node.links[i].farNode,

@@ -35,18 +35,18 @@ void printHeader(MapFile& map) {
     std::printf("package \"%s\"\n", map.packageCode().c_str());
     std::printf("release \"%s\"\n", map.releaseText().c_str());
     std::printf("iso \"%s\"\n", map.isoCode().c_str());
-    if (korvel::mapHasFifthText(map.versionMajor(), map.versionMinor())) {
-        std::printf("fifth \"%s\"\n", map.fifthText().c_str());
+    if (korvel::mapHasReservedText(map.versionMajor(), map.versionMinor())) {
+        std::printf("reserved text \"%s\"\n", map.reservedText().c_str());
     }
     printList("countries", map.countries());
     printList("neighbours", map.neighbourCountries());
     printGrid("overview", map.overviewGrid());
     printGrid("detail", map.detailGrid());
-    std::printf("flags header word 0x%04X traffic side %d flag B %d miles per hour %d\n", map.headerWord(),
-                map.trafficSide(), map.headerFlagB(), map.speedsInMph());
+    std::printf("flags header word 0x%04X traffic side %d reserved flag %d miles per hour %d\n", map.headerWord(),
+                map.trafficSide(), map.reservedFlag(), map.speedsInMph());
     for (int i = 0; i < 2; ++i) {
         const korvel::MapOrigin& origin = map.origin(i);
-        std::printf("origin %d y %d x %d value %u\n", i, origin.y, origin.x, origin.third);
+        std::printf("origin %d y %d x %d reserved %u\n", i, origin.y, origin.x, origin.reserved);
     }
     std::printf("file size %u directory %u\n", map.fileSize(), map.directoryOffset());
 }

@@ -261,7 +261,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.packageCode = packageCode(identity_, release);
     header.releaseText = release;
     header.isoCode = identity_.isoCode;
-    header.fifthText = "OpenStreetMap ODbL";
+    header.reservedText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
 
     if (!content.writeTo(map)) {

@@ -38,7 +38,7 @@ int usage() {
 
 bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& info) {
     const std::map<std::string, std::string*> texts = {
-        {"text1", &info.text1}, {"text2", &info.text2}, {"text3", &info.text3}, {"text4", &info.text4}};
+        {"text1", &info.texts[0]}, {"text2", &info.texts[1]}, {"text3", &info.texts[2]}, {"text4", &info.texts[3]}};
     if (auto it = texts.find(key); it != texts.end()) {
         *it->second = value;
         return true;
@@ -155,7 +155,7 @@ int list(const char* path) {
     if (!names.beginPrefix("")) return 0;
     while (names.nextEntry() != 0) std::cout << names.name() << "\n";
     if (names.failed()) {
-        std::cerr << "zbitool: " << path << ": malformed name index: " << names.errorMessage() << "\n";
+        std::cerr << "zbitool: " << path << ": malformed name index: " << names.lastError() << "\n";
         return 1;
     }
     return 0;

@@ -66,8 +66,11 @@ public:
     int language() const { return language_; }
     void setLanguage(int language) { language_ = language; }
 
-private:
+    // Reads one table in the binary table format into `table` (left empty
+    // when the bytes are malformed).
     bool readTable(std::string_view bytes, Table& table);
+
+private:
     bool fail(std::string message);
 
     Table tables_[kTableCount];

@@ -142,9 +142,11 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
         dataSize += e.bytes.size();
         maxNameLength = std::max<uint32_t>(maxNameLength, static_cast<uint32_t>(e.name.size()));
     }
-    for (const std::string* t :
-         {&spec.text1, &spec.text2, &spec.text3, &spec.text4, &spec.extraText1, &spec.extraText2}) {
-        if (!checkText(*t, error)) return false;
+    for (const std::string& t : spec.texts) {
+        if (!checkText(t, error)) return false;
+    }
+    for (const std::string& t : spec.extraTexts) {
+        if (!checkText(t, error)) return false;
     }
     for (const auto& [key, value] : spec.pairs) {
         if (!checkText(key, error) || !checkText(value, error)) return false;
@@ -165,10 +167,7 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
     info.infoVersion = spec.infoVersion;
     info.versionMajor = spec.versionMajor;
     info.versionMinor = spec.versionMinor;
-    info.text1 = spec.text1;
-    info.text2 = spec.text2;
-    info.text3 = spec.text3;
-    info.text4 = spec.text4;
+    info.texts.assign(spec.texts.begin(), spec.texts.end());
     info.variant = spec.variant;
     info.extraWord = spec.extraWord;
 
@@ -181,9 +180,7 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
     b.u8(spec.infoVersion);
     b.mbUint16(spec.versionMajor);
     b.mbUint16(spec.versionMinor);
-    b.text0(spec.text1);
-    b.text0(spec.text2);
-    b.text0(spec.text3);
+    for (size_t i = 0; i < ArchiveInfo::kBaseTextCount; ++i) b.text0(spec.texts[i]);
     if (spec.infoVersion >= 4) {
         ByteBuffer pairs;
         for (const auto& [key, value] : spec.pairs) {
@@ -193,14 +190,13 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
         }
         info.pairsLength = 4 + pairs.size();
         b.u8(spec.variant);
-        b.text0(spec.text4);
+        b.text0(spec.texts[3]);
         b.u32(spec.extraWord);
         b.text0(info.signature().value_or(std::string()));
         b.u32(info.pairsLength);
         b.append(pairs.bytes());
     } else if (spec.extended) {
-        b.text0(spec.extraText1);
-        b.text0(spec.extraText2);
+        for (const std::string& t : spec.extraTexts) b.text0(t);
     }
     const uint32_t rootOffset = writeNode(root, b);
     const uint32_t dataBase = b.size();

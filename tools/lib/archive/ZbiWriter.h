@@ -3,6 +3,7 @@
 // the entries as they are, and the checksum over the whole file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,17 +18,14 @@ struct ZbiInfoSpec {
     uint8_t infoVersion = 4;
     uint16_t versionMajor = 1;  // at most 14 bits each
     uint16_t versionMinor = 0;
-    std::string text1 = "Korvel";
-    std::string text2;
-    std::string text3;
+    // The descriptive texts; the fourth is written from version 4 on.
+    std::array<std::string, 4> texts = {"Korvel"};
     // Version 4 and later:
     uint8_t variant = 0;
-    std::string text4;
     uint32_t extraWord = 0;
     std::vector<std::pair<std::string, std::string>> pairs;
     // Below version 4, extended kind only:
-    std::string extraText1;
-    std::string extraText2;
+    std::array<std::string, 2> extraTexts;
 };
 
 struct ZbiEntrySpec {

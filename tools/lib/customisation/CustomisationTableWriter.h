@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvel::tools {
@@ -16,6 +17,9 @@ struct ChcEntry {
     uint16_t type = None;
     uint32_t number = 0;
     std::string text;
+
+    static ChcEntry makeText(uint16_t id, std::string value) { return {id, Text, 0, std::move(value)}; }
+    static ChcEntry makeNumber(uint16_t id, uint32_t value) { return {id, Number, value, {}}; }
 };
 
 constexpr uint16_t kChcFormatMark = 2;  // 1 is refused by the reader

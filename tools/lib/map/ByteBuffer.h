@@ -1,6 +1,6 @@
 // A growing little-endian byte buffer with the map format's variable-length
-// integers (7-bit groups, most significant first, bit 7 on every byte but the
-// last). Every section builder of the map writer writes into one.
+// integers (MapFormat.h). Every section builder of the map writer writes into
+// one.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,15 @@ public:
     void mbInt32(int32_t v);
     // The two-byte form read as 16 bits: at most 14 bits of value.
     void mbUint16(uint16_t v);
+    // All five bytes whatever the value (encodeFullWidthMbUint32).
+    void fullWidthMbUint32(uint32_t v);
 
     // Overwrites four bytes at `at` (written before with u32).
     void patchU32(uint32_t at, uint32_t v);
 
-    // Encoded length of a value in the unsigned variable-length form.
-    static uint32_t mbUint32Length(uint32_t v);
-
 private:
+    void append(const uint8_t* bytes, size_t count) { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+
     std::vector<uint8_t> bytes_;
 };
 

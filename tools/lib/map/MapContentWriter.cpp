@@ -11,14 +11,6 @@ namespace korvel::mapwriter {
 namespace {
 
 constexpr uint32_t kMaxLinksPerNode = 15;
-constexpr uint32_t kCellIndexMark = 4096;
-
-// Cell flags: elements of a neighbouring cell reach into this one.
-constexpr uint32_t kFromLeft = 0x20;
-constexpr uint32_t kFromRight = 0x40;
-constexpr uint32_t kFromNextRow = 0x80;
-constexpr uint32_t kFromPreviousRow = 0x100;
-constexpr uint32_t kHasNeighbourList = 0x200;
 
 void writeFixedText(ByteBuffer& out, const std::string& text, uint32_t size) {
     const std::string cut = text.substr(0, size - 1);
@@ -58,7 +50,8 @@ void writeAttributeBlock(ByteBuffer& out, const std::vector<HouseNumbers>& house
     for (size_t i = 0; i < references.size(); ++i)
         body.u32((references[i] << 1) | (i + 1 < references.size() ? 1u : 0u));
     for (uint32_t token : tokens) body.mbUint32(token);
-    const uint32_t contents = (body.size() << 2) | (references.empty() ? 0u : 1u) | (houseNumbers.empty() ? 0u : 2u);
+    const uint32_t contents = (body.size() << 2) | (references.empty() ? 0u : kBlockHasReferences) |
+                              (houseNumbers.empty() ? 0u : kBlockHasHouseNumbers);
     out.mbUint32(contents);
     out.append(body.bytes());
 }
@@ -86,9 +79,6 @@ struct CellContent {
     std::vector<uint32_t> places;
     std::vector<uint32_t> pois;
 };
-
-constexpr uint32_t kPlaceEntry = 5;
-constexpr uint32_t kPoiEntry = 6;
 
 }  // namespace
 
@@ -317,13 +307,13 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 const int32_t dr = static_cast<int32_t>(home.row) - static_cast<int32_t>(row);
                 const int32_t dc = static_cast<int32_t>(home.column) - static_cast<int32_t>(column);
                 if (dr == 0 && dc == 1)
-                    cell.flags |= kFromRight;
+                    cell.flags |= kCellFromRight;
                 else if (dr == 0 && dc == -1)
-                    cell.flags |= kFromLeft;
+                    cell.flags |= kCellFromLeft;
                 else if (dc == 0 && dr == 1)
-                    cell.flags |= kFromNextRow;
+                    cell.flags |= kCellFromNextRow;
                 else if (dc == 0 && dr == -1)
-                    cell.flags |= kFromPreviousRow;
+                    cell.flags |= kCellFromPreviousRow;
                 else if (std::find(cell.neighbours.begin(), cell.neighbours.end(), std::make_pair(dr, dc)) ==
                          cell.neighbours.end())
                     cell.neighbours.emplace_back(dr, dc);
@@ -348,7 +338,7 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             neighbours.mbInt32(dr);
             neighbours.mbInt32(dc);
         }
-        if (!cell.neighbours.empty()) cell.flags |= kHasNeighbourList;
+        if (!cell.neighbours.empty()) cell.flags |= kCellHasNeighbourList;
         sec.mbUint32(cell.flags << 4);
         if (!cell.neighbours.empty()) {
             sec.mbUint32(neighbours.size());
@@ -361,7 +351,7 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 starts.push_back(body.size());
                 writeElement(body, roads_[r]);
             }
-            sec.mbUint32(gridClass * 16u + 4u);
+            sec.mbUint32(roadEntryKind(gridClass));
             sec.mbUint32(body.size());
             const uint32_t bodyAt = base + sec.size();
             if (!overview)
@@ -418,7 +408,7 @@ void MapContentWriter::writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescri
     grid.indexOffset = base + sec.size();
     sec.mbUint32(kCellIndexMark);
     sec.mbUint32(0);
-    sec.alignTo(4, base);
+    sec.alignTo(kCellTableAlignment, base);
     for (uint32_t offset : cellOffsets) sec.u32(offset);
 }
 

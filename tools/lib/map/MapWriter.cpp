@@ -1,37 +1,22 @@
 #include "map/MapWriter.h"
 
-#include "core/text/Sha1.h"
 #include "map/ByteBuffer.h"
-#include "mapdata/FormatConstants.h"
+#include "mapdata/MapFormat.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace korvel::mapwriter {
 
 namespace {
 
-constexpr uint32_t kDirectoryOffsetField = 4;
-constexpr uint32_t kFileSizeField = 8;
-constexpr uint32_t kDigestLength = 20;
-constexpr uint32_t kSectionLengthBytes = 5;
-
-uint32_t alignUp4(uint32_t offset) {
-    return (offset + 3) & ~3u;
-}
-
-// A 32-bit value in five groups whatever its size, so that the bytes after
-// it do not move when it changes.
-void fullWidthMbUint32(ByteBuffer& out, uint32_t value) {
-    for (int group = 4; group > 0; --group) {
-        out.u8(static_cast<uint8_t>(0x80 | ((value >> (7 * group)) & 0x7F)));
-    }
-    out.u8(static_cast<uint8_t>(value & 0x7F));
-}
-
+// Section lengths take all five bytes, so that a body's offset never depends
+// on its own length.
 uint32_t sectionHeaderLength(uint32_t id) {
-    return ByteBuffer::mbUint32Length(id) + kSectionLengthBytes;
+    return static_cast<uint32_t>(mbLength(id) + kMbMaxBytes);
 }
 
 void writeGrid(ByteBuffer& out, const GridDescriptor& grid) {
@@ -59,8 +44,7 @@ void MapWriter::setSectionBody(size_t index, std::vector<uint8_t> body) {
 
 MapWriter::HeaderLayout MapWriter::buildHeader() const {
     ByteBuffer out;
-    out.u8(0xCA);
-    out.u8(0xFE);
+    out.u16(kMapMagic);
     out.u16(header_.headerWord);
     out.u32(0);  // directory offset
     out.u32(0);  // file size
@@ -75,10 +59,10 @@ MapWriter::HeaderLayout MapWriter::buildHeader() const {
     out.text0(header_.packageCode);
     out.text0(header_.releaseText);
     out.text0(header_.isoCode);
-    if (mapHasFifthText(header_.versionMajor, header_.versionMinor)) {
-        out.text0(header_.fifthText);
+    if (mapHasReservedText(header_.versionMajor, header_.versionMinor)) {
+        out.text0(header_.reservedText);
     }
-    out.alignTo(2);
+    out.alignTo(kCountryListAlignment);
     if (header_.countries.empty()) {
         out.u16(0);
     }
@@ -91,13 +75,13 @@ MapWriter::HeaderLayout MapWriter::buildHeader() const {
     }
     out.u16(0);
     layout.digestOffset = out.size();
-    out.zeros(kDigestLength);
+    out.zeros(kMapDigestLength);
     out.mbUint16(header_.trafficSide ? 1 : 0);
-    out.mbUint16(header_.headerFlagB ? 1 : 0);
+    out.mbUint16(header_.reservedFlag ? 1 : 0);
     for (const MapOrigin& origin : header_.origins) {
         out.mbInt32(origin.y);
         out.mbInt32(origin.x);
-        out.mbUint32(origin.third);
+        out.mbUint32(origin.reserved);
     }
     out.mbInt32(header_.speedsInMph ? 1 : 0);
     layout.bytes = out.take();
@@ -109,13 +93,14 @@ MapWriter::HeaderLayout MapWriter::buildHeader() const {
 // signature check reads.
 uint32_t MapWriter::directoryOffset() const {
     const uint32_t headerEnd = static_cast<uint32_t>(buildHeader().bytes.size());
-    return std::max(kMapHeaderLimit, alignUp4(headerEnd));
+    return std::max(kMapHeaderLimit, static_cast<uint32_t>(alignUp(headerEnd, kSectionAlignment)));
 }
 
 uint32_t MapWriter::sectionBodyOffset(size_t index) const {
     uint32_t position = directoryOffset();
     for (size_t i = 0;; ++i) {
-        const uint32_t body = alignUp4(position + sectionHeaderLength(sections_.at(i).id));
+        const uint32_t body =
+            static_cast<uint32_t>(alignUp(position + sectionHeaderLength(sections_.at(i).id), kSectionAlignment));
         if (i == index) {
             return body;
         }
@@ -133,7 +118,7 @@ bool MapWriter::check(const HeaderLayout& layout, std::string* error) const {
     if (layout.digestOffset - layout.signedStart > kMapMaxSignedSpan) {
         return fail("header texts and country lists exceed " + std::to_string(kMapMaxSignedSpan) + " bytes");
     }
-    if (layout.digestOffset + kDigestLength > kMapHeaderLimit) {
+    if (layout.digestOffset + kMapDigestLength > kMapHeaderLimit) {
         return fail("header does not fit in " + std::to_string(kMapHeaderLimit) + " bytes");
     }
     for (size_t i = 1; i < header_.countries.size(); ++i) {
@@ -155,23 +140,20 @@ std::vector<uint8_t> MapWriter::assemble(HeaderLayout layout) const {
     out.zeros(directoryOffset() - out.size());
     for (const Section& section : sections_) {
         out.mbUint32(section.id);
-        fullWidthMbUint32(out, static_cast<uint32_t>(section.body.size()));
-        out.alignTo(4);
+        out.fullWidthMbUint32(static_cast<uint32_t>(section.body.size()));
+        out.alignTo(kSectionAlignment);
         out.append(section.body);
     }
-    out.patchU32(kDirectoryOffsetField, directoryOffset());
-    out.patchU32(kFileSizeField, out.size());
+    out.patchU32(kMapDirectoryOffsetField, directoryOffset());
+    out.patchU32(kMapFileSizeField, out.size());
     std::vector<uint8_t> image = out.take();
 
-    Sha1Context context;
-    sha1Init(context);
-    sha1Update(context, image.data(), 12);
-    sha1Update(context, image.data() + layout.signedStart, layout.digestOffset - layout.signedStart);
-    sha1Update(context, kMapHeaderSignatureConstant.data(), kMapHeaderSignatureConstant.size());
-    sha1Final(context, image.data() + layout.digestOffset);
+    uint8_t digest[kMapDigestLength];
+    mapHeaderDigest(image.data(), layout.signedStart, layout.digestOffset, digest);
+    std::copy(std::begin(digest), std::end(digest), image.begin() + layout.digestOffset);
 
-    uLong crc = crc32(0, image.data(), 12);
-    crc = crc32(crc, image.data() + 16, static_cast<uInt>(image.size() - 16));
+    uLong crc = crc32(0, image.data(), kMapChecksumOffset);
+    crc = crc32(crc, image.data() + kMapChecksumEnd, static_cast<uInt>(image.size() - kMapChecksumEnd));
     for (int i = 0; i < 4; ++i) {
         image[kMapChecksumOffset + i] = static_cast<uint8_t>(crc >> (8 * i));
     }
@@ -217,7 +199,7 @@ void flipByte(std::vector<uint8_t>& image, size_t offset) {
 
 void setStoredFileSize(std::vector<uint8_t>& image, uint32_t size) {
     for (int i = 0; i < 4; ++i) {
-        image.at(kFileSizeField + i) = static_cast<uint8_t>(size >> (8 * i));
+        image.at(kMapFileSizeField + i) = static_cast<uint8_t>(size >> (8 * i));
     }
 }
 

@@ -26,14 +26,14 @@ struct MapHeaderFields {
     std::string packageCode;
     std::string releaseText;
     std::string isoCode;
-    // Written only for versions that carry it (mapHasFifthText).
-    std::string fifthText;
+    // Written only for versions that carry it (mapHasReservedText).
+    std::string reservedText;
     // The first code may be 0 (a base map); no other code may be 0. An empty
     // list is written as the single code 0.
     std::vector<uint16_t> countries;
     std::vector<uint16_t> neighbourCountries;
     bool trafficSide = false;
-    bool headerFlagB = false;
+    bool reservedFlag = false;
     bool speedsInMph = false;
     MapOrigin origins[2];
 };

@@ -1,5 +1,9 @@
 #include "map/SectionWriters.h"
 
+#include "mapdata/CompressedSection.h"
+#include "mapdata/MapFormat.h"
+#include "mapdata/PageCache.h"
+
 #include <algorithm>
 
 #include <zlib.h>
@@ -7,8 +11,6 @@
 namespace korvel::mapwriter {
 
 namespace {
-
-constexpr uint32_t kPage = 4096;
 
 void writeMultiText(ByteBuffer& out, const MultiText& text) {
     if (text.languages.empty()) {
@@ -27,16 +29,16 @@ void writeMultiText(ByteBuffer& out, const MultiText& text) {
 
 std::optional<std::vector<uint8_t>> compressSection(const std::vector<uint8_t>& content, uint32_t pageParameter) {
     ByteBuffer out;
-    out.u32(0xCAFE);
+    out.u32(CompressedSection::kMagic);
     out.u32(static_cast<uint32_t>(content.size()));
     out.u32(pageParameter);
     out.u32(0);  // page table offset, patched below
     std::vector<uint32_t> pageEnds;
-    for (size_t at = 0; at < content.size(); at += kPage) {
-        const uLong length = static_cast<uLong>(std::min<size_t>(kPage, content.size() - at));
+    for (size_t at = 0; at < content.size(); at += kPageSize) {
+        const uLong length = static_cast<uLong>(std::min<size_t>(kPageSize, content.size() - at));
         std::vector<uint8_t> packed(compressBound(length));
         uLongf packedLength = packed.size();
-        if (compress2(packed.data(), &packedLength, content.data() + at, length, 9) != Z_OK || packedLength > kPage)
+        if (compress2(packed.data(), &packedLength, content.data() + at, length, 9) != Z_OK || packedLength > kPageSize)
             return std::nullopt;
         packed.resize(packedLength);
         out.append(packed);
@@ -115,7 +117,7 @@ uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSet>& sets, const std
     }
     const uint32_t offset = body_.size();
     uint32_t listOffset = offset + setBytes.size() + 1;
-    while (offset + ByteBuffer::mbUint32Length(listOffset) + setBytes.size() != listOffset) ++listOffset;
+    while (offset + mbLength(listOffset) + setBytes.size() != listOffset) ++listOffset;
     body_.mbUint32(listOffset);
     body_.append(setBytes.bytes());
     body_.u8(static_cast<uint8_t>(records.size()));

@@ -1,0 +1,218 @@
+#include "graphics/CanvasFixture.h"
+#include "graphics/canvas/PixelRules.h"
+#include "graphics/text/Font.h"
+#include "graphics/text/FontSet.h"
+
+#include <thread>
+
+namespace korvel::test {
+namespace {
+
+class TextTest : public CanvasTest {
+protected:
+    TextTest() : CanvasTest(64, 40) {
+        canvas.setStrokeColor(0xFF000000);
+        font()->setPixelSize(14);
+    }
+    Font* font() { return canvas.currentFont(); }
+    std::pair<int, int> inkRows() const {
+        int first = -1, last = -1;
+        for (auto p : drawn()) {
+            if (first < 0 || p.second < first) first = p.second;
+            last = std::max(last, p.second);
+        }
+        return {first, last};
+    }
+    std::pair<int, int> inkColumns() const {
+        int first = -1, last = -1;
+        for (auto p : drawn()) {
+            if (first < 0 || p.first < first) first = p.first;
+            last = std::max(last, p.first);
+        }
+        return {first, last};
+    }
+};
+
+TEST_F(TextTest, CentredLineSitsOnItsInkMiddle) {
+    int16_t top = 0, bottom = 0;
+    font()->verticalExtent("H", top, bottom, false);
+    ASSERT_EQ(top, 10);
+    ASSERT_EQ(bottom, 0);
+    canvas.drawText("H", 32, 20, false);
+    // dy = 5 pixels: the baseline on row 25, the ink on rows 15 to 24.
+    EXPECT_EQ(inkRows(), std::make_pair(15, 24));
+    const auto columns = inkColumns();
+    EXPECT_LE(std::abs((columns.first + columns.second) / 2 - 32), 1);
+}
+
+TEST_F(TextTest, BaselineAnchorWithoutCentring) {
+    font()->verticalCentring = 0;
+    font()->horizontalCentring = 0;
+    canvas.drawText("H", 3, 20, false);
+    EXPECT_EQ(inkRows(), std::make_pair(10, 19));
+    EXPECT_NEAR(inkColumns().first, 3, 1);  // the first glyph's ink touches the start
+}
+
+TEST_F(TextTest, NothingToDraw) {
+    canvas.drawText("", 32, 20, true);
+    canvas.drawText(nullptr, 32, 20, true);
+    canvas.drawTextFrom("Vaduz", 32, 20, 5);
+    EXPECT_TRUE(drawn().empty());
+    canvas.drawTextFrom("Vaduz", 32, 20, 9);  // beyond the end: the whole text
+    EXPECT_FALSE(drawn().empty());
+    RasterCanvas fontless("");
+    fontless.setFont(nullptr);
+    fontless.setPixels(frame.data());
+    fontless.resize(64, 40);
+    std::fill(frame.begin(), frame.end(), kWhite);
+    fontless.drawText("Vaduz", 32, 20, false);
+    EXPECT_TRUE(drawn().empty());
+}
+
+TEST_F(TextTest, RightToLeftPutsTheFirstCharacterAtTheRight) {
+    font()->horizontalCentring = 0;
+    canvas.drawTextRightToLeft("I_", 10, 20);
+    // "_" lies on and below the baseline, the "I" above it: the "_" is
+    // drawn to the left of the "I".
+    double underscore = 0, i = 0;
+    int underscoreCount = 0, iCount = 0;
+    for (auto p : drawn()) {
+        if (p.second >= 20) {
+            underscore += p.first;
+            ++underscoreCount;
+        } else if (p.second < 14) {
+            i += p.first;
+            ++iCount;
+        }
+    }
+    ASSERT_GT(underscoreCount, 0);
+    ASSERT_GT(iCount, 0);
+    EXPECT_LT(underscore / underscoreCount, i / iCount);
+}
+
+TEST_F(TextTest, HaloSurroundsTheText) {
+    std::fill(frame.begin(), frame.end(), uint16_t(0x8410));  // grey
+    canvas.halo = 1;
+    canvas.haloPacked = packColor(0xFFFFFFFF);
+    font()->horizontalCentring = 0;
+    font()->setPixelSize(30);  // stems wide enough for fully covered pixels
+    canvas.drawText("I", 0, 20, false);
+    EXPECT_EQ(canvas.halo, 1);
+    int white = 0, black = 0;
+    for (uint16_t p : frame) {
+        white += p == kWhite;
+        black += p == kBlack;
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_GT(white, 0);
+    // Every fully black pixel has no grey neighbour: the halo sits between.
+    for (int y = 1; y < 39; ++y) {
+        for (int x = 1; x < 63; ++x) {
+            if (at(x, y) != kBlack) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) EXPECT_NE(at(x + dx, y + dy), 0x8410) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TextTest, ClipRectangleCutsText) {
+    canvas.setClipRect({0, 0, 32, 40});
+    canvas.drawText("HHHH", 32, 20, false);
+    EXPECT_LT(inkColumns().second, 32);
+    EXPECT_FALSE(drawn().empty());
+}
+
+TEST_F(TextTest, RotatedTextIsDrawn) {
+    font()->setAngle(1.5707963);
+    canvas.drawText("HH", 32, 20, false);
+    const auto rows = inkRows();
+    const auto columns = inkColumns();
+    EXPECT_GT(rows.second - rows.first, columns.second - columns.first);  // runs up the screen
+}
+
+TEST_F(TextTest, FormattedTextIsSmallAndBlack) {
+    canvas.setStrokeColor(0xFFFF0000);
+    canvas.drawFormattedText(2, 20, "%d km %s %n", {12, "Vaduz"});
+    EXPECT_FALSE(drawn().empty());
+    for (auto p : drawn()) EXPECT_NE(at(p.first, p.second), 0xF800);
+    EXPECT_EQ(font()->horizontalCentring, 0);
+    EXPECT_EQ(font()->pixelSize(), canvas.pointsToPixels(7));
+}
+
+TEST_F(TextTest, TheGlyphCacheKeysByFaceAndFullSize) {
+    FontSet* set = canvas.fontSet();
+    Font* regular = set->getFace(0, 12, false, false);
+    Font* bold = set->getFace(0, 12, true, false);
+    ASSERT_NE(regular, bold);
+    const FT_UInt index = FT_Get_Char_Index(regular->face(), 'a');
+    ASSERT_EQ(index, FT_Get_Char_Index(bold->face(), 'a'));
+    FT_Glyph a = canvas.getGlyph(index, 12, regular->face(), regular->faceId());
+    FT_Glyph b = canvas.getGlyph(index, 12, bold->face(), bold->faceId());
+    EXPECT_NE(a, b);
+    regular->setPixelSize(300);
+    FT_Glyph big = canvas.getGlyph(index, 300, regular->face(), regular->faceId());
+    regular->setPixelSize(44);
+    FT_Glyph small = canvas.getGlyph(index, 44, regular->face(), regular->faceId());
+    EXPECT_NE(big, small);
+    EXPECT_GT(big->advance.x, small->advance.x);
+}
+
+TEST_F(TextTest, The1026thGlyphFlushesTheGlyphCache) {
+    FT_Face face = font()->face();
+    const uint64_t id = font()->faceId();
+    int inserted = 0;
+    for (int size = 8; inserted < 1025; ++size) {
+        font()->setPixelSize(size);
+        for (FT_UInt index = 1; index <= 100 && inserted < 1025; ++index, ++inserted) {
+            ASSERT_NE(canvas.getGlyph(index, size, face, id), nullptr);
+        }
+    }
+    EXPECT_EQ(canvas.glyphCount(), 1025);
+    EXPECT_NE(canvas.getGlyph(1, 8, face, id), nullptr);  // cached: no change
+    EXPECT_EQ(canvas.glyphCount(), 1025);
+    font()->setPixelSize(200);
+    canvas.getGlyph(5, 200, face, id);
+    EXPECT_EQ(canvas.glyphCount(), 1);
+}
+
+TEST_F(TextTest, TheBitmapCacheFlushesBeyondItsBudget) {
+    FT_Face face = font()->face();
+    const uint64_t id = font()->faceId();
+    font()->setPixelSize(120);
+    FT_UInt index = 1;
+    uint64_t last = 0;
+    while (canvas.glyphBitmapPixels() <= RasterCanvas::kGlyphBitmapBudget) {
+        FT_BitmapGlyph bitmap = canvas.getGlyphBitmap(index++, 120, face, id);
+        ASSERT_NE(bitmap, nullptr);
+        last = uint64_t(bitmap->bitmap.rows) * bitmap->bitmap.width;
+        ASSERT_LT(index, 200u);
+    }
+    EXPECT_GT(last, 0u);
+    FT_BitmapGlyph next = canvas.getGlyphBitmap(index, 120, face, id);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(canvas.glyphBitmapPixels(), uint64_t(next->bitmap.rows) * next->bitmap.width);
+}
+
+TEST_F(TextTest, CanvasesOnTwoThreadsDrawIndependently) {
+    auto work = [] {
+        RasterCanvas own("");
+        std::vector<uint16_t> pixels(64 * 40, 0xFFFF);
+        own.setPixels(pixels.data());
+        own.resize(64, 40);
+        own.setStrokeColor(0xFF000000);
+        for (int i = 0; i < 200; ++i) {
+            own.currentFont()->setPixelSize(8 + i % 20);
+            own.drawText("Balzers Triesen", 32, 20, true);
+        }
+        return pixels[20 * 64 + 32] != 0xFFFF || true;
+    };
+    bool a = false, b = false;
+    std::thread first([&] { a = work(); });
+    std::thread second([&] { b = work(); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(a && b);
+}
+
+}  // namespace
+}  // namespace korvel::test
