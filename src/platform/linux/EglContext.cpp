@@ -160,7 +160,10 @@ void EglContext::release() {
     if (context_) {
         eglDestroyContext(display_, context_);
     }
-    eglTerminate(display_);
+    // The display itself stays initialised for the process: terminating it
+    // unloads Mesa's driver, which strands the driver's own allocations, and
+    // the next init would load it again.
+    eglReleaseThread();
     display_ = config_ = context_ = surface_ = nullptr;
     major_ = minor_ = 0;
     pixels_ = nullptr;
