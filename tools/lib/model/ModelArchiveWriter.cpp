@@ -3,6 +3,8 @@
 #include "graphics/3d/ModelStream.h"
 #include "graphics/3d/Scene.h"
 
+#include <cstring>
+
 namespace korvel::modelwriter {
 namespace {
 
@@ -67,6 +69,35 @@ std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int3
     stream.open();
     scene.save(stream);
     return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+}
+
+std::string buildObjectSection(const ObjectSection& section) {
+    std::string out;
+    out.push_back(char(0xCA));
+    out.push_back(char(0xC0));
+    put32(out, section.version);
+    std::string name = section.name.substr(0, 79);
+    name.resize(80, '\0');
+    std::string label = section.label.substr(0, 31);
+    label.resize(32, '\0');
+    out += name + label;
+    uint32_t scaleBits = 0;
+    static_assert(sizeof scaleBits == sizeof section.modelScale);
+    std::memcpy(&scaleBits, &section.modelScale, 4);
+    put32(out, scaleBits);
+    put32(out, section.maxHeight);
+    out.push_back(char(section.models.size() & 0xFF));
+    out.push_back(char(section.models.size() >> 8));
+    out.push_back(char(section.objects.size() & 0xFF));
+    out.push_back(char(section.objects.size() >> 8));
+    put32(out, uint32_t(134 + 64 * section.objects.size()));
+    for (const ObjectRecord& r : section.objects) {
+        put32(out, r.id);
+        for (int32_t v : r.position) put32(out, uint32_t(v));
+        for (int32_t v : r.bounds) put32(out, uint32_t(v));
+        for (uint32_t v : r.levelEnds) put32(out, v);
+    }
+    return out + buildModelArchive(section.models);
 }
 
 }  // namespace korvel::modelwriter
