@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::RawTextureDecoder raw(&stream);
     korvel::BmpTextureDecoder bmp(&stream);
     korvel::TgaTextureDecoder tga(&stream);
-    for (korvel::TextureDecoder* decoder : {static_cast<korvel::TextureDecoder*>(&raw),
-                                            static_cast<korvel::TextureDecoder*>(&bmp),
-                                            static_cast<korvel::TextureDecoder*>(&tga)}) {
+    for (korvel::TextureDecoder* decoder :
+         {static_cast<korvel::TextureDecoder*>(&raw), static_cast<korvel::TextureDecoder*>(&bmp),
+          static_cast<korvel::TextureDecoder*>(&tga)}) {
         stream.seek(0);
         exercise(*decoder);
     }

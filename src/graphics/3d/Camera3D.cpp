@@ -14,11 +14,17 @@ std::atomic<uint16_t> gLastSerial{0};
 
 }  // namespace
 
-Camera3D::Camera3D() : serial_(uint16_t(++gLastSerial)) { reset(); }
+Camera3D::Camera3D() : serial_(uint16_t(++gLastSerial)) {
+    reset();
+}
 
-Camera3D::Camera3D(const FixedVec3& position) : Camera3D() { position_ = position; }
+Camera3D::Camera3D(const FixedVec3& position) : Camera3D() {
+    position_ = position;
+}
 
-uint16_t Camera3D::lastSerial() { return gLastSerial.load(); }
+uint16_t Camera3D::lastSerial() {
+    return gLastSerial.load();
+}
 
 void Camera3D::reset() {
     side_ = {kFixedOne, 0, 0};

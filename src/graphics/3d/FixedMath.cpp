@@ -61,9 +61,13 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 }  // namespace
 
-Fixed fixedSin(Fixed x) { return tableWave(turns(x)); }
+Fixed fixedSin(Fixed x) {
+    return tableWave(turns(x));
+}
 
-Fixed fixedCos(Fixed x) { return tableWave(turns(x) + 16384u); }
+Fixed fixedCos(Fixed x) {
+    return tableWave(turns(x) + 16384u);
+}
 
 Fixed fixedSqrt(Fixed x) {
     if (x <= 0) {
@@ -98,19 +102,45 @@ Fixed dot(const FixedVec3& a, const FixedVec3& b) {
     return Fixed(((int64_t(a.x) * b.x) + (int64_t(a.y) * b.y) + (int64_t(a.z) * b.z)) >> 16);
 }
 
-FixedVec3 operator+(const FixedVec3& a, const FixedVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-FixedVec3 operator-(const FixedVec3& a, const FixedVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-FixedVec3 operator-(const FixedVec3& a) { return {-a.x, -a.y, -a.z}; }
-FixedVec3 operator*(const FixedVec3& a, Fixed s) { return {fixedMul(a.x, s), fixedMul(a.y, s), fixedMul(a.z, s)}; }
+FixedVec3 operator+(const FixedVec3& a, const FixedVec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+FixedVec3 operator-(const FixedVec3& a, const FixedVec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+FixedVec3 operator-(const FixedVec3& a) {
+    return {-a.x, -a.y, -a.z};
+}
+FixedVec3 operator*(const FixedVec3& a, Fixed s) {
+    return {fixedMul(a.x, s), fixedMul(a.y, s), fixedMul(a.z, s)};
+}
 
-void rotateVectorX(FixedVec3& v, Fixed degrees) { rotatePairFixed(v.y, v.z, degrees); }
-void rotateVectorY(FixedVec3& v, Fixed degrees) { rotatePairFixed(v.z, v.x, degrees); }
-void rotateVectorZ(FixedVec3& v, Fixed degrees) { rotatePairFixed(v.x, v.y, degrees); }
-void rotateVectorX(FloatVec3& v, float degrees) { rotatePair<FloatVec3>(v.y, v.z, degrees * kDegree); }
-void rotateVectorY(FloatVec3& v, float degrees) { rotatePair<FloatVec3>(v.z, v.x, degrees * kDegree); }
-void rotateVectorZ(FloatVec3& v, float degrees) { rotatePair<FloatVec3>(v.x, v.y, degrees * kDegree); }
-void rotateVectorX(DoubleVec3& v, double degrees) { rotatePair<DoubleVec3>(v.y, v.z, degrees * kDegree); }
-void rotateVectorY(DoubleVec3& v, double degrees) { rotatePair<DoubleVec3>(v.z, v.x, degrees * kDegree); }
-void rotateVectorZ(DoubleVec3& v, double degrees) { rotatePair<DoubleVec3>(v.x, v.y, degrees * kDegree); }
+void rotateVectorX(FixedVec3& v, Fixed degrees) {
+    rotatePairFixed(v.y, v.z, degrees);
+}
+void rotateVectorY(FixedVec3& v, Fixed degrees) {
+    rotatePairFixed(v.z, v.x, degrees);
+}
+void rotateVectorZ(FixedVec3& v, Fixed degrees) {
+    rotatePairFixed(v.x, v.y, degrees);
+}
+void rotateVectorX(FloatVec3& v, float degrees) {
+    rotatePair<FloatVec3>(v.y, v.z, degrees * kDegree);
+}
+void rotateVectorY(FloatVec3& v, float degrees) {
+    rotatePair<FloatVec3>(v.z, v.x, degrees * kDegree);
+}
+void rotateVectorZ(FloatVec3& v, float degrees) {
+    rotatePair<FloatVec3>(v.x, v.y, degrees * kDegree);
+}
+void rotateVectorX(DoubleVec3& v, double degrees) {
+    rotatePair<DoubleVec3>(v.y, v.z, degrees * kDegree);
+}
+void rotateVectorY(DoubleVec3& v, double degrees) {
+    rotatePair<DoubleVec3>(v.z, v.x, degrees * kDegree);
+}
+void rotateVectorZ(DoubleVec3& v, double degrees) {
+    rotatePair<DoubleVec3>(v.x, v.y, degrees * kDegree);
+}
 
 }  // namespace korvel

@@ -29,14 +29,24 @@ struct DoubleVec3 {
 };
 
 // (64-bit a·b) >> 16, truncated to 32 bits.
-constexpr Fixed fixedMul(Fixed a, Fixed b) { return Fixed((int64_t(a) * b) >> 16); }
+constexpr Fixed fixedMul(Fixed a, Fixed b) {
+    return Fixed((int64_t(a) * b) >> 16);
+}
 // (a << 16) / b in 64 bits, truncated; 0 for b = 0 instead of a trap.
-constexpr Fixed fixedDiv(Fixed a, Fixed b) { return b == 0 ? 0 : Fixed((int64_t(a) * 65536) / b); }
-constexpr Fixed toFixed(double v) { return Fixed(v * 65536.0); }
-constexpr double fromFixed(Fixed v) { return v / 65536.0; }
+constexpr Fixed fixedDiv(Fixed a, Fixed b) {
+    return b == 0 ? 0 : Fixed((int64_t(a) * 65536) / b);
+}
+constexpr Fixed toFixed(double v) {
+    return Fixed(v * 65536.0);
+}
+constexpr double fromFixed(Fixed v) {
+    return v / 65536.0;
+}
 
 // Degrees in 16.16 to radians in 16.16.
-constexpr Fixed degreesToRadians(Fixed degrees) { return Fixed((int64_t(degrees) * 1143) >> 16); }
+constexpr Fixed degreesToRadians(Fixed degrees) {
+    return Fixed((int64_t(degrees) * 1143) >> 16);
+}
 
 // Sine and cosine of an angle in radians (16.16) from the quarter-wave table.
 Fixed fixedSin(Fixed x);

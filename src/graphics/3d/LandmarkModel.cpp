@@ -27,7 +27,9 @@ bool LandmarkModel::setLevelEnds(uint8_t count, const uint32_t* ends) {
     return true;
 }
 
-void LandmarkModel::setLevel(uint8_t level) { level_ = std::min(level, levelCount()); }
+void LandmarkModel::setLevel(uint8_t level) {
+    level_ = std::min(level, levelCount());
+}
 
 bool LandmarkModel::isLevelLoaded(uint8_t level) const {
     if (level == 0) {
@@ -119,8 +121,8 @@ void LandmarkModel::drawBox(bool plain) const {
             normals[4 * f + v] = faces[f][0];
         }
         const uint16_t base = uint16_t(4 * f);
-        const uint16_t face[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
-                                  uint16_t(base + 3)};
+        const uint16_t face[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                  base, uint16_t(base + 2), uint16_t(base + 3)};
         std::copy(face, face + 6, indices + 6 * f);
     }
     glVertexPointer(3, GL_FIXED, 0, vertices);

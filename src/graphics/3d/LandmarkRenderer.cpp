@@ -9,6 +9,8 @@ namespace {
 
 std::unique_ptr<LandmarkRenderer> gRenderer;
 
+// The GL token of each capability index, five to a line.
+// clang-format off
 constexpr GLenum kCapTokens[LandmarkRenderer::kCapCount] = {
     GL_FOG,         GL_LIGHTING,         GL_TEXTURE_2D,     GL_CULL_FACE,          GL_ALPHA_TEST,
     GL_BLEND,       GL_COLOR_LOGIC_OP,   GL_DITHER,         GL_STENCIL_TEST,       GL_DEPTH_TEST,
@@ -17,6 +19,7 @@ constexpr GLenum kCapTokens[LandmarkRenderer::kCapCount] = {
     GL_SCISSOR_TEST, GL_COLOR_MATERIAL,  GL_NORMALIZE,      GL_RESCALE_NORMAL,     GL_POLYGON_OFFSET_FILL,
     GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,    GL_COLOR_ARRAY,    GL_TEXTURE_COORD_ARRAY, GL_MULTISAMPLE,
     GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE};
+// clang-format on
 
 constexpr Fixed kTenth = 6553;  // 0.1, truncated
 
@@ -29,9 +32,13 @@ LandmarkRenderer& LandmarkRenderer::instance() {
     return *gRenderer;
 }
 
-bool LandmarkRenderer::exists() { return gRenderer != nullptr; }
+bool LandmarkRenderer::exists() {
+    return gRenderer != nullptr;
+}
 
-void LandmarkRenderer::destroyInstance() { gRenderer.reset(); }
+void LandmarkRenderer::destroyInstance() {
+    gRenderer.reset();
+}
 
 std::recursive_mutex& LandmarkRenderer::lock() {
     static std::recursive_mutex mutex;
@@ -53,7 +60,9 @@ LandmarkRenderer::~LandmarkRenderer() {
     context_.release();
 }
 
-void LandmarkRenderer::setModelStore(std::unique_ptr<ModelStore> store) { store_ = std::move(store); }
+void LandmarkRenderer::setModelStore(std::unique_ptr<ModelStore> store) {
+    store_ = std::move(store);
+}
 
 Projection* LandmarkRenderer::selectProjection(int kind) {
     current_ = kind == 1 ? static_cast<Projection*>(&perspective_) : static_cast<Projection*>(&ortho_);

@@ -16,7 +16,9 @@ namespace {
 uint32_t le32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 std::string zeroTerminated(const uint8_t* p, std::size_t capacity) {
     const auto* text = reinterpret_cast<const char*>(p);
@@ -44,7 +46,9 @@ std::unique_ptr<LandmarkModel> landmarkFrom(const uint8_t* record) {
 
 }  // namespace
 
-Map3DObjects::~Map3DObjects() { clear(); }
+Map3DObjects::~Map3DObjects() {
+    clear();
+}
 
 void Map3DObjects::installModelStore() {
     std::lock_guard lock(LandmarkRenderer::lock());
@@ -146,12 +150,18 @@ const Map3DSectionInfo* Map3DObjects::find(const std::string& path) const {
     return it == sections_.end() ? nullptr : &it->second;
 }
 
-bool Map3DObjects::isLoaded(const std::string& path) const { return find(path) && find(path)->loaded; }
-bool Map3DObjects::isVersionOk(const std::string& path) const { return find(path) && find(path)->versionOk; }
+bool Map3DObjects::isLoaded(const std::string& path) const {
+    return find(path) && find(path)->loaded;
+}
+bool Map3DObjects::isVersionOk(const std::string& path) const {
+    return find(path) && find(path)->versionOk;
+}
 uint32_t Map3DObjects::objectCount(const std::string& path) const {
     return find(path) ? find(path)->objectCount : 0;
 }
-std::string Map3DObjects::setName(const std::string& path) const { return find(path) ? find(path)->name : ""; }
+std::string Map3DObjects::setName(const std::string& path) const {
+    return find(path) ? find(path)->name : "";
+}
 std::string Map3DObjects::versionText(const std::string& path) const {
     return find(path) ? find(path)->versionText : "";
 }

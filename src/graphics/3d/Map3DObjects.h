@@ -11,10 +11,10 @@
 namespace korvel {
 
 struct Map3DSectionInfo {
-    bool loaded = false;     // the section's models were registered
-    bool versionOk = false;  // the header has version 8
-    std::string name;        // the set name
-    std::string versionText; // "<version> - <label>", as far as read
+    bool loaded = false;      // the section's models were registered
+    bool versionOk = false;   // the header has version 8
+    std::string name;         // the set name
+    std::string versionText;  // "<version> - <label>", as far as read
     uint32_t objectCount = 0;
 };
 

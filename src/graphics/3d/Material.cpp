@@ -9,7 +9,9 @@
 
 namespace korvel {
 
-Material::~Material() { releaseTexture(); }
+Material::~Material() {
+    releaseTexture();
+}
 
 bool Material::read(ModelStream& s) {
     return readUInt32(s, textureId_) && readFixedWords(s, ambient_.data(), 4) &&
@@ -68,7 +70,8 @@ bool Material::loadTexture() {
     if (!stream) {
         return false;
     }
-    setTextureWrap((flags_ & kRepeatS) ? GL_REPEAT : GL_CLAMP_TO_EDGE, (flags_ & kRepeatT) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    setTextureWrap((flags_ & kRepeatS) ? GL_REPEAT : GL_CLAMP_TO_EDGE,
+                   (flags_ & kRepeatT) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     if (textureId_ != 0) {
         texture_ = r.textureCache().acquire(textureId_, stream.get());
     }

@@ -9,8 +9,12 @@
 namespace korvel {
 namespace {
 
-inline Fixed mul(Fixed a, Fixed b) { return fixedMul(a, b); }
-inline float mul(float a, float b) { return a * b; }
+inline Fixed mul(Fixed a, Fixed b) {
+    return fixedMul(a, b);
+}
+inline float mul(float a, float b) {
+    return a * b;
+}
 
 template <typename T>
 void identityOf(T m[16]) {
@@ -126,14 +130,30 @@ bool unProjectOf(const T win[3], const T modelview[16], const T projection[16], 
 
 }  // namespace
 
-void identityMatrix(Fixed m[16]) { identityOf(m); }
-void identityMatrix(float m[16]) { identityOf(m); }
-void multiplyMatrices(const Fixed a[16], const Fixed b[16], Fixed out[16]) { multiplyOf(a, b, out); }
-void multiplyMatrices(const float a[16], const float b[16], float out[16]) { multiplyOf(a, b, out); }
-void multiplyMatrixVector(const Fixed m[16], const Fixed in[4], Fixed out[4]) { multiplyVectorOf(m, in, out); }
-void multiplyMatrixVector(const float m[16], const float in[4], float out[4]) { multiplyVectorOf(m, in, out); }
-bool invertMatrix(const Fixed m[16], Fixed out[16]) { return invertOf(m, out, 65536.0); }
-bool invertMatrix(const float m[16], float out[16]) { return invertOf(m, out, 1.0); }
+void identityMatrix(Fixed m[16]) {
+    identityOf(m);
+}
+void identityMatrix(float m[16]) {
+    identityOf(m);
+}
+void multiplyMatrices(const Fixed a[16], const Fixed b[16], Fixed out[16]) {
+    multiplyOf(a, b, out);
+}
+void multiplyMatrices(const float a[16], const float b[16], float out[16]) {
+    multiplyOf(a, b, out);
+}
+void multiplyMatrixVector(const Fixed m[16], const Fixed in[4], Fixed out[4]) {
+    multiplyVectorOf(m, in, out);
+}
+void multiplyMatrixVector(const float m[16], const float in[4], float out[4]) {
+    multiplyVectorOf(m, in, out);
+}
+bool invertMatrix(const Fixed m[16], Fixed out[16]) {
+    return invertOf(m, out, 65536.0);
+}
+bool invertMatrix(const float m[16], float out[16]) {
+    return invertOf(m, out, 1.0);
+}
 
 void perspectiveMatrix(Fixed fovyDegrees, Fixed aspect, Fixed zNear, Fixed zFar, Fixed m[16], bool& valid) {
     const Fixed a = Fixed((int64_t(fovyDegrees) * 571) >> 16);

@@ -44,8 +44,8 @@ void ModelStore::removeSource(const ModelSource* source) {
 }
 
 void ModelStore::removeOne(const ModelSource& source, bool releaseFile) {
-    auto found = std::find_if(sources_.begin(), sources_.end(),
-                              [&](const auto& record) { return sameSource(source, *record); });
+    auto found =
+        std::find_if(sources_.begin(), sources_.end(), [&](const auto& record) { return sameSource(source, *record); });
     if (found == sources_.end()) {
         return;
     }
@@ -90,7 +90,9 @@ uintptr_t ModelStore::userData(uint32_t id) const {
     return it == entries_.end() ? 0 : it->second.userData;
 }
 
-ModelFileStore::~ModelFileStore() { removeAll(); }
+ModelFileStore::~ModelFileStore() {
+    removeAll();
+}
 
 bool ModelFileStore::registerSource(const ModelSource& source, uint16_t count) {
     const ModelSource& record = appendSource(source);

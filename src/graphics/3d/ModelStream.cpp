@@ -102,7 +102,9 @@ bool ModelStream::seek(uint32_t position) {
     return true;
 }
 
-bool ModelStream::setWindow(uint32_t, uint32_t) { return false; }
+bool ModelStream::setWindow(uint32_t, uint32_t) {
+    return false;
+}
 
 void ModelMemoryStream::setSource(File* file, uint32_t offset, uint32_t length) {
     if (isOpen()) {
@@ -154,7 +156,9 @@ bool ModelMemoryStream::setWindow(uint32_t offset, uint32_t length) {
     return true;
 }
 
-ModelFileStream::~ModelFileStream() { close(); }
+ModelFileStream::~ModelFileStream() {
+    close();
+}
 
 void ModelFileStream::setPath(const char* path) {
     if (!isOpen()) {
@@ -197,7 +201,9 @@ void ModelFileStream::close() {
     ModelStream::close();
 }
 
-bool ModelFileStream::isOpen() const { return file_ != nullptr && ModelStream::isOpen(); }
+bool ModelFileStream::isOpen() const {
+    return file_ != nullptr && ModelStream::isOpen();
+}
 
 namespace {
 
@@ -231,12 +237,22 @@ bool writeValue(ModelStream& s, T value, ByteOrder file, ByteOrder host) {
 
 }  // namespace
 
-bool readUInt16(ModelStream& s, uint16_t& v, ByteOrder f, ByteOrder h) { return readValue(s, v, f, h); }
-bool readUInt32(ModelStream& s, uint32_t& v, ByteOrder f, ByteOrder h) { return readValue(s, v, f, h); }
-bool writeUInt16(ModelStream& s, uint16_t v, ByteOrder f, ByteOrder h) { return writeValue(s, v, f, h); }
-bool writeUInt32(ModelStream& s, uint32_t v, ByteOrder f, ByteOrder h) { return writeValue(s, v, f, h); }
+bool readUInt16(ModelStream& s, uint16_t& v, ByteOrder f, ByteOrder h) {
+    return readValue(s, v, f, h);
+}
+bool readUInt32(ModelStream& s, uint32_t& v, ByteOrder f, ByteOrder h) {
+    return readValue(s, v, f, h);
+}
+bool writeUInt16(ModelStream& s, uint16_t v, ByteOrder f, ByteOrder h) {
+    return writeValue(s, v, f, h);
+}
+bool writeUInt32(ModelStream& s, uint32_t v, ByteOrder f, ByteOrder h) {
+    return writeValue(s, v, f, h);
+}
 
-uint32_t remainingBytes(const ModelStream& s) { return s.size() - s.tell(); }
+uint32_t remainingBytes(const ModelStream& s) {
+    return s.size() - s.tell();
+}
 
 bool readFixedWords(ModelStream& s, Fixed* words, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {

@@ -56,8 +56,12 @@ Fixed Projection::aspect() const {
     return fixedDiv(volume_.right - volume_.left, volume_.top - volume_.bottom);
 }
 
-Fixed Projection::halfWidth() const { return Fixed((int64_t(volume_.right) - volume_.left) / 2); }
-Fixed Projection::halfHeight() const { return Fixed((int64_t(volume_.top) - volume_.bottom) / 2); }
+Fixed Projection::halfWidth() const {
+    return Fixed((int64_t(volume_.right) - volume_.left) / 2);
+}
+Fixed Projection::halfHeight() const {
+    return Fixed((int64_t(volume_.top) - volume_.bottom) / 2);
+}
 
 int Projection::classifyBox(const Bounds& b) const {
     bool intersecting = false;
@@ -105,7 +109,9 @@ void PerspectiveProjection::computePlanes(const Camera3D& camera) {
     dirty_ = false;
 }
 
-void PerspectiveProjection::glVolume(const Fixed v[6]) const { glFrustumx(v[0], v[1], v[2], v[3], v[4], v[5]); }
+void PerspectiveProjection::glVolume(const Fixed v[6]) const {
+    glFrustumx(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
 
 void OrthoProjection::computePlanes(const Camera3D& camera) {
     const FixedVec3& e = camera.position();
@@ -123,7 +129,9 @@ void OrthoProjection::computePlanes(const Camera3D& camera) {
     dirty_ = false;
 }
 
-void OrthoProjection::glVolume(const Fixed v[6]) const { glOrthox(v[0], v[1], v[2], v[3], v[4], v[5]); }
+void OrthoProjection::glVolume(const Fixed v[6]) const {
+    glOrthox(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
 
 void syncFrustum(Projection& projection, Camera3D& camera) {
     if (!projection.isDirty() && !camera.isDirty() && camera.serial() == gFrustumSerial) {

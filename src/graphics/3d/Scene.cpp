@@ -113,8 +113,8 @@ void MeshNode::draw(bool plain) const {
         strips_->draw();
         return;
     }
-    const Material* material = materialIndex_ < owner_->materials().count() ? owner_->materials()[materialIndex_]
-                                                                              : nullptr;
+    const Material* material =
+        materialIndex_ < owner_->materials().count() ? owner_->materials()[materialIndex_] : nullptr;
     if (material && material->texture() && !texCoords_.empty()) {
         glTexCoordPointer(2, GL_FIXED, 0, texCoords_.data());
     }
@@ -168,7 +168,9 @@ void MeshNode::clear(bool keepStructure) {
     strips_.reset();
 }
 
-Scene::~Scene() { clear(false); }
+Scene::~Scene() {
+    clear(false);
+}
 
 bool Scene::setReader(ModelReader* reader) {
     reader_ = reader;

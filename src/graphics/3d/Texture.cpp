@@ -17,8 +17,12 @@ constexpr uint16_t kRawMagic = 0xFAFA;
 int gWrapS = GL_REPEAT;
 int gWrapT = GL_REPEAT;
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // One TGA pixel of 2, 3 or 4 bytes as R, G, B[, A].
 void convertTgaPixel(const uint8_t* in, uint32_t bytes, uint8_t* out) {
@@ -169,9 +173,10 @@ bool TgaTextureDecoder::decode(ModelStream& s) {
     const uint32_t height = le16(h + 14);
     const uint8_t bits = h[16];
     if (width * height == 0 || h[1] != 0 || (h[2] != 2 && h[2] != 10) || (bits != 16 && bits != 24 && bits != 32)) {
-        std::printf("error 5: lSize=%d   lTGAHeader.colourmaptype=%d lTGAHeader.datatypecode=%d  "
-                    "lTGAHeader.bitsperpixel=%d \n",
-                    int(width * height), h[1], h[2], bits);
+        std::printf(
+            "error 5: lSize=%d   lTGAHeader.colourmaptype=%d lTGAHeader.datatypecode=%d  "
+            "lTGAHeader.bitsperpixel=%d \n",
+            int(width * height), h[1], h[2], bits);
         return false;
     }
     if (!s.seek(s.tell() + h[0])) {
@@ -343,6 +348,8 @@ void TextureCache::release(uint32_t id) {
     }
 }
 
-void TextureCache::clear() { entries_.clear(); }
+void TextureCache::clear() {
+    entries_.clear();
+}
 
 }  // namespace korvel

@@ -86,7 +86,9 @@ std::vector<std::vector<uint32_t>> buildRuns(std::vector<std::vector<uint32_t>>&
     return runs;
 }
 
-bool contains(const Triangle& t, uint16_t v) { return t[0] == v || t[1] == v || t[2] == v; }
+bool contains(const Triangle& t, uint16_t v) {
+    return t[0] == v || t[1] == v || t[2] == v;
+}
 
 // The vertex of t that other does not share (the first such one).
 uint16_t freeVertex(const Triangle& t, const Triangle& other) {

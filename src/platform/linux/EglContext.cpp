@@ -27,7 +27,9 @@ uint16_t toRgb565(const uint8_t* rgba) {
 
 }  // namespace
 
-EglContext::~EglContext() { release(); }
+EglContext::~EglContext() {
+    release();
+}
 
 bool EglContext::init(int bufferSize, int redSize, int greenSize, int blueSize, int alphaSize) {
     if (initialised_) {
@@ -49,9 +51,23 @@ bool EglContext::init(int bufferSize, int redSize, int greenSize, int blueSize, 
     // stencil of 8 bits is the most any configuration offers.
     (void)bufferSize;
     (void)alphaSize;
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-                                 EGL_RED_SIZE, redSize, EGL_GREEN_SIZE, greenSize, EGL_BLUE_SIZE, blueSize,
-                                 EGL_ALPHA_SIZE, 1, EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES_BIT,
+                                 EGL_RED_SIZE,
+                                 redSize,
+                                 EGL_GREEN_SIZE,
+                                 greenSize,
+                                 EGL_BLUE_SIZE,
+                                 blueSize,
+                                 EGL_ALPHA_SIZE,
+                                 1,
+                                 EGL_DEPTH_SIZE,
+                                 16,
+                                 EGL_STENCIL_SIZE,
+                                 8,
+                                 EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) {

@@ -15,8 +15,14 @@ TEST(FixedMathTest, SineAndCosineFollowTheQuarterWaveTable) {
     struct Case {
         Fixed angle;
         double expected;
-    } cases[] = {{0, 0.0}, {kHalfPi, 1.0}, {2 * kHalfPi, 0.0}, {3 * kHalfPi, -1.0}, {-kHalfPi, -1.0},
-                 {toFixed(0.5), std::sin(0.5)}, {toFixed(-7.0), std::sin(-7.0)}, {toFixed(100.0), std::sin(100.0)}};
+    } cases[] = {{0, 0.0},
+                 {kHalfPi, 1.0},
+                 {2 * kHalfPi, 0.0},
+                 {3 * kHalfPi, -1.0},
+                 {-kHalfPi, -1.0},
+                 {toFixed(0.5), std::sin(0.5)},
+                 {toFixed(-7.0), std::sin(-7.0)},
+                 {toFixed(100.0), std::sin(100.0)}};
     for (const Case& c : cases) {
         EXPECT_NEAR(fromFixed(fixedSin(c.angle)), c.expected, 0.003) << c.angle;
         EXPECT_NEAR(fromFixed(fixedCos(c.angle - kHalfPi)), c.expected, 0.003) << c.angle;

@@ -115,7 +115,8 @@ TEST_F(LandmarkRendererTest, TexturedModelsShareTheirUpload) {
     const std::string model = modelwriter::buildBoxModel(lo, hi, white, 5);
     test::TempDir dir;
     auto* file = new File();
-    ASSERT_TRUE(file->open(dir.write("archive", modelwriter::buildModelArchive({{1, model}, {2, model}, {5, texture}}))));
+    ASSERT_TRUE(
+        file->open(dir.write("archive", modelwriter::buildModelArchive({{1, model}, {2, model}, {5, texture}}))));
     renderer->setModelStore(std::make_unique<ModelFileStore>());
     ModelSource source{file, 0};
     ASSERT_TRUE(renderer->modelStore()->addSource(&source, 3));

@@ -29,8 +29,8 @@ protected:
             levels += boxOfHeight(h);
             ends.push_back(uint32_t(levels.size()));
         }
-        path = dir.write("landmarks", "xyz" + modelwriter::buildModelArchive(
-                                                  {{7, levels}, {9, boxOfHeight(2)}, {7, "other"}}));
+        path = dir.write("landmarks",
+                         "xyz" + modelwriter::buildModelArchive({{7, levels}, {9, boxOfHeight(2)}, {7, "other"}}));
     }
 
     File* openFile() {
@@ -50,7 +50,7 @@ TEST_F(ModelStoreTest, RegistersEntriesOfAnArchive) {
     store.setUnloadHook([&](uintptr_t word) { unloaded.push_back(word); });
     ModelSource source{openFile(), 3};
     ASSERT_TRUE(store.addSource(&source, 3));
-    EXPECT_EQ(store.entryCount(), 2u);  // the first id 7 wins
+    EXPECT_EQ(store.entryCount(), 2u);         // the first id 7 wins
     ASSERT_TRUE(store.addSource(&source, 3));  // again: replaces, same file
     EXPECT_EQ(store.sourceCount(), 1u);
     EXPECT_EQ(store.entryCount(), 2u);

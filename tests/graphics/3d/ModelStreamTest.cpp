@@ -124,10 +124,9 @@ std::multiset<std::array<uint16_t, 3>> drawnTriangles(const TriangleStrips& stri
 
 TEST(TriangleStripsTest, BuiltStripsDrawTheSameTriangles) {
     // A quad, a fan of four around vertex 0 and a separate triangle.
-    const std::vector<uint16_t> meshes[] = {
-        {0, 1, 2, 0, 2, 3},
-        {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 6, 7, 8},
-        {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7}};
+    const std::vector<uint16_t> meshes[] = {{0, 1, 2, 0, 2, 3},
+                                            {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 6, 7, 8},
+                                            {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7}};
     for (const auto& mesh : meshes) {
         for (int minimum : {0, 1}) {
             TriangleStrips strips(mesh.data(), uint32_t(mesh.size()), minimum);

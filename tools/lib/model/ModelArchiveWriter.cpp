@@ -33,13 +33,12 @@ std::string buildModelArchive(const std::vector<ArchiveEntry>& entries) {
 
 std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int32_t diffuse[4], uint32_t textureId) {
     const Fixed x0 = min[0], y0 = min[1], z0 = min[2], x1 = max[0], y1 = max[1], z1 = max[2];
-    const FixedVec3 faces[6][5] = {
-        {{0, -kFixedOne, 0}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
-        {{0, kFixedOne, 0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}},
-        {{-kFixedOne, 0, 0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}},
-        {{kFixedOne, 0, 0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {x1, y0, z0}},
-        {{0, 0, -kFixedOne}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}},
-        {{0, 0, kFixedOne}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}}};
+    const FixedVec3 faces[6][5] = {{{0, -kFixedOne, 0}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
+                                   {{0, kFixedOne, 0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}},
+                                   {{-kFixedOne, 0, 0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}},
+                                   {{kFixedOne, 0, 0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {x1, y0, z0}},
+                                   {{0, 0, -kFixedOne}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}},
+                                   {{0, 0, kFixedOne}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}}};
     std::vector<FixedVec3> vertices;
     std::vector<FixedVec3> normals;
     std::vector<Fixed> texCoords;

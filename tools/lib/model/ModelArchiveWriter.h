@@ -19,8 +19,7 @@ std::string buildModelArchive(const std::vector<ArchiveEntry>& entries);
 // A model file of one closed box (min and max corners in 16.16), lit with
 // outward normals and one material of the given diffuse colour (16.16 RGBA).
 // textureId 0 leaves it untextured; otherwise the faces get coordinates.
-std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int32_t diffuse[4],
-                          uint32_t textureId = 0);
+std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int32_t diffuse[4], uint32_t textureId = 0);
 
 // One object record of a map's 3D-object section (model units, 16.16).
 struct ObjectRecord {
