@@ -52,9 +52,9 @@ bool Bounds::containsPoint(const FixedVec3& p) const {
 }
 
 void Bounds::scale(Fixed sx, Fixed sy, Fixed sz) {
-    min = {fixedMul(min.x, sx), fixedMul(min.y, sy), fixedMul(min.z, sz)};
-    size = {fixedMul(size.x, sx), fixedMul(size.y, sy), fixedMul(size.z, sz)};
-    max = {fixedMul(max.x, sx), fixedMul(max.y, sy), fixedMul(max.z, sz)};
+    min = {fxMultiply(min.x, sx), fxMultiply(min.y, sy), fxMultiply(min.z, sz)};
+    size = {fxMultiply(size.x, sx), fxMultiply(size.y, sy), fxMultiply(size.z, sz)};
+    max = {fxMultiply(max.x, sx), fxMultiply(max.y, sy), fxMultiply(max.z, sz)};
 }
 
 void Bounds::translate(Fixed dx, Fixed dy, Fixed dz) {

@@ -41,7 +41,7 @@ void Camera3D::setPosition(Fixed x, Fixed y, Fixed z) {
 // a' = a·cos + b·sin, normalised; the caller rebuilds the third axis.
 void Camera3D::rotatePair(FixedVec3& a, FixedVec3& b, Fixed degrees) {
     const Fixed r = degreesToRadians(degrees);
-    a = a * fixedCos(r) + b * fixedSin(r);
+    a = a * fxCos(r) + b * fxSin(r);
     normalize(a);
     dirty_ = 1;
 }

@@ -1,43 +1,10 @@
 #include "graphics/3d/FixedMath.h"
 
-#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace korvel {
 namespace {
-
-constexpr int64_t kTwoPi = 411774;
-
-// Quarter wave in 1023 steps: entry i = floor(65535 · sin(i·π/2046)), the
-// last entry held at 65534.
-const std::array<uint16_t, 1024>& sineTable() {
-    static const std::array<uint16_t, 1024> table = [] {
-        std::array<uint16_t, 1024> t{};
-        for (int i = 0; i < 1023; ++i) {
-            t[std::size_t(i)] = uint16_t(std::floor(65535.0 * std::sin(i * std::numbers::pi / 2046.0)));
-        }
-        t[1023] = 65534;
-        return t;
-    }();
-    return table;
-}
-
-// Angle in 1/65536 turns from radians, with negative angles wrapped first.
-uint32_t turns(Fixed x) {
-    int64_t a = x;
-    if (a < 0) {
-        a += kTwoPi * ((-a - 1) / kTwoPi + 1);
-    }
-    return ((uint32_t(a) * 10430u) >> 16) & 0xFFFFu;
-}
-
-Fixed tableWave(uint32_t t) {
-    const uint32_t k = (t & 0xFFFFu) >> 4;
-    const uint32_t q = k & 0x3FFu;
-    const Fixed value = (k & 0x400u) ? sineTable()[1023 - q] : sineTable()[q];
-    return (k & 0x800u) ? -value : value;
-}
 
 template <typename Vec, typename T>
 void rotatePair(T& a, T& b, double radians) {
@@ -50,24 +17,16 @@ void rotatePair(T& a, T& b, double radians) {
 
 void rotatePairFixed(Fixed& a, Fixed& b, Fixed degrees) {
     const Fixed r = degreesToRadians(degrees);
-    const Fixed c = fixedCos(r);
-    const Fixed s = fixedSin(r);
-    const Fixed na = fixedMul(a, c) - fixedMul(b, s);
-    b = fixedMul(a, s) + fixedMul(b, c);
+    const Fixed c = fxCos(r);
+    const Fixed s = fxSin(r);
+    const Fixed na = fxMultiply(a, c) - fxMultiply(b, s);
+    b = fxMultiply(a, s) + fxMultiply(b, c);
     a = na;
 }
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
 }  // namespace
-
-Fixed fixedSin(Fixed x) {
-    return tableWave(turns(x));
-}
-
-Fixed fixedCos(Fixed x) {
-    return tableWave(turns(x) + 16384u);
-}
 
 Fixed fixedSqrt(Fixed x) {
     if (x <= 0) {
@@ -93,8 +52,8 @@ void normalize(FixedVec3& v) {
 }
 
 void cross(const FixedVec3& a, const FixedVec3& b, FixedVec3& out) {
-    const FixedVec3 r{fixedMul(a.y, b.z) - fixedMul(a.z, b.y), fixedMul(a.z, b.x) - fixedMul(a.x, b.z),
-                      fixedMul(a.x, b.y) - fixedMul(a.y, b.x)};
+    const FixedVec3 r{fxMultiply(a.y, b.z) - fxMultiply(a.z, b.y), fxMultiply(a.z, b.x) - fxMultiply(a.x, b.z),
+                      fxMultiply(a.x, b.y) - fxMultiply(a.y, b.x)};
     out = r;
 }
 
@@ -112,7 +71,7 @@ FixedVec3 operator-(const FixedVec3& a) {
     return {-a.x, -a.y, -a.z};
 }
 FixedVec3 operator*(const FixedVec3& a, Fixed s) {
-    return {fixedMul(a.x, s), fixedMul(a.y, s), fixedMul(a.z, s)};
+    return {fxMultiply(a.x, s), fxMultiply(a.y, s), fxMultiply(a.z, s)};
 }
 
 void rotateVectorX(FixedVec3& v, Fixed degrees) {

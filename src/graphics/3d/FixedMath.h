@@ -1,14 +1,12 @@
-// Signed 16.16 fixed-point helpers of the 3D code (1.0 = 65536), the form the
-// GL fixed-point entry points take directly.
+// Vectors and helpers of the 3D code over the 16.16 numbers of
+// geometry/FixedPoint.h (products, table sine and cosine come from there).
 #pragma once
+
+#include "geometry/FixedPoint.h"
 
 #include <cstdint>
 
 namespace korvel {
-
-using Fixed = int32_t;
-
-constexpr Fixed kFixedOne = 65536;
 
 struct FixedVec3 {
     Fixed x = 0;
@@ -28,10 +26,6 @@ struct DoubleVec3 {
     double z = 0;
 };
 
-// (64-bit a·b) >> 16, truncated to 32 bits.
-constexpr Fixed fixedMul(Fixed a, Fixed b) {
-    return Fixed((int64_t(a) * b) >> 16);
-}
 // (a << 16) / b in 64 bits, truncated; 0 for b = 0 instead of a trap.
 constexpr Fixed fixedDiv(Fixed a, Fixed b) {
     return b == 0 ? 0 : Fixed((int64_t(a) * 65536) / b);
@@ -48,9 +42,6 @@ constexpr Fixed degreesToRadians(Fixed degrees) {
     return Fixed((int64_t(degrees) * 1143) >> 16);
 }
 
-// Sine and cosine of an angle in radians (16.16) from the quarter-wave table.
-Fixed fixedSin(Fixed x);
-Fixed fixedCos(Fixed x);
 // Newton square root of a 16.16 value (six steps); 0 for x <= 0.
 Fixed fixedSqrt(Fixed x);
 

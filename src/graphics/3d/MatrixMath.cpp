@@ -10,7 +10,7 @@ namespace korvel {
 namespace {
 
 inline Fixed mul(Fixed a, Fixed b) {
-    return fixedMul(a, b);
+    return fxMultiply(a, b);
 }
 inline float mul(float a, float b) {
     return a * b;
@@ -157,12 +157,12 @@ bool invertMatrix(const float m[16], float out[16]) {
 
 void perspectiveMatrix(Fixed fovyDegrees, Fixed aspect, Fixed zNear, Fixed zFar, Fixed m[16], bool& valid) {
     const Fixed a = Fixed((int64_t(fovyDegrees) * 571) >> 16);
-    const Fixed sa = fixedSin(a);
+    const Fixed sa = fxSin(a);
     valid = !(zFar == zNear || sa == 0 || aspect == 0);
     if (!valid) {
         return;
     }
-    const Fixed cot = fixedDiv(fixedCos(a), sa);
+    const Fixed cot = fixedDiv(fxCos(a), sa);
     const int64_t depth = int64_t(zFar) - zNear;
     identityMatrix(m);
     m[0] = fixedDiv(cot, aspect);

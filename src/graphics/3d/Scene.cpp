@@ -141,7 +141,7 @@ void MeshNode::computeBounds() {
 
 void MeshNode::scale(Fixed sx, Fixed sy, Fixed sz) {
     for (FixedVec3& v : vertices_) {
-        v = {fixedMul(v.x, sx), fixedMul(v.y, sy), fixedMul(v.z, sz)};
+        v = {fxMultiply(v.x, sx), fxMultiply(v.y, sy), fxMultiply(v.z, sz)};
     }
     bounds_.scale(sx, sy, sz);
 }

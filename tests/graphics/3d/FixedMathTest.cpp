@@ -24,11 +24,11 @@ TEST(FixedMathTest, SineAndCosineFollowTheQuarterWaveTable) {
                  {toFixed(-7.0), std::sin(-7.0)},
                  {toFixed(100.0), std::sin(100.0)}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(fromFixed(fixedSin(c.angle)), c.expected, 0.003) << c.angle;
-        EXPECT_NEAR(fromFixed(fixedCos(c.angle - kHalfPi)), c.expected, 0.003) << c.angle;
+        EXPECT_NEAR(fromFixed(fxSin(c.angle)), c.expected, 0.003) << c.angle;
+        EXPECT_NEAR(fromFixed(fxCos(c.angle - kHalfPi)), c.expected, 0.003) << c.angle;
     }
     // The table's top entry is 65534, never a full 1.0.
-    EXPECT_EQ(fixedCos(0), 65534);
+    EXPECT_EQ(fxCos(0), 65534);
 }
 
 TEST(FixedMathTest, SquareRootAndNormalisation) {
