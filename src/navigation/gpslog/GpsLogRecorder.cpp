@@ -95,6 +95,9 @@ bool GpsLogRecorder::createFile(uint32_t number) {
     }
     writer_.attach(&file_);
     writeHeader();
+    // The header goes out at once: a log cut short by a crash still names
+    // its active file and mask.
+    writer_.flush();
     return true;
 }
 
