@@ -25,6 +25,15 @@ enum AppEvent : int {
     kEventCancelled = 78,
     // GPS fix
     kEventFirstGpsFix = 85,
+    // Demo player: the demo ended (parameter 0); a demo command, a replayed
+    // key and a replayed pointer event (parameter: a record the receiver
+    // frees, see DemoPlayer.h)
+    kEventDemoStop = 52,
+    kEventDemoCommand = 55,
+    kEventReplayKey = 56,
+    kEventReplayPointer = 57,
+    // GPS log upload ended: 1 when the service took the logs, else 0
+    kEventGpsLogUploaded = 88,
 };
 
 // Posts application events to the main window.
