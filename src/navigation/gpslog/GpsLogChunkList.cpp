@@ -51,7 +51,7 @@ bool GpsLogChunkList::scanFile(const std::string& path, int32_t since, Chunk& ch
 
 uint32_t GpsLogChunkList::collect(const std::string& folder, int32_t since) {
     chunks_.clear();
-    headerWritten_ = false;
+    headerSent_ = 0;
     std::vector<uint8_t> first;
     if (!readWholeFile(GpsLogRecorder::logPath(folder, 1), first) || first.empty()) {
         return 0;
@@ -74,13 +74,15 @@ uint32_t GpsLogChunkList::collect(const std::string& folder, int32_t since) {
 
 size_t GpsLogChunkList::fill(char* out, size_t room) {
     size_t placed = 0;
-    if (!headerWritten_ && !chunks_.empty() && room >= kNglHeaderSize) {
-        putLittleEndian(1, out);
-        putLittleEndian(chunks_.front().mask, out + 4);
-        headerWritten_ = true;
-        placed = kNglHeaderSize;
+    if (headerSent_ < kNglHeaderSize && !chunks_.empty()) {
+        char header[kNglHeaderSize];
+        putLittleEndian(1, header);
+        putLittleEndian(chunks_.front().mask, header + 4);
+        placed = std::min(room, kNglHeaderSize - headerSent_);
+        std::copy_n(header + headerSent_, placed, out);
+        headerSent_ += placed;
     }
-    while (placed < room && !chunks_.empty() && headerWritten_) {
+    while (placed < room && !chunks_.empty()) {
         Chunk& chunk = chunks_.front();
         const size_t wanted = std::min<size_t>(room - placed, chunk.end - chunk.readPosition);
         File file;

@@ -41,7 +41,8 @@ private:
     bool scanFile(const std::string& path, int32_t since, Chunk& chunk);
 
     std::deque<Chunk> chunks_;
-    bool headerWritten_ = false;
+    // Bytes of the 8-byte body header handed out so far.
+    size_t headerSent_ = 0;
     int32_t newestUploadedTime_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
 #include "core/text/TextFold.h"
 #include "net/HttpClient.h"
 
@@ -115,7 +116,9 @@ void GpsLogUploader::fail(int code) {
     if (error_) {
         error_(code);
     }
-    show(languageText(kTextUploadFailed) + "<br>( " + std::to_string(code) + " )", -1.0);
+    const std::string detail = "<br>( " + std::to_string(code) + " )";
+    const std::string format = languageText(kTextUploadFailed);
+    show(format.find("%s") == std::string::npos ? format + detail : safeFormat(format, {detail}), -1.0);
 }
 
 void GpsLogUploader::onUploadProgress(int /*phase*/, int percent) {
