@@ -1,4 +1,5 @@
 #include "navigation/gpslog/GpsLogRecorder.h"
+#include "navigation/gpslog/GpsNTFLogPlayer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -246,7 +247,8 @@ TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
 }
 
 // Every real receiver log runs through the parser into the recorder; the
-// log read back holds every recorded fix, rounded as the recorder stores it.
+// log read back holds every recorded fix, rounded as the recorder stores it,
+// and the player publishes those positions again.
 class RecordingListener : public GpsFixListener {
 public:
     explicit RecordingListener(GpsLogRecorder& recorder) : recorder_(recorder) {}
@@ -262,7 +264,7 @@ private:
     GpsLogRecorder& recorder_;
 };
 
-TEST_F(GpsLogRecorderTest, RealReceiverLogsRecordAndReadBack) {
+TEST_F(GpsLogRecorderTest, RealReceiverLogsRecordReadBackAndPlay) {
     const fs::path logs = fs::path(KORVEL_SOURCE_DIR) / "tests/fixtures/nmea";
     size_t recordedLogs = 0;
     for (const auto& entry : fs::directory_iterator(logs)) {
@@ -290,6 +292,21 @@ TEST_F(GpsLogRecorderTest, RealReceiverLogsRecordAndReadBack) {
                 << i;
         }
         recordedLogs += log.records.empty() ? 0 : 1;
+
+        // Played back, every record after the first is published as recorded.
+        fs::rename(GpsLogRecorder::logPath(folder.path().string(), 1), folder.file("GPSLog.ntf"));
+        GpsFix played;
+        GpsNTFLogPlayer player(&played);
+        ASSERT_TRUE(player.openLog("GPSLog.ntf", folder.path().string()));
+        for (size_t i = 0; i < log.records.size(); ++i) {
+            ASSERT_EQ(player.playNext(), i > 0);
+            if (i > 0) {
+                ASSERT_EQ(played.latitude, log.records[i].values[kNtfLatitude]) << i;
+                ASSERT_EQ(played.longitude, log.records[i].values[kNtfLongitude]) << i;
+            }
+        }
+        EXPECT_FALSE(player.playNext());
+        EXPECT_EQ(played.quality, GpsFix::kNoGps);
     }
     EXPECT_GT(recordedLogs, 10u);
 }
