@@ -32,8 +32,6 @@ enum AppEvent : int {
     kEventDemoCommand = 55,
     kEventReplayKey = 56,
     kEventReplayPointer = 57,
-    // GPS log upload ended: 1 when the service took the logs, else 0
-    kEventGpsLogUploaded = 88,
 };
 
 // Posts application events to the main window.

@@ -226,8 +226,7 @@ void DemoPlayer::post(int code, const Record& record) {
 }
 
 void DemoPlayer::waitForDialog(int32_t id) {
-    while (id != 0 && screens_ != nullptr && screens_->topDialogId() != id && sleepUnlessStopped(kDialogPollMs)) {
-    }
+    while (id != 0 && screens_ != nullptr && screens_->topDialogId() != id && sleepUnlessStopped(kDialogPollMs)) {}
 }
 
 void DemoPlayer::dispatch(const DemoEvent& event) {
@@ -242,7 +241,8 @@ void DemoPlayer::dispatch(const DemoEvent& event) {
         const DemoScreens::Origin origin = screens_->pointerOrigin();
         const int32_t x = origin.halve ? event.first / 2 : event.first;
         const int32_t y = origin.halve ? event.second / 2 : event.second;
-        post(kEventReplayPointer, ReplayPointerRecord{event.type, saturatedSum(origin.x, x), saturatedSum(origin.y, y)});
+        post(kEventReplayPointer,
+             ReplayPointerRecord{event.type, saturatedSum(origin.x, x), saturatedSum(origin.y, y)});
     }
 }
 

@@ -37,7 +37,8 @@ void GpsLogRecorder::stop() {
     file_.close();
 }
 
-bool GpsLogRecorder::isRecording() const {
+bool GpsLogRecorder::isRecording() {
+    std::lock_guard guard(lock_);
     return recording_;
 }
 
@@ -67,8 +68,7 @@ bool GpsLogRecorder::continueFile(const std::string& path) {
         return false;
     }
     NtfRecord record;
-    while (reader.next(record) == NtfRecordReader::Step::Record) {
-    }
+    while (reader.next(record) == NtfRecordReader::Step::Record) {}
     if (reader.goodEnd() < bytes.size()) {
         std::error_code error;
         std::filesystem::resize_file(path, reader.goodEnd(), error);
@@ -127,8 +127,8 @@ void GpsLogRecorder::recordFix(const GpsFix& fix) {
         return;
     }
     const bool dated = fix.year > 0 && fix.month > 0 && fix.day > 0;
-    current_.time = static_cast<int32_t>(
-        ntfSecondsSinceEpoch(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second));
+    current_.time =
+        static_cast<int32_t>(ntfSecondsSinceEpoch(fix.year, fix.month, fix.day, fix.hour, fix.minute, fix.second));
     auto& values = current_.values;
     values[kNtfQuality] = fix.quality;
     values[kNtfLatitude] = fix.latitude;
@@ -168,8 +168,8 @@ void GpsLogRecorder::writeRecord(bool full) {
         }
         // Deltas are taken between the stored integers, so that a reader
         // adding them up gets exactly the values a full record would hold.
-        written += writer_.writeMbInt32(full ? current_.values[field]
-                                             : previous_.values[field] - current_.values[field]);
+        written +=
+            writer_.writeMbInt32(full ? current_.values[field] : previous_.values[field] - current_.values[field]);
     }
     fileSize_ += static_cast<uint32_t>(written);
 }

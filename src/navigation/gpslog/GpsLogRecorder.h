@@ -27,7 +27,7 @@ public:
     bool start();
     // Writes out what is buffered and closes the log.
     void stop();
-    bool isRecording() const;
+    bool isRecording();
     void recordFix(const GpsFix& fix) override;
 
     // "%s/GPSLog%d.ntf" of the folder.

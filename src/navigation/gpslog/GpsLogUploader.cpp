@@ -62,7 +62,8 @@ size_t GpsLogUploader::readBody(void* self, char* out, size_t maximum) {
 
 size_t GpsLogUploader::writeAnswer(void* self, const char* data, size_t size) {
     auto* uploader = static_cast<GpsLogUploader*>(self);
-    uploader->answer_.append(data, std::min(size, kAnswerKeepLimit - std::min(kAnswerKeepLimit, uploader->answer_.size())));
+    uploader->answer_.append(data,
+                             std::min(size, kAnswerKeepLimit - std::min(kAnswerKeepLimit, uploader->answer_.size())));
     return size;
 }
 
@@ -71,12 +72,23 @@ std::string GpsLogUploader::displayedAnswer(const std::string& answer) {
     const std::string_view cut = std::string_view(answer).substr(0, kShownAnswerLimit);
     for (char c : cut) {
         switch (c) {
-            case '<': shown += "&lt;"; break;
-            case '>': shown += "&gt;"; break;
-            case '&': shown += "&amp;"; break;
-            case '"': shown += "&quot;"; break;
-            case '\'': shown += "&#39;"; break;
-            default: shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+            case '<':
+                shown += "&lt;";
+                break;
+            case '>':
+                shown += "&gt;";
+                break;
+            case '&':
+                shown += "&amp;";
+                break;
+            case '"':
+                shown += "&quot;";
+                break;
+            case '\'':
+                shown += "&#39;";
+                break;
+            default:
+                shown += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
         }
     }
     return shown;

@@ -32,8 +32,8 @@ GpsNTFLogPlayer::~GpsNTFLogPlayer() {
 }
 
 bool GpsNTFLogPlayer::openLog(const std::string& name, const std::string& folder) {
+    std::lock_guard guard(logLock_);
     playing_ = false;
-    std::lock_guard guard(fix().lock());
     reader_.reset();
     fileOpen_ = false;
     recordsRead_ = 0;
@@ -55,15 +55,27 @@ bool GpsNTFLogPlayer::openLog(const std::string& name, const std::string& folder
     return true;
 }
 
-void GpsNTFLogPlayer::endPlayback() {
-    playing_ = false;
-    {
-        std::lock_guard guard(fix().lock());
-        reader_.reset();
-        bytes_.clear();
+GpsNTFLogPlayer::Next GpsNTFLogPlayer::readNext(NtfRecord& record) {
+    std::lock_guard guard(logLock_);
+    if (!playing_) {
+        return Next::NothingPlays;
     }
-    fix().reset();
-    fix().update();
+    record = previous_;
+    const NtfRecordReader::Step step = reader_->next(record);
+    if (step == NtfRecordReader::Step::Record) {
+        ++recordsRead_;
+        const bool publishable = previous_.time != 0 && record.time != 0;
+        previous_ = record;
+        return publishable ? Next::Publish : Next::Base;
+    }
+    if (step == NtfRecordReader::Step::Corrupt) {
+        // A torn or damaged record: what follows cannot be trusted.
+        logErrorLine("GPS log player: damaged record after record " + std::to_string(recordsRead_));
+    }
+    playing_ = false;
+    reader_.reset();
+    bytes_.clear();
+    return Next::Ended;
 }
 
 void GpsNTFLogPlayer::publish(const NtfRecord& record) {
@@ -80,28 +92,16 @@ void GpsNTFLogPlayer::publish(const NtfRecord& record) {
 }
 
 bool GpsNTFLogPlayer::playNext() {
-    if (playing_) {
-        NtfRecord record = previous_;
-        const NtfRecordReader::Step step = reader_->next(record);
-        if (step == NtfRecordReader::Step::Record) {
-            ++recordsRead_;
-            const bool publishable = previous_.time != 0 && record.time != 0;
-            previous_ = record;
-            if (publishable) {
-                publish(record);
-                return true;
-            }
-            return false;
-        }
-        if (step == NtfRecordReader::Step::Corrupt) {
-            // A torn or damaged record: what follows cannot be trusted.
-            logErrorLine("GPS log player: damaged record after record " + std::to_string(recordsRead_));
-        }
-        endPlayback();
-        return false;
+    NtfRecord record;
+    const Next next = readNext(record);
+    if (next == Next::Publish) {
+        publish(record);
+        return true;
     }
-    fix().reset();
-    fix().update();
+    if (next != Next::Base) {
+        fix().reset();
+        fix().update();
+    }
     return false;
 }
 

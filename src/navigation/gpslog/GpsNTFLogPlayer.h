@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,14 @@ public:
     void run() override;
 
 private:
-    void endPlayback();
+    enum class Next { Publish, Base, Ended, NothingPlays };
+    // The next record under the log lock; at the end the log is closed.
+    Next readNext(NtfRecord& record);
     void publish(const NtfRecord& record);
     void sleepUnlessStopped(uint32_t milliseconds);
 
+    // Guards the log against a new openLog while the thread reads it.
+    std::mutex logLock_;
     std::vector<uint8_t> bytes_;
     std::unique_ptr<NtfRecordReader> reader_;
     bool fileOpen_ = false;

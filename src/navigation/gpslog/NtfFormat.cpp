@@ -112,9 +112,10 @@ NtfRecordReader::Step NtfRecordReader::next(NtfRecord& record) {
             continue;
         }
         const int32_t value = reader_.readMbInt32();
-        read.values[field] = lastWasDelta_ ? static_cast<int32_t>(static_cast<uint32_t>(record.values[field]) -
-                                                                  static_cast<uint32_t>(value))
-                                           : value;
+        read.values[field] =
+            lastWasDelta_
+                ? static_cast<int32_t>(static_cast<uint32_t>(record.values[field]) - static_cast<uint32_t>(value))
+                : value;
     }
     if (reader_.failed()) {
         return Step::Corrupt;

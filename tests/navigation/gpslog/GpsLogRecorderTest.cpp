@@ -93,8 +93,8 @@ TEST_F(GpsLogRecorderTest, OnlyAOneSecondStepThatFitsIsWrittenAsADelta) {
         bool delta;
     };
     const Step steps[] = {
-        {10, 1000000, 2000000, false}, {11, 1000100, 2000100, true},  {11, 1000200, 2000200, false},
-        {10, 1000300, 2000300, false}, {11, 1040000, 2000300, false}, {12, 1040000, 1990000, true},
+        {10, 1000000, 2000000, false}, {11, 1000100, 2000100, true},         {11, 1000200, 2000200, false},
+        {10, 1000300, 2000300, false}, {11, 1040000, 2000300, false},        {12, 1040000, 1990000, true},
         {13, 1040000, 2030000, false}, {14, 1040000, 2030000 + 32767, true},
     };
     ASSERT_TRUE(recorder_.start());

@@ -70,7 +70,8 @@ TEST_F(GpsNTFLogPlayerTest, TheFirstRecordIsTheBaseThenEveryRecordIsPublishedThe
 
 TEST_F(GpsNTFLogPlayerTest, TheUploadFormPlaysWithTheMaskOfItsHeader) {
     // Full record at 28,870,380 then a delta of latitude 5.
-    const std::string record = std::string("\x66\x80\x80\x80\x80\x01", 6) + "\x8D\xE2\x8D\x6C" + std::string("\x01\x00\x00\x00", 4);
+    const std::string record =
+        std::string("\x66\x80\x80\x80\x80\x01", 6) + "\x8D\xE2\x8D\x6C" + std::string("\x01\x00\x00\x00", 4);
     const std::string delta = std::string("\x77\x05\x00\x00\x00\x00", 6);
     const std::string header("\x01\x00\x00\x00\x3E\x00\x00\x00", 8);
     dir_.write("track.ngl", header + record + delta);
