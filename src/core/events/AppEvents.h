@@ -25,6 +25,13 @@ enum AppEvent : int {
     kEventCancelled = 78,
     // GPS fix
     kEventFirstGpsFix = 85,
+    // Demo player: the demo ended (parameter 0); a demo command, a replayed
+    // key and a replayed pointer event (parameter: a record the receiver
+    // frees, see DemoPlayer.h)
+    kEventDemoStop = 52,
+    kEventDemoCommand = 55,
+    kEventReplayKey = 56,
+    kEventReplayPointer = 57,
 };
 
 // Posts application events to the main window.
