@@ -6,6 +6,16 @@
 namespace korvel {
 namespace {
 
+// Fixed-point sums wrap like the device's 32-bit registers; model data can
+// hold any value, so the wrap is done in unsigned arithmetic, which is
+// defined for every input.
+Fixed wrapAdd(Fixed a, Fixed b) {
+    return static_cast<Fixed>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+Fixed wrapSub(Fixed a, Fixed b) {
+    return static_cast<Fixed>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 template <typename Vec, typename T>
 void rotatePair(T& a, T& b, double radians) {
     const T c = T(std::cos(radians));
@@ -52,8 +62,9 @@ void normalize(FixedVec3& v) {
 }
 
 void cross(const FixedVec3& a, const FixedVec3& b, FixedVec3& out) {
-    const FixedVec3 r{fxMultiply(a.y, b.z) - fxMultiply(a.z, b.y), fxMultiply(a.z, b.x) - fxMultiply(a.x, b.z),
-                      fxMultiply(a.x, b.y) - fxMultiply(a.y, b.x)};
+    const FixedVec3 r{wrapSub(fxMultiply(a.y, b.z), fxMultiply(a.z, b.y)),
+                      wrapSub(fxMultiply(a.z, b.x), fxMultiply(a.x, b.z)),
+                      wrapSub(fxMultiply(a.x, b.y), fxMultiply(a.y, b.x))};
     out = r;
 }
 
@@ -62,13 +73,13 @@ Fixed dot(const FixedVec3& a, const FixedVec3& b) {
 }
 
 FixedVec3 operator+(const FixedVec3& a, const FixedVec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
+    return {wrapAdd(a.x, b.x), wrapAdd(a.y, b.y), wrapAdd(a.z, b.z)};
 }
 FixedVec3 operator-(const FixedVec3& a, const FixedVec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+    return {wrapSub(a.x, b.x), wrapSub(a.y, b.y), wrapSub(a.z, b.z)};
 }
 FixedVec3 operator-(const FixedVec3& a) {
-    return {-a.x, -a.y, -a.z};
+    return {wrapSub(0, a.x), wrapSub(0, a.y), wrapSub(0, a.z)};
 }
 FixedVec3 operator*(const FixedVec3& a, Fixed s) {
     return {fxMultiply(a.x, s), fxMultiply(a.y, s), fxMultiply(a.z, s)};
