@@ -115,6 +115,11 @@ void UIComponent::addChild(UIElement* child) {
     if (child == nullptr) {
         return;
     }
+    // A child lives in one array only: the parent that takes it last paints
+    // and hit-tests it, and the old one keeps no pointer that could outlive it.
+    if (UIComponent* previous = child->parent(); previous != nullptr && previous != this) {
+        previous->forgetChild(child);
+    }
     child->setParent(this);
     children_.push_back(child);
 }
