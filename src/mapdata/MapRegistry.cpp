@@ -74,12 +74,31 @@ int MapRegistry::scanMaps() {
             }
         }
     }
-    for (MapSetListener* listener : listeners_) {
-        listener->onMapsReloaded();
+    chooseCountryMaps();
+    checkGroupReleases();
+    notifyListeners();
+    return count();
+}
+
+int MapRegistry::openMapFile(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (std::unique_ptr<MapEntry> entry = openMap(folder, name)) {
+        addScannedMap(std::move(entry));
     }
     chooseCountryMaps();
     checkGroupReleases();
+    notifyListeners();
     return count();
+}
+
+// After the country choice, so that followers see which maps serve.
+void MapRegistry::notifyListeners() {
+    const std::vector<MapSetListener*> listeners = listeners_;
+    for (MapSetListener* listener : listeners) {
+        listener->onMapsReloaded();
+    }
 }
 
 // A newer release of a map already listed takes its place; an equal or
@@ -337,6 +356,10 @@ void MapRegistry::addListener(MapSetListener* listener) {
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
         listeners_.push_back(listener);
     }
+}
+
+void MapRegistry::removeListener(MapSetListener* listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
 void MapRegistry::addBaseMapListener(void* context, BaseMapCallback callback) {

@@ -64,6 +64,9 @@ public:
 
     // Rebuilds the registry from the map folders; answers the entry count.
     int scanMaps();
+    // Adds the one map file at `path` (as a scan would list it) and tells
+    // the followers; answers the entry count.
+    int openMapFile(std::string_view path);
     // Opens "folder/name" and builds its entry; null when it is unusable.
     std::unique_ptr<MapEntry> openMap(std::string_view folder, std::string_view name);
     // Deletes every entry and the base map, then tells the base-map listeners.
@@ -81,6 +84,7 @@ public:
     void collectIdLists(PoiCategoryTable& table) const;
 
     void addListener(MapSetListener* listener);
+    void removeListener(MapSetListener* listener);
     // At most one callback per context.
     void addBaseMapListener(void* context, BaseMapCallback callback);
 
@@ -99,6 +103,7 @@ private:
     };
 
     void addScannedMap(std::unique_ptr<MapEntry> entry);
+    void notifyListeners();
     void setBaseMap(std::unique_ptr<MapEntry> entry);
     void chooseCountryMaps();
     void checkGroupReleases();

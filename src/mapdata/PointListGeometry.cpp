@@ -211,6 +211,29 @@ MapPoint segmentExitVector(const RouteSegment& segment) {
     return difference(p.back(), start);
 }
 
+bool appendSegmentGeometry(const RouteSegment& segment, PointBuffer& out, const MapPoint* start, const MapPoint* end) {
+    PointBuffer p;
+    if (!segmentPoints(segment, p)) return false;
+    // Pieces are numbered by their end point: piece k runs from p[k - 1] to
+    // p[k]. The points strictly after the start's piece begins and before
+    // the end's piece ends lie between the two.
+    int first = 0;
+    int last = static_cast<int>(p.size()) - 1;
+    MapPoint from, to;
+    if (start) {
+        from = *start;
+        first = std::max(nearestPointOnPolyline(p, from), 0);
+        out.push_back(from);
+    }
+    if (end) {
+        to = *end;
+        last = std::max(nearestPointOnPolyline(p, to), 1) - 1;
+    }
+    for (int i = first; i <= last; ++i) out.push_back(p[static_cast<size_t>(i)]);
+    if (end) out.push_back(to);
+    return true;
+}
+
 MapPoint pointAheadOnRoute(const RouteSegment*& segment, MapPoint start, int& index, MapPoint& lastPiece, float metres,
                            float& remaining) {
     remaining = 0;

@@ -40,6 +40,12 @@ MapPoint segmentBackVector(const RouteSegment& segment);
 // From the segment's start forward, about 20 m.
 MapPoint segmentExitVector(const RouteSegment& segment);
 
+// Appends the segment's points in travel order: with a start point from its
+// projection onto the segment on, with an end point up to its projection
+// (both given: only what lies between them). False when the segment's
+// element cannot be read.
+bool appendSegmentGeometry(const RouteSegment& segment, PointBuffer& out, const MapPoint* start, const MapPoint* end);
+
 // Walks `metres` ahead along the route from `start` (with `index` the next
 // point of the segment's element), or from the segment's start when `start`
 // is unset. Answers the point reached; `segment` and `index` follow the walk

@@ -64,6 +64,23 @@ public:
     bool hasExtB(const LinkRecord& r) const { return extB(r) != 0; }
     uint32_t extA(const LinkRecord& r) const { return r.extension ? r.extension->extA : 0; }
     uint32_t extB(const LinkRecord& r) const { return r.extension ? r.extension->extB : 0; }
+
+    // The same values under the names the route search uses.
+    // Level 0-7; a higher level is a less important road.
+    uint32_t level(const LinkRecord& r) const { return subclassCode(r); }
+    // Bit 0: toll in the link's own direction, bit 1: in the other one.
+    uint32_t tollCode(const LinkRecord& r) const { return sideCode(r); }
+    uint32_t unsafeCode(const LinkRecord& r) const { return flagsBits5to6(r); }
+    uint32_t lengthCode(const LinkRecord& r) const { return roadType(r); }
+    uint32_t timeCode(const LinkRecord& r) const { return routingValue(r); }
+    // Bit 0: passable from the node that lists the link to its far node;
+    // bit 1: passable the other way.
+    uint32_t accessCode(const LinkRecord& r) const { return pairCode(r); }
+    bool isAvoidable(const LinkRecord& r) const { return flagBit4(r); }
+    uint32_t restrictionCount(const LinkRecord& r) const { return valueCount(r); }
+    // Restriction code i: eight 4-bit link indices at a node, lowest first,
+    // ended by the value 15; 255 when the link has no such code.
+    uint32_t restrictionCode(const LinkRecord& r, uint32_t i) const { return value(r, i); }
 };
 
 class RoadAttributesA : public RoadAttributes {};

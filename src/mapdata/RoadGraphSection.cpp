@@ -60,6 +60,14 @@ bool RoadGraphSection::readHeader() {
     return true;
 }
 
+uint32_t RoadGraphSection::linkLength(uint32_t code) const {
+    return code < 128 && code < table2_.size() ? table2_[code] & 0xFFFF : 0;
+}
+
+uint32_t RoadGraphSection::linkTime(uint32_t code) const {
+    return code < table3_.size() ? table3_[code] : 0;
+}
+
 bool RoadGraphSection::readNibbleValue(uint32_t& position, uint32_t& value) {
     value = 0;
     for (int i = 0; i < 4; ++i) {

@@ -39,6 +39,11 @@ public:
     const std::vector<uint8_t>& block() const { return block_; }
     const std::vector<uint32_t>& table2() const { return table2_; }
     const std::vector<uint32_t>& table3() const { return table3_; }
+    // The link tables of the route search: metres of a length code (the
+    // second table, low 16 bits, codes below 128) and seconds of a time code
+    // (the third table); 0 for a code the map's table does not hold.
+    uint32_t linkLength(uint32_t code) const;
+    uint32_t linkTime(uint32_t code) const;
 
 protected:
     bool readHeader() override;

@@ -31,7 +31,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             segments[i].startNode = starts[i];
             segments[i].map = map.get();
-            segments[i].elementOffset = content.elementOffset(roads[i]);
+            segments[i].link.linkId = content.elementOffset(roads[i]);
             segments[i].next = i < 2 ? &segments[i + 1] : nullptr;
             segments[i].previous = i > 0 ? &segments[i - 1] : nullptr;
             segments[i].lengthMetres = 185;

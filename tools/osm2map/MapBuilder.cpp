@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <queue>
+#include <unordered_map>
 
 namespace korvel::osm2map {
 namespace {
@@ -61,6 +62,30 @@ private:
     std::vector<uint8_t> speeds_;
 };
 
+// The routing level of a road (higher is less important). A route search
+// keeps to levels 0-3 away from its two ends on routes below 30 km and to
+// levels 0-2 up to 100 km, so every public road sits at 3 or below (mountain
+// villages are often reached best over residential roads); only service
+// roads lie above.
+uint8_t routingLevel(const RoadRule& rule) {
+    switch (rule.roadClass) {
+        case RoadClass::Motorway:
+        case RoadClass::Trunk:
+            return 0;
+        case RoadClass::Primary:
+            return 1;
+        case RoadClass::Secondary:
+            return 2;
+        case RoadClass::Tertiary:
+        case RoadClass::Unclassified:
+        case RoadClass::Residential:
+            return 3;
+        case RoadClass::Service:
+            break;
+    }
+    return 4;
+}
+
 uint32_t formOf(const RoadRule& rule) {
     if (rule.roundabout) {
         return kFormRoundabout;
@@ -78,8 +103,8 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
     const RoadRule& rule = piece.rule;
     LinkAttributes a;
     a.classCode = static_cast<uint8_t>(rule.roadClass);
-    a.subclassCode = static_cast<uint8_t>(rule.roadClass);  // routing level: higher is less important
-    a.sideCode = rule.toll ? 3 : 0;                         // toll in both directions
+    a.subclassCode = routingLevel(rule);
+    a.sideCode = rule.toll ? 3 : 0;  // toll in both directions
     a.roadType = lengthCode(piece.lengthMetres);
     a.routingValue = timeCode(piece.lengthMetres * 3.6 / rule.speedKmh);
     const bool oneway = rule.oneway != Oneway::Both;
@@ -89,6 +114,78 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
     a.linkKind = formOf(rule);
     return a;
 }
+
+// Restriction codes of each piece's link at its first node (`atFrom`) and at
+// its last node. A code names, in its lowest four bits, the index at the
+// via node of the link the turn comes from, and ends with a field of 15.
+class RestrictionCodes {
+public:
+    explicit RestrictionCodes(const RoadNetwork& network)
+        : atFrom_(network.pieces().size()), atTo_(network.pieces().size()) {
+        // The links of a node in the order the map lists them: by piece.
+        std::vector<std::vector<uint32_t>> linksAt(network.nodes().size());
+        const auto& pieces = network.pieces();
+        for (uint32_t p = 0; p < pieces.size(); ++p) {
+            linksAt[pieces[p].fromNode].push_back(p);
+            linksAt[pieces[p].toNode].push_back(p);
+        }
+        std::unordered_map<int64_t, uint32_t> nodeOf;
+        for (uint32_t n = 0; n < network.nodes().size(); ++n) {
+            nodeOf.emplace(network.nodes()[n].osmId, n);
+        }
+        for (const TurnRestriction& r : network.restrictions()) {
+            const auto via = nodeOf.find(r.viaNode);
+            if (via == nodeOf.end()) {
+                continue;
+            }
+            const std::vector<uint32_t>& links = linksAt[via->second];
+            const int from = onlyLinkOf(network, links, r.fromWay);
+            const int to = onlyLinkOf(network, links, r.toWay);
+            if (from < 0 || to < 0) {
+                continue;
+            }
+            const uint32_t code = static_cast<uint32_t>(from) | 0xF0;
+            for (int i = 0; i < static_cast<int>(links.size()); ++i) {
+                if (r.only ? i != to : i == to) {
+                    add(network, links[static_cast<size_t>(i)], via->second, code);
+                }
+            }
+            ++applied_;
+        }
+    }
+
+    const std::vector<uint32_t>& at(uint32_t piece, bool atFrom) const {
+        return atFrom ? atFrom_[piece] : atTo_[piece];
+    }
+    size_t applied() const { return applied_; }
+
+private:
+    // The index of the one link of the way at the node; -1 when the way has
+    // none there or passes through it (the restriction is then ambiguous).
+    static int onlyLinkOf(const RoadNetwork& network, const std::vector<uint32_t>& links, int64_t way) {
+        int found = -1;
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (network.pieces()[links[i]].wayId == way) {
+                if (found >= 0) {
+                    return -1;
+                }
+                found = static_cast<int>(i);
+            }
+        }
+        return found;
+    }
+
+    void add(const RoadNetwork& network, uint32_t piece, uint32_t node, uint32_t code) {
+        std::vector<uint32_t>& codes = network.pieces()[piece].fromNode == node ? atFrom_[piece] : atTo_[piece];
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+            codes.push_back(code);
+        }
+    }
+
+    std::vector<std::vector<uint32_t>> atFrom_;
+    std::vector<std::vector<uint32_t>> atTo_;
+    size_t applied_ = 0;
+};
 
 // Pieces of one name that touch each other form one street.
 std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
@@ -134,6 +231,7 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
     const std::vector<int> streetOf = streetOfPieces(network, streetCount);
     std::vector<int> streets(streetCount, -1);
     const SpeedLimits limits(network);
+    const RestrictionCodes restrictions(network);
     const auto& pieces = network.pieces();
     for (size_t i = 0; i < pieces.size(); ++i) {
         const RoadPiece& piece = pieces[i];
@@ -145,6 +243,8 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
         road.direction = piece.rule.oneway == Oneway::Both ? 3 : 1;
         road.forward = linkAttributes(piece, limits, true);
         road.backward = linkAttributes(piece, limits, false);
+        road.forward.values = restrictions.at(static_cast<uint32_t>(i), true);
+        road.backward->values = restrictions.at(static_cast<uint32_t>(i), false);
         if (streetOf[i] >= 0) {
             int& street = streets[static_cast<size_t>(streetOf[i])];
             if (street < 0) {

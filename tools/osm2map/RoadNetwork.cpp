@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace korvel::osm2map {
@@ -40,8 +41,49 @@ const char* nameOf(const osmium::TagList& tags) {
 // interest while the extract streams past.
 class Collector : public osmium::handler::Handler {
 public:
-    Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois)
-        : ways_(ways), places_(places), pois_(pois) {}
+    Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois,
+              std::vector<TurnRestriction>& restrictions)
+        : ways_(ways), places_(places), pois_(pois), restrictions_(restrictions) {}
+
+    // type=restriction relations with a no_* or only_* value for cars (or
+    // for every vehicle) and exactly one from way, via node and to way.
+    void relation(const osmium::Relation& relation) {
+        noteTime(relation);
+        const osmium::TagList& tags = relation.tags();
+        const char* type = tags["type"];
+        const char* value = tags["restriction"];
+        if (value == nullptr) {
+            value = tags["restriction:motorcar"];
+        }
+        if (type == nullptr || std::string_view(type) != "restriction" || value == nullptr) {
+            return;
+        }
+        const std::string_view kind(value);
+        const bool only = kind.starts_with("only_");
+        if (!only && !kind.starts_with("no_")) {
+            return;
+        }
+        TurnRestriction restriction;
+        restriction.relationId = relation.id();
+        restriction.only = only;
+        int from = 0, via = 0, to = 0;
+        for (const osmium::RelationMember& member : relation.members()) {
+            const std::string_view role(member.role());
+            if (role == "from" && member.type() == osmium::item_type::way) {
+                restriction.fromWay = member.ref();
+                ++from;
+            } else if (role == "to" && member.type() == osmium::item_type::way) {
+                restriction.toWay = member.ref();
+                ++to;
+            } else if (role == "via") {
+                via += member.type() == osmium::item_type::node ? 1 : 2;
+                restriction.viaNode = member.ref();
+            }
+        }
+        if (from == 1 && via == 1 && to == 1) {
+            restrictions_.push_back(restriction);
+        }
+    }
 
     void node(const osmium::Node& node) {
         noteTime(node);
@@ -105,6 +147,7 @@ private:
     std::vector<RoadNetwork::Way>& ways_;
     std::vector<Place>& places_;
     std::vector<Poi>& pois_;
+    std::vector<TurnRestriction>& restrictions_;
     osmium::Timestamp newest_;
 };
 
@@ -140,8 +183,9 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        Collector collector(ways, places_, pois_);
-        osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+        Collector collector(ways, places_, pois_, restrictions_);
+        osmium::io::Reader reader(
+            path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         const osmium::io::Header header = reader.header();
         osmium::apply(reader, locations, collector);
         reader.close();

@@ -46,6 +46,16 @@ struct Poi {
     int64_t osmId = 0;  // areas carry their way id
 };
 
+// A turn restriction of the extract: from a way over a node onto a way,
+// either forbidden (no_*) or the only way allowed (only_*).
+struct TurnRestriction {
+    int64_t relationId = 0;
+    int64_t fromWay = 0;
+    int64_t viaNode = 0;
+    int64_t toWay = 0;
+    bool only = false;
+};
+
 struct NetworkStats {
     size_t roadWays = 0;     // drivable ways kept
     size_t droppedWays = 0;  // drivable ways with fewer than two known nodes
@@ -74,6 +84,8 @@ public:
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
+    // Restrictions with one from way, one via node and one to way.
+    const std::vector<TurnRestriction>& restrictions() const { return restrictions_; }
     const NetworkStats& stats() const { return stats_; }
     // The area covered by the roads, places and points of interest.
     MapRect bounds() const { return bounds_; }
@@ -91,6 +103,7 @@ private:
     std::vector<RoadPiece> pieces_;
     std::vector<Place> places_;
     std::vector<Poi> pois_;
+    std::vector<TurnRestriction> restrictions_;
     NetworkStats stats_;
     MapRect bounds_;
     std::string timestamp_;

@@ -21,6 +21,12 @@ void printStats(const korvel::osm2map::RoadNetwork& network) {
                 stats.linkWays, stats.onewayWays, stats.reversedWays, stats.roundaboutWays, stats.tunnelWays,
                 stats.tollWays, stats.speedTaggedWays);
     std::printf("distinct names %zu, length %.1f km\n", stats.distinctNames, stats.totalLengthMetres / 1000);
+    std::printf("turn restrictions %zu\n", network.restrictions().size());
+    for (const korvel::osm2map::TurnRestriction& r : network.restrictions()) {
+        std::printf("  relation %lld %s from way %lld via node %lld to way %lld\n",
+                    static_cast<long long>(r.relationId), r.only ? "only" : "no", static_cast<long long>(r.fromWay),
+                    static_cast<long long>(r.viaNode), static_cast<long long>(r.toWay));
+    }
     std::printf("places %zu, points of interest %zu (speed cameras %zu), data of %s\n", network.places().size(),
                 network.pois().size(), stats.speedCameras, network.timestamp().c_str());
 }

@@ -32,6 +32,8 @@ enum AppEvent : int {
     kEventMemoryDone = 76,
     kEventMemoryFailed = 77,
     kEventCancelled = 78,
+    // GPS fix
+    kEventFirstGpsFix = 85,
 };
 
 // Posts application events to the main window.

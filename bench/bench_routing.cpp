@@ -1,0 +1,141 @@
+// Route searches on the demo card's real map (Liechtenstein): Ruggell to
+// Balzers across the country, and 20 random pairs of real street addresses
+// (midpoints of named road elements), quickest and shortest. Counters give
+// the nodes settled and the memory of heaps and label tables per search.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/PageCache.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/RouteSearch.h"
+#include "navigation/routing/RoutingMaps.h"
+
+namespace {
+
+using namespace korvel;
+
+constexpr int kRandomPairs = 20;
+
+struct Ends {
+    SearchEndpoint from;
+    SearchEndpoint to;
+};
+
+SearchEndpoint endpointAt(const MapRegistry& registry, MapPoint position) {
+    const RoadPick pick = findNearestRoad(registry, position, 2000);
+    SearchEndpoint e;
+    e.position = pick.hit.nearest;
+    e.nodeId = pick.hit.firstNode;
+    e.linkId = pick.hit.offset;
+    e.mapEntry = pick.entry;
+    return e;
+}
+
+struct RealMap {
+    RealMap() {
+        registry.openMapFile(KORVEL_DEMO_MAP);
+        if (registry.count() != 1) return;
+        maps.build(registry);
+        const MapEntry& entry = *registry.entry(0);
+        across.from = endpointAt(registry, {degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)});
+        across.to = endpointAt(registry, {degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)});
+        // Named road elements, each once, in node order.
+        std::vector<uint32_t> named;
+        for (uint32_t n = 0; n < entry.routeGraph->nodeCount(); ++n) {
+            LinkList links;
+            if (!entry.routeGraph->readNode(n, links)) continue;
+            for (int i = 0; i < links.count; ++i) {
+                const uint32_t id = links.links[static_cast<size_t>(i)].link.linkId;
+                std::string name;
+                if ((id & 0x80000000u) == 0 &&
+                    entry.mapFile->decodeName(id, name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) >= 0 &&
+                    !name.empty())
+                    named.push_back(id);
+            }
+        }
+        std::mt19937 random(2013);
+        std::uniform_int_distribution<size_t> pick(0, named.size() - 1);
+        for (int i = 0; i < kRandomPairs; ++i) {
+            Ends ends;
+            ends.from = endpointAt(registry, entry.mapFile->elementPointAtPercent(named[pick(random)], 50));
+            ends.to = endpointAt(registry, entry.mapFile->elementPointAtPercent(named[pick(random)], 50));
+            pairs.push_back(ends);
+        }
+        ready = true;
+    }
+
+    ScopedPageCache pageCache;
+    AppEnvironment environment;
+    MapRegistry registry{environment};
+    RoutingMaps maps;
+    Ends across;
+    std::vector<Ends> pairs;
+    bool ready = false;
+};
+
+RealMap& realMap() {
+    static RealMap map;
+    return map;
+}
+
+// One search; adds its settled nodes and peak bytes to the totals.
+bool route(const Ends& ends, bool fastest, double& settled, double& bytes, double& metres) {
+    RouteRequest request;
+    request.origin = ends.from;
+    request.destination = ends.to;
+    request.fastest = fastest;
+    request.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
+        ends.from.position.x, ends.from.position.y, ends.to.position.x, ends.to.position.y));
+    // The worker keeps one search object from route to route.
+    static RouteSearch search(realMap().maps);
+    const bool found = search.compute(request, nullptr) == SearchState::Done;
+    const auto result = search.takeResult();
+    settled += search.stats().settledNodes;
+    bytes += static_cast<double>(search.stats().peakBytes);
+    metres += result ? result->totalDistance : 0;
+    return found;
+}
+
+void setCounters(benchmark::State& state, double routes, double settled, double bytes, double metres) {
+    state.counters["settled/route"] = settled / routes;
+    state.counters["kB/search"] = bytes / routes / 1024;
+    state.counters["km/route"] = metres / routes / 1000;
+    state.counters["routes"] = benchmark::Counter(routes, benchmark::Counter::kIsRate);
+}
+
+void BM_RuggellToBalzers(benchmark::State& state) {
+    if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
+    const bool fastest = state.range(0) != 0;
+    double settled = 0, bytes = 0, metres = 0, routes = 0;
+    for (auto _ : state) {
+        if (!route(realMap().across, fastest, settled, bytes, metres)) return state.SkipWithError("no route");
+        ++routes;
+    }
+    setCounters(state, routes, settled, bytes, metres);
+}
+BENCHMARK(BM_RuggellToBalzers)->ArgName("quickest")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_RandomAddresses(benchmark::State& state) {
+    if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
+    const bool fastest = state.range(0) != 0;
+    double settled = 0, bytes = 0, metres = 0, routes = 0;
+    for (auto _ : state) {
+        for (const Ends& ends : realMap().pairs) {
+            route(ends, fastest, settled, bytes, metres);
+            ++routes;
+        }
+    }
+    setCounters(state, routes, settled, bytes, metres);
+}
+BENCHMARK(BM_RandomAddresses)->ArgName("quickest")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace

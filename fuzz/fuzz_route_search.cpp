@@ -1,0 +1,128 @@
+// Routes on a damaged copy of the demo card's real map (Liechtenstein). The
+// input is a list of patches of four bytes (a 24-bit position and a value):
+// with the position's top bit set the patch lands in the road graph section,
+// otherwise anywhere after the fixed header, so that the search, its seeding,
+// the path building and the route analysis meet damaged nodes, links, link
+// tables and element geometry. Every search must end without a crash, a
+// hang or a read outside the data.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
+#include "map/MapWriter.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/PageCache.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/RouteSearch.h"
+#include "navigation/routing/RoutingMaps.h"
+
+namespace {
+
+using namespace korvel;
+
+char gScratchPath[64];
+
+void removeScratch() {
+    std::remove(gScratchPath);
+}
+
+const char* scratchPath() {
+    if (gScratchPath[0] == 0) {
+        std::snprintf(gScratchPath, sizeof gScratchPath, "/tmp/fuzz_route_search.%d.map", static_cast<int>(getpid()));
+        std::atexit(removeScratch);
+    }
+    return gScratchPath;
+}
+
+struct Original {
+    std::vector<uint8_t> image;
+    uint32_t graphStart = 0;
+    uint32_t graphLength = 0;
+    // Endpoints found on the undamaged map, by their positions and links.
+    std::vector<SearchEndpoint> ends;
+};
+
+// Ruggell, Balzers, Vaduz, Malbun.
+constexpr double kPlaces[][2] = {{47.2406, 9.5276}, {47.0662, 9.5006}, {47.1410, 9.5215}, {47.1020, 9.6090}};
+
+Original loadOriginal() {
+    Original o;
+    std::ifstream in(KORVEL_DEMO_MAP, std::ios::binary);
+    o.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    AppEnvironment environment;
+    MapRegistry registry(environment);
+    if (o.image.size() <= kMapHeaderLimit || registry.openMapFile(KORVEL_DEMO_MAP) != 1) {
+        std::fprintf(stderr, "fuzz_route_search: cannot open %s\n", KORVEL_DEMO_MAP);
+        o.image.clear();
+        return o;
+    }
+    o.graphStart = registry.entry(0)->mapFile->findSection(RoadGraphSection::kSectionId, &o.graphLength);
+    for (const auto& place : kPlaces) {
+        const RoadPick pick =
+            findNearestRoad(registry, MapPoint{degreesToUnitsD(place[1]), degreesToUnitsD(place[0])}, 2000);
+        SearchEndpoint e;
+        e.position = pick.hit.nearest;
+        e.nodeId = pick.hit.firstNode;
+        e.linkId = pick.hit.offset;
+        o.ends.push_back(e);
+    }
+    return o;
+}
+
+void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, SearchEndpoint to, bool fastest) {
+    from.mapEntry = entry;
+    to.mapEntry = entry;
+    RouteRequest request;
+    request.origin = from;
+    request.destination = to;
+    request.fastest = fastest;
+    request.straightDistance = static_cast<int32_t>(
+        RouteSearch::estimateDistance(from.position.x, from.position.y, to.position.x, to.position.y));
+    RouteSearch search(maps);
+    search.compute(request, nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ScopedPageCache pageCache;
+    static const Original original = loadOriginal();
+    if (original.image.empty() || original.graphLength == 0) return 0;
+    std::vector<uint8_t> image = original.image;
+    const size_t body = image.size() - kMapHeaderLimit;
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        const uint32_t position = data[i] | (data[i + 1] << 8) | ((data[i + 2] & 0x7F) << 16);
+        const size_t at = (data[i + 2] & 0x80) ? original.graphStart + position % original.graphLength
+                                               : kMapHeaderLimit + position % body;
+        image[at] = data[i + 3];
+    }
+    if (!mapwriter::writeFileBytes(scratchPath(), image)) return 0;
+    AppEnvironment environment;
+    MapRegistry registry(environment);
+    if (registry.openMapFile(scratchPath()) != 1) return 0;
+    RoutingMaps maps;
+    maps.build(registry);
+    const MapEntry* entry = registry.entry(0);
+    const std::vector<SearchEndpoint>& ends = original.ends;
+    route(maps, entry, ends[0], ends[1], true);
+    route(maps, entry, ends[2], ends[3], false);
+    // The damaged map's own nearest roads as well.
+    const RoadPick a = findNearestRoad(registry, ends[1].position, 2000);
+    const RoadPick b = findNearestRoad(registry, ends[2].position, 2000);
+    if (a.valid() && b.valid()) {
+        SearchEndpoint from{a.hit.nearest, a.hit.firstNode, a.hit.offset, nullptr, -1};
+        SearchEndpoint to{b.hit.nearest, b.hit.firstNode, b.hit.offset, nullptr, -1};
+        route(maps, entry, from, to, true);
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "navigation/positioning/GpsFix.h"
+
+#include "core/events/AppEvents.h"
+#include "geometry/WorldUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace korvel {
+namespace {
+
+constexpr double kKmhToMs = 1000.0 * 0.00027777778;
+constexpr double kMoveSlackMetres = 10.0;
+constexpr int32_t kConsistentMovesNeeded = 3;
+constexpr int32_t kHysteresisBound = 3;
+constexpr int32_t kStandstillRepeats = 3;
+constexpr double kHeadingScale = 4096.0;
+constexpr int32_t kPoorReceptionAccuracy = 51;
+
+int32_t clampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+GpsFix::GpsFix(platform::RecursiveLock* lock) : lock_(lock != nullptr ? lock : &ownLock_) {
+    reset();
+}
+
+void GpsFix::reset() {
+    status = kGpsReceiving;
+    latitude = longitude = rawLatitude = rawLongitude = kUnsetCoordinate;
+    altitude = rawAltitude = kNoAltitude;
+    year = month = day = hour = minute = second = 0;
+    speedKmh = speedMs = previousSpeedMs = rawSpeedKmh = -1.0f;
+    quality = newQuality = port = baudRate = heading = rawHeading = -1;
+    previousQuality = hysteresis = satellitesUsed = 0;
+    hdop = pdop = vdop = 0.0;
+    snrSumAll = snrSumUsed = 0;
+    satellitesChanged = fixLossPending = 0;
+    horizontalAccuracy = -1;
+    satellites.fill(GpsSatellite{});
+}
+
+bool GpsFix::isPlausibleMove() {
+    std::lock_guard<platform::RecursiveLock> hold(*lock_);
+    if (latitude == kUnsetCoordinate || longitude == kUnsetCoordinate) {
+        return false;
+    }
+    double v = rawSpeedKmh * kKmhToMs;
+    double vPrevious = speedKmh * kKmhToMs;
+    int64_t factor = latitudeCosFactor(rawLatitude);
+    // A reading without a position is far from any earlier one; the
+    // differences are clamped so that it stays a large, defined distance.
+    int64_t dx = (factor * (int64_t{longitude} - rawLongitude)) >> 10;
+    int64_t dy = int64_t{latitude} - rawLatitude;
+    double distance = vectorLength(MapPoint{clampToInt32(dx), clampToInt32(dy)}) * kMetresPerUnit;
+    double expected = (v - vPrevious) * 0.5 + v;
+    if (std::fabs(distance - expected) <= kMoveSlackMetres) {
+        ++consistentMoves;
+    } else if (consistentMoves > 0) {
+        --consistentMoves;
+    }
+    return consistentMoves >= kConsistentMovesNeeded;
+}
+
+bool GpsFix::decideAcceptance() {
+    if (quality >= kFix2D) {
+        if (newQuality >= kFix2D) {
+            return true;
+        }
+        if (!filterOn) {
+            hysteresis = -kHysteresisBound;
+            return true;
+        }
+        if (--hysteresis == -kHysteresisBound) {
+            return true;
+        }
+        fixLossPending = 1;
+        return false;
+    }
+    if (newQuality < kFix2D) {
+        return true;
+    }
+    if (!filterOn) {
+        hysteresis = kHysteresisBound;
+        fixLossPending = 0;
+        return true;
+    }
+    if (isPlausibleMove()) {
+        ++hysteresis;
+    }
+    if (hysteresis == kHysteresisBound) {
+        fixLossPending = 0;
+        return true;
+    }
+    return false;
+}
+
+void GpsFix::publishSpeed() {
+    if (rawSpeedKmh < 0.0f) {
+        return;
+    }
+    previousSpeedMs = speedMs;
+    speedKmh = rawSpeedKmh;
+    speedMs = static_cast<float>(rawSpeedKmh * kKmhToMs);
+    if (rawLatitude == latitude && rawLongitude == longitude) {
+        if (standstillCount >= kStandstillRepeats) {
+            speedKmh = 0.0f;
+            speedMs = 0.0f;
+        } else {
+            ++standstillCount;
+        }
+    } else {
+        standstillCount = 0;
+    }
+}
+
+void GpsFix::publishHeading() {
+    heading = rawHeading;
+    if (heading == -1) {
+        headingSin = headingCos = 0;
+        return;
+    }
+    // The angle is taken as a float first; sine and cosine are truncated.
+    float radians = static_cast<float>(heading * 3.141592653589793 * (1.0 / 180.0));
+    headingSin = static_cast<int32_t>(std::sin(static_cast<double>(radians)) * kHeadingScale);
+    headingCos = static_cast<int32_t>(std::cos(static_cast<double>(radians)) * kHeadingScale);
+}
+
+void GpsFix::update() {
+    bool accept = decideAcceptance();
+    {
+        std::lock_guard<platform::RecursiveLock> hold(*lock_);
+        publishSpeed();
+        latitude = rawLatitude;
+        longitude = rawLongitude;
+        publishHeading();
+        altitude = rawAltitude;
+        if (accept) {
+            if (previousQuality < kFix2D && quality >= kFix2D) {
+                satellitesChanged = 1;
+                consistentMoves = 0;
+                if (eventPoster_ != nullptr) {
+                    eventPoster_->notify(kEventFirstGpsFix, newQuality);
+                }
+            }
+            previousQuality = quality;
+            quality = newQuality;
+        }
+        // Still under the lock: readers never see the quality before the
+        // poor-reception downgrade.
+        if (quality >= kFix2D) {
+            if (satellitesUsed == 0) {
+                satellitesUsed = quality + 1;
+            }
+            if (horizontalAccuracy != -1 && horizontalAccuracy >= kPoorReceptionAccuracy && quality == kFix3D) {
+                quality = kFix3DPoor;
+            }
+        }
+    }
+    if (quality >= kFix2D && gpsOn && listener_ != nullptr) {
+        listener_->requestRedraw();
+    }
+    if (listener_ != nullptr) {
+        listener_->recordFix(*this);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,130 @@
+// The one current GPS fix of the device: the raw reading a GPS source has
+// just written and the filtered, published position, heading, speed and
+// quality that every screen and the guidance read.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "platform/RecursiveLock.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+namespace korvel {
+
+class AppEventPoster;
+class GpsFix;
+
+// Who hears about a published reading: the map screen redraws and the
+// track-log recorder keeps the readings that carry a fix.
+class GpsFixListener {
+public:
+    virtual ~GpsFixListener() = default;
+    // A fix is published while GPS is on: the map screen should redraw.
+    virtual void requestRedraw() {}
+    // Every published reading, after the lock was released.
+    virtual void recordFix(const GpsFix& fix) = 0;
+};
+
+// One satellite of the table, indexed by its number 1..32.
+struct GpsSatellite {
+    int32_t listed = 0;  // 1 when in the last list of used satellites
+    int32_t snr = 0;     // signal-to-noise ratio in dB
+    uint8_t used = 0;
+    uint8_t inView = 0;
+};
+
+// Values of GpsFix::status.
+enum GpsStatus : uint32_t {
+    kGpsReceiving = 0,
+    kGpsOff = 8,
+    kGpsReceiverFound = 32,
+    kGpsScanning = 64,
+};
+
+class GpsFix {
+public:
+    // Published qualities: -1 no GPS, 0 or 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
+    static constexpr int32_t kNoGps = -1;
+    static constexpr int32_t kFix2D = 2;
+    static constexpr int32_t kFix3D = 3;
+    static constexpr int32_t kFix3DPoor = 4;
+    static constexpr int kSatelliteSlots = 33;
+    static constexpr float kNoAltitude = std::numeric_limits<float>::lowest();
+
+    // `lock` guards the published fields (the application lock); without
+    // one the fix uses its own.
+    explicit GpsFix(platform::RecursiveLock* lock = nullptr);
+    GpsFix(const GpsFix&) = delete;
+    GpsFix& operator=(const GpsFix&) = delete;
+
+    // The no-GPS state; filter counters and flags stay.
+    void reset();
+    // Filters the raw reading and publishes it.
+    void update();
+    // The movement test run before a fix is trusted.
+    bool isPlausibleMove();
+
+    // Where the first-fix event goes (none: not posted).
+    void setEventPoster(AppEventPoster* poster) { eventPoster_ = poster; }
+    void setListener(GpsFixListener* listener) { listener_ = listener; }
+    platform::RecursiveLock& lock() { return *lock_; }
+
+    // Written by the sources without the lock.
+    int32_t port = -1;
+    int32_t baudRate = -1;
+    int32_t year = 0, month = 0, day = 0;
+    int32_t hour = 0, minute = 0, second = 0;
+    std::atomic<uint32_t> status{kGpsReceiving};
+    double hdop = 0.0, pdop = 0.0, vdop = 0.0;
+    uint8_t fixLossPending = 0;
+    int32_t satellitesUsed = 0;
+    int32_t satellitesInView = 0;
+    std::array<GpsSatellite, kSatelliteSlots> satellites{};
+    int32_t snrSumAll = 0;
+    int32_t snrSumUsed = 0;
+    uint8_t satellitesChanged = 0;
+    // Off during log playback: every reading is accepted at once.
+    std::atomic<bool> filterOn{true};
+    int32_t horizontalAccuracy = -1;
+    int32_t rawLatitude = kUnsetCoordinate;
+    int32_t rawLongitude = kUnsetCoordinate;
+    int32_t rawHeading = -1;
+    float rawSpeedKmh = -1.0f;
+    int32_t newQuality = -1;
+    int32_t ggaQuality = 0;
+    float rawAltitude = kNoAltitude;
+
+    // Published by update() under the lock.
+    int32_t quality = kNoGps;
+    int32_t latitude = kUnsetCoordinate;
+    int32_t longitude = kUnsetCoordinate;
+    int32_t heading = -1;
+    int32_t headingSin = 0;
+    int32_t headingCos = 0;
+    float speedKmh = -1.0f;
+    float speedMs = -1.0f;
+    float previousSpeedMs = -1.0f;
+    int32_t previousQuality = 0;
+    float altitude = kNoAltitude;
+
+    // Filter state.
+    int32_t consistentMoves = 0;
+    int32_t hysteresis = 0;
+    int32_t standstillCount = 0;
+    // Set by the application when the user switches GPS on or off.
+    std::atomic<bool> gpsOn{true};
+
+private:
+    bool decideAcceptance();
+    void publishSpeed();
+    void publishHeading();
+
+    platform::RecursiveLock ownLock_;
+    platform::RecursiveLock* lock_;
+    AppEventPoster* eventPoster_ = nullptr;
+    GpsFixListener* listener_ = nullptr;
+};
+
+}  // namespace korvel

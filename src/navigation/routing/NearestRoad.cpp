@@ -1,0 +1,28 @@
+#include "navigation/routing/NearestRoad.h"
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
+#include "navigation/routing/RoutingMaps.h"
+
+namespace korvel {
+
+RoadPick findNearestRoad(const MapRegistry& registry, MapPoint position, uint32_t maxMetres) {
+    const auto limit = static_cast<int64_t>(maxMetres / kMetresPerUnit);
+    RoadPick best;
+    for (int64_t radius = 540; radius <= 2 * limit && !best.valid(); radius *= 2) {
+        const auto r = static_cast<int32_t>(std::min<int64_t>(radius, limit));
+        for (int i = 0; i < registry.count(); ++i) {
+            const MapEntry* entry = registry.entry(i);
+            if (!entry || !RoutingMaps::isUsable(*entry)) continue;
+            NearRoadHit hit;
+            if (entry->mapFile->queryElementsNear(position.x, position.y, r, &hit, 1, 0) == 0) continue;
+            if (!best.valid() || hit.distance2 < best.hit.distance2) best = RoadPick{hit, entry};
+        }
+        if (radius >= limit) break;
+    }
+    return best;
+}
+
+}  // namespace korvel

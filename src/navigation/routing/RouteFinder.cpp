@@ -1,0 +1,478 @@
+#include "navigation/routing/RouteFinder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PointListGeometry.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kLongDistance = 100000;
+constexpr float kDepartureKm = 1.0f;
+constexpr int32_t kNearRoadRadius = 250;
+
+// Guidance for a route finder that nobody follows: keeps no state.
+class NoGuidance : public RouteGuidance {
+public:
+    void startGuidance(const Route&) override {}
+    void simulateRoute(const Route&) override {}
+    void startSimulation() override {}
+    void stopGuidance() override {}
+    void startDirectGuidance(MapPoint, MapPoint) override {}
+    void simulateDirect(MapPoint, MapPoint) override {}
+    MapPoint directDestination() const override { return {}; }
+    void update(uint32_t) override {}
+    uint8_t stateFlags() const override { return 0; }
+    uint8_t savedStateFlags() const override { return 0; }
+    void setSavedStateFlags(uint8_t) override {}
+    const RouteSegment* currentSegment() const override { return nullptr; }
+    MapPoint position() const override { return {}; }
+};
+
+void forwardProgress(uint32_t percent, const RouteProgress& progress, void* context) {
+    if (percent <= 100) static_cast<RouteFinderHost*>(context)->routeProgress(percent, progress);
+}
+
+SearchEndpoint searchEndpointOf(const RouteEndpoint& e) {
+    SearchEndpoint s;
+    s.position = e.roadPosition;
+    s.nodeId = e.nodeId;
+    s.linkId = e.linkId;
+    s.mapEntry = e.mapEntry;
+    s.startNode = -1;
+    return s;
+}
+
+}  // namespace
+
+RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuidance* guidance)
+    : registry_(registry), host_(host), guidance_(guidance) {
+    if (!guidance_) {
+        ownGuidance_ = std::make_unique<NoGuidance>();
+        guidance_ = ownGuidance_.get();
+    }
+    worker_ = std::make_unique<RouteFinderThread>(maps_);
+    listeners_.reserve(10);
+    registry_.addListener(this);
+    reloadMaps();
+}
+
+RouteFinder::~RouteFinder() {
+    registry_.removeListener(this);
+    worker_.reset();
+    std::lock_guard<std::recursive_mutex> hold(routeLock_);
+    currentRoute_.reset();
+    oldRoute_.reset();
+}
+
+void RouteFinder::reloadMaps() {
+    if (worker_->state() == SearchState::Running || worker_->state() == SearchState::Waiting) {
+        worker_->cancel();
+        waitForWorker(RouteFinderThread::kStopTimeoutMs);
+    }
+    maps_.build(registry_);
+}
+
+int RouteFinder::setOrigin(const RoadPick& pick, std::string name) {
+    origin_.setFromPick(pick.hit, pick.entry, std::move(name));
+    return 1;
+}
+
+int RouteFinder::setDestinationRoad(const RoadPick& pick, std::string name) {
+    destination_.setFromPick(pick.hit, pick.entry, std::move(name));
+    return 1;
+}
+
+bool RouteFinder::setOriginFromPosition() {
+    RoadPick pick;
+    if (host_.fix().quality >= 2) {
+        pick = host_.motionRoadPosition();
+    } else {
+        const MapPoint at = guidance_->position();
+        if (at.x == kUnsetCoordinate || at.y == kUnsetCoordinate) return false;
+        pick = host_.nearestRoad(at, kNearRoadRadius);
+    }
+    if (!pick.valid()) return false;
+    setOrigin(pick);
+    return true;
+}
+
+void RouteFinder::setDestination(MapPoint target) {
+    const FixInfo fix = host_.fix();
+    const bool fromFix = fix.quality >= 2;
+    const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
+    if (fromFix)
+        guidance_->startDirectGuidance(start, target);
+    else
+        guidance_->simulateDirect(start, target);
+    routeBounds_ = MapRect{std::min(start.x, target.x), std::min(start.y, target.y), std::max(start.x, target.x),
+                           std::max(start.y, target.y)};
+    host_.showRouteOverview(routeBounds_);
+    if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
+    if (!fromFix) host_.showMessage(30);
+}
+
+uint32_t RouteFinder::straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond) {
+    const bool roads = !useSecond && a.roadPosition.x != kUnsetCoordinate && b.roadPosition.x != kUnsetCoordinate;
+    const MapPoint p = roads ? a.roadPosition : a.position;
+    const MapPoint q = roads ? b.roadPosition : b.position;
+    return static_cast<uint32_t>(geoDistance(p.x, p.y, q.x, q.y) * 1000.0f);
+}
+
+uint32_t RouteFinder::validate(bool reroute) {
+    if (!origin_.mapEntry) return RouteMessage::NoOrigin;
+    if (!destination_.mapEntry) return RouteMessage::NoDestination;
+    const uint32_t distance = straightDistance(origin_, destination_, false);
+    request_.straightDistance = static_cast<int32_t>(std::min<uint32_t>(distance, 0x7FFFFFFF));
+    if (distance < kMinimumDistance && !reroute) return RouteMessage::TooClose;
+    request_.mapsDiffer = origin_.mapEntry->registryIndex != destination_.mapEntry->registryIndex;
+    if (request_.mapsDiffer && !maps_.mapsConnected(*origin_.mapEntry, *destination_.mapEntry))
+        return RouteMessage::NotConnected;
+    if (host_.routeOptions().blockUnsafe && host_.settingBool("PromptUnsafeRoads")) {
+        const MapEntry& map = *destination_.mapEntry;
+        LinkList node;
+        if (map.routeGraph && map.roadAttributes && map.routeGraph->readNode(destination_.nodeId, node)) {
+            for (int i = 0; i < node.count; ++i)
+                if (map.roadAttributes->unsafeCode(node.links[static_cast<size_t>(i)].link) != 0)
+                    return RouteMessage::UnsafeDestination;
+        }
+    }
+    return 0;
+}
+
+void RouteFinder::fillRequest() {
+    request_.progress = forwardProgress;
+    request_.progressContext = &host_;
+    request_.origin = searchEndpointOf(origin_);
+    request_.destination = searchEndpointOf(destination_);
+    request_.originDirection = origin_.roadDirection;
+    const FixInfo fix = host_.fix();
+    request_.headingValid = fix.quality >= 2 && fix.speedKmh > 5.0f && !host_.motionModelLost();
+    if (request_.headingValid) {
+        const double radians = fix.headingDegrees * kPi / 180.0;
+        request_.headingSin = static_cast<int32_t>(std::sin(radians) * 4096);
+        request_.headingCos = static_cast<int32_t>(std::cos(radians) * 4096);
+    }
+    const RouteOptions options = host_.routeOptions();
+    request_.fastest = options.fastest;
+    request_.avoidTolls = options.avoidTolls;
+    request_.pedestrian = options.pedestrian;
+    request_.avoidFlagged = options.avoidFlagged;
+    request_.blockUnsafe = options.blockUnsafe;
+}
+
+void RouteFinder::chooseMode(bool reroute) {
+    const uint32_t distance = static_cast<uint32_t>(request_.straightDistance);
+    request_.oldRoute = nullptr;
+    request_.oldHead = nullptr;
+    request_.hasOldRoute = false;
+    bool useOld = false;
+    if (reroute) {
+        std::lock_guard<std::recursive_mutex> hold(routeLock_);
+        const bool near = distance < kLongDistance + 1;
+        const RouteSegment* head = guidance_->currentSegment();
+        if ((near || rerouteCount >= rerouteLimit || departed) && !uTurnRetry) {
+            if (near || rerouteCount < rerouteLimit || departed) {
+                departed = false;
+            } else {
+                if (currentRoute_) oldRoute_ = std::move(currentRoute_);
+                if (!head) head = request_.oldHead;
+                if ((!head || (head->flags & SegmentFlags::FoundByRejoin)) && rerouteCount > rerouteLimit) {
+                } else if (oldRoute_) {
+                    useOld = true;
+                    request_.mode = SearchMode::RejoinFar;
+                    request_.oldHead = head;
+                }
+            }
+            rerouteCount = 0;
+        } else if (currentRoute_ || oldRoute_) {
+            if (currentRoute_) oldRoute_ = std::move(currentRoute_);
+            useOld = true;
+            request_.mode = SearchMode::RejoinNear;
+            request_.oldHead = head;
+            if (!uTurnRetry) ++rerouteCount;
+        }
+        currentRoute_.reset();
+        if (!useOld) oldRoute_.reset();
+    }
+    if (useOld) {
+        request_.oldRoute = oldRoute_.get();
+        request_.hasOldRoute = true;
+        request_.uTurnRetry = uTurnRetry;
+        return;
+    }
+    request_.mode = distance < kLongDistance ? SearchMode::Bidirectional : SearchMode::LongDistance;
+    if (!reroute) host_.speak("route_calculation");
+}
+
+bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (worker_->state() == SearchState::Waiting || worker_->state() == SearchState::Running || worker_->isBusy()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void RouteFinder::startWorker(bool reroute) {
+    worker_->setRequest(request_);
+    host_.setMapFollow(reroute);
+    worker_->start();
+}
+
+bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
+    clearRoute(true, true);
+    if (reroute) notifyListeners(RouteEvent::ComputationEnded);
+    if (!host_.itineraryNavigated()) host_.showMessage(messageId);
+    return false;
+}
+
+uint32_t RouteFinder::computeRoute(bool reroute) {
+    // A computation still under way is cancelled and ended before the maps
+    // are read here and the request is replaced; it polls the flag often.
+    if (worker_->state() != SearchState::Idle) {
+        worker_->cancel();
+        waitForWorker(RouteFinderThread::kStopTimeoutMs);
+    }
+    if (reroute) notifyListeners(RouteEvent::RerouteStarted);
+    uint32_t message = validate(reroute);
+    if (message == 0) {
+        fillRequest();
+        if (request_.pedestrian && static_cast<uint32_t>(request_.straightDistance) > kPedestrianLimit)
+            message = RouteMessage::PedestrianTooLong;
+    }
+    if (message != 0) {
+        failRequest(reroute, message);
+        return message;
+    }
+    chooseMode(reroute);
+    startWorker(reroute);
+    return 0;
+}
+
+bool RouteFinder::uTurnAhead(const Route& route) const {
+    const FixInfo fix = host_.fix();
+    if (uTurnRetry || request_.mode == SearchMode::RejoinNear || fix.quality < 2) return false;
+    const RoadPick at = host_.motionRoadPosition();
+    if (!at.valid()) return false;
+    const uint32_t link = at.hit.offset & 0x7FFFFFFF;
+    const RouteSegment* found = nullptr;
+    int n = 0;
+    for (const RouteSegment* s = route.head(); s && n < 5 && !found; s = s->next, ++n)
+        if (s->elementId() == link) found = s;
+    if (!found) return true;
+    if (!(fix.speedKmh > 0)) return false;
+    const MapPoint direction = segmentExitVector(*found);
+    const double radians = fix.headingDegrees * kPi / 180.0;
+    const int64_t sum = int64_t{direction.x} * static_cast<int64_t>(std::sin(radians) * 4096) +
+                        int64_t{direction.y} * static_cast<int64_t>(std::cos(radians) * 4096);
+    return sum < 0;
+}
+
+void RouteFinder::onRouteComputed() {
+    const uint32_t state = worker_->state();
+    std::unique_ptr<Route> route = worker_->takeResult();
+    const SearchMode mode = worker_->request().mode;
+    lastFailure_ = route ? std::string() : worker_->message();
+    worker_->setState(SearchState::Idle);
+    if (!route) {
+        notifyListeners(RouteEvent::ComputationEnded);
+        if (reroutePending)
+            notifyListeners(RouteEvent::RerouteFailed);
+        else
+            host_.onRouteResult(false,
+                                state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
+        if (mode == SearchMode::RejoinNear) ++rerouteCount;
+        if (mode == SearchMode::RejoinFar) departed = true;
+        return;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> hold(routeLock_);
+        currentRoute_ = std::move(route);
+        routeBounds_ = currentRoute_->bounds;
+    }
+    notifyListeners(RouteEvent::ComputationEnded);
+    reroutePending = false;
+    rerouteTimer = 0;
+    if (host_.fix().quality >= 2) {
+        guidance_->startGuidance(*currentRoute_);
+        notifyListeners(RouteEvent::GuidanceStarted);
+    } else {
+        guidance_->simulateRoute(*currentRoute_);
+        const uint8_t saved = guidance_->savedStateFlags();
+        if ((saved & GuidanceState::Simulating) && !(saved & GuidanceState::WaitingToStart))
+            guidance_->startSimulation();
+    }
+    guidance_->setSavedStateFlags(0);
+    if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
+    oldRoute_.reset();
+    request_.oldRoute = nullptr;
+    request_.oldHead = nullptr;
+    if (uTurnAhead(*currentRoute_)) {
+        uTurnRetry = true;
+        recalculate();
+    } else {
+        uTurnRetry = false;
+        host_.onRouteResult(true, 0);
+    }
+}
+
+void RouteFinder::recalculate() {
+    if (!currentRoute_ && !reroutePending) return;
+    reroutePending = true;
+    rerouteTimer = 0;
+    host_.stopSound();
+    if (setOriginFromPosition()) {
+        request_.alternativeIndex = 0;
+        computeRoute(true);
+        return;
+    }
+    clearRoute(true, true);
+    notifyListeners(RouteEvent::ComputationEnded);
+    if (!host_.itineraryNavigated()) host_.onRouteResult(false, RouteMessage::NoOrigin);
+}
+
+void RouteFinder::recalculateFromPosition() {
+    if (worker_->state() == SearchState::Running || reroutePending) return;
+    clearRoute(false, true);
+    RoadPick pick;
+    if (host_.fix().quality >= 2) {
+        pick = host_.motionRoadPosition();
+        if (!pick.valid()) return;
+    } else {
+        pick = host_.mapCursorPick();
+    }
+    setOrigin(pick);
+    computeRoute(false);
+}
+
+void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix) {
+    const uint32_t state = worker_->state();
+    if (worker_->isBusy()) return;
+    if (state != SearchState::Idle && state != SearchState::Waiting && state != SearchState::Running) {
+        onRouteComputed();
+        return;
+    }
+    if (reroutePending) {
+        if (state == SearchState::Idle) rerouteTimer += static_cast<int32_t>(elapsedMs);
+        if (rerouteTimer >= kRerouteRetryMs || departed) {
+            rerouteTimer = 0;
+            recalculate();
+        }
+        return;
+    }
+    if (guidance_->stateFlags() & GuidanceState::Direct) {
+        if ((guidance_->stateFlags() & GuidanceState::Simulating) && fix.quality >= 2)
+            guidance_->startDirectGuidance(fix.position, guidance_->directDestination());
+        guidance_->update(elapsedMs);
+        return;
+    }
+    if (!currentRoute_) return;
+    if ((guidance_->stateFlags() & (GuidanceState::Simulating | GuidanceState::WaitingToStart)) && fix.quality >= 2) {
+        const MapPoint o = origin_.roadPosition;
+        if (geoDistance(fix.position.x, fix.position.y, o.x, o.y) > kDepartureKm) departed = true;
+        guidance_->startGuidance(*currentRoute_);
+    }
+    guidance_->update(elapsedMs);
+    const RouteSegment* segment = guidance_->currentSegment();
+    if (segment && segment->entry != lastSegmentMap_) {
+        if (lastSegmentMap_) host_.countryChanged(lastSegmentMap_, segment->entry);
+        lastSegmentMap_ = segment->entry;
+    }
+    if (rerouteCount >= 1 && segment && !(segment->flags & SegmentFlags::RejoinDetour) && segment->previous &&
+        (segment->previous->flags & SegmentFlags::RejoinDetour))
+        rerouteCount = 0;
+}
+
+void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
+    if (worker_->isBusy()) {
+        worker_->cancel();
+        resetGuidanceView = false;
+    }
+    if (currentRoute_) {
+        std::lock_guard<std::recursive_mutex> hold(routeLock_);
+        notifyListeners(RouteEvent::RouteRemoved);
+        currentRoute_.reset();
+    }
+    if (resetRoadBlocks) {
+        request_.alternativeIndex = 0;
+        request_.costOverrides = nullptr;
+    }
+    reroutePending = false;
+    rerouteTimer = 0;
+    guidance_->stopGuidance();
+    guidance_->setSavedStateFlags(0);
+    if (resetGuidanceView) host_.resetGuidance();
+}
+
+bool RouteFinder::isIdle() const {
+    return worker_->state() == SearchState::Idle && guidance_->stateFlags() == 0 && !reroutePending;
+}
+
+int RouteFinder::addListener(RouteListener* listener) {
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+    return 0;
+}
+
+int RouteFinder::removeListener(RouteListener* listener) {
+    const auto at = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (at == listeners_.end()) return 0;
+    listeners_.erase(at);
+    return 1;
+}
+
+void RouteFinder::notifyListeners(uint32_t event, intptr_t parameter) {
+    // A listener may remove itself while it is told.
+    const std::vector<RouteListener*> listeners = listeners_;
+    for (RouteListener* listener : listeners)
+        if (listener->eventMask & event) listener->onRouteEvent(event, parameter);
+}
+
+std::string RouteFinder::routeSummaryText(bool showOriginal) const {
+    uint32_t time = 0;
+    uint32_t distance = 0;
+    if (showOriginal) {
+        time = originalTime;
+        distance = originalDistance;
+    } else if (currentRoute_) {
+        time = currentRoute_->totalTime;
+        distance = currentRoute_->totalDistance;
+    }
+    if (time == 0 || (showOriginal && request_.alternativeIndex == 0)) return {};
+    char buffer[64];
+    std::string text = showOriginal ? "( original " : "";
+    if (time < 60)
+        std::snprintf(buffer, sizeof buffer, "%.0f s", static_cast<double>(time));
+    else if (time < 600)
+        std::snprintf(buffer, sizeof buffer, "%.0f min", time * 0.016666668);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02uh:%02umin", time / 3600, time % 3600 / 60);
+    text += buffer;
+    if (host_.settingString("DistanceUnits") == "kph") {
+        if (distance > 1000)
+            std::snprintf(buffer, sizeof buffer, " - %.01f km", distance * 0.001);
+        else
+            std::snprintf(buffer, sizeof buffer, " - %.0f m", static_cast<double>(distance));
+    } else if (distance > 1000) {
+        std::snprintf(buffer, sizeof buffer, " - %.01f miles", distance * 0.0006213712);
+    } else {
+        std::snprintf(buffer, sizeof buffer, " - %.0f yards", distance * 1.0936133);
+    }
+    text += buffer;
+    if (showOriginal) text += " )";
+    return text;
+}
+
+}  // namespace korvel

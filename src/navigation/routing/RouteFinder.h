@@ -1,0 +1,120 @@
+// The one owner of routing: holds the route request, validates it, hands it
+// to the "RouteFinder" worker, takes the finished route as the current route
+// under the route lock, starts guidance on it, tells its listeners what
+// happened and decides when and how to compute again. Every operation runs
+// on the user-interface thread; only the search runs on the worker.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "geometry/MapPoint.h"
+#include "mapdata/MapRegistry.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteEndpoint.h"
+#include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteFinderThread.h"
+#include "navigation/routing/RouteListener.h"
+#include "navigation/routing/RouteRequest.h"
+#include "navigation/routing/RoutingMaps.h"
+
+namespace korvel {
+
+class RouteFinder : public MapSetListener {
+public:
+    // Pedestrian routes above this straight distance are refused.
+    static constexpr uint32_t kPedestrianLimit = 100000;
+    static constexpr uint32_t kMinimumDistance = 10;
+    static constexpr int32_t kRerouteRetryMs = 2000;
+
+    // Registers with the registry and builds the map tables. Without a
+    // guidance object the route is kept but nobody follows it.
+    RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuidance* guidance = nullptr);
+    ~RouteFinder() override;
+    RouteFinder(const RouteFinder&) = delete;
+    RouteFinder& operator=(const RouteFinder&) = delete;
+
+    int setOrigin(const RoadPick& pick, std::string name = {});
+    int setDestinationRoad(const RoadPick& pick, std::string name = {});
+    bool setOriginFromPosition();
+    // Direct guidance to a point without a route.
+    void setDestination(MapPoint target);
+    // Message id of the failure, 0 when the request went to the worker.
+    uint32_t computeRoute(bool reroute);
+    void recalculate();
+    void recalculateFromPosition();
+    void onRouteComputed();
+    void onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix);
+    void clearRoute(bool resetRoadBlocks, bool resetGuidanceView);
+    bool isIdle() const;
+
+    int addListener(RouteListener* listener);
+    int removeListener(RouteListener* listener);
+    void notifyListeners(uint32_t event, intptr_t parameter = 0);
+
+    // Metres between the endpoints' road positions (their places when
+    // `useSecond` or a road position is unset), great circle, truncated.
+    static uint32_t straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond);
+    // "12 min - 3.4 km" and the like; empty without a route.
+    std::string routeSummaryText(bool showOriginal) const;
+
+    void reloadMaps();
+    void onMapsReloaded() override { reloadMaps(); }
+
+    // Waits until the worker has left states Waiting and Running; false on
+    // time-out. For tools and tests that have no position updates.
+    bool waitForWorker(uint32_t timeoutMs) const;
+
+    std::recursive_mutex& routeLock() const { return routeLock_; }
+    // The current route; read it under routeLock() from other threads.
+    const Route* currentRoute() const { return currentRoute_.get(); }
+    const RouteEndpoint& origin() const { return origin_; }
+    const RouteEndpoint& destination() const { return destination_; }
+    RouteRequest& request() { return request_; }
+    const RouteFinderThread& worker() const { return *worker_; }
+    RouteFinderThread& worker() { return *worker_; }
+    const RoutingMaps& maps() const { return maps_; }
+    const MapRect& routeBounds() const { return routeBounds_; }
+    // Why the last computation failed, as the worker said.
+    const std::string& lastFailure() const { return lastFailure_; }
+
+    int32_t rerouteCount = 0;
+    int32_t rerouteLimit = 2;
+    bool departed = false;
+    bool uTurnRetry = false;
+    bool reroutePending = false;
+    int32_t rerouteTimer = 0;
+    uint32_t originalTime = 0;
+    uint32_t originalDistance = 0;
+
+private:
+    uint32_t validate(bool reroute);
+    void fillRequest();
+    void chooseMode(bool reroute);
+    bool uTurnAhead(const Route& route) const;
+    void startWorker(bool reroute);
+    bool failRequest(bool reroute, uint32_t messageId);
+
+    MapRegistry& registry_;
+    RouteFinderHost& host_;
+    RouteGuidance* guidance_;
+    std::unique_ptr<RouteGuidance> ownGuidance_;
+    RoutingMaps maps_;
+    std::unique_ptr<RouteFinderThread> worker_;
+    std::vector<RouteListener*> listeners_;
+    RouteEndpoint origin_;
+    RouteEndpoint destination_;
+    mutable std::recursive_mutex routeLock_;
+    std::unique_ptr<Route> currentRoute_;
+    // The route a re-route rejoins; owned here while the request names it.
+    std::unique_ptr<Route> oldRoute_;
+    MapRect routeBounds_;
+    RouteRequest request_;
+    const MapEntry* lastSegmentMap_ = nullptr;
+    std::string lastFailure_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,123 @@
+// What the route finder needs of the rest of the program, as small
+// interfaces: the application and its screens, settings, positioning and
+// voices (RouteFinderHost), and the guidance that follows a route
+// (RouteGuidance). The application, the map screen and the route monitor
+// implement them; tools and tests give their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "geometry/MapPoint.h"
+#include "mapdata/CellQuery.h"
+#include "navigation/routing/RouteRequest.h"
+
+namespace korvel {
+
+class MapEntry;
+class Route;
+struct RouteSegment;
+
+// Message ids of the route finder's failures (user-interface texts).
+namespace RouteMessage {
+inline constexpr uint32_t NotFound = 99;
+inline constexpr uint32_t PedestrianTooLong = 100;
+inline constexpr uint32_t TooClose = 101;
+inline constexpr uint32_t NoOrigin = 102;
+inline constexpr uint32_t NoDestination = 103;
+inline constexpr uint32_t Cancelled = 189;
+inline constexpr uint32_t NotConnected = 196;
+inline constexpr uint32_t UnsafeDestination = 612;
+}  // namespace RouteMessage
+
+// The route option bytes the application sets from its settings.
+struct RouteOptions {
+    bool fastest = true;
+    bool shortest = false;
+    bool pedestrian = false;
+    bool avoidTolls = false;
+    bool avoidFlagged = false;
+    bool blockUnsafe = false;
+};
+
+// The published GPS fix as far as routing reads it.
+struct FixInfo {
+    // -1 no GPS, 0 and 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
+    int quality = -1;
+    float speedKmh = 0;
+    float headingDegrees = 0;
+    MapPoint position;
+};
+
+// A road position picked on the map: the nearest-road result and its map.
+struct RoadPick {
+    NearRoadHit hit;
+    const MapEntry* entry = nullptr;
+    bool valid() const { return entry != nullptr && hit.offset != 0; }
+};
+
+class RouteFinderHost {
+public:
+    virtual ~RouteFinderHost() = default;
+
+    virtual RouteOptions routeOptions() const { return {}; }
+    virtual bool settingBool(const std::string& /*key*/) const { return false; }
+    virtual std::string settingString(const std::string& /*key*/) const { return {}; }
+    virtual FixInfo fix() const { return {}; }
+    // The motion model's road position and whether it is in its state 3
+    // (no matching road).
+    virtual RoadPick motionRoadPosition() const { return {}; }
+    virtual bool motionModelLost() const { return false; }
+    // The map pane's current pick under the cursor, and the nearest road
+    // within `radius` world units of a position.
+    virtual RoadPick mapCursorPick() const { return {}; }
+    virtual RoadPick nearestRoad(MapPoint /*position*/, int32_t /*radius*/) const { return {}; }
+    virtual MapPoint mapViewCentre() const { return {}; }
+    virtual bool itineraryNavigated() const { return false; }
+
+    // The application's answer to a finished computation (map overview on
+    // success; message dialog or itinerary handling on failure).
+    virtual void onRouteResult(bool /*ok*/, uint32_t /*messageId*/) {}
+    virtual void resetGuidance() {}
+    virtual void setMapFollow(bool /*follow*/) {}
+    // Posts the show-message event with a message id.
+    virtual void showMessage(uint32_t /*messageId*/) {}
+    virtual void routeProgress(uint32_t /*percent*/, const RouteProgress& /*progress*/) {}
+    // Queues a voice item ("route_calculation") and speaks it.
+    virtual void speak(const std::string& /*item*/) {}
+    virtual void stopSound() {}
+    // The vehicle's segment moved into another map.
+    virtual void countryChanged(const MapEntry* /*previous*/, const MapEntry* /*current*/) {}
+    // The route overview of the map screen for a box of world units.
+    virtual void showRouteOverview(const MapRect& /*box*/) {}
+};
+
+// Bits of RouteGuidance::stateFlags.
+namespace GuidanceState {
+inline constexpr uint8_t Simulating = 0x1;
+inline constexpr uint8_t WaitingToStart = 0x10;
+inline constexpr uint8_t Direct = 0x40;
+}  // namespace GuidanceState
+
+class RouteGuidance {
+public:
+    virtual ~RouteGuidance() = default;
+
+    virtual void startGuidance(const Route& route) = 0;
+    virtual void simulateRoute(const Route& route) = 0;
+    virtual void startSimulation() = 0;
+    virtual void stopGuidance() = 0;
+    virtual void startDirectGuidance(MapPoint start, MapPoint destination) = 0;
+    virtual void simulateDirect(MapPoint start, MapPoint destination) = 0;
+    virtual MapPoint directDestination() const = 0;
+    virtual void update(uint32_t elapsedMs) = 0;
+    virtual uint8_t stateFlags() const = 0;
+    virtual uint8_t savedStateFlags() const = 0;
+    virtual void setSavedStateFlags(uint8_t flags) = 0;
+    // The segment under the vehicle, or none.
+    virtual const RouteSegment* currentSegment() const = 0;
+    // The position the guidance reports (0x7FFFFFFF when unknown).
+    virtual MapPoint position() const = 0;
+};
+
+}  // namespace korvel

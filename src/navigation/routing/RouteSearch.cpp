@@ -1,0 +1,708 @@
+#include "navigation/routing/RouteSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PointListGeometry.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/RouteAnalysis.h"
+#include "navigation/routing/RouteCostOverrides.h"
+#include "navigation/routing/RoutingMaps.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr uint8_t kStartFlag = 0x1;
+constexpr uint8_t kCrossingFlag = 0x2;
+// A start this close to a node (world units, squared) starts at the node.
+constexpr int64_t kNodeSnap2 = 2500;
+// The cost of one metre in time mode (33.3 m/s).
+constexpr float kSecondsPerMetre = 0.03f;
+
+uint32_t keyOf(uint8_t shortId, uint32_t node) {
+    return (uint32_t{shortId} << 24) | (node & RouteSearch::kNoNode);
+}
+
+bool near(MapPoint a, MapPoint b) {
+    if (a.isUnset() || b.isUnset()) return false;
+    const int64_t dx = ((int64_t{a.x} - b.x) * latitudeCosFactor(a.y)) >> 10;
+    const int64_t dy = int64_t{a.y} - b.y;
+    return dx * dx + dy * dy < kNodeSnap2;
+}
+
+const RoadAttributes& attributesOf(const MapEntry* entry) {
+    return *entry->roadAttributes;
+}
+
+}  // namespace
+
+float RouteSearch::estimateDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t factor = latitudeCosFactor(std::max(y1, y2));
+    const int64_t dx = std::llabs(int64_t{x1} - x2);
+    const int64_t dy = std::llabs(int64_t{y1} - y2);
+    if (((dx * factor) >> 10) <= 150000 && dy <= 150000) {
+        const MapPoint v{static_cast<int32_t>(((int64_t{x2} - x1) * factor) >> 10),
+                         static_cast<int32_t>(int64_t{y2} - y1)};
+        return vectorLength(v) * static_cast<float>(kMetresPerUnit);
+    }
+    return geoDistanceFast(x1, y1, x2, y2) * 1000.0f;
+}
+
+bool RouteSearch::isTurnAllowed(uint32_t pathCode, const LinkRecord& link, const RoadAttributes& attributes) {
+    const uint32_t count = attributes.restrictionCount(link);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t code = attributes.restrictionCode(link, i);
+        if ((code & 15) != (pathCode & 15)) continue;
+        for (int field = 1; field < 8; ++field) {
+            const uint32_t value = (code >> (4 * field)) & 15;
+            if (value == 15) return false;
+            if (value != ((pathCode >> (4 * field)) & 15)) break;
+        }
+    }
+    return true;
+}
+
+uint8_t RouteSearch::levelLimitFor(int32_t straightDistance) {
+    if (straightDistance < 30001) return 3;
+    if (straightDistance < 100001) return 2;
+    return 0;
+}
+
+uint32_t RouteSearch::labelTableSize(int32_t straightDistance) {
+    if (straightDistance < 100000) return 6151;
+    if (straightDistance < 500000) return 12289;
+    if (straightDistance < 1000000) return 24593;
+    return 49157;
+}
+
+bool RouteSearch::fail(std::string message) {
+    if (message_.empty()) message_ = std::move(message);
+    return false;
+}
+
+bool RouteSearch::readNode(uint32_t key, Node& node) {
+    const MapEntry* entry = maps_.entryForId(static_cast<uint8_t>(key >> 24));
+    if (!entry || !entry->routeGraph || !entry->roadAttributes || !entry->mapFile)
+        return fail("node key " + std::to_string(key) + " names no open map");
+    RoadGraphSection& graph = *entry->routeGraph;
+    if ((key & kNoNode) >= graph.nodeCount() || !graph.readNode(key & kNoNode, node.links))
+        return fail("routing node " + std::to_string(key & kNoNode) + " cannot be read: " + graph.lastError());
+    node.key = key;
+    node.entry = entry;
+    return true;
+}
+
+MapPoint RouteSearch::nodePosition(const Node& node) const {
+    if (node.links.count == 0) return MapPoint{};
+    return node.entry->mapFile->readElementEndPoint(node.links.links[0].link.linkId & 0x7FFFFFFF, node.id());
+}
+
+MapPoint RouteSearch::farPosition(const Node& node, int link) const {
+    const LinkEntry& e = node.links.links[static_cast<size_t>(link)];
+    return node.entry->mapFile->readElementEndPoint(e.link.linkId & 0x7FFFFFFF, e.farNode);
+}
+
+// The potential of the bidirectional search: half the difference of the
+// distances to both ends, so that both directions use consistent keys.
+float RouteSearch::heuristic(MapPoint p, bool forward) const {
+    const float toDestination = estimateDistance(p.x, p.y, destinationPosition_.x, destinationPosition_.y);
+    const float toOrigin = estimateDistance(p.x, p.y, originPosition_.x, originPosition_.y);
+    const float h = forward ? (toDestination - toOrigin) / 2 : (toOrigin - toDestination) / 2;
+    return request_->fastest ? h * kSecondsPerMetre : h;
+}
+
+int RouteSearch::arrivingIndex(const Node& node, const Label& label) const {
+    return label.arrivingLink == 0 ? -1 : node.links.indexOfSegment(label.arrivingLink);
+}
+
+bool RouteSearch::turnAllowed(uint32_t pathCode, const LinkRecord& link, const Node& node) const {
+    return request_->pedestrian || isTurnAllowed(pathCode, link, attributesOf(node.entry));
+}
+
+bool RouteSearch::hasUsableExit(const Node& node, const Label& label, bool forward) const {
+    const RoadAttributes& a = attributesOf(node.entry);
+    const int in = arrivingIndex(node, label);
+    for (int c = 0; c < node.links.count; ++c) {
+        if (c == in) continue;
+        const LinkRecord& candidate = node.links.links[static_cast<size_t>(c)].link;
+        if (!request_->pedestrian && !(a.accessCode(candidate) & (forward ? 1 : 2))) continue;
+        if (in < 0) return true;
+        const bool allowed = forward ? turnAllowed(static_cast<uint32_t>(in) | 0xF0, candidate, node)
+                                     : turnAllowed(static_cast<uint32_t>(c) | 0xF0,
+                                                   node.links.links[static_cast<size_t>(in)].link, node);
+        if (allowed) return true;
+    }
+    return false;
+}
+
+RouteSearch::LinkCheck RouteSearch::checkLink(const Node& node, const Label& label, int candidate, bool forward,
+                                              uint32_t limit) const {
+    const RoadAttributes& a = attributesOf(node.entry);
+    const LinkRecord& link = node.links.links[static_cast<size_t>(candidate)].link;
+    const int in = arrivingIndex(node, label);
+    const LinkRecord* arriving = in >= 0 ? &node.links.links[static_cast<size_t>(in)].link : nullptr;
+    if (request_->blockUnsafe && a.unsafeCode(link) != 0 && !(arriving && a.unsafeCode(*arriving) != 0))
+        return Forbidden;
+    if (request_->pedestrian) return Usable;
+    if (request_->avoidFlagged && a.isAvoidable(link)) return Forbidden;
+    if (!(label.flags & kStartFlag)) {
+        const uint32_t access = a.accessCode(link);
+        if (!(access & (forward ? 1 : 2))) return NotPassable;
+        if (arriving) {
+            const bool allowed = forward ? turnAllowed(static_cast<uint32_t>(in) | 0xF0, link, node)
+                                         : turnAllowed(static_cast<uint32_t>(candidate) | 0xF0, *arriving, node);
+            if (!allowed) return TurnForbidden;
+            if (a.linkKind(link) == 4 && a.linkKind(*arriving) != 4) return Forbidden;
+        }
+    }
+    if (a.level(link) > std::max<uint32_t>(label.arrivingLevel, limit)) return AboveLevel;
+    return Usable;
+}
+
+bool RouteSearch::tollApplies(const Node& node, int link, bool forward) const {
+    const uint32_t toll = attributesOf(node.entry).tollCode(node.links.links[static_cast<size_t>(link)].link);
+    return toll == 3 || (toll == 1 && forward) || (toll == 2 && !forward);
+}
+
+float RouteSearch::linkCost(const Node& node, int link, bool forward) const {
+    const RoadAttributes& a = attributesOf(node.entry);
+    const RoadGraphSection& graph = *node.entry->routeGraph;
+    const LinkRecord& record = node.links.links[static_cast<size_t>(link)].link;
+    const uint32_t id = record.linkId & 0x7FFFFFFF;
+    const MapFile* map = node.entry->mapFile.get();
+    float cost = 0;
+    if (request_->fastest) {
+        cost = static_cast<float>(graph.linkTime(a.timeCode(record)));
+        float traffic = 0;
+        if (request_->costOverrides && request_->costOverrides->trafficCost(id, map, traffic)) cost = traffic;
+        const uint32_t kind = a.linkKind(record);
+        if (kind == 1)
+            cost += 3.0f;
+        else if (node.links.count >= 4 && a.level(record) >= 2 && kind != 3 && kind != 2)
+            cost += 5.0f;
+    } else {
+        cost = static_cast<float>(graph.linkLength(a.lengthCode(record)));
+        if (request_->pedestrian && a.classCode(record) <= 1) cost = kForbiddenCost;
+    }
+    if (request_->avoidTolls && tollApplies(node, link, forward)) cost = kForbiddenCost;
+    if (request_->costOverrides && request_->costOverrides->isBlocked(id, map)) cost = kForbiddenCost;
+    return cost;
+}
+
+RouteSearch::RelaxResult RouteSearch::relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r,
+                                                MapPoint position) {
+    ++stats_.relaxedLinks;
+    Label* existing = d.labels.find(key);
+    if (existing) {
+        if (existing->settled() || f >= existing->entry->key) return RelaxResult::Done;
+        d.heap.decrease(existing->entry, f);
+        HeapEntry* entry = existing->entry;
+        *existing = Label{r.from, entry, r.g, r.flags, r.distance, r.time, r.link, r.level, position};
+        return RelaxResult::Done;
+    }
+    Label label{r.from, nullptr, r.g, r.flags, r.distance, r.time, r.link, r.level, position};
+    label.entry = d.heap.push(f, key);
+    switch (d.labels.insert(key, label)) {
+        case InsertResult::InsertedAndGrew:
+            return RelaxResult::TableGrew;
+        case InsertResult::Inserted:
+        case InsertResult::Present:
+            return RelaxResult::Done;
+        case InsertResult::NoRoom:
+            break;
+    }
+    fail("the label table of the search is full");
+    return RelaxResult::TableFull;
+}
+
+int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
+    d.heap.clear();
+    d.largestDistance = 0;
+    if (!d.labels.reset(labelTableSize(request_->straightDistance))) return fail("no memory for the label table"), -1;
+    if (!endpoint.mapEntry) return fail("an endpoint has no map"), -1;
+    const uint8_t shortId = RoutingMaps::shortIdOf(*endpoint.mapEntry);
+    if (shortId == 0 || maps_.entryForId(shortId) != endpoint.mapEntry)
+        return fail("an endpoint's map is not open for routing"), -1;
+
+    Node base;
+    if (!readNode(keyOf(shortId, endpoint.nodeId), base)) return -1;
+    const MapFile& map = *base.entry->mapFile;
+    const RoadGraphSection& graph = *base.entry->routeGraph;
+    const RoadAttributes& a = attributesOf(base.entry);
+    const int endpointLink = endpoint.linkId ? base.links.indexOfSegment(endpoint.linkId) : -1;
+    bool onLink = false;
+    if (endpointLink >= 0) {
+        const LinkEntry& e = base.links.links[static_cast<size_t>(endpointLink)];
+        const uint32_t id = e.link.linkId & 0x7FFFFFFF;
+        if (near(endpoint.position, map.readElementEndPoint(id, base.id()))) {
+        } else if (near(endpoint.position, map.readElementEndPoint(id, e.farNode))) {
+            if (!readNode(keyOf(shortId, e.farNode), base)) return -1;
+        } else {
+            onLink = true;
+        }
+    }
+    endpoint.startNode = onLink ? -1 : static_cast<int32_t>(base.id());
+    const int startLink = endpoint.linkId && !onLink ? base.links.indexOfSegment(endpoint.linkId) : -1;
+
+    bool anyAccess = false;
+    for (int c = 0; c < base.links.count; ++c)
+        anyAccess = anyAccess || a.accessCode(base.links.links[static_cast<size_t>(c)].link) != 0;
+    const float h = heuristic(endpoint.position, d.forward);
+    uint32_t lastAccess = 0;
+    uint32_t lastFarSeed = 0, lastBaseSeed = 0;
+    bool seededFar = false, seededBase = false, seeded = false;
+    const int first = onLink ? endpointLink : 0;
+    const int last = onLink ? endpointLink + 1 : base.links.count;
+    for (int c = first; c < last; ++c) {
+        const LinkEntry& e = base.links.links[static_cast<size_t>(c)];
+        const uint32_t id = e.link.linkId & 0x7FFFFFFF;
+        uint32_t access = request_->pedestrian ? 3 : a.accessCode(e.link);
+        uint8_t flags = 0;
+        if (access == 0) {
+            if (!onLink && anyAccess) continue;
+            access = 3;
+            flags = kStartFlag;
+        }
+        lastAccess = access;
+        if (!d.forward && request_->blockUnsafe && a.unsafeCode(e.link) != 0) continue;
+        const bool seedFar = d.forward ? (access & 1) : (access & 2);
+        const bool seedBase = d.forward ? (access & 2) : (access & 1);
+        const float length = static_cast<float>(graph.linkLength(a.lengthCode(e.link)));
+        const float time = static_cast<float>(graph.linkTime(a.timeCode(e.link)));
+        for (int side = 0; side < 2; ++side) {
+            const bool far = side == 0;
+            if (far ? !seedFar : !seedBase) continue;
+            const uint32_t node = far ? e.farNode : base.id();
+            float distance = 0;
+            if (onLink) {
+                if (!projectedOffsetOnElement(endpoint.position, id, node, &map, distance)) distance = length / 2;
+            } else {
+                distance = far ? length : 0;
+            }
+            const float ratio = time > 0 ? length / time : 0;
+            const float seedTime = ratio > 0 ? distance / ratio : 0;
+            float cost = request_->fastest ? seedTime : distance;
+            if (request_->pedestrian && a.classCode(e.link) <= 1) cost = kForbiddenCost;
+            // A start at a junction chooses its first link like any other.
+            if (!onLink && far &&
+                ((request_->avoidTolls && tollApplies(base, c, d.forward)) ||
+                 (request_->costOverrides && request_->costOverrides->isBlocked(id, &map))))
+                cost = kForbiddenCost;
+            const uint32_t key = keyOf(shortId, node);
+            if (d.labels.find(key)) continue;
+            // The seed's cost counts in g, so that meetings compare what the
+            // whole route costs. A start at a junction came along the
+            // endpoint's own link.
+            uint32_t arriving = id;
+            uint8_t level = static_cast<uint8_t>(a.level(e.link));
+            if (!far && !onLink && startLink >= 0) {
+                const LinkRecord& own = base.links.links[static_cast<size_t>(startLink)].link;
+                arriving = own.linkId & 0x7FFFFFFF;
+                level = static_cast<uint8_t>(a.level(own));
+            }
+            const MapPoint at = map.readElementEndPoint(id, node);
+            Label label{keyOf(shortId, kNoNode), nullptr, cost, flags, distance, seedTime, arriving, level, at};
+            label.entry = d.heap.push(h + cost, key);
+            if (d.labels.insert(key, label) == InsertResult::NoRoom) return fail("the label table is full"), -1;
+            seeded = true;
+            (far ? lastFarSeed : lastBaseSeed) = key;
+            (far ? seededFar : seededBase) = true;
+        }
+    }
+    if (!seeded) return fail("no road to start from at an endpoint"), -1;
+
+    // A start on a link whose seeds cannot leave (a one-way against the
+    // start, a forbidden turn) may leave once ignoring access and
+    // restrictions. A start at a junction has its own exits to choose from.
+    if (endpoint.linkId && onLink) {
+        uint32_t stuck = 0;
+        for (uint32_t key : {lastFarSeed, lastBaseSeed}) {
+            if (!(key == lastFarSeed ? seededFar : seededBase)) continue;
+            Node node;
+            const Label* label = d.labels.find(key);
+            if (label && readNode(key, node) && !hasUsableExit(node, *label, d.forward)) ++stuck;
+        }
+        if ((lastAccess == 3 && stuck == 2) || (lastAccess != 3 && stuck == 1)) {
+            if (seededFar) d.labels.find(lastFarSeed)->flags |= kStartFlag;
+            if (seededBase) d.labels.find(lastBaseSeed)->flags |= kStartFlag;
+        }
+    }
+    return 0;
+}
+
+void RouteSearch::reportProgress(Direction& d, const Label& label) {
+    if (label.distance <= d.largestDistance) return;
+    d.largestDistance = label.distance;
+    if (!request_->progress) return;
+    const float explored = forward_.largestDistance + backward_.largestDistance;
+    const float straight = static_cast<float>(std::max(request_->straightDistance, 1));
+    const uint32_t percent = static_cast<uint32_t>(std::min(100.0f, 100.0f * explored / straight));
+    const RouteProgress progress{stats_.relaxedLinks, static_cast<uint32_t>(explored),
+                                 static_cast<uint32_t>(request_->straightDistance)};
+    request_->progress(percent, progress, request_->progressContext);
+}
+
+bool RouteSearch::meets(const Direction& d, const Node& node, const Label& here, float poppedKey) const {
+    const Direction& other = d.forward ? backward_ : forward_;
+    const Label* there = other.labels.find(node.key);
+    if (!there) return false;
+    const RoadAttributes& a = attributesOf(node.entry);
+    const int thereIn = arrivingIndex(node, *there);
+    if (!there->isStart()) {
+        if (there->predecessor == here.predecessor) return false;
+        if (thereIn >= 0 && a.accessCode(node.links.links[static_cast<size_t>(thereIn)].link) == (d.forward ? 2u : 1u))
+            return false;
+    }
+    if (here.arrivingLink && here.arrivingLink == there->arrivingLink) return false;
+    if (request_->costOverrides && there->arrivingLink && !there->settled() &&
+        request_->costOverrides->holds(there->arrivingLink, node.entry->mapFile.get()))
+        return false;
+    if (node.links.extraByte != 0xFF && !there->settled() && d.heap.top() && other.heap.top() &&
+        poppedKey + there->entry->key > d.heap.top()->key + other.heap.top()->key)
+        return false;
+    if (here.arrivingLink && !there->arrivingLink) return false;
+    if (here.arrivingLink && there->arrivingLink) {
+        const Label& fromSide = d.forward ? here : *there;
+        const Label& toSide = d.forward ? *there : here;
+        const int in = arrivingIndex(node, fromSide);
+        const int out = arrivingIndex(node, toSide);
+        if (in >= 0 && out >= 0 &&
+            !turnAllowed(static_cast<uint32_t>(in) | 0xF0, node.links.links[static_cast<size_t>(out)].link, node))
+            return false;
+    }
+    return true;
+}
+
+RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, const Label& here, float poppedKey,
+                                              uint32_t& limitedUsed) {
+    const RoadAttributes& a = attributesOf(node.entry);
+    const RoadGraphSection& graph = *node.entry->routeGraph;
+    const uint32_t limit = std::max<uint32_t>(levelLimit_, node.entry->minNet2Class);
+    auto relaxOver = [&](int c) {
+        const LinkEntry& e = node.links.links[static_cast<size_t>(c)];
+        const uint32_t farKey = (node.key & 0xFF000000u) | (e.farNode & kNoNode);
+        // A settled node is final; an open one knows its position.
+        const Label* known = d.labels.find(farKey);
+        if (known && known->settled()) return true;
+        const MapPoint farAt = known ? known->position : farPosition(node, c);
+        const float cost = linkCost(node, c, d.forward);
+        const float f = here.g + cost + heuristic(farAt, d.forward);
+        const Relaxation r{node.key,
+                           here.g + cost,
+                           here.distance + static_cast<float>(graph.linkLength(a.lengthCode(e.link))),
+                           here.time + static_cast<float>(graph.linkTime(a.timeCode(e.link))),
+                           here.flags,
+                           e.link.linkId & 0x7FFFFFFF,
+                           static_cast<uint8_t>(a.level(e.link))};
+        return relaxLink(d, farKey, f, r, farAt) != RelaxResult::TableFull;
+    };
+    int unusable = 0;
+    bool usedLimited = false;
+    int skipped[LinkList::kCapacity];
+    int skippedCount = 0;
+    for (int c = 0; c < node.links.count; ++c) {
+        const LinkEntry& e = node.links.links[static_cast<size_t>(c)];
+        if (here.arrivingLink && (e.link.linkId & 0x7FFFFFFF) == here.arrivingLink) continue;
+        const LinkCheck r = checkLink(node, here, c, d.forward, limit);
+        const bool take = r == Usable || (r == AboveLevel && (d.heap.empty() || limitedUsed < kLevelLimitedAllowance));
+        if (!take) {
+            ++unusable;
+            if (r == AboveLevel) skipped[skippedCount++] = c;
+            continue;
+        }
+        if (!relaxOver(c)) return ExpandResult::TableFull;
+        usedLimited = usedLimited || r == AboveLevel;
+        if (request_->avoidTolls && tollApplies(node, c, d.forward)) ++unusable;
+    }
+    // A dead end whose only way on lies just above the limit stays usable.
+    if (unusable == node.links.count - 1 && here.arrivingLevel <= limit && skippedCount > 0) {
+        for (int i = 0; i < skippedCount; ++i) {
+            const LinkRecord& link = node.links.links[static_cast<size_t>(skipped[i])].link;
+            if (a.level(link) <= limit + 1 && !relaxOver(skipped[i])) return ExpandResult::TableFull;
+        }
+    }
+    if (usedLimited) ++limitedUsed;
+
+    if (node.links.extraByte != 0xFF) {
+        const uint32_t crossing =
+            maps_.findCrossingNode(node.links.extraByte, nodePosition(node), here.arrivingLevel, node.entry);
+        if (crossing != RoutingMaps::kNoNode) {
+            const Relaxation r{node.key,
+                               here.g,
+                               here.distance,
+                               here.time,
+                               static_cast<uint8_t>(here.flags | kCrossingFlag),
+                               0,
+                               here.arrivingLevel};
+            Node twin;
+            const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
+            if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
+        }
+    }
+    return ExpandResult::Ok;
+}
+
+std::unique_ptr<Route> RouteSearch::searchBidirectional() {
+    Direction* current = &forward_;
+    const uint32_t previousBest = bestMeetingKey_;
+    const uint32_t alternative = request_->alternativeIndex;
+    uint32_t pops = 0;
+    uint32_t stopCount = 0;
+    bool stopSet = false;
+    bool hasBest = false;
+    uint32_t bestKey = 0;
+    float bestTotal = 0;
+    uint32_t lastCounted = 0xFFFFFFFF;
+    uint32_t meetings = 0;
+    uint32_t limitedUsed = 0;
+    auto swap = [&] { current = current->forward ? &backward_ : &forward_; };
+
+    while (!current->heap.empty()) {
+        if (cancel_ && cancel_->load()) {
+            state_ = SearchState::Cancelled;
+            return nullptr;
+        }
+        const HeapEntry* popped = current->heap.pop();
+        const uint32_t key = popped->nodeKey;
+        const float poppedKey = popped->key;
+        Label* label = current->labels.find(key);
+        if (!label) {
+            swap();
+            continue;
+        }
+        label->entry = nullptr;
+        ++pops;
+        ++stats_.settledNodes;
+        reportProgress(*current, *label);
+        Node node;
+        if (!readNode(key, node)) {
+            swap();
+            continue;
+        }
+        if ((label->flags & kStartFlag) && hasUsableExit(node, *label, current->forward))
+            label->flags &= static_cast<uint8_t>(~kStartFlag);
+        const Label here = *label;
+
+        if (meets(*current, node, here, poppedKey)) {
+            const Direction& other = current->forward ? backward_ : forward_;
+            const float total = here.g + other.labels.find(key)->g;
+            if (alternative == 0) {
+                if (!hasBest || total < bestTotal) {
+                    hasBest = true;
+                    bestKey = key;
+                    bestTotal = total;
+                }
+                // Only a meeting without a forbidden link starts the count to
+                // the stop: a way round such a link may still come.
+                if (!stopSet && total < kForbiddenCost) {
+                    stopSet = true;
+                    stopCount = static_cast<uint32_t>(1.1 * pops);
+                }
+            } else if (key != lastCounted && key != previousBest) {
+                lastCounted = key;
+                if (++meetings > alternative) {
+                    hasBest = true;
+                    bestKey = key;
+                    break;
+                }
+            }
+            swap();
+            continue;
+        }
+        if (stopSet && alternative == 0 && pops > stopCount) break;
+        if (expand(*current, node, here, poppedKey, limitedUsed) == ExpandResult::TableFull) {
+            state_ = SearchState::TableFull;
+            break;
+        }
+        swap();
+    }
+    noteMemory();
+    if (!hasBest) {
+        fail("no road connection between origin and destination");
+        return nullptr;
+    }
+    bestMeetingKey_ = bestKey;
+    return joinHalves(bestKey);
+}
+
+RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
+    const LinkEntry& e = node.links.links[static_cast<size_t>(link)];
+    RouteSegment s;
+    s.node = node.id();
+    s.startNode = e.farNode;
+    s.entry = node.entry;
+    s.map = node.entry->mapFile.get();
+    s.link = e.link;
+    s.linkIndex = static_cast<uint8_t>(link);
+    s.flags = request_->mode == SearchMode::RejoinFar ? SegmentFlags::FoundByRejoin : 0;
+    return s;
+}
+
+// From the meeting node back to a start label; a label that arrived by a map
+// crossing makes no segment. A start label at the node the origin starts at
+// stands for no travel and makes none either.
+bool RouteSearch::buildForwardPath(uint32_t meetKey, Route& route) {
+    uint32_t key = meetKey;
+    for (uint32_t steps = 0; steps <= forward_.labels.count(); ++steps) {
+        const Label* label = forward_.labels.find(key);
+        if (!label) return fail("the forward path is broken");
+        const bool atStartNode = label->isStart() && request_->origin.startNode == static_cast<int32_t>(key & kNoNode);
+        if (label->arrivingLink && !atStartNode) {
+            Node node;
+            if (!readNode(key, node)) return false;
+            const int index = node.links.indexOfSegment(label->arrivingLink);
+            if (index < 0) return fail("a link of the route is missing at its node");
+            if (!route.pushFront(makeSegment(node, index))) return fail("no memory for the route");
+        }
+        if (label->isStart()) return true;
+        key = label->predecessor;
+    }
+    return fail("the forward path runs in a circle");
+}
+
+// From the meeting node on towards the destination, in travel order.
+bool RouteSearch::buildBackwardPath(uint32_t meetKey, Route& route) {
+    uint32_t key = meetKey;
+    for (uint32_t steps = 0; steps <= backward_.labels.count(); ++steps) {
+        const Label* label = backward_.labels.find(key);
+        if (!label) return fail("the backward path is broken");
+        if (label->isStart()) {
+            if (!label->arrivingLink || request_->destination.startNode == static_cast<int32_t>(key & kNoNode))
+                return true;
+            Node node;
+            if (!readNode(key, node)) return false;
+            const int index = node.links.indexOfSegment(label->arrivingLink);
+            if (index < 0) return fail("the destination link is missing at its node");
+            Node far;
+            const uint32_t farKey = (key & 0xFF000000u) | node.links.links[static_cast<size_t>(index)].farNode;
+            if (!readNode(farKey, far)) return false;
+            const int farIndex = far.links.indexOfSegment(label->arrivingLink);
+            if (farIndex < 0) return fail("the destination link is missing at its far node");
+            return route.pushBack(makeSegment(far, farIndex)) != nullptr || fail("no memory for the route");
+        }
+        const uint32_t next = label->predecessor;
+        if (label->arrivingLink) {
+            Node node;
+            if (!readNode(next, node)) return false;
+            const int index = node.links.indexOfSegment(label->arrivingLink);
+            if (index < 0) return fail("a link of the route is missing at its node");
+            if (!route.pushBack(makeSegment(node, index))) return fail("no memory for the route");
+        }
+        key = next;
+    }
+    return fail("the backward path runs in a circle");
+}
+
+std::unique_ptr<Route> RouteSearch::joinHalves(uint32_t meetKey) {
+    auto forwardHalf = std::make_unique<Route>();
+    auto backwardHalf = std::make_unique<Route>();
+    if (!buildForwardPath(meetKey, *forwardHalf)) forwardHalf->clear();
+    if (!buildBackwardPath(meetKey, *backwardHalf)) backwardHalf->clear();
+    if (!forwardHalf->empty() && !backwardHalf->empty() && forwardHalf->tail()->elementId() != 0 &&
+        forwardHalf->tail()->elementId() == backwardHalf->head()->elementId()) {
+        if (forwardHalf->count() < 2 || backwardHalf->count() < 2) {
+            if (forwardHalf->count() < backwardHalf->count())
+                forwardHalf->clear();
+            else if (backwardHalf->count() < forwardHalf->count())
+                backwardHalf->clear();
+        } else {
+            backwardHalf->popFront();
+            forwardHalf->remove(forwardHalf->tail());
+        }
+    }
+    forwardHalf->appendRoute(*backwardHalf);
+    if (forwardHalf->empty()) {
+        fail("the route through the meeting node cannot be built");
+        return nullptr;
+    }
+    return forwardHalf;
+}
+
+// Origin and destination on one link: one segment in the direction from the
+// origin to the destination, when the link may be travelled that way.
+bool RouteSearch::searchSameLink() {
+    const SearchEndpoint& o = request_->origin;
+    const SearchEndpoint& t = request_->destination;
+    if (!o.linkId || o.linkId != t.linkId || !o.mapEntry || o.mapEntry != t.mapEntry) return false;
+    const uint8_t shortId = RoutingMaps::shortIdOf(*o.mapEntry);
+    Node base;
+    if (shortId == 0 || !readNode(keyOf(shortId, o.nodeId), base)) return false;
+    const int index = base.links.indexOfSegment(o.linkId);
+    if (index < 0) return false;
+    const LinkEntry& e = base.links.links[static_cast<size_t>(index)];
+    const MapFile* map = base.entry->mapFile.get();
+    // Both measured from the far end of the link as listed at the origin node.
+    float originMeasure = 0, destinationMeasure = 0;
+    projectedOffsetOnElement(o.position, o.linkId, e.farNode, map, originMeasure);
+    projectedOffsetOnElement(t.position, o.linkId, e.farNode, map, destinationMeasure);
+    const bool towardBase = originMeasure < destinationMeasure;
+    const uint32_t access = attributesOf(base.entry).accessCode(e.link);
+    if (!request_->pedestrian && !(access & (towardBase ? 2 : 1))) return false;
+    auto route = std::make_unique<Route>();
+    if (towardBase) {
+        if (!route->pushBack(makeSegment(base, index))) return false;
+    } else {
+        Node far;
+        if (!readNode((base.key & 0xFF000000u) | e.farNode, far)) return false;
+        const int farIndex = far.links.indexOfSegment(o.linkId);
+        if (farIndex < 0 || !route->pushBack(makeSegment(far, farIndex))) return false;
+    }
+    request_->origin.startNode = -1;
+    request_->destination.startNode = -1;
+    result_ = std::move(route);
+    return true;
+}
+
+void RouteSearch::noteMemory() {
+    size_t bytes = forward_.heap.memoryUsed() + backward_.heap.memoryUsed();
+    for (const Direction* d : {&forward_, &backward_}) bytes += d->labels.memoryUsed();
+    stats_.peakBytes = std::max(stats_.peakBytes, bytes);
+}
+
+uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* cancel) {
+    request_ = &request;
+    cancel_ = cancel;
+    result_.reset();
+    message_.clear();
+    stats_ = SearchStats{};
+    state_ = SearchState::Running;
+    originPosition_ = request.origin.position;
+    destinationPosition_ = request.destination.position;
+    forward_.forward = true;
+    backward_.forward = false;
+
+    if (!searchSameLink()) {
+        levelLimit_ = levelLimitFor(request.straightDistance);
+        if (request.origin.mapEntry && request.origin.mapEntry == request.destination.mapEntry)
+            levelLimit_ = std::max<uint8_t>(levelLimit_, request.origin.mapEntry->minNet2Class);
+        if (request.avoidTolls && levelLimit_ == 0) levelLimit_ = 1;
+        // Rejoin and long-distance modes search like a fresh request here.
+        if (seedFrontier(forward_, request.origin) == 0 && seedFrontier(backward_, request.destination) == 0)
+            result_ = searchBidirectional();
+    }
+    forward_.heap.clear();
+    backward_.heap.clear();
+    if (cancel && cancel->load()) {
+        result_.reset();
+        return SearchState::Cancelled;
+    }
+    if (!result_) {
+        if (message_.empty()) message_ = "no route found";
+        return SearchState::Failed;
+    }
+    if (!analyzeRoute(*result_, request, cancel)) {
+        result_.reset();
+        message_ = "the computation was cancelled";
+        return SearchState::Failed;
+    }
+    message_.clear();
+    return SearchState::Done;
+}
+
+}  // namespace korvel

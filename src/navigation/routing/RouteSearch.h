@@ -1,0 +1,163 @@
+// One route computation over the routing graphs of the open maps: seeds a
+// frontier at each end, runs the label-setting bidirectional best-first
+// search over two min-heaps and label tables, and joins the halves into a
+// Route. Everything runs on the caller's thread; only the cancel flag may be
+// set from another one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/containers/OpenHashMap.h"
+#include "mapdata/LinkList.h"
+#include "navigation/routing/LabelTable.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteRequest.h"
+#include "navigation/routing/SearchHeap.h"
+
+namespace korvel {
+
+class MapEntry;
+class RoadAttributes;
+class RoutingMaps;
+
+// Worker states of a computation.
+namespace SearchState {
+inline constexpr uint32_t Idle = 0;
+inline constexpr uint32_t Running = 1;
+inline constexpr uint32_t Waiting = 2;
+inline constexpr uint32_t Cancelled = 7;
+inline constexpr uint32_t Done = 8;
+inline constexpr uint32_t Failed = 9;
+inline constexpr uint32_t TableFull = 13;
+}  // namespace SearchState
+
+// What one computation did, for the benchmarks and the tools.
+struct SearchStats {
+    uint32_t settledNodes = 0;
+    uint32_t relaxedLinks = 0;
+    size_t peakBytes = 0;
+};
+
+class RouteSearch {
+public:
+    // Cost of a link the search must avoid whenever an alternative exists.
+    static constexpr float kForbiddenCost = 1048575.0f;
+    static constexpr uint32_t kNoNode = 0xFFFFFF;
+    static constexpr uint32_t kLevelLimitedAllowance = 50;
+
+    explicit RouteSearch(const RoutingMaps& maps) : maps_(maps) {}
+
+    // Runs the request; answers the final state (Done, Failed or
+    // Cancelled). The route, when there is one, is in takeResult(). The
+    // request's start nodes are written back.
+    uint32_t compute(RouteRequest& request, const std::atomic<bool>* cancel);
+    std::unique_ptr<Route> takeResult() { return std::move(result_); }
+    // Why the last computation found no route (empty when it found one).
+    const std::string& message() const { return message_; }
+    const SearchStats& stats() const { return stats_; }
+    // The meeting node of the last bidirectional search, used to find a
+    // different one for an alternative route.
+    uint32_t bestMeetingKey() const { return bestMeetingKey_; }
+    uint8_t levelLimit() const { return levelLimit_; }
+
+    // Metres between two world positions: planar within about 28 km, great
+    // circle beyond.
+    static float estimateDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Whether a restriction code of `link` forbids the way in `pathCode`
+    // (link indices at a node, newest lowest, ended by 15).
+    static bool isTurnAllowed(uint32_t pathCode, const LinkRecord& link, const RoadAttributes& attributes);
+    // Level limit of a computation before the map's own minimum.
+    static uint8_t levelLimitFor(int32_t straightDistance);
+    // Requested label table size for a straight distance.
+    static uint32_t labelTableSize(int32_t straightDistance);
+
+private:
+    struct Label {
+        uint32_t predecessor = 0;
+        HeapEntry* entry = nullptr;  // null once settled
+        float g = 0;
+        uint8_t flags = 0;
+        float distance = 0;
+        float time = 0;
+        uint32_t arrivingLink = 0;  // 31 bits; 0 after a map crossing
+        uint8_t arrivingLevel = 0;
+        // The node's position, read once when the node is first reached.
+        MapPoint position;
+
+        bool isStart() const { return (predecessor & kNoNode) == kNoNode; }
+        bool settled() const { return entry == nullptr; }
+    };
+
+    struct Direction {
+        bool forward = true;
+        SearchHeap heap;
+        LabelTable<Label> labels;
+        float largestDistance = 0;
+    };
+
+    // A routing node read from its map.
+    struct Node {
+        uint32_t key = 0;
+        const MapEntry* entry = nullptr;
+        LinkList links;
+        uint32_t id() const { return key & kNoNode; }
+    };
+
+    // What a new or improved label takes over.
+    struct Relaxation {
+        uint32_t from = 0;
+        float g = 0;
+        float distance = 0;
+        float time = 0;
+        uint8_t flags = 0;
+        uint32_t link = 0;
+        uint8_t level = 0;
+    };
+
+    enum LinkCheck { Usable = 0, TurnForbidden = 1, NotPassable = 2, AboveLevel = 3, Forbidden = 6 };
+    enum class RelaxResult { Done, TableGrew, TableFull };
+
+    bool searchSameLink();
+    std::unique_ptr<Route> searchBidirectional();
+    int seedFrontier(Direction& d, SearchEndpoint& endpoint);
+    bool readNode(uint32_t key, Node& node);
+    MapPoint nodePosition(const Node& node) const;
+    MapPoint farPosition(const Node& node, int link) const;
+    float heuristic(MapPoint p, bool forward) const;
+    int arrivingIndex(const Node& node, const Label& label) const;
+    bool turnAllowed(uint32_t pathCode, const LinkRecord& link, const Node& node) const;
+    bool hasUsableExit(const Node& node, const Label& label, bool forward) const;
+    LinkCheck checkLink(const Node& node, const Label& label, int candidate, bool forward, uint32_t limit) const;
+    float linkCost(const Node& node, int link, bool forward) const;
+    bool tollApplies(const Node& node, int link, bool forward) const;
+    RelaxResult relaxLink(Direction& d, uint32_t key, float f, const Relaxation& r, MapPoint position);
+    bool meets(const Direction& d, const Node& node, const Label& here, float poppedKey) const;
+    enum class ExpandResult { Ok, TableFull };
+    ExpandResult expand(Direction& d, const Node& node, const Label& here, float poppedKey, uint32_t& limitedUsed);
+    bool buildForwardPath(uint32_t meetKey, Route& route);
+    bool buildBackwardPath(uint32_t meetKey, Route& route);
+    std::unique_ptr<Route> joinHalves(uint32_t meetKey);
+    RouteSegment makeSegment(const Node& node, int link) const;
+    void reportProgress(Direction& d, const Label& label);
+    void noteMemory();
+    bool fail(std::string message);
+
+    const RoutingMaps& maps_;
+    RouteRequest* request_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
+    Direction forward_;
+    Direction backward_;
+    std::unique_ptr<Route> result_;
+    std::string message_;
+    SearchStats stats_;
+    uint32_t state_ = SearchState::Idle;
+    uint32_t bestMeetingKey_ = 0xFFFFFFFF;
+    uint8_t levelLimit_ = 0;
+    MapPoint originPosition_;
+    MapPoint destinationPosition_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,57 @@
+// One serial line of the device opened exclusively as a raw 8N1 port, with
+// read time-outs of the kind serial drivers offer (a total budget and a
+// longest gap between bytes). Closing restores the line settings found at open.
+#pragma once
+
+#include <termios.h>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace korvel::platform {
+
+struct SerialTimeouts {
+    uint32_t readIntervalMs = 0;         // longest gap between two bytes of one read
+    uint32_t readTotalMultiplierMs = 0;  // per byte asked for
+    uint32_t readTotalConstantMs = 0;
+};
+
+enum class SerialOpenResult { kOpened, kNotFound, kBusy, kNoAccess, kNotATerminal, kFailed };
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens the device for reading and writing, not shared with any other
+    // opener (a second open, ours or another program's, finds it busy).
+    SerialOpenResult open(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    // Raw 8N1 without flow control at the rate; false when the rate is not
+    // one the system offers or the settings cannot be applied.
+    bool configure(uint32_t baudRate);
+    void setTimeouts(const SerialTimeouts& timeouts) { timeouts_ = timeouts; }
+    // Up to `size` bytes within the time-outs: the count, 0 when nothing
+    // came, -1 when the line failed (device gone, other side hung up).
+    int read(uint8_t* buffer, size_t size);
+    // Drops what waits in both directions.
+    void purge();
+    // Restores the saved line settings and closes; nothing when closed.
+    void close();
+
+    // The errno of the last failed operation.
+    int lastError() const { return lastError_; }
+    static bool isSupportedBaud(uint32_t baudRate);
+    static const char* describe(SerialOpenResult result);
+
+private:
+    int fd_ = -1;
+    bool settingsSaved_ = false;
+    termios savedSettings_{};
+    SerialTimeouts timeouts_;
+    int lastError_ = 0;
+};
+
+}  // namespace korvel::platform

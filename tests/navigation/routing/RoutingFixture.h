@@ -1,0 +1,145 @@
+// Small routable maps written for the routing tests, the demo card's real
+// map, a host that records what the route finder asks of the program, and
+// an independent reference: a plain Dijkstra over the same graph and a check
+// that a route is connected and legal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/AppEnvironment.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/PageCache.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteListener.h"
+#include "navigation/routing/RoutingMaps.h"
+#include "support/TempDir.h"
+
+namespace korvel::test {
+
+// Link tables of the written maps: length code c is 10 c metres, time code
+// c is c seconds.
+inline constexpr uint32_t kMetresPerLengthCode = 10;
+
+struct TestRoad {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint8_t lengthCode = 10;  // 100 m
+    uint8_t timeCode = 10;    // 10 s
+    uint8_t level = 3;
+    uint8_t roadClass = 3;
+    // Access as listed at `from`: 1 from -> to only, 2 to -> from only, 3 both.
+    uint8_t access = 3;
+    uint8_t toll = 0;
+    uint32_t kind = 0;
+    uint32_t flags = 0;
+    // Restriction codes of the link as listed at `from` and at `to`.
+    std::vector<uint32_t> restrictionsAtFrom;
+    std::vector<uint32_t> restrictionsAtTo;
+    // Points between the two nodes, in the order from `from` to `to`.
+    std::vector<MapPoint> inner;
+};
+
+// Nodes at grid positions (world units around a point in Liechtenstein)
+// and straight roads between them.
+class TestMap {
+public:
+    static constexpr int32_t kBaseX = 5700000;
+    static constexpr int32_t kBaseY = 28290000;
+    static constexpr int32_t kSpacing = 600;
+
+    uint32_t addNode(int column, int row);
+    uint32_t addRoad(const TestRoad& road);
+    MapPoint position(uint32_t node) const { return nodes_[node]; }
+    // Writes the map to `path`; false with a test failure on error.
+    bool write(const std::string& path, std::vector<uint16_t> countries = {7},
+               std::vector<uint16_t> neighbours = {}) const;
+
+    // The index of a road at a node, as the map lists the node's links.
+    int linkIndex(uint32_t node, uint32_t road) const;
+
+private:
+    std::vector<MapPoint> nodes_;
+    std::vector<TestRoad> roads_;
+};
+
+// A registry over a temporary map folder.
+class TestMaps {
+public:
+    TestMaps();
+    std::string mapPath(const std::string& name) const { return dir_.file("maps/" + name); }
+    // Scans the folder afresh; answers the map count.
+    int scan();
+    MapRegistry& registry() { return registry_; }
+    const MapEntry* entry(int i) const { return registry_.entry(i); }
+
+private:
+    ScopedPageCache pageCache_;
+    TempDir dir_;
+    AppEnvironment environment_;
+    MapRegistry registry_{environment_};
+};
+
+// The demo card the build lays out (the converted Liechtenstein extract).
+std::string demoCardFolder();
+
+// A pick at a routing node on one of its links (the first by default).
+RoadPick pickAtNode(const MapEntry& entry, uint32_t node, int link = 0);
+// A pick at a position (nearest road within 2 km).
+RoadPick pickAt(const MapRegistry& registry, double lat, double lon);
+
+// The cost model of the reference: plain link seconds (time) or metres.
+enum class Metric { Time, Distance };
+
+// Problems of a route (empty when it is connected, never uses a link against
+// its access bits, never makes a forbidden single turn).
+std::string routeProblems(const Route& route, bool pedestrian);
+// Sum of the plain link costs of the segments from `first` up to and
+// excluding `end`.
+double pathCost(const RouteSegment* first, const RouteSegment* end, Metric metric);
+// Cheapest cost from `from` (arriving over the link with index `arriving`,
+// -1 none) to node `to`, entering the link of index `exitIndex` at `to`
+// last (-1: any arrival); < 0 when unreachable.
+double referenceCost(const MapEntry& entry, uint32_t from, int arriving, uint32_t to, int exitIndex, Metric metric,
+                     bool pedestrian);
+
+// Records what the route finder asks of the program.
+class RecordingHost : public RouteFinderHost {
+public:
+    RouteOptions routeOptions() const override { return options; }
+    bool settingBool(const std::string& key) const override { return key == "PromptUnsafeRoads" && promptUnsafe; }
+    std::string settingString(const std::string& key) const override {
+        return key == "DistanceUnits" ? distanceUnits : std::string();
+    }
+    FixInfo fix() const override { return fixInfo; }
+    RoadPick motionRoadPosition() const override { return motion; }
+    RoadPick mapCursorPick() const override { return cursor; }
+    void onRouteResult(bool ok, uint32_t messageId) override { results.emplace_back(ok, messageId); }
+    void showMessage(uint32_t messageId) override { messages.push_back(messageId); }
+    void speak(const std::string& item) override { spoken.push_back(item); }
+    void stopSound() override { ++soundStops; }
+
+    RouteOptions options;
+    bool promptUnsafe = false;
+    std::string distanceUnits = "kph";
+    FixInfo fixInfo;
+    RoadPick motion;
+    RoadPick cursor;
+    std::vector<std::pair<bool, uint32_t>> results;
+    std::vector<uint32_t> messages;
+    std::vector<std::string> spoken;
+    int soundStops = 0;
+};
+
+// Records the events its mask selects.
+class RecordingListener : public RouteListener {
+public:
+    explicit RecordingListener(uint32_t mask) : RouteListener(mask) {}
+    void onRouteEvent(uint32_t event, intptr_t) override { events.push_back(event); }
+    std::vector<uint32_t> events;
+};
+
+}  // namespace korvel::test

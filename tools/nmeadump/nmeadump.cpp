@@ -1,0 +1,94 @@
+// Feeds a recording of NMEA bytes through the receiver the serial GPS
+// source uses and prints, one JSON object per line, each RMC sentence the
+// parser accepts ("class":"RMC") and each publication of the fix ("class":"FIX").
+#include "geometry/MapPoint.h"
+#include "geometry/WorldUnits.h"
+#include "navigation/positioning/GpsFix.h"
+#include "navigation/positioning/NmeaReceiver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace korvel {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUnreadable = 1;
+constexpr int kExitUsage = 2;
+
+// Position fields from world units, 7 decimals of a degree.
+std::string degrees(const char* name, int32_t units) {
+    char text[48];
+    std::snprintf(text, sizeof text, ",\"%s\":%.7f", name, unitsToDegreesD(units));
+    return text;
+}
+
+class FixPrinter : public GpsFixListener {
+public:
+    void recordFix(const GpsFix& fix) override {
+        std::string position;
+        if (fix.latitude != kUnsetCoordinate && fix.longitude != kUnsetCoordinate) {
+            position = degrees("lat", fix.latitude) + degrees("lon", fix.longitude);
+        }
+        std::printf(
+            "{\"class\":\"FIX\",\"quality\":%d%s,\"speed_kmh\":%.3f,\"heading\":%d,\"sats\":%d,\"hdop\":%.2f}\n",
+            fix.quality, position.c_str(), static_cast<double>(fix.speedKmh), fix.heading, fix.satellitesUsed,
+            fix.hdop);
+    }
+};
+
+// Prints each accepted RMC before the fix it gives is published.
+class DumpingReceiver : public NmeaReceiver {
+public:
+    using NmeaReceiver::NmeaReceiver;
+
+    void onFix() override {
+        const GpsFix& f = *fix();
+        std::printf(
+            "{\"class\":\"RMC\",\"time\":\"%02d:%02d:%02d\",\"date\":\"%04d-%02d-%02d\"%s%s,"
+            "\"speed_kmh\":%.3f,\"heading\":%d}\n",
+            f.hour, f.minute, f.second, f.year, f.month, f.day, degrees("lat", f.rawLatitude).c_str(),
+            degrees("lon", f.rawLongitude).c_str(), static_cast<double>(f.rawSpeedKmh), f.rawHeading);
+        NmeaReceiver::onFix();
+    }
+};
+
+int dump(std::FILE* in, const char* name) {
+    GpsFix fix;
+    FixPrinter printer;
+    fix.setListener(&printer);
+    DumpingReceiver receiver(&fix);
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        receiver.feed(std::string_view(buffer, n));
+    }
+    if (std::ferror(in)) {
+        std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", name, std::strerror(errno));
+        return kExitUnreadable;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+}  // namespace korvel
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nmeadump FILE   (- reads standard input)\n");
+        return korvel::kExitUsage;
+    }
+    if (std::strcmp(argv[1], "-") == 0) {
+        return korvel::dump(stdin, "standard input");
+    }
+    std::FILE* in = std::fopen(argv[1], "rb");
+    if (in == nullptr) {
+        std::fprintf(stderr, "nmeadump: cannot open %s: %s\n", argv[1], std::strerror(errno));
+        return korvel::kExitUnreadable;
+    }
+    int result = korvel::dump(in, argv[1]);
+    std::fclose(in);
+    return result;
+}

@@ -1,0 +1,172 @@
+// routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|
+// --pedestrian] [--avoid-tolls] [--alternative N]
+// Places both ends on the nearest road of the map (or of every map of a data
+// card folder), runs the route finder and prints
+//   route LENGTH_M m TIME_S s SEGMENTS segments
+//   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
+// Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/config/AppEnvironment.h"
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/PageCache.h"
+#include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/RouteFinder.h"
+
+namespace {
+
+using namespace korvel;
+
+constexpr uint32_t kSnapMetres = 2000;
+constexpr uint32_t kWaitMs = 120000;
+
+struct Arguments {
+    std::string map;
+    MapPoint from;
+    MapPoint to;
+    RouteOptions options;
+    uint32_t alternative = 0;
+};
+
+bool parsePosition(const char* text, MapPoint& point) {
+    char* end = nullptr;
+    const double lat = std::strtod(text, &end);
+    if (end == text || *end != ',') return false;
+    const char* second = end + 1;
+    const double lon = std::strtod(second, &end);
+    if (end == second || *end != '\0' || !std::isfinite(lat) || !std::isfinite(lon)) return false;
+    if (std::fabs(lat) > 90 || std::fabs(lon) > 180) return false;
+    point = MapPoint{degreesToUnitsD(lon), degreesToUnitsD(lat)};
+    return true;
+}
+
+bool parseArguments(int argc, char** argv, Arguments& a) {
+    bool haveFrom = false, haveTo = false;
+    int modes = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--from" && hasValue) {
+            if (!parsePosition(argv[++i], a.from)) return false;
+            haveFrom = true;
+        } else if (arg == "--to" && hasValue) {
+            if (!parsePosition(argv[++i], a.to)) return false;
+            haveTo = true;
+        } else if (arg == "--shortest") {
+            a.options = RouteOptions{false, true, false, a.options.avoidTolls, false, false};
+            ++modes;
+        } else if (arg == "--quickest") {
+            a.options = RouteOptions{true, false, false, a.options.avoidTolls, false, false};
+            ++modes;
+        } else if (arg == "--pedestrian") {
+            a.options = RouteOptions{false, true, true, a.options.avoidTolls, false, false};
+            ++modes;
+        } else if (arg == "--avoid-tolls") {
+            a.options.avoidTolls = true;
+        } else if (arg == "--alternative" && hasValue) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || n < 0 || n > 1000) return false;
+            a.alternative = static_cast<uint32_t>(n);
+        } else if (arg.rfind("--", 0) != 0 && a.map.empty()) {
+            a.map = arg;
+        } else {
+            return false;
+        }
+    }
+    return haveFrom && haveTo && !a.map.empty() && modes <= 1;
+}
+
+const char* messageText(uint32_t id) {
+    switch (id) {
+        case RouteMessage::NotFound:
+            return "the search found no route";
+        case RouteMessage::PedestrianTooLong:
+            return "a pedestrian route may be at most 100 km";
+        case RouteMessage::TooClose:
+            return "origin and destination are closer than 10 m";
+        case RouteMessage::NoOrigin:
+            return "no road near the origin";
+        case RouteMessage::NoDestination:
+            return "no road near the destination";
+        case RouteMessage::Cancelled:
+            return "the computation was cancelled";
+        case RouteMessage::NotConnected:
+            return "the maps of origin and destination are not connected";
+        case RouteMessage::UnsafeDestination:
+            return "the destination lies on an unsafe road";
+        default:
+            return "unknown failure";
+    }
+}
+
+class ToolHost : public RouteFinderHost {
+public:
+    explicit ToolHost(const RouteOptions& options) : options_(options) {}
+    RouteOptions routeOptions() const override { return options_; }
+
+private:
+    RouteOptions options_;
+};
+
+int noRoute(const std::string& reason) {
+    std::printf("no route: %s\n", reason.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    if (!parseArguments(argc, argv, args)) {
+        std::fprintf(stderr,
+                     "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
+                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N]\n");
+        return 2;
+    }
+    ScopedPageCache pageCache;
+    AppEnvironment environment;
+    MapRegistry registry(environment);
+    std::error_code error;
+    if (std::filesystem::is_directory(args.map, error)) {
+        environment.setRootFolder(args.map);
+        registry.scanMaps();
+    } else {
+        registry.openMapFile(args.map);
+    }
+    if (registry.count() == 0) return noRoute("no usable map in " + args.map);
+
+    ToolHost host(args.options);
+    RouteFinder finder(registry, host);
+    const RoadPick origin = findNearestRoad(registry, args.from, kSnapMetres);
+    const RoadPick destination = findNearestRoad(registry, args.to, kSnapMetres);
+    if (origin.valid()) finder.setOrigin(origin);
+    if (destination.valid()) finder.setDestinationRoad(destination);
+    finder.request().alternativeIndex = args.alternative;
+    const uint32_t message = finder.computeRoute(false);
+    if (message != 0) return noRoute(messageText(message));
+    if (!finder.waitForWorker(kWaitMs)) return noRoute("the computation took too long");
+    finder.onRouteComputed();
+    const Route* route = finder.currentRoute();
+    if (!route) {
+        const std::string why = finder.lastFailure();
+        return noRoute(why.empty() ? messageText(RouteMessage::NotFound) : why);
+    }
+    std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
+    for (const RouteSegment* s = route->head(); s; s = s->next) {
+        std::string name;
+        if (s->map &&
+            s->map->decodeName(s->elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
+            name.clear();
+        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, name.c_str());
+    }
+    return 0;
+}
