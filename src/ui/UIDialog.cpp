@@ -78,7 +78,8 @@ void UIDialog::invalidate() {
 }
 
 void UIDialog::registerEvent(TickReceiver* receiver) {
-    if (receiver == nullptr || std::find(tickReceivers_.begin(), tickReceivers_.end(), receiver) != tickReceivers_.end()) {
+    if (receiver == nullptr ||
+        std::find(tickReceivers_.begin(), tickReceivers_.end(), receiver) != tickReceivers_.end()) {
         return;
     }
     tickReceivers_.push_back(receiver);
@@ -113,10 +114,14 @@ void UIDialog::invalidateRect(const Rect& rect) {
     Rect r = rect;
     if (r.left < 0 || r.left >= width) r.left = 0;
     if (r.top < 0 || r.top >= height) r.top = 0;
-    if (r.right < 0) r.right = 0;
-    else if (r.right >= width) r.right = bounds_.right;
-    if (r.bottom < 0) r.bottom = 0;
-    else if (r.bottom >= height) r.bottom = bounds_.bottom;
+    if (r.right < 0)
+        r.right = 0;
+    else if (r.right >= width)
+        r.right = bounds_.right;
+    if (r.bottom < 0)
+        r.bottom = 0;
+    else if (r.bottom >= height)
+        r.bottom = bounds_.bottom;
     if (r.right < r.left || r.bottom < r.top) {
         return;  // nothing of it lies on the screen
     }
@@ -208,8 +213,8 @@ void UIDialog::setProperty(int32_t key, intptr_t value) {
 }
 
 void UIDialog::removeProperty(int32_t key) {
-    const auto it = std::find_if(properties_.begin(), properties_.end(),
-                                 [key](const DialogProperty& p) { return p.key == key; });
+    const auto it =
+        std::find_if(properties_.begin(), properties_.end(), [key](const DialogProperty& p) { return p.key == key; });
     if (it != properties_.end()) {
         properties_.erase(it);
     }

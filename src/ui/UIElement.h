@@ -45,7 +45,9 @@ public:
     virtual void deselect();
     virtual void invalidate();
     virtual void paintBackground(RasterCanvas& canvas);
-    void setBounds(UIPoint topLeft, UIPoint bottomRight) { setBounds(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void setBounds(UIPoint topLeft, UIPoint bottomRight) {
+        setBounds(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void setBounds(const Rect& r) { setBounds(r.left, r.top, r.right, r.bottom); }
     virtual void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom);
     virtual void setPressed(bool pressed);

@@ -34,9 +34,9 @@ TEST(SdlWindowTest, PointsPackXLowAndYHigh) {
 TEST(SdlWindowTest, KeysMapToTheProgramsKeyCodes) {
     using W = platform::SdlScreenWindow;
     const std::pair<SDL_Keycode, int> cases[] = {
-        {SDLK_RETURN, 1}, {SDLK_UP, 2}, {SDLK_DOWN, 3}, {SDLK_LEFT, 4}, {SDLK_RIGHT, 5}, {SDLK_VOLUMEUP, 6},
-        {SDLK_VOLUMEDOWN, 7}, {SDLK_F1, 10}, {SDLK_F2, 11}, {SDLK_BACKSPACE, 14}, {SDLK_DELETE, 15}, {SDLK_TAB, 21},
-        {SDLK_a, 0},  // typed characters come as text
+        {SDLK_RETURN, 1},   {SDLK_UP, 2},         {SDLK_DOWN, 3}, {SDLK_LEFT, 4}, {SDLK_RIGHT, 5},
+        {SDLK_VOLUMEUP, 6}, {SDLK_VOLUMEDOWN, 7}, {SDLK_F1, 10},  {SDLK_F2, 11},  {SDLK_BACKSPACE, 14},
+        {SDLK_DELETE, 15},  {SDLK_TAB, 21},       {SDLK_a, 0},  // typed characters come as text
     };
     for (const auto& [key, code] : cases) {
         EXPECT_EQ(W::keyCode(key), code) << key;
@@ -70,8 +70,7 @@ TEST(SdlWindowTest, AShownDialogReachesTheWindow) {
     held.key.repeat = 1;
     SDL_PushEvent(&held);
     surface.pumpInput();
-    EXPECT_EQ(dialog->events,
-              (std::vector<test::ProbeDialog::Event>{{2, 'a'}, {1, 'a'}, {2, 0xE9}, {1, 0xE9}}));
+    EXPECT_EQ(dialog->events, (std::vector<test::ProbeDialog::Event>{{2, 'a'}, {1, 'a'}, {2, 0xE9}, {1, 0xE9}}));
 
     surface.onWindowHidden();
     EXPECT_EQ(surface.suspended, 1);

@@ -32,8 +32,8 @@ TEST(UISchemeTest, ColourValuesAreRgbUpToSixDigitsAndArgbAbove) {
         uint32_t stored;
     };
     const Case cases[] = {
-        {"#FF0000", 0xFFFF0000}, {"#80FF0000", 0x80FF0000}, {"#00FF0000", 0xFFFF0000}, {"#abc", 0xFF000ABC},
-        {"FF0000", 0xFFFFFFFF},  // no #: unchanged
+        {"#FF0000", 0xFFFF0000}, {"#80FF0000", 0x80FF0000}, {"#00FF0000", 0xFFFF0000},
+        {"#abc", 0xFF000ABC},    {"FF0000", 0xFFFFFFFF},  // no #: unchanged
     };
     for (const Case& c : cases) {
         UIScheme s;
@@ -80,8 +80,9 @@ TEST(UISchemeTest, ReadsColoursOptionsAndFontSizes) {
 }
 
 TEST(UISchemeTest, ABrokenFileKeepsWhatWasReadBeforeTheFault) {
-    const std::string cut = "<KVScheme><color DialogBackground=\"#123456\"/>\n<AppearanceOptions><List>"
-                            "<RowMinHeight>wide</RowMinHeight></List>";
+    const std::string cut =
+        "<KVScheme><color DialogBackground=\"#123456\"/>\n<AppearanceOptions><List>"
+        "<RowMinHeight>wide</RowMinHeight></List>";
     UIScheme s;
     EXPECT_FALSE(s.parseText(cut.data(), cut.size()));
     EXPECT_EQ(s.DialogBackground, 0xFF123456u);

@@ -41,7 +41,10 @@ public:
 // A filled box in a scheme colour.
 class Swatch : public UIElement {
 public:
-    explicit Swatch(uint32_t colour) { backgroundColour = colour; setFlag(kFlagOpaque, true); }
+    explicit Swatch(uint32_t colour) {
+        backgroundColour = colour;
+        setFlag(kFlagOpaque, true);
+    }
 };
 
 class SampleDialog : public UIDialog {
@@ -60,7 +63,8 @@ public:
         const int row = std::max(canvas.iconSize, 1) + 8;
         header_.setBounds(r.left, r.top, r.right, r.top + row - 1);
         Swatch* rows[] = {&oddRow_, &evenRow_, &selected_};
-        for (int i = 0; i < 3; ++i) rows[i]->setBounds(r.left, r.top + row * (i + 1), r.right, r.top + row * (i + 2) - 1);
+        for (int i = 0; i < 3; ++i)
+            rows[i]->setBounds(r.left, r.top + row * (i + 1), r.right, r.top + row * (i + 2) - 1);
     }
 
 private:

@@ -86,18 +86,30 @@ int SdlScreenWindow::keyCode(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return 1;
-        case SDLK_UP: return 2;
-        case SDLK_DOWN: return 3;
-        case SDLK_LEFT: return 4;
-        case SDLK_RIGHT: return 5;
-        case SDLK_VOLUMEUP: return 6;
-        case SDLK_VOLUMEDOWN: return 7;
-        case SDLK_F1: return 10;  // the left soft key
-        case SDLK_F2: return 11;  // the right soft key
-        case SDLK_BACKSPACE: return 14;
-        case SDLK_DELETE: return 15;
-        case SDLK_TAB: return 21;
-        default: return 0;
+        case SDLK_UP:
+            return 2;
+        case SDLK_DOWN:
+            return 3;
+        case SDLK_LEFT:
+            return 4;
+        case SDLK_RIGHT:
+            return 5;
+        case SDLK_VOLUMEUP:
+            return 6;
+        case SDLK_VOLUMEDOWN:
+            return 7;
+        case SDLK_F1:
+            return 10;  // the left soft key
+        case SDLK_F2:
+            return 11;  // the right soft key
+        case SDLK_BACKSPACE:
+            return 14;
+        case SDLK_DELETE:
+            return 15;
+        case SDLK_TAB:
+            return 21;
+        default:
+            return 0;
     }
 }
 
