@@ -6,11 +6,20 @@
 #include <cstdint>
 
 #include "platform/MessageSink.h"
+#include "platform/ScreenWindow.h"
 
 namespace korvel {
 
 // One list for the whole program, so two subsystems never share a code.
 enum AppEvent : int {
+    // Main window input (pen points packed x low, y high)
+    kEventKeyDown = platform::kWindowKeyDown,
+    kEventKeyUp = platform::kWindowKeyUp,
+    kEventPointerDown = platform::kWindowPointerDown,
+    kEventPointerUp = platform::kWindowPointerUp,
+    kEventPointerMove = platform::kWindowPointerMove,
+    // Dialog stack: the user was idle long enough for the automatic demo
+    kEventStartDemo = 20,
     // HTTP client
     kEventNoConnectionManager = 29,
     kEventTransferFailed = 30,
