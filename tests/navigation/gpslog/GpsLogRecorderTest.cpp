@@ -240,7 +240,10 @@ TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
     ASSERT_TRUE(recorder_.start());
     record(0, 7, 8);
     recorder_.stop();
-    test::ReadLog log = readLog(log1());
+    // A child that filled the first file past its limit switched to the
+    // second one, so the new record lands in whichever file is current.
+    const std::string current = fs::exists(log2()) ? log2() : log1();
+    test::ReadLog log = readLog(current);
     EXPECT_TRUE(log.complete);
     ASSERT_FALSE(log.records.empty());
     EXPECT_EQ(log.records.back().values[kNtfLatitude], 7);
