@@ -16,6 +16,9 @@ bool readVectors(ModelStream& s, std::vector<FixedVec3>& out, uint16_t count) {
     return readFixedWords(s, &out[0].x, uint32_t(count) * 3);
 }
 
+// Vertex count, origin and bounds, material index, strip and loose counts.
+constexpr uint32_t kMinNodeBytes = 2 + 48 + 6;
+
 bool readHeader(ModelStream& s, FixedVec3& origin, Bounds& bounds) {
     return readFixedWords(s, &origin.x, 3) && bounds.read(s);
 }
@@ -332,6 +335,13 @@ bool ModelReader::readBody(Scene& scene) {
     uint16_t nodeCount = 0;
     uint16_t materialCount = 0;
     if (!readUInt16(*stream_, nodeCount) || !readUInt16(*stream_, materialCount)) {
+        return false;
+    }
+    // A damaged count must not make thousands of empty nodes before the
+    // reads fail: every node takes at least its vertex count, header and
+    // three index counts, so the count cannot exceed what the file still holds.
+    const uint32_t remaining = stream_->size() - std::min(stream_->tell(), stream_->size());
+    if (uint32_t(nodeCount) * kMinNodeBytes > remaining) {
         return false;
     }
     for (uint16_t i = 0; i < nodeCount; ++i) {

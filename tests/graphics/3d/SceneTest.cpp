@@ -88,7 +88,10 @@ TEST(SceneTest, DamagedModelsAreRefusedAndLeaveTheSceneEmpty) {
     put16(badIndex, firstIndex, 24);
     std::string badMaterial = good;
     put16(badMaterial, materialIndex, 1);
-    const std::string cases[] = {badMagic, badIndex, badMaterial, good.substr(0, good.size() - 1), good.substr(0, 60)};
+    std::string hugeNodeCount = good;
+    put16(hugeNodeCount, 50, 0xFFFF);
+    const std::string cases[] = {badMagic,           badIndex,     badMaterial, good.substr(0, good.size() - 1),
+                                 good.substr(0, 60), hugeNodeCount};
     for (const std::string& bytes : cases) {
         Scene scene;
         EXPECT_FALSE(readScene(scene, bytes));
