@@ -132,6 +132,9 @@ public:
     // A point of interest in the entry of kind 6 of its detail cell, named by
     // a name record (addNameRecord) or unnamed (-1).
     uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
+    // A landmark among the points of interest: the id of its 3D object
+    // (above 0) and the box of its outline in world units.
+    uint32_t addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box, int nameRecord = -1);
     // A line of a line layer (tag 8, 12, 13 or 14), stored in the cell of
     // its first point; two or more points.
     void addLine(uint8_t tag, std::vector<MapPoint> points);
@@ -192,6 +195,8 @@ private:
         uint16_t category;
         MapPoint position;
         int nameRecord;
+        int32_t landmarkId = 0;  // 0 for a plain point of interest
+        MapRect box;
     };
     struct Line {
         uint8_t tag;
