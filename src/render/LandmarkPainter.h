@@ -27,6 +27,7 @@ public:
     }
     void drawObjects3D() override;
     int landmarksLoaded() const { return loaded_; }
+    Map3DObjects& layer() { return layer_; }
 
 private:
     const MapRenderer* mapRenderer_ = nullptr;
