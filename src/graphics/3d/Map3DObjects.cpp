@@ -335,10 +335,15 @@ void Map3DObjects::setupProjection() {
 }
 
 void Map3DObjects::renderFrame(uint16_t* target) {
+    drawFrame(target);
+}
+
+bool Map3DObjects::drawFrame(uint16_t* target) {
     std::lock_guard lock(LandmarkRenderer::lock());
     if (!target && view_) {
         target = view_->pixels;
     }
+    bool drawn = false;
     if (target && view_ && view_->width > 0 && view_->height > 0 && LandmarkRenderer::exists() &&
         prepareSurface(target)) {
         if (!view_->order.empty()) {
@@ -352,13 +357,14 @@ void Map3DObjects::renderFrame(uint16_t* target) {
             lightOn_ = true;
             drawLandmarks();
         }
-        LandmarkRenderer::instance().context().finishFrame();
+        drawn = LandmarkRenderer::instance().context().finishFrame();
     }
     if (view_) {
         unloadUnused(false);
     }
     mode_ = 0;
     far_ = kDefaultFar;
+    return drawn;
 }
 
 void Map3DObjects::drawLandmarks() {
@@ -503,9 +509,8 @@ const Map3DLandmark* Map3DObjects::pickLandmark(int x, int y) {
     for (uint8_t pass : {uint8_t(kPick | kPickBoxes), uint8_t(kPick | kPickModels)}) {
         std::lock_guard lock(LandmarkRenderer::lock());
         setMode(pass);
-        renderFrame(nullptr);
-        if (ownWidth_ != w || ownHeight_ != h) {
-            return nullptr;  // nothing was drawn
+        if (!drawFrame(nullptr) || ownWidth_ != w || ownHeight_ != h) {
+            return nullptr;
         }
         // The first pixel of the window not cleared to white (the last one
         // when all are).

@@ -114,6 +114,8 @@ public:
 
 private:
     const Map3DSectionInfo* find(const std::string& path) const;
+    // renderFrame; true when the frame was drawn and read back.
+    bool drawFrame(uint16_t* target);
     // Binds and clears the surface for the mode; false when nothing can be
     // drawn this time.
     bool prepareSurface(uint16_t* target);
