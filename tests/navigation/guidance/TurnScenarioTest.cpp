@@ -1,0 +1,276 @@
+// Junctions drawn as text (nodes are letters on a grid of 111 m cells, north
+// up), written as real maps, and the maneuvers the turn analysis finds on a
+// route through them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../routing/RoutingFixture.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/guidance/ManeuverNames.h"
+#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteAnalysis.h"
+
+namespace korvel::test {
+namespace {
+
+constexpr uint32_t kRoundabout = 1;
+constexpr uint32_t kLinkRoad = 2;
+constexpr uint32_t kMotorway = 3;
+
+// A way through the letters in order; one road per pair of neighbours.
+struct Way {
+    std::string nodes;
+    std::string name;
+    uint32_t kind = 0;
+    bool oneway = false;
+    uint8_t level = 3;
+};
+
+class Scenario {
+public:
+    Scenario(const std::string& drawing, const std::vector<Way>& ways, bool leftHand = false) {
+        std::istringstream lines(drawing);
+        std::string line;
+        for (int row = 0; std::getline(lines, line); ++row) {
+            for (size_t column = 0; column < line.size(); ++column) {
+                if (std::isalpha(static_cast<unsigned char>(line[column])))
+                    nodes_[line[column]] = map_.addNode(static_cast<int>(column), -row);
+            }
+        }
+        for (const Way& way : ways) {
+            for (size_t i = 0; i + 1 < way.nodes.size(); ++i) {
+                TestRoad road;
+                road.from = nodes_.at(way.nodes[i]);
+                road.to = nodes_.at(way.nodes[i + 1]);
+                road.kind = way.kind;
+                road.access = way.oneway ? 1 : 3;
+                road.level = way.level;
+                road.name = way.name;
+                roads_.push_back({road.from, road.to});
+                map_.addRoad(road);
+            }
+        }
+        map_.leftHandTraffic = leftHand;
+        EXPECT_TRUE(map_.write(maps_.mapPath("scenario.mbf")));
+        EXPECT_EQ(maps_.scan(), 1);
+    }
+
+    // The route along the letters, analysed as the route finder does it.
+    std::unique_ptr<Route> route(const std::string& path) {
+        auto route = std::make_unique<Route>();
+        const MapEntry& entry = *maps_.entry(0);
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const uint32_t from = nodes_.at(path[i]), to = nodes_.at(path[i + 1]);
+            uint32_t road = 0;
+            while (road < roads_.size() && !(roads_[road] == std::pair{from, to} || roads_[road] == std::pair{to, from}))
+                ++road;
+            EXPECT_LT(road, roads_.size()) << "no road " << path[i] << path[i + 1];
+            LinkList links;
+            EXPECT_TRUE(entry.routeGraph->readNode(to, links));
+            RouteSegment s;
+            s.startNode = from;
+            s.node = to;
+            s.map = entry.mapFile.get();
+            s.entry = &entry;
+            s.linkIndex = static_cast<uint8_t>(map_.linkIndex(to, road));
+            s.link = links.links[s.linkIndex].link;
+            route->pushBack(std::move(s));
+        }
+        EXPECT_TRUE(analyzeRoute(*route, RouteRequest{}, nullptr));
+        return route;
+    }
+
+    // "B turn_left" for every segment that ends its step (the destination
+    // step excluded), with the letter of the node it ends at.
+    std::vector<std::string> maneuvers(const std::string& path) {
+        auto r = route(path);
+        std::vector<std::string> out;
+        size_t i = 1;
+        for (const RouteSegment* s = r->head(); s; s = s->next, ++i) {
+            const TurnCode code = TurnCode::unpack(s->maneuver);
+            if (code.kind == ManeuverKind::Destination || s->distanceToManeuver != s->lengthMetres) continue;
+            out.push_back(std::string(1, path[i]) + " " + maneuverName(s->maneuver, ManeuverPhrase{}));
+        }
+        return out;
+    }
+
+private:
+    TestMaps maps_;
+    TestMap map_;
+    std::map<char, uint32_t> nodes_;
+    std::vector<std::pair<uint32_t, uint32_t>> roads_;
+};
+
+using Names = std::vector<std::string>;
+
+const char* const kCrossroads =
+    "    C\n"
+    "A   B   D\n"
+    "    E\n";
+
+TEST(TurnScenario, CrossroadsTurnsAndStraightOn) {
+    Scenario s(kCrossroads, {{"ABD", "Main"}, {"CBE", "Cross"}});
+    EXPECT_EQ(s.maneuvers("ABC"), (Names{"B turn_left"}));
+    EXPECT_EQ(s.maneuvers("ABE"), (Names{"B turn_right"}));
+    EXPECT_EQ(s.maneuvers("ABD"), Names{});
+}
+
+TEST(TurnScenario, ABendOfTwoRoadsIsNeverAManeuver) {
+    Scenario s("A   B\n"
+               "  C\n",
+               {{"ABC"}});
+    EXPECT_EQ(s.maneuvers("ABC"), Names{});
+    auto route = s.route("ABC");
+    // The whole route is the way to the destination, counted down.
+    EXPECT_EQ(route->head()->maneuverKind(), ManeuverKind::Destination);
+    EXPECT_EQ(route->head()->distanceToManeuver, route->head()->lengthMetres + route->tail()->lengthMetres);
+    EXPECT_EQ(route->tail()->distanceToManeuver, route->tail()->lengthMetres);
+}
+
+TEST(TurnScenario, UTurnOnTheSameRoadTurnsToTheDrivingSide) {
+    for (const bool leftHand : {false, true}) {
+        Scenario s(kCrossroads, {{"ABD"}, {"CBE"}}, leftHand);
+        auto route = s.route("ABA");
+        const TurnCode code = TurnCode::unpack(route->head()->maneuver);
+        EXPECT_EQ(code.kind, ManeuverKind::UTurn);
+        EXPECT_EQ(code.flags, ManeuverFlags::TurnAround);
+        EXPECT_EQ(code.direction, leftHand ? ManeuverDirection::Right : ManeuverDirection::Left);
+        EXPECT_EQ(maneuverName(route->head()->maneuver, {}), "turn_around");
+    }
+}
+
+const char* const kRoundabout4 =
+    "    W\n"
+    "    Q\n"
+    "A P   R E\n"
+    "    S\n"
+    "    Z\n";
+
+std::vector<Way> roundaboutWays() {
+    return {{"AP"}, {"PSRQP", "", kRoundabout, true}, {"SZ"}, {"RE"}, {"QW"}};
+}
+
+TEST(TurnScenario, RoundaboutExitsCountDownAsTheyArePassed) {
+    Scenario s(kRoundabout4, roundaboutWays());
+    auto route = s.route("APSRQW");
+    EXPECT_EQ(maneuverName(route->head()->maneuver, {}), "cross_roundabout");
+    EXPECT_EQ(TurnCode::unpack(route->head()->maneuver).count, 3);
+    std::vector<std::string> ring;
+    uint32_t toExit = 0;
+    for (const RouteSegment* r = route->head()->next; r != route->tail(); r = r->next) {
+        ring.push_back(maneuverName(r->maneuver, {}));
+        toExit += r->lengthMetres;
+    }
+    EXPECT_EQ(ring, (Names{"take_3_exit", "take_2_exit", "take_next_exit"}));
+    EXPECT_EQ(route->head()->next->distanceToManeuver, toExit);
+    EXPECT_EQ(route->tail()->maneuverKind(), ManeuverKind::Destination);
+
+    EXPECT_EQ(s.maneuvers("APSZ"), (Names{"P cross_roundabout", "S take_next_exit"}));
+    EXPECT_EQ(TurnCode::unpack(s.route("APSRE")->head()->maneuver).count, 2);
+}
+
+TEST(TurnScenario, RouteEndingInsideARoundabout) {
+    Scenario s(kRoundabout4, roundaboutWays());
+    auto route = s.route("APSR");
+    const TurnCode entry = TurnCode::unpack(route->head()->maneuver);
+    EXPECT_EQ(entry.kind, ManeuverKind::PassThrough);
+    EXPECT_EQ(entry.count, 0);
+    for (const RouteSegment* r = route->head()->next; r; r = r->next)
+        EXPECT_EQ(r->maneuverKind(), ManeuverKind::Destination);
+    EXPECT_EQ(route->tail()->distanceToManeuver, route->tail()->lengthMetres);
+}
+
+const char* const kMotorway =
+    "A   B   C\n"
+    "        X\n";
+
+TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
+    Scenario s(kMotorway, {{"ABC", "", kMotorway, true, 0}, {"BX", "", kLinkRoad, true, 0}});
+    EXPECT_EQ(s.maneuvers("ABX"), (Names{"B take_next_exit"}));
+    auto through = s.route("ABC");
+    EXPECT_EQ(through->head()->maneuverKind(), ManeuverKind::Destination);
+    EXPECT_TRUE(through->head()->flags & SegmentFlags::MotorwayContinues);
+}
+
+TEST(TurnScenario, ForksKeepLeftAndRight) {
+    Scenario s("        C\n"
+               "A   B\n"
+               "        D\n",
+               {{"AB"}, {"BC"}, {"BD"}});
+    EXPECT_EQ(s.maneuvers("ABC"), (Names{"B keep_left"}));
+    EXPECT_EQ(s.maneuvers("ABD"), (Names{"B keep_right"}));
+}
+
+TEST(TurnScenario, SideRoadsBeforeATurnAreCounted) {
+    // Side roads to the left at B, C and D, the turn to the left at E; one
+    // to the right at C does not count.
+    Scenario s(" KLMF\n"
+               "ABCDEG\n"
+               "  R\n",
+               {{"ABCDEG", "High"}, {"BK"}, {"CL"}, {"DM"}, {"EF", "Hill"}, {"CR"}});
+    auto route = s.route("ABCDEF");
+    std::vector<int> counts;
+    for (const RouteSegment* r = route->head(); r != route->tail(); r = r->next)
+        counts.push_back(TurnCode::unpack(r->maneuver).count);
+    // Counting looks back 300 m: the road at B lies beyond.
+    EXPECT_EQ(counts, (std::vector<int>{3, 3, 2, 1}));
+    EXPECT_EQ(maneuverName(route->head()->maneuver, {}), "turn_3_left");
+    EXPECT_EQ(maneuverName(route->head()->maneuver, {.hasDistance = true}), "turn_left");
+}
+
+TEST(ManeuverNames, NamesOfTurnCodes) {
+    struct Case {
+        TurnCode code;
+        ManeuverPhrase phrase;
+        std::string name;
+    };
+    using K = TurnCode;
+    const Case cases[] = {
+        {K{1, 3, 0, 1}, {}, "go_straight_ahead"},
+        {K{1, 2, 0, 1}, {}, "turn_left"},
+        {K{1, 1, 0, 2}, {}, "turn_2_right"},
+        {K{1, 2, 0, 4}, {}, "turn_left"},  // a recorded voice says no fourth turn
+        {K{1, 2, 0, 4}, {.textToSpeech = true}, "turn_4_left"},
+        {K{1, 2, 0, 1}, {.isThen = true}, "turn_1_left"},
+        {K{1, 1, 1, 1}, {}, "sharp_right"},
+        {K{1, 2, 2, 1}, {}, "keep_left"},
+        {K{1, 2, 2, 1}, {.textToSpeech = true}, "bear_left"},
+        {K{1, 2, 10, 1}, {.textToSpeech = true}, "keep_left"},
+        {K{1, 1, 16, 1}, {.distance = 51, .now = true, .textToSpeech = true}, "turn_next_right"},
+        {K{1, 1, 16, 1}, {.distance = 50, .now = true, .textToSpeech = true}, "turn_right"},
+        {K{2, 4, 0, 3}, {}, "cross_roundabout"},
+        {K{2, 5, 0, 0}, {}, "take_ferryboat"},
+        {K{2, 1, 0, 0}, {}, ""},
+        {K{3, 4, 0, 1}, {}, "take_next_exit"},
+        {K{3, 4, 0, 1}, {.isThen = true}, "take_1_exit"},
+        {K{3, 1, 0, 2}, {}, "take_2_exit"},
+        {K{5, 2, 4, 1}, {}, "turn_around"},
+        {K{5, 2, 0, 1}, {}, "uturn_ahead"},
+        {K{6, 0, 0, 0}, {}, "reach_destination"},
+        {K{4, 1, 0, 0}, {}, ""},
+        {K{9, 1, 0, 0}, {}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(maneuverName(c.code.pack(), c.phrase), c.name) << c.code.pack();
+}
+
+TEST(ManeuverNames, InstructionClasses) {
+    const std::pair<TurnCode, const char*> cases[] = {
+        {{1, 2, 2, 1}, "keep"},         {{1, 2, 3, 1}, "keep"},         {{1, 1, 1, 1}, "sharp"},
+        {{1, 1, 0, 1}, "turn"},         {{2, 4, 0, 2}, "cross_roundabout"}, {{3, 4, 0, 2}, "take_%d_exit"},
+        {{5, 1, 4, 1}, "uturn_ahead"},  {{6, 0, 0, 0}, "reach_destination"},
+    };
+    for (const auto& [code, name] : cases) EXPECT_STREQ(maneuverSideName(code.pack()), name);
+    EXPECT_EQ(maneuverSideName(TurnCode{2, 5, 0, 0}.pack()), nullptr);
+    EXPECT_EQ(maneuverSideName(TurnCode{3, 1, 0, 1}.pack()), nullptr);
+    EXPECT_EQ(maneuverSideName(TurnCode{4, 1, 0, 0}.pack()), nullptr);
+}
+
+}  // namespace
+}  // namespace korvel::test
