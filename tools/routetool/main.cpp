@@ -1,9 +1,11 @@
 // routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|
-// --pedestrian] [--avoid-tolls] [--alternative N]
+// --pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers]
 // Places both ends on the nearest road of the map (or of every map of a data
 // card folder), runs the route finder and prints
 //   route LENGTH_M m TIME_S s SEGMENTS segments
 //   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
+// or, with --maneuvers, one line per maneuver in place of the segments:
+//   maneuver DISTANCE_FROM_START_M m TURN_NAME "STREET"
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
+#include "navigation/guidance/ManeuverNames.h"
+#include "navigation/guidance/TurnCode.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
 
@@ -34,6 +38,7 @@ struct Arguments {
     MapPoint to;
     RouteOptions options;
     uint32_t alternative = 0;
+    bool maneuvers = false;
 };
 
 bool parsePosition(const char* text, MapPoint& point) {
@@ -69,6 +74,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
         } else if (arg == "--pedestrian") {
             a.options = RouteOptions{false, true, true, a.options.avoidTolls, false, false};
             ++modes;
+        } else if (arg == "--maneuvers") {
+            a.maneuvers = true;
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative" && hasValue) {
@@ -117,6 +124,27 @@ private:
     RouteOptions options_;
 };
 
+std::string streetName(const RouteSegment& s) {
+    std::string name;
+    if (s.map && s.map->decodeName(s.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
+        name.clear();
+    return name;
+}
+
+// A maneuver ends its step at the segment whose distance to it is its own
+// length; the street is the one it leads into (at the destination, the last).
+void printManeuvers(const Route& route) {
+    uint32_t travelled = 0;
+    for (const RouteSegment* s = route.head(); s; s = s->next) {
+        travelled += s->lengthMetres;
+        const bool destination = s->maneuverKind() == ManeuverKind::Destination;
+        if (destination ? s->next != nullptr : s->distanceToManeuver != s->lengthMetres) continue;
+        const RouteSegment& into = s->next ? *s->next : *s;
+        std::printf("maneuver %u m %s \"%s\"\n", travelled, maneuverName(s->maneuver, ManeuverPhrase{}).c_str(),
+                    streetName(into).c_str());
+    }
+}
+
 int noRoute(const std::string& reason) {
     std::printf("no route: %s\n", reason.c_str());
     return 1;
@@ -129,7 +157,7 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
-                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N]\n");
+                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers]\n");
         return 2;
     }
     ScopedPageCache pageCache;
@@ -161,12 +189,11 @@ int main(int argc, char** argv) {
         return noRoute(why.empty() ? messageText(RouteMessage::NotFound) : why);
     }
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
-    for (const RouteSegment* s = route->head(); s; s = s->next) {
-        std::string name;
-        if (s->map &&
-            s->map->decodeName(s->elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
-            name.clear();
-        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, name.c_str());
+    if (args.maneuvers) {
+        printManeuvers(*route);
+        return 0;
     }
+    for (const RouteSegment* s = route->head(); s; s = s->next)
+        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, streetName(*s).c_str());
     return 0;
 }

@@ -22,15 +22,17 @@ namespace {
 
 constexpr uint32_t kRoundabout = 1;
 constexpr uint32_t kLinkRoad = 2;
-constexpr uint32_t kMotorway = 3;
+constexpr uint32_t kMotorwayForm = 3;
 
 // A way through the letters in order; one road per pair of neighbours.
 struct Way {
+    Way(std::string n, std::string street = "", uint32_t form = 0, bool oneWay = false, uint8_t roadLevel = 3)
+        : nodes(std::move(n)), name(std::move(street)), kind(form), oneway(oneWay), level(roadLevel) {}
     std::string nodes;
     std::string name;
-    uint32_t kind = 0;
-    bool oneway = false;
-    uint8_t level = 3;
+    uint32_t kind;
+    bool oneway;
+    uint8_t level;
 };
 
 class Scenario {
@@ -192,7 +194,7 @@ const char* const kMotorway =
     "        X\n";
 
 TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
-    Scenario s(kMotorway, {{"ABC", "", kMotorway, true, 0}, {"BX", "", kLinkRoad, true, 0}});
+    Scenario s(kMotorway, {{"ABC", "", kMotorwayForm, true, 0}, {"BX", "", kLinkRoad, true, 0}});
     EXPECT_EQ(s.maneuvers("ABX"), (Names{"B take_next_exit"}));
     auto through = s.route("ABC");
     EXPECT_EQ(through->head()->maneuverKind(), ManeuverKind::Destination);
