@@ -1,17 +1,15 @@
 // Loads arbitrary bytes as a customisation table and reads every entry.
+#include "FuzzScratch.h"
 #include "mapdata/CustomisationTable.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = "/tmp/fuzz_chc." + std::to_string(getpid());
-    FILE* f = std::fopen((base + ".chc").c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    // The table reads "<base>.chc".
+    const char* path = korvel::fuzz::scratchPath("fuzz_chc", ".chc");
+    if (!korvel::fuzz::writeScratch(path, data, size)) return 0;
+    static const std::string base(path, std::strlen(path) - 4);
 
     korvel::CustomisationTable table;
     table.setCustomBaseName(base);

@@ -1,11 +1,9 @@
 // Feeds arbitrary bytes to the image decoders through the program's own
 // entry points: the size probes, PNG and JPEG files with size limits, a
 // scaled JPEG, and the JPEG tile decoder with the bytes split in two.
+#include "FuzzScratch.h"
 #include "graphics/image/Image.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -13,11 +11,8 @@ namespace {
 constexpr int kLimit = 1024;
 
 std::string writeInput(const uint8_t* data, size_t size, const char* extension) {
-    const std::string path = "/tmp/fuzz_image." + std::to_string(getpid()) + extension;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const char* path = korvel::fuzz::scratchPath("fuzz_image", extension);
+    korvel::fuzz::writeScratch(path, data, size);
     return path;
 }
 

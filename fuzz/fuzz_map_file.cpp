@@ -3,34 +3,16 @@
 // of variable-length integers too. Inputs whose first byte is even are
 // turned into sections of a correctly signed map first, so that the section
 // readers behind the header check see mutated data as well.
+#include "FuzzScratch.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A plain array, so that it still exists when the exit handler runs.
-char gScratchPath[64];
-
-void removeScratch() {
-    std::remove(gScratchPath);
-}
-
-const char* scratchPath() {
-    if (gScratchPath[0] == 0) {
-        std::snprintf(gScratchPath, sizeof gScratchPath, "/tmp/fuzz_map_file.%d.map", static_cast<int>(getpid()));
-        std::atexit(removeScratch);
-    }
-    return gScratchPath;
-}
 
 // Input after the first byte: the minor version, then sections of a
 // selector byte, a length byte and that many body bytes.
@@ -103,11 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         image.assign(data, data + size);
     }
-    if (!korvel::mapwriter::writeFileBytes(scratchPath(), image)) {
+    const char* path = korvel::fuzz::scratchPath("fuzz_map_file", ".map");
+    if (!korvel::mapwriter::writeFileBytes(path, image)) {
         return 0;
     }
     korvel::MapFile map;
-    if (map.open(scratchPath())) {
+    if (map.open(path)) {
         walkMap(map);
     }
     return 0;

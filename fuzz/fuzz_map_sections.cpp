@@ -5,13 +5,10 @@
 // so the damaged map still opens and every content reader sees the damage:
 // the road graph, the node matrix, elements and names, the grid queries, the
 // lanes, the text and code records.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/AttributeAccessor.h"
@@ -27,20 +24,6 @@ namespace {
 using namespace korvel;
 
 constexpr int32_t kX = 600000;
-
-char gScratchPath[64];
-
-void removeScratch() {
-    std::remove(gScratchPath);
-}
-
-const char* scratchPath() {
-    if (gScratchPath[0] == 0) {
-        std::snprintf(gScratchPath, sizeof gScratchPath, "/tmp/fuzz_map_sections.%d.map", static_cast<int>(getpid()));
-        std::atexit(removeScratch);
-    }
-    return gScratchPath;
-}
 
 struct Original {
     std::vector<uint8_t> image;
@@ -190,8 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t at = original.bodyStart + (data[i] | (data[i + 1] << 8)) % body;
         image[at] = data[i + 2];
     }
-    if (!mapwriter::writeFileBytes(scratchPath(), image)) return 0;
+    const char* path = korvel::fuzz::scratchPath("fuzz_map_sections", ".map");
+    if (!mapwriter::writeFileBytes(path, image)) return 0;
     MapFile map;
-    if (map.open(scratchPath())) exercise(map, original);
+    if (map.open(path)) exercise(map, original);
     return 0;
 }

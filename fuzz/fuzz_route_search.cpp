@@ -5,15 +5,13 @@
 // the path building and the route analysis meet damaged nodes, links, link
 // tables and element geometry. Every search must end without a crash, a
 // hang or a read outside the data.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "core/config/AppEnvironment.h"
 #include "geometry/WorldUnits.h"
 #include "map/MapWriter.h"
@@ -29,20 +27,6 @@
 namespace {
 
 using namespace korvel;
-
-char gScratchPath[64];
-
-void removeScratch() {
-    std::remove(gScratchPath);
-}
-
-const char* scratchPath() {
-    if (gScratchPath[0] == 0) {
-        std::snprintf(gScratchPath, sizeof gScratchPath, "/tmp/fuzz_route_search.%d.map", static_cast<int>(getpid()));
-        std::atexit(removeScratch);
-    }
-    return gScratchPath;
-}
 
 struct Original {
     std::vector<uint8_t> image;
@@ -106,10 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                : kMapHeaderLimit + position % body;
         image[at] = data[i + 3];
     }
-    if (!mapwriter::writeFileBytes(scratchPath(), image)) return 0;
+    const char* path = korvel::fuzz::scratchPath("fuzz_route_search", ".map");
+    if (!mapwriter::writeFileBytes(path, image)) return 0;
     AppEnvironment environment;
     MapRegistry registry(environment);
-    if (registry.openMapFile(scratchPath()) != 1) return 0;
+    if (registry.openMapFile(path) != 1) return 0;
     RoutingMaps maps;
     maps.build(registry);
     const MapEntry* entry = registry.entry(0);

@@ -1,20 +1,13 @@
 // Loads arbitrary bytes as the shield library archive and asks every query
 // for the first records and for indices around the stored highest one.
+#include "FuzzScratch.h"
 #include "mapdata/PageCache.h"
 #include "mapdata/ShieldLibrary.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static korvel::ScopedPageCache pageCache;
-    static const std::string path = "/tmp/fuzz_shield_library." + std::to_string(getpid()) + ".zbi";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const char* path = korvel::fuzz::scratchPath("fuzz_shield_library", ".zbi");
+    if (!korvel::fuzz::writeScratch(path, data, size)) return 0;
 
     korvel::ShieldLibrary library;
     if (!library.load(path)) return 0;

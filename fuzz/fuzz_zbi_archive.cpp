@@ -1,19 +1,14 @@
 // Opens arbitrary bytes as a ".zbi" archive: header, name trie lookups and
 // enumeration, entry streams, the information block and the checksum.
+#include "FuzzScratch.h"
 #include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_zbi_archive." + std::to_string(getpid()) + ".zbi";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const char* path = korvel::fuzz::scratchPath("fuzz_zbi_archive", ".zbi");
+    if (!korvel::fuzz::writeScratch(path, data, size)) return 0;
 
     korvel::ZbiArchive archive;
     if (!archive.open(path)) return 0;

@@ -19,31 +19,105 @@ constexpr int kLatitudeCosEntries = 1649;
 constexpr int kAsinEntries = 16385;
 constexpr double kAsinIndexScale = 18204.44498297238;  // 16384 / 0.9
 
-// Read-only tables, built once on first use.
+// The tables are computed by the compiler, so that nothing is built at
+// start-up; the library functions are not constexpr, so a series stands in for
+// them. Each agrees with the library to the last bit these tables keep.
+constexpr double kHalfPi = 1.5707963267948966;
+
+// sin and cos by their Taylor series, for |x| <= pi/4, where 12 terms reach
+// far below a double's precision.
+constexpr double seriesSin(double x) {
+    const double x2 = x * x;
+    double sum = 0;
+    for (int n = 23; n >= 3; n -= 2) sum = (sum + 1.0) * -x2 / (n * (n - 1));
+    return x * (1.0 + sum);
+}
+
+constexpr double seriesCos(double x) {
+    const double x2 = x * x;
+    double sum = 0;
+    for (int n = 24; n >= 2; n -= 2) sum = (sum + 1.0) * -x2 / (n * (n - 1));
+    return 1.0 + sum;
+}
+
+// For 0 <= x <= 3 pi / 4, the range the tables need.
+constexpr double constSin(double x) {
+    return x <= kHalfPi / 2 ? seriesSin(x) : seriesCos(kHalfPi - x);
+}
+
+constexpr double constCos(double x) {
+    return x <= kHalfPi / 2 ? seriesCos(x) : seriesSin(kHalfPi - x);
+}
+
+// Rounds half away from zero, as lround does.
+constexpr int32_t roundToInt(double value) {
+    return value < 0 ? -static_cast<int32_t>(-value + 0.5) : static_cast<int32_t>(value + 0.5);
+}
+
 struct Tables {
     std::array<int32_t, kQuarterSteps + 1> sine{};
     std::array<int32_t, kLatitudeCosEntries> latitudeCos{};
     std::array<float, kAsinEntries> asin{};
-
-    Tables() {
-        for (int i = 0; i <= kQuarterSteps; ++i) {
-            double radians = i / 512.0 * kDegreesToRadiansD;
-            sine[i] = static_cast<int32_t>(std::sin(radians) * 1073741824.0);
-        }
-        for (int i = 0; i < kLatitudeCosEntries; ++i) {
-            double degrees = i * 32768.0 / kUnitsPerDegree;
-            latitudeCos[i] = static_cast<int32_t>(std::lround(std::cos(degrees * kDegreesToRadiansD) * 1024.0));
-        }
-        for (int i = 0; i < kAsinEntries; ++i) {
-            asin[i] = static_cast<float>(std::asin(i * 0.9 / 16384.0));
-        }
-    }
 };
 
-const Tables& tables() {
-    static const Tables instance;
-    return instance;
+// sin(i / 512 degree) x 2^30 from the sum of a coarse angle (a multiple of
+// 256 steps) and a fine one: two small tables and one product per entry keep
+// the compiler's work within its limits.
+constexpr void fillSine(std::array<int32_t, kQuarterSteps + 1>& sine) {
+    constexpr int kFine = 256;
+    std::array<double, kFine> fineSin{};
+    std::array<double, kFine> fineCos{};
+    for (int l = 0; l < kFine; ++l) {
+        const double radians = l / 512.0 * kDegreesToRadiansD;
+        fineSin[l] = constSin(radians);
+        fineCos[l] = constCos(radians);
+    }
+    for (int h = 0; h * kFine <= kQuarterSteps; ++h) {
+        const double radians = h * kFine / 512.0 * kDegreesToRadiansD;
+        const double coarseSin = constSin(radians);
+        const double coarseCos = constCos(radians);
+        for (int l = 0; l < kFine && h * kFine + l <= kQuarterSteps; ++l) {
+            const double value = coarseSin * fineCos[l] + coarseCos * fineSin[l];
+            sine[h * kFine + l] = static_cast<int32_t>(value * 1073741824.0);
+        }
+    }
 }
+
+// arcsin(i x 0.9 / 16384) by following the curve from one entry to the next:
+// a second-order step from the previous angle, then one Newton step onto
+// sin t = y.
+constexpr void fillAsin(std::array<float, kAsinEntries>& asin) {
+    double t = 0;
+    double s = 0;  // sin t
+    double c = 1;  // cos t
+    double previous = 0;
+    for (int i = 1; i < kAsinEntries; ++i) {
+        const double y = i * 0.9 / 16384.0;
+        const double dy = y - previous;
+        t += dy / c + 0.5 * s / (c * c * c) * dy * dy;
+        s = constSin(t);
+        c = constCos(t);
+        const double correction = (s - y) / c;
+        t -= correction;
+        c += s * correction;
+        s = y;
+        previous = y;
+        asin[i] = static_cast<float>(t);
+    }
+}
+
+constexpr Tables makeTables() {
+    Tables t;
+    fillSine(t.sine);
+    for (int i = 0; i < kLatitudeCosEntries; ++i) {
+        const double degrees = i * 32768.0 / kUnitsPerDegree;
+        t.latitudeCos[i] = roundToInt(constCos(degrees * kDegreesToRadiansD) * 1024.0);
+    }
+    fillAsin(t.asin);
+    return t;
+}
+
+constexpr Tables kTables = makeTables();
 
 // Whole units of a fraction of a degree, rounded half away from zero, added to
 // the whole degrees; kUnsetCoordinate when the sum leaves the 32-bit range.
@@ -148,7 +222,7 @@ float vectorLength(MapPoint vector) {
 
 float fastAsin(float x) {
     if (x >= 0.0f && x <= 0.9f) {
-        return tables().asin[static_cast<size_t>(x * kAsinIndexScale + 0.5)];
+        return kTables.asin[static_cast<size_t>(x * kAsinIndexScale + 0.5)];
     }
     return static_cast<float>(std::asin(static_cast<double>(x)));
 }
@@ -158,12 +232,12 @@ int32_t latitudeCosFactor(int32_t latitudeUnits) {
     if (index >= kLatitudeCosEntries) {
         index = kLatitudeCosEntries - 1;
     }
-    int32_t factor = tables().latitudeCos[static_cast<size_t>(index)];
+    int32_t factor = kTables.latitudeCos[static_cast<size_t>(index)];
     return factor == 0 ? 1 : factor;
 }
 
 int32_t fixedSin(int32_t a) {
-    const auto& t = tables().sine;
+    const auto& t = kTables.sine;
     if (a < 0) return 0;
     if (a <= kQuarterSteps) return t[a];
     if (a <= 2 * kQuarterSteps) return t[2 * kQuarterSteps - a];
@@ -173,7 +247,7 @@ int32_t fixedSin(int32_t a) {
 }
 
 int32_t fixedCos(int32_t a) {
-    const auto& t = tables().sine;
+    const auto& t = kTables.sine;
     if (a < 0) return 0;
     if (a <= kQuarterSteps) return t[kQuarterSteps - a];
     if (a <= 2 * kQuarterSteps) return -t[a - kQuarterSteps];

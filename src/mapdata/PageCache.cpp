@@ -11,14 +11,7 @@ const void* gFileIds[PageCache::kMaxFileIds] = {};
 
 }  // namespace
 
-PageCache::PageCache() : slots_(new (std::nothrow) Slot[kCapacity]) {
-    if (slots_) {
-        for (int i = 0; i < kCapacity; ++i) {
-            slots_[i].key = 0;
-            slots_[i].refCount = 0;
-            slots_[i].validLength = 0;
-        }
-    }
+PageCache::PageCache() : pages_(new (std::nothrow) uint8_t[kCapacity * kPageSize]) {
     index_.reserve(kCapacity);
 }
 
@@ -29,12 +22,12 @@ int PageCache::find(uint32_t key, uint8_t** page) const {
     if (it == index_.end()) {
         return -1;
     }
-    *page = slots_[it->second].page;
+    *page = pageOf(it->second);
     return it->second;
 }
 
 int PageCache::allocate(uint32_t key, uint8_t** page) {
-    if (!slots_) {
+    if (!pages_) {
         return -1;
     }
     int slot = find(key, page);
@@ -56,7 +49,7 @@ int PageCache::allocate(uint32_t key, uint8_t** page) {
     slots_[slot].key = key;
     slots_[slot].validLength = 0;
     index_[key] = slot;
-    *page = slots_[slot].page;
+    *page = pageOf(slot);
     return slot;
 }
 
@@ -87,9 +80,6 @@ int PageCache::takeVictim() {
 }
 
 void PageCache::purgeOwner(int ownerId) {
-    if (!slots_) {
-        return;
-    }
     for (int slot = 0; slot < nextUnused_; ++slot) {
         if ((slots_[slot].key & kOwnerMapFileMask) != static_cast<uint32_t>(ownerId)) {
             continue;

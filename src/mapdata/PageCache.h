@@ -3,6 +3,7 @@
 // construction runs under PageCache::lock().
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,8 @@ public:
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
-    // False when the slot array could not be allocated.
-    bool isValid() const { return slots_ != nullptr; }
+    // False when the page array could not be allocated.
+    bool isValid() const { return pages_ != nullptr; }
 
     // Slot holding key, or -1; page receives the slot's bytes on a hit.
     int find(uint32_t key, uint8_t** page) const;
@@ -65,16 +66,20 @@ public:
 
 private:
     struct Slot {
-        uint8_t page[kPageSize];
-        uint32_t key;
-        uint32_t refCount;
-        uint32_t validLength;
+        uint32_t key = 0;
+        uint32_t refCount = 0;
+        uint32_t validLength = 0;
     };
 
+    uint8_t* pageOf(int slot) const { return pages_.get() + static_cast<size_t>(slot) * kPageSize; }
     void appendReusable(int slot);
     void unlinkReusable(int slot);
 
-    std::unique_ptr<Slot[]> slots_;
+    // The pages apart from their bookkeeping: nothing writes a page before its
+    // slot is first handed out, so the system maps the memory of a page only
+    // when a reader fills it, and creating the cache costs almost nothing.
+    std::unique_ptr<uint8_t[]> pages_;
+    std::array<Slot, kCapacity> slots_{};
     std::unordered_map<uint32_t, int> index_;
     int nextUnused_ = 0;
     // The reusable order as a doubly linked list over slot indices.

@@ -4,7 +4,10 @@
 #include "support/DeviceFixture.h"
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <filesystem>
+#include <ostream>
+#include <string>
 
 namespace korvel {
 namespace {
@@ -54,6 +57,29 @@ struct FindFileCase {
 
 class FindFileTest : public ::testing::TestWithParam<FindFileCase> {};
 
+// "a.map inFirst inSecond model0 secondSet": the same text in every build,
+// for the test's name and its parameter.
+std::string describe(const FindFileCase& c) {
+    std::string text = *c.name != '\0' ? c.name : "noName";
+    if (c.inFirst) text += " inFirst";
+    if (c.inSecond) text += " inSecond";
+    text += " model" + std::to_string(c.modelCode);
+    if (c.secondSet) text += " secondSet";
+    return text;
+}
+
+void PrintTo(const FindFileCase& c, std::ostream* out) {
+    *out << describe(c) << " answers folder " << c.expectedFolder;
+}
+
+std::string findFileCaseName(const ::testing::TestParamInfo<FindFileCase>& info) {
+    std::string name = describe(info.param);
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
+
 TEST_P(FindFileTest, AnswersTheFirstFolderHoldingTheFile) {
     const FindFileCase& c = GetParam();
     test::TempDir dir;
@@ -79,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindFileTest,
                                            FindFileCase{"none.map", false, false, 0, true, 0},
                                            FindFileCase{"none.map", false, false, 40, true, 1},
                                            FindFileCase{"none.map", false, false, 40, false, 0},
-                                           FindFileCase{"", true, true, 0, true, 0}));
+                                           FindFileCase{"", true, true, 0, true, 0}),
+                         findFileCaseName);
 
 TEST(AppEnvironmentTest, CreatePathMakesEachMissingLevel) {
     test::TempDir dir;

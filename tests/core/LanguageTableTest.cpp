@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "core/text/Base64.h"
 #include "language/LanguageTableWriter.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace korvel {
 namespace {
@@ -121,8 +121,8 @@ TEST(LanguageTableTest, CompilerToolWritesLoadableTables) {
                                          "1 1 Ja\n"
                                          "1 3 Zurück\\nweiter\n"
                                          "4 608 Links abbiegen\n");
-    const std::string command = std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("table%d.bin") + " " + source;
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const test::ToolResult compiled = test::runTool("langc", {dir.file("table%d.bin"), source});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
     LanguageTable tables;
     for (int t : {1, 4}) {
         File file;
@@ -138,10 +138,9 @@ TEST(LanguageTableTest, CompilerToolWritesLoadableTables) {
     EXPECT_STREQ(tables.getString(608, 4), "Links abbiegen");
 
     const std::string bad = dir.write("bad.txt", "1 x text\n");
-    EXPECT_NE(
-        std::system(
-            (std::string(KORVEL_BINARY_DIR) + "/bin/langc " + dir.file("o.bin") + " " + bad + " 2>/dev/null").c_str()),
-        0);
+    const test::ToolResult refused = test::runTool("langc", {dir.file("o.bin"), bad});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "langc: " + bad + ": line 1: expected TABLE NUMBER TEXT\n");
 }
 
 }  // namespace

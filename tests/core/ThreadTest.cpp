@@ -1,6 +1,9 @@
+#include "core/io/ErrorLog.h"
 #include "core/threading/Thread.h"
 #include "core/threading/WaitingThread.h"
+#include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -212,6 +215,29 @@ TEST(Thread, InterruptWaitsForTheStepAndStopNeverFreesARunningStep) {
     ASSERT_TRUE(eventually([&] { return thread->isBusy(); }));
     thread.reset();  // misses its 20 ms stop time-out
     EXPECT_TRUE(finished.load());
+}
+
+TEST(Thread, AStopThatOutlastsItsTimeOutIsLoggedAndStillWaitsForTheStep) {
+    test::TempDir dir;
+    const std::string logPath = dir.file("errors.txt");
+    ASSERT_TRUE(openErrorLog(logPath));
+    std::atomic<bool> finished{false};
+    {
+        StubbornThread stubborn(&finished);  // a 300 ms step against a 20 ms time-out
+        stubborn.start();
+        ASSERT_TRUE(eventually([&] { return stubborn.isBusy(); }));
+        stubborn.stop();
+        EXPECT_TRUE(finished.load());
+    }
+    {
+        CountingThread quick;  // stops well within its time-out: no line
+        quick.start();
+        ASSERT_TRUE(eventually([&] { return quick.steps.load() == 1; }));
+        quick.stop();
+    }
+    ASSERT_TRUE(closeErrorLog());
+    EXPECT_THAT(test::fileBytes(logPath),
+                ::testing::MatchesRegex("\\([0-9/: ]+\\) thread Stubborn did not stop within 20 ms\n"));
 }
 
 struct JobLog {

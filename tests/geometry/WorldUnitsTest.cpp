@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -109,6 +110,24 @@ TEST(WorldUnits, FineSineTable) {
     EXPECT_EQ(fixedCos(-1), 0);
     EXPECT_NEAR(fixedSin(30 * 512), 1 << 29, 1);
     EXPECT_NEAR(fixedSin(210 * 512), -(1 << 29), 1);
+}
+
+// The tables are computed while compiling, without the library; every entry
+// must still be what the library gives.
+TEST(WorldUnits, CompiledTablesAgreeWithTheLibrary) {
+    const double radiansPerStep = std::numbers::pi / 180 / kFineStepsPerDegree;
+    for (int32_t step = 0; step <= kFineFullTurn / 4; ++step) {
+        ASSERT_EQ(fixedSin(step), static_cast<int32_t>(std::sin(step * radiansPerStep) * 1073741824.0)) << step;
+    }
+    for (int32_t index = 0; index < 1649; ++index) {
+        const double degrees = index * 32768.0 / kUnitsPerDegree;
+        const int32_t expected = static_cast<int32_t>(std::lround(std::cos(degrees * std::numbers::pi / 180) * 1024));
+        ASSERT_EQ(latitudeCosFactor(index << 15), std::max(expected, 1)) << index;
+    }
+    for (int i = 0; i <= 9000; ++i) {
+        const float x = i * 0.0001f;
+        ASSERT_NEAR(fastAsin(x), std::asin(x), 1.2e-4) << x;  // half a table step at the steepest
+    }
 }
 
 TEST(WorldUnits, HeadingVector) {

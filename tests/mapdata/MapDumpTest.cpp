@@ -1,15 +1,11 @@
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace korvel {
@@ -17,29 +13,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct DumpResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-DumpResult runMapdump(const test::TempDir& dir, const std::string& map) {
-    const std::string errPath = dir.file("stderr.txt");
-    const std::string command = std::string(KORVEL_BINARY_DIR) + "/bin/mapdump '" + map + "' 2>'" + errPath + "'";
-    DumpResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.out.append(buffer, got);
-    }
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
-    return result;
+test::ToolResult runMapdump(const std::string& map) {
+    return test::runTool("mapdump", {map});
 }
 
 TEST(MapDump, PrintsHeaderSectionsAndChecksumVerdict) {
@@ -54,7 +29,7 @@ TEST(MapDump, PrintsHeaderSectionsAndChecksumVerdict) {
     const std::string path = dir.file("demo.map");
     ASSERT_TRUE(mapwriter::writeFileBytes(path, image));
 
-    DumpResult ok = runMapdump(dir, path);
+    test::ToolResult ok = runMapdump(path);
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_THAT(ok.out, HasSubstr("version 2.18\n"));
     EXPECT_THAT(ok.out, HasSubstr("description \"Demo\"\n"));
@@ -66,16 +41,39 @@ TEST(MapDump, PrintsHeaderSectionsAndChecksumVerdict) {
 
     mapwriter::flipByte(image, image.size() - 1);
     ASSERT_TRUE(mapwriter::writeFileBytes(path, image));
-    DumpResult damaged = runMapdump(dir, path);
+    test::ToolResult damaged = runMapdump(path);
     EXPECT_EQ(damaged.status, 0);
     EXPECT_THAT(damaged.out, HasSubstr("checksum damaged\n"));
 
     writer.header().versionMinor = 2;
     ASSERT_TRUE(writer.finish(path));
-    DumpResult rejected = runMapdump(dir, path);
+    test::ToolResult rejected = runMapdump(path);
     EXPECT_EQ(rejected.status, 1);
     EXPECT_EQ(rejected.out, "");
     EXPECT_THAT(rejected.err, HasSubstr("older than 2.3"));
+}
+
+TEST(MapDump, UsageErrorsExitWithTwo) {
+    test::TempDir dir;
+    mapwriter::MapWriter writer;
+    writer.header().countries = {423};
+    const std::string map = dir.file("demo.map");
+    ASSERT_TRUE(writer.finish(map));
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "usage: mapdump"},
+        {{map, "--near"}, "usage: mapdump"},
+        {{map, "--far", "47.1,9.5"}, "unknown option --far"},
+    };
+    for (const Case& c : cases) {
+        const test::ToolResult result = test::runTool("mapdump", c.arguments);
+        EXPECT_EQ(result.status, 2) << ::testing::PrintToString(c.arguments);
+        EXPECT_THAT(result.err, HasSubstr(c.message));
+        EXPECT_EQ(result.out, "");
+    }
 }
 
 }  // namespace

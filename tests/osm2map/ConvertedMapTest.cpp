@@ -5,6 +5,7 @@
 #include "OsmOracle.h"
 #include "TransitMatrix.h"
 #include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 #include "core/config/AppEnvironment.h"
 #include "geometry/WorldUnits.h"
@@ -20,15 +21,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace korvel {
 namespace {
-
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const test::ConvertedMap& map = test::liechtensteinMap();
@@ -36,13 +31,13 @@ TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const std::string again = other.file("again.map");
     std::string error;
     ASSERT_TRUE(osm2map::MapBuilder().write(map.network, again, error)) << error;
-    const std::string bytes = bytesOf(map.path);
+    const std::string bytes = test::fileBytes(map.path);
     ASSERT_GT(bytes.size(), 100000u);
-    EXPECT_TRUE(bytes == bytesOf(again));
+    EXPECT_TRUE(bytes == test::fileBytes(again));
     // The default build puts the same map on the demo card.
     const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map";
     if (std::ifstream(card).good()) {
-        EXPECT_TRUE(bytes == bytesOf(card));
+        EXPECT_TRUE(bytes == test::fileBytes(card));
     }
 }
 
@@ -87,24 +82,14 @@ TEST(ConvertedMap, HeaderTextsAndSections) {
     EXPECT_STREQ(progress.status.load(), "Map file is ok!");
 }
 
-// The output of a command line tool of the build.
-std::string runTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen((std::string(KORVEL_BINARY_DIR) + "/bin/" + command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, got);
-    }
-    pclose(pipe);
-    return out;
+// What a command line tool of the build printed, its errors after its output.
+std::string toolOutput(const std::string& program, const std::vector<std::string>& arguments) {
+    const test::ToolResult result = test::runTool(program, arguments);
+    return result.out + result.err;
 }
 
 TEST(ConvertedMap, MapdumpAcceptsIt) {
-    const std::string out = runTool("mapdump '" + test::liechtensteinMap().path + "'");
+    const std::string out = toolOutput("mapdump", {test::liechtensteinMap().path});
     EXPECT_NE(out.find("version 2.18\n"), std::string::npos) << out;
     EXPECT_NE(out.find("iso \"LIE\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("section 0x2000 "), std::string::npos) << out;
@@ -117,7 +102,7 @@ TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions) {
     for (const test::StreetSample& sample : oracle.streetSamples) {
         char position[64];
         std::snprintf(position, sizeof position, "%.7f,%.7f", sample.lat, sample.lon);
-        const std::string out = runTool("mapdump '" + test::liechtensteinMap().path + "' --near " + position);
+        const std::string out = toolOutput("mapdump", {test::liechtensteinMap().path, "--near", position});
         EXPECT_NE(out.find("nearest \"" + sample.name + "\""), std::string::npos) << position << "\n" << out;
     }
 }
@@ -126,8 +111,8 @@ TEST(ConvertedMap, MapdumpNamesTheStreetNearRealStreetPositions) {
 TEST(DemoCard, HoldsTheMapAndTheImagesArchive) {
     const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel/";
     ASSERT_TRUE(std::ifstream(card + "maps/LIE_OSM.map").good()) << "build the default target first";
-    EXPECT_NE(runTool("mapdump '" + card + "maps/LIE_OSM.map'").find("checksum ok\n"), std::string::npos);
-    EXPECT_EQ(runTool("zbitool verify '" + card + "images.zbi'"), "ok\n");
+    EXPECT_NE(toolOutput("mapdump", {card + "maps/LIE_OSM.map"}).find("checksum ok\n"), std::string::npos);
+    EXPECT_EQ(toolOutput("zbitool", {"verify", card + "images.zbi"}), "ok\n");
 }
 
 // The map lies in "maps" below a data folder, as on the card; the registry

@@ -22,8 +22,11 @@ TEST(Clock, SystemCounterIsMonotonicAndFakeReplacesIt) {
         fake.advance(-3000);
         EXPECT_EQ(Clock::now(), 2000u);
     }
-    EXPECT_GE(static_cast<uint32_t>(Clock::now() - after), 0u);
-    EXPECT_LT(static_cast<uint32_t>(Clock::now() - after), 60000u);
+    // The system counter is back: it carries on from before the fake and runs.
+    const uint32_t restored = Clock::now();
+    EXPECT_LT(static_cast<uint32_t>(restored - after), 60000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(static_cast<uint32_t>(Clock::now() - restored), 15u);
 }
 
 TEST(Event, AutoResetSignalIsConsumedByOneWait) {

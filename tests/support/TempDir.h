@@ -25,4 +25,7 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string fileBytes(const std::filesystem::path& path);
+
 }  // namespace korvel::test

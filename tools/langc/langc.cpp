@@ -2,13 +2,13 @@
 // Compiles a UTF-8 text source into language table files. With one table in
 // the source OUT is its file; with several, OUT must hold "%d", which is
 // replaced by each table number.
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "common/ToolFiles.h"
+#include "common/WholeNumber.h"
 #include "language/LanguageTableWriter.h"
 
 namespace {
@@ -24,24 +24,29 @@ int main(int argc, char** argv) {
     uint32_t version = 1;
     int arg = 1;
     if (arg + 1 < argc && std::strcmp(argv[arg], "-v") == 0) {
-        version = static_cast<uint32_t>(std::strtoul(argv[arg + 1], nullptr, 10));
+        if (!korvel::tools::parseWholeNumber(argv[arg + 1], version)) {
+            std::fprintf(stderr, "langc: bad version %s (a whole number from 0 to %u)\n", argv[arg + 1], UINT32_MAX);
+            return 2;
+        }
         arg += 2;
     }
     if (argc - arg != 2) {
         return usage();
     }
     const std::string out = argv[arg];
-    std::ifstream in(argv[arg + 1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "langc: cannot read %s\n", argv[arg + 1]);
+    std::string source;
+    std::string error;
+    if (!korvel::tools::readSourceFile(argv[arg + 1], korvel::tools::kMaxTextSourceBytes, source, error)) {
+        std::fprintf(stderr, "langc: %s\n", error.c_str());
         return 1;
     }
-    std::stringstream source;
-    source << in.rdbuf();
     korvel::langc::LanguageSource tables;
-    std::string error;
-    if (!korvel::langc::parseLanguageSource(source.str(), tables, error)) {
+    if (!korvel::langc::parseLanguageSource(source, tables, error)) {
         std::fprintf(stderr, "langc: %s: %s\n", argv[arg + 1], error.c_str());
+        return 1;
+    }
+    if (tables.empty()) {
+        std::fprintf(stderr, "langc: %s holds no text\n", argv[arg + 1]);
         return 1;
     }
     const size_t pattern = out.find("%d");
@@ -59,9 +64,8 @@ int main(int argc, char** argv) {
         if (pattern != std::string::npos) {
             path.replace(pattern, 2, std::to_string(table));
         }
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-            std::fprintf(stderr, "langc: cannot write %s\n", path.c_str());
+        if (!korvel::tools::writeWholeFile(path, bytes.data(), bytes.size(), error)) {
+            std::fprintf(stderr, "langc: %s\n", error.c_str());
             return 1;
         }
     }

@@ -29,6 +29,8 @@ constexpr uint8_t kPassableBackward = 2;
 
 // Name kind of the name records of points of interest.
 constexpr uint8_t kPoiNameKind = 6;
+// The area layer of the land of the country, the background of every cell.
+constexpr uint8_t kCountryBackground = 1;
 
 // The speed limit table holds at most 32 speeds; index 0 means no limit.
 constexpr size_t kSpeedLimitSlots = 32;
@@ -276,6 +278,27 @@ void addNameTable(MapContentWriter& writer) {
 
 // Settlements become place labels; points of interest carry a name record when
 // they have a name.
+// Lines are cut to the area of the map's grids, which the roads, places and
+// points of interest span.
+void addLines(const RoadNetwork& network, MapContentWriter& writer) {
+    const MapRect area = network.bounds();
+    auto inside = [&](MapPoint p) {
+        return p.x >= area.minX && p.x <= area.maxX && p.y >= area.minY && p.y <= area.maxY;
+    };
+    for (const MapLine& line : network.lines()) {
+        std::vector<MapPoint> run;
+        for (MapPoint p : line.points) {
+            if (inside(p)) {
+                run.push_back(p);
+                continue;
+            }
+            writer.addLine(line.tag, std::move(run));
+            run.clear();
+        }
+        writer.addLine(line.tag, std::move(run));
+    }
+}
+
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
@@ -350,6 +373,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     MapContentWriter content(kVersionMajor, kVersionMinor);
     addRoads(network, content);
     addPlacesAndPois(network, content);
+    addLines(network, content);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
@@ -364,7 +388,10 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.reservedText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
 
-    if (!content.writeTo(map)) {
+    // Every cell of the extract is land of the country.
+    mapwriter::GridLayout layout;
+    layout.backgroundCode = kCountryBackground;
+    if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
         return false;
     }

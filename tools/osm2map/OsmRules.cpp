@@ -258,4 +258,10 @@ const PoiCategory* poiCategories(size_t& count) {
     return kCategories.data();
 }
 
+std::optional<uint8_t> lineLayerOf(const osmium::TagList& tags) {
+    if (tags.has_tag("waterway", "river") || tags.has_tag("waterway", "canal")) return kWaterLineTag;
+    if (tags.has_tag("railway", "rail")) return kRailwayLineTag;
+    return std::nullopt;
+}
+
 }  // namespace korvel::osm2map

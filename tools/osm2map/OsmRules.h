@@ -71,6 +71,12 @@ inline constexpr uint16_t kSpeedCameraCategory = 1;
 // the map carries.
 std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags);
 
+// Line layers of the map drawing: rivers and canals, railways.
+constexpr uint8_t kWaterLineTag = 13;
+constexpr uint8_t kRailwayLineTag = 12;
+// The line layer of a way, if it is drawn as one.
+std::optional<uint8_t> lineLayerOf(const osmium::TagList& tags);
+
 // Every category the converter can give, in category order.
 const PoiCategory* poiCategories(size_t& count);
 

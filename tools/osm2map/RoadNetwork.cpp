@@ -42,8 +42,8 @@ const char* nameOf(const osmium::TagList& tags) {
 class Collector : public osmium::handler::Handler {
 public:
     Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois,
-              std::vector<TurnRestriction>& restrictions)
-        : ways_(ways), places_(places), pois_(pois), restrictions_(restrictions) {}
+              std::vector<TurnRestriction>& restrictions, std::vector<MapLine>& lines)
+        : ways_(ways), places_(places), pois_(pois), restrictions_(restrictions), lines_(lines) {}
 
     // type=restriction relations with a no_* or only_* value for cars (or
     // for every vehicle) and exactly one from way, via node and to way.
@@ -114,6 +114,13 @@ public:
             ways_.push_back(std::move(road));
             return;
         }
+        if (const auto tag = lineLayerOf(tags)) {
+            MapLine line{*tag, {}};
+            for (const osmium::NodeRef& ref : way.nodes())
+                if (ref.location().valid()) line.points.push_back(toUnits(ref.location()));
+            if (line.points.size() >= 2) lines_.push_back(std::move(line));
+            return;
+        }
         // Areas such as car parks become points at the mean of their corners.
         if (const auto category = classifyPoi(tags); category && way.is_closed()) {
             int64_t sumX = 0;
@@ -148,6 +155,7 @@ private:
     std::vector<Place>& places_;
     std::vector<Poi>& pois_;
     std::vector<TurnRestriction>& restrictions_;
+    std::vector<MapLine>& lines_;
     osmium::Timestamp newest_;
 };
 
@@ -183,7 +191,7 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        Collector collector(ways, places_, pois_, restrictions_);
+        Collector collector(ways, places_, pois_, restrictions_, lines_);
         osmium::io::Reader reader(
             path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         const osmium::io::Header header = reader.header();

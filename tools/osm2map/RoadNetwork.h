@@ -46,6 +46,12 @@ struct Poi {
     int64_t osmId = 0;  // areas carry their way id
 };
 
+// A line of a drawn line layer: rivers and canals, railways.
+struct MapLine {
+    uint8_t tag = 0;
+    std::vector<MapPoint> points;
+};
+
 // A turn restriction of the extract: from a way over a node onto a way,
 // either forbidden (no_*) or the only way allowed (only_*).
 struct TurnRestriction {
@@ -84,6 +90,7 @@ public:
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
+    const std::vector<MapLine>& lines() const { return lines_; }
     // Restrictions with one from way, one via node and one to way.
     const std::vector<TurnRestriction>& restrictions() const { return restrictions_; }
     const NetworkStats& stats() const { return stats_; }
@@ -103,6 +110,7 @@ private:
     std::vector<RoadPiece> pieces_;
     std::vector<Place> places_;
     std::vector<Poi> pois_;
+    std::vector<MapLine> lines_;
     std::vector<TurnRestriction> restrictions_;
     NetworkStats stats_;
     MapRect bounds_;

@@ -1,5 +1,6 @@
 // osm2map IN.osm.pbf OUT.map: converts an OpenStreetMap extract into a map.
-// With --stats it prints what it read from the extract instead.
+// With --stats it prints what it read from the extract instead. An extract
+// without a drivable road gives no map.
 #include "MapBuilder.h"
 #include "RoadNetwork.h"
 
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
     if (statsOnly) {
         printStats(network);
         return 0;
+    }
+    // A map without a road is of no use to a navigator: an extract cut short
+    // or empty is refused rather than turned into an empty map.
+    if (network.pieces().empty()) {
+        std::fprintf(stderr, "osm2map: %s holds no drivable road; no map written\n", argv[1]);
+        return 1;
     }
     if (!korvel::osm2map::MapBuilder().write(network, argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());

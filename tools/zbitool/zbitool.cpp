@@ -7,13 +7,13 @@
 // extraword and text1 to text4 set the information block; any other key is
 // stored as a key/value pair.
 #include "archive/ZbiWriter.h"
+#include "common/WholeNumber.h"
 #include "map/MapWriter.h"
 
 #include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korvel::tools::parseWholeNumber;
 using korvel::tools::ZbiEntrySpec;
 using korvel::tools::ZbiInfoSpec;
 
@@ -35,12 +36,6 @@ int usage() {
     return 2;
 }
 
-template <typename T>
-bool parseUnsigned(const std::string& text, T& value) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& info) {
     const std::map<std::string, std::string*> texts = {
         {"text1", &info.texts[0]}, {"text2", &info.texts[1]}, {"text3", &info.texts[2]}, {"text4", &info.texts[3]}};
@@ -50,15 +45,64 @@ bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& in
     }
     if (key == "version") {
         std::size_t dot = value.find('.');
-        return dot != std::string::npos && parseUnsigned(value.substr(0, dot), info.versionMajor) &&
-               parseUnsigned(value.substr(dot + 1), info.versionMinor) && info.versionMajor < 16384 &&
+        return dot != std::string::npos && parseWholeNumber(value.substr(0, dot), info.versionMajor) &&
+               parseWholeNumber(value.substr(dot + 1), info.versionMinor) && info.versionMajor < 16384 &&
                info.versionMinor < 16384;
     }
-    if (key == "infoversion") return parseUnsigned(value, info.infoVersion);
-    if (key == "variant") return parseUnsigned(value, info.variant);
-    if (key == "headerword") return parseUnsigned(value, info.headerWord);
-    if (key == "extraword") return parseUnsigned(value, info.extraWord);
+    if (key == "infoversion") return parseWholeNumber(value, info.infoVersion);
+    if (key == "variant") return parseWholeNumber(value, info.variant);
+    if (key == "headerword") return parseWholeNumber(value, info.headerWord);
+    if (key == "extraword") return parseWholeNumber(value, info.extraWord);
     info.pairs.emplace_back(key, value);
+    return true;
+}
+
+// The regular files below dir; false with a message when the folder cannot
+// be listed.
+bool listFiles(const fs::path& dir, std::vector<fs::path>& files) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file()) files.push_back(it->path());
+    }
+    if (ec) {
+        std::cerr << "zbitool: cannot list " << dir.string() << ": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The files below dir as entries named by their relative paths. Their sizes
+// are added up first, so that files an archive cannot hold are refused before
+// any is read.
+bool readEntries(const fs::path& dir, std::vector<ZbiEntrySpec>& entries) {
+    std::vector<fs::path> files;
+    if (!listFiles(dir, files)) return false;
+    uint64_t total = 0;
+    for (const fs::path& file : files) {
+        std::error_code ec;
+        const uint64_t size = fs::file_size(file, ec);
+        if (ec) {
+            std::cerr << "zbitool: cannot read " << file.string() << ": " << ec.message() << "\n";
+            return false;
+        }
+        total += size;
+        if (total > korvel::tools::kZbiMaxArchiveBytes) {
+            std::cerr << "zbitool: the files in " << dir.string() << " hold more than an archive can ("
+                      << korvel::tools::kZbiMaxArchiveBytes << " bytes)\n";
+            return false;
+        }
+    }
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        ZbiEntrySpec e;
+        e.name = fs::relative(file, dir).generic_string();
+        e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::cerr << "zbitool: cannot read " << file.string() << "\n";
+            return false;
+        }
+        entries.push_back(std::move(e));
+    }
     return true;
 }
 
@@ -82,22 +126,7 @@ int pack(int argc, char** argv) {
         return 1;
     }
     std::vector<ZbiEntrySpec> entries;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        ZbiEntrySpec e;
-        e.name = fs::relative(it->path(), dir).generic_string();
-        e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            std::cerr << "zbitool: cannot read " << it->path().string() << "\n";
-            return 1;
-        }
-        entries.push_back(std::move(e));
-    }
-    if (ec) {
-        std::cerr << "zbitool: cannot list " << dir.string() << ": " << ec.message() << "\n";
-        return 1;
-    }
+    if (!readEntries(dir, entries)) return 1;
     std::sort(entries.begin(), entries.end(),
               [](const ZbiEntrySpec& a, const ZbiEntrySpec& b) { return a.name < b.name; });
     std::vector<uint8_t> bytes;

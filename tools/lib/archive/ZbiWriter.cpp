@@ -200,6 +200,10 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
     }
     const uint32_t rootOffset = writeNode(root, b);
     const uint32_t dataBase = b.size();
+    if (dataSize + dataBase + kIndexTail > kZbiMaxArchiveBytes) {
+        error = "the entries hold more than an archive can (" + std::to_string(kZbiMaxArchiveBytes) + " bytes)";
+        return false;
+    }
     for (const ZbiEntrySpec& e : entries) b.append(e.bytes);
     if (b.size() < dataBase + kIndexTail) b.zeros(dataBase + kIndexTail - b.size());
     b.patchU32(0, dataBase);

@@ -42,8 +42,11 @@ struct ZbiLayout {
     uint32_t infoVersionOffset = 0;
 };
 
-// The archive bytes; false with a message for a bad or duplicate name or a
-// text the block cannot hold.
+// The largest archive: sizes and offsets are 32-bit fields.
+constexpr uint64_t kZbiMaxArchiveBytes = UINT32_MAX;
+
+// The archive bytes; false with a message for a bad or duplicate name, a
+// text the block cannot hold or entries larger than an archive can be.
 bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& info, std::vector<uint8_t>& out,
               std::string& error, ZbiLayout* layout = nullptr);
 

@@ -1,6 +1,7 @@
 #include "customisation/CustomisationTableWriter.h"
 
-#include <charconv>
+#include "common/WholeNumber.h"
+
 #include <sstream>
 
 namespace korvel::tools {
@@ -10,12 +11,6 @@ namespace {
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-bool parseNumber(const std::string& text, uint32_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end;
 }
 
 std::string trim(const std::string& s) {
@@ -67,7 +62,7 @@ bool parseChcSource(const std::string& source, std::vector<ChcEntry>& entries, s
         std::string idText, typeText;
         fields >> idText >> typeText;
         uint32_t id = 0;
-        if (!parseNumber(idText, id) || id == 0 || id > 0xFFFF) return fail("entry number must be 1 to 65535");
+        if (!parseWholeNumber(idText, id) || id == 0 || id > 0xFFFF) return fail("entry number must be 1 to 65535");
         std::string rest;
         std::getline(fields, rest);
         rest = trim(rest);
@@ -77,7 +72,7 @@ bool parseChcSource(const std::string& source, std::vector<ChcEntry>& entries, s
             e.type = ChcEntry::None;
         } else if (typeText == "number") {
             e.type = ChcEntry::Number;
-            if (!parseNumber(rest, e.number)) return fail("a number entry needs an unsigned 32-bit value");
+            if (!parseWholeNumber(rest, e.number)) return fail("a number entry needs an unsigned 32-bit value");
         } else if (typeText == "text") {
             e.type = ChcEntry::Text;
             e.text = rest;

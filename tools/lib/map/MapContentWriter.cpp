@@ -78,6 +78,7 @@ struct CellContent {
     std::map<uint8_t, std::vector<uint32_t>> roadsByClass;
     std::vector<uint32_t> places;
     std::vector<uint32_t> pois;
+    std::map<uint8_t, std::vector<uint32_t>> linesByTag;
 };
 
 }  // namespace
@@ -102,6 +103,10 @@ uint32_t MapContentWriter::addRoad(Road road) {
 uint32_t MapContentWriter::addStreet(std::vector<uint32_t> name) {
     streets_.push_back({std::move(name), {}});
     return static_cast<uint32_t>(streets_.size() - 1);
+}
+
+void MapContentWriter::addLine(uint8_t tag, std::vector<MapPoint> points) {
+    if (points.size() >= 2) lines_.push_back({tag, std::move(points)});
 }
 
 uint32_t MapContentWriter::addNameRecord(uint8_t kind, MapPoint position, std::vector<uint32_t> tokens) {
@@ -287,19 +292,15 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                        static_cast<uint32_t>((int64_t{p.y} - grid.minY) / grid.cellHeight)};
     };
     std::map<CellKey, CellContent> cells;
-    for (size_t i = 0; i < roads_.size(); ++i) {
-        const Road& road = roads_[i];
-        if (overview && road.gridClass > layout_.overviewMaxClass) continue;
-        const CellKey home = cellOf(road.points.front());
-        cells[home].roadsByClass[road.gridClass].push_back(static_cast<uint32_t>(i));
+    // Every other cell of the polyline's box learns that the home cell's
+    // elements reach into it.
+    auto markReach = [&](const std::vector<MapPoint>& points, CellKey home) {
         CellKey low = home, high = home;
-        for (MapPoint p : road.points) {
+        for (MapPoint p : points) {
             const CellKey k = cellOf(p);
             low = {std::min(low.column, k.column), std::min(low.row, k.row)};
             high = {std::max(high.column, k.column), std::max(high.row, k.row)};
         }
-        // Every other cell of the element's box learns that the home cell's
-        // elements reach into it.
         for (uint32_t row = low.row; row <= high.row; ++row) {
             for (uint32_t column = low.column; column <= high.column; ++column) {
                 if (row == home.row && column == home.column) continue;
@@ -319,6 +320,24 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                     cell.neighbours.emplace_back(dr, dc);
             }
         }
+    };
+    for (size_t i = 0; i < roads_.size(); ++i) {
+        const Road& road = roads_[i];
+        if (overview && road.gridClass > layout_.overviewMaxClass) continue;
+        const CellKey home = cellOf(road.points.front());
+        cells[home].roadsByClass[road.gridClass].push_back(static_cast<uint32_t>(i));
+        markReach(road.points, home);
+    }
+    auto inGrid = [&](MapPoint p) {
+        return p.x >= grid.minX && p.y >= grid.minY && (int64_t{p.x} - grid.minX) / grid.cellWidth < grid.columns &&
+               (int64_t{p.y} - grid.minY) / grid.cellHeight < grid.rows;
+    };
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        // Lines must lie within the grid; callers cut them to its area.
+        if (!std::all_of(lines_[i].points.begin(), lines_[i].points.end(), inGrid)) continue;
+        const CellKey home = cellOf(lines_[i].points.front());
+        cells[home].linesByTag[lines_[i].tag].push_back(static_cast<uint32_t>(i));
+        markReach(lines_[i].points, home);
     }
     for (size_t i = 0; i < places_.size(); ++i)
         cells[cellOf(places_[i].position)].places.push_back(static_cast<uint32_t>(i));
@@ -327,7 +346,8 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             cells[cellOf(pois_[i].position)].pois.push_back(static_cast<uint32_t>(i));
     // One shared record serves every empty cell.
     const uint32_t emptyCell = base + sec.size();
-    sec.mbUint32(0);
+    const uint32_t background = layout_.backgroundCode & 31u;
+    sec.mbUint32(background << 4);
     sec.mbUint32(0);
     sec.mbUint32(0);
     cellOffsets.assign(size_t{grid.columns} * grid.rows, emptyCell);
@@ -339,7 +359,7 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
             neighbours.mbInt32(dc);
         }
         if (!cell.neighbours.empty()) cell.flags |= kCellHasNeighbourList;
-        sec.mbUint32(cell.flags << 4);
+        sec.mbUint32((cell.flags << 4) | (background << 4));
         if (!cell.neighbours.empty()) {
             sec.mbUint32(neighbours.size());
             sec.append(neighbours.bytes());
@@ -358,6 +378,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 for (size_t i = 0; i < roads.size(); ++i) elementOffsets_[roads[i]] = bodyAt + starts[i];
             sec.append(body.bytes());
         }
+        writeLines(sec, cell.linesByTag,
+                   MapPoint{static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth),
+                            static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight)});
         writePlaces(sec, base, cell.places, overview);
         writePois(sec, cell.pois);
         sec.mbUint32(0);  // a kind whose low four bits are 0 ends the entries
@@ -401,6 +424,27 @@ void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
     sec.mbUint32(kPoiEntry);
     sec.mbUint32(body.size());
     sec.append(body.bytes());
+}
+
+// Lines by tag: point count, first point from the cell's corner, then steps.
+void MapContentWriter::writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines,
+                                  MapPoint cellOrigin) {
+    for (const auto& [tag, indexes] : lines) {
+        ByteBuffer body;
+        for (uint32_t i : indexes) {
+            const std::vector<MapPoint>& points = lines_[i].points;
+            body.mbUint32(static_cast<uint32_t>(points.size()));
+            body.mbUint32(static_cast<uint32_t>(points[0].x - cellOrigin.x));
+            body.mbUint32(static_cast<uint32_t>(points[0].y - cellOrigin.y));
+            for (size_t k = 1; k < points.size(); ++k) {
+                body.mbInt32(points[k].x - points[k - 1].x);
+                body.mbInt32(points[k].y - points[k - 1].y);
+            }
+        }
+        sec.mbUint32(tag);
+        sec.mbUint32(body.size());
+        sec.append(body.bytes());
+    }
 }
 
 void MapContentWriter::writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid,

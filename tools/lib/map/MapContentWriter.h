@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,9 @@ struct GridLayout {
     uint32_t detailCellSize = 6000;  // world units (about 1 km of latitude)
     uint32_t overviewCellSize = 60000;
     int overviewMaxClass = 2;  // roads of grid class up to this are also drawn in the overview grid
+    // Background code (an area layer, 0-31) of every cell of the grids; 0
+    // leaves the cells without background.
+    uint8_t backgroundCode = 0;
 };
 
 struct ContentSections {
@@ -128,6 +132,9 @@ public:
     // A point of interest in the entry of kind 6 of its detail cell, named by
     // a name record (addNameRecord) or unnamed (-1).
     uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
+    // A line of a line layer (tag 8, 12, 13 or 14), stored in the cell of
+    // its first point; two or more points.
+    void addLine(uint8_t tag, std::vector<MapPoint> points);
 
     // The token of a word, made on first use.
     uint32_t wordToken(std::string_view word);
@@ -186,6 +193,10 @@ private:
         MapPoint position;
         int nameRecord;
     };
+    struct Line {
+        uint8_t tag;
+        std::vector<MapPoint> points;
+    };
     struct NameRecord {
         uint8_t kind;
         MapPoint position;
@@ -202,6 +213,7 @@ private:
     void writeElement(ByteBuffer& out, const Road& road);
     void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
     void writePois(ByteBuffer& sec, std::vector<uint32_t> pois);
+    void writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines, MapPoint cellOrigin);
     void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid, const std::vector<uint32_t>& cellOffsets);
     bool buildRoadGraph(std::vector<uint8_t>& content);
     bool writeEdge(ByteBuffer& out, uint32_t target, uint32_t elementRef, const LinkAttributes& a, bool more);
@@ -214,6 +226,7 @@ private:
     std::vector<NameRecord> nameRecords_;
     std::vector<Place> places_;
     std::vector<Poi> pois_;
+    std::vector<Line> lines_;
     std::vector<std::string> words_;
     std::unordered_map<std::string, uint32_t> wordTokens_;
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> nameTable_;

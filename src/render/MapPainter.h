@@ -1,0 +1,66 @@
+// The raster canvas that paints a map frame: it fills the renderer's
+// polygons, draws the roads of the segment list class by class (borders
+// first, then fills), the line layers, the route, POI markers, and the place
+// and road names with a halo, names placed so that they do not overlap.
+#pragma once
+
+#include "graphics/canvas/RasterCanvas.h"
+
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class MapRenderer;
+
+class MapPainter : public RasterCanvas {
+public:
+    explicit MapPainter(std::string_view fontFolder) : RasterCanvas(fontFolder) {}
+
+    // The renderer whose lists are painted (the one attached as context).
+    void setRenderer(const MapRenderer* renderer) { renderer_ = renderer; }
+
+    void beginMapFrame() override;
+    void fillPolygon(const PixelPoint* points, int count, uint32_t colour) override;
+    void fillBackground(uint32_t colour) override;
+    void drawRoads() override;
+    void drawRouteLines(uint32_t activeColour, uint32_t inactiveColour) override;
+    // Line layers in the scheme's fixed colours: rivers and canals (13) in
+    // the one a template may change, railways (12), thin lines (8) and
+    // borders (14).
+    void drawLineTag8() override { drawLineLayer(2, 1); }
+    void drawLineTag12() override { drawLineLayer(1, 2); }
+    void drawLineTag13() override;
+    void drawLineTag14() override { drawLineLayer(3, 2); }
+    void drawPoiMarkers(bool highQuality) override;
+    void placePlaceLabels() override;
+    void placeRoadLabels() override;
+    void drawPlaceLabels() override;
+    void drawRoadLabels() override;
+
+    // Pen width in pixels of a road class at the current scale (0: a thin
+    // line).
+    int roadWidth(int roadClass) const;
+
+private:
+    struct PlacedText {
+        std::string text;
+        int x, y;
+        int size;
+        uint32_t colour, halo;
+    };
+    void drawLineLayer(int scalar, int width);
+    bool reserve(int x0, int y0, int x1, int y1);
+    void drawPlaced(const std::vector<PlacedText>& texts);
+
+    const MapRenderer* renderer_ = nullptr;
+    std::vector<FT_Vector> outlinePoints_;
+    std::vector<char> outlineTags_;
+    std::vector<PlacedText> placeTexts_, roadTexts_;
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> taken_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,209 @@
+// Turns the open maps into one map frame: holds the view state, the maps to
+// draw, the colour scheme and the two level-of-detail tables, the POI
+// visibility tables and the per-frame lists of screen primitives that the
+// drawing pass fills and the canvas stages draw. Also answers picking
+// queries between frames.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "graphics/canvas/Canvas.h"
+#include "mapdata/CellQuery.h"
+#include "render/Clipper.h"
+#include "render/FrameLists.h"
+#include "render/LodTable.h"
+#include "render/MapScheme.h"
+#include "render/PoiVisibility.h"
+#include "render/ViewProjection.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class ElementReader;
+class MapFile;
+struct GridDescriptor;
+
+// One nearest-road result of element picking.
+struct MapPick {
+    MapPoint firstPoint, lastPoint, nearest, query;
+    uint64_t distance2 = 0xFFFFFFFFu;
+    MapPoint segmentVector{0, 0};
+    uint32_t secondNumber = 0;
+    const MapFile* map = nullptr;
+    uint32_t segmentIndex = 0;
+    uint32_t zero = 0;
+    uint8_t direction = 3;
+    uint32_t elementOffset = 0;
+    uint8_t roadClass = 0;
+};
+
+class MapRenderer : public MapContext {
+public:
+    // layerMask bits.
+    static constexpr uint32_t kAreas = 0x1, kPois = 0x2, kRoads = 0x4, kRoute = 0x8, kLabels = 0x10, kBackground = 0x40,
+                              kObjects3D = 0x80, kLineTag13 = 0x200, kLineTag12 = 0x400, kLineTag14 = 0x800;
+    // What the map view draws for the vector map.
+    static constexpr uint32_t kVectorMapMask = 1743;
+
+    static constexpr int kLineLimit = 9998, kBlockedLimit = 998, kSegmentLimit = 19998, kLabelLimit = 199,
+                         kMarkerLimit = 200, kLandmarkLimit = 50;
+    static constexpr int kBaseMapScale = 375;
+    static constexpr int kLabelCountdownMs = 5000;
+    static constexpr int kBudgetMs = 150, kQualityBudgetMs = 450;
+
+    explicit MapRenderer(Canvas* canvas);
+    ~MapRenderer() override;
+    MapRenderer(const MapRenderer&) = delete;
+    MapRenderer& operator=(const MapRenderer&) = delete;
+
+    const MapScheme* currentScheme() const override { return scheme_.get(); }
+    const LodTable* currentLodTable() const override { return &lod_[0]; }
+
+    // The maps drawn, in drawing order; the base map, when there is one,
+    // takes over the overview scales.
+    void setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap = nullptr);
+    // Lets every map assign its POI categories to groups and levels.
+    void collectPoiCategories();
+
+    // Setters: true when the value was accepted and changed.
+    bool setCenter(int32_t x, int32_t y);
+    bool setScale(float scale);
+    bool setRotation(uint16_t degrees);
+    bool setFrameSize(int width, int height);
+    bool setScreenAnchor(int x, int y);
+    bool setTilt(uint32_t tilt);
+    bool setHeadingVector(int32_t vx, int32_t vy);
+    void updateRotation();
+    bool panByScreenOffset(int32_t x, int32_t y, int dx, int dy, bool clamp);
+    bool setCenterClamped(int32_t x, int32_t y, float scale, bool clamp);
+
+    // Template loading: on failure the built-in colours come back.
+    bool loadTemplate(const std::string& path);
+    void applyAppearanceOptions();
+
+    // Builds the matrices for the requested view (when it changed).
+    void setupView();
+    void worldToScreen(int32_t x, int32_t y, int32_t& px, int32_t& py) const {
+        projection_.worldToScreen(x, y, px, py);
+    }
+    MapPoint screenToWorld(int32_t px, int32_t py) const { return projection_.screenToWorld(px, py); }
+
+    // Draws one frame through the canvas stages.
+    void drawElements();
+
+    // A route to show, as world points (drawn by the route stage).
+    void setRoutePolyline(std::vector<MapPoint> points) { route_ = std::move(points); }
+
+    // Picking.
+    int findElementsNear(int32_t x, int32_t y, int32_t radius, MapPick* results, int capacity);
+    int pickAtScreen(int32_t px, int32_t py, MapPick& result);
+    const PoiMarker* findNearestMarker(int32_t px, int32_t py, int32_t radius) const;
+    // The place label of the last frame nearest to the pixel, or null.
+    const PlaceLabel* findNearestLabel(int32_t px, int32_t py, int32_t radius) const;
+
+    // Frame lists and what the painter reads.
+    FrameList<ScreenSegment, kSegmentLimit> segments;
+    FrameList<ScreenLine, kLineLimit> lines;
+    FrameList<ScreenLine, kBlockedLimit> blocked;
+    FrameList<PlaceLabel, kLabelLimit> labels;
+    FrameList<PoiMarker, kMarkerLimit> markers;
+    std::array<LandmarkRecord, kLandmarkLimit> landmarks;
+    int landmarkCount = 0;  // accepted records
+    int landmarksRead = 0;  // landmarks met in this frame
+    std::array<int32_t, kLandmarkLimit> landmarkIds{};
+    int classStart[11] = {};  // first segment of each road class; [10] the end
+    uint16_t roadClassesDrawn = 0;
+
+    MapScheme& scheme() { return *scheme_; }
+    LodTable& lodTable(int i) { return lod_[i]; }
+    PoiVisibility& pois() { return pois_; }
+    const ViewProjection& projection() const { return projection_; }
+    Clipper& clipper() { return clipper_; }
+
+    uint32_t layerMask = kVectorMapMask;
+    bool quality = false;
+    bool noBudget = false;
+    bool labelsFrozen = false;
+    uint8_t buildings = 1;
+    std::atomic<bool> abort{false};
+    uint8_t poiMaxLevel = 0;
+    uint8_t labelMaxClass = 0;
+    int32_t minStep = 1;
+    float scale() const { return scale_; }
+    MapPoint center() const { return centre_; }
+    uint16_t rotation() const { return rotation_; }
+    uint32_t tilt() const { return tilt_; }
+    int frameWidth() const { return width_; }
+    int frameHeight() const { return height_; }
+    bool viewDirty() const { return viewDirty_; }
+    const MapFile* baseMap() const { return baseMap_; }
+
+private:
+    struct DrawMap {
+        const MapFile* map;
+        const GridDescriptor* grid;
+        CellQuery* query;
+    };
+
+    // Drawing pass stages (MapRendererDraw.cpp).
+    bool selectMaps(std::vector<DrawMap>& drawList);
+    bool drawCellBackgrounds(const std::vector<DrawMap>& drawList, bool worldOnly);
+    bool drawAreaLayers(const std::vector<DrawMap>& drawList, bool worldOnly);
+    bool emitLineLayer(const std::vector<DrawMap>& drawList, uint32_t tag, int32_t step);
+    bool emitRoads(const std::vector<DrawMap>& drawList);
+    bool collectPois(const std::vector<DrawMap>& drawList);
+    bool collectPlaceLabels(const std::vector<DrawMap>& drawList, bool worldOnly);
+    void drawRoute();
+    // Visits the cells of the map's query range (and its extra cells when
+    // asked) with the reader placed on each; false when aborted.
+    template <typename Visit>
+    bool forEachCell(const DrawMap& m, bool withExtras, ElementReader& reader, Visit visit);
+    void drawAreaBlock(ElementReader& reader, int layer, uint32_t colour);
+    void fillClippedPolygon(int count, uint32_t colour);
+    void emitRoadBlock(const MapFile& map, ElementReader& reader, int roadClass);
+    void emitLineBlock(const MapFile& map, ElementReader& reader, uint32_t tag, int32_t step);
+    void collectPoiBlock(const MapFile& map, ElementReader& reader);
+    void collectPlaceBlock(const MapFile& map, ElementReader& reader);
+    void acceptLandmark(const MapFile& map, uint32_t offset, int32_t id, const int32_t box[4], int32_t nameValue,
+                        uint16_t category, uint8_t level);
+    int labelElapsedMs();
+    // Emits the polyline's segments (short steps merged) into the segment
+    // list, or into the line list when `line` is set.
+    void emitPolyline(const MapPoint* points, size_t count, int32_t step, uint32_t offset, const MapFile* map,
+                      int kind);
+    bool visibleInTable(const ScaleRange& range) const;
+    const LodTable& drawTable() const { return lod_[quality ? 1 : 0]; }
+
+    Canvas* canvas_;
+    std::unique_ptr<MapScheme> scheme_;
+    LodTable lod_[2];
+    PoiVisibility pois_;
+    ViewProjection projection_;
+    Clipper clipper_;
+    std::vector<MapPoint> polygon_;
+    std::vector<MapPoint> points_;
+    std::vector<PixelPoint> pixelBuffer_;
+    std::chrono::steady_clock::time_point labelTime_ = std::chrono::steady_clock::now();
+    std::vector<const MapFile*> maps_;
+    std::vector<std::unique_ptr<CellQuery>> queries_;
+    const MapFile* baseMap_ = nullptr;
+    std::vector<MapPoint> route_;
+    int labelCountdown_ = 0;
+
+    MapPoint centre_;
+    float scale_ = 2.0f;
+    uint16_t rotation_ = ViewProjection::kNoRotation;
+    uint32_t tilt_ = 0;
+    int width_ = 0, height_ = 0;
+    int anchorX_ = 0, anchorY_ = 0;
+    Fixed headingSin_ = 0, headingCos_ = kFixedOne;
+    bool viewDirty_ = true;
+    bool projectionDirty_ = true;
+};
+
+}  // namespace korvel

@@ -1,0 +1,183 @@
+// The tools end with a non-zero status and a message whenever they could not
+// do their work: a source that is a folder, empty or too large, an output that
+// cannot be written, a bad option value, an extract without roads.
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The two tools that compile a text source, with a valid source of each.
+struct TextTool {
+    const char* program;
+    std::vector<std::string> before;  // arguments before OUT and SOURCE
+    const char* source;
+};
+
+const TextTool kTextTools[] = {
+    {"langc", {}, "1 1 Ja\n"},
+    {"chctool", {"build"}, "1 number 5\n"},
+};
+
+test::ToolResult runTextTool(const TextTool& tool, const std::string& out, const std::string& source) {
+    std::vector<std::string> arguments = tool.before;
+    arguments.push_back(out);
+    arguments.push_back(source);
+    return test::runTool(tool.program, arguments);
+}
+
+TEST(ToolFailures, TextSourcesThatAreNoUsableFileAreRefusedBeforeAnythingIsWritten) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "folder");
+    dir.write("empty.txt", "");
+    // A sparse file: large on paper, nothing written to the disk.
+    const std::string huge = dir.write("huge.txt", "");
+    fs::resize_file(huge, 17u << 20);
+    struct Case {
+        std::string source;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir.file("folder"), "is a folder"},
+        {dir.file("empty.txt"), "is empty"},
+        {huge, "holds 17825792 bytes; at most 16777216"},
+        {dir.file("missing.txt"), "cannot read"},
+    };
+    for (const TextTool& tool : kTextTools) {
+        for (const Case& c : cases) {
+            const std::string out = dir.file("out.bin");
+            const test::ToolResult result = runTextTool(tool, out, c.source);
+            EXPECT_EQ(result.status, 1) << tool.program << " " << c.source;
+            EXPECT_THAT(result.err, HasSubstr(c.reason)) << tool.program;
+            EXPECT_FALSE(fs::exists(out)) << tool.program << " " << c.source;
+        }
+    }
+}
+
+TEST(ToolFailures, AnOutputThatCannotBeWrittenFailsTheRun) {
+    test::TempDir dir;
+    for (const TextTool& tool : kTextTools) {
+        const std::string source = dir.write("source.txt", tool.source);
+        const test::ToolResult ok = runTextTool(tool, dir.file("out.bin"), source);
+        EXPECT_EQ(ok.status, 0) << tool.program << ": " << ok.err;
+        // A device that is always full, and a path through a plain file.
+        for (const std::string& out : {std::string("/dev/full"), dir.write("plain", "x") + "/out.bin"}) {
+            const test::ToolResult full = runTextTool(tool, out, source);
+            EXPECT_EQ(full.status, 1) << tool.program << " " << out;
+            EXPECT_THAT(full.err, HasSubstr(out + ": cannot write")) << tool.program;
+        }
+    }
+    dir.write("entries/a.txt", "a");
+    const test::ToolResult archive = test::runTool("zbitool", {"pack", "/dev/full", dir.file("entries")});
+    EXPECT_EQ(archive.status, 1);
+    EXPECT_THAT(archive.err, HasSubstr("cannot write /dev/full"));
+}
+
+TEST(ToolFailures, LangcTakesOnlyAVersionThatFitsItsField) {
+    test::TempDir dir;
+    const std::string source = dir.write("source.txt", "1 1 Ja\n");
+    for (const char* version : {"-5", "4294967296", "99999999999999999999", "12x", "", "+3"}) {
+        const test::ToolResult result = test::runTool("langc", {"-v", version, dir.file("bad.bin"), source});
+        EXPECT_EQ(result.status, 2) << version;
+        EXPECT_THAT(result.err, HasSubstr("bad version")) << version;
+        EXPECT_FALSE(fs::exists(dir.file("bad.bin"))) << version;
+    }
+    const std::string out = dir.file("max.bin");
+    EXPECT_EQ(test::runTool("langc", {"-v", "4294967295", out, source}).status, 0);
+    EXPECT_TRUE(fs::exists(out));
+}
+
+TEST(ToolFailures, LangcRefusesASourceWithoutText) {
+    test::TempDir dir;
+    const std::string source = dir.write("comments.txt", "# nothing but a comment\n\n");
+    const test::ToolResult result = test::runTool("langc", {dir.file("out.bin"), source});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("holds no text"));
+}
+
+TEST(ToolFailures, ZbitoolRefusesFilesLargerThanAnArchiveBeforeReadingThem) {
+    test::TempDir dir;
+    dir.write("entries/small.txt", "small");
+    const std::string huge = dir.write("entries/huge.bin", "");
+    fs::resize_file(huge, (uint64_t{1} << 32) + 1);  // sparse
+    const std::string out = dir.file("out.zbi");
+    const test::ToolResult result = test::runTool("zbitool", {"pack", out, dir.file("entries")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("hold more than an archive can (4294967295 bytes)"));
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A protobuf varint at `at`, which moves past it.
+uint64_t varint(const std::string& bytes, size_t& at) {
+    uint64_t value = 0;
+    for (int shift = 0; at < bytes.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<uint8_t>(bytes[at++]);
+        value |= uint64_t{byte & 0x7Fu} << shift;
+        if ((byte & 0x80) == 0) break;
+    }
+    return value;
+}
+
+// The offset just past the first `blocks` blocks of a PBF extract: each is a
+// 4-byte big-endian header length, the header (whose field 3 is the size of
+// the data) and the data.
+size_t pbfBlockEnd(const std::string& bytes, int blocks) {
+    size_t at = 0;
+    for (int i = 0; i < blocks; ++i) {
+        const auto* length = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        const size_t headerLength =
+            (size_t{length[0]} << 24) | (size_t{length[1]} << 16) | (size_t{length[2]} << 8) | length[3];
+        size_t field = at + 4;
+        const size_t headerEnd = field + headerLength;
+        uint64_t dataSize = 0;
+        while (field < headerEnd) {
+            const uint64_t key = varint(bytes, field);
+            if (key == (3 << 3)) {
+                dataSize = varint(bytes, field);
+            } else if ((key & 7) == 2) {
+                field += varint(bytes, field);
+            } else {
+                varint(bytes, field);
+            }
+        }
+        at = headerEnd + dataSize;
+    }
+    return at;
+}
+
+TEST(ToolFailures, Osm2mapWritesNoMapWithoutADrivableRoad) {
+    test::TempDir dir;
+    const std::string extract = test::fileBytes(KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf");
+    ASSERT_GT(extract.size(), pbfBlockEnd(extract, 2));
+    const std::string sources[] = {
+        dir.write("empty.osm", "<?xml version='1.0'?>\n<osm version='0.6' generator='test'>\n</osm>\n"),
+        dir.write("footway.osm",
+                  "<osm version='0.6'>\n"
+                  " <node id='1' lat='47.1' lon='9.5'/>\n <node id='2' lat='47.11' lon='9.51'/>\n"
+                  " <way id='3'><nd ref='1'/><nd ref='2'/><tag k='highway' v='footway'/></way>\n"
+                  "</osm>\n"),
+        dir.write("header-only.osm.pbf", extract.substr(0, pbfBlockEnd(extract, 1))),
+        dir.write("first-block.osm.pbf", extract.substr(0, pbfBlockEnd(extract, 2))),
+    };
+    for (const std::string& source : sources) {
+        const std::string out = dir.file("out.map");
+        const test::ToolResult result = test::runTool("osm2map", {source, out});
+        EXPECT_EQ(result.status, 1) << source << "\n" << result.err;
+        EXPECT_THAT(result.err, HasSubstr(source + " holds no drivable road; no map written"));
+        EXPECT_FALSE(fs::exists(out)) << source;
+    }
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,27 @@
+// How the tools read a source and write a result: a source must be a
+// non-empty regular file within a size limit, checked before anything is
+// read; a result counts as written only when every byte and the close
+// succeeded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel::tools {
+
+// The largest text source a tool reads whole; real sources are a few
+// hundred kilobytes at most.
+constexpr uint64_t kMaxTextSourceBytes = 16u << 20;
+
+// The size of a regular, non-empty file of at most maxBytes; false with a
+// message naming the file otherwise.
+bool checkSourceFile(const std::string& path, uint64_t maxBytes, uint64_t& size, std::string& error);
+
+// The whole text of a source that passes checkSourceFile.
+bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& text, std::string& error);
+
+// Creates or empties the file and writes the bytes; false with a message when
+// the file cannot be opened, a write falls short or the close fails.
+bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error);
+
+}  // namespace korvel::tools

@@ -1,0 +1,261 @@
+// maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH]
+//   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
+//   [-o OUT.png] [--pick X,Y]
+// Draws one frame of the map (a map file, or a card folder whose maps and
+// day/night templates are used) and writes it as PNG, or prints what element
+// picking finds at a pixel of that frame. Exit 0 on success, 1 when the map
+// cannot be drawn, 2 on a usage error.
+#include "PngFrame.h"
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+#include "render/MapPainter.h"
+#include "render/MapRenderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace korvel;
+
+namespace {
+
+constexpr float kStreetScale = 4.0f;
+constexpr uint32_t kPerspectiveTilt = 40;
+constexpr int kPickRadius = 12;
+
+const char kUsage[] =
+    "usage: maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH] [--heading DEG]\n"
+    "                 [--perspective] [--night] [--route LAT,LON:LAT,LON] [-o OUT.png] [--pick X,Y]\n"
+    "  MAP_OR_CARD  a map file, or a card folder (its Korvel/maps/*.map and Korvel/data templates)\n"
+    "  --scale N    world units per pixel (a world unit is 0.1852 m; 2 to 450000); default 4,\n"
+    "               street level, where every road class is drawn\n"
+    "  --size WxH   frame size in pixels, default 800x480\n"
+    "  --heading D  compass direction shown upwards, 0-359\n"
+    "  --perspective  tilted view; --night  the night template\n"
+    "  --route A:B  a route line from A to B\n"
+    "  -o OUT.png   the frame (RGB565 widened to RGB888)\n"
+    "  --pick X,Y   print what picking finds at that pixel\n";
+
+struct Options {
+    std::string source;
+    double lat = 0, lon = 0;
+    bool haveCentre = false;
+    float scale = kStreetScale;
+    int width = 800, height = 480;
+    int heading = 0;
+    bool perspective = false, night = false;
+    std::vector<MapPoint> route;
+    std::string output;
+    bool pick = false;
+    int pickX = 0, pickY = 0;
+};
+
+int usage(const char* message) {
+    std::fprintf(stderr, "maprender: %s\n%s", message, kUsage);
+    return 2;
+}
+
+bool parsePair(const std::string& text, char separator, double& a, double& b) {
+    const size_t at = text.find(separator);
+    if (at == std::string::npos) return false;
+    char* end = nullptr;
+    a = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + at) return false;
+    b = std::strtod(text.c_str() + at + 1, &end);
+    return *end == 0 && at + 1 < text.size();
+}
+
+bool parsePosition(const std::string& text, MapPoint& p) {
+    double lat = 0, lon = 0;
+    if (!parsePair(text, ',', lat, lon) || lat < -90 || lat > 90 || lon < -180 || lon > 180) return false;
+    p = {degreesToUnitsD(lon), degreesToUnitsD(lat)};
+    return true;
+}
+
+// 0 on success, else the exit code of a usage error.
+int parseArguments(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--center") {
+            if (!value(v) || !parsePair(v, ',', o.lat, o.lon) || o.lat < -90 || o.lat > 90 || o.lon < -180 ||
+                o.lon > 180)
+                return usage("--center needs LAT,LON in degrees");
+            o.haveCentre = true;
+        } else if (arg == "--scale") {
+            char* end = nullptr;
+            if (!value(v)) return usage("--scale needs a number");
+            o.scale = std::strtof(v.c_str(), &end);
+            if (*end || !(o.scale >= 2.0f && o.scale <= 450000.0f)) return usage("--scale must be 2 to 450000");
+        } else if (arg == "--size") {
+            double w = 0, h = 0;
+            if (!value(v) || !parsePair(v, 'x', w, h) || w < 16 || h < 16 || w > 4096 || h > 4096 || w != int(w) ||
+                h != int(h))
+                return usage("--size needs WxH, 16 to 4096 each");
+            o.width = int(w);
+            o.height = int(h);
+        } else if (arg == "--heading") {
+            char* end = nullptr;
+            if (!value(v)) return usage("--heading needs degrees");
+            const long h = std::strtol(v.c_str(), &end, 10);
+            if (*end || h < 0 || h > 359) return usage("--heading must be 0 to 359");
+            o.heading = int(h);
+        } else if (arg == "--perspective") {
+            o.perspective = true;
+        } else if (arg == "--night") {
+            o.night = true;
+        } else if (arg == "--route") {
+            MapPoint a, b;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !parsePosition(v.substr(0, colon), a) ||
+                !parsePosition(v.substr(colon + 1), b))
+                return usage("--route needs LAT,LON:LAT,LON");
+            o.route = {a, b};
+        } else if (arg == "-o") {
+            if (!value(o.output)) return usage("-o needs a file name");
+        } else if (arg == "--pick") {
+            double x = 0, y = 0;
+            if (!value(v) || !parsePair(v, ',', x, y) || x != int(x) || y != int(y)) return usage("--pick needs X,Y");
+            o.pick = true;
+            o.pickX = int(x);
+            o.pickY = int(y);
+        } else if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (!arg.empty() && arg[0] != '-' && o.source.empty()) {
+            o.source = arg;
+        } else {
+            return usage(("unknown argument " + arg).c_str());
+        }
+    }
+    if (o.source.empty()) return usage("no map or card given");
+    if (!o.haveCentre) return usage("--center is required");
+    if (o.output.empty() && !o.pick) return usage("give -o OUT.png or --pick X,Y");
+    return 0;
+}
+
+struct Card {
+    std::vector<std::string> maps;
+    fs::path dataFolder;
+};
+
+// A card folder holds Korvel/maps and Korvel/data (or is the Korvel folder).
+Card findCard(const fs::path& source) {
+    Card card;
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) {
+        card.maps.push_back(source.string());
+        card.dataFolder = source.parent_path().parent_path() / "data";
+        return card;
+    }
+    const fs::path root = fs::is_directory(source / "Korvel", ec) ? source / "Korvel" : source;
+    card.dataFolder = root / "data";
+    for (const auto& entry : fs::directory_iterator(root / "maps", ec))
+        if (entry.path().extension() == ".map") card.maps.push_back(entry.path().string());
+    std::sort(card.maps.begin(), card.maps.end());
+    return card;
+}
+
+void printPick(MapRenderer& renderer, const Options& o) {
+    if (const PoiMarker* m = renderer.findNearestMarker(o.pickX, o.pickY, kPickRadius)) {
+        std::string name;
+        uint32_t main = 0;
+        if (m->nameRef) m->map->readNameRecord(m->nameRef, name, main);
+        std::printf("picked poi \"%s\"\n", name.c_str());
+        return;
+    }
+    if (const PlaceLabel* l = renderer.findNearestLabel(o.pickX, o.pickY, kPickRadius)) {
+        std::string name;
+        uint32_t main = 0;
+        l->map->readNameRecord(l->elementOffset, name, main);
+        std::printf("picked place \"%s\"\n", name.c_str());
+        return;
+    }
+    MapPick pick;
+    if (renderer.pickAtScreen(o.pickX, o.pickY, pick) == 0) {
+        std::printf("picked nothing\n");
+        return;
+    }
+    std::string name;
+    pick.map->decodeName(pick.elementOffset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
+    std::printf("picked \"%s\" element %u class %u\n", name.c_str(), pick.elementOffset, unsigned(pick.roadClass));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const int code = parseArguments(argc, argv, o)) return code;
+
+    ScopedPageCache pageCache;
+    const Card card = findCard(o.source);
+    std::vector<std::unique_ptr<MapFile>> files;
+    std::vector<const MapFile*> maps;
+    for (const std::string& path : card.maps) {
+        auto map = std::make_unique<MapFile>();
+        if (!map->open(path)) {
+            std::fprintf(stderr, "maprender: cannot open map %s: %s\n", path.c_str(), map->lastError().c_str());
+            continue;
+        }
+        maps.push_back(map.get());
+        files.push_back(std::move(map));
+    }
+    if (maps.empty()) {
+        std::fprintf(stderr, "maprender: no map to draw in %s\n", o.source.c_str());
+        return 1;
+    }
+
+    MapPainter painter("");
+    std::vector<uint16_t> frame(size_t(o.width) * o.height);
+    painter.setPixels(frame.data());
+    painter.resize(o.width, o.height);
+    MapRenderer renderer(&painter);
+    painter.setRenderer(&renderer);
+    renderer.setMaps(maps);
+    renderer.collectPoiCategories();
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
+
+    const fs::path scheme = card.dataFolder / (o.night ? "night.xml" : "day.xml");
+    std::error_code ec;
+    if (fs::exists(scheme, ec)) {
+        if (!renderer.loadTemplate(scheme.string())) {
+            std::fprintf(stderr, "maprender: template %s cannot be read\n", scheme.string().c_str());
+            return 1;
+        }
+        renderer.applyAppearanceOptions();
+    } else if (o.night) {
+        std::fprintf(stderr, "maprender: no night template at %s\n", scheme.string().c_str());
+        return 1;
+    }
+
+    renderer.setFrameSize(o.width, o.height);
+    renderer.setScreenAnchor(o.width / 2, o.perspective ? o.height * 3 / 4 : o.height / 2);
+    renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
+    renderer.setScale(o.scale);
+    renderer.setRotation(static_cast<uint16_t>(o.heading));
+    if (o.perspective) renderer.setTilt(kPerspectiveTilt);
+    renderer.setRoutePolyline(o.route);
+    renderer.quality = true;
+    renderer.noBudget = true;
+    renderer.drawElements();
+
+    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
+        std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    if (o.pick) printPick(renderer, o);
+    return 0;
+}
