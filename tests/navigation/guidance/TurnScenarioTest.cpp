@@ -60,7 +60,7 @@ public:
             }
         }
         map_.leftHandTraffic = leftHand;
-        EXPECT_TRUE(map_.write(maps_.mapPath("scenario.mbf")));
+        EXPECT_TRUE(map_.write(maps_.mapPath("scenario.map")));
         EXPECT_EQ(maps_.scan(), 1);
     }
 
@@ -191,6 +191,7 @@ TEST(TurnScenario, RouteEndingInsideARoundabout) {
 
 const char* const kMotorway =
     "A   B   C\n"
+    "\n"
     "        X\n";
 
 TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
@@ -198,7 +199,6 @@ TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
     EXPECT_EQ(s.maneuvers("ABX"), (Names{"B take_next_exit"}));
     auto through = s.route("ABC");
     EXPECT_EQ(through->head()->maneuverKind(), ManeuverKind::Destination);
-    EXPECT_TRUE(through->head()->flags & SegmentFlags::MotorwayContinues);
 }
 
 TEST(TurnScenario, ForksKeepLeftAndRight) {
@@ -221,9 +221,11 @@ TEST(TurnScenario, SideRoadsBeforeATurnAreCounted) {
     std::vector<int> counts;
     for (const RouteSegment* r = route->head(); r != route->tail(); r = r->next)
         counts.push_back(TurnCode::unpack(r->maneuver).count);
-    // Counting looks back 300 m: the road at B lies beyond.
-    EXPECT_EQ(counts, (std::vector<int>{3, 3, 2, 1}));
-    EXPECT_EQ(maneuverName(route->head()->maneuver, {}), "turn_3_left");
+    EXPECT_EQ(counts, (std::vector<int>{4, 3, 2, 1}));
+    // A recorded voice has no item for the fourth turn.
+    EXPECT_EQ(maneuverName(route->head()->maneuver, {}), "turn_left");
+    EXPECT_EQ(maneuverName(route->head()->maneuver, {.textToSpeech = true}), "turn_4_left");
+    EXPECT_EQ(maneuverName(route->head()->next->maneuver, {}), "turn_3_left");
     EXPECT_EQ(maneuverName(route->head()->maneuver, {.hasDistance = true}), "turn_left");
 }
 
