@@ -6,11 +6,20 @@
 #include <cstdint>
 
 #include "platform/MessageSink.h"
+#include "platform/ScreenWindow.h"
 
 namespace korvel {
 
 // One list for the whole program, so two subsystems never share a code.
 enum AppEvent : int {
+    // Main window input (pen points packed x low, y high)
+    kEventKeyDown = platform::kWindowKeyDown,
+    kEventKeyUp = platform::kWindowKeyUp,
+    kEventPointerDown = platform::kWindowPointerDown,
+    kEventPointerUp = platform::kWindowPointerUp,
+    kEventPointerMove = platform::kWindowPointerMove,
+    // Dialog stack: the user was idle long enough for the automatic demo
+    kEventStartDemo = 20,
     // HTTP client
     kEventNoConnectionManager = 29,
     kEventTransferFailed = 30,
@@ -25,6 +34,13 @@ enum AppEvent : int {
     kEventCancelled = 78,
     // GPS fix
     kEventFirstGpsFix = 85,
+    // Demo player: the demo ended (parameter 0); a demo command, a replayed
+    // key and a replayed pointer event (parameter: a record the receiver
+    // frees, see DemoPlayer.h)
+    kEventDemoStop = 52,
+    kEventDemoCommand = 55,
+    kEventReplayKey = 56,
+    kEventReplayPointer = 57,
 };
 
 // Posts application events to the main window.

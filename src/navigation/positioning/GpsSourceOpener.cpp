@@ -1,6 +1,7 @@
 #include "navigation/positioning/GpsSourceOpener.h"
 
 #include "core/io/ErrorLog.h"
+#include "navigation/gpslog/GpsNTFLogPlayer.h"
 #include "navigation/positioning/CeSerialGps.h"
 #include "platform/GpsPortTable.h"
 #include "platform/PlatformProfile.h"
@@ -15,10 +16,12 @@ constexpr size_t kSmallestUsableTable = 3;
 }  // namespace
 
 std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProfile& profile,
-                                       const platform::GpsPortTable& ports) {
+                                       const platform::GpsPortTable& ports, const std::string& userFolder) {
     if (profile.isTrue("GPS.UseGpsFile")) {
-        logErrorLine("GPS: the device profile asks for the track-log player, which this build does not have");
-        return nullptr;
+        auto player = std::make_unique<GpsNTFLogPlayer>(fix);
+        player->openLog("GPSLog.ntf", userFolder);
+        player->start();
+        return player;
     }
     if (ports.entries().size() < kSmallestUsableTable) {
         logErrorLine("GPS: no serial port to look for a receiver on");

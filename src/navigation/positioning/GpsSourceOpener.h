@@ -6,6 +6,7 @@
 #include "navigation/positioning/GpsNmea.h"
 
 #include <memory>
+#include <string>
 
 namespace korvel {
 
@@ -14,9 +15,10 @@ class GpsPortTable;
 class PlatformProfile;
 }  // namespace platform
 
-// The started source, or none: when the profile asks for the track-log
-// player (not available here) or the port table holds no port.
+// The started source, or none when the port table holds no port. When the
+// profile asks for it, the track-log player of "GPSLog.ntf" in the user
+// folder instead (it shows no GPS when the log cannot be read).
 std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProfile& profile,
-                                       const platform::GpsPortTable& ports);
+                                       const platform::GpsPortTable& ports, const std::string& userFolder = ".");
 
 }  // namespace korvel

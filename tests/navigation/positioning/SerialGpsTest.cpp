@@ -309,10 +309,13 @@ TEST_F(SerialGpsTest, ProbedBlocksAreClassified) {
     EXPECT_EQ(CeSerialGps::classifyBlock(reinterpret_cast<const uint8_t*>("$GPGGA"), 6, running), Kind::kGarbage);
 }
 
-TEST_F(SerialGpsTest, OpeningTheSourceNeedsAPortAndNoLogPlayer) {
+TEST_F(SerialGpsTest, OpeningTheSourceNeedsAPortOrTheLogPlayer) {
     EXPECT_EQ(openGpsSource(&fix_, profile_, tableOf("")), nullptr);
     ASSERT_TRUE(profile_.load(dir_.write("device.ini", "[GPS]\nUseGpsFile=true\n")));
-    EXPECT_EQ(openGpsSource(&fix_, profile_, tableOf("/x/a")), nullptr);
+    std::unique_ptr<GpsNmea> logPlayer = openGpsSource(&fix_, profile_, tableOf(""), dir_.path().string());
+    ASSERT_NE(logPlayer, nullptr);
+    EXPECT_STREQ(logPlayer->className(), "GpsNTFLogPlayer");
+    logPlayer.reset();
     ASSERT_TRUE(profile_.load(dir_.write("device.ini", "[GPS]\n")));
     test::PseudoTerminal pty;
     test::ReceiverPlayer player(pty, test::readFile(kLogs + "bu353s4.log"));

@@ -1,0 +1,154 @@
+#include "graphics/3d/LandmarkRenderer.h"
+
+#include "graphics/3d/ModelStore.h"
+
+#include <GLES/gl.h>
+
+namespace korvel {
+namespace {
+
+std::unique_ptr<LandmarkRenderer> gRenderer;
+
+// The GL token of each capability index, five to a line.
+// clang-format off
+constexpr GLenum kCapTokens[LandmarkRenderer::kCapCount] = {
+    GL_FOG,         GL_LIGHTING,         GL_TEXTURE_2D,     GL_CULL_FACE,          GL_ALPHA_TEST,
+    GL_BLEND,       GL_COLOR_LOGIC_OP,   GL_DITHER,         GL_STENCIL_TEST,       GL_DEPTH_TEST,
+    GL_LIGHT0,      GL_LIGHT1,           GL_LIGHT2,         GL_LIGHT3,             GL_LIGHT4,
+    GL_LIGHT5,      GL_LIGHT6,           GL_LIGHT7,         GL_POINT_SMOOTH,       GL_LINE_SMOOTH,
+    GL_SCISSOR_TEST, GL_COLOR_MATERIAL,  GL_NORMALIZE,      GL_RESCALE_NORMAL,     GL_POLYGON_OFFSET_FILL,
+    GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,    GL_COLOR_ARRAY,    GL_TEXTURE_COORD_ARRAY, GL_MULTISAMPLE,
+    GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_COVERAGE};
+// clang-format on
+
+constexpr Fixed kTenth = 6553;  // 0.1, truncated
+
+}  // namespace
+
+LandmarkRenderer& LandmarkRenderer::instance() {
+    if (!gRenderer) {
+        gRenderer.reset(new LandmarkRenderer());
+    }
+    return *gRenderer;
+}
+
+bool LandmarkRenderer::exists() {
+    return gRenderer != nullptr;
+}
+
+void LandmarkRenderer::destroyInstance() {
+    gRenderer.reset();
+}
+
+std::recursive_mutex& LandmarkRenderer::lock() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+LandmarkRenderer::LandmarkRenderer() : current_(&perspective_) {
+    for (Projection* p : {static_cast<Projection*>(&perspective_), static_cast<Projection*>(&ortho_)}) {
+        p->setVolume(-10 * kFixedOne, 10 * kFixedOne, -10 * kFixedOne, 10 * kFixedOne, kTenth, 10 * kFixedOne);
+    }
+}
+
+LandmarkRenderer::~LandmarkRenderer() {
+    // GL names go while the context still exists.
+    if (context_.makeCurrent()) {
+        textures_.clear();
+        store_.reset();
+    }
+    context_.release();
+}
+
+void LandmarkRenderer::setModelStore(std::unique_ptr<ModelStore> store) {
+    store_ = std::move(store);
+}
+
+Projection* LandmarkRenderer::selectProjection(int kind) {
+    current_ = kind == 1 ? static_cast<Projection*>(&perspective_) : static_cast<Projection*>(&ortho_);
+    return current_;
+}
+
+bool LandmarkRenderer::bindSurface(uint16_t* pixels, int width, int height) {
+    const bool resized = width != context_.width() || height != context_.height();
+    if (!context_.bindBitmap(pixels, width, height)) {
+        return false;
+    }
+    if (resized) {
+        setViewport(width, height);
+        if (!glStateReady_) {
+            initGlState();
+            glStateReady_ = true;
+        }
+    }
+    return true;
+}
+
+void LandmarkRenderer::initGlState() {
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glShadeModel(GL_SMOOTH);
+    glLightx(GL_LIGHT0, GL_CONSTANT_ATTENUATION, kFixedOne);
+    glLightx(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
+    glLightx(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+    const Fixed half[4] = {kFixedOne / 2, kFixedOne / 2, kFixedOne / 2, kFixedOne};
+    const Fixed white[4] = {kFixedOne, kFixedOne, kFixedOne, kFixedOne};
+    glLightxv(GL_LIGHT0, GL_AMBIENT, half);
+    glLightxv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightxv(GL_LIGHT0, GL_SPECULAR, half);
+    glLightModelxv(GL_LIGHT_MODEL_AMBIENT, half);
+    glLightModelx(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFuncx(GL_GREATER, kFixedOne / 2);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHT0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glClearColorx(kFixedOne, kFixedOne, kFixedOne, kFixedOne);
+    // 0x0C53 is the polygon-smoothing hint, unknown to this GL: its error is ignored.
+    for (GLenum hint : {GLenum(GL_FOG_HINT), GLenum(GL_LINE_SMOOTH_HINT), GLenum(GL_PERSPECTIVE_CORRECTION_HINT),
+                        GLenum(GL_POINT_SMOOTH_HINT), GLenum(0x0C53)}) {
+        glHint(hint, GL_FASTEST);
+    }
+    glClearDepthx(kFixedOne);
+    refreshCapCache();
+}
+
+void LandmarkRenderer::setViewport(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    current_->load();
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, width, height);
+}
+
+bool LandmarkRenderer::isCapEnabled(int index) const {
+    return index >= 0 && index < kCapCount && caps_[std::size_t(index)] != 0;
+}
+
+void LandmarkRenderer::enableCap(int index) {
+    if (index >= 0 && index < kCapCount && caps_[std::size_t(index)] == 0) {
+        caps_[std::size_t(index)] = 1;
+        glEnable(kCapTokens[index]);
+    }
+}
+
+void LandmarkRenderer::disableCap(int index) {
+    if (index >= 0 && index < kCapCount && caps_[std::size_t(index)] == 1) {
+        caps_[std::size_t(index)] = 0;
+        glDisable(kCapTokens[index]);
+    }
+}
+
+void LandmarkRenderer::refreshCapCache() {
+    for (int i = 0; i < kCapCount; ++i) {
+        caps_[std::size_t(i)] = glIsEnabled(kCapTokens[i]) == GL_TRUE ? 1 : 0;
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,76 @@
+// The single off-screen 3D renderer: the OpenGL ES context drawing into a
+// caller's RGB565 buffer, the two view volumes, a cache of enabled GL
+// capabilities, the texture cache and the model store.
+#pragma once
+
+#include "graphics/3d/Projection.h"
+#include "graphics/3d/Texture.h"
+#include "platform/EglContext.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace korvel {
+
+class ModelStore;
+
+class LandmarkRenderer {
+public:
+    // Capability indices the program switches through the cache.
+    static constexpr int kFog = 0;
+    static constexpr int kLighting = 1;
+    static constexpr int kTexture2D = 2;
+    static constexpr int kCullFace = 3;
+    static constexpr int kAlphaTest = 4;
+    static constexpr int kBlend = 5;
+    static constexpr int kColorMaterial = 21;
+    static constexpr int kCapCount = 33;
+
+    static LandmarkRenderer& instance();
+    static bool exists();
+    static void destroyInstance();
+    // The 3D lock: guards the renderer, the models and all 3D drawing.
+    static std::recursive_mutex& lock();
+
+    ~LandmarkRenderer();
+    LandmarkRenderer(const LandmarkRenderer&) = delete;
+    LandmarkRenderer& operator=(const LandmarkRenderer&) = delete;
+
+    platform::EglContext& context() { return context_; }
+    TextureCache& textureCache() { return textures_; }
+    ModelStore* modelStore() { return store_.get(); }
+    void setModelStore(std::unique_ptr<ModelStore> store);
+
+    Projection* selectProjection(int kind);
+    Projection* currentProjection() { return current_; }
+
+    // Binds the buffer for the calling thread (under the 3D lock); after a
+    // size change also sets the viewport and, the first time, the GL state.
+    bool bindSurface(uint16_t* pixels, int width, int height);
+    void initGlState();
+    void setViewport(int width, int height);
+
+    bool isCapEnabled(int index) const;
+    void enableCap(int index);
+    void disableCap(int index);
+    void refreshCapCache();
+
+    int classifyBox(const Bounds& bounds) const { return current_->classifyBox(bounds); }
+    bool isBoxVisible(const Bounds& bounds) const { return current_->isBoxVisible(bounds); }
+
+private:
+    LandmarkRenderer();
+
+    platform::EglContext context_;
+    TextureCache textures_;
+    std::unique_ptr<ModelStore> store_;
+    Projection* current_;
+    PerspectiveProjection perspective_;
+    OrthoProjection ortho_;
+    std::array<uint8_t, kCapCount> caps_{};
+    bool glStateReady_ = false;
+};
+
+}  // namespace korvel

@@ -1,0 +1,118 @@
+// Replays a demo script: a timed sequence of user-interface events (keys,
+// pointer presses and moves, demo commands for the map, waits for a given
+// screen), from a text file of the data folder or from the demo section of a
+// map. The player sleeps each event's delay on its own thread and hands the
+// event to the user-interface thread as an application event.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/io/File.h"
+#include "core/threading/Thread.h"
+
+namespace korvel {
+
+class AppEventPoster;
+class MapFile;
+
+// Records posted with the events; the receiver deletes them.
+struct DemoCommandRecord {
+    int32_t type;
+    float first;
+    float second;
+};
+struct ReplayKeyRecord {
+    int32_t type;
+    int32_t keyCode;
+    int32_t value;
+};
+struct ReplayPointerRecord {
+    int32_t type;
+    int32_t x;
+    int32_t y;
+};
+
+// What the player asks of the screens while it plays (read from its thread).
+class DemoScreens {
+public:
+    virtual ~DemoScreens() = default;
+    virtual int32_t topDialogId() = 0;
+    // Where replayed pointer values count from: the map view's anchor on the
+    // map screen (halve: the map pane halves pointer values), else the centre
+    // of the top dialog's rectangle.
+    struct Origin {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool halve = false;
+    };
+    virtual Origin pointerOrigin() = 0;
+};
+
+struct DemoEvent {
+    uint32_t delay = 0;
+    int32_t type = 0;
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+class DemoPlayer : public Thread {
+public:
+    static constexpr size_t kStackSize = 8192;
+    static constexpr int kPriorityCode = 4;
+    static constexpr uint32_t kDemoSection = 0x500A;
+    static constexpr uint32_t kDialogPollMs = 250;
+    enum State : int32_t { kIdle = 1, kReady = 2, kPlaying = 3, kStopRequested = 4 };
+
+    DemoPlayer(std::string dataFolder, AppEventPoster* poster, DemoScreens* screens);
+    ~DemoPlayer() override;
+
+    // Plays a script file of the data folder; false when not idle or the
+    // file cannot be opened.
+    bool playFile(const std::string& name);
+    // A map's demo section is replayed as real input, so it plays only while
+    // the application is in its explicit demo mode.
+    void setDemoMode(bool on) { demoMode_ = on; }
+    bool playMapTrack(const MapFile& map);
+    // Asks a playing script to end and waits at most 750 ms; true when the
+    // player was idle.
+    bool stopPlaying();
+    State state() const { return state_; }
+
+    void run() override;
+
+    // One line of a text script: "delay,type,first,second//comment", each
+    // number of at most 14 characters that fits 32 bits; false otherwise.
+    static bool parseLine(std::string_view line, DemoEvent& event);
+
+private:
+    bool nextEvent(DemoEvent& event);
+    bool nextTextEvent(DemoEvent& event);
+    bool nextMapEvent(DemoEvent& event);
+    void dispatch(const DemoEvent& event);
+    void waitForDialog(int32_t id);
+    bool sleepUnlessStopped(uint32_t milliseconds);
+    void clearScript();
+    template <typename Record>
+    void post(int code, const Record& record);
+
+    std::string dataFolder_;
+    AppEventPoster* poster_;
+    DemoScreens* screens_;
+    std::unique_ptr<File> file_;
+    std::vector<uint8_t> section_;
+    bool fromMap_ = false;
+    std::string lines_;
+    size_t readPosition_ = 0;
+    bool fileEnded_ = false;
+    uint32_t length_ = 0;
+    uint32_t position_ = 0;
+    std::atomic<bool> demoMode_{false};
+    std::atomic<bool> stopAsked_{false};
+    std::atomic<State> state_{kIdle};
+};
+
+}  // namespace korvel

@@ -1,0 +1,25 @@
+// The motion model's roads read from the open maps: the nearest road pieces
+// of every usable map and the points of their elements.
+#pragma once
+
+#include "navigation/motion/MotionRoads.h"
+
+namespace korvel {
+
+class MapRegistry;
+
+class MapRoads : public MotionRoads {
+public:
+    explicit MapRoads(const MapRegistry& registry) : registry_(registry) {}
+
+    int findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity) const override;
+    bool elementPoints(const RoadPick& pick, std::vector<MapPoint>& points) const override;
+    // The maps keep speed limits and the tunnel attribute on the routing
+    // links, not on the drawn elements; a piece reads as an ordinary road.
+    RoadInfo roadInfo(const RoadPick& /*pick*/) const override { return {}; }
+
+private:
+    const MapRegistry& registry_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,133 @@
+// Turns the GPS fix, about one a second, into the vehicle position shown at
+// every frame: matches each fix to the roads around it with hysteresis so the
+// match does not jump between roads, then moves the vehicle along the matched
+// road with a kinematic profile that reaches the new match in one second and
+// goes on at the GPS speed. In a tunnel it keeps moving without fixes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/MapPoint.h"
+#include "navigation/motion/MotionRoads.h"
+#include "navigation/routing/RouteListener.h"
+
+namespace korvel {
+
+class GpsFix;
+struct RouteSegment;
+
+// The current, displayed match.
+struct MatchRecord {
+    enum State : int32_t { kNone = 0, kOnRoad = 2, kFree = 3 };
+    int32_t state = kNone;
+    MapPoint position;
+    MapPoint direction{0, 4096};  // scaled to 4096
+    RoadPick candidate;
+    const RouteSegment* routeSegment = nullptr;
+    int32_t speedLimitKmh = 0;
+    uint32_t speedKmh = 0;
+    float heading = 0;
+    bool tunnel = false;
+};
+
+// A hysteresis counter: an event must repeat `threshold` times in a row.
+struct Hysteresis {
+    int32_t reset = 0;
+    int32_t threshold = 0;
+    int32_t counter = 0;
+
+    void toReset() { counter = reset; }
+    void fill() { counter = threshold; }
+    void up() { counter = counter < threshold ? counter + 1 : threshold; }
+    void down() { counter = counter > reset ? counter - 1 : reset; }
+    bool reached() const { return counter >= threshold; }
+};
+
+class MotionModel : public RouteListener {
+public:
+    static constexpr int kCandidates = 9;
+    static constexpr float kTunnelMinSpeedMs = 13.8f;
+
+    MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false);
+
+    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+
+    // One frame with map matching; newFix when a fix arrived since the last.
+    const MatchRecord& advanceOnRoute(uint32_t elapsedMs, bool newFix);
+    // One frame without map matching: the vehicle glides towards each fix.
+    const MatchRecord& advanceFree(uint32_t elapsedMs, bool newFix);
+    const MatchRecord& advance(uint32_t elapsedMs, bool newFix, bool adventure) {
+        return adventure ? advanceFree(elapsedMs, newFix) : advanceOnRoute(elapsedMs, newFix);
+    }
+    // The fix became invalid; keepMoving while a route is followed.
+    void reset(bool keepMoving);
+
+    const MatchRecord& record() const { return record_; }
+    // Kinematic state, read by tests and the map screen's debug overlay.
+    float startSpeed() const { return u_; }
+    float acceleration() const { return a_; }
+    const Hysteresis& switchCounter() const { return switch_; }
+    const Hysteresis& leaveCounter() const { return leave_; }
+    const Hysteresis& joinCounter() const { return join_; }
+
+private:
+    struct Scored {
+        RoadPick pick;
+        MapPoint vector;
+        float distanceScore = 0;
+        float directionScore = 0;
+        float score() const { return distanceScore + directionScore; }
+    };
+
+    MatchRecord matchFix();
+    MatchRecord freeRecord() const;
+    int32_t searchRadiusMetres() const;
+    MapPoint referenceDirection() const;
+    void scoreCandidates(const std::vector<RoadPick>& picks, int32_t radiusMetres);
+    void markConnected();
+    bool isConnectedOrFar(int index) const;
+    // Chooses between the current match and `next`; false when the vehicle
+    // must not move this frame. `correction` receives k in metres.
+    bool chooseMatch(const MatchRecord& next, float& correction);
+    bool compareOnRoads(const MatchRecord& next, float& correction);
+    void takeMatch(const MatchRecord& next);
+    void planSecond(float correction);
+    bool moveFrame(uint32_t elapsedMs);
+    void applyDistance(float metres);
+    void updateRoadInfo();
+    void smoothHeading(uint32_t elapsedMs);
+    bool isSlow() const;
+    float fixSpeedMs() const;
+
+    const MotionRoads& roads_;
+    const GpsFix& fix_;
+    bool pedestrian_;
+
+    std::vector<Scored> candidates_;
+    int best_ = -1;
+    std::vector<bool> connected_;
+    int32_t previousState_ = MatchRecord::kNone;
+    MatchRecord record_;
+    bool hasElement_ = false;
+
+    Hysteresis switch_{0, 5, 0};
+    Hysteresis direction_{0, 1, 0};
+    Hysteresis leave_{0, 5, 0};
+    Hysteresis join_{0, 5, 0};
+    Hysteresis approach_{0, 10, 0};
+
+    float t_ = 0;      // since the last fix processing
+    float T_ = 1.0f;   // since the last fix
+    float u_ = 0;      // start speed
+    float a_ = 0;      // acceleration
+    float aNext_ = 0;  // acceleration after the one-second profile
+    float sDone_ = 0;  // distance already applied
+    float smoothedHeading_ = 0;
+    float unitCarry_ = 0;  // fraction of a world unit not yet walked
+    float lastFixSpeed_ = -1.0f;
+    bool approachFlag_ = false;
+    uint32_t approachTimer_ = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,52 @@
+// The off-screen OpenGL ES 1.1 context of the 3D renderer. It renders into a
+// 16-bit RGB565 pixel buffer of the caller (rows top to bottom). On Linux the
+// GL draws into its own pbuffer; finishFrame() copies what was drawn back
+// into the caller's buffer, so pixels that no drawing touched keep their
+// contents (the landmarks land over the map frame).
+#pragma once
+
+#include <cstdint>
+
+namespace korvel::platform {
+
+class EglContext {
+public:
+    EglContext() = default;
+    ~EglContext();
+    EglContext(const EglContext&) = delete;
+    EglContext& operator=(const EglContext&) = delete;
+
+    // Display, configuration and context; alphaSize −1 means any. False when
+    // no display can be made (no GL on this machine).
+    bool init(int bufferSize, int redSize, int greenSize, int blueSize, int alphaSize);
+    // Make the context render for pixels (width × height RGB565). Makes the
+    // context current on the calling thread.
+    bool bindBitmap(uint16_t* pixels, int width, int height);
+    // Waits for the GL and writes every pixel drawn since the bind (or since
+    // the last finishFrame) into the bound buffer.
+    bool finishFrame();
+    // Makes the context current on the calling thread (after a thread change).
+    bool makeCurrent();
+    void release();
+
+    bool isInitialised() const { return initialised_; }
+    uint16_t* pixels() const { return pixels_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    void clearCoverage();
+
+    bool initialised_ = false;
+    void* display_ = nullptr;
+    void* config_ = nullptr;
+    void* context_ = nullptr;
+    void* surface_ = nullptr;
+    int major_ = 0;
+    int minor_ = 0;
+    uint16_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace korvel::platform

@@ -1,0 +1,60 @@
+// The program's window on the device: shows the RGB565 frame and turns pen
+// and key input into the application events 1 to 5 (key down, key up,
+// pointer down, pointer up, pointer move). Keys arrive as the program's key
+// codes, typed text as key down/up pairs of its characters, and points
+// packed as x in the low and y in the high 16 bits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvel::platform {
+
+enum WindowEvent : int {
+    kWindowKeyDown = 1,
+    kWindowKeyUp = 2,
+    kWindowPointerDown = 3,
+    kWindowPointerUp = 4,
+    kWindowPointerMove = 5,
+};
+
+inline intptr_t packPoint(int x, int y) {
+    return intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x));
+}
+inline int unpackX(intptr_t packed) {
+    return int16_t(uint16_t(packed & 0xFFFF));
+}
+inline int unpackY(intptr_t packed) {
+    return int16_t(uint16_t((packed >> 16) & 0xFFFF));
+}
+
+// Told about input and about the window being hidden or shown again.
+class ScreenWindowListener {
+public:
+    virtual ~ScreenWindowListener() = default;
+    virtual void onWindowEvent(int event, intptr_t param) = 0;
+    // The window was hidden or minimised: nothing is shown until it returns.
+    virtual void onWindowHidden() = 0;
+    // The window is shown again (or resized) at this size.
+    virtual void onWindowShown(int width, int height) = 0;
+    virtual void onWindowClosed() = 0;
+};
+
+class ScreenWindow {
+public:
+    virtual ~ScreenWindow() = default;
+
+    // Opens the window; null with the reason in error when it cannot.
+    static std::unique_ptr<ScreenWindow> open(const std::string& title, int width, int height, std::string& error);
+
+    // Copies the rectangle [x, y, x + w) x [y, y + h) of a frame of
+    // frameWidth x frameHeight pixels to the display.
+    virtual bool present(const uint16_t* frame, int frameWidth, int frameHeight, int x, int y, int w, int h) = 0;
+    // Hands every waiting window event to the listener.
+    virtual void pumpEvents(ScreenWindowListener& listener) = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+}  // namespace korvel::platform

@@ -1,0 +1,189 @@
+#include "platform/EglContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+
+#include <vector>
+
+namespace korvel::platform {
+namespace {
+
+EGLDisplay surfacelessDisplay() {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay) {
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display != EGL_NO_DISPLAY) {
+            return display;
+        }
+    }
+    return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+uint16_t toRgb565(const uint8_t* rgba) {
+    return uint16_t(((rgba[0] & 0xF8) << 8) | ((rgba[1] & 0xFC) << 3) | (rgba[2] >> 3));
+}
+
+}  // namespace
+
+EglContext::~EglContext() {
+    release();
+}
+
+bool EglContext::init(int bufferSize, int redSize, int greenSize, int blueSize, int alphaSize) {
+    if (initialised_) {
+        release();
+    }
+    EGLDisplay display = surfacelessDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        return false;
+    }
+    display_ = display;
+    initialised_ = true;
+    if (!eglInitialize(display, &major_, &minor_)) {
+        initialised_ = false;
+        display_ = nullptr;
+        return false;
+    }
+    // The requested sizes are lower bounds: an RGBA8888 pbuffer is accepted
+    // and converted on read-back. Alpha records which pixels were drawn. A
+    // stencil of 8 bits is the most any configuration offers.
+    (void)bufferSize;
+    (void)alphaSize;
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES_BIT,
+                                 EGL_RED_SIZE,
+                                 redSize,
+                                 EGL_GREEN_SIZE,
+                                 greenSize,
+                                 EGL_BLUE_SIZE,
+                                 blueSize,
+                                 EGL_ALPHA_SIZE,
+                                 1,
+                                 EGL_DEPTH_SIZE,
+                                 16,
+                                 EGL_STENCIL_SIZE,
+                                 8,
+                                 EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) {
+        release();
+        return false;
+    }
+    config_ = config;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context_ == EGL_NO_CONTEXT) {
+        context_ = nullptr;
+        release();
+        return false;
+    }
+    return true;
+}
+
+bool EglContext::bindBitmap(uint16_t* pixels, int width, int height) {
+    if (!initialised_ || !pixels || width <= 0 || height <= 0) {
+        return false;
+    }
+    if (surface_ && width == width_ && height == height_) {
+        pixels_ = pixels;
+        makeCurrent();
+        clearCoverage();
+        return true;
+    }
+    if (surface_) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(display_, surface_);
+        surface_ = nullptr;
+    }
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display_, config_, attributes);
+    if (surface == EGL_NO_SURFACE) {
+        return false;
+    }
+    surface_ = surface;
+    pixels_ = pixels;
+    if (!eglMakeCurrent(display_, surface_, surface_, context_)) {
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    glScissor(0, 0, width, height);
+    width_ = width;
+    height_ = height;
+    clearCoverage();
+    return true;
+}
+
+bool EglContext::makeCurrent() {
+    if (!initialised_ || !surface_) {
+        return false;
+    }
+    if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == surface_) {
+        return true;
+    }
+    return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+}
+
+// Marks every pixel as not drawn (alpha 0); the caller's own clears and
+// drawings write opaque pixels. The caller's clear colour is kept.
+void EglContext::clearCoverage() {
+    GLfloat colour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+bool EglContext::finishFrame() {
+    if (!pixels_ || !makeCurrent()) {
+        return false;
+    }
+    glFinish();
+    std::vector<uint8_t> rgba(std::size_t(width_) * std::size_t(height_) * 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom to top; the buffer's first row is the top one.
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* src = rgba.data() + std::size_t(height_ - 1 - y) * std::size_t(width_) * 4;
+        uint16_t* dst = pixels_ + std::size_t(y) * std::size_t(width_);
+        for (int x = 0; x < width_; ++x, src += 4) {
+            if (src[3] != 0) {
+                dst[x] = toRgb565(src);
+            }
+        }
+    }
+    clearCoverage();
+    return true;
+}
+
+void EglContext::release() {
+    if (!initialised_) {
+        return;
+    }
+    initialised_ = false;
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (surface_) {
+        eglDestroySurface(display_, surface_);
+    }
+    if (context_) {
+        eglDestroyContext(display_, context_);
+    }
+    // The display itself stays initialised for the process: terminating it
+    // unloads Mesa's driver, which strands the driver's own allocations, and
+    // the next init would load it again.
+    eglReleaseThread();
+    display_ = config_ = context_ = surface_ = nullptr;
+    major_ = minor_ = 0;
+    pixels_ = nullptr;
+    width_ = height_ = 0;
+}
+
+}  // namespace korvel::platform

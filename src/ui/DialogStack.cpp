@@ -1,0 +1,490 @@
+#include "ui/DialogStack.h"
+
+#include "core/events/AppEvents.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "platform/Clock.h"
+#include "ui/DialogId.h"
+#include "ui/KeyCodes.h"
+#include "ui/TickReceiver.h"
+#include "ui/UIDialog.h"
+#include "ui/UiHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvel {
+namespace {
+
+DialogStack* programStack = nullptr;
+
+}  // namespace
+
+DialogStack::DialogStack(std::string_view fontFolder) : canvas_(std::make_unique<RasterCanvas>(fontFolder)) {
+    periodicListeners_.reserve(10);
+    if (programStack == nullptr) {
+        programStack = this;
+    }
+}
+
+DialogStack::~DialogStack() {
+    tickTimer_.cancel();
+    if (programStack == this) {
+        programStack = nullptr;
+    }
+}
+
+DialogStack* DialogStack::current() {
+    return programStack;
+}
+
+bool DialogStack::isOnStack(const UIDialog* dialog) const {
+    for (const UIDialog* d = root_; d != nullptr; d = d->next) {
+        if (d == dialog) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DialogStack::show(UIDialog* dialog) {
+    if (locked || dialog == nullptr) {
+        return;
+    }
+    dialog->next = nullptr;
+    if (top_ != nullptr) {
+        top_->setActive(false);
+        top_->next = dialog;
+    } else {
+        root_ = dialog;
+    }
+    top_ = dialog;
+    prepareTop(dialog);
+    dialog->setActive(true);
+}
+
+void DialogStack::prepare(UIDialog* dialog) {
+    UIDialog* const savedTop = top_;
+    if (preparationTop_ != nullptr) {
+        top_ = preparationTop_;
+    }
+    dialog->onShow();
+    dialog->setBounds(screenRect_);
+    dialog->layout(screenRect_, *canvas_);
+    dialog->invalidate();
+    top_ = savedTop;
+}
+
+void DialogStack::pendAbove(UIDialog* dialog) {
+    std::vector<UIDialog*> above;
+    for (UIDialog* d = dialog->next; d != nullptr; d = d->next) {
+        above.push_back(d);
+    }
+    dialog->next = nullptr;
+    for (UIDialog* d : above) {
+        moveToPending(d);
+    }
+}
+
+void DialogStack::close(UIDialog* dialog, bool keep) {
+    if (root_ == nullptr || dialog == nullptr) {
+        return;
+    }
+    if (dialog == root_) {
+        // Whatever lay above the root goes too, so nothing is left unowned.
+        pendAbove(root_);
+        root_ = nullptr;
+        top_ = nullptr;
+        if (keep) {
+            dialog->setActive(false);
+        } else {
+            moveToPending(dialog);
+        }
+        return;
+    }
+    UIDialog* previous = root_;
+    while (previous != nullptr && previous->next != dialog) {
+        previous = previous->next;
+    }
+    if (previous != nullptr) {
+        previous->next = dialog->next;
+        if (dialog == top_) {
+            top_ = previous;
+        }
+        dialog->next = nullptr;
+        if (keep) {
+            dialog->setActive(false);
+        } else {
+            moveToPending(dialog);
+        }
+    }
+    top_->invalidate();
+    top_->setActive(true);
+}
+
+void DialogStack::moveToPending(UIDialog* dialog) {
+    dialog->next = pendingHead_;
+    pendingHead_ = dialog;
+    dialog->setActive(false);
+    dialog->onRemoved();
+}
+
+void DialogStack::purgePending() {
+    while (pendingHead_ != nullptr) {
+        UIDialog* dialog = pendingHead_;
+        pendingHead_ = dialog->next;
+        delete dialog;
+    }
+}
+
+void DialogStack::popTo(UIDialog* dialog) {
+    if (root_ == nullptr || dialog == nullptr || !isOnStack(dialog)) {
+        return;
+    }
+    pendAbove(dialog);
+    top_ = dialog;
+    dialog->invalidate();
+    dialog->setActive(true);
+}
+
+void DialogStack::closeToRoot() {
+    if (root_ == nullptr) {
+        return;
+    }
+    pendAbove(root_);
+    top_ = root_;
+    root_->setActive(true);
+    root_->invalidate();
+}
+
+void DialogStack::destroyAll() {
+    if (root_ != nullptr) {
+        pendAbove(root_);
+        purgePending();
+        UIDialog* const oldRoot = root_;
+        root_ = nullptr;
+        top_ = nullptr;
+        delete oldRoot;
+    }
+    purgePending();
+}
+
+void DialogStack::makeRoot(UIDialog* dialog, bool keep) {
+    if (dialog == nullptr) {
+        return;
+    }
+    UIDialog* const oldRoot = root_;
+    if (oldRoot != dialog) {
+        if (oldRoot != nullptr && oldRoot->next != dialog) {
+            dialog->next = oldRoot->next;
+        }
+        root_ = dialog;
+        if (oldRoot != nullptr) {
+            oldRoot->next = nullptr;
+            if (keep) {
+                oldRoot->setActive(false);
+            } else {
+                moveToPending(oldRoot);
+            }
+        }
+    }
+    if (dialog->next == nullptr) {
+        top_ = dialog;
+    }
+    prepareTop(top_);
+    top_->setActive(true);
+}
+
+void DialogStack::insertAbove(UIDialog* dialog, UIDialog* anchor) {
+    if (dialog == nullptr) {
+        return;
+    }
+    // Above the top, the new dialog simply becomes the top.
+    if (anchor == nullptr || anchor == root_ || anchor == top_ || !isOnStack(anchor)) {
+        show(dialog);
+        return;
+    }
+    anchor->setActive(false);
+    dialog->next = anchor->next;
+    anchor->next = dialog;
+    preparationTop_ = anchor;
+    prepare(dialog);
+    preparationTop_ = nullptr;
+}
+
+UIDialog* DialogStack::previousOf(const UIDialog* dialog) const {
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    if (dialog == root_) {
+        return root_;
+    }
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        if (d->next == dialog) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+UIDialog* DialogStack::findByName(const char* name) const {
+    if (name == nullptr || name[0] == '\0') {
+        return nullptr;
+    }
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        if (std::strcmp(d->getClassName(), name) == 0) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+void DialogStack::relayoutAll() {
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        d->setBounds(screenRect_);
+        d->layout(screenRect_, *canvas_);
+        d->onShow();
+    }
+    if (top_ != nullptr) {
+        top_->invalidate();
+    }
+}
+
+void DialogStack::reloadAll() {
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        d->onShow();
+    }
+    if (top_ != nullptr) {
+        top_->invalidate();
+    }
+}
+
+void DialogStack::closeMarked() {
+    std::vector<UIDialog*> marked;
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        if (d->closeMarked) {
+            marked.push_back(d);
+        }
+    }
+    for (UIDialog* d : marked) {
+        close(d, false);
+    }
+}
+
+void DialogStack::addPeriodicListener(UIDialog* dialog) {
+    if (std::find(periodicListeners_.begin(), periodicListeners_.end(), dialog) != periodicListeners_.end()) {
+        return;
+    }
+    periodicListeners_.push_back(dialog);
+    if (periodicListeners_.size() == 1) {
+        tickTimer_.restartOnce(kTickPeriod, &DialogStack::onTickTimer, this);
+    }
+}
+
+void DialogStack::removePeriodicListener(UIDialog* dialog) {
+    std::erase(periodicListeners_, dialog);
+    if (periodicListeners_.empty()) {
+        tickTimer_.cancel();
+    }
+}
+
+void DialogStack::onScreenResized(int width, int height) {
+    if (width == screenWidth_ && height == screenHeight_) {
+        return;
+    }
+    screenWidth_ = uint16_t(width);
+    screenHeight_ = uint16_t(height);
+    releaseFrame();
+    allocateFrame();
+    canvas_->resize(width, height);
+    canvas_->setPixels(frame);
+    screenRect_ = Rect{0, 0, width - 1, height - 1};
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        d->setBounds(screenRect_);
+        d->layout(d->bounds(), *canvas_);
+        d->invalidate();
+    }
+}
+
+void DialogStack::flush() {
+    if (suspended != 0 || top_ == nullptr) {
+        return;
+    }
+    if (top_->isDirty()) {
+        top_->paint(*canvas_);
+    }
+    if (uiHost().screenOutputOn()) {
+        const uint32_t limit = uint32_t(screenWidth_) * screenHeight_ * kFullCopyPercent / 100;
+        if (top_->dirtyArea < limit) {
+            for (const Rect& r : top_->dirtyRects) {
+                copyToScreen(&r, false);
+            }
+        } else {
+            copyToScreen(&screenRect_, false);
+        }
+    }
+    top_->dirtyRects.reset();
+    top_->dirtyArea = 0;
+    top_->setFlag(kFlagDirty, false);
+}
+
+int DialogStack::mirrorSoftKey(int key) {
+    if (!uiHost().rightToLeft()) {
+        return key;
+    }
+    if (key == ENKey_Soft1) return ENKey_Soft2;
+    if (key == ENKey_Soft2) return ENKey_Soft1;
+    return key;
+}
+
+void DialogStack::deliverKey(int kind, int key, bool live, int extra) {
+    if (top_ == nullptr) {
+        return;
+    }
+    if (!live && extra >= 0) {
+        top_->handleKey(extra, kind, key);
+    } else {
+        top_->handleEvent(kind, key);
+    }
+}
+
+void DialogStack::endInput() {
+    purgePending();
+    flush();
+}
+
+void DialogStack::onKeyDown(int key, bool live, int extra) {
+    if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
+        if (top_ != nullptr && std::strcmp(top_->getClassName(), "MapDialog") == 0) {
+            uiHost().changeVolume(key == ENKey_VolumeUp ? 1 : -1);
+        } else if (top_ != nullptr) {
+            top_->handleEvent(kEventKindKeyDown, key);
+        }
+        return;
+    }
+    if (live) {
+        uiHost().stopDemo();
+        idleCounter = 0;
+    }
+    deliverKey(kEventKindKeyDown, mirrorSoftKey(key), live, extra);
+    endInput();
+}
+
+void DialogStack::onKeyUp(int key, bool live, int extra) {
+    if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
+        return;
+    }
+    if (live) {
+        idleCounter = 0;
+    }
+    deliverKey(kEventKindKeyUp, mirrorSoftKey(key), live, extra);
+    endInput();
+}
+
+void DialogStack::onPointerDown(UIPoint point, bool live) {
+    pressClock_.start();
+    if (top_ != nullptr) {
+        top_->pointerPress(point);
+    }
+    if (live) {
+        uiHost().stopDemo();
+        pointerState = kPointerPress;
+        idleCounter = 0;
+    }
+    if (gesturesEnabled) {
+        stroke_.addPoint(point);
+    }
+    endInput();
+}
+
+void DialogStack::onPointerMove(UIPoint point, bool live) {
+    if (live) {
+        idleCounter = 0;
+    }
+    if (top_ != nullptr) {
+        top_->pointerMove(point);
+    }
+    if (pointerState == kPointerPress && gesturesEnabled) {
+        stroke_.addPoint(point);
+    }
+    purgePending();
+    // The map screens redraw the map themselves while the pen drags.
+    if (top_ != nullptr) {
+        const int base = top_->getBaseDialogId();
+        if (base == kMapDialog || base == kMapHostDialog) {
+            return;
+        }
+    }
+    flush();
+}
+
+void DialogStack::onPointerRelease(UIPoint point, bool live) {
+    uiHost().restartScreensaver();
+    if (live) {
+        pointerState = kPointerRelease;
+        idleCounter = 0;
+    }
+    bool swiped = false;
+    if (gesturesEnabled) {
+        stroke_.addPoint(point);
+        strokeClock_ = Stopwatch();
+        Swipe swipe;
+        stroke_.classify(swipe);
+        stroke_.clear();
+        if (swipe.direction != kSwipeNone && top_ != nullptr) {
+            top_->onSwipe(swipe.direction, swipe.speed, swipe.start, swipe.end);
+        }
+        swiped = swipe.direction != kSwipeNone;
+    }
+    if (!swiped && top_ != nullptr) {
+        top_->pointerRelease(point);
+    }
+    endInput();
+}
+
+void DialogStack::onTickTimer(uint32_t /*id*/, void* stack) {
+    static_cast<DialogStack*>(stack)->tick();
+}
+
+void DialogStack::countIdleTime() {
+    UiHost& host = uiHost();
+    const uint32_t limit = host.demoIdleLimit();
+    if (!host.automaticDemoApplies() || limit == 0) {
+        return;
+    }
+    if (idleCounter < limit) {
+        idleCounter += 100;
+    }
+    if (idleCounter >= limit) {
+        host.postAppEvent(kEventStartDemo, 0);
+        idleCounter = 0;
+    }
+}
+
+void DialogStack::tick() {
+    const uint32_t started = platform::Clock::now();
+    // A receiver may close a dialog or leave the list: walk copies.
+    const std::vector<UIDialog*> listeners = periodicListeners_;
+    for (UIDialog* listener : listeners) {
+        if (listener == top_) {
+            const std::vector<TickReceiver*> receivers = listener->tickReceivers();
+            for (TickReceiver* receiver : receivers) {
+                receiver->onTick();
+            }
+        } else if (listener == root_ && listener->getDialogId() == kMapDialog) {
+            if (TickReceiver* receiver = listener->coveredTickReceiver()) {
+                receiver->onTick();
+            }
+        }
+    }
+    countIdleTime();
+    endInput();
+    if (periodicListeners_.empty()) {
+        return;
+    }
+    // Keep a steady rhythm: the next tick comes 90 ms after this one began.
+    const uint32_t took = platform::Clock::now() - started;
+    const uint32_t delay = took < kTickPeriod ? kTickPeriod - took : 1;
+    tickTimer_.restartOnce(delay, &DialogStack::onTickTimer, this);
+}
+
+}  // namespace korvel

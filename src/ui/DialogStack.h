@@ -1,0 +1,130 @@
+// The one screen manager: the dialogs from the root (normally the map
+// screen) to the top, the canvas they are drawn on, input dispatch to the
+// top dialog, the repaint and copy of its dirty rectangles, and the 90 ms
+// tick for animated content. The frame buffer and the copy to the display
+// belong to the platform's screen surface, which derives from this class.
+#pragma once
+
+#include "core/threading/Stopwatch.h"
+#include "core/threading/TimerSlot.h"
+#include "ui/GestureStroke.h"
+#include "ui/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class RasterCanvas;
+class UIDialog;
+
+class DialogStack {
+public:
+    static constexpr uint32_t kTickPeriod = 90;
+    // Dirty rectangles covering this share of the screen (percent) or more
+    // are copied as one full screen.
+    static constexpr uint32_t kFullCopyPercent = 40;
+
+    // The canvas loads its fonts from fontFolder ("" for the built-in ones).
+    explicit DialogStack(std::string_view fontFolder);
+    virtual ~DialogStack();
+    DialogStack(const DialogStack&) = delete;
+    DialogStack& operator=(const DialogStack&) = delete;
+
+    // The stack of the program, or null while there is none.
+    static DialogStack* current();
+
+    // The platform's screen surface.
+    virtual void recreateFrame() = 0;
+    // Makes `frame` hold screenWidth x screenHeight pixels.
+    virtual void allocateFrame() = 0;
+    virtual void releaseFrame() = 0;
+    // Copies rect (the whole screen for null or whole) from the frame to
+    // the display; nothing while suspended.
+    virtual void copyToScreen(const Rect* rect, bool whole) = 0;
+    virtual void onScreenResized(int width, int height);
+    virtual void flush();
+    // The display's DPI; true without writing here.
+    virtual bool getScreenDpi(int& /*x*/, int& /*y*/) { return true; }
+    virtual void calibrateTouch() {}
+    virtual void showInputPanel(bool /*show*/) {}
+    virtual void onPointerDown(UIPoint point, bool live);
+
+    // Stack operations.
+    void show(UIDialog* dialog);
+    void prepareTop(UIDialog* dialog) { prepare(dialog); }
+    void prepare(UIDialog* dialog);
+    void close(UIDialog* dialog, bool keep);
+    void moveToPending(UIDialog* dialog);
+    void purgePending();
+    void popTo(UIDialog* dialog);
+    void closeToRoot();
+    void destroyAll();
+    void makeRoot(UIDialog* dialog, bool keep);
+    void insertAbove(UIDialog* dialog, UIDialog* anchor);
+    UIDialog* previousOf(const UIDialog* dialog) const;
+    UIDialog* findByName(const char* name) const;
+    bool isOnStack(const UIDialog* dialog) const;
+    void relayoutAll();
+    void reloadAll();
+    void closeMarked();
+    void addPeriodicListener(UIDialog* dialog);
+    void removePeriodicListener(UIDialog* dialog);
+
+    // Input; live is false for events replayed from a macro file.
+    void onKeyDown(int key, bool live, int extra);
+    void onKeyUp(int key, bool live, int extra);
+    void onPointerMove(UIPoint point, bool live);
+    void onPointerRelease(UIPoint point, bool live);
+    // One tick of the 90 ms rhythm; the timer service calls it.
+    void tick();
+
+    UIDialog* root() const { return root_; }
+    UIDialog* top() const { return top_; }
+    RasterCanvas& canvas() { return *canvas_; }
+    const Rect& screenRect() const { return screenRect_; }
+    uint16_t screenWidth() const { return screenWidth_; }
+    uint16_t screenHeight() const { return screenHeight_; }
+    const std::vector<UIDialog*>& periodicListeners() const { return periodicListeners_; }
+    bool tickPending() const { return tickTimer_.id() != 0; }
+    bool hasPending() const { return pendingHead_ != nullptr; }
+
+    bool locked = false;
+    // While non-zero nothing is painted or copied (the window is hidden).
+    int32_t suspended = 0;
+    bool gesturesEnabled = true;
+    uint32_t idleCounter = 0;
+    int32_t pointerState = 5;
+    bool inputPanelShown = false;
+
+protected:
+    uint16_t* frame = nullptr;
+
+private:
+    static void onTickTimer(uint32_t id, void* stack);
+    // Keys 10 and 11 trade places in right-to-left layouts.
+    static int mirrorSoftKey(int key);
+    void deliverKey(int kind, int key, bool live, int extra);
+    void endInput();
+    // Moves every dialog above `dialog` to the pending list, lowest first.
+    void pendAbove(UIDialog* dialog);
+    void countIdleTime();
+
+    UIDialog* root_ = nullptr;
+    UIDialog* top_ = nullptr;
+    UIDialog* preparationTop_ = nullptr;
+    UIDialog* pendingHead_ = nullptr;
+    uint16_t screenWidth_ = 0;
+    uint16_t screenHeight_ = 0;
+    std::unique_ptr<RasterCanvas> canvas_;
+    Rect screenRect_;
+    TimerSlot tickTimer_;
+    std::vector<UIDialog*> periodicListeners_;
+    GestureStroke stroke_;
+    Stopwatch strokeClock_;
+    Stopwatch pressClock_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,36 @@
+// The base of the dialogs that show the live map: covering one stops the
+// map drawing thread, uncovering it lets the thread draw again.
+#pragma once
+
+#include "ui/DialogId.h"
+#include "ui/UIDialog.h"
+
+namespace korvel {
+
+// What a dialog showing the map needs of its map pane.
+class MapDrawingPane {
+public:
+    virtual ~MapDrawingPane() = default;
+    // Asks the drawing thread to draw the pending frame again.
+    virtual void resumeDrawing() = 0;
+    // Aborts the drawing in progress and waits for the thread; false when
+    // the thread did not stop.
+    virtual bool abortDrawing() = 0;
+
+    bool drawingSuspended = false;
+    bool resumePending = false;
+};
+
+class MapHostDialog : public UIDialog {
+public:
+    static constexpr const char* kDeadlockMessage = "Deadlock, can't abort drawing thread";
+
+    int getBaseDialogId() const override { return kMapHostDialog; }
+    void setActive(bool active) override;
+
+protected:
+    // The pane the dialog shows; not owned.
+    MapDrawingPane* mapPane = nullptr;
+};
+
+}  // namespace korvel

@@ -1,0 +1,254 @@
+#include "ui/UIDialog.h"
+
+#include "ui/DialogId.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/lists/UIScheme.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+int UIDialog::lastGlobalCommand = 0;
+
+UIDialog::UIDialog() {
+    tickReceivers_.reserve(kListCapacity);
+    properties_.reserve(kListCapacity);
+    loadInputMode();
+}
+
+UIDialog::~UIDialog() {
+    clearProperties();
+    // The stack must not tick a dialog that is gone.
+    if (DialogStack* stack = DialogStack::current()) {
+        stack->removePeriodicListener(this);
+    }
+}
+
+void UIDialog::loadInputMode() {
+    next = nullptr;
+    backgroundColour = UIScheme::current().DialogBackground;
+    dirtyArea = 0;
+    keyboardState = kKeyboardHidden;
+    firstActivationDone = false;
+    closeMarked = false;
+    const std::string keyboard = uiHost().setting("Keyboard");
+    if (keyboard == "abc") {
+        setInputMode(0);
+    } else if (keyboard == "qwerty") {
+        setInputMode(1);
+    } else {
+        setInputMode(2);
+    }
+}
+
+void UIDialog::setKeyboardState(int state, bool force) {
+    UiHost& host = uiHost();
+    if (host.softKeyboardDisabled()) {
+        keyboardState = kKeyboardHidden;
+    } else if (state != kKeyboardHidden && keyboardState == kKeyboardHidden && host.softKeyboardStartsMinimized() &&
+               !force) {
+        keyboardState = kKeyboardMinimised;
+    } else {
+        keyboardState = state;
+    }
+}
+
+void UIDialog::paint(RasterCanvas& canvas) {
+    UIComponent::paint(canvas);
+    // Elements painted on their own are repainted where the screen changed.
+    const std::vector<RegionEntry> entries = regions_;
+    for (const RegionEntry& entry : entries) {
+        UIElement* element = entry.element;
+        if (element == nullptr || !element->isVisible()) {
+            continue;
+        }
+        const bool touched = std::any_of(dirtyRects.begin(), dirtyRects.end(),
+                                         [&entry](const Rect& dirty) { return Rect::intersects(entry.rect, dirty); });
+        if (touched) {
+            paintElement(*element, canvas, true);
+        }
+    }
+}
+
+void UIDialog::invalidate() {
+    UIComponent::invalidate();
+    invalidateRect(bounds_);
+}
+
+void UIDialog::registerEvent(TickReceiver* receiver) {
+    if (receiver == nullptr ||
+        std::find(tickReceivers_.begin(), tickReceivers_.end(), receiver) != tickReceivers_.end()) {
+        return;
+    }
+    tickReceivers_.push_back(receiver);
+    if (tickReceivers_.size() == 1) {
+        if (DialogStack* stack = DialogStack::current()) {
+            stack->addPeriodicListener(this);
+        }
+    }
+}
+
+void UIDialog::unregisterEvent(TickReceiver* receiver) {
+    const auto it = std::find(tickReceivers_.begin(), tickReceivers_.end(), receiver);
+    if (it == tickReceivers_.end()) {
+        return;
+    }
+    tickReceivers_.erase(it);
+    if (tickReceivers_.empty()) {
+        if (DialogStack* stack = DialogStack::current()) {
+            stack->removePeriodicListener(this);
+        }
+    }
+}
+
+void UIDialog::invalidateRect(const Rect& rect) {
+    UIComponent::invalidateRect(rect);
+    if (rect.isEmpty()) {
+        return;
+    }
+    // Clip to the dialog, which spans the screen from (0, 0).
+    const int32_t width = bounds_.right - bounds_.left + 1;
+    const int32_t height = bounds_.bottom - bounds_.top + 1;
+    Rect r = rect;
+    if (r.left < 0 || r.left >= width) r.left = 0;
+    if (r.top < 0 || r.top >= height) r.top = 0;
+    if (r.right < 0)
+        r.right = 0;
+    else if (r.right >= width)
+        r.right = bounds_.right;
+    if (r.bottom < 0)
+        r.bottom = 0;
+    else if (r.bottom >= height)
+        r.bottom = bounds_.bottom;
+    if (r.right < r.left || r.bottom < r.top) {
+        return;  // nothing of it lies on the screen
+    }
+    // Only the first overlapping entry grows; entries never merge with each other.
+    for (size_t i = 0; i < dirtyRects.count(); ++i) {
+        Rect& entry = dirtyRects[i];
+        if (Rect::intersects(entry, r)) {
+            const int64_t before = entry.area();
+            Rect::unite(entry, r);
+            dirtyArea += uint32_t(entry.area() - before);
+            return;
+        }
+    }
+    dirtyRects.append(r);
+    dirtyArea += uint32_t(r.area());
+}
+
+void UIDialog::handleEvent(int kind, intptr_t id) {
+    if (kind != kEventKindKeyUp) {
+        return;
+    }
+    switch (id) {
+        case ENKey_VolumeUp:
+        case ENKey_VolumeDown:
+        case kCommandNavigationMenu:
+        case kCommandMainMenu:
+        case kCommandCloseTop:
+        case kCommandBackToMap:
+            handleCommand(int(id));
+            break;
+        default:
+            break;
+    }
+}
+
+void UIDialog::handleCommand(int id) {
+    DialogStack* stack = DialogStack::current();
+    UiHost& host = uiHost();
+    switch (id) {
+        case kCommandBackToMap:
+            host.returnToMap();
+            break;
+        case kCommandCloseTop:
+            if (stack != nullptr && stack->top() != stack->root()) {
+                stack->close(stack->top(), false);
+            }
+            break;
+        case kCommandMainMenu:
+            if (stack != nullptr) {
+                stack->closeToRoot();
+                stack->show(host.createDialog(kMainMenuDialog));
+                stack->show(host.createDialog(kFindMenuDialog));
+            }
+            break;
+        case kCommandNavigationMenu:
+            if (stack != nullptr) {
+                stack->closeToRoot();
+                const UIDialog* root = stack->root();
+                if (root != nullptr &&
+                    (root->getDialogId() == kMainMenuDialog || root->getDialogId() == kNavigationMenuDialog)) {
+                    break;
+                }
+                stack->show(host.createDialog(host.routeActive() ? kNavigationMenuDialog : kMainMenuDialog));
+            }
+            break;
+        default:
+            break;
+    }
+    lastGlobalCommand = id;
+}
+
+void UIDialog::dispatchPointer(int kind, UIPoint point) {
+    PointerEvent event;
+    componentAt(event, point);
+    handlePointer(kind, event);
+}
+
+void UIDialog::onSwipe(int /*direction*/, int /*speed*/, UIPoint /*start*/, UIPoint end) {
+    pointerRelease(end);
+}
+
+void UIDialog::setProperty(int32_t key, intptr_t value) {
+    for (const DialogProperty& p : properties_) {
+        if (p.key == key) {
+            return;  // the first value stays
+        }
+    }
+    properties_.push_back({key, value});
+}
+
+void UIDialog::removeProperty(int32_t key) {
+    const auto it =
+        std::find_if(properties_.begin(), properties_.end(), [key](const DialogProperty& p) { return p.key == key; });
+    if (it != properties_.end()) {
+        properties_.erase(it);
+    }
+}
+
+void UIDialog::clearProperties() {
+    std::vector<DialogProperty> fresh;
+    fresh.reserve(kListCapacity);
+    properties_.swap(fresh);
+}
+
+intptr_t UIDialog::getProperty(int32_t key) const {
+    for (const DialogProperty& p : properties_) {
+        if (p.key == key) {
+            return p.value;
+        }
+    }
+    return 0;
+}
+
+void UIDialog::setActive(bool active) {
+    setFlag(kFlagActive, active);
+    if (active && !firstActivationDone) {
+        firstActivationDone = true;
+        onFirstActivate();
+    }
+}
+
+void UIDialog::onQuitAnswer(int result) {
+    if (result == ENKey_Yes) {
+        uiHost().leaveProgram();
+    } else {
+        uiHost().quitQuestionClosed();
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,128 @@
+// The root of every screen: a component laid out to the whole screen that
+// collects the dirty rectangles of its tree, paints its dirty children and
+// the registered regions, turns key releases into commands, keeps the tick
+// receivers the stack serves while it is the top, and a small property
+// store. The dialog stack links dialogs through `next`.
+#pragma once
+
+#include "core/threading/TimerSlot.h"
+#include "ui/Rect.h"
+#include "ui/UIComponent.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace korvel {
+
+class TickReceiver;
+
+enum KeyboardState : int {
+    kKeyboardShown = 0,
+    kKeyboardMinimised = 1,
+    kKeyboardHidden = 2,
+};
+
+// Event kinds of handleEvent.
+enum UIEventKind : int {
+    kEventKindKeyUp = 1,  // a key release, or a command reported by a child
+    kEventKindKeyDown = 2,
+};
+
+class UIDialog : public UIComponent {
+public:
+    static constexpr size_t kListCapacity = 10;
+
+    UIDialog();
+    // Leaves the stack's tick list; armed timers are cancelled.
+    ~UIDialog() override;
+
+    const char* getClassName() const override { return "undefined"; }
+    void paint(RasterCanvas& canvas) override;
+    void invalidate() override;
+    void registerEvent(TickReceiver* receiver) override;
+    void unregisterEvent(TickReceiver* receiver) override;
+    void invalidateRect(const Rect& rect) override;
+    void handleEvent(int kind, intptr_t id) override;
+    void handleCommand(int id) override;
+
+    // Subclasses (re)build their texts and content; called before each layout.
+    virtual void onShow() {}
+    virtual const char* getBaseClassName() const { return "undefined"; }
+    virtual int getBaseDialogId() const { return 0; }
+    virtual int getDialogId() const { return 0; }
+    // Background jobs, transfers and application messages that reach the screen.
+    virtual void onJobStarted(intptr_t /*param*/) {}
+    virtual void onJobProgress(intptr_t /*param*/) {}
+    virtual void onJobFinished(intptr_t /*param*/) {}
+    virtual void onJobFailed(intptr_t /*param*/) {}
+    virtual void onTransferEvent67(intptr_t /*param*/) {}
+    virtual void onTransferEvent68(intptr_t /*param*/) {}
+    virtual void onTransferEvent69(intptr_t /*param*/) {}
+    virtual void onJobEvent76(intptr_t /*param*/) {}
+    virtual void onJobEvent77(intptr_t /*param*/) {}
+    virtual void onJobCancelled(intptr_t /*param*/) {}
+    virtual void onAppMessage(int /*code*/) {}
+    virtual void onStoreEvent(intptr_t /*param*/) {}
+    virtual void onRouteEvent(int /*event*/, intptr_t /*parameter*/) {}
+    // A recognised swipe; by default a release at its end point.
+    virtual void onSwipe(int direction, int speed, UIPoint start, UIPoint end);
+    // Replayed keys that carry an extra value.
+    virtual void handleKey(int /*extra*/, int /*kind*/, int /*key*/) {}
+    virtual void setProperty(int32_t key, intptr_t value);
+    virtual void removeProperty(int32_t key);
+    virtual void clearProperties();
+    virtual intptr_t getProperty(int32_t key) const;
+    virtual void onRemoved() {}
+    virtual void setActive(bool active);
+    virtual void onFirstActivate() {}
+    // The screen position of the focused item; (0x7FFFFFFF, 0x7FFFFFFF) for none.
+    virtual UIPoint getFocusedPosition() const { return {0x7FFFFFFF, 0x7FFFFFFF}; }
+    virtual int commandIndexAt(UIPoint /*point*/) { return -1; }
+    virtual int commandAt(UIPoint /*point*/) { return 0; }
+    virtual void onQuestionAnswer(int /*result*/) {}
+    virtual void onQuitAnswer(int result);
+    // The map screen's own tick receiver, served while other dialogs cover it.
+    virtual TickReceiver* coveredTickReceiver() { return nullptr; }
+
+    // Pointer input from the stack, through the hit test.
+    void pointerPress(UIPoint point) { dispatchPointer(kPointerPress, point); }
+    void pointerMove(UIPoint point) { dispatchPointer(kPointerMove, point); }
+    void pointerRelease(UIPoint point) { dispatchPointer(kPointerRelease, point); }
+
+    void setInputMode(int mode) { inputMode = mode; }
+    // Applies the device profile: a disabled keyboard stays hidden, and one
+    // that starts minimised opens minimised unless forced.
+    void setKeyboardState(int state, bool force);
+    bool isActive() const { return hasFlag(kFlagActive); }
+    const std::vector<TickReceiver*>& tickReceivers() const { return tickReceivers_; }
+
+    // Managed by the dialog stack: the dialog above, or the next to delete.
+    UIDialog* next = nullptr;
+    std::array<TimerSlot, 4> timers;
+    RectArray dirtyRects;
+    uint32_t dirtyArea = 0;
+    int32_t keyboardState = kKeyboardHidden;
+    int32_t inputMode = 0;
+    bool firstActivationDone = false;
+    // Set to have the stack's closeMarked close this dialog.
+    bool closeMarked = false;
+
+    // The last global command handled by any dialog.
+    static int lastGlobalCommand;
+
+protected:
+    void loadInputMode();
+    void dispatchPointer(int kind, UIPoint point);
+
+private:
+    struct DialogProperty {
+        int32_t key;
+        intptr_t value;
+    };
+
+    std::vector<TickReceiver*> tickReceivers_;
+    std::vector<DialogProperty> properties_;
+};
+
+}  // namespace korvel

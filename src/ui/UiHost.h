@@ -1,0 +1,60 @@
+// What the toolkit asks of the application it runs in. The application
+// links the toolkit, not the other way round, so it installs an
+// implementation of this at start; until then the defaults below answer
+// as a bare device would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class UIDialog;
+
+class UiHost {
+public:
+    virtual ~UiHost() = default;
+
+    // The process-wide right-to-left layout flag of the current language.
+    virtual bool rightToLeft() { return false; }
+    // A settings value ("" when unset).
+    virtual std::string setting(const std::string& /*name*/) { return {}; }
+    // Whether the frame may be copied to the display at all.
+    virtual bool screenOutputOn() { return true; }
+    // Device profile switches of the on-screen keyboard.
+    virtual bool softKeyboardDisabled() { return false; }
+    virtual bool softKeyboardStartsMinimized() { return false; }
+    // Raises (+1) or lowers (-1) the speaker volume.
+    virtual void changeVolume(int /*step*/) {}
+    // Returns to the map screen (global command -29).
+    virtual void returnToMap() {}
+    virtual void restartScreensaver() {}
+    // Tells the user the program must restart, with the reason.
+    virtual void showRestartMessage(const std::string& /*reason*/) {}
+    // Posts an application event to the main window.
+    virtual void postAppEvent(int /*code*/, intptr_t /*param*/) {}
+    // A new screen of the given dialog id (main, find and navigation
+    // menus for the global commands), owned by the caller; null when the
+    // screen does not exist.
+    virtual UIDialog* createDialog(int /*dialogId*/) { return nullptr; }
+    // A playing demo stops on live input.
+    virtual void stopDemo() {}
+    // Whether the automatic demo may start when the user is idle, and after
+    // how many milliseconds (0: never).
+    virtual bool automaticDemoApplies() { return false; }
+    virtual uint32_t demoIdleLimit() { return 0; }
+    // Whether a route is being followed, so the navigation menu applies.
+    virtual bool routeActive() { return false; }
+    // Answer Yes to leaving the program: keeps the itinerary for the next
+    // start and closes the main window.
+    virtual void leaveProgram() {}
+    // Any other answer: the leave-the-program question is no longer open.
+    virtual void quitQuestionClosed() {}
+};
+
+// The installed host; a default one until the application sets its own.
+UiHost& uiHost();
+// Installs a host (not owned); null restores the default.
+void setUiHost(UiHost* host);
+
+}  // namespace korvel

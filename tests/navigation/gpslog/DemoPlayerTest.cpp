@@ -1,0 +1,197 @@
+#include "navigation/gpslog/DemoPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "core/events/AppEvents.h"
+#include "support/TempDir.h"
+
+namespace korvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Posted {
+    int code;
+    int32_t a, b, c;
+    Clock::time_point at;
+};
+
+class RecordingPoster : public AppEventPoster {
+public:
+    RecordingPoster() : AppEventPoster(nullptr) {}
+    int notify(int code, intptr_t param) override {
+        Posted event{code, 0, 0, 0, Clock::now()};
+        if (code == kEventReplayPointer || code == kEventReplayKey) {
+            // Both records are three int32 fields.
+            std::unique_ptr<ReplayKeyRecord> record(reinterpret_cast<ReplayKeyRecord*>(param));
+            event.a = record->type;
+            event.b = record->keyCode;
+            event.c = record->value;
+            if (code == kEventReplayPointer) {
+                std::unique_ptr<ReplayPointerRecord> pointer(reinterpret_cast<ReplayPointerRecord*>(record.release()));
+                event = {code, pointer->type, pointer->x, pointer->y, event.at};
+            }
+        } else if (code == kEventDemoCommand) {
+            std::unique_ptr<DemoCommandRecord> record(reinterpret_cast<DemoCommandRecord*>(param));
+            event.a = record->type;
+            event.b = static_cast<int32_t>(record->first);
+            event.c = static_cast<int32_t>(record->second);
+        }
+        std::lock_guard guard(mutex_);
+        events_.push_back(event);
+        return 1;
+    }
+    std::vector<Posted> events() {
+        std::lock_guard guard(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Posted> events_;
+};
+
+class FakeScreens : public DemoScreens {
+public:
+    int32_t topDialogId() override { return dialog; }
+    Origin pointerOrigin() override { return origin; }
+    std::atomic<int32_t> dialog{7};
+    Origin origin{120, 160, false};  // the centre of a 240 x 320 dialog
+};
+
+class DemoPlayerTest : public ::testing::Test {
+protected:
+    bool waitIdle(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            if (player_.state() == DemoPlayer::kIdle && !poster_.events().empty() &&
+                poster_.events().back().code == kEventDemoStop) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    test::TempDir dir_;
+    RecordingPoster poster_;
+    FakeScreens screens_;
+    DemoPlayer player_{dir_.path().string(), &poster_, &screens_};
+};
+
+TEST_F(DemoPlayerTest, APointerPressOnADialogIsPostedFromItsCentreAfterItsDelay) {
+    dir_.write("demo.txt", "00000000001000,00000000000004,00000000000120,00000000000080// press\r\n");
+    const auto begin = Clock::now();
+    ASSERT_TRUE(player_.playFile("demo.txt"));
+    ASSERT_TRUE(waitIdle());
+    const std::vector<Posted> events = poster_.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, kEventReplayPointer);
+    EXPECT_EQ(events[0].a, 4);
+    EXPECT_EQ(events[0].b, 240);
+    EXPECT_EQ(events[0].c, 240);
+    EXPECT_GE(events[0].at - begin, std::chrono::milliseconds(1000));
+    EXPECT_EQ(events[1].code, kEventDemoStop);
+}
+
+TEST_F(DemoPlayerTest, LinesAreParsedWithRangeChecks) {
+    struct Case {
+        const char* line;
+        bool ok;
+        DemoEvent event;
+    };
+    const Case cases[] = {
+        {"00000000000010,00000000000001,00000000000013,-0000000000001//key", true, {10, 1, 13, -1}},
+        {"0,-5,3,4//", true, {0, -5, 3, 4}},
+        {"00000000000000,00000000000001,00000000000013,00000000000001", false, {}},
+        {"00000000000000,00000000000001,99999999999999,00000000000001//", false, {}},
+        {"00000000000000,00000000000001,000000000000013,00000000000001//", false, {}},
+        {"-0000000000001,00000000000001,00000000000013,00000000000001//", false, {}},
+        {"00000000000000;00000000000001,00000000000013,00000000000001//", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        DemoEvent event;
+        ASSERT_EQ(DemoPlayer::parseLine(c.line, event), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(event.delay, c.event.delay);
+            EXPECT_EQ(event.type, c.event.type);
+            EXPECT_EQ(event.first, c.event.first);
+            EXPECT_EQ(event.second, c.event.second);
+        }
+    }
+}
+
+// Lines of every length up to the longest cross the 2048-byte refills; the
+// last two lines, the final one without a line end, still play.
+TEST_F(DemoPlayerTest, LongScriptsPlayEveryLineAcrossRefills) {
+    std::string script;
+    const int lines = 60;
+    for (int i = 0; i < lines; ++i) {
+        script += "00000000000000,00000000000001," + std::string(14 - std::to_string(i).size(), '0') +
+                  std::to_string(i) + ",00000000000000//" + std::string(static_cast<size_t>(i * 3 % 190), 'x');
+        if (i + 1 < lines) {
+            script += i % 2 ? "\r\n" : "\n";
+        }
+    }
+    dir_.write("long.txt", script);
+    ASSERT_TRUE(player_.playFile("long.txt"));
+    ASSERT_TRUE(waitIdle());
+    const std::vector<Posted> events = poster_.events();
+    ASSERT_EQ(events.size(), static_cast<size_t>(lines + 1));
+    for (int i = 0; i < lines; ++i) {
+        EXPECT_EQ(events[static_cast<size_t>(i)].code, kEventReplayKey);
+        EXPECT_EQ(events[static_cast<size_t>(i)].b, i);
+    }
+}
+
+TEST_F(DemoPlayerTest, CommandsKeysWaitsAndTheEndOfTheScript) {
+    dir_.write("mixed.txt",
+               "0,-4,3,5//command\n"
+               "0,0,0,0//no wait\n"
+               "0,0,9,0//wait for dialog 9\n"
+               "0,2,65,-3//key\n"
+               "0,-11,0,0//end\n"
+               "0,1,66,0//never\n");
+    ASSERT_TRUE(player_.playFile("mixed.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_EQ(poster_.events().size(), 1u);  // waiting for dialog 9
+    screens_.dialog = 9;
+    ASSERT_TRUE(waitIdle());
+    const std::vector<Posted> events = poster_.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].code, kEventDemoCommand);
+    EXPECT_EQ(events[0].a, -4);
+    EXPECT_EQ(events[0].b, 3);
+    EXPECT_EQ(events[0].c, 5);
+    EXPECT_EQ(events[1].code, kEventReplayKey);
+    EXPECT_EQ(events[1].b, 65);
+    EXPECT_EQ(events[1].c, -1);
+}
+
+TEST_F(DemoPlayerTest, StopDuringALongDelayReturnsWithoutDispatching) {
+    dir_.write("slow.txt", "00000000010000,00000000000001,00000000000013,00000000000000//\n");
+    ASSERT_TRUE(player_.playFile("slow.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto begin = Clock::now();
+    EXPECT_FALSE(player_.stopPlaying());
+    EXPECT_LE(Clock::now() - begin, std::chrono::milliseconds(800));
+    ASSERT_TRUE(waitIdle(std::chrono::seconds(2)));
+    ASSERT_EQ(poster_.events().size(), 1u);
+    EXPECT_EQ(poster_.events()[0].code, kEventDemoStop);
+    EXPECT_TRUE(player_.stopPlaying());
+}
+
+TEST_F(DemoPlayerTest, ScriptsOutsideTheDataFolderOrMissingDoNotPlay) {
+    EXPECT_FALSE(player_.playFile("missing.txt"));
+    EXPECT_FALSE(player_.playFile("../demo.txt"));
+    EXPECT_EQ(player_.state(), DemoPlayer::kIdle);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "navigation/motion/MotionModel.h"
+#include "navigation/positioning/GpsFix.h"
+
+namespace korvel {
+namespace {
+
+// Near Vaduz: a world unit is 0.1852 m north and about 0.126 m east.
+constexpr int32_t kOriginX = 5712000;
+constexpr int32_t kOriginY = 28284000;
+
+MapPoint metresFromOrigin(double east, double north) {
+    const double eastUnits = east / kMetresPerUnit * 1024.0 / latitudeCosFactor(kOriginY);
+    return {kOriginX + static_cast<int32_t>(std::lround(eastUnits)),
+            kOriginY + static_cast<int32_t>(std::lround(north / kMetresPerUnit))};
+}
+
+MapPoint planarDelta(MapPoint a, MapPoint b) {
+    return {static_cast<int32_t>((int64_t{b.x} - a.x) * latitudeCosFactor(a.y) >> 10), b.y - a.y};
+}
+
+double metresBetween(MapPoint a, MapPoint b) {
+    const MapPoint d = planarDelta(a, b);
+    return std::hypot(double(d.x), double(d.y)) * kMetresPerUnit;
+}
+
+// Straight two-point roads, searched by projection like the map query.
+class FakeRoads : public MotionRoads {
+public:
+    struct Road {
+        MapPoint a, b;
+        uint8_t direction = 3;
+        RoadInfo info;
+    };
+
+    uint32_t add(Road road) {
+        roads.push_back(road);
+        return static_cast<uint32_t>(roads.size());
+    }
+
+    int findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity) const override {
+        int count = 0;
+        for (size_t i = 0; i < roads.size() && count < capacity; ++i) {
+            const Road& r = roads[i];
+            const MapPoint ab = planarDelta(r.a, r.b), aq = planarDelta(r.a, at);
+            const double len2 = double(ab.x) * ab.x + double(ab.y) * ab.y;
+            const double f = std::clamp((double(aq.x) * ab.x + double(aq.y) * ab.y) / len2, 0.0, 1.0);
+            const MapPoint nearest{r.a.x + static_cast<int32_t>(std::lround((int64_t{r.b.x} - r.a.x) * f)),
+                                   r.a.y + static_cast<int32_t>(std::lround((int64_t{r.b.y} - r.a.y) * f))};
+            const MapPoint gap = planarDelta(nearest, at);
+            const auto d2 = static_cast<uint64_t>(int64_t{gap.x} * gap.x + int64_t{gap.y} * gap.y);
+            if (d2 > uint64_t(int64_t{radius} * radius)) continue;
+            RoadPick& pick = out[count++];
+            pick.entry = &entry;
+            pick.hit = NearRoadHit{};
+            pick.hit.firstPoint = r.a;
+            pick.hit.lastPoint = r.b;
+            pick.hit.nearest = nearest;
+            pick.hit.query = at;
+            pick.hit.distance2 = d2;
+            pick.hit.segmentVector = ab;
+            pick.hit.segmentIndex = 1;
+            pick.hit.direction = r.direction;
+            pick.hit.offset = static_cast<uint32_t>(i + 1);
+        }
+        return count;
+    }
+    bool elementPoints(const RoadPick& pick, std::vector<MapPoint>& points) const override {
+        const Road& r = roads.at(pick.hit.offset - 1);
+        points = {r.a, r.b};
+        return true;
+    }
+    RoadInfo roadInfo(const RoadPick& pick) const override { return roads.at(pick.hit.offset - 1).info; }
+
+    std::vector<Road> roads;
+    MapEntry entry{nullptr};
+};
+
+class MotionModelTest : public ::testing::Test {
+protected:
+    // A fix `east` and `north` metres from the origin, driving at `speedMs`.
+    void setFix(double east, double north, float speedMs, int heading = 90, int accuracy = 10) {
+        const MapPoint p = metresFromOrigin(east, north);
+        fix.longitude = p.x;
+        fix.latitude = p.y;
+        fix.speedMs = speedMs;
+        fix.speedKmh = speedMs * 3.6f;
+        fix.heading = heading;
+        fix.horizontalAccuracy = accuracy;
+        fix.quality = GpsFix::kFix3D;
+    }
+    // One second of frames after a fix at the given place.
+    const MatchRecord& drive(MotionModel& model, double east, double north, float speedMs, int heading = 90,
+                             int accuracy = 10) {
+        setFix(east, north, speedMs, heading, accuracy);
+        model.advanceOnRoute(0, true);
+        for (int i = 0; i < 9; ++i) model.advanceOnRoute(100, false);
+        return model.advanceOnRoute(100, false);
+    }
+    uint32_t roadEast(double north, uint8_t code = 3, RoadInfo info = {}) {
+        return roads.add({metresFromOrigin(-2000, north), metresFromOrigin(2000, north), code, info});
+    }
+
+    FakeRoads roads;
+    GpsFix fix;
+};
+
+TEST_F(MotionModelTest, FirstFixIsMatchedAtOnce) {
+    roadEast(0);
+    MotionModel model(roads, fix);
+    setFix(0, 8, 10);
+    const MatchRecord& r = model.advanceOnRoute(0, true);
+    EXPECT_EQ(r.state, MatchRecord::kOnRoad);
+    EXPECT_EQ(r.candidate.hit.offset, 1u);
+    EXPECT_NEAR(metresBetween(r.position, metresFromOrigin(0, 0)), 0.0, 0.5);
+}
+
+TEST_F(MotionModelTest, FixFarOffEveryRoadIsFreeUnlessAccuracyUnknown) {
+    roadEast(0);
+    struct Case {
+        int accuracy;
+        int32_t state;
+    };
+    for (const Case c : {Case{10, MatchRecord::kFree}, Case{-1, MatchRecord::kOnRoad}}) {
+        MotionModel model(roads, fix);
+        EXPECT_EQ(drive(model, 0, 60, 10, 90, c.accuracy).state, c.state) << "accuracy " << c.accuracy;
+    }
+}
+
+TEST_F(MotionModelTest, WrongWayAgainstOneWayRoadStaysFree) {
+    roadEast(0, 1);  // one way towards the east
+    MotionModel model(roads, fix);
+    // Heading west on an east-bound one-way road: the direction rule frees it.
+    EXPECT_EQ(drive(model, 0, 3, 10, 270).state, MatchRecord::kFree);
+}
+
+TEST_F(MotionModelTest, ParallelRoadNeedsClearlyBetterScoreOrRepeatedFixes) {
+    // Fixes on a parallel, unconnected road: a small score gain switches only
+    // after the approach counter (1 fix to arm it, 10 to fill it); a gain of
+    // 0.5 or more after the switch counter's 5 fixes.
+    struct Case {
+        double north;
+        int fixes;
+    };
+    for (const Case c : {Case{20, 11}, Case{36, 5}}) {
+        FakeRoads pair;
+        pair.add({metresFromOrigin(-2000, 0), metresFromOrigin(2000, 0), 3, {}});
+        pair.add({metresFromOrigin(-2000, c.north), metresFromOrigin(2000, c.north), 3, {}});
+        MotionModel model(pair, fix);
+        ASSERT_EQ(drive(model, 0, 2, 10).candidate.hit.offset, 1u);
+        int fixes = 0;
+        while (drive(model, 10.0 * ++fixes, c.north, 10, 90, -1).candidate.hit.offset == 1u && fixes < 30) {}
+        EXPECT_EQ(fixes, c.fixes) << "parallel road " << c.north << " m away";
+    }
+}
+
+TEST_F(MotionModelTest, LeaveCounterFreesAfterFiveFixesAndJoiningIsAtOnce) {
+    roadEast(0);
+    MotionModel model(roads, fix);
+    drive(model, 0, 0, 10);
+    int fixes = 0;
+    while (drive(model, 10.0 * ++fixes, 60, 10).state == MatchRecord::kOnRoad && fixes < 20) {}
+    EXPECT_EQ(fixes, 5);
+    EXPECT_EQ(drive(model, 100, 2, 10).state, MatchRecord::kOnRoad);
+}
+
+TEST_F(MotionModelTest, VehicleBehindTheMatchCatchesUpInOneSecond) {
+    roadEast(0);
+    MotionModel model(roads, fix);
+    drive(model, 0, 0, 10);
+    const MapPoint start = model.record().position;
+    ASSERT_NEAR(metresBetween(start, metresFromOrigin(10, 0)), 0.0, 0.5);
+    // The new match lies 30 m ahead and the vehicle drives at 10 m/s.
+    setFix(40, 0, 10);
+    model.advanceOnRoute(0, true);
+    EXPECT_NEAR(model.startSpeed(), 70.0f, 1.0f);
+    EXPECT_NEAR(model.acceleration(), -60.0f, 1.0f);
+    for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);
+    EXPECT_NEAR(metresBetween(start, model.record().position), 40.0, 0.5);
+    // Then on at the GPS speed, also when the next fix is late.
+    for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);
+    EXPECT_NEAR(metresBetween(start, model.record().position), 50.0, 0.5);
+}
+
+TEST_F(MotionModelTest, TunnelKeepsTheVehicleMovingWithoutFixes) {
+    struct Case {
+        float speedMs;
+        int32_t limitKmh;
+        float expected;
+    };
+    const Case cases[] = {{8, 80, 22.22f}, {8, 30, 8.33f}, {8, 0, 13.8f}, {25, 80, 25.0f}};
+    for (const Case& c : cases) {
+        FakeRoads tunnel;
+        tunnel.add({metresFromOrigin(-2000, 0), metresFromOrigin(2000, 0), 3, RoadInfo{c.limitKmh, true}});
+        MotionModel model(tunnel, fix);
+        setFix(0, 0, c.speedMs);
+        model.advanceOnRoute(0, true);
+        for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);
+        ASSERT_TRUE(model.record().tunnel);
+        fix.quality = 0;
+        model.reset(true);
+        EXPECT_NEAR(model.startSpeed(), c.expected, 0.05f) << c.speedMs << " m/s, limit " << c.limitKmh;
+        const MapPoint before = model.record().position;
+        for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);
+        EXPECT_NEAR(metresBetween(before, model.record().position), c.expected, 0.5);
+    }
+}
+
+TEST_F(MotionModelTest, LostFixWithoutGuidanceDropsTheMatch) {
+    roadEast(0);
+    MotionModel model(roads, fix);
+    drive(model, 0, 0, 10);
+    model.reset(false);
+    EXPECT_EQ(model.record().state, MatchRecord::kNone);
+    EXPECT_EQ(drive(model, 10, 0, 10).state, MatchRecord::kOnRoad);
+}
+
+TEST_F(MotionModelTest, AdventureModeGlidesStraightToTheFix) {
+    MotionModel model(roads, fix);
+    setFix(0, 0, 0);
+    model.advanceFree(0, true);
+    for (int i = 0; i < 10; ++i) model.advanceFree(100, false);
+    setFix(20, 0, 0);
+    model.advanceFree(0, true);
+    for (int i = 0; i < 10; ++i) model.advanceFree(100, false);
+    EXPECT_NEAR(metresBetween(model.record().position, metresFromOrigin(20, 0)), 0.0, 0.5);
+    // The heading turns towards east smoothly, not at once.
+    EXPECT_GT(model.record().heading, 45.0f);
+    EXPECT_LT(model.record().heading, 90.0f);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,46 @@
+// Writes a model archive: a directory of 12-byte entries (id, offset from
+// the directory's start, size; little-endian) followed by the entries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvel::modelwriter {
+
+struct ArchiveEntry {
+    uint32_t id = 0;
+    std::string bytes;
+};
+
+// The archive's bytes, directory first.
+std::string buildModelArchive(const std::vector<ArchiveEntry>& entries);
+
+// A model file of one closed box (min and max corners in 16.16), lit with
+// outward normals and one material of the given diffuse colour (16.16 RGBA).
+// textureId 0 leaves it untextured; otherwise the faces get coordinates.
+std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int32_t diffuse[4], uint32_t textureId = 0);
+
+// One object record of a map's 3D-object section (model units, 16.16).
+struct ObjectRecord {
+    uint32_t id = 0;
+    int32_t position[3] = {0, 0, 0};
+    int32_t bounds[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // min, size, max
+    uint32_t levelEnds[3] = {0, 0, 0};
+};
+
+struct ObjectSection {
+    uint32_t version = 8;
+    std::string name;
+    std::string label;
+    float modelScale = 1.0f;
+    uint32_t maxHeight = 0;
+    std::vector<ObjectRecord> objects;
+    std::vector<ArchiveEntry> models;
+};
+
+// The section's bytes: header (magic 0xC0CA), object records, then the
+// model archive right after them.
+std::string buildObjectSection(const ObjectSection& section);
+
+}  // namespace korvel::modelwriter

@@ -1,0 +1,133 @@
+// uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]
+//
+// Shows a sample dialog on a dialog stack over an in-memory frame, with the
+// appearance scheme read from the given file, and writes the frame to a PNG.
+// Widgets under construction are added to SampleDialog to be looked at.
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogStack.h"
+#include "ui/UIDialog.h"
+#include "ui/lists/UIScheme.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvel;
+
+// The dialog stack over a frame in memory; nothing reaches a display.
+class MemorySurface : public DialogStack {
+public:
+    MemorySurface() : DialogStack("") {}
+    ~MemorySurface() override { destroyAll(); }
+    void recreateFrame() override {}
+    void allocateFrame() override {
+        pixels.assign(size_t(screenWidth()) * screenHeight(), 0);
+        frame = pixels.data();
+    }
+    void releaseFrame() override {
+        pixels.clear();
+        frame = nullptr;
+    }
+    void copyToScreen(const Rect*, bool) override {}
+    std::vector<uint16_t> pixels;
+};
+
+// A filled box in a scheme colour.
+class Swatch : public UIElement {
+public:
+    explicit Swatch(uint32_t colour) {
+        backgroundColour = colour;
+        setFlag(kFlagOpaque, true);
+    }
+};
+
+class SampleDialog : public UIDialog {
+public:
+    SampleDialog()
+        : header_(UIScheme::current().HeaderBackgroundToGradColor),
+          oddRow_(UIScheme::current().ListRowBackgroundOddColor),
+          evenRow_(UIScheme::current().ListRowBackgroundEvenColor),
+          selected_(UIScheme::current().ListRowSelectedColor) {
+        setFlag(kFlagOpaque, true);
+        for (UIElement* e : {&header_, &oddRow_, &evenRow_, &selected_}) addChild(e);
+    }
+    const char* getClassName() const override { return "SampleDialog"; }
+    void layout(const Rect& r, RasterCanvas& canvas) override {
+        UIDialog::layout(r, canvas);
+        const int row = std::max(canvas.iconSize, 1) + 8;
+        header_.setBounds(r.left, r.top, r.right, r.top + row - 1);
+        Swatch* rows[] = {&oddRow_, &evenRow_, &selected_};
+        for (int i = 0; i < 3; ++i)
+            rows[i]->setBounds(r.left, r.top + row * (i + 1), r.right, r.top + row * (i + 2) - 1);
+    }
+
+private:
+    Swatch header_, oddRow_, evenRow_, selected_;
+};
+
+bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(size_t(width) * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uint16_t p = pixels[size_t(y) * width + x];
+                // Widen each channel, repeating its top bits.
+                row[size_t(x) * 3] = png_byte(((p >> 11) << 3) | (p >> 13));
+                row[size_t(x) * 3 + 1] = png_byte((((p >> 5) & 0x3F) << 2) | ((p >> 9) & 0x3));
+                row[size_t(x) * 3 + 2] = png_byte(((p & 0x1F) << 3) | ((p >> 2) & 0x7));
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        return 2;
+    }
+    const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
+    const int height = argc >= 4 ? std::atoi(argv[3]) : 240;
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+        std::fprintf(stderr, "uishot: size out of range (1..4096)\n");
+        return 2;
+    }
+    if (argc == 5) {
+        UIScheme parsed;
+        if (!parsed.parse(argv[4])) {
+            std::fprintf(stderr, "uishot: %s was not read to its end; using what it gave\n", argv[4]);
+        }
+        UIScheme::publish(parsed);
+    }
+    MemorySurface surface;
+    surface.onScreenResized(width, height);
+    UIScheme::current().readDpi(&surface.canvas(), nullptr);
+    surface.show(new SampleDialog);
+    surface.flush();
+    if (!writePng(argv[1], surface.pixels, width, height)) {
+        std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
