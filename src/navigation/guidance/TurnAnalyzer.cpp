@@ -48,9 +48,13 @@ MapPoint scaled(MapPoint v) {
             static_cast<int32_t>(std::lround(v.y * kUnitLength / length))};
 }
 
-MapPoint reversed(MapPoint v) { return {-v.x, -v.y}; }
+MapPoint reversed(MapPoint v) {
+    return {-v.x, -v.y};
+}
 
-int64_t dotOf(MapPoint a, MapPoint b) { return int64_t{a.x} * b.x + int64_t{a.y} * b.y; }
+int64_t dotOf(MapPoint a, MapPoint b) {
+    return int64_t{a.x} * b.x + int64_t{a.y} * b.y;
+}
 
 // Whether b lies to the right of a. Collinear vectors that differ count as
 // right when a points east (or due south), equal vectors as left.
@@ -61,9 +65,13 @@ bool rightOf(MapPoint a, MapPoint b) {
     return a.x > 0 || (a.x == 0 && a.y < 0);
 }
 
-bool sameVector(MapPoint a, MapPoint b) { return a.x == b.x && a.y == b.y; }
+bool sameVector(MapPoint a, MapPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
 
-uint32_t elementOf(const LinkRecord& link) { return link.linkId & 0x7FFFFFFF; }
+uint32_t elementOf(const LinkRecord& link) {
+    return link.linkId & 0x7FFFFFFF;
+}
 
 // The direction of a segment's road leaving the node it starts at.
 MapPoint leavingDirection(const RouteSegment& s) {
@@ -84,7 +92,9 @@ uint32_t formOf(const RouteSegment& s, const LinkRecord& link) {
     return a ? a->linkKind(link) : 0;
 }
 
-uint32_t formOf(const RouteSegment& s) { return formOf(s, s.link); }
+uint32_t formOf(const RouteSegment& s) {
+    return formOf(s, s.link);
+}
 
 uint32_t levelOf(const RouteSegment& s, const LinkRecord& link) {
     const RoadAttributes* a = attributesOf(s);
@@ -101,7 +111,9 @@ bool sameStreet(const RouteSegment& s, uint32_t element) {
     return sameStreetName(s.map, s.elementId(), s.map, element);
 }
 
-bool leftHandTraffic(const RouteSegment& s) { return s.map && s.map->trafficSide(); }
+bool leftHandTraffic(const RouteSegment& s) {
+    return s.map && s.map->trafficSide();
+}
 
 uint32_t wordOf(uint8_t kind, uint8_t direction, uint8_t flags, uint8_t count) {
     return TurnCode{kind, direction, flags, count}.pack();
@@ -189,7 +201,9 @@ int64_t TurnAnalyzer::dot(int a, int b) const {
     return dotOf(a == in_ ? inVector_ : vectors_[a], b == in_ ? inVector_ : vectors_[b]);
 }
 
-int64_t TurnAnalyzer::dotWithIn(MapPoint v) const { return dotOf(inVector_, v); }
+int64_t TurnAnalyzer::dotWithIn(MapPoint v) const {
+    return dotOf(inVector_, v);
+}
 
 TurnAnalyzer::Maneuver TurnAnalyzer::analyzeJunction(RouteSegment& s) {
     RouteSegment* t = s.next;
