@@ -1,114 +1,8 @@
-// Junctions drawn as text (nodes are letters on a grid of 111 m cells, north
-// up), written as real maps, and the maneuvers the turn analysis finds on a
-// route through them.
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "../routing/RoutingFixture.h"
-#include "mapdata/MapEntry.h"
-#include "mapdata/RoadGraphSection.h"
-#include "navigation/guidance/ManeuverNames.h"
-#include "navigation/guidance/TurnCode.h"
-#include "navigation/routing/Route.h"
-#include "navigation/routing/RouteAnalysis.h"
+// The maneuvers the turn analysis finds on routes through drawn junctions.
+#include "GuidanceScenario.h"
 
 namespace korvel::test {
 namespace {
-
-constexpr uint32_t kRoundabout = 1;
-constexpr uint32_t kLinkRoad = 2;
-constexpr uint32_t kMotorwayForm = 3;
-
-// A way through the letters in order; one road per pair of neighbours.
-struct Way {
-    Way(std::string n, std::string street = "", uint32_t form = 0, bool oneWay = false, uint8_t roadLevel = 3)
-        : nodes(std::move(n)), name(std::move(street)), kind(form), oneway(oneWay), level(roadLevel) {}
-    std::string nodes;
-    std::string name;
-    uint32_t kind;
-    bool oneway;
-    uint8_t level;
-};
-
-class Scenario {
-public:
-    Scenario(const std::string& drawing, const std::vector<Way>& ways, bool leftHand = false) {
-        std::istringstream lines(drawing);
-        std::string line;
-        for (int row = 0; std::getline(lines, line); ++row) {
-            for (size_t column = 0; column < line.size(); ++column) {
-                if (std::isalpha(static_cast<unsigned char>(line[column])))
-                    nodes_[line[column]] = map_.addNode(static_cast<int>(column), -row);
-            }
-        }
-        for (const Way& way : ways) {
-            for (size_t i = 0; i + 1 < way.nodes.size(); ++i) {
-                TestRoad road;
-                road.from = nodes_.at(way.nodes[i]);
-                road.to = nodes_.at(way.nodes[i + 1]);
-                road.kind = way.kind;
-                road.access = way.oneway ? 1 : 3;
-                road.level = way.level;
-                road.name = way.name;
-                roads_.push_back({road.from, road.to});
-                map_.addRoad(road);
-            }
-        }
-        map_.leftHandTraffic = leftHand;
-        EXPECT_TRUE(map_.write(maps_.mapPath("scenario.map")));
-        EXPECT_EQ(maps_.scan(), 1);
-    }
-
-    // The route along the letters, analysed as the route finder does it.
-    std::unique_ptr<Route> route(const std::string& path) {
-        auto route = std::make_unique<Route>();
-        const MapEntry& entry = *maps_.entry(0);
-        for (size_t i = 0; i + 1 < path.size(); ++i) {
-            const uint32_t from = nodes_.at(path[i]), to = nodes_.at(path[i + 1]);
-            uint32_t road = 0;
-            while (road < roads_.size() && !(roads_[road] == std::pair{from, to} || roads_[road] == std::pair{to, from}))
-                ++road;
-            EXPECT_LT(road, roads_.size()) << "no road " << path[i] << path[i + 1];
-            LinkList links;
-            EXPECT_TRUE(entry.routeGraph->readNode(to, links));
-            RouteSegment s;
-            s.startNode = from;
-            s.node = to;
-            s.map = entry.mapFile.get();
-            s.entry = &entry;
-            s.linkIndex = static_cast<uint8_t>(map_.linkIndex(to, road));
-            s.link = links.links[s.linkIndex].link;
-            route->pushBack(std::move(s));
-        }
-        EXPECT_TRUE(analyzeRoute(*route, RouteRequest{}, nullptr));
-        return route;
-    }
-
-    // "B turn_left" for every segment that ends its step (the destination
-    // step excluded), with the letter of the node it ends at.
-    std::vector<std::string> maneuvers(const std::string& path) {
-        auto r = route(path);
-        std::vector<std::string> out;
-        size_t i = 1;
-        for (const RouteSegment* s = r->head(); s; s = s->next, ++i) {
-            const TurnCode code = TurnCode::unpack(s->maneuver);
-            if (code.kind == ManeuverKind::Destination || s->distanceToManeuver != s->lengthMetres) continue;
-            out.push_back(std::string(1, path[i]) + " " + maneuverName(s->maneuver, ManeuverPhrase{}));
-        }
-        return out;
-    }
-
-private:
-    TestMaps maps_;
-    TestMap map_;
-    std::map<char, uint32_t> nodes_;
-    std::vector<std::pair<uint32_t, uint32_t>> roads_;
-};
 
 using Names = std::vector<std::string>;
 
@@ -125,9 +19,10 @@ TEST(TurnScenario, CrossroadsTurnsAndStraightOn) {
 }
 
 TEST(TurnScenario, ABendOfTwoRoadsIsNeverAManeuver) {
-    Scenario s("A   B\n"
-               "  C\n",
-               {{"ABC"}});
+    Scenario s(
+        "A   B\n"
+        "  C\n",
+        {{"ABC"}});
     EXPECT_EQ(s.maneuvers("ABC"), Names{});
     auto route = s.route("ABC");
     // The whole route is the way to the destination, counted down.
@@ -202,10 +97,11 @@ TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
 }
 
 TEST(TurnScenario, ForksKeepLeftAndRight) {
-    Scenario s("        C\n"
-               "A   B\n"
-               "        D\n",
-               {{"AB"}, {"BC"}, {"BD"}});
+    Scenario s(
+        "        C\n"
+        "A   B\n"
+        "        D\n",
+        {{"AB"}, {"BC"}, {"BD"}});
     EXPECT_EQ(s.maneuvers("ABC"), (Names{"B keep_left"}));
     EXPECT_EQ(s.maneuvers("ABD"), (Names{"B keep_right"}));
 }
@@ -213,10 +109,11 @@ TEST(TurnScenario, ForksKeepLeftAndRight) {
 TEST(TurnScenario, SideRoadsBeforeATurnAreCounted) {
     // Side roads to the left at B, C and D, the turn to the left at E; one
     // to the right at C does not count.
-    Scenario s(" KLMF\n"
-               "ABCDEG\n"
-               "  R\n",
-               {{"ABCDEG", "High"}, {"BK"}, {"CL"}, {"DM"}, {"EF", "Hill"}, {"CR"}});
+    Scenario s(
+        " KLMF\n"
+        "ABCDEG\n"
+        "  R\n",
+        {{"ABCDEG", "High"}, {"BK"}, {"CL"}, {"DM"}, {"EF", "Hill"}, {"CR"}});
     auto route = s.route("ABCDEF");
     std::vector<int> counts;
     for (const RouteSegment* r = route->head(); r != route->tail(); r = r->next)
@@ -266,9 +163,14 @@ TEST(ManeuverNames, NamesOfTurnCodes) {
 
 TEST(ManeuverNames, InstructionClasses) {
     const std::pair<TurnCode, const char*> cases[] = {
-        {{1, 2, 2, 1}, "keep"},         {{1, 2, 3, 1}, "keep"},         {{1, 1, 1, 1}, "sharp"},
-        {{1, 1, 0, 1}, "turn"},         {{2, 4, 0, 2}, "cross_roundabout"}, {{3, 4, 0, 2}, "take_%d_exit"},
-        {{5, 1, 4, 1}, "uturn_ahead"},  {{6, 0, 0, 0}, "reach_destination"},
+        {{1, 2, 2, 1}, "keep"},
+        {{1, 2, 3, 1}, "keep"},
+        {{1, 1, 1, 1}, "sharp"},
+        {{1, 1, 0, 1}, "turn"},
+        {{2, 4, 0, 2}, "cross_roundabout"},
+        {{3, 4, 0, 2}, "take_%d_exit"},
+        {{5, 1, 4, 1}, "uturn_ahead"},
+        {{6, 0, 0, 0}, "reach_destination"},
     };
     for (const auto& [code, name] : cases) EXPECT_STREQ(maneuverSideName(code.pack()), name);
     EXPECT_EQ(maneuverSideName(TurnCode{2, 5, 0, 0}.pack()), nullptr);
