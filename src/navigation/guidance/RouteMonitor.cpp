@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
@@ -73,6 +75,20 @@ std::string decodedName(const RouteSegment& s) {
     if (!s.map || s.map->decodeName(s.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
         name.clear();
     return name;
+}
+
+// The local clock time `seconds` from now ("14:05", or "2:05 PM").
+std::string arrivalClock(int32_t seconds, bool twelveHours) {
+    const std::time_t at = std::time(nullptr) + seconds;
+    std::tm local{};
+    if (!localtime_r(&at, &local)) return {};
+    char text[16];
+    if (twelveHours)
+        std::snprintf(text, sizeof text, "%d:%02d %s", (local.tm_hour + 11) % 12 + 1, local.tm_min,
+                      local.tm_hour < 12 ? "AM" : "PM");
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+    return text;
 }
 
 // The point where the segment's road starts in travel direction.
@@ -471,7 +487,9 @@ void RouteMonitor::directStep() {
         info_.currentRoadName = fix.quality < 2 ? safeFormat("%s", {getString(kTextNoFix, kTextTable)})
                                                 : safeFormat("%s...", {getString(kTextWaiting, kTextTable)});
     } else if (clockRefresh_) {
-        info_.currentRoadName = safeFormat("%s +%d s", {getString(kTextArrival, kTextTable), timeToDestination_});
+        const bool twelveHours = host_.settingString("TimeFormat") == "12h";
+        info_.currentRoadName = safeFormat(
+            "%s %s", {getString(kTextArrival, kTextTable), arrivalClock(timeToDestination_, twelveHours)});
     }
     host_.updateGuidanceInfo(info_, clockRefresh_);
     clockRefresh_ = false;
