@@ -214,6 +214,10 @@ void RouteMonitor::storeDestination(bool clear) {
 
 void RouteMonitor::finishGuidance(bool continueItinerary) {
     state_ = 0;
+    // The route may be freed once guidance ended: keep no pointer into it.
+    route_ = nullptr;
+    current_ = maneuver_ = restart_ = following_ = nullptr;
+    event_ = {};
     storeDestination(true);
     host_.resetRotation();
     if (continueItinerary)
@@ -488,8 +492,8 @@ void RouteMonitor::directStep() {
                                                 : safeFormat("%s...", {getString(kTextWaiting, kTextTable)});
     } else if (clockRefresh_) {
         const bool twelveHours = host_.settingString("TimeFormat") == "12h";
-        info_.currentRoadName = safeFormat(
-            "%s %s", {getString(kTextArrival, kTextTable), arrivalClock(timeToDestination_, twelveHours)});
+        info_.currentRoadName =
+            safeFormat("%s %s", {getString(kTextArrival, kTextTable), arrivalClock(timeToDestination_, twelveHours)});
     }
     host_.updateGuidanceInfo(info_, clockRefresh_);
     clockRefresh_ = false;

@@ -73,7 +73,9 @@ public:
     static constexpr double kSpeedMs = 13.9;
 
     const MapEntry& entry() const { return *maps_.entry(0); }
-    MapPoint at(char node) const { return map_.position(nodes_.at(node)); }
+    MapRegistry& registry() { return maps_.registry(); }
+    uint32_t node(char letter) const { return nodes_.at(letter); }
+    MapPoint at(char letter) const { return map_.position(nodes_.at(letter)); }
 
     // The route along the letters, analysed as the route finder does it.
     std::unique_ptr<Route> route(const std::string& path) {

@@ -6,6 +6,7 @@
 #include "GuidanceFakes.h"
 #include "GuidanceScenario.h"
 #include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteListener.h"
 
 namespace korvel::test {
@@ -56,6 +57,11 @@ protected:
     RecordingVoice voice;
     RouteMonitor monitor{host, voice, nullptr};
 };
+
+const char* const kCrossroadsForReroute =
+    "    C\n"
+    "A   B   D   F\n"
+    "    E\n";
 
 MapPoint between(MapPoint a, MapPoint b) {
     return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
@@ -215,6 +221,53 @@ TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     host.gps.position = to;
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
+}
+
+// The monitor following the route finder's route: leaving it hands over to
+// the finder's re-route, whose new route the monitor then follows.
+TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
+    Scenario scenario(kCrossroadsForReroute, {{"ABDF", "Main"}, {"CBE", "Cross"}});
+    struct Host : FakeGuidanceHost {
+        void recalculate() override {
+            FakeGuidanceHost::recalculate();
+            finder->recalculate();
+        }
+        RouteFinder* finder = nullptr;
+    } host;
+    RecordingVoice voice;
+    RouteMonitor monitor(host, voice, nullptr);
+    RecordingHost routing;
+    routing.fixInfo.quality = 3;
+    RouteFinder finder(scenario.registry(), routing, &monitor);
+    host.finder = &finder;
+    auto settle = [&] {
+        ASSERT_TRUE(finder.waitForWorker(30000));
+        finder.onPositionUpdate(100, routing.fixInfo);
+    };
+
+    finder.setOrigin(pickAtNode(scenario.entry(), scenario.node('A')));
+    finder.setDestinationRoad(pickAtNode(scenario.entry(), scenario.node('C')));
+    ASSERT_EQ(finder.computeRoute(false), 0u);
+    settle();
+    ASSERT_NE(finder.currentRoute(), nullptr);
+    EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
+    const Route* first = finder.currentRoute();
+
+    // The vehicle went straight on at B towards D, at 60 km/h.
+    host.gps = {3, 3, 60, 90, scenario.at('D'), 0};
+    host.hasMatch = true;
+    host.matched.state = MatchRecord::kOnRoad;
+    host.matched.position = scenario.at('D');
+    host.matched.routeSegment = nullptr;
+    routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
+    for (int tick = 0; tick < 5; ++tick) finder.onPositionUpdate(1000, routing.fixInfo);
+    EXPECT_EQ(host.recalculations, 1);
+    EXPECT_TRUE(finder.reroutePending);
+    settle();
+    ASSERT_NE(finder.currentRoute(), nullptr);
+    EXPECT_NE(finder.currentRoute(), first);
+    EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
+    EXPECT_EQ(monitor.currentSegment(), finder.currentRoute()->head());
 }
 
 }  // namespace
