@@ -96,6 +96,16 @@ TEST(TurnScenario, MotorwayExitAndTheMotorwayGoingOn) {
     EXPECT_EQ(through->head()->maneuverKind(), ManeuverKind::Destination);
 }
 
+TEST(TurnScenario, AMotorwaySplittingInTwoIsNoManeuverButFlagged) {
+    Scenario s(
+        "        C\n"
+        "A   B\n"
+        "        D\n",
+        {{"AB", "", kMotorwayForm, true, 0}, {"BC", "", kMotorwayForm, true, 0}, {"BD", "", kMotorwayForm, true, 0}});
+    EXPECT_EQ(s.maneuvers("ABC"), Names{});
+    EXPECT_TRUE(s.route("ABC")->head()->flags & SegmentFlags::MotorwayContinues);
+}
+
 TEST(TurnScenario, ForksKeepLeftAndRight) {
     Scenario s(
         "        C\n"
