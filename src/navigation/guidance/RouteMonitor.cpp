@@ -195,7 +195,7 @@ void RouteMonitor::startDirectGuidance(MapPoint origin, MapPoint destination) {
 void RouteMonitor::simulateDirect(MapPoint origin, MapPoint destination) {
     startDirect(origin, destination);
     state_ = MonitorState::Simulation | MonitorState::Waiting | MonitorState::Direct;
-    setSpeedKmh(50);
+    speedKmh_ = 50;
     speedMs_ = kSimulationSpeedMs;
     remaining_ = static_cast<int32_t>(geoDistance(origin.x, origin.y, destination.x, destination.y) * 1000.0f);
     timeToDestination_ = kUnknownTime;
@@ -515,7 +515,10 @@ void RouteMonitor::simulateDirectStep(uint32_t elapsedMs, bool tick) {
     bearing_ = geoBearing(directPosition_.x, directPosition_.y, directDestination_.x, directDestination_.y);
     const float step = static_cast<float>(elapsedMs) * speedMs_ * 0.001f * 5.399568f;
     const double radians = bearing_ * kPi / 180.0;
-    directPosition_.x += static_cast<int32_t>(std::sin(radians) * step);
+    // A unit of longitude is shorter than one of latitude by the cosine of
+    // the latitude: east-west steps take more of them.
+    const double eastScale = 1024.0 / latitudeCosFactor(directPosition_.y);
+    directPosition_.x += static_cast<int32_t>(std::sin(radians) * step * eastScale);
     directPosition_.y += static_cast<int32_t>(std::cos(radians) * step);
     position_ = directPosition_;
     if (tick) {

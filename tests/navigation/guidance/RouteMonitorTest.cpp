@@ -212,6 +212,10 @@ TEST_F(CloseManeuversTest, AManeuverRightBehindIsSaidWithTheNext) {
 TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     const MapPoint from = scenario.at('A'), to = scenario.at('D');
     monitor.startDirectGuidance(from, to);
+    // Without a fix nothing is known yet, and nothing has arrived.
+    setFix(0, 0, 0);
+    monitor.update(1000);
+    EXPECT_EQ(host.arrivals, 0);
     setFix(3, 40);
     host.gps.position = between(from, to);
     monitor.update(1000);
@@ -221,6 +225,26 @@ TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     host.gps.position = to;
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
+}
+
+TEST_F(RouteMonitorTest, SimulatedDirectGuidanceDrivesStraightThere) {
+    const MapPoint from = scenario.at('A'), to = scenario.at('D');
+    monitor.simulateDirect(from, to);
+    // It waits for the start.
+    monitor.update(500);
+    EXPECT_TRUE(host.positions.empty());
+    monitor.startSimulation();
+    int updates = 0;
+    while (monitor.stateFlags() != 0 && updates < 2000) {
+        monitor.update(500);
+        ++updates;
+    }
+    EXPECT_EQ(host.arrivals, 1);
+    // About 3.3 km at 50 km/h, two updates a second.
+    const float metres = geoDistance(from.x, from.y, to.x, to.y) * 1000.0f;
+    EXPECT_NEAR(updates, metres / RouteMonitor::kSimulationSpeedMs * 2, 10);
+    const MapPoint last = host.positions.back();
+    EXPECT_LT(geoDistance(last.x, last.y, to.x, to.y) * 1000.0f, 20.0f);
 }
 
 // The monitor following the route finder's route: leaving it hands over to
