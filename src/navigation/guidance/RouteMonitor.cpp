@@ -35,11 +35,6 @@ constexpr int kTextNoFix = 113;
 constexpr int kTextArrival = 376;
 constexpr int kTextWaiting = 377;
 constexpr double kPi = 3.14159265358979323846;
-// Road forms carried as link kinds.
-constexpr uint32_t kFormRoundabout = 1;
-constexpr uint32_t kFormLinkRoad = 2;
-constexpr uint32_t kFormMotorway = 3;
-
 bool isUnset(MapPoint p) {
     return p.x == kUnsetCoordinate || p.y == kUnsetCoordinate;
 }
@@ -594,10 +589,11 @@ bool RouteMonitor::updateRoadNames() {
             while (next && next->maneuverKind() == ManeuverKind::UTurn) next = next->next;
         } else if (code.direction == ManeuverDirection::Roundabout) {
             next = maneuver_->next;
-            while (next && (formOf(*next) == kFormRoundabout || formOf(*next) == kFormLinkRoad)) next = next->next;
+            while (next && (formOf(*next) == RoadForm::Roundabout || formOf(*next) == RoadForm::LinkRoad))
+                next = next->next;
         } else {
             next = maneuver_->next;
-            while (next && (next->distanceToManeuver == 0 || formOf(*next) == kFormLinkRoad)) next = next->next;
+            while (next && (next->distanceToManeuver == 0 || formOf(*next) == RoadForm::LinkRoad)) next = next->next;
         }
     }
     if (!next) {
@@ -644,7 +640,7 @@ bool RouteMonitor::announce(bool force) {
     state.following = following_;
     state.distanceToManeuver = distanceToManeuver_;
     state.speedMs = speedMs_;
-    state.onMotorway = formOf(*current_) == kFormMotorway;
+    state.onMotorway = formOf(*current_) == RoadForm::Motorway;
     state.currentRoadName = info_.currentRoadName;
     state.nextRoadName = info_.nextRoadName;
     state.announcedBefore = announced_;

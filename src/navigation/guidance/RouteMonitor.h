@@ -23,15 +23,15 @@ class MapFile;
 class Route;
 class VoiceInstructions;
 
-// Bits of RouteMonitor::stateFlags beyond those the route finder reads.
+// Bits of RouteMonitor::stateFlags; the route finder reads three of them.
 namespace MonitorState {
-inline constexpr uint8_t Simulation = 0x1;
+inline constexpr uint8_t Simulation = GuidanceState::Simulating;
 inline constexpr uint8_t Recalculating = 0x2;
 inline constexpr uint8_t OnRoute = 0x4;
 inline constexpr uint8_t Replaced = 0x8;
-inline constexpr uint8_t Waiting = 0x10;
+inline constexpr uint8_t Waiting = GuidanceState::WaitingToStart;
 inline constexpr uint8_t Stopped = 0x20;
-inline constexpr uint8_t Direct = 0x40;
+inline constexpr uint8_t Direct = GuidanceState::Direct;
 }  // namespace MonitorState
 
 // The parameter of the guidance-instruction route event.

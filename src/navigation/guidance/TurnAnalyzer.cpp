@@ -26,11 +26,6 @@ constexpr int64_t kWithin11 = 16468971;
 constexpr int64_t kBeyond120 = -8388607;
 constexpr int64_t kBeyond160 = -15765381;
 
-// Road forms carried as link kinds.
-constexpr uint32_t kFormRoundabout = 1;
-constexpr uint32_t kFormLinkRoad = 2;
-constexpr uint32_t kFormMotorway = 3;
-
 // Routing levels from this one on are service roads and the like, which
 // never count as a side road before a turn.
 constexpr uint32_t kMinorLevel = 4;
@@ -210,13 +205,13 @@ TurnAnalyzer::Maneuver TurnAnalyzer::analyzeJunction(RouteSegment& s) {
     if (!t || !readJunction(s, *t)) return {};
     if (const Maneuver m = uTurn(s, *t); m.code) return m;
     // Inside a roundabout nothing new starts.
-    if (formOf(s) == kFormRoundabout) return {};
-    if (formOf(*t) == kFormRoundabout) return roundabout(*t);
+    if (formOf(s) == RoadForm::Roundabout) return {};
+    if (formOf(*t) == RoadForm::Roundabout) return roundabout(*t);
     int competitor = 0;
     for (int b = 0; b < junction_.count && competitor == 0; ++b)
         if (b != in_ && b != out_) competitor = competitorClass(s, *t, b);
     if (competitor == 0) return {};
-    if (formOf(s) == kFormMotorway && formOf(*t) == kFormMotorway && competitor != 1 && competitor != 4) {
+    if (formOf(s) == RoadForm::Motorway && formOf(*t) == RoadForm::Motorway && competitor != 1 && competitor != 4) {
         s.flags |= SegmentFlags::MotorwayContinues;
         return {};
     }
@@ -242,13 +237,13 @@ TurnAnalyzer::Maneuver TurnAnalyzer::roundabout(RouteSegment& t) const {
     std::vector<Passed> ring;
     uint32_t exits = 0;
     RouteSegment* r = &t;
-    for (; r && formOf(*r) == kFormRoundabout; r = r->next) {
+    for (; r && formOf(*r) == RoadForm::Roundabout; r = r->next) {
         ring.push_back({r, exits});
         LinkList links;
         if (!readNodeAtEnd(*r, links)) continue;
         for (int i = 0; i < links.count; ++i) {
             const LinkRecord& link = links.links[i].link;
-            if (formOf(*r, link) != kFormRoundabout && drivableFromNode(*r, link)) ++exits;
+            if (formOf(*r, link) != RoadForm::Roundabout && drivableFromNode(*r, link)) ++exits;
         }
     }
     if (!r) {
@@ -318,7 +313,7 @@ int TurnAnalyzer::competitorClass(const RouteSegment& s, const RouteSegment& t, 
     const uint32_t majorLevel = std::max(levelOf(s, s.link), levelOf(t, t.link));
     const bool minorBranch = levelOf(s, branch) >= majorLevel + 2;
     const bool motorwayExit =
-        formOf(s) == kFormMotorway && formOf(s, branch) == kFormMotorway && formOf(t) == kFormLinkRoad;
+        formOf(s) == RoadForm::Motorway && formOf(s, branch) == RoadForm::Motorway && formOf(t) == RoadForm::LinkRoad;
     if (d_ >= kWithin11) {
         if (e < kWithin45 || !drivable || onFarSide(s, t, b)) return 0;
         if (e < kWithin11 && !sameStreet(s, elementOf(branch))) return 0;
@@ -331,7 +326,7 @@ int TurnAnalyzer::competitorClass(const RouteSegment& s, const RouteSegment& t, 
             if (motorwayExit) return 5;
             return d_ >= kWithin30 || sameST ? 2 : 1;
         }
-        if (sameST || formOf(s) == kFormLinkRoad) return 0;
+        if (sameST || formOf(s) == RoadForm::LinkRoad) return 0;
         if (sameStreet(t, elementOf(branch))) return d_ >= kWithin30 ? 2 : 1;
         return 0;
     }

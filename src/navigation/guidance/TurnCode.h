@@ -32,6 +32,13 @@ inline constexpr uint8_t SayKeep = 0x8;
 inline constexpr uint8_t NearlyStraight = 0x10;
 }  // namespace ManeuverFlags
 
+// Road forms, as the maps carry them in the link kind.
+namespace RoadForm {
+inline constexpr uint32_t Roundabout = 1;
+inline constexpr uint32_t LinkRoad = 2;
+inline constexpr uint32_t Motorway = 3;
+}  // namespace RoadForm
+
 struct TurnCode {
     uint8_t kind = 0;
     uint8_t direction = 0;

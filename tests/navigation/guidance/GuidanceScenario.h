@@ -24,9 +24,9 @@
 
 namespace korvel::test {
 
-constexpr uint32_t kRoundabout = 1;
-constexpr uint32_t kLinkRoad = 2;
-constexpr uint32_t kMotorwayForm = 3;
+constexpr uint32_t kRoundabout = RoadForm::Roundabout;
+constexpr uint32_t kLinkRoad = RoadForm::LinkRoad;
+constexpr uint32_t kMotorwayForm = RoadForm::Motorway;
 
 // A way through the letters in order; one road per pair of neighbours.
 struct Way {
