@@ -12,7 +12,9 @@
 
 namespace korvel {
 
-TextLabel::TextLabel() : font(regularFace(uiPointsToPixels(kDefaultPoints))), colour(UIScheme::current().ListRowTextColor) {}
+TextLabel::TextLabel()
+    : font(regularFace(stackCanvas(), uiPointsToPixels(stackCanvas(), kDefaultPoints))),
+      colour(UIScheme::current().ListRowTextColor) {}
 
 TextLabel::~TextLabel() {
     if (parent_ != nullptr) {

@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kFallbackDpi = 120;
 
-Font* face(int pixelSize, bool bold, bool italic) {
-    RasterCanvas* canvas = stackCanvas();
+Font* face(RasterCanvas* canvas, int pixelSize, bool bold, bool italic) {
     if (canvas == nullptr || canvas->fontSet() == nullptr) {
         return nullptr;
     }
@@ -24,20 +23,20 @@ RasterCanvas* stackCanvas() {
     return stack != nullptr ? &stack->canvas() : nullptr;
 }
 
-Font* regularFace(int pixelSize) {
-    return face(pixelSize, false, false);
+Font* regularFace(RasterCanvas* canvas, int pixelSize) {
+    return face(canvas, pixelSize, false, false);
 }
 
-Font* boldFace(int pixelSize) {
-    return face(pixelSize, true, false);
+Font* boldFace(RasterCanvas* canvas, int pixelSize) {
+    return face(canvas, pixelSize, true, false);
 }
 
-Font* italicFace(int pixelSize) {
-    return face(pixelSize, false, true);
+Font* italicFace(RasterCanvas* canvas, int pixelSize) {
+    return face(canvas, pixelSize, false, true);
 }
 
-int uiPointsToPixels(int points) {
-    if (RasterCanvas* canvas = stackCanvas()) {
+int uiPointsToPixels(const RasterCanvas* canvas, int points) {
+    if (canvas != nullptr) {
         return canvas->pointsToPixels(points);
     }
     return int(double(points) * kFallbackDpi / 72 + 0.5);

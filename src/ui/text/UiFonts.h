@@ -1,6 +1,6 @@
-// The faces widgets draw their texts with: those of the dialog stack
-// canvas's font set, at a given pixel size. Null when there is no stack or
-// the set has no faces.
+// The faces widgets draw their texts with: those of a canvas's font set
+// (normally the dialog stack's canvas), at a given pixel size. Null when
+// there is no canvas or the set has no faces.
 #pragma once
 
 namespace korvel {
@@ -8,12 +8,13 @@ namespace korvel {
 class Font;
 class RasterCanvas;
 
+// The dialog stack's canvas; null while there is no stack.
 RasterCanvas* stackCanvas();
-Font* regularFace(int pixelSize);
+Font* regularFace(RasterCanvas* canvas, int pixelSize);
 // The regular face when the set has no bold or italic one.
-Font* boldFace(int pixelSize);
-Font* italicFace(int pixelSize);
-// Points at the stack canvas's DPI; at 120 DPI without a stack.
-int uiPointsToPixels(int points);
+Font* boldFace(RasterCanvas* canvas, int pixelSize);
+Font* italicFace(RasterCanvas* canvas, int pixelSize);
+// Points at the canvas's DPI; at 120 DPI without a canvas.
+int uiPointsToPixels(const RasterCanvas* canvas, int points);
 
 }  // namespace korvel
