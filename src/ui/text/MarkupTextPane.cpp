@@ -1,12 +1,12 @@
 #include "ui/text/MarkupTextPane.h"
 
-#include "core/text/TextFold.h"
 #include "core/text/TextShaper.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"
 #include "ui/text/UiFonts.h"
+#include "ui/text/Utf8Characters.h"
 
 #include <algorithm>
 #include <array>
@@ -23,16 +23,6 @@ int iconSizeFor(int fontSize) {
         if (step <= fontSize) size = step;
     }
     return size;
-}
-
-// Byte offsets of the character starts of a UTF-8 text; a lead byte of
-// four bytes counts as one character.
-std::vector<size_t> characterStarts(std::string_view text) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((uint8_t(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-    }
-    return starts;
 }
 
 std::string withoutControls(std::string_view text, std::string_view controls) {
@@ -343,7 +333,7 @@ void MarkupTextPane::layout() {
         }
         token.width = textWidth(token.text);
         line.width += token.width;
-        line.characters += utf8CharCount(token.text);
+        line.characters += characterCount(token.text);
         growExtent(ascent, descent);
         lineHasContent = true;
         if (token.truncated) {
