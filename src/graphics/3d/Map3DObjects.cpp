@@ -497,8 +497,8 @@ const Map3DLandmark* Map3DObjects::pickLandmark(int x, int y) {
         w = view_->width;
         h = view_->height;
     }
-    const int side = 2 * kPickHalfWindow;
-    auto windowStart = [side](int p, int size) {
+    constexpr int side = 2 * kPickHalfWindow;
+    auto windowStart = [](int p, int size) {
         int start = std::max(0, p - kPickHalfWindow);
         if (p + kPickHalfWindow > size) start = std::max(0, size - side);
         return start;
