@@ -2,7 +2,6 @@
 
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "graphics/text/Font.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -62,12 +61,8 @@ bool LineField::handleKey(int kind, int code) {
 }
 
 void LineField::paint(RasterCanvas& canvas) {
-    if (text.empty() || useUiFont(canvas, textPixels, false) == nullptr) return;
-    Font* font = canvas.currentFont();
-    font->horizontalCentring = 0;
-    canvas.setStrokeColor(0xFF000000);
-    canvas.drawText(text.c_str(), bounds_.left + 4, (bounds_.top + bounds_.bottom) / 2, true);
-    font->horizontalCentring = 1;
+    drawTextFrom(canvas, text.c_str(), bounds_.left + 4, (bounds_.top + bounds_.bottom) / 2, textPixels, 0xFF000000,
+                 false);
 }
 
 EditBox::EditBox() {

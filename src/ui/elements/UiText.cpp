@@ -28,6 +28,16 @@ void drawCentredText(RasterCanvas& canvas, const char* text, int x, int y, int p
     canvas.halo = savedHalo;
 }
 
+void drawTextFrom(RasterCanvas& canvas, const char* text, int x, int y, int pixelSize, uint32_t colour, bool bold) {
+    if (text == nullptr || *text == '\0') return;
+    Font* font = useUiFont(canvas, pixelSize, bold);
+    if (font == nullptr) return;
+    font->horizontalCentring = 0;
+    canvas.setStrokeColor(colour);
+    canvas.drawText(text, x, y, true);
+    font->horizontalCentring = 1;
+}
+
 void appendEscapedMarkup(std::string_view text, std::string& out) {
     for (char c : text) {
         switch (c) {

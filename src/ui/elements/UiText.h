@@ -21,6 +21,9 @@ Font* useUiFont(RasterCanvas& canvas, int pixelSize, bool bold);
 void drawCentredText(RasterCanvas& canvas, const char* text, int x, int y, int pixelSize, uint32_t colour, bool bold,
                      bool halo = false);
 
+// Draws text starting at x, centred vertically on y.
+void drawTextFrom(RasterCanvas& canvas, const char* text, int x, int y, int pixelSize, uint32_t colour, bool bold);
+
 // Writes a data text into markup with "<", ">" and "&" escaped, so that
 // names from maps or users are shown as written.
 void appendEscapedMarkup(std::string_view text, std::string& out);
