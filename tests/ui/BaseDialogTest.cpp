@@ -238,6 +238,8 @@ TEST_F(BaseDialogTest, EditStyleTypesIntoTheFieldAndReportsTheText) {
     TestDialog* dialog = showOn(screen, &kSettingsDescriptor, BaseDialog::kStyleEdit);
     EXPECT_TRUE(dialog->editBox.isVisible());
     EXPECT_FALSE(dialog->headerBar.isVisible());
+    const Rect field = dialog->editBox.field.bounds();
+    EXPECT_EQ(screen.pixel(field.left + 1, (field.top + field.bottom) / 2), 0xFFFF);  // the field is painted
     for (int key : {int('a'), 0xE9, int('b')}) {
         screen.onKeyDown(key, true, 0);
         screen.onKeyUp(key, true, 0);
