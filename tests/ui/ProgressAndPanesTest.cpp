@@ -100,25 +100,25 @@ TEST_F(ProgressAndPanesTest, LevelDragStaysWithinTheTrack) {
     PointerEvent event;
     event.element = &level;
     event.x = level.knob().x;
-    level.dragTo(kPointerPress, event);
+    level.hitTest(kPointerPress, event);
     event.x += 54;  // 54 x 100 / 107
-    level.dragTo(kPointerMove, event);
+    level.hitTest(kPointerMove, event);
     EXPECT_EQ(level.value, 50);
     event.x = 200;  // off the track: the drag ends
-    level.dragTo(kPointerMove, event);
+    level.hitTest(kPointerMove, event);
     EXPECT_FALSE(level.hasFlag(kFlagPressed));
     EXPECT_EQ(level.value, 50);
     event.x = 20;
-    level.dragTo(kPointerMove, event);
+    level.hitTest(kPointerMove, event);
     EXPECT_EQ(level.value, 50);
 
     // A drag beyond the start never stores a negative value.
-    level.dragTo(kPointerPress, event);
+    level.hitTest(kPointerPress, event);
     event.x = 7;
-    level.dragTo(kPointerMove, event);
+    level.hitTest(kPointerMove, event);
     EXPECT_GE(level.value, 0);
     event.element = nullptr;
-    level.dragTo(kPointerRelease, event);
+    level.hitTest(kPointerRelease, event);
     EXPECT_TRUE(level.hasFlag(kFlagPressed));  // not this bar's event
 }
 
