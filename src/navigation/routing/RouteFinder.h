@@ -20,6 +20,7 @@
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
+#include "navigation/traffic/TrafficControl.h"
 
 namespace korvel {
 
@@ -77,6 +78,9 @@ public:
     const RouteFinderThread& worker() const { return *worker_; }
     RouteFinderThread& worker() { return *worker_; }
     const RoutingMaps& maps() const { return maps_; }
+    // Traffic events, blocked roads and the road-block actions.
+    TrafficControl& traffic() { return *traffic_; }
+    const TrafficControl& traffic() const { return *traffic_; }
     const MapRect& routeBounds() const { return routeBounds_; }
     // Why the last computation failed, as the worker said.
     const std::string& lastFailure() const { return lastFailure_; }
@@ -91,6 +95,8 @@ public:
     uint32_t originalDistance = 0;
 
 private:
+    friend class TrafficControl;
+
     uint32_t validate(bool reroute);
     void fillRequest();
     void chooseMode(bool reroute);
@@ -115,6 +121,7 @@ private:
     RouteRequest request_;
     const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
+    std::unique_ptr<TrafficControl> traffic_;
 };
 
 }  // namespace korvel
