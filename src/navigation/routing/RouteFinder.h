@@ -40,6 +40,8 @@ public:
 
     int setOrigin(const RoadPick& pick, std::string name = {});
     int setDestinationRoad(const RoadPick& pick, std::string name = {});
+    // The destination copied from an endpoint (a waypoint).
+    void assignDestination(const RouteEndpoint& endpoint) { destination_ = endpoint; }
     bool setOriginFromPosition();
     // Direct guidance to a point without a route.
     void setDestination(MapPoint target);
