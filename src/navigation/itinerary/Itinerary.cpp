@@ -1,15 +1,37 @@
 #include "navigation/itinerary/Itinerary.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "core/events/AppEvents.h"
+#include "core/text/DistanceText.h"
 #include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/RouteFinder.h"
 #include "storage/DBManager.h"
 
 namespace korvel {
 
+namespace {
+
+bool onMaps(const Waypoint& w) {
+    return w.mapEntry != nullptr;
+}
+
+}  // namespace
+
+Itinerary::Itinerary(RouteFinder& finder, ItineraryHost& host, DBManager& database)
+    : finder_(finder), host_(host), db_(database) {
+    finder_.setPreviewLegHandler([this] { onLegComputed(); });
+}
+
+Itinerary::~Itinerary() {
+    finder_.setPreviewLegHandler(nullptr);
+}
 
 void Itinerary::clear() {
     name_.clear();
@@ -22,24 +44,12 @@ void Itinerary::clear() {
     bounds_ = MapRect{};
 }
 
-void Itinerary::extendBounds(MapPoint p) {
-    if (p.isUnset()) return;
-    if (bounds_.isUnset()) {
-        bounds_ = MapRect{p.x, p.y, p.x, p.y};
-        return;
-    }
-    bounds_.minX = std::min(bounds_.minX, p.x);
-    bounds_.minY = std::min(bounds_.minY, p.y);
-    bounds_.maxX = std::max(bounds_.maxX, p.x);
-    bounds_.maxY = std::max(bounds_.maxY, p.y);
-}
-
 int Itinerary::assign(std::string name, uint32_t id, std::vector<Waypoint> waypoints, int32_t startIndex) {
     clear();
     name_ = std::move(name);
     id_ = id;
     waypoints_ = std::move(waypoints);
-    for (const Waypoint& w : waypoints_) extendBounds(w.position);
+    for (const Waypoint& w : waypoints_) bounds_.include(w.position);
     const int32_t count = static_cast<int32_t>(waypoints_.size());
     if (startIndex >= 0 && startIndex < count) {
         current_ = startIndex;
@@ -57,7 +67,7 @@ int Itinerary::addWaypoint(const RoadPick& pick, std::string name, uint32_t wayp
     Waypoint w = Waypoint::fromPick(pick, std::move(name));
     w.waypointId = waypointId;
     if (visited) w.markVisited(Waypoint::kVisitedMark);
-    extendBounds(w.position);
+    bounds_.include(w.position);
     waypoints_.push_back(std::move(w));
     state_ = ItineraryState::Ready;
     return ItineraryResult::Ok;
@@ -232,6 +242,161 @@ int Itinerary::collectPoints(std::vector<MapPoint>& points) const {
     if (waypoints_.empty()) return ItineraryResult::NothingToDo;
     for (const Waypoint& w : waypoints_) points.push_back(w.point(host_.adventureMode()));
     return ItineraryResult::Ok;
+}
+
+void Itinerary::addStraightLeg(int32_t startIndex, const Waypoint& to, uint32_t metres) {
+    legs_.push_back(LegPiece{startIndex, 0, nullptr, 0});
+    previewBounds_.include(to.position);
+    ++straightLegs_;
+    totalTime_ += static_cast<int32_t>(metres / kStraightSpeed);
+    totalLength_ += metres;
+}
+
+void Itinerary::dropPreview() {
+    preview_.reset();
+    legs_.clear();
+}
+
+int Itinerary::computePreview(std::string name, uint32_t id, std::vector<Waypoint> waypoints) {
+    {
+        std::lock_guard<std::recursive_mutex> hold(finder_.routeLock());
+        dropPreview();
+    }
+    const bool adventure = host_.adventureMode();
+    preview_ = std::make_unique<WaypointList>();
+    preview_->name = std::move(name);
+    preview_->id = id;
+    preview_->waypoints = std::move(waypoints);
+    totalLength_ = 0;
+    totalTime_ = 0;
+    straightLegs_ = 0;
+    previewBounds_ = MapRect{};
+    const std::vector<Waypoint>& list = preview_->waypoints;
+    uint32_t crowFly = 0;
+    int32_t legs = 0;
+    int32_t from = -1, to = -1;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const uint32_t d = RouteFinder::straightDistance(list[i - 1], list[i], adventure);
+        crowFly += d;
+        if (d <= kNearMetres) continue;
+        ++legs;
+        if (from >= 0) continue;
+        if (adventure || (onMaps(list[i - 1]) && onMaps(list[i]))) {
+            from = static_cast<int32_t>(i - 1);
+            to = static_cast<int32_t>(i);
+        } else {
+            addStraightLeg(static_cast<int32_t>(i - 1), list[i], d);
+        }
+    }
+    if (list.size() < 2) return ItineraryResult::NothingToDo;
+    legsToRoute_ = legs - straightLegs_;
+    legsRouted_ = 0;
+    if (adventure) {
+        previewStatus_ = PreviewStatus::Done;
+        totalLength_ = crowFly;
+        totalTime_ = -1;
+        preview_->state = PreviewState::Adventure;
+        for (const Waypoint& w : list) previewBounds_.include(w.position);
+        host_.postEvent(kEventItineraryChanged, 0);
+        return ItineraryResult::Ok;
+    }
+    if (from >= 0) {
+        preview_->current = to;
+        preview_->previous = from;
+        preview_->state = PreviewState::Computing;
+        previewStart_ = list[static_cast<size_t>(from)].roadPosition;
+        previewStatus_ = PreviewStatus::Computing;
+        computeNextLeg();
+        return ItineraryResult::Ok;
+    }
+    preview_->state = PreviewState::Complete;
+    previewStatus_ = PreviewStatus::Done;
+    host_.postEvent(kEventItineraryChanged, 0);
+    return ItineraryResult::Ok;
+}
+
+bool Itinerary::computeNextLeg() {
+    if (!preview_ || preview_->state != PreviewState::Computing) return false;
+    // The worker's request is written only while no computation runs.
+    if (finder_.worker().state() != SearchState::Idle || finder_.worker().isBusy()) return false;
+    const Waypoint& from = preview_->waypoints[static_cast<size_t>(preview_->previous)];
+    const Waypoint& to = preview_->waypoints[static_cast<size_t>(preview_->current)];
+    finder_.worker().setRequest(finder_.legRequest(from, to));
+    finder_.worker().start();
+    return true;
+}
+
+void Itinerary::onLegComputed() {
+    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock());
+    RouteFinderThread& worker = finder_.worker();
+    const bool cancelled = worker.state() == SearchState::Cancelled;
+    std::unique_ptr<Route> route = worker.takeResult();
+    worker.setState(SearchState::Idle);
+    if (!preview_ || cancelled || !route) {
+        if (cancelled) previewStatus_ = PreviewStatus::Cancelled;
+        dropPreview();
+        host_.postEvent(kEventItineraryChanged, 0);
+        return;
+    }
+    for (const RouteSegment* s = route->head(); s; s = s->next) {
+        const MapEntry* entry = s->entry;
+        const RoadAttributes* a = entry ? entry->roadAttributes.get() : nullptr;
+        legs_.push_back(LegPiece{preview_->current - 1, s->elementId(), entry,
+                                 static_cast<uint8_t>(a ? a->classCode(s->link) : 0)});
+        previewBounds_.include(s->bounds);
+        if (a && entry->routeGraph) {
+            totalLength_ += entry->routeGraph->linkLength(a->lengthCode(s->link)) & 0xFFFF;
+            totalTime_ += static_cast<int32_t>(entry->routeGraph->linkTime(a->timeCode(s->link)));
+        }
+    }
+    ++legsRouted_;
+    const std::vector<Waypoint>& list = preview_->waypoints;
+    int32_t from = preview_->current;
+    preview_->current = -1;
+    for (int32_t j = from + 1; j < static_cast<int32_t>(list.size()); ++j) {
+        const Waypoint& w = list[static_cast<size_t>(j)];
+        const uint32_t d = RouteFinder::straightDistance(list[static_cast<size_t>(from)], w, false);
+        if (d <= kNearMetres) continue;
+        if (onMaps(list[static_cast<size_t>(from)]) && onMaps(w)) {
+            preview_->previous = from;
+            preview_->current = j;
+            break;
+        }
+        addStraightLeg(j - 1, w, d);
+        from = j;
+    }
+    if (preview_->current < 0) {
+        preview_->state = PreviewState::Complete;
+        previewStatus_ = PreviewStatus::Done;
+        host_.postEvent(kEventItineraryChanged, 0);
+    } else {
+        host_.postEvent(kEventItineraryRouteUpdate, 0);
+    }
+}
+
+int Itinerary::discardPreview() {
+    if (!preview_ || preview_->waypoints.empty()) return ItineraryResult::NothingToDo;
+    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock());
+    if (preview_->state == PreviewState::Computing) finder_.worker().cancel();
+    dropPreview();
+    legsToRoute_ = 0;
+    legsRouted_ = 0;
+    return ItineraryResult::Ok;
+}
+
+std::string Itinerary::routeLengthAndTimeText() const {
+    return lengthAndTimeText(totalLength_, totalTime_, host_.distanceUnits());
+}
+
+std::string Itinerary::lengthAndTimeText(uint32_t metres, int32_t seconds, const std::string& distanceUnits) {
+    std::string text = formatDistanceByUnits(static_cast<float>(metres), 1, 0, distanceUnits) + " ";
+    char time[32];
+    if (seconds < 60) return text + "< 1 min";
+    if (seconds < 600)
+        std::snprintf(time, sizeof time, "%02d min", seconds / 60);
+    else
+        std::snprintf(time, sizeof time, "%02dh:%02dmin", seconds / 3600, seconds % 3600 / 60);
+    return text + time;
 }
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace korvel {
 
 class DBManager;
+class MapEntry;
 class RouteFinder;
 
 namespace ItineraryState {
@@ -23,6 +25,18 @@ inline constexpr int Saved = 1;
 inline constexpr int Navigating = 2;
 inline constexpr int Empty = 3;
 }  // namespace ItineraryState
+
+namespace PreviewState {
+inline constexpr int Complete = 4;
+inline constexpr int Computing = 5;
+inline constexpr int Adventure = 6;
+}  // namespace PreviewState
+
+namespace PreviewStatus {
+inline constexpr int Done = 0;
+inline constexpr int Computing = 12;
+inline constexpr int Cancelled = 14;
+}  // namespace PreviewStatus
 
 namespace ItineraryResult {
 inline constexpr int Ok = 0;
@@ -49,17 +63,45 @@ public:
     virtual void routeCalculation(uint32_t code) = 0;
     // Posts an application event to the main window.
     virtual void postEvent(int code, intptr_t parameter) = 0;
+    // The route options of a preview leg and the "DistanceUnits" setting.
+    virtual RouteOptions routeOptions() const { return {}; }
+    virtual std::string distanceUnits() const { return {}; }
+};
+
+// An itinerary being previewed: its waypoints, and the leg being routed
+// from waypoint `previous` to waypoint `current`.
+struct WaypointList {
+    std::vector<Waypoint> waypoints;
+    int32_t current = -1;
+    int32_t previous = -1;
+    std::string name;
+    uint32_t id = 0;
+    int state = ItineraryState::Empty;
+};
+
+// One piece of a previewed leg: a road link, or a straight line to a
+// waypoint off the maps (link id 0, no map).
+struct LegPiece {
+    int32_t startIndex = 0;
+    uint32_t linkId = 0;
+    const MapEntry* mapEntry = nullptr;
+    uint8_t roadClass = 0;
 };
 
 class Itinerary {
 public:
     // Waypoints within this many metres count as reached together.
     static constexpr uint32_t kNearMetres = 10;
+    // Metres a second of a straight leg.
+    static constexpr uint32_t kStraightSpeed = 13;
     // The text shown when the last waypoint is reached.
     static constexpr intptr_t kArrivedText = 396;
 
-    Itinerary(RouteFinder& finder, ItineraryHost& host, DBManager& database)
-        : finder_(finder), host_(host), db_(database) {}
+    // Registers as the route finder's handler of preview legs.
+    Itinerary(RouteFinder& finder, ItineraryHost& host, DBManager& database);
+    ~Itinerary();
+    Itinerary(const Itinerary&) = delete;
+    Itinerary& operator=(const Itinerary&) = delete;
 
     void clear();
     // Takes over a list; current = startIndex when valid, else the first
@@ -86,6 +128,30 @@ public:
     // One point per waypoint; 1 when empty.
     int collectPoints(std::vector<MapPoint>& points) const;
 
+    // The preview of a saved itinerary: its legs routed one after the other
+    // on the route finder's worker, straight where a waypoint is off the
+    // maps. 1 with fewer than two waypoints.
+    int computePreview(std::string name, uint32_t id, std::vector<Waypoint> waypoints);
+    // Hands the next leg to the worker; false while the worker is busy with
+    // another computation (the leg waits for the next call).
+    bool computeNextLeg();
+    // The worker finished a leg (called by the route finder).
+    void onLegComputed();
+    int discardPreview();
+    // "12.3 km 01h:02min" and the like, for the preview.
+    std::string routeLengthAndTimeText() const;
+    static std::string lengthAndTimeText(uint32_t metres, int32_t seconds, const std::string& distanceUnits);
+
+    const WaypointList* preview() const { return preview_.get(); }
+    const std::vector<LegPiece>& legs() const { return legs_; }
+    int previewStatus() const { return previewStatus_; }
+    uint32_t totalLength() const { return totalLength_; }
+    int32_t totalTime() const { return totalTime_; }
+    int32_t straightLegs() const { return straightLegs_; }
+    int32_t legsToRoute() const { return legsToRoute_; }
+    int32_t legsRouted() const { return legsRouted_; }
+    const MapRect& previewBounds() const { return previewBounds_; }
+
     const std::vector<Waypoint>& waypoints() const { return waypoints_; }
     int32_t current() const { return current_; }
     int32_t reached() const { return reached_; }
@@ -97,10 +163,11 @@ public:
 
 private:
     uint32_t metresTo(const Waypoint& w, MapPoint at) const;
-    void extendBounds(MapPoint p);
     // Routes to the current waypoint from the origin the route finder has.
     uint32_t routeToCurrent();
     void endIfNoneLeft();
+    void addStraightLeg(int32_t startIndex, const Waypoint& to, uint32_t metres);
+    void dropPreview();
 
     RouteFinder& finder_;
     ItineraryHost& host_;
@@ -113,6 +180,17 @@ private:
     uint32_t id_ = 0;
     int state_ = ItineraryState::Empty;
     MapRect bounds_;
+
+    std::unique_ptr<WaypointList> preview_;
+    std::vector<LegPiece> legs_;
+    int previewStatus_ = PreviewStatus::Computing;
+    int32_t legsToRoute_ = 0;
+    int32_t legsRouted_ = 0;
+    uint32_t totalLength_ = 0;
+    int32_t totalTime_ = 0;
+    MapPoint previewStart_;
+    MapRect previewBounds_;
+    int32_t straightLegs_ = 0;
 };
 
 }  // namespace korvel

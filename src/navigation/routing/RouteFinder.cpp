@@ -282,7 +282,29 @@ bool RouteFinder::uTurnAhead(const Route& route) const {
     return sum < 0;
 }
 
+RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const {
+    RouteRequest r;
+    r.straightDistance = static_cast<int32_t>(std::min<uint32_t>(straightDistance(from, to, false), 0x7FFFFFFF));
+    r.mode = static_cast<uint32_t>(r.straightDistance) >= kLongDistance ? SearchMode::LongDistance
+                                                                        : SearchMode::Bidirectional;
+    r.origin = searchEndpointOf(from);
+    r.destination = searchEndpointOf(to);
+    const RouteOptions options = host_.routeOptions();
+    r.fastest = options.fastest;
+    r.avoidTolls = options.avoidTolls;
+    r.pedestrian = options.pedestrian;
+    r.mapsDiffer = from.mapEntry && to.mapEntry && from.mapEntry->registryIndex != to.mapEntry->registryIndex;
+    r.progress = forwardProgress;
+    r.progressContext = &host_;
+    r.previewLeg = true;
+    return r;
+}
+
 void RouteFinder::onRouteComputed() {
+    if (worker_->request().previewLeg && previewLegHandler_) {
+        previewLegHandler_();
+        return;
+    }
     const uint32_t state = worker_->state();
     std::unique_ptr<Route> route = worker_->takeResult();
     const SearchMode mode = worker_->request().mode;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,12 @@ public:
     void setDestination(MapPoint target);
     // Message id of the failure, 0 when the request went to the worker.
     uint32_t computeRoute(bool reroute);
+    // The request of one leg of an itinerary preview, as computeRoute would
+    // fill it but without its checks.
+    RouteRequest legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const;
+    // Called instead of onRouteComputed's own handling when a preview leg
+    // finished; the handler collects the worker's result.
+    void setPreviewLegHandler(std::function<void()> handler) { previewLegHandler_ = std::move(handler); }
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
@@ -124,6 +131,7 @@ private:
     const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
     std::unique_ptr<TrafficControl> traffic_;
+    std::function<void()> previewLegHandler_;
 };
 
 }  // namespace korvel

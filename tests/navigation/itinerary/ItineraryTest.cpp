@@ -207,5 +207,74 @@ TEST_F(ItineraryTest, AWaypointThatCannotBeRoutedToIsSkipped) {
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
 }
 
+TEST_F(ItineraryTest, PreviewRoutesTheLegsOneAfterTheOther) {
+    // Legs 0 -> 2 and 2 -> 5 on the road (100 m and 10 s a link); the third
+    // waypoint lies 4 m from the second and makes no leg.
+    itinerary->computePreview("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(2, 3, 22), waypoint(5, 4)});
+    ASSERT_NE(itinerary->preview(), nullptr);
+    EXPECT_EQ(itinerary->preview()->state, PreviewState::Computing);
+    EXPECT_EQ(itinerary->legsToRoute(), 2);
+    for (int leg = 0; leg < 2; ++leg) {
+        ASSERT_TRUE(finder->waitForWorker(30000)) << leg;
+        finder->onPositionUpdate(100, host.fixInfo);
+        ASSERT_FALSE(itineraryHost.events.empty()) << leg;
+        if (itineraryHost.events.back().first == kEventItineraryRouteUpdate) {
+            EXPECT_TRUE(itinerary->computeNextLeg());
+        }
+    }
+    ASSERT_NE(itinerary->preview(), nullptr);
+    EXPECT_EQ(itinerary->preview()->state, PreviewState::Complete);
+    EXPECT_EQ(itinerary->previewStatus(), PreviewStatus::Done);
+    EXPECT_EQ(itineraryHost.events,
+              (std::vector<std::pair<int, intptr_t>>{{kEventItineraryRouteUpdate, 0}, {kEventItineraryChanged, 0}}));
+    EXPECT_EQ(itinerary->legsRouted(), 2);
+    EXPECT_EQ(itinerary->legs().size(), 5u);
+    EXPECT_EQ(itinerary->totalLength(), 500u);
+    EXPECT_EQ(itinerary->totalTime(), 50);
+    EXPECT_EQ(finder->currentRoute(), nullptr) << "legs never become the route";
+    EXPECT_EQ(itinerary->discardPreview(), ItineraryResult::Ok);
+    EXPECT_EQ(itinerary->discardPreview(), ItineraryResult::NothingToDo);
+}
+
+TEST_F(ItineraryTest, PreviewWithAWaypointOffTheMapsIsAStraightLeg) {
+    Waypoint off = waypoint(4, 2);
+    off.mapEntry = nullptr;
+    off.roadPosition = MapPoint{};
+    itinerary->computePreview("trip", 7, {waypoint(0, 1), off});
+    ASSERT_NE(itinerary->preview(), nullptr);
+    EXPECT_EQ(itinerary->preview()->state, PreviewState::Complete);
+    EXPECT_EQ(itinerary->straightLegs(), 1);
+    ASSERT_EQ(itinerary->legs().size(), 1u);
+    EXPECT_EQ(itinerary->legs()[0].linkId, 0u);
+    const uint32_t metres = RouteFinder::straightDistance(itinerary->preview()->waypoints[0], off, false);
+    EXPECT_EQ(itinerary->totalLength(), metres);
+    EXPECT_EQ(itinerary->totalTime(), static_cast<int32_t>(metres / 13));
+    EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventItineraryChanged, 0}}));
+    EXPECT_EQ(itinerary->computePreview("one", 8, {waypoint(0, 1)}), ItineraryResult::NothingToDo);
+}
+
+TEST_F(ItineraryTest, ANextLegWaitsWhileTheWorkerComputes) {
+    itinerary->computePreview("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)});
+    ASSERT_TRUE(finder->waitForWorker(30000));
+    finder->onPositionUpdate(100, host.fixInfo);
+    ASSERT_EQ(itineraryHost.events.back().first, kEventItineraryRouteUpdate);
+    finder->worker().setState(SearchState::Running);
+    EXPECT_FALSE(itinerary->computeNextLeg()) << "the request must not change under a computation";
+    finder->worker().setState(SearchState::Idle);
+    EXPECT_TRUE(itinerary->computeNextLeg());
+    EXPECT_EQ(itinerary->discardPreview(), ItineraryResult::Ok) << "cancels the leg being computed";
+    ASSERT_TRUE(finder->waitForWorker(30000));
+}
+
+TEST(ItineraryText, LengthAndTime) {
+    struct Case {
+        int32_t seconds;
+        const char* time;
+    };
+    for (const Case c : {Case{59, "< 1 min"}, Case{599, "09 min"}, Case{3725, "01h:02min"}}) {
+        EXPECT_EQ(Itinerary::lengthAndTimeText(1500, c.seconds, ""), "1.5 Km " + std::string(c.time)) << c.seconds;
+    }
+}
+
 }  // namespace
 }  // namespace korvel::test
