@@ -8,6 +8,8 @@
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
 #include "navigation/motion/MapRoads.h"
 #include "navigation/motion/MotionModel.h"
 #include "navigation/positioning/GpsFix.h"
@@ -68,6 +70,58 @@ TEST(RealMapMotionTest, DriveAlongARealStreetStaysOnIt) {
     ASSERT_GT(fixes, 3) << "the street is too short for a drive";
     EXPECT_EQ(offStreet, 0);
     EXPECT_LT(worstGap, 15.0);
+}
+
+// The real map keeps speed limits and tunnels on its routing links: a tunnel
+// link and a link with a limit read back as such, and the branches at a
+// junction are the node's other links, each starting at the node.
+TEST(RealMapMotionTest, RoadInfoAndBranchesComeFromTheRoutingLinks) {
+    ScopedPageCache pageCache;
+    AppEnvironment environment;
+    environment.setRootFolder(demoCardFolder());
+    MapRegistry registry(environment);
+    registry.scanMaps();
+    ASSERT_EQ(registry.count(), 1) << "the demo card's map is missing";
+    const MapEntry& entry = *registry.entry(0);
+    const MapFile& map = *entry.mapFile;
+    MapRoads roads(registry);
+
+    auto pickOf = [&](uint32_t offset) {
+        RoadPick pick;
+        pick.entry = &entry;
+        pick.hit.map = &map;
+        pick.hit.offset = offset;
+        pick.hit.firstNode = map.readElementStartNode(offset);
+        return pick;
+    };
+    bool tunnel = false, limit = false, junction = false;
+    for (uint32_t n = 0; n < entry.routeGraph->nodeCount() && !(tunnel && limit && junction); ++n) {
+        LinkList links;
+        if (!entry.routeGraph->readNode(n, links)) continue;
+        for (int i = 0; i < links.count; ++i) {
+            const LinkRecord& link = links.links[static_cast<size_t>(i)].link;
+            const uint32_t offset = link.linkId & 0x7FFFFFFF;
+            if (map.readElementStartNode(offset) != n) continue;
+            const RoadInfo info = roads.roadInfo(pickOf(offset));
+            EXPECT_EQ(info.tunnel, entry.roadAttributes->bitB(link)) << offset;
+            tunnel = tunnel || info.tunnel;
+            limit = limit || info.speedLimitKmh >= 20;
+            if (junction || links.count < 3) continue;
+            junction = true;
+            std::vector<Branch> branches;
+            roads.branchesAt(pickOf(offset), false, branches);
+            EXPECT_EQ(static_cast<int>(branches.size()), links.count - 1);
+            std::vector<MapPoint> points;
+            ASSERT_TRUE(roads.elementPoints(pickOf(offset), points));
+            for (const Branch& b : branches) {
+                EXPECT_NE(b.pick.hit.offset, offset);
+                EXPECT_EQ(b.pick.hit.nearest, points.front()) << "a branch starts at the junction";
+            }
+        }
+    }
+    EXPECT_TRUE(tunnel) << "the extract has tunnels";
+    EXPECT_TRUE(limit) << "the extract has speed limits";
+    EXPECT_TRUE(junction);
 }
 
 }  // namespace
