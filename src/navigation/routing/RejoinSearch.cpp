@@ -128,7 +128,7 @@ int RejoinSearch::rejoinCheckLink(const RouteSearch::Node& node, const RejoinNod
     if (!RouteSearch::isTurnAllowed(n.history, link, a)) return RouteSearch::TurnForbidden;
     if (in) {
         if (a.linkKind(link) == 4 && a.linkKind(*in) != 4) return RouteSearch::Forbidden;
-        if (a.classCode(*in) <= 6 && a.classCode(link) == 7) return RouteSearch::AboveLevel;
+        if (!repairing_ && a.classCode(*in) <= 6 && a.classCode(link) == 7) return RouteSearch::AboveLevel;
     }
     return RouteSearch::Usable;
 }
@@ -204,11 +204,12 @@ void RejoinSearch::run(bool keepBest) {
         }
         RejoinNode* n = heap_.top().node;
         heap_.pop();
-        if (n->distance > kHardLimit || (n->distance > kNearLimit && !rq.uTurnRetry)) {
+        const bool beyondNear = !repairing_ && n->distance > kNearLimit;
+        if (n->distance > kHardLimit || (beyondNear && !rq.uTurnRetry)) {
             ++cutOff_;
             continue;
         }
-        if (n->distance > kNearLimit && best_) return;
+        if (beyondNear && best_) return;
         ++s_.stats_.settledNodes;
         RouteSearch::Node node;
         if (!s_.readNode(n->key, node)) continue;
@@ -216,7 +217,7 @@ void RejoinSearch::run(bool keepBest) {
         if (arriving >= 0) n->history = (n->history << 4) | static_cast<uint32_t>(arriving);
         const auto target = targets_.find(n->key);
         if (target != targets_.end() && joinAllowed(*n, *target->second)) {
-            if (!keepBest) {
+            if (!keepBest || repairing_) {
                 best_ = n;
                 return;
             }
@@ -235,7 +236,7 @@ void RejoinSearch::run(bool keepBest) {
     }
 }
 
-std::unique_ptr<Route> RejoinSearch::rejoinPath() {
+std::unique_ptr<Route> RejoinSearch::foundPath() {
     const RouteRequest& rq = *s_.request_;
     auto route = std::make_unique<Route>();
     for (const RejoinNode* n = best_; n; n = n->predecessor) {
@@ -249,6 +250,13 @@ std::unique_ptr<Route> RejoinSearch::rejoinPath() {
         segment.history = n->history;
         route->pushFront(std::move(segment));
     }
+    return route;
+}
+
+std::unique_ptr<Route> RejoinSearch::rejoinPath() {
+    const RouteRequest& rq = *s_.request_;
+    std::unique_ptr<Route> route = foundPath();
+    if (!route) return nullptr;
     // The old route goes on after its last segment that ends at the join.
     Route& old = *rq.oldRoute;
     RouteSegment* join = old.tail();
@@ -280,6 +288,67 @@ std::unique_ptr<Route> RejoinSearch::searchRejoinNear(bool useHeading) {
     outcome_ = cutOff_ == 0 ? Outcome::NothingCutOff : Outcome::CutOff;
     s_.fail("no way back to the route nearby");
     return nullptr;
+}
+
+bool RejoinSearch::repairRestriction(Route& route, RouteSegment*& start, RouteSegment* violating) {
+    reset();
+    repairing_ = true;
+    for (RouteSegment* s = violating; s; s = s->next) targets_.emplace(keyOf(*s), s);
+    RejoinNode from;
+    from.key = keyOf(*start);
+    from.arrivingLink = start->elementId();
+    // The search pushes the arriving link's index itself.
+    from.history = (start->history >> 4) | 0xF0000000u;
+    push(from);
+    run(false);
+    repairing_ = false;
+    if (!best_ || s_.state_ != SearchState::Running) return false;
+    std::unique_ptr<Route> detour = foundPath();
+    if (!detour || detour->empty()) return false;
+    RouteSegment* reached = route.tail();
+    while (reached && keyOf(*reached) != best_->key) reached = reached->previous;
+    if (!reached) return false;
+    RouteSegment* before = start->previous;
+    route.detachFrom(start, reached);
+    RouteSegment* first = detour->head();
+    route.insertAfter(*detour, before);
+    start = first;
+    return true;
+}
+
+bool RejoinSearch::validateRestrictions(Route& route) {
+    RouteSegment* s = route.head();
+    if (!s) return true;
+    s->history = 0xFFFFFFF0u | s->linkIndex;
+    int repairs = 0;
+    for (RouteSegment* previous = s; (s = previous->next) != nullptr; previous = s) {
+        RouteSearch::Node node;
+        if (!s_.readNode((keyOf(*previous) & 0xFF000000u) | previous->node, node)) return false;
+        const int index = node.links.indexOfSegment(s->elementId());
+        if (index < 0) return false;
+        const LinkRecord& link = node.links.links[static_cast<size_t>(index)].link;
+        const RoadAttributes& a = *node.entry->roadAttributes;
+        bool repaired = false;
+        for (uint32_t i = 0; i < a.restrictionCount(link) && !repaired; ++i) {
+            const uint32_t code = a.restrictionCode(link, i);
+            int matched = 0;
+            for (uint32_t field = code & 15; matched < 7 && field != 15; field = (code >> (4 * matched)) & 15) {
+                if (field != ((previous->history >> (4 * matched)) & 15)) break;
+                ++matched;
+            }
+            if (matched < 2 || ((code >> (4 * matched)) & 15) != 15) continue;
+            // The detour leaves the route before the first link of the
+            // forbidden way.
+            RouteSegment* start = previous;
+            for (int back = 0; back < matched && start; ++back) start = start->previous;
+            if (!start || repairs >= kRepairLimit || !repairRestriction(route, start, s)) continue;
+            ++repairs;
+            repaired = true;
+            s = start;
+        }
+        if (!repaired) s->history = (previous->history << 4) | s->linkIndex;
+    }
+    return true;
 }
 
 }  // namespace korvel

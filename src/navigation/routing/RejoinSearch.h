@@ -27,6 +27,9 @@ public:
     static constexpr uint32_t kHardLimit = 30000;
     // Visited (node, link) pairs before the table counts as full.
     static constexpr size_t kVisitedLimit = 1u << 20;
+    // Detours spliced into one route at most, so that restrictions that
+    // each detour runs into again cannot keep the walk going.
+    static constexpr int kRepairLimit = 16;
 
     enum class Outcome { Joined = 1, CutOff = 2, NothingCutOff = 3 };
 
@@ -37,6 +40,11 @@ public:
     // on a road passable both ways.
     std::unique_ptr<Route> searchRejoinNear(bool useHeading);
     Outcome outcome() const { return outcome_; }
+
+    // Walks a finished route and detours around every turn it makes that a
+    // restriction over several links forbids. False when the walk ended
+    // early on a node or link it could not read (the route is then kept).
+    bool validateRestrictions(Route& route);
     // Whether the last run chose its start direction by the heading.
     bool headingUsed() const { return headingUsed_; }
 
@@ -83,6 +91,11 @@ private:
     float rejoinLinkCost(const RouteSearch::Node& node, int candidate) const;
     bool expand(const RouteSearch::Node& node, const RejoinNode& n, int arriving);
     std::unique_ptr<Route> rejoinPath();
+    // The way found, from its start to the join, one segment per link.
+    std::unique_ptr<Route> foundPath();
+    // Detours from the end of `start` to a node of the segments from
+    // `violating` on; false when there is none.
+    bool repairRestriction(Route& route, RouteSegment*& start, RouteSegment* violating);
     uint32_t keyOf(const RouteSegment& segment) const;
 
     RouteSearch& s_;
@@ -96,6 +109,8 @@ private:
     uint32_t cutOff_ = 0;
     Outcome outcome_ = Outcome::NothingCutOff;
     bool headingUsed_ = false;
+    // A detour around a restriction: first join, no near limit.
+    bool repairing_ = false;
 };
 
 }  // namespace korvel

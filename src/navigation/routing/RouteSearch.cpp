@@ -766,6 +766,13 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
         if (message_.empty()) message_ = "no route found";
         return SearchState::Failed;
     }
+    // The searches honour restrictions over one turn; one over several links
+    // is found on the finished route and detoured round (a near rejoin
+    // honours them as it searches).
+    if (!request.pedestrian && request.mode != SearchMode::RejoinNear) {
+        RejoinSearch repair(*this);
+        repair.validateRestrictions(*result_);
+    }
     if (!analyzeRoute(*result_, request, cancel)) {
         result_.reset();
         message_ = "the computation was cancelled";

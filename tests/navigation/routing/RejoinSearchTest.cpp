@@ -199,5 +199,66 @@ TEST_F(RejoinSearchTest, FarRejoinAimsAtTheRouteFiftyKilometresAhead) {
     EXPECT_EQ(state, SearchState::Failed);
 }
 
+// Z (6-0), A (0-1), B (1-2), C (2-3) north in a line; driving A, B and then
+// C is forbidden. A way round leaves A at node 1 over nodes 4 and 5 and
+// comes back to node 2 (20 s more).
+TEST(RestrictionRepair, AThreeLinkManoeuvreIsDetouredRound) {
+    TestMap m;
+    for (int row = 0; row < 4; ++row) m.addNode(0, row);
+    m.addNode(1, 1);
+    m.addNode(1, 2);
+    const uint32_t z = m.addNode(0, -1);
+    const uint32_t roadA = m.addRoad(road(0, 1));
+    const uint32_t roadB = m.addRoad(road(1, 2));
+    m.addRoad(road(1, 4));
+    m.addRoad(road(4, 5));
+    m.addRoad(road(5, 2));
+    m.addRoad(road(z, 0));
+    TestRoad c = road(2, 3);
+    const uint32_t code = static_cast<uint32_t>(m.linkIndex(2, roadB)) |
+                          (static_cast<uint32_t>(m.linkIndex(1, roadA)) << 4) | 0xFFFFFF00u;
+    c.restrictionsAtFrom = {code};
+    m.addRoad(c);
+
+    TestMaps maps;
+    ASSERT_TRUE(m.write(maps.mapPath("turns.map")));
+    ASSERT_EQ(maps.scan(), 1);
+    RoutingMaps routing;
+    routing.build(maps.registry());
+    const MapEntry& entry = *maps.entry(0);
+    struct Case {
+        const char* what;
+        uint32_t from;
+        int link;
+        std::vector<uint32_t> nodes;
+    };
+    const Case cases[] = {
+        {"all three links", z, 0, {6, 0, 1, 4, 5, 2, 3}},
+        {"only the last two", 1, m.linkIndex(1, roadB), {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        RouteRequest r;
+        auto endpoint = [](const RoadPick& pick) {
+            SearchEndpoint e;
+            e.position = pick.hit.nearest;
+            e.nodeId = pick.hit.firstNode;
+            e.linkId = pick.hit.offset;
+            e.mapEntry = pick.entry;
+            return e;
+        };
+        r.origin = endpoint(pickAtNode(entry, k.from, k.link));
+        r.destination = endpoint(pickAtNode(entry, 3));
+        r.straightDistance = 500;
+        r.fastest = true;
+        RouteSearch search(routing);
+        ASSERT_EQ(search.compute(r, nullptr), SearchState::Done) << k.what << ": " << search.message();
+        std::unique_ptr<Route> route = search.takeResult();
+        std::vector<uint32_t> nodes{route->head()->startNode};
+        for (const RouteSegment* s = route->head(); s; s = s->next) nodes.push_back(s->node);
+        EXPECT_EQ(nodes, k.nodes) << k.what;
+        EXPECT_EQ(routeProblems(*route, false), "") << k.what;
+    }
+}
+
 }  // namespace
 }  // namespace korvel::test
