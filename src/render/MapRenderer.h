@@ -64,8 +64,8 @@ public:
     const MapScheme* currentScheme() const override { return scheme_.get(); }
     const LodTable* currentLodTable() const override { return &lod_[0]; }
 
-    // The maps drawn, in drawing order; the base map, when there is one,
-    // takes over the overview scales.
+    // The maps drawn, in drawing order; the base map, when there is one, is
+    // drawn first and takes over the overview scales.
     void setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap = nullptr);
     // Lets every map assign its POI categories to groups and levels.
     void collectPoiCategories();
@@ -191,6 +191,7 @@ private:
     std::chrono::steady_clock::time_point labelTime_ = std::chrono::steady_clock::now();
     std::vector<const MapFile*> maps_;
     std::vector<std::unique_ptr<CellQuery>> queries_;
+    std::unique_ptr<CellQuery> baseQuery_ = std::make_unique<CellQuery>();
     const MapFile* baseMap_ = nullptr;
     std::vector<MapPoint> route_;
     int labelCountdown_ = 0;

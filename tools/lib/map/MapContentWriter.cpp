@@ -173,6 +173,12 @@ uint32_t MapContentWriter::addPoi(uint16_t category, MapPoint position, int name
     return static_cast<uint32_t>(pois_.size() - 1);
 }
 
+uint32_t MapContentWriter::addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box,
+                                       int nameRecord) {
+    pois_.push_back({category, position, nameRecord, id, box});
+    return static_cast<uint32_t>(pois_.size() - 1);
+}
+
 uint32_t MapContentWriter::wordToken(std::string_view word) {
     const std::string key(word);
     if (auto it = wordTokens_.find(key); it != wordTokens_.end()) return it->second;
@@ -491,6 +497,14 @@ void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
         body.mbInt32(poi.position.y - origin_.y);
         const bool sameNext = k + 1 < pois.size() && pois_[pois[k + 1]].category == poi.category;
         const uint32_t name = poi.nameRecord >= 0 ? nameRecordOffsets_[poi.nameRecord] : 0;
+        // A landmark: its negated id, then its box, before the name word.
+        if (poi.landmarkId > 0) {
+            body.mbInt32(-poi.landmarkId);
+            body.mbInt32(poi.box.minX - origin_.x);
+            body.mbInt32(poi.box.minY - origin_.y);
+            body.mbInt32(poi.box.maxX - origin_.x);
+            body.mbInt32(poi.box.maxY - origin_.y);
+        }
         body.mbInt32(static_cast<int32_t>((name << 1) | (sameNext ? 1u : 0u)));
     }
     sec.mbUint32(kPoiEntry);
