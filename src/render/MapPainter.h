@@ -43,7 +43,7 @@ public:
     // line).
     int roadWidth(int roadClass) const;
 
-private:
+    // A name placed at the last label rebuild, centred on (x, y).
     struct PlacedText {
         std::string text;
         int x, y;
@@ -51,6 +51,9 @@ private:
         uint32_t colour, halo;
         int dx = 1, dy = 0;  // reading direction on the screen
     };
+    const std::vector<PlacedText>& roadNames() const { return roadTexts_; }
+
+private:
     // A straight stretch of one road element on the screen.
     struct RoadRun {
         const ScreenSegment* first;

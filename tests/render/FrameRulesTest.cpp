@@ -2,6 +2,7 @@
 // polygons cut into grid cells fill the whole polygon, oversized polygons and
 // lines are cut at the buffers, the 51st landmark is read over, place labels
 // keep to the frame, and a base map takes over the overview scales.
+#include "graphics/ImageFixtures.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
@@ -47,6 +48,8 @@ protected:
         renderer.setFrameSize(kWidth, kHeight);
         renderer.setScreenAnchor(kWidth / 2, kHeight / 2);
         renderer.noBudget = true;
+        // Water apart from the ocean around the map.
+        renderer.scheme().setColour("WaterAreaLayer", 0xFF2040C0, 0);
     }
 
     // Writes the content as a map with 2000-unit detail cells and opens it.
@@ -101,12 +104,15 @@ TEST_F(FrameRulesTest, AreaCutIntoCellsFillsTheWholePolygon) {
                                   {500, 500},
                                   {500, 2500},
                                   {-1500, 2500}});
+    // The grid spans the points of interest; areas are cut to it.
+    content.addPoi(1, {-1600, -1600});
+    content.addPoi(1, {2600, 2600});
     MapFile& map = write(content);
     renderer.setMaps({&map});
     draw({500, 500}, 20);
     // 4000 x 4000 units less the 1000 x 1000 hole, at 20 units a pixel.
     const int water = count(rgb565(renderer.scheme().areaLayers[kWaterLayer].fill));
-    EXPECT_NEAR(water, (200 * 200 - 50 * 50), 200 * 4 * 2);
+    EXPECT_NEAR(water, (200 * 200 - 50 * 50), 200 * 4 * 2) << dumpFrame("area-cells", pixels.data(), kWidth, kHeight);
     // The hole shows the land of the cells.
     int32_t px = 0, py = 0;
     renderer.worldToScreen(1000, 1000, px, py);
@@ -116,12 +122,11 @@ TEST_F(FrameRulesTest, AreaCutIntoCellsFillsTheWholePolygon) {
 TEST_F(FrameRulesTest, OversizedPolygonsAndLinesAreCutAtTheBuffers) {
     mapwriter::MapContentWriter content;
     addRoad(content);
-    // A sawtooth of 6000 teeth inside one cell, as an area and as a river:
-    // every point is far enough from the last to be kept.
-    std::vector<MapPoint> ring;
-    for (int i = 0; i < 6000; ++i) ring.push_back({-900 + i * 1800 / 6000, i % 2 ? 600 : 0});
-    ring.push_back({900, -600});
-    ring.push_back({-900, -600});
+    // A band whose top is a sawtooth of 6000 teeth, inside one cell, as an
+    // area and as a river: every point is far enough from the last to be
+    // kept, so the buffers fill up.
+    std::vector<MapPoint> ring{{-900, -600}, {900, -600}};
+    for (int i = 0; i < 6000; ++i) ring.push_back({900 - i * 1800 / 6000, i % 2 ? 600 : 0});
     content.addArea(kWaterLayer, ring);
     content.addLine(13, ring);
     MapFile& map = write(content);

@@ -169,7 +169,7 @@ uint32_t MapContentWriter::addPlace(uint8_t placeClass, MapPoint position, std::
 }
 
 uint32_t MapContentWriter::addPoi(uint16_t category, MapPoint position, int nameRecord) {
-    pois_.push_back({category, position, nameRecord});
+    pois_.push_back({category, position, nameRecord, 0, MapRect{}});
     return static_cast<uint32_t>(pois_.size() - 1);
 }
 
