@@ -165,6 +165,42 @@ TEST_F(FrameRulesTest, TheFiftyFirstLandmarkIsReadOver) {
     EXPECT_EQ(renderer.markers[0].y, py);
 }
 
+TEST_F(FrameRulesTest, QualityFramesCollectAnInvisibleClassWhileTheListIsShort) {
+    // At scale 100 a quality frame draws class 6 and not class 7, yet it
+    // still collects class 7 while the frame holds at most 500 segments; a
+    // normal frame draws neither.
+    struct Case {
+        int segments;
+        bool quality;
+        int class6;
+        bool collected;
+    };
+    for (const Case& c : {Case{400, true, 400, true}, Case{600, true, 600, false}, Case{400, false, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.segments) + (c.quality ? " quality" : " normal"));
+        mapwriter::MapContentWriter content;
+        // A zigzag across the view, one segment per step.
+        mapwriter::Road zigzag;
+        for (int i = 0; i <= c.segments; ++i) zigzag.points.push_back({i % 2 ? 10000 : -10000, -11000 + i * 30});
+        zigzag.from = content.addNode(zigzag.points.front());
+        zigzag.to = content.addNode(zigzag.points.back());
+        zigzag.gridClass = 6;
+        content.addRoad(zigzag);
+        mapwriter::Road minor;
+        minor.points = {{-5000, 10000}, {5000, 10000}};
+        minor.from = content.addNode(minor.points.front());
+        minor.to = content.addNode(minor.points.back());
+        minor.gridClass = 7;
+        content.addRoad(minor);
+        MapFile& map = write(content);
+        renderer.setMaps({&map});
+        renderer.quality = c.quality;
+        renderer.setCenter(1, 1);
+        draw({0, 0}, 100);
+        EXPECT_EQ(renderer.classStart[7] - renderer.classStart[6], c.class6);
+        EXPECT_EQ(renderer.classStart[8] > renderer.classStart[7], c.collected);
+    }
+}
+
 TEST_F(FrameRulesTest, PlaceLabelsKeepToTheFrame) {
     renderer.setCenter(0, 0);
     renderer.setScale(4);

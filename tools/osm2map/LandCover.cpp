@@ -2,8 +2,13 @@
 
 #include "geometry/WorldUnits.h"
 
+// GCC's optimiser warns about a read in the area builder's user-name copy
+// that cannot happen (the name is an empty string literal).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 #include <osmium/area/assembler.hpp>
 #include <osmium/area/multipolygon_manager.hpp>
+#pragma GCC diagnostic pop
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
