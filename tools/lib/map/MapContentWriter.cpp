@@ -495,13 +495,6 @@ void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
         if (k == 0 || pois_[pois[k - 1]].category != poi.category) body.mbUint32(poi.category);
         body.mbInt32(poi.position.x - origin_.x);
         body.mbInt32(poi.position.y - origin_.y);
-        if (poi.landmarkId > 0) {
-            // A landmark: its negated id where a point's value goes, then its box.
-            body.mbInt32(-poi.landmarkId);
-            for (int32_t v : {poi.box.minX - origin_.x, poi.box.minY - origin_.y, poi.box.maxX - origin_.x,
-                              poi.box.maxY - origin_.y})
-                body.mbInt32(v);
-        }
         const bool sameNext = k + 1 < pois.size() && pois_[pois[k + 1]].category == poi.category;
         const uint32_t name = poi.nameRecord >= 0 ? nameRecordOffsets_[poi.nameRecord] : 0;
         // A landmark: its negated id, then its box, before the name word.

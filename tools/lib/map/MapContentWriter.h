@@ -132,8 +132,8 @@ public:
     // A point of interest in the entry of kind 6 of its detail cell, named by
     // a name record (addNameRecord) or unnamed (-1).
     uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
-    // A landmark among the points of interest: the id of its 3D object
-    // (above 0) and the box of its outline in world units.
+    // A landmark (id above 0) among the points of interest of its position's
+    // detail cell: its box in world units and its name record (or -1).
     uint32_t addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box, int nameRecord = -1);
     // A line of a line layer (tag 8, 12, 13 or 14), stored in the cell of
     // its first point; two or more points.
@@ -199,7 +199,7 @@ private:
         uint16_t category;
         MapPoint position;
         int nameRecord;
-        int32_t landmarkId = 0;  // 0 for a plain point of interest
+        int32_t landmarkId = 0;  // 0: a point of interest
         MapRect box;
     };
     struct Line {
