@@ -1,0 +1,126 @@
+#include "ui/lists/GenericRowRenderer.h"
+
+#include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
+#include "ui/lists/ListItem.h"
+#include "ui/lists/UIScheme.h"
+
+namespace korvel {
+
+GenericRowRenderer::GenericRowRenderer(RowItem* item) : item_(item) {
+    setFlag(kFlagOpaque, true);
+    backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
+}
+
+int GenericRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
+    rowHeight = standardHeight;
+    iconSize_ = canvas.iconStep;
+    font_ = rowFont(canvas);
+    return rowHeight;
+}
+
+void GenericRowRenderer::loadImages() {
+    ownIconLoaded_ = false;
+    if (item_->tag == 3 && !item_->imagePath.empty()) {
+        ownIconLoaded_ = icon_.loadNamed(item_->imagePath);
+    } else {
+        loadRowIcon(icon_, item_->iconName, item_->iconFolder, item_->iconArchive, iconSize_);
+    }
+    loadRowIcon(secondaryIcon_, item_->secondaryIconName, item_->secondaryIconFolder, item_->secondaryIconArchive,
+                iconSize_);
+    loadRowIcon(overlayIcon_, item_->overlayIconName, item_->overlayIconFolder, item_->overlayIconArchive, iconSize_);
+}
+
+void GenericRowRenderer::releaseImages() {
+    // When the cache dropped the item's own picture with this release, the
+    // item asks the container to load it again; its tag stays, so the row
+    // shows the picture once it is back.
+    if (icon_.release() && ownIconLoaded_) item_->imageState = ImageState::ToLoad;
+    ownIconLoaded_ = false;
+    secondaryIcon_.release();
+    overlayIcon_.release();
+}
+
+int GenericRowRenderer::hitTest(int /*kind*/, const PointerEvent& event) {
+    if (!hasFlag(kFlagSelected)) return 0;
+    return secondaryIcon_ && secondaryIconRect_.contains({event.x, event.y}) ? 11 : 1;
+}
+
+void GenericRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    UIElement::setBounds(left, top, right, bottom);  // takes the right-to-left mode
+    const bool rtl = hasFlag(kFlagRightToLeft);
+    const int h = bottom - top + 1;
+    const int L = leftPadding + kMargin;
+    const int R = rightPadding + kMargin;
+
+    // Number before the icon.
+    int iconStart = left + L;
+    number_ = {};
+    if (icon_ && item_->showNumber == 1) {
+        number_.text = std::to_string(item_->number);
+        number_.pixelSize = rowHeight * 50 / 100;
+        int w = 0;
+        if (font_ != nullptr && font_->setPixelSize(std::max(number_.pixelSize, 1))) {
+            w = font_->textWidth(number_.text.c_str(), false, false);
+        }
+        const int y = top + h / 2 - number_.pixelSize / 2;
+        number_.rect = {left + L, y, left + L + w, y + number_.pixelSize};
+        number_.visible = true;
+        iconStart = left + L + w;
+    }
+
+    iconRect_ = {};
+    secondaryIconRect_ = {};
+    auto centred = [&](int x, const RowImage& image) {
+        const int y = top + h / 2 - image.height() / 2;
+        return Rect{x, y, x + image.width() - 1, y + image.height() - 1};
+    };
+    if (!rtl) {
+        if (icon_) iconRect_ = centred(iconStart, icon_);
+        if (secondaryIcon_) secondaryIconRect_ = centred(right - R - secondaryIcon_.width() + 1, secondaryIcon_);
+    } else {
+        if (icon_) iconRect_ = centred(right - R - icon_.width() + 1, icon_);
+        if (secondaryIcon_) secondaryIconRect_ = centred(left + L, secondaryIcon_);
+    }
+    overlayPos_ = item_->showOverlay == 1 ? UIPoint{left + 2, top + 2} : UIPoint{};
+
+    const Rect& leftImage = rtl ? secondaryIconRect_ : iconRect_;
+    const Rect& rightImage = rtl ? iconRect_ : secondaryIconRect_;
+    const int textLeft = leftImage.isEmpty() ? left + L + 4 : leftImage.right + 1 + 5;
+    const int textRight = rightImage.isEmpty() ? right - R - 4 : rightImage.left - 5;
+
+    title_.text = item_->text;
+    title_.visible = true;
+    if (!item_->extraText.empty()) {
+        const int split = top + (bottom - top) * 65 / 100;
+        title_.pixelSize = iconSize_ * 45 / 100;
+        title_.rect = {textLeft, top + 2, textRight, split - 2};
+        extra_ = {item_->extraText, {textLeft, split, textRight, bottom}, iconSize_ * 35 / 100, true};
+    } else {
+        title_.pixelSize = iconSize_ * 50 / 100;
+        title_.rect = {textLeft, top, textRight, bottom};
+        extra_ = {};
+    }
+}
+
+void GenericRowRenderer::paint(RasterCanvas& canvas) {
+    UIRow::paint(canvas);
+    const UIScheme& scheme = UIScheme::current();
+    const bool enabled = item_->enabled == 1;
+    const uint32_t colour = enabled ? scheme.ListRowTextColor : scheme.ListRowGrayedTextColor;
+    const bool rtl = hasFlag(kFlagRightToLeft);
+    canvas.setAntialias(true);
+    if (item_->showNumber == 1 && number_.visible) {
+        const int size = canvas.dpi < 1 ? 6 : (6 * canvas.dpi + 36) / 72;
+        drawTextLine(canvas, font_, size, number_.text, number_.rect, colour, false);
+    }
+    drawRowImage(canvas, icon_, iconRect_.left, iconRect_.top, !enabled);
+    drawRowImage(canvas, secondaryIcon_, secondaryIconRect_.left, secondaryIconRect_.top, !enabled);
+    drawTextLine(canvas, font_, title_.pixelSize, title_.text, title_.rect, colour, rtl);
+    if (extra_.visible) drawTextLine(canvas, font_, extra_.pixelSize, extra_.text, extra_.rect, colour, rtl);
+    if (item_->showOverlay == 1 && overlayIcon_) {
+        drawRowImage(canvas, overlayIcon_, overlayPos_.x, overlayPos_.y, !enabled);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,74 @@
+#include "ui/lists/UITextRow.h"
+
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/lists/ListItem.h"
+#include "ui/lists/UIScheme.h"
+
+namespace korvel {
+
+UITextRow::UITextRow(TextRowItem* item) : item_(item) {
+    setFlag(kFlagOpaque, true);
+    backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
+}
+
+UITextRow::~UITextRow() { releaseImages(); }
+
+int UITextRow::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
+    rowHeight = standardHeight;
+    iconSize_ = canvas.iconStep;
+    font_ = rowFont(canvas);
+    text_ = item_->text;
+    return rowHeight;
+}
+
+void UITextRow::loadImages() {
+    if (!item_->iconName.empty()) icon_.loadNamed(sizedIconName({}, iconSize_, item_->iconName));
+    if (item_->wheel == 1) {
+        stateIcon_.loadNamed(sizedIconName({}, iconSize_, "wheel"));
+    } else if (item_->telescope == 1) {
+        stateIcon_.loadNamed(sizedIconName({}, iconSize_, "telescope"));
+    } else {
+        stateIcon_.release();
+    }
+}
+
+void UITextRow::releaseImages() {
+    icon_.release();
+    stateIcon_.release();
+}
+
+void UITextRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    UIElement::setBounds(left, top, right, bottom);
+    int x0 = left + 5;
+    int x1 = right - 5;
+    iconRect_ = {};
+    stateIconRect_ = {};
+    // The halving is unsigned: a row laid out before its first bind
+    // (height 0) still places its icons from the row's top.
+    auto iconTop = [&](int h) { return top + int(unsigned(rowHeight - h) >> 1); };
+    if (icon_) {
+        const int y = iconTop(icon_.height());
+        iconRect_ = {left + 5, y, left + 5 + icon_.width(), y + icon_.height()};
+        x0 += icon_.width();
+    }
+    if (stateIcon_) {
+        const int y = iconTop(stateIcon_.height());
+        stateIconRect_ = {right - stateIcon_.width() - 5, y, right - 5, y + stateIcon_.height()};
+        x1 = right - 5 - stateIcon_.width();
+    }
+    labelRect_ = {x0, top, x1, bottom};
+}
+
+int UITextRow::hitTest(int /*kind*/, const PointerEvent& event) {
+    if (!hasFlag(kFlagSelected)) return 0;
+    return stateIcon_ && stateIconRect_.contains({event.x, event.y}) ? 11 : 1;
+}
+
+void UITextRow::paint(RasterCanvas& canvas) {
+    UIRow::paint(canvas);
+    drawTextLine(canvas, font_, iconSize_ * 50 / 100, text_, labelRect_, UIScheme::current().ButtonTextColor, false);
+    drawRowImage(canvas, icon_, iconRect_.left, iconRect_.top, false);
+    drawRowImage(canvas, stateIcon_, stateIconRect_.left, stateIconRect_.top, false);
+}
+
+}  // namespace korvel
