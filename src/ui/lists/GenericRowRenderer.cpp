@@ -23,6 +23,13 @@ void GenericRowRenderer::loadImages() {
     ownIconLoaded_ = false;
     if (item_->tag == 3 && !item_->imagePath.empty()) {
         ownIconLoaded_ = icon_.loadNamed(item_->imagePath);
+        // The cache let the picture go meanwhile: ask the container to load
+        // it again rather than losing it for good.
+        if (!ownIconLoaded_ && imageRetries < kMaxImageRetries) {
+            ++imageRetries;
+            imagesLoaded = 0;
+            item_->imageState = ImageState::ToLoad;
+        }
     } else {
         loadRowIcon(icon_, item_->iconName, item_->iconFolder, item_->iconArchive, iconSize_);
     }

@@ -43,9 +43,9 @@ void UITextRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     int x1 = right - 5;
     iconRect_ = {};
     stateIconRect_ = {};
-    // The halving is unsigned: a row laid out before its first bind
-    // (height 0) still places its icons from the row's top.
-    auto iconTop = [&](int h) { return top + int(unsigned(rowHeight - h) >> 1); };
+    // Signed halving: a row laid out before its first bind (height 0)
+    // centres its icons on its top edge instead of far below the screen.
+    auto iconTop = [&](int h) { return top + (rowHeight - h) / 2; };
     if (icon_) {
         const int y = iconTop(icon_.height());
         iconRect_ = {left + 5, y, left + 5 + icon_.width(), y + icon_.height()};
