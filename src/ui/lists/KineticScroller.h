@@ -33,7 +33,12 @@ public:
     void start(int v, int direction);
     // One step of the motion; true while it keeps running.
     bool tick();
-    void stop() { speed = 0; }
+    // Ends the motion without finishing it: the press that stopped a fling
+    // keeps it captured until its release.
+    void stop() {
+        speed = 0;
+        timer_.cancel();
+    }
     bool running() const { return speed != 0; }
 
     int32_t speed = 0;
