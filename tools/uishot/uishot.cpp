@@ -1,11 +1,14 @@
-// uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--list] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
+// --list shows a list pane of generic rows instead of the sample dialog.
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
 // Widgets under construction are added to SampleDialog to be looked at.
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
+#include "ui/lists/ListItem.h"
+#include "ui/lists/ListPane.h"
 #include "ui/lists/UIScheme.h"
 
 #include <png.h>
@@ -71,6 +74,36 @@ private:
     Swatch header_, oddRow_, evenRow_, selected_;
 };
 
+// Thirty generic rows, some with a second line, the third one selected.
+class ListSample : public UIDialog {
+public:
+    ListSample() {
+        for (int i = 0; i < 30; ++i) {
+            auto item = std::make_unique<RowItem>();
+            item->setText(("Destination " + std::to_string(i + 1)).c_str());
+            if (i % 3 == 1) item->setExtraText("Vaduz, Liechtenstein");
+            item->enabled = i % 7 == 6 ? 0 : 1;
+            items_.push_back(item.get());
+            owned_.push_back(std::move(item));
+        }
+        pane_.container().setItems(&items_, 0);
+        addChild(&pane_);
+    }
+    ~ListSample() override { removeAllChildren(); }
+    const char* getClassName() const override { return "ListSample"; }
+    void layout(const Rect& r, RasterCanvas& canvas) override {
+        UIDialog::layout(r, canvas);
+        pane_.layout(r, canvas);
+        pane_.container().handleKey(kEventKindKeyDown, 3);
+        pane_.container().handleKey(kEventKindKeyDown, 3);
+    }
+
+private:
+    std::vector<std::unique_ptr<ListItem>> owned_;
+    std::vector<ListItem*> items_;
+    ListPane pane_;
+};
+
 bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
@@ -103,8 +136,13 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool list = argc > 1 && std::string(argv[1]) == "--list";
+    if (list) {
+        --argc;
+        ++argv;
+    }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr, "usage: uishot [--list] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
@@ -123,7 +161,7 @@ int main(int argc, char** argv) {
     MemorySurface surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    surface.show(new SampleDialog);
+    surface.show(list ? static_cast<UIDialog*>(new ListSample) : new SampleDialog);
     surface.flush();
     if (!writePng(argv[1], surface.pixels, width, height)) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);

@@ -9,8 +9,8 @@
 namespace korvel {
 
 namespace {
-// The thumb's colour: red 18, green 31, blue 40 of RGB565, opaque.
-constexpr uint32_t kThumbColour = 0xFF000000u | (uint32_t(18 << 3) << 16) | (uint32_t(31 << 2) << 8) | (40u << 3);
+// The thumb's colour: red 18, green 31, blue 40, opaque.
+constexpr uint32_t kThumbColour = 0xFF121F28;
 }  // namespace
 
 ListPaneScrollBar::ListPaneScrollBar() { setFlag(kFlagTouchable, false); }
