@@ -7,7 +7,7 @@
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/lists/ListItem.h"
-#include "ui/lists/ListPaneScrollBar.h"
+#include "ui/elements/ListScrollBar.h"
 #include "ui/lists/RowImage.h"
 #include "ui/lists/UIRow.h"
 #include "ui/lists/UIScheme.h"

@@ -21,7 +21,7 @@
 namespace korvel {
 
 class ListItem;
-class ListPaneScrollBar;
+class ListScrollBar;
 class UIRow;
 
 class ContainerPane : public UIComponent, public ScrollSource {
@@ -83,7 +83,7 @@ public:
     void resetRowsBuilt() { rowsBuilt_ = 0; }
     bool imageTimerActive() const { return imageTimerActive_; }
 
-    ListPaneScrollBar* scrollBar = nullptr;
+    ListScrollBar* scrollBar = nullptr;
     uint32_t holdThreshold = 0;
     bool lazyImages = false;
     // Copied into every row: right inset, left inset, scroll-bar width.

@@ -1,6 +1,6 @@
 #include "ui/lists/KineticScroller.h"
 
-#include "ui/lists/ListPaneScrollBar.h"
+#include "ui/elements/ListScrollBar.h"
 
 namespace korvel {
 

@@ -9,7 +9,7 @@
 
 namespace korvel {
 
-class ListPaneScrollBar;
+class ListScrollBar;
 
 class KineticScroller {
 public:
@@ -46,7 +46,7 @@ public:
     int32_t secondDuration = 300;
     int32_t initialSpeed = 0;
     int32_t direction = 1;
-    ListPaneScrollBar* scrollBar = nullptr;
+    ListScrollBar* scrollBar = nullptr;
 
 private:
     static void onTimer(uint32_t id, void* scroller);

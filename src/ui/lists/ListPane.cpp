@@ -7,7 +7,7 @@
 namespace korvel {
 
 ListPane::ListPane() {
-    scrollBar_.source = &container_;
+    scrollBar_.source = &barSource_;
     container_.scrollBar = &scrollBar_;
     // The bar is added after the container so that it paints over the rows.
     addChild(&container_);
@@ -22,7 +22,6 @@ void ListPane::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);
     container_.layout(rect, canvas);
     const int w = int(std::floor(2.0 * canvas.pixelsPerMm + 0.5));
-    scrollBar_.itemCount = container_.itemCount();
     const bool rtl = hasFlag(kFlagRightToLeft);
     const Rect bar = rtl ? Rect{rect.left, rect.top, rect.left + w, rect.bottom}
                          : Rect{rect.right - w, rect.top, rect.right, rect.bottom};
@@ -39,6 +38,7 @@ void ListPane::layout(const Rect& rect, RasterCanvas& canvas) {
         return;
     }
     scrollBar_.setFlag(kFlagVisible, container_.measureContent() > visible && scrollBar_.style == 1);
+    addDirtyRegion(scrollBar_.bounds(), &scrollBar_, 1);
     invalidate();
 }
 

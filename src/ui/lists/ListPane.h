@@ -6,7 +6,7 @@
 
 #include "ui/UIComponent.h"
 #include "ui/lists/ContainerPane.h"
-#include "ui/lists/ListPaneScrollBar.h"
+#include "ui/elements/ListScrollBar.h"
 
 #include <cstdint>
 
@@ -29,15 +29,27 @@ public:
     void followContainer(bool moving);
 
     ContainerPane& container() { return container_; }
-    ListPaneScrollBar& scrollBar() { return scrollBar_; }
+    ListScrollBar& scrollBar() { return scrollBar_; }
     // While not 1, every layout hides the bar.
     uint8_t scrollBarSwitch = 1;
 
 private:
     bool listMoving() { return container_.itemCount() > 0 && (container_.flinging() || container_.dragging()); }
 
-    ListPaneScrollBar scrollBar_;
+    // The bar follows the container through this.
+    class BarSource : public ScrollBarSource {
+    public:
+        explicit BarSource(ContainerPane& container) : container_(container) {}
+        int scrollPercent() const override { return int(container_.scrollPercent()); }
+        int contentLength() const override { return container_.contentHeight(); }
+
+    private:
+        ContainerPane& container_;
+    };
+
+    ListScrollBar scrollBar_;
     ContainerPane container_;
+    BarSource barSource_{container_};
 };
 
 }  // namespace korvel
