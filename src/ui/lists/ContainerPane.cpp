@@ -3,7 +3,7 @@
 #include "core/io/FolderOperations.h"
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "graphics/text/FontSet.h"
+#include "ui/text/UiFonts.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/lists/ListItem.h"
@@ -60,7 +60,7 @@ void ContainerPane::setItems(std::vector<ListItem*>* items, int emptyTextId) {
     items_ = items;
     if (emptyTextId != 0 && emptyTextId != emptyTextId_) {
         emptyTextId_ = emptyTextId;
-        if (const char* text = LanguageTable::global().getString(emptyTextId, 6)) emptyText_ = text;
+        if (const char* text = LanguageTable::global().getString(emptyTextId, 6)) emptyText_.setText(text);
     }
     const bool empty = itemCount() == 0;
     if (empty) dragging_ = false;
@@ -73,7 +73,14 @@ void ContainerPane::setItems(std::vector<ListItem*>* items, int emptyTextId) {
 void ContainerPane::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);
     canvas_ = &canvas;
-    emptyTextVisible_ = false;
+    const int points = uiPointsToPixels(&canvas, 6);
+    emptyText_.attachCanvas(&canvas, boldFace(&canvas, points), points);
+    emptyText_.colour = UIScheme::current().ListRowTextColor;
+    emptyText_.align = kAlignCentre | kAlignMiddle;
+    emptyText_.fixedAlign = true;
+    emptyText_.setBounds(rect);
+    emptyText_.setFlag(kFlagOpaque, true);
+    emptyText_.setFlag(kFlagVisible, false);
     relayout();
 }
 
@@ -89,7 +96,7 @@ void ContainerPane::relayout() {
     firstRowTop_ = bounds_.top;
     firstIndex_ = nextImageIndex_ = selectedItemIndex_ = scrollOffset_ = contentHeight_ = 0;
     if (items_ == nullptr) {
-        emptyTextVisible_ = true;
+        emptyText_.setFlag(kFlagVisible, true);
         spaceBelow_ = paneHeight();
         invalidate();
         return;
@@ -97,7 +104,7 @@ void ContainerPane::relayout() {
     contentHeight_ = measureContent();
     maxScroll_ = contentHeight_ > paneHeight() ? contentHeight_ - paneHeight() : contentHeight_;
     fill(firstIndex_);
-    emptyTextVisible_ = itemCount() == 0;
+    emptyText_.setFlag(kFlagVisible, itemCount() == 0);
     activeRow_ = rowAt(selectedIndex_);
     invalidate();
 }
@@ -456,12 +463,7 @@ void ContainerPane::paint(RasterCanvas& canvas) {
     if (spaceBelow_ > 0) {
         canvas.setFillColor(backgroundColour);
         canvas.fillRect(bounds_.left, bounds_.bottom - spaceBelow_ + 1, bounds_.right, bounds_.bottom);
-        if (emptyTextVisible_ && !emptyText_.empty()) {
-            FontSet* fonts = canvas.fontSet();
-            Font* bold = fonts != nullptr ? fonts->getFace(0, canvas.pointsToPixels(6), true, false) : nullptr;
-            drawCentredText(canvas, bold, canvas.pointsToPixels(6), emptyText_, bounds_,
-                            UIScheme::current().ListRowTextColor);
-        }
+        if (emptyText_.isVisible()) emptyText_.paint(canvas);
     }
     if (scrollBar != nullptr && scrollBar->isVisible()) scrollBar->invalidate();
 }

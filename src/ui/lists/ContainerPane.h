@@ -12,6 +12,7 @@
 #include "ui/UIComponent.h"
 #include "ui/lists/KineticScroller.h"
 #include "ui/lists/ScrollSource.h"
+#include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,8 +75,8 @@ public:
     int rowHeightOf(int index) const;
     bool dragging() const { return dragging_; }
     void setDragging(bool on) { dragging_ = on; }
-    bool emptyTextVisible() const { return emptyTextVisible_; }
-    const std::string& emptyText() const { return emptyText_; }
+    bool emptyTextVisible() const { return emptyText_.isVisible(); }
+    const std::string& emptyText() const { return emptyText_.text(); }
     int emptyTextId() const { return emptyTextId_; }
     UIRow* rowAt(int childIndex) const;
     // How many rows were built since the last reset of the count.
@@ -155,8 +156,8 @@ private:
     int nextImageIndex_ = 0;
     bool imageTimerActive_ = false;
     bool filling_ = false;
-    std::string emptyText_;
-    bool emptyTextVisible_ = false;
+    // Painted by the container itself, so that its children are the rows.
+    MarkupTextPane emptyText_;
     int emptyTextId_ = 0;
     bool captured_ = false;
     ImageRequest request_;

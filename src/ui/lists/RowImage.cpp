@@ -72,16 +72,6 @@ void drawTextLine(RasterCanvas& canvas, Font* font, int pixelSize, const std::st
     canvas.setClipRect(saved);
 }
 
-void drawCentredText(RasterCanvas& canvas, Font* font, int pixelSize, const std::string& text, const Rect& box,
-                     uint32_t colour) {
-    if (font == nullptr || text.empty()) return;
-    font->setPixelSize(std::max(pixelSize, 1));
-    const int width = font->textWidth(text.c_str(), false, true);
-    const int left = (box.left + box.right + 1 - width) / 2;
-    drawTextLine(canvas, font, pixelSize, text, Rect{std::max(left, box.left), box.top, box.right, box.bottom}, colour,
-                 false);
-}
-
 void drawRowImage(RasterCanvas& canvas, const RowImage& image, int x, int y, bool grey) {
     Image* picture = image.image();
     if (picture == nullptr) return;

@@ -52,10 +52,6 @@ void loadRowIcon(RowImage& target, const std::string& name, const std::string& f
 void drawTextLine(RasterCanvas& canvas, Font* font, int pixelSize, const std::string& text, const Rect& box,
                   uint32_t colour, bool rightAligned);
 
-// One line of text centred both ways in box.
-void drawCentredText(RasterCanvas& canvas, Font* font, int pixelSize, const std::string& text, const Rect& box,
-                     uint32_t colour);
-
 // Draws an image at (x, y), greyed when asked.
 void drawRowImage(RasterCanvas& canvas, const RowImage& image, int x, int y, bool grey);
 
