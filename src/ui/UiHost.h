@@ -62,6 +62,8 @@ public:
     virtual bool titleOverride(std::string& /*title*/) { return false; }
     // A string entry of the customisation table; false when missing or not text.
     virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    // Holds or frees pen input while the macro player shows a message.
+    virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.
     virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
 };

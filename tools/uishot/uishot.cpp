@@ -1,6 +1,7 @@
-// uishot [--list] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--list|--pane] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
-// --list shows a list pane of generic rows instead of the sample dialog.
+// --list shows a list pane of generic rows instead of the sample dialog;
+// --pane shows a question pane over it.
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
 // Widgets under construction are added to SampleDialog to be looked at.
@@ -10,6 +11,7 @@
 #include "ui/lists/ListItem.h"
 #include "ui/lists/ListPane.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/panes/OptionPane.h"
 
 #include <png.h>
 
@@ -136,13 +138,14 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool list = argc > 1 && std::string(argv[1]) == "--list";
+    const bool pane = argc > 1 && std::string(argv[1]) == "--pane";
+    const bool list = pane || (argc > 1 && std::string(argv[1]) == "--list");
     if (list) {
         --argc;
         ++argv;
     }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot [--list] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr, "usage: uishot [--list|--pane] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
@@ -162,6 +165,10 @@ int main(int argc, char** argv) {
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     surface.show(list ? static_cast<UIDialog*>(new ListSample) : new SampleDialog);
+    if (pane) {
+        surface.show(new OptionPane(surface, 2, "Do you want to set <b>Home</b> to this place?<br>Vaduz, Städtle 1",
+                                    nullptr));
+    }
     surface.flush();
     if (!writePng(argv[1], surface.pixels, width, height)) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);
