@@ -62,6 +62,11 @@ public:
     virtual bool titleOverride(std::string& /*title*/) { return false; }
     // A string entry of the customisation table; false when missing or not text.
     virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    // The pane that the application hands its download events to, and
+    // the news that a pane is gone (the application forgets it when it
+    // is the current one).
+    virtual void setDownloadPane(UIDialog* /*pane*/) {}
+    virtual void downloadPaneGone(UIDialog* /*pane*/) {}
     // Holds or frees pen input while the macro player shows a message.
     virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.

@@ -36,15 +36,6 @@ constexpr ButtonSet kButtonSets[] = {
 
 const ButtonSet& buttonSetOf(int set) { return kButtonSets[set >= 0 && set <= 6 ? set : 1]; }
 
-// Language text id of table 6, or the built-in English text when the table
-// has none.
-std::string languageText(int id, const char* fallback) {
-    if (id <= 0) return {};
-    const char* text = LanguageTable::global().getString(id, 6);
-    if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0) return fallback ? fallback : "";
-    return text;
-}
-
 void setGradient(SoftKeyBar& key, bool critical) {
     const UIScheme& s = UIScheme::current();
     SoftKeyBar::ColourSet& c = key.colours[0];
@@ -57,6 +48,13 @@ void setGradient(SoftKeyBar& key, bool critical) {
 }
 
 }  // namespace
+
+std::string OptionPane::buttonText(int id, const char* fallback) {
+    if (id <= 0) return {};
+    const char* text = LanguageTable::global().getString(id, 6);
+    if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0) return fallback ? fallback : "";
+    return text;
+}
 
 OptionPane::OptionPane(DialogStack& stack, int buttonSet, int messageId, ResultCallback callback,
                        std::initializer_list<FormatArg> args)
@@ -136,7 +134,7 @@ void OptionPane::onShow() {
     // The OEM suffix follows the left and the right key whatever they mean.
     auto caption = [&](const std::optional<std::string>& custom, int id, const char* text, const char* subkey) {
         if (custom) return *custom;
-        std::string shown = languageText(id, text);
+        std::string shown = buttonText(id, text);
         std::string suffix;
         if (twoButtons && uiHost().oemValue("AdditionalStrings", "OptionPane", subkey, suffix)) {
             shown += " " + suffix;

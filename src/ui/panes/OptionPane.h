@@ -88,6 +88,9 @@ protected:
     // Hands a result to the callbacks, once, without closing.
     virtual void report(UIDialog* dialog, int result);
     void setMessage(const std::string& text);
+    // Language text id of table 6, or the built-in English text when the
+    // table has none.
+    static std::string buttonText(int id, const char* fallback);
     DialogStack& stack() { return stack_; }
     // The bottom of the button row's top edge (for panes that add content).
     int buttonTop() const { return leftKey_.bounds().top; }
