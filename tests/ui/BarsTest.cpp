@@ -78,6 +78,8 @@ TEST_F(BarsTest, ToolBarGeometry) {
     bar.setMode(IconToolBar::kModePhoto);
     EXPECT_TRUE(bar.contains(&bar.extraButton));
     EXPECT_EQ(bar.middleButton.bounds().left, 62);
+    EXPECT_EQ(bar.extraButton.bounds(), (Rect{102, 6, 137, 33}));  // in the gap beside the middle button
+    EXPECT_LT(bar.extraButton.bounds().right, bar.rightButton.bounds().left);
     bar.setMode(IconToolBar::kModeSoftKeys);
     EXPECT_FALSE(bar.contains(&bar.extraButton));
 }

@@ -1,17 +1,18 @@
-// uishot [--list|--pane] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
-// --list shows a list pane of generic rows instead of the sample dialog;
-// --pane shows a question pane over it.
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
-// Widgets under construction are added to SampleDialog to be looked at.
+// Widgets under construction are added to SampleDialog to be looked at;
+// --page shows one of the gallery pages (ElementGallery.h) instead, with
+// icons from the given images archive.
+#include "ElementGallery.h"
+#include "ListGallery.h"
+#include "graphics/cache/ImageCache.h"
+#include "mapdata/ZbiArchive.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/ListItem.h"
-#include "ui/lists/ListPane.h"
 #include "ui/lists/UIScheme.h"
-#include "ui/panes/OptionPane.h"
 
 #include <png.h>
 
@@ -76,36 +77,6 @@ private:
     Swatch header_, oddRow_, evenRow_, selected_;
 };
 
-// Thirty generic rows, some with a second line, the third one selected.
-class ListSample : public UIDialog {
-public:
-    ListSample() {
-        for (int i = 0; i < 30; ++i) {
-            auto item = std::make_unique<RowItem>();
-            item->setText(("Destination " + std::to_string(i + 1)).c_str());
-            if (i % 3 == 1) item->setExtraText("Vaduz, Liechtenstein");
-            item->enabled = i % 7 == 6 ? 0 : 1;
-            items_.push_back(item.get());
-            owned_.push_back(std::move(item));
-        }
-        pane_.container().setItems(&items_, 0);
-        addChild(&pane_);
-    }
-    ~ListSample() override { removeAllChildren(); }
-    const char* getClassName() const override { return "ListSample"; }
-    void layout(const Rect& r, RasterCanvas& canvas) override {
-        UIDialog::layout(r, canvas);
-        pane_.layout(r, canvas);
-        pane_.container().handleKey(kEventKindKeyDown, 3);
-        pane_.container().handleKey(kEventKindKeyDown, 3);
-    }
-
-private:
-    std::vector<std::unique_ptr<ListItem>> owned_;
-    std::vector<ListItem*> items_;
-    ListPane pane_;
-};
-
 bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
@@ -138,16 +109,27 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool pane = argc > 1 && std::string(argv[1]) == "--pane";
-    const bool list = pane || (argc > 1 && std::string(argv[1]) == "--list");
-    if (list) {
-        --argc;
-        ++argv;
+    std::string page;
+    std::string imagesPath;
+    while (argc >= 3 && (std::string(argv[1]) == "--page" || std::string(argv[1]) == "--images")) {
+        (std::string(argv[1]) == "--page" ? page : imagesPath) = argv[2];
+        argc -= 2;
+        argv += 2;
     }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot [--list|--pane] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr, "usage: uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
+    ImageCache images;
+    ZbiArchive archive;
+    if (!imagesPath.empty()) {
+        if (!archive.open(imagesPath)) {
+            std::fprintf(stderr, "uishot: cannot read %s: %s\n", imagesPath.c_str(), archive.lastError().c_str());
+            return 1;
+        }
+        images.setImagesArchive(&archive);
+    }
+    setGlobalImageCache(&images);
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
     const int height = argc >= 4 ? std::atoi(argv[3]) : 240;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
@@ -164,13 +146,17 @@ int main(int argc, char** argv) {
     MemorySurface surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    surface.show(list ? static_cast<UIDialog*>(new ListSample) : new SampleDialog);
-    if (pane) {
-        surface.show(new OptionPane(surface, 2, "Do you want to set <b>Home</b> to this place?<br>Vaduz, Städtle 1",
-                                    nullptr));
+    if (page.empty()) {
+        surface.show(new SampleDialog);
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page)) {
+        std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
+        return 2;
     }
     surface.flush();
-    if (!writePng(argv[1], surface.pixels, width, height)) {
+    const bool written = writePng(argv[1], surface.pixels, width, height);
+    surface.destroyAll();
+    setGlobalImageCache(nullptr);
+    if (!written) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);
         return 1;
     }

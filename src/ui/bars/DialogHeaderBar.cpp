@@ -102,6 +102,7 @@ void DialogHeaderBar::paint(RasterCanvas& canvas) {
         key->shapeColour = s.HeaderBackBtnShapeColor;
         key->paint(canvas);
         key->setFlag(kFlagDirty, false);
+        clipToBounds(canvas);  // the key clipped the canvas to itself
     }
     if (clockVisible_) {
         drawCentredText(canvas, clockText_.c_str(), (clockRect_.left + clockRect_.right) / 2,

@@ -30,7 +30,9 @@ public:
     bool clockVisible() const { return clockVisible_; }
 
     int mode = kTitle;
+    // The title button (key 30), hidden unless a screen shows it.
     SoftKeyBar leftKey;
+    // The on-screen-keyboard button of mode 1.
     SoftKeyBar rightKey;
 
 private:

@@ -158,6 +158,7 @@ void EditBox::paint(RasterCanvas& canvas) {
         deleteKey.shapeOwnColour = false;
         deleteKey.shapeColour = s.HeaderBackBtnShapeColor;
         deleteKey.paint(canvas);
+        clipToBounds(canvas);  // the key clipped the canvas to itself
     }
     if (field.isVisible()) {
         field.setFlag(kFlagDirty, true);

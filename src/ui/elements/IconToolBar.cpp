@@ -117,7 +117,7 @@ void IconToolBar::layoutButtons() {
         place(middleButton, middleLeft, middleLeft + mw - 1, b.top, b.bottom);
         place(second, rightStart, b.right, b.top, b.bottom);
         if (mode_ == kModePhoto) {
-            place(extraButton, middleLeft + mw, rightStart - 1 + mw, b.top, b.bottom);
+            place(extraButton, middleLeft + mw, rightStart - 1, b.top, b.bottom);
             if (!contains(&extraButton)) addChild(&extraButton);
         } else {
             removeChild(&extraButton);

@@ -17,7 +17,6 @@ public:
 
     int cornerStyle = 8;
     int cornerRadius = -1;
-    float scale = 1.0f;
     std::array<const Shape*, 6> shapes{};
     int index = 0;
 };

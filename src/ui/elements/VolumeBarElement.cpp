@@ -54,7 +54,7 @@ void VolumeBarElement::paint(RasterCanvas& canvas) {
     canvas.fillMode = RasterCanvas::kSolid;
 }
 
-int VolumeBarElement::dragTo(int kind, const PointerEvent& event) {
+int VolumeBarElement::hitTest(int kind, const PointerEvent& event) {
     if (event.element != this) return 0;
     switch (kind) {
         case kPointerPress:

@@ -17,7 +17,8 @@ public:
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
     // Drags the knob (press, move, release for this element); always 0.
-    int dragTo(int kind, const PointerEvent& event);
+    int hitTest(int kind, const PointerEvent& event);
+    using UIElement::hitTest;
 
     UIPoint knob() const { return knob_; }
     const Rect& track() const { return track_; }
