@@ -24,8 +24,11 @@ public:
             auto item = std::make_unique<RowItem>();
             item->setText(("Destination " + std::to_string(i + 1)).c_str());
             if (i % 3 == 1) item->setExtraText("Vaduz, Liechtenstein");
-            if (i % 4 == 0) item->setIcon("favorite", nullptr, nullptr);
-            if (i % 5 == 2) item->setSecondaryIcon("info");
+            if (i % 4 == 0) item->setIcon("fuel", "pois", nullptr);
+            if (i % 5 == 2) {
+                item->setSecondaryIcon("parking");
+                item->secondaryIconFolder = "pois";
+            }
             item->enabled = i % 7 == 6 ? 0 : 1;
             items_.push_back(item.get());
             owned_.push_back(std::move(item));

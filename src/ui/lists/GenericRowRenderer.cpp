@@ -57,8 +57,9 @@ void GenericRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int
     UIElement::setBounds(left, top, right, bottom);  // takes the right-to-left mode
     const bool rtl = hasFlag(kFlagRightToLeft);
     const int h = bottom - top + 1;
-    const int L = leftPadding + kMargin;
-    const int R = rightPadding + kMargin;
+    // The insets keep the content clear of the list's scroll bar.
+    const int L = leftPadding + leftInset + kMargin;
+    const int R = rightPadding + rightInset + kMargin;
 
     // Number before the icon.
     int iconStart = left + L;
