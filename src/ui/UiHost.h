@@ -4,6 +4,8 @@
 // as a bare device would.
 #pragma once
 
+#include "ui/Rect.h"
+
 #include <cstdint>
 #include <string>
 
@@ -67,6 +69,13 @@ public:
     // is the current one).
     virtual void setDownloadPane(UIDialog* /*pane*/) {}
     virtual void downloadPaneGone(UIDialog* /*pane*/) {}
+    // The value of the first entry of the OEM configuration's list of named
+    // values with this name and a value that is not empty; false for none.
+    virtual bool namedConfigValue(const std::string& /*name*/, std::string& /*value*/) { return false; }
+    // Starts navigation to a world position.
+    virtual void navigateTo(UIPoint /*position*/) {}
+    // Centres the map screen on a world position at the scale and redraws.
+    virtual void centreMapOn(UIPoint /*position*/, float /*scale*/) {}
     // Holds or frees pen input while the macro player shows a message.
     virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.
