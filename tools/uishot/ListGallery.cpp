@@ -3,6 +3,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
+#include "ui/dialogs/BaseInfoDialog.h"
+#include "ui/dialogs/BaseSettingDialog.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/ListPane.h"
 #include "ui/panes/OptionPane.h"
@@ -51,6 +53,33 @@ private:
     ListPane pane_;
 };
 
+// A notice with a long text and its check strip.
+class NoticeSample : public BaseInfoCheckBox {
+public:
+    NoticeSample() {
+        text_ = "<b>Speed cameras</b><br>The positions of fixed speed cameras come from a list that may be "
+                "out of date. Warnings are given as a help only; keep to the limits at all times.<br><br>"
+                "Drive carefully and watch the road, not the screen.";
+        checkPanel.label = "Do not show again";
+    }
+    const char* getClassName() const override { return "NoticeSample"; }
+};
+
+// A level screen at 60 %.
+class LevelSample : public BaseSettingDialog {
+public:
+    LevelSample() : BaseSettingDialog(&kDefaultListDescriptor, 1, 0) {
+        hasPanel = true;
+        panel.label = "Automatic";
+    }
+    const char* getClassName() const override { return "LevelSample"; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override {
+        BaseSettingDialog::layout(rect, canvas);
+        const Rect& f = frameRect();
+        setTrack(f.left + 8, f.top + (f.bottom - f.top) / 3, f.right - 8, f.bottom - (f.bottom - f.top) / 3, 60);
+    }
+};
+
 }  // namespace
 
 bool showListPage(DialogStack& stack, const std::string& page) {
@@ -66,6 +95,10 @@ bool showListPage(DialogStack& stack, const std::string& page) {
         auto* pane = new ProgressPane(stack, nullptr, "Copying maps", channel, false);
         stack.show(pane);
         pane->onJobProgress(64);
+    } else if (page == "notice") {
+        stack.show(new NoticeSample);
+    } else if (page == "level") {
+        stack.show(new LevelSample);
     } else {
         return false;
     }

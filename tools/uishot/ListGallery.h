@@ -9,7 +9,7 @@ namespace korvel {
 class DialogStack;
 
 // Shows the named page on the stack; false for an unknown name. Pages:
-// "list", "question", "progress-pane".
+// "list", "question", "progress-pane", "notice", "level".
 bool showListPage(DialogStack& stack, const std::string& page);
 
 }  // namespace korvel

@@ -35,8 +35,11 @@ public:
     int32_t textSizePoints = 6;
     int32_t textStyle = 4;
 
-private:
+protected:
+    // The text shown, fetched for textId at onShow.
     std::string text_;
+
+private:
     std::vector<std::unique_ptr<ListItem>> owned_;
     std::vector<ListItem*> items_;
     InfoTextItem* textItem_ = nullptr;

@@ -32,8 +32,8 @@ void InfoTextRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t bo
     text_.setBounds(left + kMargin + leftInset, top + kMargin, right - kMargin - rightInset, bottom - kMargin);
 }
 
+// A text to read never looks selected: no selection fill.
 void InfoTextRow::paint(RasterCanvas& canvas) {
-    UIRow::paint(canvas);
     canvas.setAntialias(true);
     text_.paint(canvas);
 }
