@@ -5,6 +5,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UiHost.h"
 #include "ui/lists/GenericRowRenderer.h"
+#include "ui/lists/TwoLineCaption.h"
 #include "ui/lists/UITextRow.h"
 #include "ui/lists/UIVoiceRow.h"
 
@@ -188,6 +189,20 @@ TEST_F(ListTest, AnEvictedOwnPictureIsLoadedAgain) {
     for (int i = 0; i < 3; ++i) container().imageStep();
     row = static_cast<GenericRowRenderer*>(container().rowAt(0));
     EXPECT_TRUE(row->ownIconLoaded());
+}
+
+TEST(TwoLineCaption, TheWidgetShowsBothLinesAndFollowsTheirChanges) {
+    TwoLineCaption caption;
+    EXPECT_EQ(caption.marks[0], -1);
+    caption.first.setText("Vaduz");
+    caption.second.setText("Liechtenstein");
+    ImageWidget widget;
+    widget.setCaption(caption);
+    EXPECT_EQ(widget.firstLine.text(), std::optional<std::string>("Vaduz"));
+    EXPECT_EQ(widget.secondLine.text(), std::optional<std::string>("Liechtenstein"));
+    caption.first.setText("Schaan");
+    caption.first.notifyMembers();
+    EXPECT_EQ(widget.firstLine.text(), std::optional<std::string>("Schaan"));
 }
 
 }  // namespace
