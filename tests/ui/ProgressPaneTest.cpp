@@ -8,6 +8,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/panes/DownloadProgressView.h"
 #include "ui/panes/ProgressPane.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,41 @@ TEST_F(ProgressTest, AWorkerStillReportingWhenThePaneIsGoneWritesIntoTheChannel)
     EXPECT_GE(writes.load(), 2000);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].second, ENKey_Cancel);
+}
+
+TEST_F(ProgressTest, TheDownloadPanelIsCompactOnSquareScreensAndItsKeyAnswers) {
+    struct Case {
+        int width, height;
+        bool compact;
+    } cases[] = {{240, 320, true}, {240, 400, false}, {480, 272, true}, {320, 200, true}};
+    for (const Case& c : cases) {
+        screen.onScreenResized(c.width, c.height);
+        DownloadProgressView view(screen);
+        view.layout(Rect{10, 10, c.width - 11, c.height - 11}, screen.canvas());
+        EXPECT_EQ(view.compact(), c.compact) << c.width << "x" << c.height;
+        EXPECT_LT(view.bar.bounds().bottom, view.cancelKey.bounds().top);
+    }
+    DownloadProgressView view(screen);
+    view.layout(Rect{10, 10, 229, 309}, screen.canvas());
+    int answers = 0;
+    view.callback = [&](UIDialog* top, int answer, DialogStack&) {
+        EXPECT_EQ(top, asker);
+        EXPECT_EQ(answer, 1);
+        ++answers;
+    };
+    const Rect key = view.cancelKey.bounds();
+    PointerEvent on;
+    on.x = (key.left + key.right) / 2;
+    on.y = (key.top + key.bottom) / 2;
+    PointerEvent off = on;
+    off.y = key.top - 20;
+    view.handlePointer(kPointerPress, on);
+    view.handlePointer(kPointerMove, off);  // off the key: no longer pressed
+    view.handlePointer(kPointerRelease, on);
+    EXPECT_EQ(answers, 0);
+    view.handleEvent(kEventKindKeyDown, ENKey_Enter);
+    view.handleEvent(kEventKindKeyUp, ENKey_Enter);
+    EXPECT_EQ(answers, 1);
 }
 
 }  // namespace
