@@ -47,16 +47,16 @@ TEST_F(ListTest, GenericRowPlacesTextsBetweenItsImages) {
     item.setText("Vaduz");
     auto row = placedRow<GenericRowRenderer>(item, screen.canvas());
     // No images: the text spans left + 5 + 4 to right - 5 - 4.
-    EXPECT_EQ(row->title().rect, (Rect{9, 0, 230, 27}));
-    EXPECT_FALSE(row->extra().visible);
+    EXPECT_EQ(row->titleLabel().bounds(), (Rect{9, 0, 230, 27}));
+    EXPECT_FALSE(row->extraLabel().isVisible());
 
     item.setIcon("icon", nullptr, nullptr);
     item.setSecondaryIcon("lock");
     row = placedRow<GenericRowRenderer>(item, screen.canvas());
     EXPECT_EQ(row->iconRect(), (Rect{5, 2, 28, 25}));
     EXPECT_EQ(row->secondaryIconRect(), (Rect{211, 2, 234, 25}));
-    EXPECT_EQ(row->title().rect.left, 34);
-    EXPECT_EQ(row->title().rect.right, 206);
+    EXPECT_EQ(row->titleLabel().bounds().left, 34);
+    EXPECT_EQ(row->titleLabel().bounds().right, 206);
 
     // Right to left: the icon at the right, the secondary image at the left.
     RightToLeftHost host;
@@ -77,15 +77,15 @@ TEST_F(ListTest, GenericRowTextSizesFollowTheIconSize) {
     RowItem item;
     item.setText("Title");
     auto row = placedRow<GenericRowRenderer>(item, screen.canvas());
-    EXPECT_EQ(row->title().pixelSize, 16);
+    EXPECT_EQ(row->titleLabel().fontSize, 16);
     item.setExtraText("second line");
     row->setBounds(0, 0, 239, 27);
-    EXPECT_EQ(row->title().pixelSize, 14);
-    EXPECT_EQ(row->extra().pixelSize, 11);
-    EXPECT_TRUE(row->extra().visible);
+    EXPECT_EQ(row->titleLabel().fontSize, 14);
+    EXPECT_EQ(row->extraLabel().fontSize, 11);
+    EXPECT_TRUE(row->extraLabel().isVisible());
     item.setExtraText(nullptr);
     row->setBounds(0, 0, 239, 27);  // the next layout hides the second line
-    EXPECT_FALSE(row->extra().visible);
+    EXPECT_FALSE(row->extraLabel().isVisible());
 }
 
 TEST_F(ListTest, GenericRowHitCodesAndNumbers) {
@@ -94,7 +94,7 @@ TEST_F(ListTest, GenericRowHitCodesAndNumbers) {
     item.showNumber = 1;
     item.number = 3;
     auto row = placedRow<GenericRowRenderer>(item, screen.canvas());
-    EXPECT_FALSE(row->numberLine().visible);  // a number needs an icon
+    EXPECT_FALSE(row->numberShown());  // a number needs an icon
     PointerEvent onImage;
     onImage.x = 220;
     onImage.y = 10;
@@ -108,8 +108,8 @@ TEST_F(ListTest, GenericRowHitCodesAndNumbers) {
 
     item.setIcon("icon", nullptr, nullptr);
     row = placedRow<GenericRowRenderer>(item, screen.canvas());
-    EXPECT_TRUE(row->numberLine().visible);
-    EXPECT_EQ(row->numberLine().text, "3");
+    EXPECT_TRUE(row->numberShown());
+    EXPECT_EQ(row->numberLabel().text(), std::optional<std::string>("3"));
     EXPECT_GT(row->iconRect().left, 5);  // moved behind the number
 }
 

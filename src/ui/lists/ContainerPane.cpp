@@ -86,8 +86,10 @@ void ContainerPane::layout(const Rect& rect, RasterCanvas& canvas) {
 
 void ContainerPane::deleteRows() {
     for (auto& row : rows_) row->releaseImages();
-    removeAllChildren();
+    // Rows are deleted while attached: their labels leave the dialog's tick
+    // list on the way up.
     rows_.clear();
+    removeAllChildren();
     activeRow_ = nullptr;
 }
 

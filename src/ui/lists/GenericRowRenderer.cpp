@@ -10,12 +10,20 @@ namespace korvel {
 GenericRowRenderer::GenericRowRenderer(RowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);
     backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
+    addChild(&titleLabel_);
+    addChild(&extraLabel_);
 }
+
+// The labels go while still attached, so that they leave the dialog's tick
+// list through the row.
+GenericRowRenderer::~GenericRowRenderer() = default;
 
 int GenericRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
     rowHeight = standardHeight;
     iconSize_ = canvas.iconStep;
     font_ = rowFont(canvas);
+    titleLabel_.font = font_;
+    extraLabel_.font = font_;
     return rowHeight;
 }
 
@@ -63,17 +71,17 @@ void GenericRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int
 
     // Number before the icon.
     int iconStart = left + L;
-    number_ = {};
-    if (icon_ && item_->showNumber == 1) {
-        number_.text = std::to_string(item_->number);
-        number_.pixelSize = rowHeight * 50 / 100;
+    numberShown_ = icon_ && item_->showNumber == 1;
+    if (numberShown_) {
+        const std::string number = std::to_string(item_->number);
+        const int size = std::max(rowHeight * 50 / 100, 1);
         int w = 0;
-        if (font_ != nullptr && font_->setPixelSize(std::max(number_.pixelSize, 1))) {
-            w = font_->textWidth(number_.text.c_str(), false, false);
-        }
-        const int y = top + h / 2 - number_.pixelSize / 2;
-        number_.rect = {left + L, y, left + L + w, y + number_.pixelSize};
-        number_.visible = true;
+        if (font_ != nullptr && font_->setPixelSize(size)) w = font_->textWidth(number.c_str(), false, false);
+        const int y = top + h / 2 - size / 2;
+        numberLabel_.font = font_;
+        numberLabel_.fontSize = size;
+        numberLabel_.setBounds(left + L, y, left + L + w, y + size);
+        numberLabel_.setText(number.c_str());
         iconStart = left + L + w;
     }
 
@@ -97,18 +105,21 @@ void GenericRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int
     const int textLeft = leftImage.isEmpty() ? left + L + 4 : leftImage.right + 1 + 5;
     const int textRight = rightImage.isEmpty() ? right - R - 4 : rightImage.left - 5;
 
-    title_.text = item_->text;
-    title_.visible = true;
     if (!item_->extraText.empty()) {
         const int split = top + (bottom - top) * 65 / 100;
-        title_.pixelSize = iconSize_ * 45 / 100;
-        title_.rect = {textLeft, top + 2, textRight, split - 2};
-        extra_ = {item_->extraText, {textLeft, split, textRight, bottom}, iconSize_ * 35 / 100, true};
+        titleLabel_.fontSize = iconSize_ * 45 / 100;
+        titleLabel_.setBounds(textLeft, top + 2, textRight, split - 2);
+        extraLabel_.fontSize = iconSize_ * 35 / 100;
+        extraLabel_.setBounds(textLeft, split, textRight, bottom);
+        extraLabel_.setText(item_->extraText.c_str());
+        extraLabel_.setFlag(kFlagVisible, true);
     } else {
-        title_.pixelSize = iconSize_ * 50 / 100;
-        title_.rect = {textLeft, top, textRight, bottom};
-        extra_ = {};
+        titleLabel_.fontSize = iconSize_ * 50 / 100;
+        titleLabel_.setBounds(textLeft, top, textRight, bottom);
+        extraLabel_.setFlag(kFlagVisible, false);
+        extraLabel_.setBounds(Rect{});
     }
+    titleLabel_.setText(item_->text.c_str());
 }
 
 void GenericRowRenderer::paint(RasterCanvas& canvas) {
@@ -116,16 +127,20 @@ void GenericRowRenderer::paint(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
     const bool enabled = item_->enabled == 1;
     const uint32_t colour = enabled ? scheme.ListRowTextColor : scheme.ListRowGrayedTextColor;
-    const bool rtl = hasFlag(kFlagRightToLeft);
     canvas.setAntialias(true);
-    if (item_->showNumber == 1 && number_.visible) {
-        const int size = canvas.dpi < 1 ? 6 : (6 * canvas.dpi + 36) / 72;
-        drawTextLine(canvas, font_, size, number_.text, number_.rect, colour, false);
+    if (item_->showNumber == 1 && numberShown_) {
+        numberLabel_.colour = colour;
+        numberLabel_.fontSize = canvas.pointsToPixels(6);
+        numberLabel_.paint(canvas);
     }
     drawRowImage(canvas, icon_, iconRect_.left, iconRect_.top, !enabled);
     drawRowImage(canvas, secondaryIcon_, secondaryIconRect_.left, secondaryIconRect_.top, !enabled);
-    drawTextLine(canvas, font_, title_.pixelSize, title_.text, title_.rect, colour, rtl);
-    if (extra_.visible) drawTextLine(canvas, font_, extra_.pixelSize, extra_.text, extra_.rect, colour, rtl);
+    titleLabel_.colour = colour;
+    titleLabel_.paint(canvas);
+    if (extraLabel_.isVisible()) {
+        extraLabel_.colour = colour;
+        extraLabel_.paint(canvas);
+    }
     if (item_->showOverlay == 1 && overlayIcon_) {
         drawRowImage(canvas, overlayIcon_, overlayPos_.x, overlayPos_.y, !enabled);
     }

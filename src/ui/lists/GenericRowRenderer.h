@@ -5,6 +5,7 @@
 
 #include "ui/lists/RowImage.h"
 #include "ui/lists/UIRow.h"
+#include "ui/text/TextLabel.h"
 
 #include <string>
 
@@ -18,6 +19,7 @@ public:
     static constexpr int kMargin = 5;
 
     explicit GenericRowRenderer(RowItem* item);
+    ~GenericRowRenderer() override;
 
     const char* getClassName() const override { return "GenericRowRenderer"; }
     void paint(RasterCanvas& canvas) override;
@@ -28,21 +30,14 @@ public:
     void loadImages() override;
     void releaseImages() override;
 
-    // One line of text placed by the layout.
-    struct TextLine {
-        std::string text;
-        Rect rect;
-        int pixelSize = 0;
-        bool visible = false;
-    };
-
     RowItem* item() const { return item_; }
     const Rect& iconRect() const { return iconRect_; }
     const Rect& secondaryIconRect() const { return secondaryIconRect_; }
     UIPoint overlayPos() const { return overlayPos_; }
-    const TextLine& title() const { return title_; }
-    const TextLine& extra() const { return extra_; }
-    const TextLine& numberLine() const { return number_; }
+    const TextLabel& titleLabel() const { return titleLabel_; }
+    const TextLabel& extraLabel() const { return extraLabel_; }
+    const TextLabel& numberLabel() const { return numberLabel_; }
+    bool numberShown() const { return numberShown_; }
     bool ownIconLoaded() const { return ownIconLoaded_; }
     const RowImage& icon() const { return icon_; }
     const RowImage& secondaryIcon() const { return secondaryIcon_; }
@@ -57,7 +52,9 @@ protected:
 
 private:
     Font* font_ = nullptr;
-    TextLine title_, extra_, number_;
+    // The title and second line are children; the number is painted here.
+    TextLabel titleLabel_, extraLabel_, numberLabel_;
+    bool numberShown_ = false;
     Rect iconRect_, secondaryIconRect_;
     UIPoint overlayPos_;
     bool ownIconLoaded_ = false;

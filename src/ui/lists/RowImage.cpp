@@ -3,7 +3,6 @@
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
-#include "graphics/text/Font.h"
 
 #include <algorithm>
 
@@ -51,25 +50,6 @@ void loadRowIcon(RowImage& target, const std::string& name, const std::string& f
     } else {
         target.loadNamed(sizedIconName(folder, size, name));
     }
-}
-
-void drawTextLine(RasterCanvas& canvas, Font* font, int pixelSize, const std::string& text, const Rect& box,
-                  uint32_t colour, bool rightAligned) {
-    if (font == nullptr || text.empty() || box.right < box.left || box.bottom < box.top) return;
-    font->setPixelSize(std::max(pixelSize, 1));
-    const ClipRect saved = canvas.clipRect();
-    canvas.setClipRect(ClipRect{std::max(box.left, saved.x0), std::max(box.top, saved.y0),
-                                std::min(box.right + 1, saved.x1), std::min(box.bottom + 1, saved.y1)});
-    canvas.setFont(font);
-    canvas.setStrokeColor(colour);
-    canvas.setAntialias(true);
-    font->horizontalCentring = 0;
-    font->verticalCentring = 1;
-    const int width = font->textWidth(text.c_str(), false, true);
-    const int x = rightAligned ? std::max(box.left, box.right + 1 - width) : box.left;
-    canvas.drawText(text.c_str(), x, (box.top + box.bottom + 1) / 2, true);
-    font->horizontalCentring = 1;
-    canvas.setClipRect(saved);
 }
 
 void drawRowImage(RasterCanvas& canvas, const RowImage& image, int x, int y, bool grey) {

@@ -1,16 +1,13 @@
-// What rows share for their pictures and texts: an image borrowed from
-// the image cache and given back by the name it is cached under, the
-// cache names of sized icons, and one line of text drawn into a box.
+// What rows share for their pictures: an image borrowed from the image
+// cache and given back by the name it is cached under, and the cache
+// names of sized icons.
 #pragma once
-
-#include "ui/Rect.h"
 
 #include <cstdint>
 #include <string>
 
 namespace korvel {
 
-class Font;
 class Image;
 class RasterCanvas;
 class ZbiArchive;
@@ -46,11 +43,6 @@ std::string sizedIconName(const std::string& folder, int size, const std::string
 // Loads name (with folder or archive) as a row's icon; nothing for an empty name.
 void loadRowIcon(RowImage& target, const std::string& name, const std::string& folder, ZbiArchive* archive,
                  int size);
-
-// One line of text centred vertically in box, from its left edge (its
-// right edge for right-to-left rows), cut at the box.
-void drawTextLine(RasterCanvas& canvas, Font* font, int pixelSize, const std::string& text, const Rect& box,
-                  uint32_t colour, bool rightAligned);
 
 // Draws an image at (x, y), greyed when asked.
 void drawRowImage(RasterCanvas& canvas, const RowImage& image, int x, int y, bool grey);

@@ -15,7 +15,9 @@ ImageWidget::ImageWidget() {
     addChild(&secondLine);
 }
 
-ImageWidget::~ImageWidget() { removeAllChildren(); }
+// The lines go while still attached, so that they leave the dialog's tick
+// list through the widget.
+ImageWidget::~ImageWidget() = default;
 
 void ImageWidget::setCaption(TwoLineCaption& caption) {
     // Joining a line shows its text at once.

@@ -9,6 +9,7 @@ namespace korvel {
 UITextRow::UITextRow(TextRowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);
     backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
+    addChild(&label_);
 }
 
 UITextRow::~UITextRow() { releaseImages(); }
@@ -16,8 +17,10 @@ UITextRow::~UITextRow() { releaseImages(); }
 int UITextRow::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
     rowHeight = standardHeight;
     iconSize_ = canvas.iconStep;
-    font_ = rowFont(canvas);
-    text_ = item_->text;
+    label_.font = rowFont(canvas);
+    label_.fontSize = iconSize_ * 50 / 100;
+    label_.colour = UIScheme::current().ButtonTextColor;
+    label_.setText(item_->text.c_str());
     return rowHeight;
 }
 
@@ -56,7 +59,7 @@ void UITextRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
         stateIconRect_ = {right - stateIcon_.width() - 5, y, right - 5, y + stateIcon_.height()};
         x1 = right - 5 - stateIcon_.width();
     }
-    labelRect_ = {x0, top, x1, bottom};
+    label_.setBounds(x0, top, x1, bottom);
 }
 
 int UITextRow::hitTest(int /*kind*/, const PointerEvent& event) {
@@ -66,7 +69,8 @@ int UITextRow::hitTest(int /*kind*/, const PointerEvent& event) {
 
 void UITextRow::paint(RasterCanvas& canvas) {
     UIRow::paint(canvas);
-    drawTextLine(canvas, font_, iconSize_ * 50 / 100, text_, labelRect_, UIScheme::current().ButtonTextColor, false);
+    canvas.setAntialias(true);
+    label_.paint(canvas);
     drawRowImage(canvas, icon_, iconRect_.left, iconRect_.top, false);
     drawRowImage(canvas, stateIcon_, stateIconRect_.left, stateIconRect_.top, false);
 }

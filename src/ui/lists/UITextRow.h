@@ -4,6 +4,7 @@
 
 #include "ui/lists/RowImage.h"
 #include "ui/lists/UIRow.h"
+#include "ui/text/TextLabel.h"
 
 #include <string>
 
@@ -27,7 +28,7 @@ public:
 
     const Rect& iconRect() const { return iconRect_; }
     const Rect& stateIconRect() const { return stateIconRect_; }
-    const Rect& labelRect() const { return labelRect_; }
+    const TextLabel& label() const { return label_; }
     const RowImage& stateIcon() const { return stateIcon_; }
     int iconSize() const { return iconSize_; }
 
@@ -35,9 +36,8 @@ private:
     TextRowItem* item_;
     RowImage icon_, stateIcon_;
     int32_t iconSize_ = 24;
-    Font* font_ = nullptr;
-    std::string text_;
-    Rect iconRect_, stateIconRect_, labelRect_;
+    Rect iconRect_, stateIconRect_;
+    TextLabel label_;
 };
 
 }  // namespace korvel
