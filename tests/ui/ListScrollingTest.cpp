@@ -153,6 +153,17 @@ TEST_F(FlingTest, AFlingDecaysAndAPressStopsIt) {
     EXPECT_EQ(container().scrollOffset(), offset);
 }
 
+TEST_F(FlingTest, RowsScrolledAwayLeaveNoLabelOnTheTickList) {
+    showList(rows(200));
+    // The title and the second line of each row on screen, nothing more.
+    EXPECT_EQ(list->tickReceivers().size(), size_t(2 * container().childCount()));
+    for (float p : {10.0f, 50.0f, 90.0f}) {
+        container().scrollToPercent(p);
+        EXPECT_EQ(list->tickReceivers().size(), size_t(2 * container().childCount()));
+        after(100);  // ticks reach only live labels
+    }
+}
+
 TEST_F(ListTest, KeysScrollByTheHiddenPartAndTallItemsByATenth) {
     // Five rows and a half fit; the last item is the partly hidden sixth.
     list = nullptr;
