@@ -43,7 +43,6 @@ void EditField::reset() {
     font_ = regularFace(canvas, uiPointsToPixels(canvas, kDefaultPoints));
     caretVisible_ = false;
     blinkTicks_ = 0;
-    characterInput_ = false;
     capitaliseNext_ = false;
     lastChar_ = 0;
     fontSize_ = 0;
@@ -142,7 +141,6 @@ void EditField::deleteLast() {
 
 void EditField::handleEvent(int kind, intptr_t key) {
     if (kind == kEventKindKeyDown) {
-        characterInput_ = true;
         if (key == ENKey_Backspace || key == ENKey_Delete) {
             deleteLast();
             layoutText(false, true);
@@ -151,7 +149,6 @@ void EditField::handleEvent(int kind, intptr_t key) {
             layoutText(false, false);
         }
     } else if (kind == kEventKindKeyUp) {
-        characterInput_ = false;
         if (key >= ENKey_FirstCharacter) {
             capitaliseNext_ = false;
             layoutText(false, false);

@@ -84,7 +84,6 @@ private:
     int caretX_ = 0;
     bool caretVisible_ = false;
     int blinkTicks_ = 0;
-    bool characterInput_ = false;
     bool capitaliseNext_ = false;
     bool truncated_ = false;
     uint32_t lastChar_ = 0;

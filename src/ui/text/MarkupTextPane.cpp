@@ -130,10 +130,13 @@ void MarkupTextPane::convertRightToLeft() {
     if (!hasArabic && !hasHebrew) {
         return;
     }
+    // Reordering reverses the left-to-right runs, entities among them, so
+    // they are replaced first, by characters that cannot form tags.
+    canvas_->firstConverter().toUtf16(replaceMarkupEntities(text_, true), line, hasArabic, hasHebrew);
     if (hasHebrew) {
-        canvas_->secondConverter().reorder(line, true);
+        canvas_->secondConverter().reorder(line, false);
     } else {
-        canvas_->firstConverter().shape(line, true, false);
+        canvas_->firstConverter().shape(line, false, false);
     }
     if (std::optional<std::string> display = canvas_->firstConverter().toUtf8(line)) {
         text_ = std::move(*display);
@@ -145,7 +148,9 @@ void MarkupTextPane::tokenize() {
     convertRightToLeft();
     tokens_ = tokenizeMarkup(withoutControls(text_, "\x07\x08\x09\x0A"), rightToLeft_);
     for (MarkupToken& token : tokens_) {
-        if (!token.isTag()) token.text = replaceMarkupEntities(token.text);
+        if (!token.isTag()) {
+            token.text = rightToLeft_ ? restoreEntityPlaceholders(token.text) : replaceMarkupEntities(token.text);
+        }
     }
 }
 

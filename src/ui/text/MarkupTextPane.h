@@ -65,7 +65,6 @@ public:
     bool isRightToLeft() const { return rightToLeft_; }
     // The style in force after the last layout or paint pass.
     int currentFontSize() const { return size_; }
-    Font* currentFont() const { return font_; }
 
     uint32_t align = 0;
     uint32_t colour = 0xFF000000;

@@ -143,6 +143,24 @@ private:
     std::vector<MarkupToken> tokens_;
 };
 
+// U+E000 to U+E003.
+constexpr std::string_view kLessPlaceholder = "\xEE\x80\x80";
+constexpr std::string_view kGreaterPlaceholder = "\xEE\x80\x81";
+constexpr std::string_view kAmpersandPlaceholder = "\xEE\x80\x82";
+constexpr std::string_view kSpacePlaceholder = "\xEE\x80\x83";
+
+std::string replaceEach(std::string_view text, std::string_view pattern, std::string_view replacement) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(replacement);
+        from = at + pattern.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 }  // namespace
 
 MarkupTag classifyTag(std::string_view tag) {
@@ -167,12 +185,12 @@ std::vector<MarkupToken> tokenizeMarkup(std::string_view text, bool rightToLeft)
     return Tokenizer(text, rightToLeft).run();
 }
 
-std::string replaceMarkupEntities(std::string_view text) {
-    static constexpr std::pair<std::string_view, std::string_view> kEntities[] = {
-        {"&lt;", "<"},
-        {"&gt;", ">"},
+std::string replaceMarkupEntities(std::string_view text, bool placeholders) {
+    const std::pair<std::string_view, std::string_view> kEntities[] = {
+        {"&lt;", placeholders ? kLessPlaceholder : "<"},
+        {"&gt;", placeholders ? kGreaterPlaceholder : ">"},
         {"&euro;", "\xE2\x82\xAC"},
-        {"&nbsp;", " "},
+        {"&nbsp;", placeholders ? kSpacePlaceholder : " "},
         {"&quot;", "\""},
         {"&cent;", "\xC2\xA2"},
         {"&pound;", "\xC2\xA3"},
@@ -181,24 +199,27 @@ std::string replaceMarkupEntities(std::string_view text) {
         {"&copy;", "\xC2\xA9"},
         {"&reg;", "\xC2\xAE"},
         {"&trade;", "\xE2\x84\xA2"},
-        {"&amp;", "&"},
+        {"&amp;", placeholders ? kAmpersandPlaceholder : "&"},
     };
     std::string out(text);
     if (out.find('&') == std::string::npos) {
         return out;
     }
     for (const auto& [entity, replacement] : kEntities) {
-        std::string next;
-        size_t from = 0;
-        for (size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, from)) {
-            next.append(out, from, at - from);
-            next.append(replacement);
-            from = at + entity.size();
-        }
-        next.append(out, from);
-        out = std::move(next);
+        out = replaceEach(out, entity, replacement);
     }
     return out;
+}
+
+std::string restoreEntityPlaceholders(std::string_view text) {
+    std::string out(text);
+    if (out.find('\xEE') == std::string::npos) {
+        return out;
+    }
+    out = replaceEach(out, kLessPlaceholder, "<");
+    out = replaceEach(out, kGreaterPlaceholder, ">");
+    out = replaceEach(out, kAmpersandPlaceholder, "&");
+    return replaceEach(out, kSpacePlaceholder, " ");
 }
 
 std::string escapeMarkup(std::string_view text) {

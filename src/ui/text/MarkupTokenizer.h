@@ -68,8 +68,13 @@ MarkupTag classifyTag(std::string_view tag);
 uint32_t fontTagColour(std::string_view tag);
 
 // Replaces the character entities, each in one pass and in a fixed order,
-// "&amp;" last, so that "&amp;lt;" shows "&lt;".
-std::string replaceMarkupEntities(std::string_view text);
+// "&amp;" last, so that "&amp;lt;" shows "&lt;". With placeholders, "<",
+// ">", "&" and the space of "&nbsp;" come out as private-use characters
+// that neither start tags nor separate words, so the entities of a whole
+// text can be replaced before it is reordered for right-to-left display.
+std::string replaceMarkupEntities(std::string_view text, bool placeholders = false);
+// Turns the placeholders back into the characters they stand for.
+std::string restoreEntityPlaceholders(std::string_view text);
 
 // Makes a text from data (a name, an address, a web text) show as it is
 // inside markup: "&", "<" and ">" become entities.

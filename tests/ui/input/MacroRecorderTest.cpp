@@ -1,3 +1,4 @@
+#include "navigation/gpslog/DemoPlayer.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "ui/TestScreen.h"
@@ -86,6 +87,14 @@ TEST_F(MacroRecording, HeaderEndAndFileNameFromTheDate) {
     EXPECT_EQ(got[3].substr(61), "         EDemoSetMapStartPoint          [set initial values]");
     EXPECT_EQ(got[7].substr(61), "          EDemoCloseAllDialogs" + std::string(20, ' ') + "[Demo End]");
     for (const std::string& line : got) EXPECT_EQ(line.size(), 121u) << line;
+    // The demo player reads every line back.
+    DemoEvent event;
+    ASSERT_TRUE(DemoPlayer::parseLine(got[3], event));
+    EXPECT_EQ(event.delay, 50u);
+    EXPECT_EQ(event.type, -6);
+    EXPECT_EQ(event.first, 1000);
+    EXPECT_EQ(event.second, -2000);
+    for (const std::string& line : got) EXPECT_TRUE(DemoPlayer::parseLine(line, event)) << line;
 }
 
 TEST_F(MacroRecording, LiveInputBecomesKeyPenAndDialogLines) {

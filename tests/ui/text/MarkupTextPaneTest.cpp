@@ -204,6 +204,23 @@ TEST_F(MarkupPane, HebrewAndArabicAreLaidOutFromTheRight) {
     }
 }
 
+TEST_F(MarkupPane, EntitiesInRightToLeftTextNeitherBreakNorBecomeTags) {
+    pane.setText("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D &lt;b&gt; &amp;&nbsp;x<br>\xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D");
+    ASSERT_TRUE(pane.isRightToLeft());
+    EXPECT_EQ(pane.lines().size(), 2u);
+    std::string shown;
+    for (const MarkupToken& t : pane.tokens()) {
+        if (t.tag == MarkupTag::kLineBreak) continue;
+        EXPECT_FALSE(t.isTag()) << t.text;
+        shown += t.text;
+    }
+    // Left-to-right runs are kept reversed, for drawing from the right.
+    EXPECT_NE(shown.find(">b<"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("x &"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("lt"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\xEE'), std::string::npos) << shown;  // no placeholder left
+}
+
 TEST_F(MarkupPane, IconsHoldOneReferenceEachHoweverOftenPainted) {
     ImageCache cache;
     setGlobalImageCache(&cache);
