@@ -10,6 +10,7 @@
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
+#include "render/LandmarkPainter.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 
@@ -38,7 +39,7 @@ const char kUsage[] =
     "               street level, where every road class is drawn\n"
     "  --size WxH   frame size in pixels, default 800x480\n"
     "  --heading D  compass direction shown upwards, 0-359\n"
-    "  --perspective  tilted view; --night  the night template\n"
+    "  --perspective  tilted view with the landmarks in 3D; --night  the night template\n"
     "  --route A:B  a route line from A to B\n"
     "  -o OUT.png   the frame (RGB565 widened to RGB888)\n"
     "  --pick X,Y   print what picking finds at that pixel\n";
@@ -217,12 +218,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    MapPainter painter("");
+    // The perspective view shows the maps' landmarks in 3D.
+    LandmarkPainter painter("");
+    std::string error;
+    if (o.perspective && !painter.load3DObjects(maps, error)) std::fprintf(stderr, "maprender: %s\n", error.c_str());
     std::vector<uint16_t> frame(size_t(o.width) * o.height);
     painter.setPixels(frame.data());
     painter.resize(o.width, o.height);
     MapRenderer renderer(&painter);
-    painter.setRenderer(&renderer);
+    painter.setMapRenderer(&renderer);
     renderer.setMaps(maps);
     renderer.collectPoiCategories();
     for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);

@@ -1,5 +1,6 @@
 #include "MapBuilder.h"
 
+#include "LandmarkModels.h"
 #include "RouteTables.h"
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
@@ -381,6 +382,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     addPlacesAndPois(network, content);
     addLines(network, content);
     addLandCover(network.landCover(), content);
+    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kPoiNameKind);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
@@ -405,6 +407,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     map.addSection(kCategoryTableSectionId, categoryTableSection(network));
     map.addSection(kInfoSectionId, infoSection(identity_, release));
     map.addSection(kSettingsSectionId, settingsSection());
+    if (!objects.empty()) map.addSection(kObjectSectionId, objects);
     if (!map.finish(path, &error)) {
         error = path + ": " + error;
         return false;
