@@ -1,6 +1,6 @@
 #include "mapview/WorldRaster.h"
 
-#include "core/io/BufferedFile.h"
+#include "mapdata/ZbiEntryStream.h"
 #include "graphics/canvas/RasterCanvas.h"
 
 #include <cmath>
@@ -115,9 +115,8 @@ bool WorldRaster::ensureImage(std::unique_ptr<Image>& image, int width, int heig
 
 std::unique_ptr<Image> WorldRaster::loadTile(int level, int row, int column) {
     auto tile = std::make_unique<Image>();
-    BufferedFile stream;
-    uint32_t size = 0;
-    if (archive_.openEntry(tileEntryName(level, tileNumber(level, row, column)), stream, size))
+    ZbiEntryStream stream;
+    if (stream.openEntry(archive_, tileEntryName(level, tileNumber(level, row, column))))
         tile->decodeJpeg(stream, 0, 0);
     if (!tile->pixels || !tile->rgb24) return nullptr;
     return tile;

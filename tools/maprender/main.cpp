@@ -1,24 +1,27 @@
 // maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH]
 //   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
-//   [-o OUT.png] [--pick X,Y]
+//   [--raster] [-o OUT.png] [--pick X,Y]
 // Draws one frame of the map (a map file, or a card folder whose maps and
-// day/night templates are used) and writes it as PNG, or prints what element
-// picking finds at a pixel of that frame. Exit 0 on success, 1 when the map
-// cannot be drawn, 2 on a usage error.
+// day/night templates are used) through the map view and writes it as PNG,
+// or prints what element picking finds at a pixel of that frame. Exit 0 on
+// success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
+#include "RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
-#include "render/MapPainter.h"
-#include "render/MapRenderer.h"
+#include "mapview/MapView.h"
+#include "mapview/OverlayPainter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,17 +32,20 @@ namespace {
 constexpr float kStreetScale = 4.0f;
 constexpr uint32_t kPerspectiveTilt = 40;
 constexpr int kPickRadius = 12;
+constexpr int kFrameWaitMs = 30000;
 
 const char kUsage[] =
     "usage: maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH] [--heading DEG]\n"
-    "                 [--perspective] [--night] [--route LAT,LON:LAT,LON] [-o OUT.png] [--pick X,Y]\n"
+    "                 [--perspective] [--night] [--route LAT,LON:LAT,LON] [--raster]\n"
+    "                 [-o OUT.png] [--pick X,Y]\n"
     "  MAP_OR_CARD  a map file, or a card folder (its Korvel/maps/*.map and Korvel/data templates)\n"
     "  --scale N    world units per pixel (a world unit is 0.1852 m; 2 to 450000); default 4,\n"
     "               street level, where every road class is drawn\n"
     "  --size WxH   frame size in pixels, default 800x480\n"
     "  --heading D  compass direction shown upwards, 0-359\n"
     "  --perspective  tilted view; --night  the night template\n"
-    "  --route A:B  a route line from A to B\n"
+    "  --route A:B  the route the route finder finds from A to B (the quickest)\n"
+    "  --raster     the card's world overview raster (zoomed out) and imagery (zoomed in)\n"
     "  -o OUT.png   the frame (RGB565 widened to RGB888)\n"
     "  --pick X,Y   print what picking finds at that pixel\n";
 
@@ -52,6 +58,7 @@ struct Options {
     int heading = 0;
     bool perspective = false, night = false;
     std::vector<MapPoint> route;
+    bool raster = false;
     std::string output;
     bool pick = false;
     int pickX = 0, pickY = 0;
@@ -123,6 +130,8 @@ int parseArguments(int argc, char** argv, Options& o) {
                 !parsePosition(v.substr(colon + 1), b))
                 return usage("--route needs LAT,LON:LAT,LON");
             o.route = {a, b};
+        } else if (arg == "--raster") {
+            o.raster = true;
         } else if (arg == "-o") {
             if (!value(o.output)) return usage("-o needs a file name");
         } else if (arg == "--pick") {
@@ -148,8 +157,35 @@ int parseArguments(int argc, char** argv, Options& o) {
 
 struct Card {
     std::vector<std::string> maps;
+    fs::path root;
     fs::path dataFolder;
 };
+
+// The card as the map view sees it; the rasters only with --raster.
+class ToolHost : public MapViewHost {
+public:
+    ToolHost(const Card& card, bool raster) : card_(card), raster_(raster) {}
+    std::string dataFolder() const override { return raster_ ? card_.root.string() : std::string(); }
+    std::string mapsFolder() const override { return raster_ ? (card_.root / "maps").string() : std::string(); }
+    bool hasMapScreen() const override { return raster_; }
+    // A still picture: the vector map is drawn over the world raster.
+    uint32_t lastAnimationStepMs() const override { return UINT32_MAX; }
+
+private:
+    const Card& card_;
+    bool raster_;
+};
+
+// Runs one quality frame on the drawing thread and waits for it.
+bool drawQualityFrame(MapView& view) {
+    const uint64_t before = view.framesDrawn();
+    view.settle();
+    for (int waited = 0; waited < kFrameWaitMs; waited += 10) {
+        if (view.framesDrawn() > before && view.state() == MapView::Idle) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // A card folder holds Korvel/maps and Korvel/data (or is the Korvel folder).
 Card findCard(const fs::path& source) {
@@ -157,10 +193,12 @@ Card findCard(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
         card.maps.push_back(source.string());
-        card.dataFolder = source.parent_path().parent_path() / "data";
+        card.root = source.parent_path().parent_path();
+        card.dataFolder = card.root / "data";
         return card;
     }
     const fs::path root = fs::is_directory(source / "Korvel", ec) ? source / "Korvel" : source;
+    card.root = root;
     card.dataFolder = root / "data";
     for (const auto& entry : fs::directory_iterator(root / "maps", ec))
         if (entry.path().extension() == ".map") card.maps.push_back(entry.path().string());
@@ -168,7 +206,7 @@ Card findCard(const fs::path& source) {
     return card;
 }
 
-void printPick(MapRenderer& renderer, const Options& o) {
+void printPick(MapView& renderer, const Options& o) {
     if (const PoiMarker* m = renderer.findNearestMarker(o.pickX, o.pickY, kPickRadius)) {
         std::string name;
         uint32_t main = 0;
@@ -217,12 +255,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    MapPainter painter("");
-    std::vector<uint16_t> frame(size_t(o.width) * o.height);
-    painter.setPixels(frame.data());
-    painter.resize(o.width, o.height);
-    MapRenderer renderer(&painter);
-    painter.setRenderer(&renderer);
+    if (o.route.size() == 2) {
+        std::vector<MapPoint> line;
+        std::string reason;
+        if (!tools::computeRouteLine(o.source, o.route[0], o.route[1], line, reason)) {
+            std::fprintf(stderr, "maprender: no route: %s\n", reason.c_str());
+            return 1;
+        }
+        o.route = std::move(line);
+    }
+
+    OverlayPainter painter("");
+    ToolHost host(card, o.raster);
+    MapView renderer(painter, host, nullptr);
     renderer.setMaps(maps);
     renderer.collectPoiCategories();
     for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
@@ -241,17 +286,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    renderer.setFrameSize(o.width, o.height);
     renderer.setScreenAnchor(o.width / 2, o.perspective ? o.height * 3 / 4 : o.height / 2);
-    renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
-    renderer.setScale(o.scale);
-    renderer.setRotation(static_cast<uint16_t>(o.heading));
-    if (o.perspective) renderer.setTilt(kPerspectiveTilt);
+    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
+                     o.perspective ? kPerspectiveTilt : 0, false);
     renderer.setRoutePolyline(o.route);
-    renderer.quality = true;
+    if (o.route.size() >= 2) {
+        renderer.routeOrigin = o.route.front();
+        renderer.routeDestination = o.route.back();
+    }
     renderer.noBudget = true;
-    renderer.drawElements();
+    renderer.resize(o.width, o.height);
+    if (!drawQualityFrame(renderer)) {
+        std::fprintf(stderr, "maprender: the frame was not drawn in time\n");
+        return 1;
+    }
 
+    std::vector<uint16_t> frame;
+    renderer.withFrontFrame([&](const uint16_t* pixels, int width, int height) {
+        frame.assign(pixels, pixels + size_t(width) * size_t(height));
+    });
     if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
         std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
         return 1;
