@@ -148,11 +148,9 @@ void RasterLayer::selectZoneForPosition(int32_t x, int32_t y) {
     if (projection_.zoneCode() != UtmProjection::kNoZone) return;
     const int code = host_.mapZoneCode(x, y);
     if (code < 0) {
-        projection_.setZone(29, false);
-    } else if (code >= 101 && code <= 160) {
-        projection_.setZone(code - 100, false);
-    } else if (code >= 201 && code <= 260) {
-        projection_.setZone(code - 200, true);
+        projection_.selectZone(129);
+    } else if ((code >= 101 && code <= 160) || (code >= 201 && code <= 260)) {
+        projection_.selectZone(code);
     }
 }
 
@@ -375,13 +373,15 @@ std::vector<RasterPoint> RasterLayer::layoutTiles(const GridPoint& centre) const
             default: positions.push_back({cx + dx, cy - dy}); break;
         }
     }
-    if (turned) {
-        for (size_t i = 1; i < positions.size(); ++i) {
-            positions[i].x = snapped(positions[i].x, positions[0].x);
-            positions[i].y = snapped(positions[i].y, positions[0].y);
-        }
-    }
+    if (turned) snapToFirstTile(positions);
     return positions;
+}
+
+void RasterLayer::snapToFirstTile(std::vector<RasterPoint>& positions) {
+    for (size_t i = 1; i < positions.size(); ++i) {
+        positions[i].x = snapped(positions[i].x, positions[0].x);
+        positions[i].y = snapped(positions[i].y, positions[0].y);
+    }
 }
 
 bool RasterLayer::draw() {

@@ -70,6 +70,9 @@ public:
     void computeConvergence();
     bool coversView(const RasterRect& rect, const GridPoint& centre);
     std::vector<RasterPoint> layoutTiles(const GridPoint& centre) const;
+    // A turned layout puts tiles a few pixels off whole tiles from the first
+    // one (rounding of the turned origins); they are moved onto the grid.
+    static void snapToFirstTile(std::vector<RasterPoint>& positions);
     // Tile metres per pixel of the chosen level.
     double tileMetresPerPixel() const;
 
