@@ -50,8 +50,8 @@ int OverlayPainter::iconSizeNotAbove(int v) {
 }
 
 int OverlayPainter::iconSizeFor(int y) const {
-    if (tiltForIcons >= 1 && y <= thirtyPercentHeight) return iconSizeNotAbove(iconSize - 1);
-    return iconSize;
+    if (tiltForIcons >= 1 && y <= thirtyPercentHeight) return iconSizeNotAbove(overlayIconSize - 1);
+    return overlayIconSize;
 }
 
 void OverlayPainter::beginMapFrame() {
@@ -61,10 +61,8 @@ void OverlayPainter::beginMapFrame() {
         tiltForIcons = static_cast<float>(r->tilt());
         thirtyPercentHeight = r->frameHeight() * 30 / 100;
     }
-    iconSize = iconSizeNotAbove(static_cast<int>(std::floor(iconSizeMm * pixelsPerMm + 0.5f)));
+    overlayIconSize = iconSizeNotAbove(static_cast<int>(std::floor(iconSizeMm * pixelsPerMm + 0.5f)));
     computeIconSize();
-    // computeIconSize works in its own steps; the overlay keeps the table's size.
-    iconSize = iconSizeNotAbove(static_cast<int>(std::floor(iconSizeMm * pixelsPerMm + 0.5f)));
 }
 
 int OverlayPainter::widthFor(int k) const {

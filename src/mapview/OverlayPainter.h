@@ -98,6 +98,9 @@ public:
     uint8_t rasterBackdrop = 0;
     int labelLimit = kLabelLimit;
     float iconSizeMm = 5.0f;
+    // Pixels of the map's icons, one of kIconSizes (the canvas keeps its own
+    // icon size for the user interface).
+    int overlayIconSize = 16;
     float tiltForIcons = 0;  // the renderer's tilt; icons shrink near the horizon
     int thirtyPercentHeight = 0;
     // Metres the scale bar shows; speed cameras only below 2001.
