@@ -369,6 +369,8 @@ bool MapView::setupCycle() {
     RequestedView view = requested_;
     viewDirty_.store(false);
     quality = qualityRequested_.load();
+    // The vector map unless the imagery or the world raster takes over.
+    layerMask = kVectorMapMask;
     imagerySetup(view);
     worldRasterSetup(view);
     MapRenderer::setCenter(view.centre.x, view.centre.y);
