@@ -100,6 +100,19 @@ bool MapView::setTilt(uint32_t tilt) {
     return markViewChanged(true);
 }
 
+void MapView::setRoutePolyline(std::vector<MapPoint> points) {
+    if (!abortAndWait()) {
+        host_.showRestartMessage("Timeout, restart Korvel");
+        return;
+    }
+    MapRenderer::setRoutePolyline(std::move(points));
+    {
+        std::lock_guard<std::recursive_mutex> lock(viewLock_);
+        viewDirty_.store(true);
+    }
+    requestRedraw(false);
+}
+
 bool MapView::setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force) {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     bool changed = false;

@@ -51,6 +51,8 @@ public:
     bool setScale(float scale);
     bool setRotation(uint16_t degrees);
     bool setTilt(uint32_t tilt);
+    // The route the map shows; the drawing thread is stopped while it changes.
+    void setRoutePolyline(std::vector<MapPoint> points);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
     // A drag on the pane; offsets are halved when the pane draws at double resolution.
@@ -89,7 +91,8 @@ public:
     static float clampScaleToWorld(int width, int height, float scale);
 
     // World positions the pane shows, and their screen positions after the
-    // last frame (kUnset outside the frame); read under the application lock.
+    // last frame (kUnset outside the frame): written and read under the
+    // application lock, as are the route points and guide lines below.
     MapPoint cursor{kUnset, kUnset}, routeOrigin{kUnset, kUnset}, routeDestination{kUnset, kUnset};
     MapPoint highlightPoint{kUnset, kUnset};
     int32_t highlightId = -1;
