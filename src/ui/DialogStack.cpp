@@ -27,6 +27,7 @@ DialogStack::DialogStack(std::string_view fontFolder) : canvas_(std::make_unique
 }
 
 DialogStack::~DialogStack() {
+    macroRecorder_.recordEnd();
     tickTimer_.cancel();
     if (programStack == this) {
         programStack = nullptr;
@@ -60,6 +61,7 @@ void DialogStack::show(UIDialog* dialog) {
     top_ = dialog;
     prepareTop(dialog);
     dialog->setActive(true);
+    macroRecorder_.recordDialog(*dialog);
 }
 
 void DialogStack::prepare(UIDialog* dialog) {
@@ -352,6 +354,22 @@ void DialogStack::endInput() {
     flush();
 }
 
+void DialogStack::recordKey(int kind, int key, bool live, int extra) {
+    if (live && macroRecorder_.isRecording()) {
+        macroRecorder_.recordKey(kind, key, extra);
+        macroRecorder_.restartClock();
+    }
+}
+
+void DialogStack::recordPointer(int kind, UIPoint point, bool live) {
+    if (live && top_ != nullptr && macroRecorder_.isRecording()) {
+        macroRecorder_.recordPointer(*top_, kind, point);
+        if (kind != kPointerMove) {
+            macroRecorder_.restartClock();
+        }
+    }
+}
+
 void DialogStack::onKeyDown(int key, bool live, int extra) {
     if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
         if (top_ != nullptr && std::strcmp(top_->getClassName(), "MapDialog") == 0) {
@@ -361,8 +379,11 @@ void DialogStack::onKeyDown(int key, bool live, int extra) {
         }
         return;
     }
-    if (live) {
+    recordKey(kEventKindKeyDown, key, live, extra);
+    if (live && !macroRecorder_.isRecording()) {
         uiHost().stopDemo();
+    }
+    if (live) {
         idleCounter = 0;
     }
     deliverKey(kEventKindKeyDown, mirrorSoftKey(key), live, extra);
@@ -373,6 +394,7 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
     if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
         return;
     }
+    recordKey(kEventKindKeyUp, key, live, extra);
     if (live) {
         idleCounter = 0;
     }
@@ -382,11 +404,14 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
 
 void DialogStack::onPointerDown(UIPoint point, bool live) {
     pressClock_.start();
+    recordPointer(kPointerPress, point, live);
     if (top_ != nullptr) {
         top_->pointerPress(point);
     }
-    if (live) {
+    if (live && !macroRecorder_.isRecording()) {
         uiHost().stopDemo();
+    }
+    if (live) {
         pointerState = kPointerPress;
         idleCounter = 0;
     }
@@ -397,6 +422,9 @@ void DialogStack::onPointerDown(UIPoint point, bool live) {
 }
 
 void DialogStack::onPointerMove(UIPoint point, bool live) {
+    if (pointerState == kPointerPress) {
+        recordPointer(kPointerMove, point, live);
+    }
     if (live) {
         idleCounter = 0;
     }
@@ -419,6 +447,7 @@ void DialogStack::onPointerMove(UIPoint point, bool live) {
 
 void DialogStack::onPointerRelease(UIPoint point, bool live) {
     uiHost().restartScreensaver();
+    recordPointer(kPointerRelease, point, live);
     if (live) {
         pointerState = kPointerRelease;
         idleCounter = 0;

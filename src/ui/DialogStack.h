@@ -7,7 +7,8 @@
 
 #include "core/threading/Stopwatch.h"
 #include "core/threading/TimerSlot.h"
-#include "ui/GestureStroke.h"
+#include "ui/input/GestureStroke.h"
+#include "ui/input/MacroRecorder.h"
 #include "ui/Rect.h"
 
 #include <cstdint>
@@ -88,6 +89,8 @@ public:
     uint16_t screenWidth() const { return screenWidth_; }
     uint16_t screenHeight() const { return screenHeight_; }
     const std::vector<UIDialog*>& periodicListeners() const { return periodicListeners_; }
+    // Records live input while a UI macro is being recorded.
+    MacroRecorder& macroRecorder() { return macroRecorder_; }
     bool tickPending() const { return tickTimer_.id() != 0; }
     bool hasPending() const { return pendingHead_ != nullptr; }
 
@@ -111,6 +114,8 @@ private:
     // Moves every dialog above `dialog` to the pending list, lowest first.
     void pendAbove(UIDialog* dialog);
     void countIdleTime();
+    void recordKey(int kind, int key, bool live, int extra);
+    void recordPointer(int kind, UIPoint point, bool live);
 
     UIDialog* root_ = nullptr;
     UIDialog* top_ = nullptr;
@@ -123,6 +128,7 @@ private:
     TimerSlot tickTimer_;
     std::vector<UIDialog*> periodicListeners_;
     GestureStroke stroke_;
+    MacroRecorder macroRecorder_;
     Stopwatch strokeClock_;
     Stopwatch pressClock_;
 };

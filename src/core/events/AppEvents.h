@@ -38,6 +38,10 @@ enum AppEvent : int {
     // key and a replayed pointer event (parameter: a record the receiver
     // frees, see DemoPlayer.h)
     kEventDemoStop = 52,
+    // UI macro recorder: start recording (dialogs closed to the root, the
+    // map placed, the header written) and stop it
+    kEventMacroRecordStart = 53,
+    kEventMacroRecordEnd = 54,
     kEventDemoCommand = 55,
     kEventReplayKey = 56,
     kEventReplayPointer = 57,

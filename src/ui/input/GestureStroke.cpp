@@ -1,4 +1,4 @@
-#include "ui/GestureStroke.h"
+#include "ui/input/GestureStroke.h"
 
 #include <algorithm>
 #include <cmath>
