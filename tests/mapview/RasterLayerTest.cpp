@@ -167,6 +167,16 @@ TEST(RasterLayerDemo, ImageryCoversVaduzAndIsQueriedOnlyWhenTheViewLeavesIt) {
     for (int i = 0; i < layer.tileCount(); ++i) EXPECT_EQ(layer.tileImage(i)->width, 256);
     // Far outside the region: no imagery.
     EXPECT_FALSE(layer.update(x + 6000000, y, 5.0f, 0));
+
+    // Moving: the imagery follows the heading by sectors; the card holds
+    // north-up tiles only, so an east-up view has no imagery.
+    GpsReading moving;
+    moving.quality = 3;
+    moving.speedKmh = 40;
+    host.setGps(moving);
+    EXPECT_FALSE(layer.update(x, y, 5.0f, 100));
+    EXPECT_EQ(layer.orientation.letter, 'E');
+    EXPECT_EQ(layer.orientation.mode, 1);
 }
 
 }  // namespace
