@@ -1,8 +1,13 @@
-// uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
-// Widgets under construction are added to SampleDialog to be looked at.
+// Widgets under construction are added to SampleDialog to be looked at;
+// --page shows one of the gallery pages (ElementGallery.h) instead, with
+// icons from the given images archive.
+#include "ElementGallery.h"
+#include "graphics/cache/ImageCache.h"
+#include "mapdata/ZbiArchive.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
@@ -103,10 +108,27 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string page;
+    std::string imagesPath;
+    while (argc >= 3 && (std::string(argv[1]) == "--page" || std::string(argv[1]) == "--images")) {
+        (std::string(argv[1]) == "--page" ? page : imagesPath) = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr, "usage: uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
+    ImageCache images;
+    ZbiArchive archive;
+    if (!imagesPath.empty()) {
+        if (!archive.open(imagesPath)) {
+            std::fprintf(stderr, "uishot: cannot read %s: %s\n", imagesPath.c_str(), archive.lastError().c_str());
+            return 1;
+        }
+        images.setImagesArchive(&archive);
+    }
+    setGlobalImageCache(&images);
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
     const int height = argc >= 4 ? std::atoi(argv[3]) : 240;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
@@ -123,9 +145,17 @@ int main(int argc, char** argv) {
     MemorySurface surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    surface.show(new SampleDialog);
+    if (page.empty()) {
+        surface.show(new SampleDialog);
+    } else if (!showGalleryPage(surface, page)) {
+        std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
+        return 2;
+    }
     surface.flush();
-    if (!writePng(argv[1], surface.pixels, width, height)) {
+    const bool written = writePng(argv[1], surface.pixels, width, height);
+    surface.destroyAll();
+    setGlobalImageCache(nullptr);
+    if (!written) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);
         return 1;
     }
