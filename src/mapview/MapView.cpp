@@ -48,7 +48,7 @@ MapView::~MapView() {
     cancelSettleTimer();
 }
 
-uint32_t MapView::normaliseCountryCode(uint32_t code) {
+uint32_t MapView::normalisedCountry(uint32_t code) {
     // The seven partial maps of one country share that country's search data.
     if (code >= 247 && code <= 253) return 226;
     return code & 0xFFFF;

@@ -2,7 +2,8 @@
 //   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
 //   [--raster] [-o OUT.png] [--pick X,Y]
 // Draws one frame of the map (a map file, or a card folder whose maps and
-// day/night templates are used) through the map view and writes it as PNG,
+// day/night templates are used) and writes it as PNG: the flat view through
+// the map view, the perspective view with the landmarks in 3D;
 // or prints what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
@@ -232,8 +233,8 @@ void printPick(MapRenderer& renderer, const Options& o) {
     std::printf("picked \"%s\" element %u class %u\n", name.c_str(), pick.elementOffset, unsigned(pick.roadClass));
 }
 
-// The maps, their points of interest, the day or night template, the view
-// and the route, as both drawing paths set them.
+// The maps, their points of interest and the day or night template, as both
+// drawing paths set them.
 bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& maps, const Card& card,
                      const Options& o) {
     renderer.setMaps(maps);
@@ -254,14 +255,6 @@ bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& m
         return false;
     }
 
-    renderer.setScreenAnchor(o.width / 2, o.perspective ? o.height * 3 / 4 : o.height / 2);
-    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
-                     o.perspective ? kPerspectiveTilt : 0, false);
-    renderer.setRoutePolyline(o.route);
-    if (o.route.size() >= 2) {
-        renderer.routeOrigin = o.route.front();
-        renderer.routeDestination = o.route.back();
-    }
     renderer.noBudget = true;
     return true;
 }
@@ -324,6 +317,12 @@ int main(int argc, char** argv) {
         painter.setMapRenderer(&renderer);
         if (!prepareRenderer(renderer, maps, card, o)) return 1;
         renderer.setFrameSize(o.width, o.height);
+        renderer.setScreenAnchor(o.width / 2, o.height * 3 / 4);
+        renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
+        renderer.setScale(o.scale);
+        renderer.setRotation(static_cast<uint16_t>(o.heading));
+        renderer.setTilt(kPerspectiveTilt);
+        renderer.setRoutePolyline(o.route);
         renderer.quality = true;
         renderer.drawElements();
         return finish(renderer, frame, o);
@@ -333,6 +332,14 @@ int main(int argc, char** argv) {
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
     if (!prepareRenderer(renderer, maps, card, o)) return 1;
+    renderer.setScreenAnchor(o.width / 2, o.height / 2);
+    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading), 0,
+                     false);
+    renderer.setRoutePolyline(o.route);
+    if (o.route.size() >= 2) {
+        renderer.routeOrigin = o.route.front();
+        renderer.routeDestination = o.route.back();
+    }
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {
         std::fprintf(stderr, "maprender: the frame was not drawn in time\n");
