@@ -3,6 +3,7 @@
 // ready to become road elements and routing links of a map.
 #pragma once
 
+#include "JunctionLanes.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
 
@@ -30,6 +31,8 @@ struct RoadPiece {
     std::string name;
     int64_t wayId = 0;
     double lengthMetres = 0;
+    // The way's lanes; forward runs from `fromNode` to `toNode`.
+    WayLanes lanes;
 };
 
 struct Place {
