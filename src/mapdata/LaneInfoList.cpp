@@ -1,5 +1,7 @@
 #include "mapdata/LaneInfoList.h"
 
+#include "mapdata/NameTable.h"
+
 namespace korvel {
 
 namespace {
@@ -205,6 +207,15 @@ bool LaneInfoList::readList(uint32_t end, uint32_t count, bool zeroTerminated, s
         if (!ok(end)) return false;
     }
     return true;
+}
+
+std::string laneSignName(NameTable& names, NameDictionary* dictionary, uint32_t nameId) {
+    std::string text;
+    bool raw = false;
+    names.decodeWords(dictionary, nameId, text, raw);
+    // The words come each with the blank that separates it from the one before.
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 }  // namespace korvel

@@ -15,6 +15,8 @@
 namespace korvel {
 
 class File;
+class NameDictionary;
+class NameTable;
 
 // Record kinds of a sign record.
 enum LaneSignKind : uint8_t {
@@ -130,5 +132,9 @@ private:
     std::vector<TableEntry> table_;
     std::string error_;
 };
+
+// The text of a sign record's name id from the map's name table; empty
+// when the id is unknown.
+std::string laneSignName(NameTable& names, NameDictionary* dictionary, uint32_t nameId);
 
 }  // namespace korvel

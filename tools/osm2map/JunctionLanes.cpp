@@ -94,7 +94,7 @@ uint8_t laneArrow(std::string_view turns) {
         if (other == kArrowLeft || other == kArrowSlightLeft) return kArrowThroughLeft;
         if (other == kArrowRight || other == kArrowSlightRight) return kArrowThroughRight;
     }
-    return parts.empty() ? kArrowNone : singleArrow(parts[0]);
+    return parts.empty() ? uint8_t{kArrowNone} : singleArrow(parts[0]);
 }
 
 WayLanes readWayLanes(const TagLookup& tag, Oneway oneway) {
