@@ -2,7 +2,6 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
-#include "mapdata/NameTable.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
@@ -121,9 +120,9 @@ void LaneAssistantPanel::update(bool forceSimplified) {
 
 std::string LaneAssistantPanel::joinNames(const std::vector<uint32_t>& ids, const char* separator) const {
     std::string text;
-    if (info_->names == nullptr) return text;
+    if (!info_->nameOf) return text;
     for (uint32_t id : ids) {
-        const std::string name = laneSignName(*info_->names, info_->dictionary, id);
+        const std::string name = info_->nameOf(id);
         if (name.empty()) continue;
         if (!text.empty()) text += separator;
         text += name;

@@ -10,6 +10,7 @@
 #include "ui/UIElement.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,16 +18,14 @@
 namespace korvel {
 
 class Font;
-class NameDictionary;
-class NameTable;
 
 // The lanes of the next junction as the route guidance hands them over.
 struct LaneInfo {
     LaneSetRecords* sets = nullptr;  // not owned
     uint32_t maneuverFlags = 0;
-    // Where the sign records' name ids are decoded; null leaves them empty.
-    NameTable* names = nullptr;
-    NameDictionary* dictionary = nullptr;
+    // The text of a sign record's name id (the map's name table); unset or
+    // "" leaves the id out.
+    std::function<std::string(uint32_t)> nameOf;
     uint16_t countryCode = 0;
 };
 
