@@ -1,8 +1,11 @@
-// uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
 // Widgets under construction are added to SampleDialog to be looked at.
+// --gps shows the GPS status screen fed by a receiver log; --lanes shows the
+// lane assistant panel on a sample junction.
+#include "UishotViews.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
@@ -103,8 +106,20 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string view;
+    std::string viewSource;
+    if (argc >= 3 && std::string(argv[1]) == "--gps") {
+        view = "gps";
+        viewSource = argv[2];
+        argv += 2;
+        argc -= 2;
+    } else if (argc >= 2 && std::string(argv[1]) == "--lanes") {
+        view = "lanes";
+        argv += 1;
+        argc -= 1;
+    }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr, "usage: uishot [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
@@ -123,7 +138,17 @@ int main(int argc, char** argv) {
     MemorySurface surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    surface.show(new SampleDialog);
+    std::unique_ptr<uishot::SampleView> sample;
+    if (view.empty()) {
+        surface.show(new SampleDialog);
+    } else {
+        sample = view == "gps" ? uishot::gpsView(viewSource) : uishot::lanesView();
+        if (!sample) {
+            std::fprintf(stderr, "uishot: cannot read %s\n", viewSource.c_str());
+            return 1;
+        }
+        surface.show(sample->take());
+    }
     surface.flush();
     if (!writePng(argv[1], surface.pixels, width, height)) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);

@@ -57,6 +57,8 @@ GpsViewDialog* showGpsViewDialog(const GpsFix& fix) {
 
 void GpsViewDialog::onShow() {
     title_ = getString(kTitleText, kTitleTable);
+    // Without language tables the header keeps its icon name.
+    if (title_ == LanguageTable::kMissingText) title_ = "GPS";
 }
 
 float GpsViewDialog::signalLevel(int snr) {
@@ -204,7 +206,7 @@ void GpsViewDialog::paint(RasterCanvas& canvas) {
     canvas.fillRect(bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
     canvas.setFillColor(scheme.HeaderBackgroundToGradColor);
     canvas.fillRect(header_.left, header_.top, header_.right, header_.bottom);
-    drawText(canvas, title_.empty() ? "GPS" : title_, header_.left + 6, header_.bottom - 6, scheme.HeaderTextColor);
+    drawText(canvas, title_, header_.left + 6, header_.bottom - 6, scheme.HeaderTextColor);
     paintFixIndicator(canvas);
     paintGauge(canvas);
     paintCompass(canvas);
@@ -273,7 +275,9 @@ void GpsViewDialog::paintCompass(RasterCanvas& canvas) {
     const int cy = (compass_.top + compass_.bottom) / 2;
     const int r = std::max(4, std::min(compass_.right - compass_.left, compass_.bottom - compass_.top) / 2 - 2);
     canvas.setStrokeColor(scheme.GpsStatusForeColor);
+    canvas.setFillColor(scheme.GpsStatusBackgrundColor);
     canvas.penWidth = 1;
+    canvas.drawEllipse(cx, cy, 2 * r, 2 * r, false);
     canvas.drawEllipse(cx, cy, 2 * r, 2 * r, true);
     drawText(canvas, "N", cx - fontSize_ / 3, cy - r + fontSize_, scheme.GpsStatusForeColor);
     if (fix_.heading < 0) return;

@@ -473,10 +473,9 @@ void LaneAssistantPanel::drawElement(RasterCanvas& canvas, const Element& e) con
     canvas.setStrokeColor(e.textColour);
     font->horizontalCentring = 1;
     font->verticalCentring = 0;
-    int16_t top = 0, bottom = 0;
-    font->verticalExtent(e.text.c_str(), top, bottom, true);
-    const int baseline = e.fixedBottom != kFixedBottomNone ? e.fixedBottom
-                                                           : (b.top + b.bottom) / 2 + (bottom - top) / 2 - bottom;
+    const int baseline = e.fixedBottom != kFixedBottomNone
+                             ? e.fixedBottom
+                             : font->centredBaseline(TextRect{b.left, b.top, b.right, b.bottom});
     canvas.drawText(e.text.c_str(), (b.left + b.right) / 2 + shift, baseline, true);
     font->horizontalCentring = 0;
 }
