@@ -68,6 +68,7 @@ public:
 
     // Stores the lanes and lays them out; true when a column is shown.
     bool setLaneInfo(const LaneInfo* info);
+    using UIElement::update;
     void update(bool forceSimplified);
     // Frees the columns; the signpost texts become null.
     void clear();
