@@ -50,6 +50,20 @@ public:
     virtual void leaveProgram() {}
     // Any other answer: the leave-the-program question is no longer open.
     virtual void quitQuestionClosed() {}
+    // The device model code of the profile (0 by default).
+    virtual int deviceModel() { return 0; }
+    // The OEM configuration's value of section/key/subkey; false when the
+    // configuration or the value is absent.
+    virtual bool oemValue(const char* /*section*/, const char* /*key*/, const char* /*subkey*/,
+                          std::string& /*value*/) {
+        return false;
+    }
+    // The application-wide title override; false when none is set.
+    virtual bool titleOverride(std::string& /*title*/) { return false; }
+    // A string entry of the customisation table; false when missing or not text.
+    virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    // The clock text of the application; false when the clock query fails.
+    virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
 };
 
 // The installed host; a default one until the application sets its own.

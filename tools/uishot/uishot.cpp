@@ -1,11 +1,15 @@
-// uishot [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
-// Widgets under construction are added to SampleDialog to be looked at.
-// --gps shows the GPS status screen fed by a receiver log; --lanes shows the
-// lane assistant panel on a sample junction.
+// Widgets under construction are added to SampleDialog to be looked at;
+// --page shows one of the gallery pages (ElementGallery.h) instead, with
+// icons from the given images archive; --gps shows the GPS status screen fed
+// by a receiver log; --lanes the lane assistant panel on a sample junction.
+#include "ElementGallery.h"
 #include "UishotViews.h"
+#include "graphics/cache/ImageCache.h"
+#include "mapdata/ZbiArchive.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
@@ -106,22 +110,40 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string view;
-    std::string viewSource;
-    if (argc >= 3 && std::string(argv[1]) == "--gps") {
-        view = "gps";
-        viewSource = argv[2];
-        argv += 2;
-        argc -= 2;
-    } else if (argc >= 2 && std::string(argv[1]) == "--lanes") {
-        view = "lanes";
-        argv += 1;
-        argc -= 1;
+    std::string page;
+    std::string imagesPath;
+    std::string gpsLog;
+    bool lanes = false;
+    while (argc >= 2) {
+        const std::string option = argv[1];
+        if (option == "--lanes") {
+            lanes = true;
+            argc -= 1;
+            argv += 1;
+        } else if (argc >= 3 && (option == "--page" || option == "--images" || option == "--gps")) {
+            (option == "--page" ? page : option == "--images" ? imagesPath : gpsLog) = argv[2];
+            argc -= 2;
+            argv += 2;
+        } else {
+            break;
+        }
     }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr,
+                     "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png "
+                     "[WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
+    ImageCache images;
+    ZbiArchive archive;
+    if (!imagesPath.empty()) {
+        if (!archive.open(imagesPath)) {
+            std::fprintf(stderr, "uishot: cannot read %s: %s\n", imagesPath.c_str(), archive.lastError().c_str());
+            return 1;
+        }
+        images.setImagesArchive(&archive);
+    }
+    setGlobalImageCache(&images);
     const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
     const int height = argc >= 4 ? std::atoi(argv[3]) : 240;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
@@ -139,18 +161,24 @@ int main(int argc, char** argv) {
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::unique_ptr<uishot::SampleView> sample;
-    if (view.empty()) {
-        surface.show(new SampleDialog);
-    } else {
-        sample = view == "gps" ? uishot::gpsView(viewSource) : uishot::lanesView();
+    if (lanes || !gpsLog.empty()) {
+        sample = lanes ? uishot::lanesView() : uishot::gpsView(gpsLog);
         if (!sample) {
-            std::fprintf(stderr, "uishot: cannot read %s\n", viewSource.c_str());
+            std::fprintf(stderr, "uishot: cannot read %s\n", gpsLog.c_str());
             return 1;
         }
         surface.show(sample->take());
+    } else if (page.empty()) {
+        surface.show(new SampleDialog);
+    } else if (!showGalleryPage(surface, page)) {
+        std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
+        return 2;
     }
     surface.flush();
-    if (!writePng(argv[1], surface.pixels, width, height)) {
+    const bool written = writePng(argv[1], surface.pixels, width, height);
+    surface.destroyAll();
+    setGlobalImageCache(nullptr);
+    if (!written) {
         std::fprintf(stderr, "uishot: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,168 @@
+#include "ui/elements/BuiltinShapes.h"
+
+#include "graphics/canvas/Shape.h"
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace korvel {
+namespace {
+
+// Shapes are drawn in a 100 x 100 unit box unless noted.
+constexpr int32_t kUnits = 100;
+constexpr uint32_t kInk = 0xFF303030;
+constexpr uint32_t kPaper = 0xFFFFFFFF;
+constexpr uint32_t kGreen = 0xFF2E9E3E;
+
+using Points = std::initializer_list<std::pair<int, int>>;
+
+std::vector<ShapePoint> run(Points points) {
+    std::vector<ShapePoint> out;
+    for (const auto& [x, y] : points) out.push_back({x, y, 1});
+    if (!out.empty()) out.push_back({out.front().x, out.front().y, ShapePoint::kEndOfRun});
+    return out;
+}
+
+std::vector<ShapePoint> circleRun(int cx, int cy, int r) {
+    std::vector<ShapePoint> out;
+    constexpr int kSteps = 24;
+    for (int i = 0; i < kSteps; ++i) {
+        const double a = 2 * M_PI * i / kSteps;
+        out.push_back({cx + int(std::lround(r * std::cos(a))), cy + int(std::lround(r * std::sin(a))), 1});
+    }
+    out.push_back({out.front().x, out.front().y, ShapePoint::kEndOfRun});
+    return out;
+}
+
+ShapePath filled(uint32_t colour, std::vector<std::vector<ShapePoint>> runs) {
+    ShapePath path;
+    path.fillColour = colour;
+    path.filled = 1;
+    path.runs = std::move(runs);
+    return path;
+}
+
+ShapePath outlined(uint32_t colour, int width, std::vector<std::vector<ShapePoint>> runs) {
+    ShapePath path;
+    path.strokeColour = colour;
+    path.strokeWidth = width;
+    path.runs = std::move(runs);
+    return path;
+}
+
+Shape make(std::vector<ShapePath> paths, int32_t width = kUnits, int32_t height = kUnits) {
+    Shape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.paths = std::move(paths);
+    return shape;
+}
+
+ShapePath box() {
+    ShapePath path = filled(kPaper, {run({{5, 5}, {95, 5}, {95, 95}, {5, 95}})});
+    path.strokeColour = kInk;
+    path.strokeWidth = 2;
+    return path;
+}
+
+std::vector<ShapePoint> tickRun() {
+    return run({{18, 52}, {32, 38}, {44, 52}, {76, 16}, {90, 30}, {44, 80}});
+}
+
+// Eight dots on a ring; the frame's index picks the dark one.
+Shape busyFrame(int frame) {
+    std::vector<ShapePath> paths;
+    for (int i = 0; i < 8; ++i) {
+        const double a = 2 * M_PI * i / 8;
+        const int cx = 50 + int(std::lround(36 * std::cos(a)));
+        const int cy = 50 + int(std::lround(36 * std::sin(a)));
+        const bool lead = i == (frame * 8 / kBusyFrameCount);
+        paths.push_back(filled(lead ? kInk : 0xFFB0B0B0, {circleRun(cx, cy, lead ? 11 : 8)}));
+    }
+    return make(std::move(paths));
+}
+
+Shape build(BuiltinShape which) {
+    switch (which) {
+        case BuiltinShape::Busy0:
+        case BuiltinShape::Busy1:
+        case BuiltinShape::Busy2:
+        case BuiltinShape::Busy3:
+        case BuiltinShape::Busy4:
+            return busyFrame(int(which) - int(BuiltinShape::Busy0));
+        case BuiltinShape::EmptyBox:
+            return make({box()});
+        case BuiltinShape::TickedBox:
+            return make({box(), filled(kGreen, {tickRun()})});
+        case BuiltinShape::AltTick:
+            return make({filled(kGreen, {tickRun()})});
+        case BuiltinShape::RadioMark:
+            return make({filled(kPaper, {circleRun(50, 50, 45)}), outlined(kInk, 2, {circleRun(50, 50, 45)}),
+                         filled(kGreen, {circleRun(50, 50, 24)})});
+        case BuiltinShape::PageTabRight:
+            return make({filled(kInk, {run({{30, 0}, {100, 0}, {100, 100}, {30, 100}, {0, 80}, {0, 20}})})});
+        case BuiltinShape::PageTabLeft:
+            return make({filled(kInk, {run({{0, 0}, {70, 0}, {100, 20}, {100, 80}, {70, 100}, {0, 100}})})});
+        case BuiltinShape::PageArrowRight:
+            return make({filled(kInk, {run({{0, 0}, {100, 50}, {0, 100}})})});
+        case BuiltinShape::PageArrowLeft:
+            return make({filled(kInk, {run({{100, 0}, {0, 50}, {100, 100}})})});
+        case BuiltinShape::PageArrowRightAlt:
+            return make({filled(kInk, {run({{0, 0}, {40, 0}, {100, 50}, {40, 100}, {0, 100}, {60, 50}})})});
+        case BuiltinShape::PageArrowLeftAlt:
+            return make({filled(kInk, {run({{60, 0}, {100, 0}, {40, 50}, {100, 100}, {60, 100}, {0, 50}})})});
+        case BuiltinShape::PageMark:
+            return make({filled(kInk, {circleRun(50, 50, 40)})});
+        case BuiltinShape::Keyboard: {
+            std::vector<std::vector<ShapePoint>> keys;
+            for (int row = 0; row < 3; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    const int x = 12 + col * 16;
+                    const int y = 22 + row * 16;
+                    keys.push_back(run({{x, y}, {x + 11, y}, {x + 11, y + 11}, {x, y + 11}}));
+                }
+            }
+            keys.push_back(run({{28, 70}, {72, 70}, {72, 80}, {28, 80}}));
+            ShapePath frame = outlined(kInk, 3, {run({{4, 14}, {96, 14}, {96, 88}, {4, 88}})});
+            return make({frame, filled(kInk, std::move(keys))});
+        }
+        case BuiltinShape::ArrowBack:
+            return make({filled(kInk, {run({{0, 50}, {40, 10}, {40, 32}, {100, 32}, {100, 68}, {40, 68}, {40, 90}})})});
+        case BuiltinShape::ArrowBackMirrored:
+            return make({filled(kInk, {run({{100, 50}, {60, 10}, {60, 32}, {0, 32}, {0, 68}, {60, 68}, {60, 90}})})});
+        case BuiltinShape::Plus:
+            return make({filled(kInk, {run({{40, 10}, {60, 10}, {60, 40}, {90, 40}, {90, 60}, {60, 60}, {60, 90},
+                                            {40, 90}, {40, 60}, {10, 60}, {10, 40}, {40, 40}})})});
+        case BuiltinShape::Minus:
+            return make({filled(kInk, {run({{10, 40}, {90, 40}, {90, 60}, {10, 60}})})});
+        case BuiltinShape::Menu:
+            return make({filled(kInk, {run({{10, 15}, {90, 15}, {90, 29}, {10, 29}}),
+                                       run({{10, 43}, {90, 43}, {90, 57}, {10, 57}}),
+                                       run({{10, 71}, {90, 71}, {90, 85}, {10, 85}})})});
+        case BuiltinShape::Pointer:
+            return make({filled(kInk, {run({{50, 5}, {88, 92}, {50, 72}, {12, 92}})})});
+        case BuiltinShape::Target:
+            return make({outlined(kInk, 3, {circleRun(50, 50, 38)}), filled(kInk, {circleRun(50, 50, 12)})});
+        case BuiltinShape::Close:
+            return make({filled(kInk, {run({{15, 25}, {25, 15}, {50, 40}, {75, 15}, {85, 25}, {60, 50}, {85, 75},
+                                            {75, 85}, {50, 60}, {25, 85}, {15, 75}, {40, 50}})})});
+        case BuiltinShape::Tick:
+            return make({filled(kInk, {tickRun()})});
+    }
+    return {};
+}
+
+}  // namespace
+
+const Shape& builtinShape(BuiltinShape which) {
+    static const auto shapes = [] {
+        std::array<Shape, size_t(BuiltinShape::Tick) + 1> all;
+        for (size_t i = 0; i < all.size(); ++i) all[i] = build(BuiltinShape(i));
+        return all;
+    }();
+    return shapes[size_t(which)];
+}
+
+}  // namespace korvel

@@ -1,0 +1,45 @@
+// The vector icons the toolkit draws itself: check marks, busy frames,
+// page tabs and arrows, the keyboard and delete-key glyphs and the glyphs
+// of the map buttons. Each is drawn in its own colours or tinted by the
+// canvas.
+#pragma once
+
+namespace korvel {
+
+struct Shape;
+
+enum class BuiltinShape {
+    Busy0,
+    Busy1,
+    Busy2,
+    Busy3,
+    Busy4,
+    EmptyBox,
+    TickedBox,
+    AltTick,
+    RadioMark,
+    PageTabRight,
+    PageTabLeft,
+    PageArrowRight,
+    PageArrowLeft,
+    PageArrowRightAlt,
+    PageArrowLeftAlt,
+    PageMark,
+    Keyboard,
+    ArrowBack,
+    ArrowBackMirrored,
+    Plus,
+    Minus,
+    Menu,
+    Pointer,
+    Target,
+    Close,
+    Tick,
+};
+
+inline constexpr int kBusyFrameCount = 5;
+
+// The shape record, built once and kept for the program's life.
+const Shape& builtinShape(BuiltinShape which);
+
+}  // namespace korvel
