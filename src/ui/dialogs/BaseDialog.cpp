@@ -402,7 +402,7 @@ void BaseDialog::handleCommand(int code) {
     DialogStack* stack = DialogStack::current();
     switch (code) {
         case ENKey_ShowKeyboard:
-            keyboardState = kKeyboardShown;
+            setKeyboardState(kKeyboardShown, true);  // the profile may keep it hidden
             if (stack != nullptr) layout(bounds_, stack->canvas());
             invalidate();
             return;
