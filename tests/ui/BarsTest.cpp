@@ -151,18 +151,18 @@ TEST_F(BarsTest, HeaderModes) {
     header.layout({0, 0, 239, 319}, canvas);
     EXPECT_EQ(header.mode, DialogHeaderBar::kTitle);
     EXPECT_FALSE(header.rightKey.isVisible());
-    EXPECT_EQ(header.titleRect(), (Rect{5, 0, 234, height - 1}));
+    EXPECT_EQ(header.titleLabel.bounds(), (Rect{5, 0, 234, height - 1}));
 
     host.rtl = false;
     header.mode = DialogHeaderBar::kClock;
     host.settings["TimeFormat"] = "12h";
     header.layout({0, 0, 239, 319}, canvas);
-    EXPECT_TRUE(header.clockVisible());
-    EXPECT_EQ(header.clockText(), "1:05 PM");
-    EXPECT_EQ(header.clockRect().left, 7);  // 3 % of 240
+    EXPECT_TRUE(header.clock.isVisible());
+    EXPECT_EQ(header.clock.text(), "1:05 PM");
+    EXPECT_EQ(header.clock.bounds().left, 7);  // 3 % of 240
     host.rtl = true;
     header.layout({0, 0, 239, 319}, canvas);
-    EXPECT_EQ(header.clockRect().right, 232);
+    EXPECT_EQ(header.clock.bounds().right, 232);
 }
 
 TEST_F(BarsTest, HeaderKeepsItsTitle) {

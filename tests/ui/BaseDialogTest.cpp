@@ -246,7 +246,8 @@ TEST_F(BaseDialogTest, EditStyleTypesIntoTheFieldAndReportsTheText) {
     }
     screen.onKeyDown(ENKey_Backspace, true, 0);
     screen.onKeyUp(ENKey_Backspace, true, 0);
-    EXPECT_EQ(dialog->filterTexts, (std::vector<std::string>{"a", "a\xC3\xA9", "a\xC3\xA9" "b", "a\xC3\xA9"}));
+    // The field starts words with a capital.
+    EXPECT_EQ(dialog->filterTexts, (std::vector<std::string>{"A", "A\xC3\xA9", "A\xC3\xA9" "b", "A\xC3\xA9"}));
     EXPECT_TRUE(dialog->commands.empty());
 }
 
@@ -259,22 +260,22 @@ TEST_F(BaseDialogTest, HeldDeleteKeyRepeatsUntilThePenLeaves) {
     {
         TestScreen screen(320, 240);
         TestDialog* dialog = showOn(screen, &kSettingsDescriptor, BaseDialog::kStyleEdit);
-        dialog->editBox.field.text = "abcdefgh";
+        dialog->editBox.field.setText("abcdefgh");
         const UIPoint key = centreOf(dialog->editBox.deleteKey);
         screen.onPointerDown(key, true);
-        EXPECT_EQ(dialog->editBox.field.text, "abcdefg");
+        EXPECT_EQ(dialog->editBox.field.text(), "abcdefg");
         for (int i = 0; i < 6; ++i) {
             clock.advance(91);
             timer.tick();
         }
-        const std::string held = dialog->editBox.field.text;
+        const std::string held = dialog->editBox.field.text();
         EXPECT_LT(held.size(), 7u);
         screen.onPointerMove({160, 120}, true);
         for (int i = 0; i < 6; ++i) {
             clock.advance(91);
             timer.tick();
         }
-        EXPECT_EQ(dialog->editBox.field.text, held);
+        EXPECT_EQ(dialog->editBox.field.text(), held);
         screen.destroyAll();
     }
     setAppTimer(nullptr);

@@ -108,7 +108,7 @@ TEST_F(MapPanelsTest, AlertCardShowsMetresOrRoundedKilometres) {
         AlertInfo alert{metres};
         card.setAlert(&alert);
         EXPECT_EQ(card.distanceText(), text);
-        EXPECT_NE(card.markup().find(std::string(text) + "</i></font>"), std::string::npos);
+        EXPECT_NE(card.text.text().find(std::string(text) + "</i></font>"), std::string::npos);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(MapPanelsTest, AlertCardDrawsNothingWithoutAnAlert) {
     TestScreen screen(120, 120);
     AlertCard card;
     card.setBounds(0, 0, 119, 119);
-    EXPECT_EQ(card.textRect(), (Rect{9, 27, 110, 110}));
+    EXPECT_EQ(card.text.bounds(), (Rect{9, 27, 110, 110}));
     card.paint(screen.canvas());
     EXPECT_TRUE(std::all_of(screen.pixels.begin(), screen.pixels.end(), [](uint16_t p) { return p == 0; }));
 }

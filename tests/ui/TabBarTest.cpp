@@ -126,7 +126,7 @@ TEST_F(TabBarTest, TabsShowTheirCaptionOrTheirIcon) {
     screen.canvas().iconStep = 24;
     bar.setBounds(0, 200, 319, 239);  // 40 high: radius 13, icons up to 27
     EXPECT_TRUE(bar.button(0)->captionShown());
-    EXPECT_EQ(bar.button(0)->caption(), "Store");
+    EXPECT_EQ(bar.button(0)->caption.text(), "Store");
     EXPECT_EQ(bar.button(0)->icon(), nullptr);
     EXPECT_FALSE(bar.button(1)->captionShown());  // text 901 is not in the table
     ASSERT_NE(bar.button(1)->icon(), nullptr);

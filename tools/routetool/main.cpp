@@ -1,9 +1,15 @@
 // routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|
-// --pedestrian] [--avoid-tolls] [--alternative N]
+// --pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers|--drive]
 // Places both ends on the nearest road of the map (or of every map of a data
 // card folder), runs the route finder and prints
 //   route LENGTH_M m TIME_S s SEGMENTS segments
 //   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
+// or, with --maneuvers, one line per maneuver in place of the segments:
+//   maneuver DISTANCE_FROM_START_M m TURN_NAME "STREET"
+// or, with --drive, the guidance's simulation drives the route and every
+// announcement is printed as it is spoken, then the arrival:
+//   say DISTANCE_FROM_START_M m "TEXT"
+//   arrive
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
 #include <cmath>
 #include <cstdio>
@@ -13,11 +19,16 @@
 #include <string>
 
 #include "core/config/AppEnvironment.h"
+#include "core/config/ConfigTree.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
+#include "navigation/guidance/ManeuverNames.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/guidance/TextVoice.h"
+#include "navigation/guidance/TurnCode.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
 
@@ -27,6 +38,10 @@ using namespace korvel;
 
 constexpr uint32_t kSnapMetres = 2000;
 constexpr uint32_t kWaitMs = 120000;
+// The simulated drive advances in steps of this many milliseconds and
+// gives up after a day of driving.
+constexpr uint32_t kDriveStepMs = 500;
+constexpr uint32_t kDriveLimitSteps = 24 * 3600 * 1000 / kDriveStepMs;
 
 struct Arguments {
     std::string map;
@@ -34,6 +49,8 @@ struct Arguments {
     MapPoint to;
     RouteOptions options;
     uint32_t alternative = 0;
+    bool maneuvers = false;
+    bool drive = false;
 };
 
 bool parsePosition(const char* text, MapPoint& point) {
@@ -69,6 +86,10 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
         } else if (arg == "--pedestrian") {
             a.options = RouteOptions{false, true, true, a.options.avoidTolls, false, false};
             ++modes;
+        } else if (arg == "--maneuvers") {
+            a.maneuvers = true;
+        } else if (arg == "--drive") {
+            a.drive = true;
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative" && hasValue) {
@@ -82,7 +103,7 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             return false;
         }
     }
-    return haveFrom && haveTo && !a.map.empty() && modes <= 1;
+    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive);
 }
 
 const char* messageText(uint32_t id) {
@@ -117,6 +138,74 @@ private:
     RouteOptions options_;
 };
 
+// The drive has no GPS: guidance simulates the vehicle, distances are metric.
+class DriveHost : public GuidanceHost {
+public:
+    DriveHost(const RouteFinder& finder, bool pedestrian) : finder_(finder), pedestrian_(pedestrian) {}
+    bool pedestrian() const override { return pedestrian_; }
+    std::string settingString(const std::string& key) const override {
+        return key == "DistanceUnits" ? "kph" : std::string();
+    }
+    MapPoint originRoadPosition() const override { return finder_.origin().roadPosition; }
+    MapPoint destinationPosition() const override { return finder_.destination().roadPosition; }
+    void onItineraryPosition() override { arrived = true; }
+
+    bool arrived = false;
+
+private:
+    const RouteFinder& finder_;
+    bool pedestrian_;
+};
+
+std::string streetName(const RouteSegment& s) {
+    std::string name;
+    if (s.map && s.map->decodeName(s.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
+        name.clear();
+    return name;
+}
+
+// A maneuver ends its step at the segment whose distance to it is its own
+// length; the street is the one it leads into (at the destination, the last).
+// The way round a roundabout is named after its first segment, which carries
+// the number of the exit taken.
+void printManeuvers(const Route& route) {
+    uint32_t travelled = 0;
+    const RouteSegment* stepStart = route.head();
+    for (const RouteSegment* s = route.head(); s; s = s->next) {
+        travelled += s->lengthMetres;
+        const bool destination = s->maneuverKind() == ManeuverKind::Destination;
+        if (destination ? s->next != nullptr : s->distanceToManeuver != s->lengthMetres) continue;
+        const RouteSegment& into = s->next ? *s->next : *s;
+        const TurnCode code = TurnCode::unpack(s->maneuver);
+        const bool ring = code.kind == ManeuverKind::Exit && code.direction == ManeuverDirection::Roundabout;
+        std::printf("maneuver %u m %s \"%s\"\n", travelled,
+                    maneuverName(ring ? stepStart->maneuver : s->maneuver, ManeuverPhrase{}).c_str(),
+                    streetName(into).c_str());
+        stepStart = s->next;
+    }
+}
+
+// The announcement section of the card's configuration, when it has one.
+const ConfigValue* announcementSection(ConfigTree& tree, const std::string& card) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::path(card) / ConfigTree::kFileName;
+    if (!std::filesystem::is_regular_file(file, error) || !tree.loadFile(file.string())) return nullptr;
+    return tree.find("RouteMonitor");
+}
+
+int drive(RouteMonitor& monitor, DriveHost& host, const Route& route) {
+    monitor.simulateRoute(route);
+    monitor.startSimulation();
+    for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step)
+        monitor.update(kDriveStepMs, false);
+    if (!host.arrived) {
+        std::printf("no arrival: the drive stopped at %d m\n", monitor.distanceFromStart());
+        return 1;
+    }
+    std::printf("arrive\n");
+    return 0;
+}
+
 int noRoute(const std::string& reason) {
     std::printf("no route: %s\n", reason.c_str());
     return 1;
@@ -129,7 +218,7 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
-                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N]\n");
+                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers|--drive]\n");
         return 2;
     }
     ScopedPageCache pageCache;
@@ -146,6 +235,16 @@ int main(int argc, char** argv) {
 
     ToolHost host(args.options);
     RouteFinder finder(registry, host);
+    DriveHost driveHost(finder, args.options.pedestrian);
+    const RouteMonitor* speaking = nullptr;
+    TextVoice voice([&speaking](const std::string& sentence) {
+        std::printf("say %d m \"%s\"\n", speaking ? speaking->distanceFromStart() : 0, sentence.c_str());
+    });
+    ConfigTree config;
+    RouteMonitor monitor(
+        driveHost, voice,
+        std::filesystem::is_directory(args.map, error) ? announcementSection(config, args.map) : nullptr);
+    speaking = &monitor;
     const RoadPick origin = findNearestRoad(registry, args.from, kSnapMetres);
     const RoadPick destination = findNearestRoad(registry, args.to, kSnapMetres);
     if (origin.valid()) finder.setOrigin(origin);
@@ -161,12 +260,12 @@ int main(int argc, char** argv) {
         return noRoute(why.empty() ? messageText(RouteMessage::NotFound) : why);
     }
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
-    for (const RouteSegment* s = route->head(); s; s = s->next) {
-        std::string name;
-        if (s->map &&
-            s->map->decodeName(s->elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
-            name.clear();
-        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, name.c_str());
+    if (args.maneuvers) {
+        printManeuvers(*route);
+        return 0;
     }
+    if (args.drive) return drive(monitor, driveHost, *route);
+    for (const RouteSegment* s = route->head(); s; s = s->next)
+        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, streetName(*s).c_str());
     return 0;
 }

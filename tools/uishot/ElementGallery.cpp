@@ -188,7 +188,7 @@ bool showGalleryPage(DialogStack& stack, const std::string& page) {
         stack.show(new SampleBaseDialog(BaseDialog::kStyleInfo, false));
     } else if (page == "edit") {
         auto* dialog = new SampleBaseDialog(BaseDialog::kStyleEdit, false);
-        dialog->editBox.field.text = "Vaduz";
+        dialog->editBox.field.setText("Vaduz");
         stack.show(dialog);
     } else if (page == "progress") {
         auto* dialog = new SampleBaseDialog(BaseDialog::kStyleProgress, false);

@@ -9,6 +9,7 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
+#include "navigation/guidance/TurnAnalyzer.h"
 #include "navigation/routing/Route.h"
 
 namespace korvel {
@@ -78,7 +79,7 @@ bool analyzeRoute(Route& route, const RouteRequest& request, const std::atomic<b
         s->cumulativeDistance = route.totalDistance;
         s->cumulativeTime = route.totalTime;
     }
-    return true;
+    return TurnAnalyzer(request.pedestrian).analyzeSteps(route, cancel);
 }
 
 }  // namespace korvel

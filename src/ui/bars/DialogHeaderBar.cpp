@@ -4,7 +4,7 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/elements/UiText.h"
+#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
 
 #include <algorithm>
@@ -14,19 +14,26 @@ namespace korvel {
 DialogHeaderBar::DialogHeaderBar() {
     addChild(&leftKey);
     addChild(&rightKey);
-    leftKey.setFlag(kFlagVisible, false);
-    rightKey.setFlag(kFlagVisible, false);
+    addChild(&titleLabel);
+    addChild(&clock);
+    for (TextLabel* label : {&titleLabel, &clock}) {
+        label->colour = UIScheme::current().HeaderTextColor;
+        label->centred = true;
+    }
+    for (UIElement* child : children_) child->setFlag(kFlagVisible, false);
+}
+
+DialogHeaderBar::~DialogHeaderBar() {
+    removeAllChildren();
 }
 
 void DialogHeaderBar::setTitle(const char* text) {
     const std::string next = text != nullptr ? text : "";
     if (next == title_) return;
     title_ = next;
+    titleLabel.setText(title_.c_str());
+    titleLabel.updateText();
     invalidate();
-}
-
-void DialogHeaderBar::layoutTitleOnly() {
-    titleRect_ = {bounds_.left + 5, bounds_.top, bounds_.right - 5, bounds_.bottom};
 }
 
 void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -35,13 +42,11 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
     const Rect& b = bounds_;
     const int W = b.right - b.left + 1;
     const int H = b.bottom - b.top + 1;
-    titlePixels_ = H * 50 / 100;
-    clockPixels_ = canvas.pointsToPixels(6);
+    int titlePixels = H * 50 / 100;
     if (uiHost().softKeyboardDisabled() && mode == kKeyboard) mode = kTitle;
-    leftKey.setFlag(kFlagVisible, false);
-    rightKey.setFlag(kFlagVisible, false);
-    clockVisible_ = false;
+    for (UIElement* child : children_) child->setFlag(kFlagVisible, false);
     reserved_ = Rect{};
+    Rect titleRect{b.left + 5, b.top, b.right - 5, b.bottom};
     const bool mirrored = hasFlag(kFlagRightToLeft);
     switch (mode) {
         case kKeyboard: {
@@ -56,8 +61,8 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
             rightKey.shapeHeightPercent = 100;
             rightKey.drawShape = true;
             rightKey.setFlag(kFlagVisible, true);
-            titlePixels_ = H * 40 / 100;
-            titleRect_ = mirrored ? Rect{b.left + 5, b.top, left - 5, b.bottom}
+            titlePixels = H * 40 / 100;
+            titleRect = mirrored ? Rect{b.left + 5, b.top, left - 5, b.bottom}
                                   : Rect{left + kw + 5, b.top, b.right - 5, b.bottom};
             break;
         }
@@ -67,35 +72,40 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
             const int reservedWidth = W * 10 / 100;
             const int half = H * 65 / 200;
             const int cy = (b.top + b.bottom) / 2;
-            clockRect_ = mirrored ? Rect{b.right - M - clockWidth + 1, b.top, b.right - M, b.bottom}
-                                  : Rect{b.left + M, b.top, b.left + M + clockWidth - 1, b.bottom};
+            const Rect clockRect = mirrored ? Rect{b.right - M - clockWidth + 1, b.top, b.right - M, b.bottom}
+                                            : Rect{b.left + M, b.top, b.left + M + clockWidth - 1, b.bottom};
             reserved_ = mirrored ? Rect{b.left + M, cy - half, b.left + M + reservedWidth - 1, cy + half}
                                  : Rect{b.right - M - reservedWidth + 1, cy - half, b.right - M, cy + half};
             std::string text;
-            if (uiHost().clockText(uiHost().setting("TimeFormat") == "12h", text)) clockText_ = text;
-            clockVisible_ = true;
+            if (uiHost().clockText(uiHost().setting("TimeFormat") == "12h", text)) clock.setText(text.c_str());
+            const int clockPixels = canvas.pointsToPixels(6);
+            clock.font = boldFace(&canvas, clockPixels);
+            clock.fontSize = clockPixels;
+            clock.setBounds(clockRect);
+            clock.updateText();
+            clock.setFlag(kFlagVisible, true);
             // The title's far end is pulled in by the clock's excess width
             // so that it stays centred on the bar.
             const int excess = clockWidth - reservedWidth;
-            titleRect_ = mirrored ? Rect{reserved_.right + 1 + excess, b.top, clockRect_.left - 1, b.bottom}
-                                  : Rect{clockRect_.right + 1, b.top, reserved_.left - 1 - excess, b.bottom};
+            titleRect = mirrored ? Rect{reserved_.right + 1 + excess, b.top, clockRect.left - 1, b.bottom}
+                                 : Rect{clockRect.right + 1, b.top, reserved_.left - 1 - excess, b.bottom};
             break;
         }
         default:
-            layoutTitleOnly();
             break;
     }
-    titleVisible_ = true;
+    titleLabel.font = boldFace(&canvas, titlePixels);
+    titleLabel.fontSize = titlePixels;
+    titleLabel.setBounds(titleRect);
+    titleLabel.updateText();
+    titleLabel.setFlag(kFlagVisible, true);
 }
 
 void DialogHeaderBar::paint(RasterCanvas& canvas) {
     const UIScheme& s = UIScheme::current();
     clipToBounds(canvas);
     fillVerticalGradient(canvas, gradient_, bounds_, s.HeaderBackgroundFromGradColor, s.HeaderBackgroundToGradColor);
-    if (titleVisible_) {
-        drawCentredText(canvas, title_.c_str(), (titleRect_.left + titleRect_.right) / 2,
-                        (titleRect_.top + titleRect_.bottom) / 2, titlePixels_, s.HeaderTextColor, true);
-    }
+    if (titleLabel.isVisible()) titleLabel.paint(canvas);
     for (SoftKeyBar* key : {&rightKey, &leftKey}) {
         if (!key->isVisible()) continue;
         key->shapeOwnColour = false;
@@ -104,10 +114,8 @@ void DialogHeaderBar::paint(RasterCanvas& canvas) {
         key->setFlag(kFlagDirty, false);
         clipToBounds(canvas);  // the key clipped the canvas to itself
     }
-    if (clockVisible_) {
-        drawCentredText(canvas, clockText_.c_str(), (clockRect_.left + clockRect_.right) / 2,
-                        (clockRect_.top + clockRect_.bottom) / 2, clockPixels_, s.HeaderTextColor, true);
-    }
+    if (clock.isVisible()) clock.paint(canvas);
+    for (UIElement* child : children_) child->setFlag(kFlagDirty, false);
 }
 
 }  // namespace korvel

@@ -128,7 +128,7 @@ void BaseDialog::layoutBars() {
     if (dialogStyle == kStyleEdit) {
         editBox.setShown(true);
         editBox.kind = EditBox::kField;
-        editBox.field.inputKind = 0;
+        editBox.field.mode = kEditWords;
     }
     if (dialogStyle == kStyleProgress) {
         progressPanel.setFlag(kFlagVisible, true);
@@ -256,9 +256,9 @@ void BaseDialog::handleEvent(int kind, intptr_t id) {
         pressFeedback(editBox.deleteKey, kind == kEventKindKeyDown);
     }
     if (editBox.isVisible() && editBox.field.isVisible() && code != ENKey_HideKeyboard) {
-        editBox.field.handleKey(kind, code);
+        editBox.field.handleEvent(kind, code);
         if (up && (code == ENKey_Backspace || code == ENKey_Delete || code >= ENKey_FirstCharacter)) {
-            onFilterTextChanged(editBox.field.text);
+            onFilterTextChanged(editBox.field.text());
         }
         return;
     }

@@ -37,7 +37,8 @@ BaseListDialog::BaseListDialog(const DialogDescriptor* descriptor) : BaseDialog(
     addChild(&listPane);
 }
 
-BaseListDialog::~BaseListDialog() { removeChild(&listPane); }
+// The pane goes while still attached: its rows' labels leave the tick list.
+BaseListDialog::~BaseListDialog() = default;
 
 void BaseListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // A screen's hold threshold may come from the OEM configuration.

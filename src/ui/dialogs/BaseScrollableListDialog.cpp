@@ -22,9 +22,8 @@ BaseScrollableListDialog::BaseScrollableListDialog() : BaseDialog(&kDefaultListD
 }
 
 BaseScrollableListDialog::~BaseScrollableListDialog() {
+    // The pane goes while still attached: its rows' labels leave the tick list.
     slideTimer_.cancel();
-    removeChild(&emptyText);
-    removeChild(&listPane);
 }
 
 void BaseScrollableListDialog::placeList() {

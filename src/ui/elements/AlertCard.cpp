@@ -4,32 +4,29 @@
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
-#include "ui/DialogStack.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/elements/UiText.h"
+#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
 
 namespace korvel {
-namespace {
-
-constexpr uint32_t kDistanceColour = 0xFFDD0000;
-
-}  // namespace
 
 void AlertCard::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     textHeight_ = (bottom - top) / 6;
-    textRect_ = {left + textHeight_ / 2, top + 27, right - textHeight_ / 2, bottom - textHeight_ / 2};
+    text.setBounds(left + textHeight_ / 2, top + 27, right - textHeight_ / 2, bottom - textHeight_ / 2);
     ShapeElement::setBounds(left, top, right, bottom);
 }
 
 void AlertCard::setAlert(const AlertInfo* alert) {
     alert_ = alert;
-    markup_.clear();
     distanceText_.clear();
     if (alert == nullptr) return;
     const int32_t d = alert->distanceMetres;
     distanceText_ = d < 1000 ? safeFormat("%d m", {d}) : safeFormat("%d km", {(d + 500) / 1000});
-    markup_ = "<font color=#0000EE><b></b></font><br><font color=#DD0000><i>" + distanceText_ + "</i></font>";
+    RasterCanvas* canvas = stackCanvas();
+    const int pixels = uiPointsToPixels(canvas, 6);
+    text.attachCanvas(canvas, regularFace(canvas, pixels), pixels);
+    text.setText(("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>" + distanceText_ + "</i></font>")
+                     .c_str());
 }
 
 void AlertCard::paint(RasterCanvas& canvas) {
@@ -49,10 +46,7 @@ void AlertCard::paint(RasterCanvas& canvas) {
         canvas.drawImage(*icon, b.left + 2, b.top + 1);
         releaseCachedImage(icon);
     }
-    DialogStack* stack = DialogStack::current();
-    const int pixels = stack != nullptr ? stack->canvas().pointsToPixels(6) : 8;
-    drawCentredText(canvas, distanceText_.c_str(), (textRect_.left + textRect_.right) / 2,
-                    (textRect_.top + textRect_.bottom) / 2, pixels, kDistanceColour, false);
+    text.paint(canvas);
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 
 #include "graphics/canvas/LinearGradient.h"
 #include "ui/elements/ShapeElement.h"
+#include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>
 #include <string>
@@ -28,16 +29,14 @@ public:
 
     // Keeps the pointer (not owned) and builds the card's text.
     void setAlert(const AlertInfo* alert);
-    // The markup of the card's text and the distance part shown.
-    const std::string& markup() const { return markup_; }
+    // The distance part shown.
     const std::string& distanceText() const { return distanceText_; }
-    const Rect& textRect() const { return textRect_; }
+
+    MarkupTextPane text;
 
 private:
     const AlertInfo* alert_ = nullptr;
     int textHeight_ = 0;
-    Rect textRect_;
-    std::string markup_;
     std::string distanceText_;
     LinearGradient header_;
 };

@@ -2,73 +2,23 @@
 
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/KeyCodes.h"
-#include "ui/UIDialog.h"
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/elements/UiText.h"
+#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
 
 #include <algorithm>
 
 namespace korvel {
-namespace {
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-// Drops the last character (all its bytes).
-void dropLastCharacter(std::string& text) {
-    while (!text.empty() && (uint8_t(text.back()) & 0xC0) == 0x80) text.pop_back();
-    if (!text.empty()) text.pop_back();
-}
-
-}  // namespace
-
-LineField::LineField() {
-    backgroundColour = 0xFFFFFFFF;
-    setFlag(kFlagOpaque, true);
-}
-
-bool LineField::handleKey(int kind, int code) {
-    if (kind != kEventKindKeyDown) return false;
-    if (code == ENKey_Backspace || code == ENKey_Delete) {
-        if (text.empty()) return false;
-        dropLastCharacter(text);
-    } else if (code >= ENKey_FirstCharacter) {
-        appendUtf8(text, uint32_t(code));
-    } else {
-        return false;
-    }
-    invalidate();
-    return true;
-}
-
-void LineField::paint(RasterCanvas& canvas) {
-    drawTextFrom(canvas, text.c_str(), bounds_.left + 4, (bounds_.top + bounds_.bottom) / 2, textPixels, 0xFF000000,
-                 false);
-}
-
 EditBox::EditBox() {
+    caption.colour = UIScheme::current().HeaderTextColor;
+    caption.centred = true;
+    addChild(&caption);
     addChild(&field);
     addChild(&deleteKey);
     addChild(&image);
+    caption.setFlag(kFlagVisible, false);
     field.setFlag(kFlagVisible, false);
     deleteKey.setFlag(kFlagVisible, false);
     image.setFlag(kFlagVisible, false);
@@ -96,8 +46,7 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
     for (int step : {16, 24, 32, 48, 64, 96, 128}) {
         if (step <= h) flagSize_ = step;
     }
-    captionPixels_ = canvas.pointsToPixels(6);
-    field.textPixels = fh * 60 / 100;
+    caption.font = boldFace(&canvas, canvas.pointsToPixels(6));
     const bool keyShown = kind != kCaption && !uiHost().softKeyboardDisabled();
     deleteKey.setFlag(kFlagVisible, keyShown);
     deleteKeyRect_ = Rect{};
@@ -116,11 +65,12 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
                                 s.HeaderBackBtnBackgroundToColor, s.HeaderBackBtnBackgroundToColor};
     }
     image.setFlag(kFlagVisible, false);
-    captionShown_ = false;
+    caption.setFlag(kFlagVisible, false);
     switch (kind) {
         case kCaption:
-            captionRect_ = {b.left + 2, fy, b.right - 2, fy + fh - 1};
-            captionShown_ = true;
+            caption.setBounds(b.left + 2, fy, b.right - 2, fy + fh - 1);
+            caption.select();
+            caption.setFlag(kFlagVisible, true);
             field.setFlag(kFlagVisible, false);
             break;
         case kFlagAndField:
@@ -132,6 +82,7 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
             if (mirrored) f = {keyShown ? deleteKeyRect_.right + 2 : b.left + 2, fy, b.right - 2 - flagSize_ - 2,
                                fy + fh - 1};
             field.setBounds(f);
+            field.select();
             field.setFlag(kFlagVisible, true);
             image.setFlag(kFlagVisible, true);
             if (kind == kIconAndField && !iconName.empty()) {
@@ -144,6 +95,7 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
             if (mirrored && keyShown) f.left = deleteKeyRect_.right + 2;
             if (mirrored) f.right = b.right - 2;
             field.setBounds(f);
+            field.select();
             field.setFlag(kFlagVisible, true);
             break;
         }
@@ -162,14 +114,12 @@ void EditBox::paint(RasterCanvas& canvas) {
     }
     if (field.isVisible()) {
         field.setFlag(kFlagDirty, true);
-        field.paintBackground(canvas);
+        if (field.hasFlag(kFlagOpaque)) field.paintBackground(canvas);
         field.paint(canvas);
+        clipToBounds(canvas);
     }
     if (image.isVisible()) image.paint(canvas);
-    if (captionShown_) {
-        drawCentredText(canvas, caption.c_str(), (captionRect_.left + captionRect_.right) / 2,
-                        (captionRect_.top + captionRect_.bottom) / 2, captionPixels_, s.HeaderTextColor, true);
-    }
+    if (caption.isVisible()) caption.paint(canvas);
     for (UIElement* child : children_) child->setFlag(kFlagDirty, false);
 }
 

@@ -8,25 +8,13 @@
 #include "ui/UIComponent.h"
 #include "ui/bars/SoftKeyBar.h"
 #include "ui/elements/ImageElement.h"
+#include "ui/text/EditField.h"
+#include "ui/text/TextLabel.h"
 
 #include <cstdint>
 #include <string>
 
 namespace korvel {
-
-// The strip's one-line text field: typed characters, backspace and delete
-// at the end of the text.
-class LineField : public UIElement {
-public:
-    LineField();
-    void paint(RasterCanvas& canvas) override;
-    // Key presses (kind 2) edit the text; 1 when the text changed.
-    bool handleKey(int kind, int code);
-
-    std::string text;
-    int inputKind = 0;
-    int textPixels = 0;
-};
 
 class EditBox : public UIComponent {
 public:
@@ -43,8 +31,8 @@ public:
     const Rect& deleteKeyRect() const { return deleteKeyRect_; }
     int flagSize() const { return flagSize_; }
 
-    LineField field;
-    std::string caption;
+    EditField field;
+    TextLabel caption;
     SoftKeyBar deleteKey;
     ImageElement image;
     int kind = kField;
@@ -52,10 +40,7 @@ public:
 
 private:
     Rect deleteKeyRect_;
-    Rect captionRect_;
-    bool captionShown_ = false;
     int flagSize_ = 16;
-    int captionPixels_ = 0;
     LinearGradient gradient_;
 };
 

@@ -7,7 +7,8 @@
 #include "ui/DialogStack.h"
 #include "ui/UIComponent.h"
 #include "ui/UIDialog.h"
-#include "ui/elements/UiText.h"
+#include "ui/text/MarkupTokenizer.h"
+#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ const char* kindIconName(int kind) {
 
 MapInfoText::MapInfoText() {
     setFlag(kFlagOpaque, false);
+    textPane.colour = UIScheme::current().TooltipTextColor;
+    textPane.align = kAlignCentre;
 }
 
 MapInfoText::~MapInfoText() {
@@ -53,11 +56,9 @@ std::string MapInfoText::composeText() const {
     if (!title.empty()) {
         char colour[8];
         std::snprintf(colour, sizeof colour, "%06X", UIScheme::current().TooltipTitleColor & 0xFFFFFF);
-        out = std::string("<font color=\"#") + colour + "\">";
-        appendEscapedMarkup(title, out);
-        out += "</font><br>";
+        out = std::string("<font color=\"#") + colour + "\">" + escapeMarkup(title) + "</font><br>";
     }
-    appendEscapedMarkup(body, out);
+    out += escapeMarkup(body);
     return firstCharacters(out, kMaxTextCharacters);
 }
 
@@ -68,11 +69,6 @@ void MapInfoText::moveTo(UIPoint point) {
     invalidate();
 }
 
-int MapInfoText::contentHeight() const {
-    const int lines = (title.empty() ? 0 : 1) + (body.empty() ? 0 : 1);
-    return lines * (textPixels_ + 2);
-}
-
 void MapInfoText::show() {
     const int m = margin;
     textInsetX_ = 2 * m;
@@ -81,19 +77,23 @@ void MapInfoText::show() {
     iconName_ = safeFormat("%d/%s", {0, kindIconName(kind)});
     releaseCachedImage(icon_);
     icon_ = loadCachedImage(iconName_, true);
-    if (DialogStack* stack = DialogStack::current()) textPixels_ = stack->canvas().pointsToPixels(6);
+    RasterCanvas* canvas = stackCanvas();
+    const int pixels = uiPointsToPixels(canvas, 6);
+    textPane.attachCanvas(canvas, regularFace(canvas, pixels), pixels);
+    textPane.setText(composeText().c_str());
     Rect box = bounds_;
     textRect_ = {0, box.top + textInsetY_ + m, (box.right - box.left + 1) - 2 * textInsetX_,
                  box.bottom - textInsetY_ - m};
-    const int th = std::max(contentHeight(), iconReserve_);
+    textPane.setBounds(textRect_);
+    const int th = std::max(textPane.contentHeight(), iconReserve_);
     const int d = (box.bottom - box.top + 1) - 2 * (textInsetY_ + textInsetX_) - th;
     box.top += d / 2;
     box.bottom -= d / 2;
     bounds_ = box;
     const UIElement* outer = parent_ != nullptr ? parent_->root() : nullptr;
     place(outer != nullptr && anchor_.x >= 0 && anchor_.y >= 0 ? outer->bounds() : Rect{});
-    textPaneRect_ = {bounds_.left + textInsetX_, bounds_.top + textInsetY_ + m,
-                     bounds_.right - textInsetX_ - iconReserve_, bounds_.bottom - textInsetY_ - m};
+    textPane.setBounds(bounds_.left + textInsetX_, bounds_.top + textInsetY_ + m,
+                       bounds_.right - textInsetX_ - iconReserve_, bounds_.bottom - textInsetY_ - m);
     setBounds(bounds_);
     hideTimer_.restartOnce(kShowMs, &MapInfoText::onHideTimer, this);
 }
@@ -144,15 +144,7 @@ void MapInfoText::paint(RasterCanvas& canvas) {
     canvas.setStrokeColor(s.TooltipBorderColor);
     canvas.setFillColor(s.TooltipBackgroundColor);
     canvas.drawCallout(b.left, b.top, b.right, b.bottom, cornerRadius, anchor_.x, anchor_.y, tailWidth);
-    const int cx = (textPaneRect_.left + textPaneRect_.right) / 2;
-    int y = textPaneRect_.top + (textPixels_ + 2) / 2;
-    if (!title.empty()) {
-        drawCentredText(canvas, firstCharacters(title, kMaxTextCharacters).c_str(), cx, y, textPixels_,
-                        s.TooltipTitleColor, false);
-        y += textPixels_ + 2;
-    }
-    drawCentredText(canvas, firstCharacters(body, kMaxTextCharacters).c_str(), cx, y, textPixels_,
-                    s.TooltipTextColor, false);
+    textPane.paint(canvas);
     if (icon_ != nullptr) canvas.drawImage(*icon_, b.right - margin - iconReserve_, b.top + margin);
 }
 

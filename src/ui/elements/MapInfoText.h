@@ -5,6 +5,7 @@
 
 #include "core/threading/TimerSlot.h"
 #include "ui/elements/BufferedElement.h"
+#include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>
 #include <string>
@@ -48,11 +49,10 @@ public:
     std::string title;
     std::string body;
     int kind = kInformation;
+    MarkupTextPane textPane;
 
 private:
     static void onHideTimer(uint32_t id, void* bubble);
-    // Height of the laid-out text in the given width.
-    int contentHeight() const;
     void place(const Rect& area);
 
     UIPoint anchor_{-1, -1};
@@ -62,9 +62,7 @@ private:
     std::string iconName_;
     int iconReserve_ = 0;
     Rect textRect_;
-    Rect textPaneRect_;
     Image* icon_ = nullptr;
-    int textPixels_ = 8;
 };
 
 }  // namespace korvel

@@ -8,7 +8,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
-#include "ui/elements/UiText.h"
+#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
 
 #include <algorithm>
@@ -16,7 +16,9 @@
 namespace korvel {
 
 TabButton::TabButton(int index, const std::string& iconName, const std::string& iconFolder, int textId)
-    : index_(index), textId_(textId), iconName_(iconName), iconFolder_(iconFolder) {}
+    : index_(index), textId_(textId), iconName_(iconName), iconFolder_(iconFolder) {
+    caption.setFlag(kFlagVisible, false);
+}
 
 TabButton::~TabButton() {
     releaseCachedImage(icon_);
@@ -39,10 +41,15 @@ void TabButton::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
         }
     }
     const char* text = getString(textId_, 6);
-    captionShown_ = std::string_view(text) != LanguageTable::kMissingText;
-    if (captionShown_) {
-        caption_ = text;
-        if (stack != nullptr) captionPixels_ = const_cast<DialogStack*>(stack)->canvas().pointsToPixels(6);
+    const bool hasText = std::string_view(text) != LanguageTable::kMissingText;
+    caption.setFlag(kFlagVisible, hasText);
+    if (hasText) {
+        RasterCanvas* canvas = stackCanvas();
+        caption.attachCanvas(canvas, boldFace(canvas, uiPointsToPixels(canvas, 6)), uiPointsToPixels(canvas, 8));
+        caption.colour = UIScheme::current().FooterTextColor;
+        caption.align = kAlignCentre | kAlignMiddle;
+        caption.setText(text);
+        caption.setBounds(left + cornerRadius_ / 2, top, right - cornerRadius_ / 2, bottom);
     }
     loadIcon();
 }
@@ -89,9 +96,8 @@ void TabButton::paint(RasterCanvas& canvas) {
     canvas.fillMode = RasterCanvas::kSolid;
     if (icon_ != nullptr) {
         canvas.drawImage(*icon_, int16_t(iconAt_.x), int16_t(iconAt_.y));
-    } else if (captionShown_) {
-        drawCentredText(canvas, caption_.c_str(), (b.left + b.right) / 2, (b.top + b.bottom) / 2, captionPixels_,
-                        s.FooterTextColor, true);
+    } else if (caption.isVisible()) {
+        caption.paint(canvas);
     }
 }
 

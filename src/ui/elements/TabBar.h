@@ -5,6 +5,7 @@
 
 #include "graphics/canvas/LinearGradient.h"
 #include "ui/UIComponent.h"
+#include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,8 +40,9 @@ public:
     int cornerRadius() const { return cornerRadius_; }
     int iconSize() const { return iconSize_; }
     const Image* icon() const { return icon_; }
-    bool captionShown() const { return captionShown_; }
-    const std::string& caption() const { return caption_; }
+    bool captionShown() const { return caption.isVisible(); }
+
+    MarkupTextPane caption;
 
 private:
     int index_;
@@ -53,9 +55,6 @@ private:
     int iconSize_ = 16;
     std::string iconName_;
     std::string iconFolder_;
-    std::string caption_;
-    bool captionShown_ = false;
-    int captionPixels_ = 0;
     LinearGradient gradient_;
 };
 

@@ -2,14 +2,13 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
-#include "graphics/text/FontSet.h"
+#include "ui/text/UiFonts.h"
 
 namespace korvel {
 
 Font* useUiFont(RasterCanvas& canvas, int pixelSize, bool bold) {
-    FontSet* set = canvas.fontSet();
-    if (set == nullptr || pixelSize <= 0) return nullptr;
-    Font* font = set->getFace(0, pixelSize, bold, false);
+    if (pixelSize <= 0) return nullptr;
+    Font* font = bold ? boldFace(&canvas, pixelSize) : regularFace(&canvas, pixelSize);
     if (font == nullptr || font->face() == nullptr) return nullptr;
     font->horizontalCentring = 1;
     font->verticalCentring = 1;
@@ -36,17 +35,6 @@ void drawTextFrom(RasterCanvas& canvas, const char* text, int x, int y, int pixe
     canvas.setStrokeColor(colour);
     canvas.drawText(text, x, y, true);
     font->horizontalCentring = 1;
-}
-
-void appendEscapedMarkup(std::string_view text, std::string& out) {
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            default: out += c;
-        }
-    }
 }
 
 }  // namespace korvel

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace korvel {
 
@@ -23,9 +21,5 @@ void drawCentredText(RasterCanvas& canvas, const char* text, int x, int y, int p
 
 // Draws text starting at x, centred vertically on y.
 void drawTextFrom(RasterCanvas& canvas, const char* text, int x, int y, int pixelSize, uint32_t colour, bool bold);
-
-// Writes a data text into markup with "<", ">" and "&" escaped, so that
-// names from maps or users are shown as written.
-void appendEscapedMarkup(std::string_view text, std::string& out);
 
 }  // namespace korvel

@@ -3,17 +3,15 @@
 #include "core/io/FolderOperations.h"
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/text/UiFonts.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/ListItem.h"
 #include "ui/elements/ListScrollBar.h"
-#include "ui/lists/RowImage.h"
+#include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/text/UiFonts.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace korvel {
@@ -31,7 +29,6 @@ ContainerPane::ContainerPane() : scroller_(*this) {
     rowHeights_.reserve(10);
     DialogStack* stack = DialogStack::current();
     canvas_ = stack != nullptr ? &stack->canvas() : nullptr;
-    scroller_.secondDuration = 250;
 }
 
 ContainerPane::~ContainerPane() {

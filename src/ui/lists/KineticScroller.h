@@ -43,7 +43,6 @@ public:
 
     int32_t speed = 0;
     int32_t elapsed = 0;
-    int32_t secondDuration = 300;
     int32_t initialSpeed = 0;
     int32_t direction = 1;
     ListScrollBar* scrollBar = nullptr;

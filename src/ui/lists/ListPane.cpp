@@ -14,9 +14,9 @@ ListPane::ListPane() {
     addChild(&scrollBar_);
 }
 
-ListPane::~ListPane() {
-    removeAllChildren();
-}
+// The container goes while still attached, so that the labels of its rows
+// leave the dialog's tick list on the way up.
+ListPane::~ListPane() = default;
 
 void ListPane::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <queue>
 #include <tuple>
 
@@ -85,6 +86,7 @@ int TestMap::linkIndex(uint32_t node, uint32_t road) const {
 bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, std::vector<uint16_t> neighbours) const {
     mapwriter::MapContentWriter content(2, 18);
     for (const MapPoint& p : nodes_) content.addNode(p);
+    std::map<std::string, uint32_t> streets;
     for (const TestRoad& road : roads_) {
         mapwriter::Road r;
         r.from = road.from;
@@ -96,6 +98,11 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
         r.direction = road.access == 3 ? 3 : 1;
         r.forward = attributesOf(road, true);
         r.backward = attributesOf(road, false);
+        if (!road.name.empty()) {
+            const auto [at, added] = streets.try_emplace(road.name, 0);
+            if (added) at->second = content.addStreet(content.nameTokens(road.name));
+            r.street = static_cast<int>(at->second);
+        }
         content.addRoad(std::move(r));
     }
     std::vector<uint32_t> lengths, times;
@@ -107,6 +114,7 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
     writer.header().packageCode = "KV-ROUTE-" + std::to_string(countries.empty() ? 0 : countries.front());
     writer.header().countries = std::move(countries);
     writer.header().neighbourCountries = std::move(neighbours);
+    writer.header().trafficSide = leftHandTraffic;
     EXPECT_TRUE(content.writeTo(writer)) << content.error();
     std::string error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -41,6 +41,8 @@ struct TestRoad {
     std::vector<uint32_t> restrictionsAtTo;
     // Points between the two nodes, in the order from `from` to `to`.
     std::vector<MapPoint> inner;
+    // Roads of one name share a street record; empty: unnamed.
+    std::string name;
 };
 
 // Nodes at grid positions (world units around a point in Liechtenstein)
@@ -57,6 +59,8 @@ public:
     // Writes the map to `path`; false with a test failure on error.
     bool write(const std::string& path, std::vector<uint16_t> countries = {7},
                std::vector<uint16_t> neighbours = {}) const;
+    // Drive on the left (a map header flag).
+    bool leftHandTraffic = false;
 
     // The index of a road at a node, as the map lists the node's links.
     int linkIndex(uint32_t node, uint32_t road) const;

@@ -1,0 +1,66 @@
+// Decides when guidance speaks about the next maneuver and puts the spoken
+// instruction together: compares the distance to the maneuver with the
+// armed entries of the announcement list, stretched by a lead distance that
+// grows with speed, and queues the instruction name, the distance and the
+// road into the voice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "navigation/guidance/AnnouncementList.h"
+
+namespace korvel {
+
+class GuidanceHost;
+class VoiceInstructions;
+struct RouteSegment;
+
+// What the route monitor knows at the moment of an announcement.
+struct AnnouncementState {
+    // The segment under the vehicle; its word is the next maneuver's.
+    const RouteSegment* current = nullptr;
+    // The segment that ends the next maneuver (sent with the event).
+    const RouteSegment* maneuverSegment = nullptr;
+    // The maneuver right behind it, when close enough to say together.
+    const RouteSegment* following = nullptr;
+    // Metres to the next maneuver, unrounded.
+    int32_t distanceToManeuver = 0;
+    float speedMs = 0;
+    // The current road is a motorway.
+    bool onMotorway = false;
+    std::string currentRoadName;
+    // The road the maneuver leads into.
+    std::string nextRoadName;
+    // Something was already said about this maneuver.
+    bool announcedBefore = false;
+};
+
+class Announcer {
+public:
+    // Metres of a distance phrase: to 10 m up to 100 m, else to 100 m.
+    static int32_t rounded(int32_t metres);
+
+    Announcer(GuidanceHost& host, VoiceInstructions& voice, const AnnouncementConfig& config)
+        : host_(host), voice_(voice), config_(config) {}
+
+    // True when an instruction was spoken, or when the maneuver needs none
+    // now (inside a roundabout). `spoken` is set when something was said.
+    bool announce(const AnnouncementState& state, AnnouncementList& list, bool force, bool& spoken);
+    // Queues one instruction; false when the maneuver has no spoken name.
+    bool buildVoiceInstruction(uint32_t maneuver, int32_t distance, const AnnouncementState& state, bool now,
+                               bool isThen);
+
+    bool voiceTextToSpeech() const;
+
+private:
+    bool metric() const;
+    bool queueDistance(int32_t distance, const AnnouncementState& state, bool& hasDistance, bool& complete);
+    void queueFollowing(const AnnouncementState& state, bool now);
+
+    GuidanceHost& host_;
+    VoiceInstructions& voice_;
+    const AnnouncementConfig& config_;
+};
+
+}  // namespace korvel

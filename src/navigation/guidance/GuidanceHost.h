@@ -1,0 +1,90 @@
+// What the route monitor reads and tells around it: the published GPS fix,
+// the motion model's match, the route finder (re-route, events, arrival),
+// settings, the map screen's guidance display and the sound player. The
+// application implements it; tools and tests give their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "geometry/MapPoint.h"
+
+namespace korvel {
+
+struct MatchRecord;
+
+// The published fix as far as guidance reads it.
+struct GuidanceFix {
+    // -1 no GPS, 0 and 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
+    int32_t quality = -1;
+    // The quality before its last change.
+    int32_t previousQuality = -1;
+    float speedKmh = 0;
+    int32_t heading = 0;
+    MapPoint position;
+    // Metres; kUnsetCoordinate when unknown.
+    int32_t altitude = kUnsetCoordinate;
+};
+
+// The state of guidance shown by the map screen after every step.
+struct GuidanceInfo {
+    // The current segment's maneuver word and metres to its maneuver.
+    uint32_t maneuver = 0;
+    uint32_t maneuverDistance = 0;
+    // Metres, rounded to 10 m.
+    int32_t remainingDistance = 0;
+    // Metres since the start; kept up to date in direct guidance only.
+    int32_t distanceTravelled = 0;
+    // Seconds, a multiple of 10; -1 unknown.
+    int32_t timeToDestination = -1;
+    int32_t speedKmh = 0;
+    // km/h (mph when the map says so); 0 unknown.
+    uint32_t speedLimit = 0;
+    // Metres, rounded to 10 m.
+    int32_t distanceToManeuver = 0;
+    // Metres in direct guidance; kUnsetCoordinate unknown.
+    int32_t altitude = kUnsetCoordinate;
+    // The current road; in direct guidance the status line.
+    std::string currentRoadName;
+    // The road after the next maneuver.
+    std::string nextRoadName;
+    bool leftHandTraffic = false;
+    bool speedsInMph = false;
+};
+
+class GuidanceHost {
+public:
+    virtual ~GuidanceHost() = default;
+
+    virtual GuidanceFix fix() const { return {}; }
+    // The motion model's current match; null before the first match.
+    virtual const MatchRecord* match() const { return nullptr; }
+    virtual bool pedestrian() const { return false; }
+    virtual std::string settingString(const std::string& /*key*/) const { return {}; }
+    virtual void setSetting(const std::string& /*key*/, const std::string& /*value*/) {}
+
+    // The route finder: compute a new route from the current position,
+    // send a route event, continue an itinerary or clear the route on
+    // arrival, and the road position of the route's origin.
+    virtual void recalculate() {}
+    virtual void notifyListeners(uint32_t /*event*/, intptr_t /*parameter*/) {}
+    virtual void onItineraryPosition() {}
+    virtual MapPoint originRoadPosition() const { return {}; }
+    // The route's destination: the place itself, else its road position.
+    virtual MapPoint destinationPosition() const { return {}; }
+
+    // The map screen.
+    virtual void updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*changed*/) {}
+    // The vehicle a simulation drives (heading in compass degrees).
+    virtual void onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
+    // A replaced route: show its start and the rotation control.
+    virtual void showRouteStart(MapPoint /*start*/) {}
+    // Guidance ended: the map turns north up again.
+    virtual void resetRotation() {}
+
+    // The sound player.
+    virtual bool soundPlaying() const { return false; }
+    virtual void stopSound() {}
+};
+
+}  // namespace korvel

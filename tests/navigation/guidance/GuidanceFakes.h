@@ -1,0 +1,93 @@
+// A voice that records what guidance queues, and a host that records what
+// the route monitor tells the program and answers with a fix and a match
+// the test sets.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/VoiceInstructions.h"
+#include "navigation/motion/MotionModel.h"
+
+namespace korvel::test {
+
+class RecordingVoice : public VoiceInstructions {
+public:
+    bool textToSpeech() const override { return tts; }
+    void parseInstruction(const char* name) override { pending.push_back(std::string("set ") + (name ? name : "-")); }
+    void queueInstruction(const std::string& name) override { pending.push_back("command " + name); }
+    void queueDistanceInstruction(int value, const std::string& unit) override {
+        pending.push_back("distance " + std::to_string(value) + " " + unit);
+    }
+    void distanceWords(float value, bool kilometres) override {
+        char text[40];
+        std::snprintf(text, sizeof text, "words %.2f %s", value, kilometres ? "km" : "miles");
+        pending.push_back(text);
+    }
+    void queueInstructionKind4(const std::string& text) override { pending.push_back("road " + text); }
+    void queueInstructionKind5(const std::string& text) override { pending.push_back("compass " + text); }
+    void queueInstructionKind6(const std::string& text) override { pending.push_back("sign " + text); }
+    bool speakPending() override {
+        if (canSpeak) spoken.push_back(pending);
+        pending.clear();
+        return canSpeak;
+    }
+    void clearPending() override { pending.clear(); }
+
+    // The commands of every spoken instruction, joined with " + ".
+    std::vector<std::string> commands() const {
+        std::vector<std::string> out;
+        for (const auto& items : spoken) {
+            std::string line;
+            for (const std::string& item : items) {
+                if (item.rfind("command ", 0) != 0 && item.rfind("distance ", 0) != 0) continue;
+                line += (line.empty() ? "" : " + ") + item.substr(item.find(' ') + 1);
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    bool tts = false;
+    bool canSpeak = true;
+    std::vector<std::string> pending;
+    std::vector<std::vector<std::string>> spoken;
+};
+
+class FakeGuidanceHost : public GuidanceHost {
+public:
+    GuidanceFix fix() const override { return gps; }
+    const MatchRecord* match() const override { return hasMatch ? &matched : nullptr; }
+    bool pedestrian() const override { return walking; }
+    std::string settingString(const std::string& key) const override {
+        const auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    }
+    void setSetting(const std::string& key, const std::string& value) override { settings[key] = value; }
+    void recalculate() override { ++recalculations; }
+    void notifyListeners(uint32_t event, intptr_t) override { events.push_back(event); }
+    void onItineraryPosition() override { ++arrivals; }
+    MapPoint originRoadPosition() const override { return origin; }
+    MapPoint destinationPosition() const override { return destination; }
+    void updateGuidanceInfo(const GuidanceInfo& info, bool) override { published.push_back(info); }
+    void onSimulatedPosition(int32_t, MapPoint position) override { positions.push_back(position); }
+    void stopSound() override { ++soundStops; }
+
+    GuidanceFix gps;
+    bool hasMatch = false;
+    MatchRecord matched;
+    bool walking = false;
+    std::map<std::string, std::string> settings{{"DistanceUnits", "kph"}};
+    MapPoint origin;
+    MapPoint destination;
+    int recalculations = 0;
+    int arrivals = 0;
+    int soundStops = 0;
+    std::vector<uint32_t> events;
+    std::vector<GuidanceInfo> published;
+    std::vector<MapPoint> positions;
+};
+
+}  // namespace korvel::test

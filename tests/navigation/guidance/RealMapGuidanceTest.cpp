@@ -1,0 +1,108 @@
+// Guidance on the demo card's real map through routetool: the maneuvers of
+// a drive from Ruggell to Balzers (its roundabouts checked by hand against
+// the drawn map: the route enters each from the north and leaves to the
+// south, the second exit) and the announcements of the simulated drive.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "../routing/RoutingFixture.h"
+#include "support/ToolRun.h"
+
+namespace korvel::test {
+namespace {
+
+const char* const kRuggell = "47.2380,9.5270";
+const char* const kBalzers = "47.0660,9.5030";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+ToolResult routetool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), demoCardFolder());
+    return runTool("routetool", arguments);
+}
+
+// Whether `wanted` appear in `lines` in this order (not necessarily next
+// to each other).
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < wanted.size() && line.find(wanted[next]) != std::string::npos) ++next;
+    return next == wanted.size();
+}
+
+TEST(RealMapGuidance, ManeuversFromRuggellToBalzers) {
+    const ToolResult r = routetool({"--from", kRuggell, "--to", kBalzers, "--maneuvers"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GT(lines.size(), 10u);
+    unsigned last = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        unsigned at = 0;
+        char name[64] = {};
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "maneuver %u m %63s \"", &at, name), 2) << lines[i];
+        EXPECT_GE(at, last) << lines[i];
+        last = at;
+    }
+    EXPECT_TRUE(inOrder(lines,
+                        {
+                            "cross_roundabout \"\"",
+                            "take_2_exit \"Schaaner Strasse\"",
+                            "cross_roundabout \"Adlerkreisel\"",
+                            "take_2_exit \"\xC3\x84ulestrasse\"",
+                            "cross_roundabout \"Kreisel Landtag\"",
+                            "take_2_exit \"Heiligkreuz\"",
+                            "cross_roundabout \"Aukreisel\"",
+                            "take_2_exit \"Austrasse\"",
+                        }))
+        << r.out;
+    EXPECT_EQ(lines.back().rfind("maneuver ", 0), 0u);
+    EXPECT_NE(lines.back().find(" reach_destination "), std::string::npos);
+}
+
+TEST(RealMapGuidance, DriveAnnouncesEveryManeuverAndArrives) {
+    const ToolResult r = routetool({"--from", kRuggell, "--to", kBalzers, "--drive"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "arrive");
+    int last = -1;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        int at = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "say %d m \"", &at), 1) << lines[i];
+        EXPECT_GE(at, last) << lines[i];
+        EXPECT_EQ(lines[i].back(), '"') << lines[i];
+        last = at;
+    }
+    EXPECT_TRUE(inOrder(lines,
+                        {
+                            "In 1000 meters, enter the roundabout, then take the second exit onto "
+                            "\xC3\x84ulestrasse.\"",
+                            "In 300 meters, enter the roundabout, then take the second exit onto "
+                            "\xC3\x84ulestrasse.\"",
+                            "\"Enter the roundabout, then take the second exit.\"",
+                            "\"Arrive at your destination.\"",
+                        }))
+        << r.out;
+}
+
+TEST(RealMapGuidance, DriveOnFoot) {
+    const ToolResult r = routetool({"--from", "47.1650,9.5088", "--to", "47.1410,9.5215", "--pedestrian", "--drive"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    EXPECT_EQ(lines.back(), "arrive");
+    EXPECT_TRUE(inOrder(lines, {"\"Enter the roundabout.\"", "\"Arrive at your destination.\""})) << r.out;
+}
+
+TEST(RealMapGuidance, ManeuversAndDriveAreExclusive) {
+    EXPECT_EQ(routetool({"--from", kRuggell, "--to", kBalzers, "--maneuvers", "--drive"}).status, 2);
+}
+
+}  // namespace
+}  // namespace korvel::test

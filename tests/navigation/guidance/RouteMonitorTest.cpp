@@ -1,0 +1,298 @@
+// The route monitor on drawn routes: progress from the motion model's match,
+// the patience before a re-route, arrival, the simulated drive with its
+// announcements and the restart after a replaced route.
+#include <gtest/gtest.h>
+
+#include "GuidanceFakes.h"
+#include "GuidanceScenario.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteListener.h"
+
+namespace korvel::test {
+namespace {
+
+// A long main road from A to a crossroads at B, about 3 km east; the route
+// turns left there to C, `rowsToC` cells of 111 m north.
+std::string longApproach(int rowsToC) {
+    const std::string pad(40, ' ');
+    std::string drawing = pad + "C\n";
+    for (int i = 1; i < rowsToC; ++i) drawing += "\n";
+    return drawing + "A" + std::string(39, ' ') + "B   D\n" + pad + "E\n";
+}
+
+class RouteMonitorTest : public ::testing::Test {
+protected:
+    explicit RouteMonitorTest(int rowsToC = 4)
+        : scenario(longApproach(rowsToC), {{"ABD", "Main"}, {"CBE", "Cross"}}), route(scenario.route("ABC")) {
+        host.origin = scenario.at('A');
+        host.destination = scenario.at('C');
+    }
+
+    // The motion model's match on a segment of the route (null: off it).
+    void matchAt(MapPoint position, const RouteSegment* segment, MatchRecord::State state = MatchRecord::kOnRoad) {
+        host.hasMatch = true;
+        host.matched.state = state;
+        host.matched.position = position;
+        host.matched.routeSegment = segment;
+    }
+
+    void setFix(int quality, float speedKmh, int previousQuality = 3) {
+        host.gps.quality = quality;
+        host.gps.previousQuality = previousQuality;
+        host.gps.speedKmh = speedKmh;
+    }
+
+    // Drives the simulation to its end; false when it never arrives.
+    bool driveToTheEnd() {
+        monitor.simulateRoute(*route);
+        monitor.startSimulation();
+        for (int i = 0; i < 5000 && monitor.stateFlags() != 0; ++i) monitor.update(500);
+        return host.arrivals == 1;
+    }
+
+    Scenario scenario;
+    std::unique_ptr<Route> route;
+    FakeGuidanceHost host;
+    RecordingVoice voice;
+    RouteMonitor monitor{host, voice, nullptr};
+};
+
+const char* const kCrossroadsForReroute =
+    "    C\n"
+    "A   B   D   F\n"
+    "    E\n";
+
+MapPoint between(MapPoint a, MapPoint b) {
+    return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+}
+
+TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
+    monitor.startGuidance(*route);
+    setFix(3, 50);
+    matchAt(between(scenario.at('A'), scenario.at('B')), route->head());
+    // The first update is a full step even after 10 ms.
+    EXPECT_TRUE(monitor.update(10, false));
+    ASSERT_EQ(host.published.size(), 1u);
+    const int32_t half = static_cast<int32_t>(route->head()->lengthMetres) / 2;
+    EXPECT_NEAR(monitor.distanceToManeuver(), half, 2);
+    EXPECT_NEAR(monitor.remainingDistance(), half + static_cast<int32_t>(route->tail()->lengthMetres), 2);
+    const GuidanceInfo& info = host.published.back();
+    EXPECT_EQ(info.currentRoadName, "Main");
+    EXPECT_EQ(info.nextRoadName, "Cross");
+    EXPECT_EQ(info.speedKmh, 50);
+    EXPECT_EQ(info.distanceToManeuver % 10, 0);
+    EXPECT_EQ(monitor.maneuverSegment(), route->head());
+    EXPECT_EQ(host.events.front(), RouteEvent::GuidanceInstruction);
+    // Between ticks nothing is published.
+    monitor.update(10);
+    EXPECT_EQ(host.published.size(), 1u);
+}
+
+TEST_F(RouteMonitorTest, PatienceOffTheRouteDependsOnSpeed) {
+    struct Case {
+        float speedKmh;
+        int previousQuality;
+        int ticks;
+    };
+    // A fix that has just become good re-routes at once.
+    const Case cases[] = {{60, 3, 5}, {30, 3, 6}, {5, 3, 9}, {60, 1, 1}};
+    for (const Case& c : cases) {
+        host.recalculations = 0;
+        monitor.startGuidance(*route);
+        setFix(3, c.speedKmh, c.previousQuality);
+        matchAt(scenario.at('E'), nullptr);
+        int ticks = 0;
+        while (host.recalculations == 0 && ticks < 20) {
+            monitor.update(1000);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, c.ticks) << c.speedKmh << " km/h";
+        EXPECT_TRUE(monitor.stateFlags() & MonitorState::Stopped);
+        EXPECT_EQ(monitor.currentSegment(), nullptr);
+    }
+}
+
+TEST_F(RouteMonitorTest, NoRerouteWithoutARoadOrAFix) {
+    struct Case {
+        MatchRecord::State state;
+        int quality;
+        bool tunnel;
+        bool reroutes;
+    };
+    const Case cases[] = {
+        {MatchRecord::kFree, 3, false, false},
+        {MatchRecord::kOnRoad, 1, false, false},
+        // In a tunnel the match counts without a fix.
+        {MatchRecord::kOnRoad, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        host.recalculations = 0;
+        monitor.startGuidance(*route);
+        setFix(c.quality, 60, c.quality);
+        matchAt(scenario.at('E'), nullptr, c.state);
+        host.matched.tunnel = c.tunnel;
+        for (int i = 0; i < 20; ++i) monitor.update(1000);
+        EXPECT_EQ(host.recalculations > 0, c.reroutes) << c.state << " " << c.quality;
+    }
+}
+
+TEST_F(RouteMonitorTest, ArrivesTenMetresBeforeTheEnd) {
+    monitor.startGuidance(*route);
+    setFix(3, 30);
+    matchAt(scenario.at('B'), route->tail());
+    monitor.update(1000);
+    EXPECT_EQ(host.arrivals, 0);
+    matchAt(scenario.at('C'), route->tail());
+    monitor.update(1000);
+    EXPECT_EQ(host.arrivals, 1);
+    EXPECT_EQ(monitor.stateFlags(), 0);
+    EXPECT_EQ(host.settings["DestinationX"], "2147483647");
+    // Idle now.
+    EXPECT_FALSE(monitor.update(1000, false));
+}
+
+TEST_F(RouteMonitorTest, AverageSpeed) {
+    for (int kmh : {30, 0, 60, 90}) monitor.addSpeedSample(kmh);
+    EXPECT_EQ(monitor.averageSpeed(), 60);  // 30, 45, 60; the 0 is ignored
+    for (int i = 3; i < 30; ++i) monitor.addSpeedSample(60);
+    EXPECT_EQ(monitor.averageSpeed(), 60);
+    // From the 31st sample on the oldest one (30) drops out.
+    monitor.addSpeedSample(120);
+    EXPECT_EQ(monitor.averageSpeed(), 60 + 120 / 30 - 30 / 30);
+}
+
+TEST_F(RouteMonitorTest, ASimulatedDriveAnnouncesAndArrives) {
+    ASSERT_TRUE(driveToTheEnd());
+    EXPECT_EQ(voice.commands(),
+              (std::vector<std::string>{"3000 meter + turn_left", "1000 meter + turn_left", "300 meter + turn_left",
+                                        "turn_left", "300 meter + reach_destination", "reach_destination"}));
+    // The road after the turn is named; the final instruction leaves it out.
+    EXPECT_EQ(voice.spoken[2][3], "road Cross");
+    EXPECT_EQ(voice.spoken[3][2], "road ");
+    EXPECT_FALSE(host.positions.empty());
+    // The last step ran past the end (about 7 m a step).
+    EXPECT_NEAR(monitor.distanceFromStart(), static_cast<int32_t>(route->totalDistance), 10);
+}
+
+TEST_F(RouteMonitorTest, AReplacedRouteRestartsFiftyMetresBeforeTheSegmentEnd) {
+    monitor.simulateRoute(*route);
+    monitor.startSimulation();
+    for (int i = 0; i < 4; ++i) monitor.update(500);
+    const RouteSegment* restart = route->tail();
+    EXPECT_TRUE(monitor.routeReplaced(restart));
+    monitor.update(500);
+    EXPECT_EQ(monitor.currentSegment(), restart);
+    const int32_t placed = monitor.distanceFromStart();
+    const int32_t start = static_cast<int32_t>(restart->cumulativeDistance - restart->lengthMetres);
+    // Placed 50 m before the end and driven one step from there.
+    EXPECT_NEAR(placed, start + static_cast<int32_t>(restart->lengthMetres) - 50, 10);
+    // Then it stands for three seconds, and the end is not detected.
+    for (int i = 0; i < 5; ++i) monitor.update(500);
+    EXPECT_EQ(monitor.distanceFromStart(), placed);
+    monitor.update(500);
+    EXPECT_GT(monitor.distanceFromStart(), placed);
+    for (int i = 0; i < 20 && monitor.stateFlags() != 0; ++i) monitor.update(500);
+    EXPECT_EQ(host.arrivals, 1);
+}
+
+class CloseManeuversTest : public RouteMonitorTest {
+protected:
+    CloseManeuversTest() : RouteMonitorTest(1) {}
+};
+
+TEST_F(CloseManeuversTest, AManeuverRightBehindIsSaidWithTheNext) {
+    // C is 111 m behind the turn: within the window of 4 s at 50 km/h plus
+    // 100 m on a slow road.
+    ASSERT_TRUE(driveToTheEnd());
+    ASSERT_FALSE(voice.commands().empty());
+    EXPECT_EQ(voice.commands().front(), "3000 meter + turn_left + reach_destination");
+}
+
+TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
+    const MapPoint from = scenario.at('A'), to = scenario.at('D');
+    monitor.startDirectGuidance(from, to);
+    // Without a fix nothing is known yet, and nothing has arrived.
+    setFix(0, 0, 0);
+    monitor.update(1000);
+    EXPECT_EQ(host.arrivals, 0);
+    setFix(3, 40);
+    host.gps.position = between(from, to);
+    monitor.update(1000);
+    const int32_t half = static_cast<int32_t>(geoDistance(from.x, from.y, to.x, to.y) * 500.0f);
+    EXPECT_NEAR(host.published.back().remainingDistance, half, 10);
+    EXPECT_EQ(monitor.directBearing(), 90);
+    host.gps.position = to;
+    monitor.update(1000);
+    EXPECT_EQ(host.arrivals, 1);
+}
+
+TEST_F(RouteMonitorTest, SimulatedDirectGuidanceDrivesStraightThere) {
+    const MapPoint from = scenario.at('A'), to = scenario.at('D');
+    monitor.simulateDirect(from, to);
+    // It waits for the start.
+    monitor.update(500);
+    EXPECT_TRUE(host.positions.empty());
+    monitor.startSimulation();
+    int updates = 0;
+    while (monitor.stateFlags() != 0 && updates < 2000) {
+        monitor.update(500);
+        ++updates;
+    }
+    EXPECT_EQ(host.arrivals, 1);
+    // About 3.3 km at 50 km/h, two updates a second.
+    const float metres = geoDistance(from.x, from.y, to.x, to.y) * 1000.0f;
+    EXPECT_NEAR(updates, metres / RouteMonitor::kSimulationSpeedMs * 2, 10);
+    const MapPoint last = host.positions.back();
+    EXPECT_LT(geoDistance(last.x, last.y, to.x, to.y) * 1000.0f, 20.0f);
+}
+
+// The monitor following the route finder's route: leaving it hands over to
+// the finder's re-route, whose new route the monitor then follows.
+TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
+    Scenario scenario(kCrossroadsForReroute, {{"ABDF", "Main"}, {"CBE", "Cross"}});
+    struct Host : FakeGuidanceHost {
+        void recalculate() override {
+            FakeGuidanceHost::recalculate();
+            finder->recalculate();
+        }
+        RouteFinder* finder = nullptr;
+    } host;
+    RecordingVoice voice;
+    RouteMonitor monitor(host, voice, nullptr);
+    RecordingHost routing;
+    routing.fixInfo.quality = 3;
+    RouteFinder finder(scenario.registry(), routing, &monitor);
+    host.finder = &finder;
+    auto settle = [&] {
+        ASSERT_TRUE(finder.waitForWorker(30000));
+        finder.onPositionUpdate(100, routing.fixInfo);
+    };
+
+    finder.setOrigin(pickAtNode(scenario.entry(), scenario.node('A')));
+    finder.setDestinationRoad(pickAtNode(scenario.entry(), scenario.node('C')));
+    ASSERT_EQ(finder.computeRoute(false), 0u);
+    settle();
+    ASSERT_NE(finder.currentRoute(), nullptr);
+    EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
+    const Route* first = finder.currentRoute();
+
+    // The vehicle went straight on at B towards D, at 60 km/h.
+    host.gps = {3, 3, 60, 90, scenario.at('D'), 0};
+    host.hasMatch = true;
+    host.matched.state = MatchRecord::kOnRoad;
+    host.matched.position = scenario.at('D');
+    host.matched.routeSegment = nullptr;
+    routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
+    for (int tick = 0; tick < 5; ++tick) finder.onPositionUpdate(1000, routing.fixInfo);
+    EXPECT_EQ(host.recalculations, 1);
+    EXPECT_TRUE(finder.reroutePending);
+    settle();
+    ASSERT_NE(finder.currentRoute(), nullptr);
+    EXPECT_NE(finder.currentRoute(), first);
+    EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
+    EXPECT_EQ(monitor.currentSegment(), finder.currentRoute()->head());
+}
+
+}  // namespace
+}  // namespace korvel::test
