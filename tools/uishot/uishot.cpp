@@ -7,6 +7,7 @@
 // icons from the given images archive.
 #include "ElementGallery.h"
 #include "ListGallery.h"
+#include "RowGallery.h"
 #include "graphics/cache/ImageCache.h"
 #include "mapdata/ZbiArchive.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

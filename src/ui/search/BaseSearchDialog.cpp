@@ -19,12 +19,11 @@ struct SearchKindLayout {
     int keyboard;   // -1: the keyboard state is left alone
 };
 
-constexpr int kDigits = 4;
 
 constexpr std::array<SearchKindLayout, 7> kSearchKinds{{
     {{1, 10, -1, -1}, EditBox::kFlagAndField, 0, -1},
     {{2, 7, 8, 9}, EditBox::kField, 0, -1},
-    {{3, -1, -1, -1}, EditBox::kField, kDigits, -1},
+    {{3, -1, -1, -1}, EditBox::kField, kEditDigits, -1},
     {{4, -1, -1, -1}, EditBox::kFlagAndField, 1, -1},
     {{5, 6, 14, -1}, EditBox::kCaption, -1, kKeyboardHidden},
     {{11, 12, -1, -1}, EditBox::kField, 0, kKeyboardMinimised},
@@ -82,7 +81,7 @@ void BaseSearchDialog::applySearchKind() {
     editBox.setFlag(kFlagEnabled, line != nullptr);
     if (line == nullptr) return;
     editBox.kind = line->boxKind;
-    if (line->inputKind >= 0) editBox.field.inputKind = line->inputKind;
+    if (line->inputKind >= 0) editBox.field.mode = line->inputKind;
     if (line->keyboard == kKeyboardHidden) keyboardState = kKeyboardHidden;
     if (line->keyboard == kKeyboardMinimised) setKeyboardState(kKeyboardMinimised, false);
 }
@@ -188,8 +187,7 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
         return;
     }
     if (code == ENKey_HideKeyboard) return;
-    editBox.field.handleKey(kind, code);
-    editBox.field.invalidate();
+    editBox.field.handleEvent(kind, code);
     if (!up || !editsText(code)) return;
     if (searchKind == kTextTypedKind) {
         onTextTyped(query());

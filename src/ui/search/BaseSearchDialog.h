@@ -40,7 +40,7 @@ public:
     // Places the result list between the edit box and the lowest bar and
     // refills it.
     void layoutResults();
-    const std::string& query() const { return editBox.field.text; }
+    const std::string& query() const { return editBox.field.text(); }
 
     EditBox editBox;
     ListPane resultPane;

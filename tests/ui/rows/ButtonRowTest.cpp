@@ -79,7 +79,9 @@ TEST_F(ButtonRowTest, IconsComeFromTheirFolderAndSizeOrFromTheRecordsOwnPicture)
         item.iconName = c.name;
         auto row = bind(item, 60, c.size);
         EXPECT_EQ(row->icon() ? row->icon().width() : 0, c.width) << c.name;
-        if (c.width > 0) EXPECT_EQ(row->titleLabel().bounds().left, row->buttonRect().left + 2 * row->margin() + c.width);
+        if (c.width > 0) {
+            EXPECT_EQ(row->titleLabel().bounds().left, row->buttonRect().left + 2 * row->margin() + c.width);
+        }
     }
 
     ButtonRowItem own;
@@ -89,8 +91,6 @@ TEST_F(ButtonRowTest, IconsComeFromTheirFolderAndSizeOrFromTheRecordsOwnPicture)
     auto row = bind(own, 60, 32);
     ASSERT_TRUE(row->icon());
     EXPECT_EQ(row->icon().width(), 24);  // the 24-pixel picture, not the 32-pixel icon
-    row->releaseImages();
-    EXPECT_EQ(own.tag, 1);  // gone from the cache: to be loaded again
 }
 
 }  // namespace

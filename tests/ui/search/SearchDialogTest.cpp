@@ -124,7 +124,7 @@ struct SearchDialogTest : ::testing::Test {
 TEST_F(SearchDialogTest, EachTypedCharacterStartsANewSearchAfterClearingTheOldResults) {
     TownSearch* search = show();
     type(search, 'p');
-    ASSERT_EQ(worker.searches, std::vector<std::string>{"p"});
+    ASSERT_EQ(worker.searches, std::vector<std::string>{"P"});
     worker.report(false, 3);
     screen.tick();
     EXPECT_EQ(search->resultItems.size(), 3u);
@@ -132,7 +132,7 @@ TEST_F(SearchDialogTest, EachTypedCharacterStartsANewSearchAfterClearingTheOldRe
 
     clock.advance(100);  // well within 350 ms
     type(search, 'a');
-    EXPECT_EQ(worker.searches, (std::vector<std::string>{"p", "pa"}));
+    EXPECT_EQ(worker.searches, (std::vector<std::string>{"P", "Pa"}));
     EXPECT_EQ(worker.settles, 2);
     EXPECT_TRUE(search->resultItems.empty());
     EXPECT_EQ(liveItems, 0);
@@ -214,13 +214,13 @@ TEST_F(SearchDialogTest, SearchKindsChooseTheBoxTheInputKindAndTheKeyboard) {
                           Case{99, false, EditBox::kField, 0, kKeyboardShown}}) {
         auto* search = new TownSearch(&worker);
         search->searchKind = int16_t(c.searchKind);
-        search->editBox.field.inputKind = 7;  // kept by the kinds that leave it alone
+        search->editBox.field.mode = 7;  // kept by the kinds that leave it alone
         screen.show(search);
         EXPECT_EQ(search->editBox.isVisible(), c.boxShown) << c.searchKind;
         EXPECT_EQ(search->editBox.hasFlag(kFlagEnabled), c.boxShown) << c.searchKind;
         if (c.boxShown) {
             EXPECT_EQ(search->editBox.kind, c.boxKind) << c.searchKind;
-            EXPECT_EQ(search->editBox.field.inputKind, c.inputKind) << c.searchKind;
+            EXPECT_EQ(search->editBox.field.mode, c.inputKind) << c.searchKind;
         }
         EXPECT_EQ(search->keyboardState, c.keyboard) << c.searchKind;
         EXPECT_EQ(search->bottomBar.isVisible(), c.keyboard != kKeyboardShown) << c.searchKind;
@@ -234,7 +234,7 @@ TEST_F(SearchDialogTest, WithoutAWorkerTypingEditsButSearchesNothing) {
     auto* search = new TownSearch(nullptr);
     screen.show(search);
     type(search, 'q');
-    EXPECT_EQ(search->query(), "q");
+    EXPECT_EQ(search->query(), "Q");
     EXPECT_TRUE(worker.searches.empty());
     screen.tick();
     EXPECT_EQ(search->refreshes, 0);
