@@ -4,6 +4,7 @@
 // the nodes settled and the memory of heaps and label tables per search.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,5 +138,46 @@ void BM_RandomAddresses(benchmark::State& state) {
     setCounters(state, routes, settled, bytes, metres);
 }
 BENCHMARK(BM_RandomAddresses)->ArgName("quickest")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A re-route in the near rejoin mode from a road about 200 m beside the
+// route from Schaan to Vaduz; the old route is computed afresh (untimed)
+// before each, since the rejoin takes over its segments.
+void BM_RerouteRejoinNear(benchmark::State& state) {
+    if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
+    const MapRegistry& registry = realMap().registry;
+    Ends old;
+    old.from = endpointAt(registry, {degreesToUnitsD(9.5088), degreesToUnitsD(47.1650)});
+    old.to = endpointAt(registry, {degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)});
+    RouteRequest first;
+    first.origin = old.from;
+    first.destination = old.to;
+    first.fastest = true;
+    first.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
+        old.from.position.x, old.from.position.y, old.to.position.x, old.to.position.y));
+    RouteSearch search(realMap().maps);
+    double settled = 0, routes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RouteRequest fresh = first;
+        search.compute(fresh, nullptr);
+        std::unique_ptr<Route> oldRoute = search.takeResult();
+        if (!oldRoute) return state.SkipWithError("no route to leave");
+        const RouteSegment* middle = oldRoute->head();
+        for (int i = 0; i < oldRoute->count() / 3 && middle->next; ++i) middle = middle->next;
+        RouteRequest rejoin = first;
+        rejoin.mode = SearchMode::RejoinNear;
+        rejoin.origin = endpointAt(registry, {middle->bounds.minX + degreesToUnitsD(0.0027), middle->bounds.minY});
+        rejoin.oldRoute = oldRoute.get();
+        rejoin.oldHead = oldRoute->head();
+        rejoin.hasOldRoute = true;
+        state.ResumeTiming();
+        if (search.compute(rejoin, nullptr) != SearchState::Done) return state.SkipWithError("no way back");
+        benchmark::DoNotOptimize(search.takeResult());
+        settled += search.stats().settledNodes;
+        ++routes;
+    }
+    state.counters["settled/route"] = settled / routes;
+}
+BENCHMARK(BM_RerouteRejoinNear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,7 +33,8 @@ const char* scratchPath() {
     return gScratchPath;
 }
 
-// A few roads, a river, a place and POIs around (0, 0).
+// A few roads, a river, water and wood areas, a place, POIs and a landmark
+// around (0, 0).
 const std::vector<uint8_t>& baseMap() {
     static const std::vector<uint8_t> bytes = [] {
         mapwriter::MapContentWriter content;
@@ -64,6 +65,9 @@ const std::vector<uint8_t>& baseMap() {
         content.addPlace(3, {100, 100}, content.nameTokens("Town"));
         content.addPoi(5, {200, 300}, content.addNameRecord(6, {200, 300}, content.nameTokens("Inn")));
         content.addPoi(5, {-200, 300});
+        content.addLandmark(5, {-100, 200}, 1, {-150, 150, -50, 250});
+        content.addArea(15, {{-2500, -1500}, {2500, -1500}, {2500, 3500}, {-2500, 3500}});
+        content.addArea(12, {{-1000, 0}, {0, -1000}, {1000, 0}, {0, 1000}});
         mapwriter::MapWriter writer;
         writer.header().countries = {423};
         mapwriter::GridLayout layout;

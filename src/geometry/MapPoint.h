@@ -32,6 +32,21 @@ struct MapRect {
         return minX == kUnsetCoordinate && minY == kUnsetCoordinate && maxX == kUnsetCoordinate &&
                maxY == kUnsetCoordinate;
     }
+    // Grows the rectangle to hold another (nothing for an unset one).
+    void include(const MapRect& other) {
+        if (other.isUnset()) return;
+        if (isUnset()) {
+            *this = other;
+            return;
+        }
+        minX = other.minX < minX ? other.minX : minX;
+        minY = other.minY < minY ? other.minY : minY;
+        maxX = other.maxX > maxX ? other.maxX : maxX;
+        maxY = other.maxY > maxY ? other.maxY : maxY;
+    }
+    void include(MapPoint p) {
+        if (!p.isUnset()) include(MapRect{p.x, p.y, p.x, p.y});
+    }
     friend bool operator==(const MapRect&, const MapRect&) = default;
 };
 

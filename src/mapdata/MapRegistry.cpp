@@ -362,6 +362,10 @@ void MapRegistry::removeListener(MapSetListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+void MapRegistry::removeBaseMapListener(void* context) {
+    std::erase_if(baseMapListeners_, [context](const BaseMapListener& l) { return l.context == context; });
+}
+
 void MapRegistry::addBaseMapListener(void* context, BaseMapCallback callback) {
     const bool known = std::any_of(baseMapListeners_.begin(), baseMapListeners_.end(),
                                    [context](const BaseMapListener& l) { return l.context == context; });

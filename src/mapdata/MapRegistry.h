@@ -87,6 +87,9 @@ public:
     void removeListener(MapSetListener* listener);
     // At most one callback per context.
     void addBaseMapListener(void* context, BaseMapCallback callback);
+    // Forgets the context's callback (a follower that goes away before the
+    // registry).
+    void removeBaseMapListener(void* context);
 
     int count() const { return static_cast<int>(entries_.size()); }
     MapEntry* entry(int i) const { return entries_[static_cast<size_t>(i)].get(); }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace korvel {
 namespace {
@@ -113,12 +115,36 @@ void MapPainter::drawPoiMarkers(bool) {
     }
 }
 
-bool MapPainter::reserve(int x0, int y0, int x1, int y1) {
-    if (x0 < 0 || y0 < 0 || x1 >= width() || y1 >= height()) return false;
+bool MapPainter::fits(const Box& box) const {
+    if (box.x0 < 0 || box.y0 < 0 || box.x1 >= width() || box.y1 >= height()) return false;
     for (const Box& b : taken_)
-        if (x0 <= b.x1 + kLabelGap && b.x0 <= x1 + kLabelGap && y0 <= b.y1 + kLabelGap && b.y0 <= y1 + kLabelGap)
+        if (box.x0 <= b.x1 + kLabelGap && b.x0 <= box.x1 + kLabelGap && box.y0 <= b.y1 + kLabelGap &&
+            b.y0 <= box.y1 + kLabelGap)
             return false;
+    return true;
+}
+
+bool MapPainter::reserve(int x0, int y0, int x1, int y1) {
+    if (!fits({x0, y0, x1, y1})) return false;
     taken_.push_back({x0, y0, x1, y1});
+    return true;
+}
+
+bool MapPainter::reserveAlong(int x, int y, int w, int h, int dx, int dy) {
+    const double length = std::hypot(double(dx), double(dy));
+    if (length == 0) return false;
+    const double ux = dx / length, uy = dy / length;
+    const int steps = std::max(1, (w + h - 1) / h);
+    std::vector<Box> boxes;
+    for (int k = 0; k < steps; ++k) {
+        // Centres of h-sized squares spread evenly over the text's width.
+        const double along = (k + 0.5) * w / steps - w / 2.0;
+        const int cx = x + static_cast<int>(std::lround(ux * along)), cy = y + static_cast<int>(std::lround(uy * along));
+        const Box box{cx - h / 2, cy - h / 2, cx + h / 2, cy + h / 2};
+        if (!fits(box)) return false;
+        boxes.push_back(box);
+    }
+    taken_.insert(taken_.end(), boxes.begin(), boxes.end());
     return true;
 }
 
@@ -146,39 +172,73 @@ void MapPainter::placePlaceLabels() {
     }
 }
 
+std::vector<MapPainter::RoadRun> MapPainter::longestRuns(int roadClass) const {
+    const MapRenderer& r = *renderer_;
+    std::map<std::pair<const MapFile*, uint32_t>, RoadRun> longest;
+    // Segments of one element follow each other; a run goes on while the next
+    // segment starts where the last ended and turns by less than about 20
+    // degrees from the run's direction.
+    auto keep = [&](const RoadRun& run) {
+        RoadRun& best = longest.try_emplace({run.first->map, run.first->elementOffset}, run).first->second;
+        if (run.length2() > best.length2()) best = run;
+    };
+    std::optional<RoadRun> run;
+    for (int i = r.classStart[roadClass]; i < r.classStart[roadClass + 1]; ++i) {
+        const ScreenSegment& s = r.segments[i];
+        if (run && run->first->map == s.map && run->first->elementOffset == s.elementOffset && run->x1 == s.x0 &&
+            run->y1 == s.y0) {
+            const int64_t ax = run->x1 - run->x0, ay = run->y1 - run->y0, bx = s.x1 - s.x0, by = s.y1 - s.y0;
+            const int64_t dot = ax * bx + ay * by, cross = ax * by - ay * bx;
+            if (dot > 0 && std::abs(cross) * 100 <= dot * 36) {
+                run->x1 = s.x1;
+                run->y1 = s.y1;
+                continue;
+            }
+        }
+        if (run) keep(*run);
+        run = RoadRun{&s, s.x0, s.y0, s.x1, s.y1};
+    }
+    if (run) keep(*run);
+    std::vector<RoadRun> runs;
+    for (const auto& entry : longest) runs.push_back(entry.second);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const RoadRun& a, const RoadRun& b) { return a.length2() > b.length2(); });
+    return runs;
+}
+
 void MapPainter::placeRoadLabels() {
     roadTexts_.clear();
     Font* font = currentFont();
     if (!renderer_ || !font) return;
-    const MapRenderer& r = *renderer_;
     const LodTable* table = lodTable();
-    // The longest drawn piece of each named road carries its name.
+    // Each name once per frame, written along the longest straight run of
+    // its road; major classes claim their room first.
+    std::set<std::string> named;
     for (int roadClass = 0; roadClass < 10; ++roadClass) {
         if (roadWidth(roadClass) < 3) continue;
-        std::map<std::pair<const MapFile*, uint32_t>, const ScreenSegment*> longest;
-        auto length2 = [](const ScreenSegment* s) {
-            const int dx = s->x1 - s->x0, dy = s->y1 - s->y0;
-            return dx * dx + dy * dy;
-        };
-        for (int i = r.classStart[roadClass]; i < r.classStart[roadClass + 1]; ++i) {
-            const ScreenSegment* s = &r.segments[i];
-            const ScreenSegment*& best = longest[{s->map, s->elementOffset}];
-            if (!best || length2(s) > length2(best)) best = s;
-        }
         const int size = pointsToPixels(static_cast<int>(table->roadLabelSizes[roadClass]) + 4);
         font->setPixelSize(size);
-        std::map<std::string, int> named;
-        for (const auto& [key, s] : longest) {
+        for (const RoadRun& run : longestRuns(roadClass)) {
             std::string text;
-            if (key.first->decodeName(key.second, text, MapFile::NameMode::FirstPart, nullptr, nullptr, false) < 0 ||
-                text.empty() || named[text]++ > 0)
+            if (run.first->map->decodeName(run.first->elementOffset, text, MapFile::NameMode::FirstPart, nullptr,
+                                           nullptr, false) < 0 ||
+                text.empty() || named.count(text))
                 continue;
             const int w = font->textWidth(text.c_str(), true, false);
-            if (length2(s) < w * w) continue;
-            const int x = (s->x0 + s->x1) / 2, y = (s->y0 + s->y1) / 2;
-            if (!reserve(x - w / 2, y - size / 2, x + w / 2, y + size / 2)) continue;
+            // Room for the name and a little of the road on either side.
+            const int need = w + size;
+            if (run.length2() < need * need) continue;
+            int dx = run.x1 - run.x0, dy = run.y1 - run.y0;
+            // Names read from left to right, and upwards on vertical roads.
+            if (dx < 0 || (dx == 0 && dy > 0)) {
+                dx = -dx;
+                dy = -dy;
+            }
+            const int x = (run.x0 + run.x1) / 2, y = (run.y0 + run.y1) / 2;
+            if (!reserveAlong(x, y, w, size, dx, dy)) continue;
             const ColourPair& c = colourScheme()->roadLabels[roadClass];
-            roadTexts_.push_back({std::move(text), x, y, size, c.fill, c.border});
+            named.insert(text);
+            roadTexts_.push_back({std::move(text), x, y, size, c.fill, c.border, dx, dy});
         }
     }
 }
@@ -188,12 +248,14 @@ void MapPainter::drawPlaced(const std::vector<PlacedText>& texts) {
     if (!font) return;
     for (const PlacedText& t : texts) {
         font->setPixelSize(t.size);
+        font->setDirection(t.dx, t.dy, 0);
         setStrokeColor(t.colour);
         haloPacked = packColor(t.halo);
         halo = 1;
         drawText(t.text.c_str(), t.x, t.y, false);
         halo = 0;
     }
+    font->resetTransform();
 }
 
 void MapPainter::drawPlaceLabels() {

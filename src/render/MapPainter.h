@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "render/FrameLists.h"
 
 #include <string>
 #include <vector>
@@ -26,9 +27,9 @@ public:
     void drawRoads() override;
     void drawRouteLines(uint32_t activeColour, uint32_t inactiveColour) override;
     // Line layers in the scheme's fixed colours: rivers and canals (13) in
-    // the one a template may change, railways (12), thin lines (8) and
-    // borders (14).
-    void drawLineTag8() override { drawLineLayer(2, 1); }
+    // the one a template may change, railways (12), the country border (8)
+    // and the lines of the reduced world view (14).
+    void drawLineTag8() override { drawLineLayer(2, 2); }
     void drawLineTag12() override { drawLineLayer(1, 2); }
     void drawLineTag13() override;
     void drawLineTag14() override { drawLineLayer(3, 2); }
@@ -42,24 +43,41 @@ public:
     // line).
     int roadWidth(int roadClass) const;
 
-private:
+    // A name placed at the last label rebuild, centred on (x, y).
     struct PlacedText {
         std::string text;
         int x, y;
         int size;
         uint32_t colour, halo;
+        int dx = 1, dy = 0;  // reading direction on the screen
+    };
+    const std::vector<PlacedText>& roadNames() const { return roadTexts_; }
+
+private:
+    // A straight stretch of one road element on the screen.
+    struct RoadRun {
+        const ScreenSegment* first;
+        int x0, y0, x1, y1;
+        int length2() const { return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0); }
+    };
+    struct Box {
+        int x0, y0, x1, y1;
     };
     void drawLineLayer(int scalar, int width);
+    // True when the box lies in the frame, clear of every name placed.
+    bool fits(const Box& box) const;
     bool reserve(int x0, int y0, int x1, int y1);
+    // Claims room for a name of w x h pixels centred on (x, y) along the
+    // direction (dx, dy), as squares strung along the text.
+    bool reserveAlong(int x, int y, int w, int h, int dx, int dy);
+    // The longest straight run of each road element of the class.
+    std::vector<RoadRun> longestRuns(int roadClass) const;
     void drawPlaced(const std::vector<PlacedText>& texts);
 
     const MapRenderer* renderer_ = nullptr;
     std::vector<FT_Vector> outlinePoints_;
     std::vector<char> outlineTags_;
     std::vector<PlacedText> placeTexts_, roadTexts_;
-    struct Box {
-        int x0, y0, x1, y1;
-    };
     std::vector<Box> taken_;
 };
 

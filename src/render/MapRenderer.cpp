@@ -39,6 +39,10 @@ MapRenderer::MapRenderer(Canvas* canvas)
 }
 
 MapRenderer::~MapRenderer() {
+    if (registry_) {
+        registry_->removeListener(this);
+        registry_->removeBaseMapListener(this);
+    }
     if (canvas_ && canvas_->mapContext() == this) canvas_->attachMapContext(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "geometry/MapPoint.h"
 #include "graphics/canvas/Canvas.h"
 #include "mapdata/CellQuery.h"
+#include "mapdata/MapRegistry.h"
 #include "render/Clipper.h"
 #include "render/FrameLists.h"
 #include "render/LodTable.h"
@@ -42,7 +43,7 @@ struct MapPick {
     uint8_t roadClass = 0;
 };
 
-class MapRenderer : public MapContext {
+class MapRenderer : public MapContext, public MapSetListener {
 public:
     // layerMask bits.
     static constexpr uint32_t kAreas = 0x1, kPois = 0x2, kRoads = 0x4, kRoute = 0x8, kLabels = 0x10, kBackground = 0x40,
@@ -64,11 +65,29 @@ public:
     const MapScheme* currentScheme() const override { return scheme_.get(); }
     const LodTable* currentLodTable() const override { return &lod_[0]; }
 
-    // The maps drawn, in drawing order; the base map, when there is one,
-    // takes over the overview scales.
+    // The maps drawn, in drawing order; the base map, when there is one, is
+    // drawn first and takes over the overview scales.
     void setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap = nullptr);
     // Lets every map assign its POI categories to groups and levels.
     void collectPoiCategories();
+
+    // Country selection and the map registry (MapRendererCountry.cpp).
+    // Follows the registry: draws its maps and its base map, lets them
+    // assign their POI categories and hears when the map set changes.
+    void attachRegistry(MapRegistry* registry);
+    // The registry's maps, in registry order, and its base map.
+    void refreshMapList();
+    void onMapsReloaded() override;
+    // The search engine that follows the current country's map.
+    void setSearchEngine(MapSearchAttachment* engine) { searchEngine_ = engine; }
+    virtual uint16_t normaliseCountryCode(uint32_t code) const { return static_cast<uint16_t>(code); }
+    // Makes the country (and state) current: true when the country's map
+    // was handed to the search engine, or nothing changed.
+    bool setActiveCountry(uint16_t country, uint16_t state, bool force);
+    uint16_t chooseState(const MapEntry* entry, uint16_t country, uint16_t state) const;
+    // The current country from the map under the view centre, or the first
+    // map when the centre is unset.
+    bool updateActiveCountry();
 
     // Setters: true when the value was accepted and changed.
     bool setCenter(int32_t x, int32_t y);
@@ -142,8 +161,16 @@ public:
     int frameHeight() const { return height_; }
     bool viewDirty() const { return viewDirty_; }
     const MapFile* baseMap() const { return baseMap_; }
+    const std::vector<const MapFile*>& maps() const { return maps_; }
+
+protected:
+    // The state code of the recent destinations of the country on the map;
+    // 65535 when none is known. The search screens keep those.
+    virtual uint16_t recentStateCode(uint16_t country, const MapFile& map) const;
 
 private:
+    static void onBaseMapChanged(void* context, MapEntry* baseMap);
+
     struct DrawMap {
         const MapFile* map;
         const GridDescriptor* grid;
@@ -191,6 +218,9 @@ private:
     std::chrono::steady_clock::time_point labelTime_ = std::chrono::steady_clock::now();
     std::vector<const MapFile*> maps_;
     std::vector<std::unique_ptr<CellQuery>> queries_;
+    std::unique_ptr<CellQuery> baseQuery_ = std::make_unique<CellQuery>();
+    MapRegistry* registry_ = nullptr;
+    MapSearchAttachment* searchEngine_ = nullptr;
     const MapFile* baseMap_ = nullptr;
     std::vector<MapPoint> route_;
     int labelCountdown_ = 0;

@@ -69,9 +69,16 @@ bool MapRenderer::forEachCell(const DrawMap& m, bool withExtras, ElementReader& 
 bool MapRenderer::selectMaps(std::vector<DrawMap>& drawList) {
     const MapRect& clip = projection_.clip;
     const int floorScale = static_cast<int>(scale_);
+    // The base map comes first, on its fine grid at every scale: its cell
+    // backgrounds lie under the other maps'.
+    if (baseMap_ && baseMap_->isOpen()) {
+        const GridDescriptor* grid = baseMap_->queryRect(*baseQuery_, clip, 0, floorScale, &abort);
+        if (abort.load()) return false;
+        if (grid) drawList.push_back({baseMap_, grid, baseQuery_.get()});
+    }
     for (size_t i = 0; i < maps_.size(); ++i) {
         const MapFile* map = maps_[i];
-        if (!map->isOpen()) continue;
+        if (!map->isOpen() || map == baseMap_) continue;
         const GridDescriptor* grid = map->queryRect(*queries_[i], clip, 1, floorScale, &abort);
         if (abort.load()) return false;
         if (grid) drawList.push_back({map, grid, queries_[i].get()});

@@ -172,6 +172,37 @@ TEST_F(RealMapFrameTest, WholeCountryAndPerspective) {
     EXPECT_GT(roadRowsBottom, 100) << tilted.dump("vaduz-perspective");
 }
 
+TEST_F(RealMapFrameTest, LandCoverBorderAndStreetNames) {
+    Frame f(mapPath);
+    ASSERT_TRUE(f.renderer.loadTemplate(kCard + "/data/day.xml"));
+    const MapScheme& s = f.renderer.scheme();
+    // The wooded slopes east of Vaduz.
+    f.draw(kVaduz, 12);
+    EXPECT_GT(f.count(rgb565(s.areaLayers[12].fill)), 800 * 480 / 10) << f.dump("vaduz-woods");
+    // The Rhine's water between its banks west of Vaduz.
+    f.draw({degreesToUnitsD(9.5035), degreesToUnitsD(47.14)}, 30);
+    EXPECT_GT(f.count(rgb565(s.areaLayers[15].fill)), 1000) << f.dump("rhine-water");
+    // The whole country inside its border.
+    f.draw({degreesToUnitsD(9.555), degreesToUnitsD(47.155)}, 280);
+    EXPECT_GT(f.count(rgb565(s.scalars[2].fill)), 1500) << f.dump("liechtenstein-border");
+
+    // Street names at street level: each once, inside the frame, written
+    // along its road (not all of them level).
+    f.draw(kVaduz, 4);
+    const auto& names = f.painter.roadNames();
+    EXPECT_GE(names.size(), 3u) << f.dump("vaduz-names");
+    std::set<std::string> distinct;
+    int slanted = 0;
+    for (const MapPainter::PlacedText& name : names) {
+        distinct.insert(name.text);
+        EXPECT_TRUE(name.x >= 0 && name.x < 800 && name.y >= 0 && name.y < 480) << name.text;
+        EXPECT_GE(name.dx, 0) << name.text;
+        slanted += name.dy != 0;
+    }
+    EXPECT_EQ(distinct.size(), names.size());
+    EXPECT_GT(slanted, 0) << f.dump("vaduz-names");
+}
+
 TEST_F(RealMapFrameTest, PickingAtTheCentreNamesTheStreet) {
     Frame f(mapPath);
     f.draw(kVaduz, 4);

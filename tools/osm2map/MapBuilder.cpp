@@ -299,6 +299,12 @@ void addLines(const RoadNetwork& network, MapContentWriter& writer) {
     }
 }
 
+// Water stays visible beyond the detail grid's scales, so the overview grid
+// carries it too.
+void addLandCover(const LandCover& cover, MapContentWriter& writer) {
+    for (const LandArea& area : cover.areas()) writer.addArea(area.layer, area.ring, area.layer == kWaterAreaLayer);
+}
+
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
@@ -374,6 +380,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     addRoads(network, content);
     addPlacesAndPois(network, content);
     addLines(network, content);
+    addLandCover(network.landCover(), content);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());

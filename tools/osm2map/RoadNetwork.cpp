@@ -205,6 +205,7 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         error = path + ": " + e.what();
         return false;
     }
+    if (!landCover_.load(path, error)) return false;
     std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.id < b.id; });
     for (Way& way : ways) {
         cleanWay(way);
@@ -216,6 +217,11 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
     }
     for (const Poi& poi : pois_) {
         extendBounds(poi.position);
+    }
+    // The map reaches to the country border, wherever the roads end.
+    for (const std::vector<MapPoint>& border : landCover_.borders()) {
+        lines_.push_back(MapLine{kBorderLineTag, border});
+        for (const MapPoint point : border) extendBounds(point);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // ready to become road elements and routing links of a map.
 #pragma once
 
+#include "LandCover.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
 
@@ -90,11 +91,15 @@ public:
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
+    // Drawn lines: rivers and canals, railways and the country border.
     const std::vector<MapLine>& lines() const { return lines_; }
+    // Water, woods, built-up land and buildings drawn under the roads.
+    const LandCover& landCover() const { return landCover_; }
     // Restrictions with one from way, one via node and one to way.
     const std::vector<TurnRestriction>& restrictions() const { return restrictions_; }
     const NetworkStats& stats() const { return stats_; }
-    // The area covered by the roads, places and points of interest.
+    // The area covered by the roads, places, points of interest and the
+    // country border.
     MapRect bounds() const { return bounds_; }
     // When the data was taken, "YYYY-MM-DDThh:mm:ssZ"; empty when unknown.
     const std::string& timestamp() const { return timestamp_; }
@@ -111,6 +116,7 @@ private:
     std::vector<Place> places_;
     std::vector<Poi> pois_;
     std::vector<MapLine> lines_;
+    LandCover landCover_;
     std::vector<TurnRestriction> restrictions_;
     NetworkStats stats_;
     MapRect bounds_;

@@ -30,6 +30,13 @@ void printStats(const korvel::osm2map::RoadNetwork& network) {
     }
     std::printf("places %zu, points of interest %zu (speed cameras %zu), data of %s\n", network.places().size(),
                 network.pois().size(), stats.speedCameras, network.timestamp().c_str());
+    size_t perLayer[22] = {};
+    for (const korvel::osm2map::LandArea& area : network.landCover().areas()) ++perLayer[area.layer];
+    std::printf("areas by layer:");
+    for (size_t layer = 0; layer < 22; ++layer) {
+        if (perLayer[layer] > 0) std::printf(" %zu:%zu", layer, perLayer[layer]);
+    }
+    std::printf("\nborder ways %zu\n", network.landCover().borders().size());
 }
 
 }  // namespace

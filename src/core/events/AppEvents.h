@@ -32,8 +32,17 @@ enum AppEvent : int {
     kEventMemoryDone = 76,
     kEventMemoryFailed = 77,
     kEventCancelled = 78,
+    // Show a message; the parameter is its text number
+    kEventShowMessage = 10,
+    // Itinerary: the next preview leg is to be routed; the itinerary or its
+    // preview changed
+    kEventItineraryRouteUpdate = 83,
+    kEventItineraryChanged = 84,
     // GPS fix
     kEventFirstGpsFix = 85,
+    // Motion model: the vehicle entered a map of another country (the
+    // parameter is the map's first country code, 0xFFFF none)
+    kEventCountryChanged = 87,
     // Demo player: the demo ended (parameter 0); a demo command, a replayed
     // key and a replayed pointer event (parameter: a record the receiver
     // frees, see DemoPlayer.h)

@@ -14,9 +14,10 @@ public:
 
     int findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity) const override;
     bool elementPoints(const RoadPick& pick, std::vector<MapPoint>& points) const override;
-    // The maps keep speed limits and the tunnel attribute on the routing
-    // links, not on the drawn elements; a piece reads as an ordinary road.
-    RoadInfo roadInfo(const RoadPick& /*pick*/) const override { return {}; }
+    // The speed limit and tunnel attribute of the routing link of the
+    // element, read at the element's first node.
+    RoadInfo roadInfo(const RoadPick& pick) const override;
+    void branchesAt(const RoadPick& element, bool atLastPoint, std::vector<Branch>& out) const override;
 
 private:
     const MapRegistry& registry_;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/events/AppEvents.h"
 #include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/RouteSegment.h"
 #include "navigation/positioning/GpsFix.h"
 
 namespace korvel {
@@ -63,8 +67,8 @@ bool sameElement(const RoadPick& a, const RoadPick& b) {
 
 }  // namespace
 
-MotionModel::MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian)
-    : RouteListener(kEventMask), roads_(roads), fix_(fix), pedestrian_(pedestrian) {}
+MotionModel::MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian, AppEventPoster* events)
+    : RouteListener(kEventMask), roads_(roads), fix_(fix), pedestrian_(pedestrian), events_(events) {}
 
 void MotionModel::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
     // Following the route needs more patience before a switch of road.
@@ -288,7 +292,7 @@ void MotionModel::takeMatch(const MatchRecord& next) {
     const bool hadElement = hasElement_;
     record_ = next;
     hasElement_ = next.state != MatchRecord::kFree && next.candidate.valid();
-    if (hasElement_ && (!hadElement || !sameElement(previous, next.candidate))) updateRoadInfo();
+    if (hasElement_ && (!hadElement || !sameElement(previous, next.candidate))) onElementChanged();
     switch_.toReset();
     leave_.toReset();
     join_.toReset();
@@ -386,7 +390,7 @@ void MotionModel::applyDistance(float metres) {
     if (!roads_.elementPoints(record_.candidate, points) || points.size() < 2) return;
     auto index = static_cast<int64_t>(
         std::clamp<uint32_t>(record_.candidate.hit.segmentIndex, 1, static_cast<uint32_t>(points.size() - 1)));
-    const bool forward = dot(planar(points[index - 1], points[index]), record_.direction) >= 0;
+    bool forward = dot(planar(points[index - 1], points[index]), record_.direction) >= 0;
     // Whole units are walked; the fraction carries to the next frame so that
     // short frames at low speed still add up.
     float remaining = std::floor(metres * kUnitsPerMetre + unitCarry_);
@@ -404,12 +408,64 @@ void MotionModel::applyDistance(float metres) {
         position = target;
         remaining -= span;
         const int64_t nextIndex = forward ? index + 1 : index - 1;
-        // The end of the element: the vehicle waits there for the next match.
-        if (nextIndex < 1 || nextIndex >= static_cast<int64_t>(points.size())) break;
-        index = nextIndex;
+        if (nextIndex >= 1 && nextIndex < static_cast<int64_t>(points.size())) {
+            index = nextIndex;
+            continue;
+        }
+        // The end of the element: on along the next one, or wait here for
+        // the next match when there is none.
+        Branch next;
+        if (!nextElement(forward, next) || !roads_.elementPoints(next.pick, points) || points.size() < 2) break;
+        record_.candidate = next.pick;
+        forward = next.forward;
+        index = forward ? 1 : static_cast<int64_t>(points.size() - 1);
+        onElementChanged();
     }
     record_.position = position;
     record_.candidate.hit.segmentIndex = static_cast<uint32_t>(index);
+}
+
+// The element the vehicle goes on to at the end of the current one: the
+// route's next segment while it follows the route, else the branch that
+// points most along the way the vehicle is heading.
+bool MotionModel::nextElement(bool forward, Branch& next) {
+    std::vector<Branch> branches;
+    roads_.branchesAt(record_.candidate, forward, branches);
+    const RouteSegment* following = record_.routeSegment ? record_.routeSegment->next : nullptr;
+    if (following) {
+        for (const Branch& b : branches) {
+            if (b.pick.entry == following->entry && b.pick.hit.offset == following->elementId()) {
+                next = b;
+                record_.routeSegment = following;
+                return true;
+            }
+        }
+    }
+    const MapPoint reference =
+        fix_.heading >= 0 ? headingVector(fix_.heading, kUnsetCoordinate) : unit4096(record_.direction);
+    bool found = false;
+    int64_t bestDot = 0;
+    for (const Branch& b : branches) {
+        if (!pedestrian_ && !b.carsMayLeave) continue;
+        const int64_t along = dot(b.direction, reference);
+        if (!found || along > bestDot) {
+            found = true;
+            bestDot = along;
+            next = b;
+        }
+    }
+    if (found) record_.routeSegment = nullptr;
+    return found;
+}
+
+void MotionModel::onElementChanged() {
+    updateRoadInfo();
+    const MapEntry* map = record_.candidate.entry;
+    if (map && currentMap_ && map != currentMap_ && events_) {
+        const bool none = !map->mapFile || map->mapFile->countries().empty();
+        events_->notify(kEventCountryChanged, none ? 0xFFFF : map->mapFile->countries().front());
+    }
+    if (map) currentMap_ = map;
 }
 
 void MotionModel::smoothHeading(uint32_t elapsedMs) {

@@ -14,7 +14,9 @@
 
 namespace korvel {
 
+class AppEventPoster;
 class GpsFix;
+class MapEntry;
 struct RouteSegment;
 
 // The current, displayed match.
@@ -49,7 +51,10 @@ public:
     static constexpr int kCandidates = 9;
     static constexpr float kTunnelMinSpeedMs = 13.8f;
 
-    MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false);
+    // With an event poster, entering a map of another country posts
+    // kEventCountryChanged.
+    MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false,
+                AppEventPoster* events = nullptr);
 
     void onRouteEvent(uint32_t event, intptr_t parameter) override;
 
@@ -96,6 +101,9 @@ private:
     bool moveFrame(uint32_t elapsedMs);
     void applyDistance(float metres);
     void updateRoadInfo();
+    bool nextElement(bool forward, Branch& next);
+    // The speed limit, tunnel flag and map of a new current element.
+    void onElementChanged();
     void smoothHeading(uint32_t elapsedMs);
     bool isSlow() const;
     float fixSpeedMs() const;
@@ -103,6 +111,8 @@ private:
     const MotionRoads& roads_;
     const GpsFix& fix_;
     bool pedestrian_;
+    AppEventPoster* events_;
+    const MapEntry* currentMap_ = nullptr;
 
     std::vector<Scored> candidates_;
     int best_ = -1;

@@ -16,6 +16,18 @@ struct RoadInfo {
     bool tunnel = false;
 };
 
+// A road element leaving the node at the end of another one.
+struct Branch {
+    // The element; its firstNode is the node at its first point.
+    RoadPick pick;
+    // Its points run away from the node in file order.
+    bool forward = true;
+    // Over its first 20 m from the node, scaled to 4096.
+    MapPoint direction{0, 0};
+    // Cars may leave the node along it (traffic direction 1 or 3 from there).
+    bool carsMayLeave = true;
+};
+
 class MotionRoads {
 public:
     virtual ~MotionRoads() = default;
@@ -27,6 +39,11 @@ public:
     // The element's points in file order; false when they cannot be read.
     virtual bool elementPoints(const RoadPick& pick, std::vector<MapPoint>& points) const = 0;
     virtual RoadInfo roadInfo(const RoadPick& pick) const = 0;
+    // The other elements at the node where `element` ends: at its last point
+    // when `atLastPoint`, else at its first.
+    virtual void branchesAt(const RoadPick& /*element*/, bool /*atLastPoint*/, std::vector<Branch>& out) const {
+        out.clear();
+    }
 };
 
 }  // namespace korvel

@@ -16,21 +16,9 @@ namespace korvel {
 
 namespace {
 
-void grow(MapRect& box, const MapRect& other) {
-    if (other.isUnset()) return;
-    if (box.isUnset()) {
-        box = other;
-        return;
-    }
-    box.minX = std::min(box.minX, other.minX);
-    box.minY = std::min(box.minY, other.minY);
-    box.maxX = std::max(box.maxX, other.maxX);
-    box.maxY = std::max(box.maxY, other.maxY);
-}
-
 MapRect boxOf(const PointBuffer& points) {
     MapRect box;
-    for (const MapPoint& p : points) grow(box, MapRect{p.x, p.y, p.x, p.y});
+    for (const MapPoint& p : points) box.include(p);
     return box;
 }
 
@@ -55,7 +43,7 @@ bool analyzeRoute(Route& route, const RouteRequest& request, const std::atomic<b
         PointBuffer points;
         if (s->map && s->map->readElementPolyline(s->elementId(), points) != MapFile::kBadElement) {
             s->bounds = boxOf(points);
-            grow(route.bounds, s->bounds);
+            route.bounds.include(s->bounds);
         }
         const float whole = static_cast<float>(elementLength(s->elementId(), s->map));
         // A route starting or ending on a link uses only part of it.

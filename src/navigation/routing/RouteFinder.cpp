@@ -63,6 +63,7 @@ RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuid
         guidance_ = ownGuidance_.get();
     }
     worker_ = std::make_unique<RouteFinderThread>(maps_);
+    traffic_ = std::make_unique<TrafficControl>(*this);
     listeners_.reserve(10);
     registry_.addListener(this);
     reloadMaps();
@@ -245,6 +246,7 @@ uint32_t RouteFinder::computeRoute(bool reroute) {
         worker_->cancel();
         waitForWorker(RouteFinderThread::kStopTimeoutMs);
     }
+    traffic_->forgetRoute();
     if (reroute) notifyListeners(RouteEvent::RerouteStarted);
     uint32_t message = validate(reroute);
     if (message == 0) {
@@ -280,12 +282,35 @@ bool RouteFinder::uTurnAhead(const Route& route) const {
     return sum < 0;
 }
 
+RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const {
+    RouteRequest r;
+    r.straightDistance = static_cast<int32_t>(std::min<uint32_t>(straightDistance(from, to, false), 0x7FFFFFFF));
+    r.mode = static_cast<uint32_t>(r.straightDistance) >= kLongDistance ? SearchMode::LongDistance
+                                                                        : SearchMode::Bidirectional;
+    r.origin = searchEndpointOf(from);
+    r.destination = searchEndpointOf(to);
+    const RouteOptions options = host_.routeOptions();
+    r.fastest = options.fastest;
+    r.avoidTolls = options.avoidTolls;
+    r.pedestrian = options.pedestrian;
+    r.mapsDiffer = from.mapEntry && to.mapEntry && from.mapEntry->registryIndex != to.mapEntry->registryIndex;
+    r.progress = forwardProgress;
+    r.progressContext = &host_;
+    r.previewLeg = true;
+    return r;
+}
+
 void RouteFinder::onRouteComputed() {
+    if (worker_->request().previewLeg && previewLegHandler_) {
+        previewLegHandler_();
+        return;
+    }
     const uint32_t state = worker_->state();
     std::unique_ptr<Route> route = worker_->takeResult();
     const SearchMode mode = worker_->request().mode;
     lastFailure_ = route ? std::string() : worker_->message();
     worker_->setState(SearchState::Idle);
+    traffic_->onWorkerIdle();
     if (!route) {
         notifyListeners(RouteEvent::ComputationEnded);
         if (reroutePending)
@@ -301,6 +326,7 @@ void RouteFinder::onRouteComputed() {
         std::lock_guard<std::recursive_mutex> hold(routeLock_);
         currentRoute_ = std::move(route);
         routeBounds_ = currentRoute_->bounds;
+        traffic_->applyTraffic();
     }
     notifyListeners(RouteEvent::ComputationEnded);
     reroutePending = false;
@@ -364,6 +390,7 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix) {
         onRouteComputed();
         return;
     }
+    if (state == SearchState::Idle) traffic_->onWorkerIdle();
     if (reroutePending) {
         if (state == SearchState::Idle) rerouteTimer += static_cast<int32_t>(elapsedMs);
         if (rerouteTimer >= kRerouteRetryMs || departed) {
@@ -399,16 +426,16 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
     if (worker_->isBusy()) {
         worker_->cancel();
         resetGuidanceView = false;
+        // The road blocks are emptied below; the computation must not read them.
+        if (resetRoadBlocks) waitForWorker(RouteFinderThread::kStopTimeoutMs);
     }
+    traffic_->onRouteCleared(resetRoadBlocks);
     if (currentRoute_) {
         std::lock_guard<std::recursive_mutex> hold(routeLock_);
         notifyListeners(RouteEvent::RouteRemoved);
         currentRoute_.reset();
     }
-    if (resetRoadBlocks) {
-        request_.alternativeIndex = 0;
-        request_.costOverrides = nullptr;
-    }
+    if (resetRoadBlocks) request_.alternativeIndex = 0;
     reroutePending = false;
     rerouteTimer = 0;
     guidance_->stopGuidance();

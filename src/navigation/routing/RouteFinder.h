@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
+#include "navigation/traffic/TrafficControl.h"
 
 namespace korvel {
 
@@ -39,11 +41,19 @@ public:
 
     int setOrigin(const RoadPick& pick, std::string name = {});
     int setDestinationRoad(const RoadPick& pick, std::string name = {});
+    // The destination copied from an endpoint (a waypoint).
+    void assignDestination(const RouteEndpoint& endpoint) { destination_ = endpoint; }
     bool setOriginFromPosition();
     // Direct guidance to a point without a route.
     void setDestination(MapPoint target);
     // Message id of the failure, 0 when the request went to the worker.
     uint32_t computeRoute(bool reroute);
+    // The request of one leg of an itinerary preview, as computeRoute would
+    // fill it but without its checks.
+    RouteRequest legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const;
+    // Called instead of onRouteComputed's own handling when a preview leg
+    // finished; the handler collects the worker's result.
+    void setPreviewLegHandler(std::function<void()> handler) { previewLegHandler_ = std::move(handler); }
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
@@ -77,6 +87,9 @@ public:
     const RouteFinderThread& worker() const { return *worker_; }
     RouteFinderThread& worker() { return *worker_; }
     const RoutingMaps& maps() const { return maps_; }
+    // Traffic events, blocked roads and the road-block actions.
+    TrafficControl& traffic() { return *traffic_; }
+    const TrafficControl& traffic() const { return *traffic_; }
     const MapRect& routeBounds() const { return routeBounds_; }
     // Why the last computation failed, as the worker said.
     const std::string& lastFailure() const { return lastFailure_; }
@@ -91,6 +104,8 @@ public:
     uint32_t originalDistance = 0;
 
 private:
+    friend class TrafficControl;
+
     uint32_t validate(bool reroute);
     void fillRequest();
     void chooseMode(bool reroute);
@@ -115,6 +130,8 @@ private:
     RouteRequest request_;
     const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
+    std::unique_ptr<TrafficControl> traffic_;
+    std::function<void()> previewLegHandler_;
 };
 
 }  // namespace korvel

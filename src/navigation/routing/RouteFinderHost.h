@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "geometry/MapPoint.h"
@@ -74,6 +75,8 @@ public:
     virtual RoadPick nearestRoad(MapPoint /*position*/, int32_t /*radius*/) const { return {}; }
     virtual MapPoint mapViewCentre() const { return {}; }
     virtual bool itineraryNavigated() const { return false; }
+    // Seconds since 1970 on the database clock.
+    virtual uint32_t clockSeconds() const { return static_cast<uint32_t>(std::time(nullptr)); }
 
     // The application's answer to a finished computation (map overview on
     // success; message dialog or itinerary handling on failure).

@@ -56,6 +56,8 @@ struct RouteRequest {
     // How many earlier meeting points the search skips.
     uint32_t alternativeIndex = 0;
     bool uTurnRetry = false;
+    // A leg of an itinerary preview: its result goes to the itinerary.
+    bool previewLeg = false;
     // Traffic costs and blocked links to honour, or none.
     const RouteCostOverrides* costOverrides = nullptr;
     RouteProgressCallback progress = nullptr;

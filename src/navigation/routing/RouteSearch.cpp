@@ -1,8 +1,10 @@
 #include "navigation/routing/RouteSearch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
@@ -10,6 +12,7 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/RejoinSearch.h"
 #include "navigation/routing/RouteAnalysis.h"
 #include "navigation/routing/RouteCostOverrides.h"
 #include "navigation/routing/RoutingMaps.h"
@@ -531,6 +534,70 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
     return joinHalves(bestKey);
 }
 
+// Forward from the vehicle to the first node of the old route far ahead;
+// the old route from there on completes the new one.
+std::unique_ptr<Route> RouteSearch::searchRejoinFar() {
+    RouteSegment* s = request_->oldRoute ? request_->oldRoute->head() : nullptr;
+    while (s && s != request_->oldHead) s = s->next;
+    std::unordered_map<uint32_t, RouteSegment*> targets;
+    uint32_t ahead = 0;
+    for (; s; s = s->next) {
+        if (ahead >= kRejoinFarAhead && s->entry &&
+            !(s->flags & (SegmentFlags::RejoinDetour | SegmentFlags::FoundByRejoin)))
+            targets.emplace(keyOf(RoutingMaps::shortIdOf(*s->entry), s->node), s);
+        ahead += s->lengthMetres;
+    }
+    if (targets.empty()) return fail("the old route ends within 50 km"), nullptr;
+    if (seedFrontier(forward_, request_->origin) != 0) return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRejoinFarSeconds);
+    uint32_t limitedUsed = 0;
+    while (!forward_.heap.empty()) {
+        if (cancel_ && cancel_->load()) {
+            state_ = SearchState::Cancelled;
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return fail("no way back to the route in time"), nullptr;
+        const HeapEntry* popped = forward_.heap.pop();
+        const uint32_t key = popped->nodeKey;
+        const float poppedKey = popped->key;
+        Label* label = forward_.labels.find(key);
+        if (!label) continue;
+        label->entry = nullptr;
+        ++stats_.settledNodes;
+        reportProgress(forward_, *label);
+        Node node;
+        if (!readNode(key, node)) continue;
+        if ((label->flags & kStartFlag) && hasUsableExit(node, *label, true))
+            label->flags &= static_cast<uint8_t>(~kStartFlag);
+        const auto target = targets.find(key);
+        if (target != targets.end()) {
+            auto route = std::make_unique<Route>();
+            if (!buildForwardPath(key, *route)) return nullptr;
+            std::unique_ptr<Route> rest = request_->oldRoute->detachFrom(target->second->next, nullptr);
+            if (rest) route->appendRoute(*rest);
+            return route;
+        }
+        if (expand(forward_, node, *label, poppedKey, limitedUsed) == ExpandResult::TableFull) {
+            state_ = SearchState::TableFull;
+            break;
+        }
+    }
+    return fail("no way back to the route"), nullptr;
+}
+
+// Near the vehicle; when no join lies within reach of a start chosen by the
+// heading, once more from both ends of the vehicle's road.
+std::unique_ptr<Route> RouteSearch::searchRejoinNear() {
+    RejoinSearch rejoin(*this);
+    std::unique_ptr<Route> route = rejoin.searchRejoinNear(true);
+    if (!route && state_ == SearchState::Running && rejoin.headingUsed() &&
+        rejoin.outcome() == RejoinSearch::Outcome::NothingCutOff) {
+        message_.clear();
+        route = rejoin.searchRejoinNear(false);
+    }
+    return route;
+}
+
 RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
     const LinkEntry& e = node.links.links[static_cast<size_t>(link)];
     RouteSegment s;
@@ -682,8 +749,11 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
         if (request.origin.mapEntry && request.origin.mapEntry == request.destination.mapEntry)
             levelLimit_ = std::max<uint8_t>(levelLimit_, request.origin.mapEntry->minNet2Class);
         if (request.avoidTolls && levelLimit_ == 0) levelLimit_ = 1;
-        // Rejoin and long-distance modes search like a fresh request here.
-        if (seedFrontier(forward_, request.origin) == 0 && seedFrontier(backward_, request.destination) == 0)
+        if (request.mode == SearchMode::RejoinFar)
+            result_ = searchRejoinFar();
+        else if (request.mode == SearchMode::RejoinNear)
+            result_ = searchRejoinNear();
+        else if (seedFrontier(forward_, request.origin) == 0 && seedFrontier(backward_, request.destination) == 0)
             result_ = searchBidirectional();
     }
     forward_.heap.clear();
@@ -695,6 +765,13 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
     if (!result_) {
         if (message_.empty()) message_ = "no route found";
         return SearchState::Failed;
+    }
+    // The searches honour restrictions over one turn; one over several links
+    // is found on the finished route and detoured round (a near rejoin
+    // honours them as it searches).
+    if (!request.pedestrian && request.mode != SearchMode::RejoinNear) {
+        RejoinSearch repair(*this);
+        repair.validateRestrictions(*result_);
     }
     if (!analyzeRoute(*result_, request, cancel)) {
         result_.reset();

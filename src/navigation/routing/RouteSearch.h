@@ -47,6 +47,10 @@ public:
     static constexpr float kForbiddenCost = 1048575.0f;
     static constexpr uint32_t kNoNode = 0xFFFFFF;
     static constexpr uint32_t kLevelLimitedAllowance = 50;
+    // A far rejoin aims at old-route segments at least this far ahead and
+    // gives up after the time limit.
+    static constexpr uint32_t kRejoinFarAhead = 50000;
+    static constexpr uint32_t kRejoinFarSeconds = 20;
 
     explicit RouteSearch(const RoutingMaps& maps) : maps_(maps) {}
 
@@ -75,6 +79,8 @@ public:
     static uint32_t labelTableSize(int32_t straightDistance);
 
 private:
+    friend class RejoinSearch;
+
     struct Label {
         uint32_t predecessor = 0;
         HeapEntry* entry = nullptr;  // null once settled
@@ -122,6 +128,8 @@ private:
 
     bool searchSameLink();
     std::unique_ptr<Route> searchBidirectional();
+    std::unique_ptr<Route> searchRejoinFar();
+    std::unique_ptr<Route> searchRejoinNear();
     int seedFrontier(Direction& d, SearchEndpoint& endpoint);
     bool readNode(uint32_t key, Node& node);
     MapPoint nodePosition(const Node& node) const;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "core/events/AppEvents.h"
 #include "navigation/motion/MotionModel.h"
 #include "navigation/positioning/GpsFix.h"
 
@@ -38,6 +40,8 @@ public:
         MapPoint a, b;
         uint8_t direction = 3;
         RoadInfo info;
+        // The road lies in a second map.
+        bool otherMap = false;
     };
 
     uint32_t add(Road road) {
@@ -58,7 +62,7 @@ public:
             const auto d2 = static_cast<uint64_t>(int64_t{gap.x} * gap.x + int64_t{gap.y} * gap.y);
             if (d2 > uint64_t(int64_t{radius} * radius)) continue;
             RoadPick& pick = out[count++];
-            pick.entry = &entry;
+            pick.entry = entryOf(i);
             pick.hit = NearRoadHit{};
             pick.hit.firstPoint = r.a;
             pick.hit.lastPoint = r.b;
@@ -78,9 +82,35 @@ public:
         return true;
     }
     RoadInfo roadInfo(const RoadPick& pick) const override { return roads.at(pick.hit.offset - 1).info; }
+    // Roads meet where an end point of one is an end point of another.
+    void branchesAt(const RoadPick& element, bool atLastPoint, std::vector<Branch>& out) const override {
+        out.clear();
+        const Road& own = roads.at(element.hit.offset - 1);
+        const MapPoint node = atLastPoint ? own.b : own.a;
+        for (size_t i = 0; i < roads.size(); ++i) {
+            const Road& r = roads[i];
+            if (i + 1 == element.hit.offset || (r.a != node && r.b != node)) continue;
+            Branch b;
+            b.pick.entry = entryOf(i);
+            b.pick.hit.offset = static_cast<uint32_t>(i + 1);
+            b.pick.hit.firstPoint = r.a;
+            b.pick.hit.lastPoint = r.b;
+            b.pick.hit.direction = r.direction;
+            b.pick.hit.segmentIndex = 1;
+            b.forward = r.a == node;
+            const MapPoint v = planarDelta(node, b.forward ? r.b : r.a);
+            const double len = std::hypot(double(v.x), double(v.y));
+            b.direction = {static_cast<int32_t>(std::lround(v.x * 4096 / len)),
+                           static_cast<int32_t>(std::lround(v.y * 4096 / len))};
+            b.carsMayLeave = r.direction == 3 || r.direction == (b.forward ? 1 : 2);
+            out.push_back(b);
+        }
+    }
+    const MapEntry* entryOf(size_t road) const { return roads[road].otherMap ? &otherEntry : &entry; }
 
     std::vector<Road> roads;
     MapEntry entry{nullptr};
+    MapEntry otherEntry{nullptr};
 };
 
 class MotionModelTest : public ::testing::Test {
@@ -234,6 +264,61 @@ TEST_F(MotionModelTest, AdventureModeGlidesStraightToTheFix) {
     // The heading turns towards east smoothly, not at once.
     EXPECT_GT(model.record().heading, 45.0f);
     EXPECT_LT(model.record().heading, 90.0f);
+}
+
+// Posted application events, recorded.
+class RecordingPoster : public AppEventPoster {
+public:
+    RecordingPoster() : AppEventPoster(nullptr) {}
+    int notify(int code, intptr_t param) override {
+        events.emplace_back(code, param);
+        return 1;
+    }
+    std::vector<std::pair<int, intptr_t>> events;
+};
+
+TEST_F(MotionModelTest, AtTheEndOfARoadTheVehicleTakesTheBranchAhead) {
+    // A road east ends at a junction; one branch leads on north-east, one
+    // back south-west. Without a heading the vehicle keeps its direction:
+    // north-east, unless that branch is one-way towards the junction. (The
+    // vehicle covers 10 m in the first second and 15 m in the next.)
+    struct Case {
+        uint8_t northCode;
+        uint32_t expected;
+    };
+    for (const Case c : {Case{3, 2}, Case{2, 3}}) {
+        FakeRoads junction;
+        junction.add({metresFromOrigin(-2000, 0), metresFromOrigin(0, 0), 3, {}});
+        junction.add({metresFromOrigin(0, 0), metresFromOrigin(500, 2000), c.northCode, {}});
+        junction.add({metresFromOrigin(-500, -2000), metresFromOrigin(0, 0), 3, {}});
+        MotionModel model(junction, fix);
+        setFix(-15, 0, 10);
+        model.advanceOnRoute(0, true);
+        ASSERT_EQ(model.record().candidate.hit.offset, 1u);
+        fix.heading = -1;
+        for (int i = 0; i < 20; ++i) model.advanceOnRoute(100, false);
+        EXPECT_EQ(model.record().candidate.hit.offset, c.expected) << int(c.northCode);
+        const MapPoint at = model.record().position;
+        EXPECT_GT(metresBetween(metresFromOrigin(0, 0), at), 5.0) << int(c.northCode);
+        EXPECT_EQ(at.y > kOriginY, c.expected == 2) << int(c.northCode);
+    }
+}
+
+TEST_F(MotionModelTest, EnteringAnotherMapPostsTheCountryOnce) {
+    FakeRoads border;
+    border.add({metresFromOrigin(-2000, 0), metresFromOrigin(0, 0), 3, {}});
+    FakeRoads::Road beyond{metresFromOrigin(0, 0), metresFromOrigin(2000, 0), 3, {}};
+    beyond.otherMap = true;
+    border.add(beyond);
+    RecordingPoster poster;
+    MotionModel model(border, fix, false, &poster);
+    setFix(-15, 0, 10);
+    model.advanceOnRoute(0, true);
+    EXPECT_TRUE(poster.events.empty()) << "the first match is no change";
+    for (int second = 1; second <= 3; ++second) drive(model, -15 + 10 * second, 0, 10);
+    EXPECT_EQ(model.record().candidate.entry, &border.otherEntry);
+    EXPECT_EQ(poster.events, (std::vector<std::pair<int, intptr_t>>{{kEventCountryChanged, 0xFFFF}}))
+        << "a map without countries posts 0xFFFF";
 }
 
 }  // namespace

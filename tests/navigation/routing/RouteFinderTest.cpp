@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(lineMap().write(maps.mapPath("line.map")));
         ASSERT_EQ(maps.scan(), 1);
-        finder = std::make_unique<RouteFinder>(maps.registry(), host);
+        finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
     }
     void TearDown() override { finder.reset(); }
 
@@ -66,6 +66,7 @@ protected:
 
     TestMaps maps;
     RecordingHost host;
+    FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
 };
 
@@ -171,6 +172,7 @@ TEST_F(RouteFinderTest, ReroutesOfLongRoutesRejoinNearTwiceThenFar) {
     const int counts[] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(finder->currentRoute(), nullptr) << i;
+        guidance.segment = finder->currentRoute()->head();
         finder->recalculate();
         EXPECT_EQ(finder->worker().request().mode, expected[i]) << i;
         EXPECT_EQ(finder->rerouteCount, counts[i]) << i;

@@ -138,6 +138,34 @@ public:
     int soundStops = 0;
 };
 
+// Guidance that follows nothing: the test sets the segment under the
+// vehicle and the state flags, and reads what the route finder asked.
+class FakeGuidance : public RouteGuidance {
+public:
+    void startGuidance(const Route&) override { ++starts; }
+    void simulateRoute(const Route&) override {}
+    void startSimulation() override {}
+    void stopGuidance() override {
+        ++stops;
+        flags = 0;
+    }
+    void startDirectGuidance(MapPoint, MapPoint) override {}
+    void simulateDirect(MapPoint, MapPoint) override {}
+    MapPoint directDestination() const override { return {}; }
+    void update(uint32_t) override {}
+    uint8_t stateFlags() const override { return flags; }
+    uint8_t savedStateFlags() const override { return saved; }
+    void setSavedStateFlags(uint8_t f) override { saved = f; }
+    const RouteSegment* currentSegment() const override { return segment; }
+    MapPoint position() const override { return {}; }
+
+    const RouteSegment* segment = nullptr;
+    uint8_t flags = 0;
+    uint8_t saved = 0;
+    int starts = 0;
+    int stops = 0;
+};
+
 // Records the events its mask selects.
 class RecordingListener : public RouteListener {
 public:

@@ -79,7 +79,47 @@ struct CellContent {
     std::vector<uint32_t> places;
     std::vector<uint32_t> pois;
     std::map<uint8_t, std::vector<uint32_t>> linesByTag;
+    std::map<uint8_t, std::vector<std::vector<MapPoint>>> areasByLayer;
 };
+
+// The part of a closed ring inside the rectangle (borders included), cut side
+// by side; a ring wholly outside gives fewer than three points.
+std::vector<MapPoint> clipRing(const std::vector<MapPoint>& ring, const MapRect& r) {
+    std::vector<MapPoint> in = ring, out;
+    // Each side: which points are inside, and where an edge crosses it.
+    struct Side {
+        bool vertical;  // a line x = value
+        int64_t value;
+        bool keepBelow;
+    };
+    const Side sides[] = {{true, r.minX, false}, {true, r.maxX, true}, {false, r.minY, false}, {false, r.maxY, true}};
+    for (const Side& side : sides) {
+        out.clear();
+        auto coordinate = [&](MapPoint p) { return int64_t{side.vertical ? p.x : p.y}; };
+        auto inside = [&](MapPoint p) { return side.keepBelow ? coordinate(p) <= side.value : coordinate(p) >= side.value; };
+        auto crossing = [&](MapPoint a, MapPoint b) {
+            const int64_t ca = coordinate(a), cb = coordinate(b);
+            const int64_t oa = side.vertical ? a.y : a.x, ob = side.vertical ? b.y : b.x;
+            const int32_t other = static_cast<int32_t>(oa + (ob - oa) * (side.value - ca) / (cb - ca));
+            const int32_t on = static_cast<int32_t>(side.value);
+            return side.vertical ? MapPoint{on, other} : MapPoint{other, on};
+        };
+        for (size_t i = 0; i < in.size(); ++i) {
+            const MapPoint a = in[(i + in.size() - 1) % in.size()], b = in[i];
+            if (inside(b)) {
+                if (!inside(a)) out.push_back(crossing(a, b));
+                out.push_back(b);
+            } else if (inside(a)) {
+                out.push_back(crossing(a, b));
+            }
+        }
+        std::swap(in, out);
+        if (in.size() < 3) return {};
+    }
+    in.erase(std::unique(in.begin(), in.end()), in.end());
+    while (in.size() > 1 && in.front() == in.back()) in.pop_back();
+    return in;
+}
 
 }  // namespace
 
@@ -109,6 +149,10 @@ void MapContentWriter::addLine(uint8_t tag, std::vector<MapPoint> points) {
     if (points.size() >= 2) lines_.push_back({tag, std::move(points)});
 }
 
+void MapContentWriter::addArea(uint8_t layer, std::vector<MapPoint> ring, bool inOverview) {
+    if (ring.size() >= 3 && layer < 22) areas_.push_back({layer, inOverview, std::move(ring)});
+}
+
 uint32_t MapContentWriter::addNameRecord(uint8_t kind, MapPoint position, std::vector<uint32_t> tokens) {
     nameRecords_.push_back({static_cast<uint8_t>(kind & 15), position, -1, std::move(tokens)});
     return static_cast<uint32_t>(nameRecords_.size() - 1);
@@ -125,7 +169,13 @@ uint32_t MapContentWriter::addPlace(uint8_t placeClass, MapPoint position, std::
 }
 
 uint32_t MapContentWriter::addPoi(uint16_t category, MapPoint position, int nameRecord) {
-    pois_.push_back({category, position, nameRecord});
+    pois_.push_back({category, position, nameRecord, 0, MapRect{}});
+    return static_cast<uint32_t>(pois_.size() - 1);
+}
+
+uint32_t MapContentWriter::addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box,
+                                       int nameRecord) {
+    pois_.push_back({category, position, nameRecord, id, box});
     return static_cast<uint32_t>(pois_.size() - 1);
 }
 
@@ -220,6 +270,8 @@ GridDescriptor MapContentWriter::makeGrid(uint32_t cellSize) const {
         if (r.main < 0) take(r.position);
     for (const Place& p : places_) take(p.position);
     for (const Poi& p : pois_) take(p.position);
+    for (const Line& l : lines_)
+        for (MapPoint p : l.points) take(p);
     if (minX > maxX) minX = maxX = minY = maxY = 0;
     GridDescriptor g;
     g.cellWidth = g.cellHeight = cellSize;
@@ -339,6 +391,31 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         cells[home].linesByTag[lines_[i].tag].push_back(static_cast<uint32_t>(i));
         markReach(lines_[i].points, home);
     }
+    for (const Area& area : areas_) {
+        if (overview && !area.inOverview) continue;
+        MapRect box{area.ring[0].x, area.ring[0].y, area.ring[0].x, area.ring[0].y};
+        for (MapPoint p : area.ring) {
+            box = {std::min(box.minX, p.x), std::min(box.minY, p.y), std::max(box.maxX, p.x), std::max(box.maxY, p.y)};
+        }
+        // The cells the ring's box covers, kept within the grid.
+        const int64_t firstColumn = std::max<int64_t>(0, (int64_t{box.minX} - grid.minX) / grid.cellWidth);
+        const int64_t firstRow = std::max<int64_t>(0, (int64_t{box.minY} - grid.minY) / grid.cellHeight);
+        const int64_t lastColumn = std::min<int64_t>(grid.columns - 1, (int64_t{box.maxX} - grid.minX) / grid.cellWidth);
+        const int64_t lastRow = std::min<int64_t>(grid.rows - 1, (int64_t{box.maxY} - grid.minY) / grid.cellHeight);
+        for (int64_t row = firstRow; row <= lastRow; ++row) {
+            for (int64_t column = firstColumn; column <= lastColumn; ++column) {
+                const int32_t x0 = static_cast<int32_t>(grid.minX + column * grid.cellWidth);
+                const int32_t y0 = static_cast<int32_t>(grid.minY + row * grid.cellHeight);
+                const MapRect cellBox{x0, y0, static_cast<int32_t>(x0 + grid.cellWidth),
+                                      static_cast<int32_t>(y0 + grid.cellHeight)};
+                std::vector<MapPoint> piece = clipRing(area.ring, cellBox);
+                if (piece.size() >= 3)
+                    cells[{static_cast<uint32_t>(column), static_cast<uint32_t>(row)}]
+                        .areasByLayer[area.layer]
+                        .push_back(std::move(piece));
+            }
+        }
+    }
     for (size_t i = 0; i < places_.size(); ++i)
         cells[cellOf(places_[i].position)].places.push_back(static_cast<uint32_t>(i));
     if (!overview)
@@ -378,9 +455,10 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 for (size_t i = 0; i < roads.size(); ++i) elementOffsets_[roads[i]] = bodyAt + starts[i];
             sec.append(body.bytes());
         }
-        writeLines(sec, cell.linesByTag,
-                   MapPoint{static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth),
-                            static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight)});
+        const MapPoint cellOrigin{static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth),
+                                  static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight)};
+        writeAreas(sec, cell.areasByLayer, cellOrigin);
+        writeLines(sec, cell.linesByTag, cellOrigin);
         writePlaces(sec, base, cell.places, overview);
         writePois(sec, cell.pois);
         sec.mbUint32(0);  // a kind whose low four bits are 0 ends the entries
@@ -419,6 +497,14 @@ void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
         body.mbInt32(poi.position.y - origin_.y);
         const bool sameNext = k + 1 < pois.size() && pois_[pois[k + 1]].category == poi.category;
         const uint32_t name = poi.nameRecord >= 0 ? nameRecordOffsets_[poi.nameRecord] : 0;
+        // A landmark: its negated id, then its box, before the name word.
+        if (poi.landmarkId > 0) {
+            body.mbInt32(-poi.landmarkId);
+            body.mbInt32(poi.box.minX - origin_.x);
+            body.mbInt32(poi.box.minY - origin_.y);
+            body.mbInt32(poi.box.maxX - origin_.x);
+            body.mbInt32(poi.box.maxY - origin_.y);
+        }
         body.mbInt32(static_cast<int32_t>((name << 1) | (sameNext ? 1u : 0u)));
     }
     sec.mbUint32(kPoiEntry);
@@ -442,6 +528,27 @@ void MapContentWriter::writeLines(ByteBuffer& sec, const std::map<uint8_t, std::
             }
         }
         sec.mbUint32(tag);
+        sec.mbUint32(body.size());
+        sec.append(body.bytes());
+    }
+}
+
+// Area blocks: per polygon its point count (shifted by three), the first
+// point from the cell's origin, then steps from point to point.
+void MapContentWriter::writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
+                                  MapPoint cellOrigin) {
+    for (const auto& [layer, polygons] : areas) {
+        ByteBuffer body;
+        for (const std::vector<MapPoint>& points : polygons) {
+            body.mbUint32(static_cast<uint32_t>(points.size()) << 3);
+            MapPoint previous = cellOrigin;
+            for (MapPoint p : points) {
+                body.mbInt32(p.x - previous.x);
+                body.mbInt32(p.y - previous.y);
+                previous = p;
+            }
+        }
+        sec.mbUint32(16u * layer + 2);
         sec.mbUint32(body.size());
         sec.append(body.bytes());
     }

@@ -132,9 +132,16 @@ public:
     // A point of interest in the entry of kind 6 of its detail cell, named by
     // a name record (addNameRecord) or unnamed (-1).
     uint32_t addPoi(uint16_t category, MapPoint position, int nameRecord = -1);
+    // A landmark (id above 0) among the points of interest of its position's
+    // detail cell: its box in world units and its name record (or -1).
+    uint32_t addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box, int nameRecord = -1);
     // A line of a line layer (tag 8, 12, 13 or 14), stored in the cell of
     // its first point; two or more points.
     void addLine(uint8_t tag, std::vector<MapPoint> points);
+    // An area polygon of area layer 0-21 (one closed ring, three or more
+    // points). Every detail cell it covers stores the part of it inside the
+    // cell; with `inOverview` the overview cells store theirs too.
+    void addArea(uint8_t layer, std::vector<MapPoint> ring, bool inOverview = false);
 
     // The token of a word, made on first use.
     uint32_t wordToken(std::string_view word);
@@ -192,10 +199,17 @@ private:
         uint16_t category;
         MapPoint position;
         int nameRecord;
+        int32_t landmarkId = 0;  // 0: a point of interest
+        MapRect box;
     };
     struct Line {
         uint8_t tag;
         std::vector<MapPoint> points;
+    };
+    struct Area {
+        uint8_t layer;
+        bool inOverview;
+        std::vector<MapPoint> ring;
     };
     struct NameRecord {
         uint8_t kind;
@@ -214,6 +228,8 @@ private:
     void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
     void writePois(ByteBuffer& sec, std::vector<uint32_t> pois);
     void writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines, MapPoint cellOrigin);
+    static void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
+                           MapPoint cellOrigin);
     void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid, const std::vector<uint32_t>& cellOffsets);
     bool buildRoadGraph(std::vector<uint8_t>& content);
     bool writeEdge(ByteBuffer& out, uint32_t target, uint32_t elementRef, const LinkAttributes& a, bool more);
@@ -227,6 +243,7 @@ private:
     std::vector<Place> places_;
     std::vector<Poi> pois_;
     std::vector<Line> lines_;
+    std::vector<Area> areas_;
     std::vector<std::string> words_;
     std::unordered_map<std::string, uint32_t> wordTokens_;
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> nameTable_;

@@ -1,0 +1,32 @@
+// The set of road links a computation must avoid, filled from the segments
+// of the current route by the road-block actions. Each link keeps its road
+// class for the drawing of blocked roads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/containers/OpenHashMap.h"
+#include "navigation/traffic/LinkKey.h"
+
+namespace korvel {
+
+class BlockedSegmentSet {
+public:
+    static constexpr uint64_t kRequestedSize = 101;
+
+    BlockedSegmentSet() { clear(); }
+
+    // False when the set is full (it then holds what it held before).
+    bool insert(LinkKey key, uint32_t roadClass);
+    bool contains(LinkKey key) const { return links_->contains(key); }
+    void clear() { links_ = std::make_unique<Links>(kRequestedSize); }
+    uint32_t count() const { return links_->count(); }
+    bool empty() const { return count() == 0; }
+
+private:
+    using Links = OpenHashMap<LinkKey, uint32_t, LinkKeyHash>;
+    std::unique_ptr<Links> links_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,244 @@
+#include "navigation/traffic/TrafficControl.h"
+
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
+#include "navigation/routing/RouteFinder.h"
+
+namespace korvel {
+
+namespace {
+
+LinkKey keyOf(const RouteSegment& segment) {
+    return LinkKey{segment.elementId(), segment.map};
+}
+
+// The segment of `route` that `segment` points at, writable.
+RouteSegment* findSegment(const Route* route, const RouteSegment* segment) {
+    for (RouteSegment* s = route ? route->head() : nullptr; s; s = s->next)
+        if (s == segment) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TrafficControl::workerBusy() const {
+    const uint32_t state = finder_.worker_->state();
+    return state == SearchState::Waiting || state == SearchState::Running || finder_.worker_->isBusy();
+}
+
+void TrafficControl::honour(const TrafficTable* traffic, const BlockedSegmentSet* blocked) {
+    honoured_.traffic = traffic;
+    honoured_.blocked = blocked;
+    finder_.request_.costOverrides = honoured_.any() ? &honoured_ : nullptr;
+}
+
+int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
+                                    const std::string* text2, uint32_t startTime, uint32_t endTime) {
+    if (!text1 || !text2) return 0;
+    const RoadPick pick = finder_.host_.nearestRoad(position, kMatchRadius);
+    if (!pick.valid()) return 0;
+    auto event = std::make_unique<TrafficEvent>();
+    event->kind = kind;
+    event->position = position;
+    event->severity = severity;
+    event->text1 = *text1;
+    event->text2 = *text2;
+    event->startTime = startTime;
+    event->endTime = endTime;
+    const uint32_t linkId = pick.hit.offset & 0x7FFFFFFF;
+    if (severity >= 4) {
+        event->cost = TrafficTable::kClosedCost;
+    } else {
+        const MapEntry& map = *pick.entry;
+        LinkList node;
+        if (map.routeGraph && map.roadAttributes && map.routeGraph->readNode(pick.hit.firstNode, node)) {
+            const int index = node.indexOfSegment(linkId);
+            if (index >= 0) {
+                const LinkRecord& link = node.links[static_cast<size_t>(index)].link;
+                event->cost = TrafficTable::costFor(severity,
+                                                    map.routeGraph->linkTime(map.roadAttributes->timeCode(link)));
+            }
+        }
+    }
+    return addTrafficSegment(*pick.entry, linkId, std::move(event));
+}
+
+int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event) {
+    const LinkKey key{linkId & 0x7FFFFFFF, entry.mapFile.get()};
+    // A computation may be reading the table: the event waits for its end.
+    if (workerBusy()) {
+        pendingEvents_.push_back(PendingEvent{key, std::move(event)});
+        return 1;
+    }
+    if (!table_) table_ = std::make_unique<TrafficTable>();
+    return table_->add(key, std::move(event)) ? 1 : 0;
+}
+
+void TrafficControl::clearTraffic() {
+    pendingEvents_.clear();
+    if (workerBusy()) {
+        pendingClear_ = true;
+        return;
+    }
+    pendingClear_ = false;
+    trafficOnRoute_.clear();
+    honour(nullptr, honoured_.blocked);
+    table_.reset();
+}
+
+void TrafficControl::onWorkerIdle() {
+    if (workerBusy()) return;
+    // Events queued after a clear outlive it.
+    std::vector<PendingEvent> pending = std::move(pendingEvents_);
+    pendingEvents_.clear();
+    if (pendingClear_) clearTraffic();
+    for (PendingEvent& p : pending) {
+        if (!table_) table_ = std::make_unique<TrafficTable>();
+        table_->add(p.key, std::move(p.event));
+    }
+    if (trafficCheckPending && !finder_.reroutePending) requestTrafficCheck();
+}
+
+int TrafficControl::applyTraffic() {
+    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock_);
+    trafficOnRoute_.clear();
+    if (!table_ || !finder_.currentRoute_) return 0;
+    const uint32_t now = finder_.host_.clockSeconds();
+    const RouteSegment* lastWithEvent = nullptr;
+    for (const RouteSegment* s = finder_.currentRoute_->head(); s; s = s->next) {
+        const TrafficEvent* event = table_->find(keyOf(*s));
+        if (!event) continue;
+        if (now >= event->endTime) {
+            table_->remove(keyOf(*s));
+            continue;
+        }
+        if (!lastWithEvent || lastWithEvent != s->previous) trafficOnRoute_.push_back(TrafficOnRoute{s, event});
+        lastWithEvent = s;
+    }
+    finder_.notifyListeners(RouteEvent::TrafficUpdated, reinterpret_cast<intptr_t>(&trafficOnRoute_));
+    return 1;
+}
+
+void TrafficControl::requestTrafficCheck() {
+    if (!workerBusy() && !finder_.reroutePending) {
+        trafficCheckPending = false;
+        applyTraffic();
+    } else {
+        trafficCheckPending = true;
+    }
+}
+
+bool TrafficControl::insertBlocked(const RouteSegment& segment) {
+    const uint32_t roadClass = segment.entry && segment.entry->roadAttributes
+                                   ? segment.entry->roadAttributes->classCode(segment.link)
+                                   : 0;
+    return blocked_->insert(keyOf(segment), roadClass);
+}
+
+// A full set is useless (the block would hold only part of the road): it is
+// dropped, and no request may still name it.
+void TrafficControl::dropBlockedSet() {
+    honour(honoured_.traffic, nullptr);
+    blocked_.reset();
+}
+
+void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegment* end) {
+    // The worker may be reading the set: the computation is given up first.
+    if (workerBusy()) {
+        finder_.worker_->cancel();
+        finder_.waitForWorker(RouteFinderThread::kStopTimeoutMs);
+    }
+    if (!blocked_) blocked_ = std::make_unique<BlockedSegmentSet>();
+    for (const RouteSegment* s = first; s && s != end; s = s->next) {
+        if (!insertBlocked(*s)) {
+            dropBlockedSet();
+            return;
+        }
+    }
+    honour(honoured_.traffic, blocked_.get());
+}
+
+int TrafficControl::blockRouteAhead(uint32_t distance) {
+    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock_);
+    RouteSegment* current = findSegment(finder_.currentRoute_.get(), finder_.guidance_->currentSegment());
+    if (!current || !current->next) return 0;
+    if (blocked_)
+        blocked_->clear();
+    else
+        blocked_ = std::make_unique<BlockedSegmentSet>();
+    current->flags |= SegmentFlags::Blocked;
+    if (!insertBlocked(*current)) {
+        dropBlockedSet();
+        return 0;
+    }
+    uint32_t sum = 0;
+    for (RouteSegment* s = current->next; s && sum < distance; s = s->next) {
+        s->flags |= SegmentFlags::Blocked;
+        if (!insertBlocked(*s)) {
+            dropBlockedSet();
+            return 0;
+        }
+        sum += s->lengthMetres;
+    }
+    return 1;
+}
+
+int TrafficControl::recompute() {
+    finder_.clearRoute(false, true);
+    if (!finder_.setOriginFromPosition()) return 0;
+    finder_.computeRoute(false);
+    return 1;
+}
+
+int TrafficControl::handleRoadBlock(int action, uint32_t distance) {
+    if (workerBusy() || finder_.reroutePending) return 0;
+    RouteRequest& request = finder_.request_;
+    switch (action) {
+        case RoadBlockAction::Reset:
+            request.alternativeIndex = 0;
+            honour(nullptr, nullptr);
+            return recompute();
+        case RoadBlockAction::NextAlternative:
+            ++request.alternativeIndex;
+            return recompute();
+        case RoadBlockAction::BlockAhead: {
+            if (!finder_.currentRoute_ || distance == 0) return 0;
+            if (!blockRouteAhead(distance)) {
+                honour(honoured_.traffic, nullptr);
+                return 0;
+            }
+            finder_.reroutePending = true;
+            honour(honoured_.traffic, blocked_.get());
+            RouteGuidance& guidance = *finder_.guidance_;
+            if (guidance.stateFlags() & GuidanceState::Simulating) {
+                guidance.setSavedStateFlags(guidance.stateFlags());
+                guidance.stopGuidance();
+            }
+            finder_.rerouteCount = distance > kLongBlock ? finder_.rerouteLimit + 1 : 0;
+            finder_.recalculate();
+            return 1;
+        }
+        case RoadBlockAction::RecomputeWithTraffic:
+            if (!table_ || trafficOnRoute_.empty()) return 0;
+            if (honoured_.traffic == table_.get() && request.alternativeIndex == 0) return 0;
+            request.alternativeIndex = 0;
+            honour(table_.get(), honoured_.blocked);
+            return recompute();
+        case RoadBlockAction::ReapplyBlocks:
+            if (!finder_.currentRoute_ || !honoured_.blocked) return 0;
+            return recompute();
+        default:
+            return recompute();
+    }
+}
+
+void TrafficControl::onRouteCleared(bool resetRoadBlocks) {
+    trafficOnRoute_.clear();
+    if (!resetRoadBlocks) return;
+    honour(nullptr, nullptr);
+    if (blocked_) blocked_->clear();
+}
+
+}  // namespace korvel

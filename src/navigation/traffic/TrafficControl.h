@@ -1,0 +1,101 @@
+// The route finder's part that changes route costs: the traffic table the
+// feed fills, the list of traffic events on the current route, the
+// blocked-segment set and the five road-block actions. Runs on the
+// user-interface thread. The tables are changed only while no computation
+// that may read them runs: feed changes that arrive meanwhile wait until
+// the worker is idle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/MapPoint.h"
+#include "navigation/traffic/BlockedSegmentSet.h"
+#include "navigation/traffic/HonouredCosts.h"
+#include "navigation/traffic/TrafficTable.h"
+
+namespace korvel {
+
+class MapEntry;
+class RouteFinder;
+struct RouteSegment;
+
+// One run of route segments with traffic, listed by its first segment.
+struct TrafficOnRoute {
+    const RouteSegment* segment = nullptr;
+    const TrafficEvent* event = nullptr;
+};
+
+namespace RoadBlockAction {
+inline constexpr int Reset = 0;
+inline constexpr int NextAlternative = 1;
+inline constexpr int BlockAhead = 2;
+inline constexpr int RecomputeWithTraffic = 3;
+inline constexpr int ReapplyBlocks = 4;
+}  // namespace RoadBlockAction
+
+class TrafficControl {
+public:
+    // World units within which a traffic event must lie of a road.
+    static constexpr int32_t kMatchRadius = 50;
+    // Blocks longer than this make the re-route rejoin far ahead.
+    static constexpr uint32_t kLongBlock = 3000;
+
+    explicit TrafficControl(RouteFinder& finder) : finder_(finder) {}
+
+    // 1 when the event was matched to a road and stored, else 0.
+    int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
+                        const std::string* text2, uint32_t startTime, uint32_t endTime);
+    // 1 when stored (or queued until the worker is idle), 0 on failure.
+    int addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event);
+    // Destroys every event and stops honouring the table.
+    void clearTraffic();
+    // Rebuilds the traffic-on-route list and tells the listeners; 0 without
+    // a traffic table or a current route.
+    int applyTraffic();
+    void requestTrafficCheck();
+    // Blocks the links of the route segments from `first` up to `end`.
+    void setBlockedRoads(const RouteSegment* first, const RouteSegment* end);
+    // Blocks the current segment and those ahead up to `distance` metres.
+    int blockRouteAhead(uint32_t distance);
+    // 1 when a computation was started or requested.
+    int handleRoadBlock(int action, uint32_t distance);
+
+    // The route finder's hooks: the worker is idle (deferred changes and a
+    // pending check run); the current route is gone or about to be
+    // replaced; the route was cleared (with the road blocks, when asked).
+    void onWorkerIdle();
+    void forgetRoute() { trafficOnRoute_.clear(); }
+    void onRouteCleared(bool resetRoadBlocks);
+
+    const TrafficTable* trafficTable() const { return table_.get(); }
+    const BlockedSegmentSet* blockedSet() const { return blocked_.get(); }
+    const std::vector<TrafficOnRoute>& trafficOnRoute() const { return trafficOnRoute_; }
+    // What the next computation honours.
+    const HonouredCosts& honoured() const { return honoured_; }
+    bool trafficCheckPending = false;
+
+private:
+    struct PendingEvent {
+        LinkKey key;
+        std::unique_ptr<TrafficEvent> event;
+    };
+
+    bool workerBusy() const;
+    void honour(const TrafficTable* traffic, const BlockedSegmentSet* blocked);
+    bool insertBlocked(const RouteSegment& segment);
+    void dropBlockedSet();
+    int recompute();
+
+    RouteFinder& finder_;
+    std::unique_ptr<TrafficTable> table_;
+    std::unique_ptr<BlockedSegmentSet> blocked_;
+    std::vector<TrafficOnRoute> trafficOnRoute_;
+    HonouredCosts honoured_;
+    std::vector<PendingEvent> pendingEvents_;
+    bool pendingClear_ = false;
+};
+
+}  // namespace korvel

@@ -1,0 +1,64 @@
+// The land cover of an extract drawn under the roads: water, woods and parks,
+// built-up and industrial land and buildings as area polygons of the map's
+// area layers, and the country border as a line. Areas come from closed ways
+// and from multipolygon relations whose members the extract holds; the holes
+// of a multipolygon are joined to its outer ring by a cut, so that every area
+// is one ring that leaves its holes empty.
+#pragma once
+
+#include "geometry/MapPoint.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace osmium {
+class TagList;
+}
+
+namespace korvel::osm2map {
+
+// Area layers of the map drawing.
+constexpr uint8_t kBuiltUpLayer = 8;
+constexpr uint8_t kIndustrialLayer = 9;
+constexpr uint8_t kGreenLayer = 12;
+constexpr uint8_t kMajorBuildingLayer = 13;
+constexpr uint8_t kBuildingLayer = 14;
+constexpr uint8_t kWaterAreaLayer = 15;
+// The line layer of the country border: the thin lines, drawn with the roads
+// on the vector map.
+constexpr uint8_t kBorderLineTag = 8;
+
+// The area layer of a closed way or multipolygon, if it is drawn as one.
+std::optional<uint8_t> areaLayerOf(const osmium::TagList& tags);
+// True for the tags of a country border (an administrative boundary of
+// level 2).
+bool isCountryBorder(const osmium::TagList& tags);
+
+struct LandArea {
+    uint8_t layer = 0;
+    std::vector<MapPoint> ring;  // open: the last point does not repeat the first
+    int64_t osmId = 0;           // the area's id: way id × 2, or relation id × 2 + 1
+};
+
+class LandCover {
+public:
+    // Reads the areas and border lines of an extract; false with a message
+    // when the extract cannot be read.
+    bool load(const std::string& path, std::string& error);
+
+    const std::vector<LandArea>& areas() const { return areas_; }
+    // Border ways, each as a polyline.
+    const std::vector<std::vector<MapPoint>>& borders() const { return borders_; }
+
+private:
+    std::vector<LandArea> areas_;
+    std::vector<std::vector<MapPoint>> borders_;
+};
+
+// One ring from an outer ring and its holes: each hole, turned against the
+// outer ring, is spliced in at its point nearest to the ring built so far.
+std::vector<MapPoint> joinHoles(std::vector<MapPoint> outer, const std::vector<std::vector<MapPoint>>& holes);
+
+}  // namespace korvel::osm2map
