@@ -8,6 +8,7 @@
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "ElementGallery.h"
 #include "ListGallery.h"
+#include "RowGallery.h"
 #include "UishotViews.h"
 #include "graphics/cache/ImageCache.h"
 #include "mapdata/ZbiArchive.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
         surface.show(sample->take());
     } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }
