@@ -435,7 +435,8 @@ bool MapRenderer::collectPlaceLabels(const std::vector<DrawMap>& drawList, bool 
 void MapRenderer::drawRoute() {
     lines.clear();
     if (route_.size() < 2) return;
-    emitPolyline(route_.data(), route_.size(), minStep, 0, nullptr, 0);
+    // The route shown is the active one (line kind bit 8).
+    emitPolyline(route_.data(), route_.size(), minStep, 0, nullptr, 8);
     canvas_->setAntialias(true);
     canvas_->drawRouteLines(scheme_->route[0].fill, scheme_->route[1].fill);
 }

@@ -1,25 +1,29 @@
 // maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH]
 //   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
-//   [-o OUT.png] [--pick X,Y]
+//   [--raster] [-o OUT.png] [--pick X,Y]
 // Draws one frame of the map (a map file, or a card folder whose maps and
-// day/night templates are used) and writes it as PNG, or prints what element
-// picking finds at a pixel of that frame. Exit 0 on success, 1 when the map
-// cannot be drawn, 2 on a usage error.
+// day/night templates are used) and writes it as PNG: the flat view through
+// the map view, the perspective view with the landmarks in 3D;
+// or prints what element picking finds at a pixel of that frame. Exit 0 on
+// success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
+#include "RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
+#include "mapview/MapView.h"
+#include "mapview/OverlayPainter.h"
 #include "render/LandmarkPainter.h"
-#include "render/MapPainter.h"
-#include "render/MapRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,17 +34,20 @@ namespace {
 constexpr float kStreetScale = 4.0f;
 constexpr uint32_t kPerspectiveTilt = 40;
 constexpr int kPickRadius = 12;
+constexpr int kFrameWaitMs = 30000;
 
 const char kUsage[] =
     "usage: maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH] [--heading DEG]\n"
-    "                 [--perspective] [--night] [--route LAT,LON:LAT,LON] [-o OUT.png] [--pick X,Y]\n"
+    "                 [--perspective] [--night] [--route LAT,LON:LAT,LON] [--raster]\n"
+    "                 [-o OUT.png] [--pick X,Y]\n"
     "  MAP_OR_CARD  a map file, or a card folder (its Korvel/maps/*.map and Korvel/data templates)\n"
     "  --scale N    world units per pixel (a world unit is 0.1852 m; 2 to 450000); default 4,\n"
     "               street level, where every road class is drawn\n"
     "  --size WxH   frame size in pixels, default 800x480\n"
     "  --heading D  compass direction shown upwards, 0-359\n"
     "  --perspective  tilted view with the landmarks in 3D; --night  the night template\n"
-    "  --route A:B  a route line from A to B\n"
+    "  --route A:B  the route the route finder finds from A to B (the quickest)\n"
+    "  --raster     the card's world overview raster (zoomed out) and imagery (zoomed in)\n"
     "  -o OUT.png   the frame (RGB565 widened to RGB888)\n"
     "  --pick X,Y   print what picking finds at that pixel\n";
 
@@ -53,6 +60,7 @@ struct Options {
     int heading = 0;
     bool perspective = false, night = false;
     std::vector<MapPoint> route;
+    bool raster = false;
     std::string output;
     bool pick = false;
     int pickX = 0, pickY = 0;
@@ -124,6 +132,8 @@ int parseArguments(int argc, char** argv, Options& o) {
                 !parsePosition(v.substr(colon + 1), b))
                 return usage("--route needs LAT,LON:LAT,LON");
             o.route = {a, b};
+        } else if (arg == "--raster") {
+            o.raster = true;
         } else if (arg == "-o") {
             if (!value(o.output)) return usage("-o needs a file name");
         } else if (arg == "--pick") {
@@ -149,8 +159,35 @@ int parseArguments(int argc, char** argv, Options& o) {
 
 struct Card {
     std::vector<std::string> maps;
+    fs::path root;
     fs::path dataFolder;
 };
+
+// The card as the map view sees it; the rasters only with --raster.
+class ToolHost : public MapViewHost {
+public:
+    ToolHost(const Card& card, bool raster) : card_(card), raster_(raster) {}
+    std::string dataFolder() const override { return raster_ ? card_.root.string() : std::string(); }
+    std::string mapsFolder() const override { return raster_ ? (card_.root / "maps").string() : std::string(); }
+    bool hasMapScreen() const override { return raster_; }
+    // A still picture: the vector map is drawn over the world raster.
+    uint32_t lastAnimationStepMs() const override { return UINT32_MAX; }
+
+private:
+    const Card& card_;
+    bool raster_;
+};
+
+// Runs one quality frame on the drawing thread and waits for it.
+bool drawQualityFrame(MapView& view) {
+    const uint64_t before = view.framesDrawn();
+    view.settle();
+    for (int waited = 0; waited < kFrameWaitMs; waited += 10) {
+        if (view.framesDrawn() > before && view.state() == MapView::Idle) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 // A card folder holds Korvel/maps and Korvel/data (or is the Korvel folder).
 Card findCard(const fs::path& source) {
@@ -158,10 +195,12 @@ Card findCard(const fs::path& source) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
         card.maps.push_back(source.string());
-        card.dataFolder = source.parent_path().parent_path() / "data";
+        card.root = source.parent_path().parent_path();
+        card.dataFolder = card.root / "data";
         return card;
     }
     const fs::path root = fs::is_directory(source / "Korvel", ec) ? source / "Korvel" : source;
+    card.root = root;
     card.dataFolder = root / "data";
     for (const auto& entry : fs::directory_iterator(root / "maps", ec))
         if (entry.path().extension() == ".map") card.maps.push_back(entry.path().string());
@@ -194,6 +233,42 @@ void printPick(MapRenderer& renderer, const Options& o) {
     std::printf("picked \"%s\" element %u class %u\n", name.c_str(), pick.elementOffset, unsigned(pick.roadClass));
 }
 
+// The maps, their points of interest and the day or night template, as both
+// drawing paths set them.
+bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& maps, const Card& card,
+                     const Options& o) {
+    renderer.setMaps(maps);
+    renderer.collectPoiCategories();
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
+
+    const fs::path scheme = card.dataFolder / (o.night ? "night.xml" : "day.xml");
+    std::error_code ec;
+    if (fs::exists(scheme, ec)) {
+        if (!renderer.loadTemplate(scheme.string())) {
+            std::fprintf(stderr, "maprender: template %s cannot be read\n", scheme.string().c_str());
+            return false;
+        }
+        renderer.applyAppearanceOptions();
+    } else if (o.night) {
+        std::fprintf(stderr, "maprender: no night template at %s\n", scheme.string().c_str());
+        return false;
+    }
+
+    renderer.noBudget = true;
+    return true;
+}
+
+// Writes the frame and answers the pick.
+int finish(MapRenderer& renderer, const std::vector<uint16_t>& frame, const Options& o) {
+    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
+        std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    if (o.pick) printPick(renderer, o);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,48 +293,60 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The perspective view shows the maps' landmarks in 3D.
-    LandmarkPainter painter("");
-    std::string error;
-    if (o.perspective && !painter.load3DObjects(maps, error)) std::fprintf(stderr, "maprender: %s\n", error.c_str());
-    std::vector<uint16_t> frame(size_t(o.width) * o.height);
-    painter.setPixels(frame.data());
-    painter.resize(o.width, o.height);
-    MapRenderer renderer(&painter);
-    painter.setMapRenderer(&renderer);
-    renderer.setMaps(maps);
-    renderer.collectPoiCategories();
-    for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
-    for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
-
-    const fs::path scheme = card.dataFolder / (o.night ? "night.xml" : "day.xml");
-    std::error_code ec;
-    if (fs::exists(scheme, ec)) {
-        if (!renderer.loadTemplate(scheme.string())) {
-            std::fprintf(stderr, "maprender: template %s cannot be read\n", scheme.string().c_str());
+    if (o.route.size() == 2) {
+        std::vector<MapPoint> line;
+        std::string reason;
+        if (!tools::computeRouteLine(o.source, o.route[0], o.route[1], line, reason)) {
+            std::fprintf(stderr, "maprender: no route: %s\n", reason.c_str());
             return 1;
         }
-        renderer.applyAppearanceOptions();
-    } else if (o.night) {
-        std::fprintf(stderr, "maprender: no night template at %s\n", scheme.string().c_str());
-        return 1;
+        o.route = std::move(line);
     }
 
-    renderer.setFrameSize(o.width, o.height);
-    renderer.setScreenAnchor(o.width / 2, o.perspective ? o.height * 3 / 4 : o.height / 2);
-    renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
-    renderer.setScale(o.scale);
-    renderer.setRotation(static_cast<uint16_t>(o.heading));
-    if (o.perspective) renderer.setTilt(kPerspectiveTilt);
+    std::vector<uint16_t> frame;
+    if (o.perspective) {
+        // The perspective view with the maps' landmarks in 3D is drawn on this
+        // thread, where the 3D layer's GL context lives.
+        LandmarkPainter painter("");
+        std::string error;
+        if (!painter.load3DObjects(maps, error)) std::fprintf(stderr, "maprender: %s\n", error.c_str());
+        frame.assign(size_t(o.width) * o.height, 0);
+        painter.setPixels(frame.data());
+        painter.resize(o.width, o.height);
+        MapRenderer renderer(&painter);
+        painter.setMapRenderer(&renderer);
+        if (!prepareRenderer(renderer, maps, card, o)) return 1;
+        renderer.setFrameSize(o.width, o.height);
+        renderer.setScreenAnchor(o.width / 2, o.height * 3 / 4);
+        renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
+        renderer.setScale(o.scale);
+        renderer.setRotation(static_cast<uint16_t>(o.heading));
+        renderer.setTilt(kPerspectiveTilt);
+        renderer.setRoutePolyline(o.route);
+        renderer.quality = true;
+        renderer.drawElements();
+        return finish(renderer, frame, o);
+    }
+
+    OverlayPainter painter("");
+    ToolHost host(card, o.raster);
+    MapView renderer(painter, host, nullptr);
+    if (!prepareRenderer(renderer, maps, card, o)) return 1;
+    renderer.setScreenAnchor(o.width / 2, o.height / 2);
+    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading), 0,
+                     false);
     renderer.setRoutePolyline(o.route);
-    renderer.quality = true;
-    renderer.noBudget = true;
-    renderer.drawElements();
-
-    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
-        std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
+    if (o.route.size() >= 2) {
+        renderer.routeOrigin = o.route.front();
+        renderer.routeDestination = o.route.back();
+    }
+    renderer.resize(o.width, o.height);
+    if (!drawQualityFrame(renderer)) {
+        std::fprintf(stderr, "maprender: the frame was not drawn in time\n");
         return 1;
     }
-    if (o.pick) printPick(renderer, o);
-    return 0;
+    renderer.withFrontFrame([&](const uint16_t* pixels, int width, int height) {
+        frame.assign(pixels, pixels + size_t(width) * size_t(height));
+    });
+    return finish(renderer, frame, o);
 }

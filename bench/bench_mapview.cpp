@@ -1,0 +1,103 @@
+// The map view following a drive at street scale with the route overlay:
+// frames per second (each iteration moves the view to the next position and
+// waits for its frame), and the time from a pan request to the new frame.
+#include "RouteLine.h"
+
+#include "geometry/WorldUnits.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+#include "mapview/MapView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace korvel;
+
+const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
+constexpr int kWidth = 800, kHeight = 480;
+
+class DriveHost : public MapViewHost {
+public:
+    GpsReading gps() const override { return fix; }
+    GpsReading fix;
+};
+
+struct Drive {
+    ScopedPageCache pageCache;
+    MapFile map;
+    DriveHost host;
+    OverlayPainter painter{""};
+    std::unique_ptr<MapView> view;
+    std::vector<MapPoint> route;
+
+    bool open(benchmark::State& state) {
+        if (!map.open(kCard + "/maps/LIE_OSM.map")) {
+            state.SkipWithError("demo card map missing");
+            return false;
+        }
+        std::string reason;
+        const MapPoint from{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
+        const MapPoint to{degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)};
+        if (!tools::computeRouteLine(kCard, from, to, route, reason)) {
+            state.SkipWithError(reason.c_str());
+            return false;
+        }
+        view = std::make_unique<MapView>(painter, host, nullptr);
+        view->setMaps({&map});
+        view->collectPoiCategories();
+        view->loadTemplate(kCard + "/data/day.xml");
+        view->setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
+        view->setView(route[0].x, route[0].y, 4.0f, 0, false);
+        view->setRoutePolyline(route);
+        view->resize(kWidth, kHeight);
+        view->setSuspended(false);
+        return true;
+    }
+    // Asks for a frame and waits until it is the front frame.
+    void frameAt(MapPoint p, uint16_t heading) {
+        host.fix.position = p;
+        const uint64_t before = view->framesDrawn();
+        view->setView(p.x, p.y, 4.0f, heading, false);
+        while (view->framesDrawn() == before || view->state() != MapView::Idle) std::this_thread::yield();
+    }
+};
+
+uint16_t headingOf(MapPoint a, MapPoint b) {
+    const double degrees = std::atan2(double(b.x - a.x), double(b.y - a.y)) * 180.0 / 3.14159265358979;
+    return static_cast<uint16_t>((static_cast<int>(degrees) + 360) % 360);
+}
+
+void BM_FollowDrive(benchmark::State& state) {
+    Drive drive;
+    if (!drive.open(state)) return;
+    size_t i = 1;
+    for (auto _ : state) {
+        const MapPoint p = drive.route[i];
+        drive.frameAt(p, headingOf(drive.route[i - 1], p));
+        i = i + 1 < drive.route.size() ? i + 1 : 1;
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FollowDrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PanToFrame(benchmark::State& state) {
+    Drive drive;
+    if (!drive.open(state)) return;
+    const MapPoint start = drive.route[0];
+    int step = 0;
+    for (auto _ : state) {
+        // A drag of 20 pixels.
+        const int32_t dx = (step++ % 2 ? -20 : 20) * 4;
+        drive.frameAt({start.x + dx, start.y}, 0);
+    }
+}
+BENCHMARK(BM_PanToFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,578 @@
+#include "mapview/MapView.h"
+
+#include "core/threading/TimerThread.h"
+#include "render/Clipper.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace korvel {
+namespace {
+
+constexpr size_t kDrawingStack = 8192;
+constexpr int kDrawingPriority = 4;
+constexpr int kAbortSleeps = 10;
+constexpr int kFirstAbortSleepMs = 5;
+constexpr int kFirstFramePollMs = 20;
+constexpr int64_t kImageryHoldOffUs = 3000000;
+constexpr int64_t kFreeRotationUs = 10000000;
+constexpr uint32_t kManeuverNearMetres = 84;
+constexpr uint32_t kHighlightFill = 0x80804010, kHighlightStroke = 0x80008202;
+constexpr int kGuideLineWidth = 3;
+constexpr float kMinScale = 2.0f, kMaxScale = 450000.0f;
+
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+MapView::MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer)
+    : MapRenderer(&painter),
+      Thread("MapRenderer", kDrawingStack, kDrawingPriority),
+      painter_(painter),
+      host_(host),
+      timer_(timer),
+      rasterLayer_(host, painter) {
+    painter_.setRenderer(this);
+    rasterLayer_.init();
+    const std::string folder = host_.dataFolder();
+    if (!folder.empty()) worldRaster_.openArchive(folder + "/WRaster.zbi");
+}
+
+MapView::~MapView() {
+    abort.store(true);
+    stop();
+    cancelSettleTimer();
+}
+
+uint32_t MapView::normalisedCountry(uint32_t code) {
+    // The seven partial maps of one country share that country's search data.
+    if (code >= 247 && code <= 253) return 226;
+    return code & 0xFFFF;
+}
+
+// Setters -----------------------------------------------------------------
+
+bool MapView::markViewChanged(bool changed) {
+    if (!changed) return false;
+    viewDirty_.store(true);
+    requestRedraw(qualityRequested_.load());
+    return true;
+}
+
+bool MapView::loadTemplate(const std::string& path) {
+    // The scheme is read by the drawing thread: nothing may draw meanwhile.
+    if (!abortAndWait()) return false;
+    if (!MapRenderer::loadTemplate(path)) return false;
+    requestRedraw(qualityRequested_.load());
+    return true;
+}
+
+bool MapView::setCenter(int32_t x, int32_t y) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (x < -kWorldMaxX || x > kWorldMaxX || y < -kWorldMaxY || y > kWorldMaxY) return false;
+    if (requested_.centre.x == x && requested_.centre.y == y) return false;
+    requested_.centre = {x, y};
+    return markViewChanged(true);
+}
+
+bool MapView::setScale(float scale) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (!(scale >= kMinScale && scale <= kMaxScale) || scale == requested_.scale) return false;
+    requested_.scale = scale;
+    return markViewChanged(true);
+}
+
+bool MapView::setRotation(uint16_t degrees) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (degrees >= 360 || degrees == requested_.rotation) return false;
+    requested_.rotation = degrees;
+    return markViewChanged(true);
+}
+
+bool MapView::setTilt(uint32_t tilt) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (tilt > 45 || tilt == requested_.tilt) return false;
+    requested_.tilt = tilt;
+    return markViewChanged(true);
+}
+
+void MapView::setRoutePolyline(std::vector<MapPoint> points) {
+    if (!abortAndWait()) {
+        host_.showRestartMessage("Timeout, restart Korvel");
+        return;
+    }
+    MapRenderer::setRoutePolyline(std::move(points));
+    {
+        std::lock_guard<std::recursive_mutex> lock(viewLock_);
+        viewDirty_.store(true);
+    }
+    requestRedraw(false);
+}
+
+bool MapView::setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    bool changed = false;
+    if (x >= -108193848 && x <= 108193848 && y >= -54096923 && y <= 54096923 &&
+        (x != requested_.centre.x || y != requested_.centre.y)) {
+        requested_.centre = {x, y};
+        changed = true;
+    }
+    if (scale >= kMinScale && scale <= kMaxScale && scale != requested_.scale) {
+        requested_.scale = scale;
+        changed = true;
+    }
+    if (rotation < 360 && rotation != requested_.rotation) {
+        requested_.rotation = rotation;
+        changed = true;
+    }
+    if (tilt < 46 && tilt != requested_.tilt) {
+        requested_.tilt = tilt;
+        changed = true;
+    }
+    if (!changed) return false;
+    viewDirty_.store(true);
+    requestRedraw(force);
+    return true;
+}
+
+bool MapView::setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    return setView(x, y, scale, rotation, requested_.tilt, force);
+}
+
+bool MapView::panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleResolution, bool clamp) {
+    if (doubleResolution) {
+        dx >>= 1;
+        dy >>= 1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    // The offset is turned into world units with the last drawn projection.
+    const ViewProjection& p = projection();
+    if (p.width <= 0) return false;
+    const MapPoint from = screenToWorld(p.anchorX, p.anchorY);
+    const MapPoint to = screenToWorld(p.anchorX - dx, p.anchorY - dy);
+    int32_t cx = x + (to.x - from.x), cy = y + (to.y - from.y);
+    if (clamp) {
+        const float hx = float(p.width >> 1) * requested_.scale, hy = float(p.height >> 1) * requested_.scale;
+        cx = static_cast<int32_t>(std::clamp<float>(float(cx), hx - kWorldMaxX, kWorldMaxX - hx));
+        cy = static_cast<int32_t>(std::clamp<float>(float(cy), hy - kWorldMaxY, kWorldMaxY - hy));
+    }
+    return setCenter(cx, cy);
+}
+
+void MapView::setScreenAnchor(int x, int y) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    requested_.anchorX = x;
+    requested_.anchorY = y;
+    viewDirty_.store(true);
+}
+
+// Requests ----------------------------------------------------------------
+
+bool MapView::abortAndWait() {
+    int s = state_.load();
+    if (s == Idle || s == FrameQueued || s == SearchQueued) {
+        // Drop a queued request unless the drawing thread has just taken it.
+        if (state_.compare_exchange_strong(s, Idle) || s == Idle) return true;
+    }
+    abort.store(true);
+    int delay = kFirstAbortSleepMs;
+    for (int i = 0; i < kAbortSleeps; ++i) {
+        sleepMs(delay);
+        delay *= 2;
+        abort.store(true);
+        if (state_.load() == Idle) return true;
+    }
+    return false;
+}
+
+void MapView::stopJobs(bool clearRequest) {
+    if (state_.load() != Drawing && !abortAndWait()) {
+        host_.showRestartMessage("Timeout, restart Korvel");
+        return;
+    }
+    if (clearRequest) {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        searchText_.clear();
+    }
+}
+
+void MapView::cancelSettleTimer() {
+    std::lock_guard<std::mutex> lock(settleMutex_);
+    if (settleTimer_ != 0 && timer_) cancelTimers(timer_, settleTimer_);
+    settleTimer_ = 0;
+}
+
+void MapView::armSettleTimer() {
+    cancelSettleTimer();
+    if (!timer_) return;
+    std::lock_guard<std::mutex> lock(settleMutex_);
+    settleTimer_ = timer_->addTimer(kSettleMs, kTimerRepeat, &MapView::settleCallback, this);
+    timer_->wake();
+}
+
+void MapView::requestRedraw(bool force) {
+    if (suspended_.load()) return;
+    stopJobs(false);
+    if (force) {
+        viewDirty_.store(true);
+        abort.store(true);
+    }
+    armSettleTimer();
+    qualityRequested_.store(false);
+    int idle = Idle;
+    state_.compare_exchange_strong(idle, FrameQueued);
+    start();
+}
+
+void MapView::requestSearch(const std::string& text) {
+    stopJobs(false);
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        searchText_ = text;
+    }
+    int idle = Idle;
+    state_.compare_exchange_strong(idle, SearchQueued);
+    start();
+}
+
+bool MapView::requestCallbackJob(Job job) {
+    {
+        std::lock_guard<std::mutex> lock(jobMutex_);
+        callbackJob_ = std::move(job);
+    }
+    int idle = Idle;
+    if (!state_.compare_exchange_strong(idle, CallbackJob)) return false;
+    start();
+    return true;
+}
+
+void MapView::settleCallback(uint32_t, void* argument) {
+    static_cast<MapView*>(argument)->settle();
+}
+
+void MapView::settle() {
+    if (state_.load() != Idle) return;
+    cancelSettleTimer();
+    if (host_.reroutePending()) return;
+    int idle = Idle;
+    if (!state_.compare_exchange_strong(idle, Drawing)) return;
+    qualityRequested_.store(true);
+    start();
+}
+
+void MapView::resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    int newFrameHeight = height, offset = 0;
+    if (static_cast<float>(width) / static_cast<float>(height) > 2.1f) {
+        newFrameHeight = static_cast<uint16_t>(std::floor(width * 0.5 + 0.5));
+        if (newFrameHeight % 2) ++newFrameHeight;
+        offset = newFrameHeight - height;
+    }
+    if (!firstFrame_.empty() && painter_.width() == width && painter_.height() == height) return;
+    if (!abortAndWait()) {
+        host_.showRestartMessage("Deadlock, can't abort drawing thread");
+        return;
+    }
+    {
+        std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+        frameHeight_ = newFrameHeight;
+        frameOffsetY_ = offset;
+        const size_t pixels = size_t(width) * size_t(frameHeight_);
+        firstFrame_.assign(pixels, 0);
+        secondFrame_.assign(pixels, 0);
+        painter_.setPixels(firstFrame_.data());
+        frontIsSecond_ = true;
+        painter_.resize(width, height);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(viewLock_);
+        viewDirty_.store(true);
+    }
+    const bool wasSuspended = suspended_.exchange(false);
+    requestRedraw(false);
+    bool arrived = false;
+    for (int waited = 0; waited < kFirstFrameWaitMs; waited += kFirstFramePollMs) {
+        {
+            std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+            arrived = !frontIsSecond_;
+        }
+        if (arrived) break;
+        sleepMs(kFirstFramePollMs);
+    }
+    if (!arrived) host_.showRestartMessage("Deadlock, Map Resize First Draw Fail!");
+    suspended_.store(wasSuspended);
+}
+
+const uint16_t* MapView::frontFrame() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    if (firstFrame_.empty()) return nullptr;
+    return frontIsSecond_ ? secondFrame_.data() : firstFrame_.data();
+}
+
+void MapView::withFrontFrame(const std::function<void(const uint16_t*, int, int)>& read) {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    if (firstFrame_.empty()) return;
+    read(frontIsSecond_ ? secondFrame_.data() : firstFrame_.data(), painter_.width(), frameHeight_);
+}
+
+// Drawing thread ----------------------------------------------------------
+
+void MapView::run() {
+    int s = state_.load();
+    if ((s == Drawing || s == FrameQueued) && (s == Drawing || state_.compare_exchange_strong(s, Drawing))) {
+        abort.store(false);
+        framePass();
+    } else if ((s == Searching || s == SearchQueued) &&
+               (s == Searching || state_.compare_exchange_strong(s, Searching))) {
+        abort.store(false);
+        std::string text;
+        SearchJob job;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            text = searchText_;
+            job = searchJob_;
+        }
+        if (job && !abort.load()) job(text, abort);
+        state_.store(Idle);
+    } else if (s == CallbackJob) {
+        abort.store(false);
+        Job job;
+        {
+            std::lock_guard<std::mutex> lock(jobMutex_);
+            job = std::move(callbackJob_);
+            callbackJob_ = nullptr;
+        }
+        if (job) job(abort);
+        state_.store(Idle);
+    }
+}
+
+void MapView::framePass() {
+    if (firstFrame_.empty()) {
+        state_.store(Idle);
+        return;
+    }
+    do {
+        if (!setupCycle()) continue;
+        drawElements();
+        if (highlightPoint.x != kUnset && !abort.load()) {
+            const MapRect& clip = projection().clip;
+            if (highlightPoint.x >= clip.minX && highlightPoint.x <= clip.maxX && highlightPoint.y >= clip.minY &&
+                highlightPoint.y <= clip.maxY) {
+                int32_t x = 0, y = 0;
+                worldToScreen(highlightPoint.x, highlightPoint.y, x, y);
+                painter_.penWidth = 1;
+                painter_.setFillColor(kHighlightFill);
+                painter_.setStrokeColor(kHighlightStroke);
+                painter_.drawEllipse(x, y, 8, 8, true);
+            }
+        }
+        finishCycle();
+    } while (viewDirty_.load() && !abort.load() && !stopRequested());
+    state_.store(Idle);
+}
+
+bool MapView::setupCycle() {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    RequestedView view = requested_;
+    viewDirty_.store(false);
+    quality = qualityRequested_.load();
+    // The vector map unless the imagery or the world raster takes over.
+    layerMask = kVectorMapMask;
+    imagerySetup(view);
+    worldRasterSetup(view);
+    MapRenderer::setCenter(view.centre.x, view.centre.y);
+    MapRenderer::setScale(view.scale);
+    if (view.rotation != rotation()) MapRenderer::setRotation(view.rotation);
+    MapRenderer::setTilt(view.tilt);
+    MapRenderer::setFrameSize(painter_.width(), frameHeight_);
+    MapRenderer::setScreenAnchor(view.anchorX, view.anchorY);
+    setupView();
+    // What the scale bar would show: a hundred pixels in metres.
+    painter_.zoomLevel = static_cast<int32_t>(scale() * 0.1852f * 100.0f + 0.5f);
+    if (abort.load()) return false;
+    if (layerMask & kImageryFirst) {
+        rasterLayer_.setFrame({view.anchorX, view.anchorY, painter_.width(), painter_.height()});
+        rasterLayer_.draw();
+        painter_.imageryPass = 1;
+        painter_.noRoadLabels = rasterLayer_.roadLabels != 1 ? 1 : 0;
+    } else {
+        painter_.imageryPass = 0;
+        painter_.noRoadLabels = 0;
+    }
+    return !abort.load();
+}
+
+bool MapView::imageryOn() const {
+    return (const_cast<MapView*>(this)->lodTable(0).flags & LodTable::kImageryFlag) != 0;
+}
+
+void MapView::vectorMapOnly() {
+    host_.setImageryMode(false);
+    lodTable(0).setMode(false);
+    painter_.rasterBackdrop = 0;
+    layerMask = kVectorMapMask;
+}
+
+void MapView::leaveImagery(RequestedView& view, bool fromScaleCheck) {
+    rasterLayer_.orientation.mode = 0;
+    rasterLayer_.orientation.letter = 'N';
+    rasterLayer_.orientation.rotation = ((360 - rasterLayer_.orientation.baseAngle) % 360 + 360) % 360;
+    rasterLayer_.orientation.sectorLow = rasterLayer_.orientation.sectorHigh = 0;
+    view.tilt = savedTilt_;
+    view.rotation = 0;
+    if (fromScaleCheck) requested_.rotation = 0;
+    if (!host_.routeIdle()) imageryHoldOff_.start();
+}
+
+void MapView::imagerySetup(RequestedView& view) {
+    if (!host_.hasMapScreen()) return;
+    if (imageryHoldOff_.isRunning()) {
+        if (imageryHoldOff_.lap() < kImageryHoldOffUs) {
+            layerMask = kVectorMapMask;
+            return;
+        }
+        imageryHoldOff_.stop();
+    }
+    if (view.scale > rasterLayer_.maxScale) {
+        if (imageryOn()) leaveImagery(view, true);
+        vectorMapOnly();
+        return;
+    }
+    if (rasterLayer_.rotationAllowed && !host_.routeIdle() && host_.distanceToManeuver() <= kManeuverNearMetres) {
+        rasterLayer_.automatic = 1;
+        freeRotationTimer_.stop();
+    }
+    if (rasterLayer_.automatic == 1) {
+        if (!freeRotationTimer_.isRunning()) {
+            freeRotationTimer_.start();
+        } else if (freeRotationTimer_.lap() > kFreeRotationUs) {
+            freeRotationTimer_.stop();
+            rasterLayer_.automatic = 0;
+            rasterLayer_.orientation.sectorLow = rasterLayer_.orientation.sectorHigh = 0;
+        }
+    }
+    rasterLayer_.setFrame({view.anchorX, view.anchorY, painter_.width(), painter_.height()});
+    const int32_t heading = view.rotation % 360;
+    if (rasterLayer_.update(view.centre.x, view.centre.y, view.scale, heading)) {
+        if (rasterLayer_.automatic == 0) {
+            view.rotation = static_cast<uint16_t>(
+                ((rasterLayer_.orientation.rotation - rasterLayer_.convergence) % 360 + 360) % 360);
+        }
+        view.scale = rasterLayer_.levelScale;
+        if (!imageryOn()) savedTilt_ = view.tilt;
+        view.tilt = 0;
+        layerMask = kImageryMask;
+        host_.setImageryMode(true);
+        lodTable(0).setMode(true);
+        painter_.rasterBackdrop = 1;
+        return;
+    }
+    if (imageryOn()) leaveImagery(view, false);
+    vectorMapOnly();
+}
+
+float MapView::clampScaleToWorld(int width, int height, float scale) {
+    if (float(height) * scale > 108193864.0f) return 108193864.0f / float(height);
+    if (float(width) * scale > 216387728.0f) return 216387728.0f / float(width);
+    return scale;
+}
+
+void MapView::drawWorldRaster(RequestedView& view, uint32_t mask, bool force) {
+    view.rotation = 0;
+    view.tilt = 0;
+    host_.setWorldRasterMode(true);
+    layerMask = mask;
+    painter_.rasterBackdrop = 1;
+    view.scale = clampScaleToWorld(painter_.width(), painter_.height(), view.scale);
+    worldRaster_.draw(view.centre.x, view.centre.y, painter_.width(), painter_.height(), view.scale, painter_, force);
+    if (worldRaster_.error()) {
+        host_.setWorldRasterMode(false);
+        worldRaster_.releaseAll();
+        // Without the raster the vector map is drawn at every scale.
+        layerMask = kVectorMapMask;
+        painter_.rasterBackdrop = 0;
+    }
+}
+
+void MapView::worldRasterSetup(RequestedView& view) {
+    if (worldRaster_.error()) {
+        host_.setWorldRasterMode(false);
+        return;
+    }
+    const bool worldMode = worldRaster_.archiveAvailable() && view.scale >= kWorldModeScale;
+    if (!worldMode && !(worldRasterLatched_ && view.scale > kLatchScale)) {
+        worldRasterLatched_ = false;
+        host_.setWorldRasterMode(false);
+        if (!imageryOn()) painter_.rasterBackdrop = 0;
+        return;
+    }
+    if (!host_.forceWorldRaster() && !host_.routeIdle()) {
+        worldRasterLatched_ = false;
+        return;
+    }
+    if (host_.lastAnimationStepMs() <= 100) {
+        drawWorldRaster(view, 0, false);
+        worldRasterLatched_ = true;
+        return;
+    }
+    if (worldMode) {
+        drawWorldRaster(view, kWorldUnderMapMask, true);
+    } else {
+        worldRaster_.releaseAll();
+    }
+    worldRasterLatched_ = false;
+}
+
+MapPoint MapView::project(const MapPoint& p) const {
+    const MapRect& clip = projection().clip;
+    if (p.x == kUnset || p.x < clip.minX || p.x > clip.maxX || p.y < clip.minY || p.y > clip.maxY)
+        return {kUnset, kUnset};
+    MapPoint s;
+    worldToScreen(p.x, p.y, s.x, s.y);
+    return s;
+}
+
+void MapView::drawGuideLines() {
+    if (guideLines.empty() || !currentScheme()) return;
+    painter_.penWidth = kGuideLineWidth;
+    painter_.setStrokeColor(currentScheme()->route[0].fill);
+    for (const auto& [from, to] : guideLines) {
+        MapPoint a = from, b = to;
+        if (!clipper().clipSegment(a, b)) continue;
+        const MapPoint sa = project(a), sb = project(b);
+        if (sa.x == kUnset || sb.x == kUnset) continue;
+        painter_.drawWidePatternLine(sa.x, sa.y, sb.x, sb.y);
+    }
+}
+
+void MapView::finishCycle() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    if (abort.load()) return;
+    cursorScreen = project(cursor);
+    gpsScreen = project(host_.gps().position);
+    originScreen = project(routeOrigin);
+    destinationScreen = project(routeDestination);
+    routeScreenPoints.resize(routePoints.size());
+    std::transform(routePoints.begin(), routePoints.end(), routeScreenPoints.begin(),
+                   [this](const MapPoint& p) { return project(p); });
+    drawGuideLines();
+    if (frontIsSecond_) {
+        painter_.setPixels(secondFrame_.data());
+        frontIsSecond_ = false;
+    } else {
+        painter_.setPixels(firstFrame_.data());
+        frontIsSecond_ = true;
+    }
+    drawnCentre = center();
+    drawnScale = scale();
+    drawnRotation = rotation();
+    framesDrawn_.fetch_add(1);
+}
+
+}  // namespace korvel

@@ -1,0 +1,166 @@
+// The map renderer made into the drawing service of the map screen: two
+// RGB565 frames that a drawing thread paints alternately while the screen
+// shows the other, a dispatcher over the request states (frame, search,
+// callback job), redraw requests from the user-interface thread that fold
+// into few quick frames, a quality frame 500 ms after the last request, and
+// the choice between vector map, raster imagery and world overview raster.
+#pragma once
+
+#include "core/threading/Stopwatch.h"
+#include "core/threading/Thread.h"
+#include "mapview/MapViewHost.h"
+#include "mapview/OverlayPainter.h"
+#include "mapview/RasterLayer.h"
+#include "mapview/WorldRaster.h"
+#include "render/MapRenderer.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class TimerThread;
+
+class MapView : public MapRenderer, public Thread {
+public:
+    enum State { Idle = 0, Drawing = 1, Searching = 2, CallbackJob = 3, FrameQueued = 4, SearchQueued = 5 };
+    // Layer masks of the frame pass.
+    static constexpr uint32_t kImageryMask = 0x71A, kWorldUnderMapMask = 0xE38, kImageryFirst = 0x100;
+    static constexpr int kSettleMs = 500;
+    static constexpr int kFirstFrameWaitMs = 2000;
+    static constexpr float kWorldModeScale = 20035.9f, kLatchScale = 2000.0f;
+    static constexpr int32_t kUnset = 0x7FFFFFFF;
+
+    using SearchJob = std::function<void(const std::string& text, const std::atomic<bool>& abort)>;
+    using Job = std::function<void(const std::atomic<bool>& abort)>;
+
+    // The painter becomes the renderer's canvas; the world raster archive is
+    // opened from the host's data folder and the imagery layer initialised.
+    MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer);
+    ~MapView() override;
+
+    // A map's country code as the view's country hooks know it.
+    static uint32_t normalisedCountry(uint32_t code);
+    uint16_t normaliseCountryCode(uint32_t code) const override { return uint16_t(normalisedCountry(code)); }
+
+    // Setters of the user-interface thread: true when the view changed, and
+    // a redraw is then queued.
+    bool loadTemplate(const std::string& path);
+    bool setCenter(int32_t x, int32_t y);
+    bool setScale(float scale);
+    bool setRotation(uint16_t degrees);
+    bool setTilt(uint32_t tilt);
+    // The route the map shows; the drawing thread is stopped while it changes.
+    void setRoutePolyline(std::vector<MapPoint> points);
+    bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
+    bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
+    // A drag on the pane; offsets are halved when the pane draws at double resolution.
+    bool panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleResolution, bool clamp);
+    void setScreenAnchor(int x, int y);
+
+    void resize(int width, int height);
+    void requestRedraw(bool force);
+    void requestSearch(const std::string& text);
+    bool requestCallbackJob(Job job);
+    void stopJobs(bool clearRequest);
+    bool abortAndWait();
+    // Runs the settle timer's work: a quality frame once nothing runs.
+    void settle();
+
+    // Calls `read` with the front frame under the application lock.
+    void withFrontFrame(const std::function<void(const uint16_t* pixels, int width, int height)>& read);
+    const uint16_t* frontFrame();
+
+    void run() override;
+
+    void setSearchJob(SearchJob job) { searchJob_ = std::move(job); }
+    void setSuspended(bool on) { suspended_.store(on); }
+    bool suspended() const { return suspended_.load(); }
+    int state() const { return state_.load(); }
+    bool qualityFrame() const { return qualityRequested_.load(); }
+    uint32_t settleTimer() const { return settleTimer_; }
+    int frameOffsetY() const { return frameOffsetY_; }
+    int viewFrameHeight() const { return frameHeight_; }
+    uint64_t framesDrawn() const { return framesDrawn_.load(); }
+    std::recursive_mutex& viewLock() { return viewLock_; }
+    WorldRaster& worldRaster() { return worldRaster_; }
+    RasterLayer& rasterLayer() { return rasterLayer_; }
+    OverlayPainter& painter() { return painter_; }
+    bool worldRasterLatched() const { return worldRasterLatched_; }
+    static float clampScaleToWorld(int width, int height, float scale);
+
+    // World positions the pane shows, and their screen positions after the
+    // last frame (kUnset outside the frame): written and read under the
+    // application lock, as are the route points and guide lines below.
+    MapPoint cursor{kUnset, kUnset}, routeOrigin{kUnset, kUnset}, routeDestination{kUnset, kUnset};
+    MapPoint highlightPoint{kUnset, kUnset};
+    int32_t highlightId = -1;
+    MapPoint cursorScreen{kUnset, kUnset}, gpsScreen{kUnset, kUnset}, originScreen{kUnset, kUnset},
+        destinationScreen{kUnset, kUnset};
+    // Route points (one per waypoint) and their projections.
+    std::vector<MapPoint> routePoints;
+    std::vector<MapPoint> routeScreenPoints;
+    // Lines from the vehicle to where guidance leads it, drawn over the map.
+    std::vector<std::pair<MapPoint, MapPoint>> guideLines;
+    // The view the front frame shows.
+    MapPoint drawnCentre;
+    float drawnScale = 0;
+    uint16_t drawnRotation = 0;
+
+private:
+    struct RequestedView {
+        MapPoint centre;
+        float scale = 2.0f;
+        uint16_t rotation = ViewProjection::kNoRotation;
+        uint32_t tilt = 0;
+        int anchorX = 0, anchorY = 0;
+    };
+
+    static void settleCallback(uint32_t id, void* argument);
+    void armSettleTimer();
+    void cancelSettleTimer();
+    void framePass();
+    // One cycle's view set-up under the view lock; false when aborted.
+    bool setupCycle();
+    void imagerySetup(RequestedView& view);
+    void leaveImagery(RequestedView& view, bool fromScaleCheck);
+    void vectorMapOnly();
+    void worldRasterSetup(RequestedView& view);
+    void drawWorldRaster(RequestedView& view, uint32_t mask, bool force);
+    void finishCycle();
+    MapPoint project(const MapPoint& p) const;
+    void drawGuideLines();
+    bool imageryOn() const;
+    bool markViewChanged(bool changed);
+
+    OverlayPainter& painter_;
+    MapViewHost& host_;
+    TimerThread* timer_;
+    std::vector<uint16_t> firstFrame_, secondFrame_;
+    bool frontIsSecond_ = false;
+    int frameHeight_ = 0, frameOffsetY_ = 0;
+    std::atomic<int> state_{Idle};
+    std::atomic<bool> suspended_{true};
+    std::atomic<bool> qualityRequested_{false};
+    std::atomic<bool> viewDirty_{true};
+    std::atomic<uint64_t> framesDrawn_{0};
+    uint32_t settleTimer_ = 0;
+    std::mutex settleMutex_;
+    std::recursive_mutex viewLock_;
+    RequestedView requested_;
+    std::string searchText_;
+    SearchJob searchJob_;
+    Job callbackJob_;
+    std::mutex jobMutex_;
+    Stopwatch imageryHoldOff_;
+    Stopwatch freeRotationTimer_;
+    WorldRaster worldRaster_;
+    RasterLayer rasterLayer_;
+    bool worldRasterLatched_ = false;
+    uint32_t savedTilt_ = 0;
+};
+
+}  // namespace korvel

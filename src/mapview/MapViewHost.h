@@ -1,0 +1,57 @@
+// What the map view needs of the application and of the map screen that
+// shows it: folders, settings, the application lock, route and GPS state and
+// the map pane's switches. The defaults are those of a program without a map
+// screen, no route and no GPS (tools, tests).
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "platform/RecursiveLock.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+struct GpsReading {
+    int quality = -1;  // -1 no GPS ... 4; 2 and above is a fix
+    float speedKmh = 0;
+    int32_t heading = 0;
+    MapPoint position{0x7FFFFFFF, 0x7FFFFFFF};
+};
+
+class MapViewHost {
+public:
+    virtual ~MapViewHost() = default;
+
+    // The program's data folder (where "WRaster.zbi" lies) and maps folder.
+    virtual std::string dataFolder() const { return {}; }
+    virtual std::string mapsFolder() const { return {}; }
+    virtual std::string setting(const std::string& /*key*/) const { return {}; }
+    virtual std::string customEntry(int /*index*/) const { return {}; }
+    // Tells the user that the program must be restarted.
+    virtual void showRestartMessage(const std::string& /*text*/) {}
+    // Held around the end of each frame and around every read of the front frame.
+    virtual platform::RecursiveLock& applicationLock() { return lock_; }
+
+    // Route and guidance.
+    virtual bool routeIdle() const { return true; }
+    virtual bool reroutePending() const { return false; }
+    virtual uint32_t distanceToManeuver() const { return UINT32_MAX; }
+    virtual GpsReading gps() const { return {}; }
+    // Zone code (101..160 north, 201..260 south) of the first open map whose
+    // bounds hold the point: 0 when none does, -1 when no map is open.
+    virtual int mapZoneCode(int32_t /*x*/, int32_t /*y*/) const { return -1; }
+
+    // The map pane.
+    virtual bool hasMapScreen() const { return false; }
+    virtual bool viewBusy() const { return false; }
+    virtual void setImageryMode(bool /*on*/) {}
+    virtual void setWorldRasterMode(bool /*on*/) {}
+    virtual bool forceWorldRaster() const { return false; }
+    virtual uint32_t lastAnimationStepMs() const { return 0; }
+
+private:
+    platform::RecursiveLock lock_;
+};
+
+}  // namespace korvel

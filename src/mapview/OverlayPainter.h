@@ -1,0 +1,132 @@
+// The canvas through which the map view draws a frame: the map painter's
+// areas and line layers, plus the roads, route, itinerary, blocked-road and
+// turn-arrow lines with widths in metres, POI icon sizes, place and road
+// names placed on a grid of label cells, speed cameras and favourites.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "render/MapPainter.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace korvel {
+
+class Image;
+
+// One favourite or overlay item to show: where it is and its icon, either a
+// picture file name of the data folder ("name.png") or an icon name of the
+// images archive.
+struct OverlayItem {
+    MapPoint position;
+    std::string iconName;
+    bool visible = true;  // its category is shown at this zoom level
+};
+
+// Where the painter finds what the user keeps: favourites and speed cameras
+// inside a box of world units, and the data folder of picture files.
+class OverlaySource {
+public:
+    virtual ~OverlaySource() = default;
+    virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box) = 0;
+    virtual std::vector<MapPoint> speedCameras() { return {}; }
+    virtual std::string dataFolder() const = 0;
+};
+
+// A placed name; the anchor is kept in world units so that the name follows
+// panning until the next placement.
+struct LabelSlot {
+    std::string text;
+    MapPoint anchor{0x7FFFFFFF, 0x7FFFFFFF};
+    int32_t width = 0;
+    int32_t fontSize = 0;
+    int32_t labelClass = 0;
+    bool boxed = false;
+    int32_t dx = 0, dy = 0;
+    // Place: 0 right of the point, 1 left. Road: 2 along the segment, 3 above the point.
+    int32_t kind = 0;
+};
+
+class OverlayPainter : public MapPainter {
+public:
+    static constexpr int kLabelLimit = 100;
+    static constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 96, 128};
+
+    explicit OverlayPainter(std::string_view fontFolder);
+
+    void setOverlaySource(OverlaySource* source) { source_ = source; }
+    // The two street names the map screen shows; not repeated on the map.
+    void setShownStreetNames(std::string first, std::string second);
+
+    void beginMapFrame() override;
+    void drawRoads() override;
+    void drawRouteLines(uint32_t activeColour, uint32_t inactiveColour) override;
+    void drawArrowLines(uint32_t colourA, uint32_t colourB, int inset) override;
+    void drawItineraryLine(uint32_t colour) override;
+    void drawBlockedRoads() override;
+    void placePlaceLabels() override;
+    void placeRoadLabels() override;
+    void drawPlaceLabels() override;
+    void drawRoadLabels() override;
+    void drawSpeedCameras() override;
+    void drawFavourites() override;
+
+    // Pixels of a line d = widthBase - k metres wide (1 m when negative).
+    int widthFor(int k) const;
+    static int iconSizeNotAbove(int v);
+    int iconSizeFor(int y) const;
+    // A picture file named by an item: a bare file name inside the data
+    // folder, else empty.
+    static std::string pictureFilePath(const std::string& dataFolder, const std::string& name);
+
+    // Label grid.
+    bool labelSpanFree(int ax, int ay, int bx, int by) const;
+    void markLabelSpan(int ax, int ay, int bx, int by);
+    void setLabelGrid(const ClipRect& pane, int cellSize);
+
+    const std::vector<LabelSlot>& labels() const { return labels_; }
+    int labelCount() const { return labelCount_; }
+    int firstRoadLabel() const { return firstRoadLabel_; }
+    int labelHeight() const { return labelHeight_; }
+
+    uint8_t imageryPass = 0;
+    uint8_t noRoadLabels = 0;
+    // Set while the imagery or the world raster lies under the map.
+    uint8_t rasterBackdrop = 0;
+    int labelLimit = kLabelLimit;
+    float iconSizeMm = 5.0f;
+    // Pixels of the map's icons, one of kIconSizes (the canvas keeps its own
+    // icon size for the user interface).
+    int overlayIconSize = 16;
+    float tiltForIcons = 0;  // the renderer's tilt; icons shrink near the horizon
+    int thirtyPercentHeight = 0;
+    // Metres the scale bar shows; speed cameras only below 2001.
+    int32_t zoomLevel = 0;
+
+private:
+    int cellIndex(int x, int y) const;
+    template <typename Visit>
+    void visitSpan(int ax, int ay, int bx, int by, Visit visit) const;
+    bool storeLabel(LabelSlot slot);
+    bool insidePane(int x, int y) const;
+    bool anchorVisible(const LabelSlot& slot, int32_t& x, int32_t& y) const;
+    Font* labelFont(int pixelSize);
+    void drawIcon(const std::string& name, int x, int y, int size, bool picture);
+
+    OverlaySource* source_ = nullptr;
+    std::vector<bool> grid_;
+    ClipRect pane_;
+    int gridColumns_ = 0, gridRows_ = 0;
+    int cellSize_ = 1;
+    int labelHeight_ = 0;
+    std::unordered_set<std::string> placedTexts_;
+    std::vector<LabelSlot> labels_;
+    int labelCount_ = 0;
+    int firstRoadLabel_ = 0;
+    std::string shownStreets_[2];
+};
+
+}  // namespace korvel

@@ -1,0 +1,90 @@
+// The world overview raster: pre-rendered JPEG tiles of the whole world at
+// seven levels, read from the data folder's "WRaster.zbi", composed into one
+// picture for the view and drawn under the map when the view is zoomed out
+// beyond the vector maps. Used by the map view's drawing pass only.
+#pragma once
+
+#include "graphics/image/Image.h"
+#include "mapdata/ZbiArchive.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+class RasterCanvas;
+
+class WorldRaster {
+public:
+    static constexpr int kLevels = 7;
+    static constexpr int kSlotsPerLevel = 30;
+    static constexpr int kTileSize = 256;
+    static constexpr int32_t kWorldHalfWidth = 108193848;
+    static constexpr int32_t kWorldHalfHeight = 54096924;
+    // World units per level pixel, and the world's width in level pixels.
+    static constexpr std::array<float, kLevels> kThresholds = {20035.9f,   40071.79f,  60107.69f, 90161.54f,
+                                                               135242.31f, 270484.63f, 432775.38f};
+    static constexpr std::array<int, kLevels> kWorldWidths = {10800, 5400, 3600, 2400, 1600, 800, 500};
+
+    WorldRaster() = default;
+    ~WorldRaster();
+    WorldRaster(const WorldRaster&) = delete;
+    WorldRaster& operator=(const WorldRaster&) = delete;
+
+    // Opens the archive; the result is kept as the archive-available flag.
+    bool openArchive(std::string_view path);
+    bool archiveAvailable() const { return archiveAvailable_; }
+    bool error() const { return error_; }
+    int currentLevel() const { return currentLevel_; }
+
+    // Draws the raster for a view of width x height pixels around (cx, cy)
+    // at `scale` world units per pixel. `force` chooses the level afresh.
+    void draw(int32_t cx, int32_t cy, int width, int height, float scale, RasterCanvas& canvas, bool force);
+    static int levelForScale(float scale);
+    void releaseAll();
+
+    // Tiles per row at a level, a tile's number and its archive entry name.
+    static int tilesPerRow(int level) { return kWorldWidths[level] / kTileSize + 1; }
+    static int tileNumber(int level, int row, int column) { return row * tilesPerRow(level) + column; }
+    static std::string tileEntryName(int level, int number);
+
+    // Cache operations on the 30 slots of one level.
+    Image* findTile(int level, int row, int column) const;
+    bool insertTile(std::unique_ptr<Image>& image, int row, int column, int level);
+    void markTileUsed(const Image* image, int level);
+    void clearUsedFlags(int level);
+    void evictUnused(int level);
+    void evictOutside(int level, int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void clearLevel(int level);
+    int cachedTiles(int level) const;
+
+    const Image* composition() const { return composition_.get(); }
+    const Image* output() const { return output_.get(); }
+
+private:
+    struct TileSlot {
+        std::unique_ptr<Image> image;
+        int32_t row = 0;
+        int32_t column = 0;
+        bool used = false;
+    };
+
+    int levelForDraw(float scale, bool force);
+    // A fresh opaque RGB24 image of the size unless `image` has it already;
+    // false (error flag set) when the buffer cannot be had.
+    bool ensureImage(std::unique_ptr<Image>& image, int width, int height);
+    std::unique_ptr<Image> loadTile(int level, int row, int column);
+
+    std::array<std::array<TileSlot, kSlotsPerLevel>, kLevels> cache_;
+    ZbiArchive archive_;
+    bool archiveAvailable_ = false;
+    std::unique_ptr<Image> composition_;
+    std::unique_ptr<Image> output_;
+    int currentLevel_ = -1;
+    bool error_ = false;
+};
+
+}  // namespace korvel

@@ -1,0 +1,164 @@
+// The map view on the demo card: a simulated drive, the world raster and the
+// imagery taking over from the vector map, and the names placed on it.
+#include "MapViewFixture.h"
+#include "RouteLine.h"
+
+#include "geometry/WorldUnits.h"
+#include "graphics/canvas/PixelRules.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+namespace korvel {
+namespace {
+
+using test::FakeHost;
+using test::waitUntil;
+
+constexpr int kWidth = 480, kHeight = 320;
+
+class MapViewDemoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(test::kDemoCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+        ASSERT_TRUE(map_.open(test::kDemoCard + "/maps/LIE_OSM.map")) << map_.lastError();
+        host_.data = test::kDemoCard;
+        host_.maps = test::kDemoCard + "/maps";
+        view_ = std::make_unique<MapView>(painter_, host_, nullptr);
+        view_->setMaps({&map_});
+        view_->collectPoiCategories();
+        ASSERT_TRUE(view_->loadTemplate(test::kDemoCard + "/data/day.xml"));
+        view_->setScreenAnchor(kWidth / 2, kHeight / 2);
+    }
+    void TearDown() override { view_.reset(); }
+
+    // Shows the view and waits for the frame.
+    void show(MapPoint centre, float scale) {
+        view_->setView(centre.x, centre.y, scale, 0, false);
+        if (!view_->frontFrame()) {
+            view_->resize(kWidth, kHeight);
+            view_->setSuspended(false);
+        }
+        const uint64_t before = view_->framesDrawn();
+        view_->requestRedraw(true);
+        ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
+    }
+    uint32_t drawnMask() const { return view_->layerMask & ~MapRenderer::kLabels; }
+
+    ScopedPageCache cache_;
+    MapFile map_;
+    FakeHost host_;
+    OverlayPainter painter_{""};
+    std::unique_ptr<MapView> view_;
+    const MapPoint vaduz_{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
+};
+
+TEST_F(MapViewDemoTest, FollowsADriveWithThePositionOnTheRoute) {
+    std::vector<MapPoint> route;
+    std::string reason;
+    ASSERT_TRUE(tools::computeRouteLine(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)},
+                                        route, reason))
+        << reason;
+    view_->setRoutePolyline(route);
+    const uint16_t routeColour = argbTo565(view_->scheme().route[0].fill);
+    int steps = 0, onRoute = 0;
+    uint64_t frames = view_->framesDrawn();
+    // Every 15th point of the route's geometry, a GPS position.
+    for (size_t i = 0; i < route.size(); i += 15) {
+        GpsReading fix;
+        fix.quality = 3;
+        fix.speedKmh = 50;
+        fix.position = route[i];
+        host_.setGps(fix);
+        show(route[i], 4.0f);
+        ++steps;
+        EXPECT_GT(view_->framesDrawn(), frames);
+        frames = view_->framesDrawn();
+        ASSERT_NEAR(view_->gpsScreen.x, kWidth / 2, 1) << "step " << i;
+        ASSERT_NEAR(view_->gpsScreen.y, kHeight / 2, 1);
+        bool found = false;
+        view_->withFrontFrame([&](const uint16_t* pixels, int w, int) {
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    found |= pixels[size_t(view_->gpsScreen.y + dy) * size_t(w) + size_t(view_->gpsScreen.x + dx)] ==
+                             routeColour;
+        });
+        onRoute += found;
+    }
+    ASSERT_GT(steps, 5);
+    // Names may cover the route here and there.
+    EXPECT_GE(onRoute * 10, steps * 8) << onRoute << " of " << steps;
+}
+
+TEST_F(MapViewDemoTest, WorldRasterAloneWhileAnimatingUnderTheMapAtRestAndLatched) {
+    host_.animationStepMs = 50;
+    show(vaduz_, 25000.0f);
+    EXPECT_EQ(drawnMask(), 0u);
+    EXPECT_EQ(painter_.rasterBackdrop, 1);
+    EXPECT_TRUE(view_->worldRasterLatched());
+    show(vaduz_, 2500.0f);
+    EXPECT_EQ(drawnMask(), 0u);  // latched above 2000
+    show(vaduz_, 2000.0f);
+    EXPECT_EQ(drawnMask(), MapRenderer::kVectorMapMask);
+    EXPECT_FALSE(view_->worldRasterLatched());
+
+    host_.animationStepMs = 500;
+    show(vaduz_, 25000.0f);
+    EXPECT_EQ(drawnMask(), MapView::kWorldUnderMapMask & ~MapRenderer::kLabels);
+    EXPECT_FALSE(view_->worldRasterLatched());
+    // On a route the vector map stays.
+    host_.idle = false;
+    show(vaduz_, 30000.0f);
+    EXPECT_EQ(drawnMask(), MapRenderer::kVectorMapMask);
+    EXPECT_FALSE(view_->worldRaster().error());
+}
+
+TEST_F(MapViewDemoTest, ImageryTakesTheLevelScaleAndLeavesWhenZoomedOut) {
+    host_.mapScreen = true;
+    show(vaduz_, 5.0f);
+    EXPECT_EQ(drawnMask(), MapView::kImageryMask & ~MapRenderer::kLabels);
+    EXPECT_FLOAT_EQ(view_->drawnScale, 2.7f);
+    EXPECT_EQ(painter_.imageryPass, 1);
+    EXPECT_EQ(painter_.rasterBackdrop, 1);
+    show(vaduz_, 40.0f);
+    EXPECT_EQ(drawnMask(), MapRenderer::kVectorMapMask);
+    EXPECT_EQ(painter_.imageryPass, 0);
+    EXPECT_EQ(painter_.rasterBackdrop, 0);
+}
+
+TEST_F(MapViewDemoTest, NamesArePlacedOnceAndWithinTheLimit) {
+    show(vaduz_, 6.0f);
+    view_->settle();
+    ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Idle && view_->qualityFrame(); }));
+    ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Idle; }));
+    const int places = painter_.firstRoadLabel();
+    const int all = painter_.labelCount();
+    ASSERT_GT(all - places, 3) << "road names";
+    std::set<std::string> texts;
+    for (int i = places; i < all; ++i) {
+        const LabelSlot& slot = painter_.labels()[size_t(i)];
+        EXPECT_TRUE(texts.insert(slot.text).second) << "twice: " << slot.text;
+        EXPECT_TRUE(slot.kind == 2 || slot.kind == 3);
+        EXPECT_GT(slot.width, 0);
+    }
+    // The label table fills up: later names still take their room but are not kept.
+    painter_.labelLimit = 2;
+    painter_.placePlaceLabels();
+    painter_.placeRoadLabels();
+    EXPECT_EQ(painter_.labelCount(), 2);
+    painter_.labelLimit = OverlayPainter::kLabelLimit;
+    // Without road names the place names are unchanged.
+    painter_.noRoadLabels = 1;
+    painter_.placePlaceLabels();
+    painter_.placeRoadLabels();
+    EXPECT_EQ(painter_.labelCount(), places);
+    EXPECT_EQ(painter_.firstRoadLabel(), places);
+}
+
+}  // namespace
+}  // namespace korvel
