@@ -181,7 +181,7 @@ void TabBar::paint(RasterCanvas& canvas) {
     for (auto& button : buttons_) button->setFlag(kFlagDirty, false);
 }
 
-void TabBar::select(TabButton* previous, TabButton* chosen, bool pressed) {
+void TabBar::switchTab(TabButton* previous, TabButton* chosen, bool pressed) {
     if (previous != nullptr && previous != chosen) {
         previous->setFlag(kFlagSelected, false);
         previous->setPressed(false);
@@ -220,7 +220,7 @@ void TabBar::handlePointer(int kind, PointerEvent& event) {
         for (auto& candidate : buttons_) {
             if (!candidate->bounds().contains(point)) continue;
             const bool chosen = kind == kPointerPress || candidate->hasFlag(kFlagPressed);
-            select(selected, chosen ? candidate.get() : selected != nullptr ? selected : candidate.get(),
+            switchTab(selected, chosen ? candidate.get() : selected != nullptr ? selected : candidate.get(),
                    kind == kPointerPress);
             return;
         }

@@ -85,7 +85,7 @@ public:
     int selectedIndex = 0;
 
 private:
-    void select(TabButton* previous, TabButton* chosen, bool pressed);
+    void switchTab(TabButton* previous, TabButton* chosen, bool pressed);
 
     std::vector<std::unique_ptr<TabButton>> buttons_;
     std::vector<int> paintOrder_;
