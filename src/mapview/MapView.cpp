@@ -48,10 +48,10 @@ MapView::~MapView() {
     cancelSettleTimer();
 }
 
-uint32_t MapView::normaliseCountryCode(uint32_t code) {
+uint16_t MapView::normaliseCountryCode(uint32_t code) const {
     // The seven partial maps of one country share that country's search data.
     if (code >= 247 && code <= 253) return 226;
-    return code & 0xFFFF;
+    return static_cast<uint16_t>(code & 0xFFFF);
 }
 
 // Setters -----------------------------------------------------------------

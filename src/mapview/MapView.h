@@ -42,7 +42,8 @@ public:
     MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer);
     ~MapView() override;
 
-    static uint32_t normaliseCountryCode(uint32_t code);
+    // The seven partial maps of one country (247..253) share its code 226.
+    uint16_t normaliseCountryCode(uint32_t code) const override;
 
     // Setters of the user-interface thread: true when the view changed, and
     // a redraw is then queued.
