@@ -1,14 +1,21 @@
 // The 3D layer's cost per frame on an 800 x 480 RGB565 map frame: a set of
-// lit landmark models in perspective over the frame, read-back and
+// lit landmark models in perspective over the frame, and the landmarks of
+// the demo card's map over the perspective frame of Vaduz; read-back and
 // conversion included.
+#include "geometry/WorldUnits.h"
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/PageCache.h"
+#include "render/LandmarkPainter.h"
+#include "render/MapRenderer.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,5 +66,45 @@ void BM_LandmarkFrame(benchmark::State& state) {
     korvel::LandmarkRenderer::destroyInstance();
 }
 BENCHMARK(BM_LandmarkFrame)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The map's 3D layer over the perspective frame of Vaduz by its castle
+// (street scale, tilt 40): the frame is drawn once, each iteration draws
+// the landmarks of that frame over it.
+void BM_VaduzLandmarkLayer(benchmark::State& state) {
+    korvel::ScopedPageCache cache;
+    korvel::MapFile map;
+    if (!map.open(KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map")) {
+        state.SkipWithError("demo card map not built");
+        return;
+    }
+    korvel::LandmarkPainter painter("");
+    std::string error;
+    if (!painter.load3DObjects({&map}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<uint16_t> frame(std::size_t(kWidth) * kHeight);
+    painter.setPixels(frame.data());
+    painter.resize(kWidth, kHeight);
+    korvel::MapRenderer renderer(&painter);
+    painter.setMapRenderer(&renderer);
+    renderer.setMaps({&map});
+    renderer.setFrameSize(kWidth, kHeight);
+    renderer.setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
+    renderer.setCenter(korvel::degreesToUnitsD(9.5232), korvel::degreesToUnitsD(47.1364));
+    renderer.setScale(4.0f);
+    renderer.setTilt(40);
+    renderer.noBudget = true;
+    renderer.drawElements();
+    const std::vector<uint16_t> map2d = frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame = map2d;
+        state.ResumeTiming();
+        painter.drawObjects3D();
+    }
+    state.counters["landmarks"] = renderer.landmarkCount;
+}
+BENCHMARK(BM_VaduzLandmarkLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

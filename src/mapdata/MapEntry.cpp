@@ -3,6 +3,7 @@
 #include "core/io/File.h"
 #include "core/io/XmlElementWalk.h"
 #include "mapdata/AttributeAccessor.h"
+#include "mapdata/LaneInfoList.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/NameTable.h"

@@ -11,6 +11,7 @@ namespace korvel {
 
 class AttributeAccessor;
 class CodeRecordSection;
+class LaneInfoList;
 class LaneSection;
 class MapFile;
 class NameTable;
@@ -56,6 +57,8 @@ public:
     // Declared after the attribute objects it reads: destroyed first.
     std::unique_ptr<RoadGraphSection> routeGraph;
     std::unique_ptr<LaneSection> laneSection;
+    // The junction lanes and signposts the lane assistant shows.
+    std::unique_ptr<LaneInfoList> junctionLanes;
     std::unique_ptr<CodeRecordSection> codeRecords;
     std::unique_ptr<NameTable> nameTable;
     std::unique_ptr<TextRecordSection> textRecords;

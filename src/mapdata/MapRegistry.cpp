@@ -4,6 +4,7 @@
 #include "core/io/FolderOperations.h"
 #include "core/text/TextFold.h"
 #include "mapdata/AttributeAccessor.h"
+#include "mapdata/LaneInfoList.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/NameTable.h"
@@ -175,6 +176,9 @@ bool MapRegistry::openReaders(MapEntry& entry) {
     uint32_t offset = 0;
     if ((offset = map.findSection(LaneSection::kSectionId, &length)) != 0) {
         entry.laneSection = std::make_unique<LaneSection>(file, fileId, offset, length);
+    }
+    if ((offset = map.findSection(LaneInfoList::kSectionId, &length)) != 0) {
+        entry.junctionLanes = LaneInfoList::build(file, fileId, offset, length);
     }
     if ((offset = map.findSection(NameTable::kSectionId, &length)) != 0) {
         entry.nameTable = std::make_unique<NameTable>(file, fileId, offset, length);

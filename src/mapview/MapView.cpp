@@ -48,10 +48,10 @@ MapView::~MapView() {
     cancelSettleTimer();
 }
 
-uint16_t MapView::normaliseCountryCode(uint32_t code) const {
+uint32_t MapView::normalisedCountry(uint32_t code) {
     // The seven partial maps of one country share that country's search data.
     if (code >= 247 && code <= 253) return 226;
-    return static_cast<uint16_t>(code & 0xFFFF);
+    return code & 0xFFFF;
 }
 
 // Setters -----------------------------------------------------------------

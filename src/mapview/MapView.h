@@ -42,8 +42,9 @@ public:
     MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer);
     ~MapView() override;
 
-    // The seven partial maps of one country (247..253) share its code 226.
-    uint16_t normaliseCountryCode(uint32_t code) const override;
+    // A map's country code as the view's country hooks know it.
+    static uint32_t normalisedCountry(uint32_t code);
+    uint16_t normaliseCountryCode(uint32_t code) const override { return uint16_t(normalisedCountry(code)); }
 
     // Setters of the user-interface thread: true when the view changed, and
     // a redraw is then queued.

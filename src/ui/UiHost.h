@@ -4,6 +4,8 @@
 // as a bare device would.
 #pragma once
 
+#include "ui/Rect.h"
+
 #include <cstdint>
 #include <string>
 
@@ -62,6 +64,20 @@ public:
     virtual bool titleOverride(std::string& /*title*/) { return false; }
     // A string entry of the customisation table; false when missing or not text.
     virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    // The pane that the application hands its download events to, and
+    // the news that a pane is gone (the application forgets it when it
+    // is the current one).
+    virtual void setDownloadPane(UIDialog* /*pane*/) {}
+    virtual void downloadPaneGone(UIDialog* /*pane*/) {}
+    // The value of the first entry of the OEM configuration's list of named
+    // values with this name and a value that is not empty; false for none.
+    virtual bool namedConfigValue(const std::string& /*name*/, std::string& /*value*/) { return false; }
+    // Starts navigation to a world position.
+    virtual void navigateTo(UIPoint /*position*/) {}
+    // Centres the map screen on a world position at the scale and redraws.
+    virtual void centreMapOn(UIPoint /*position*/, float /*scale*/) {}
+    // Holds or frees pen input while the macro player shows a message.
+    virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.
     virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
 };

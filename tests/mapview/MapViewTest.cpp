@@ -34,12 +34,11 @@ protected:
     std::unique_ptr<MapView> view_;
 };
 
-TEST_F(MapViewTest, CountryCodesAndWorldScale) {
-    const MapRenderer& renderer = *view_;
-    EXPECT_EQ(renderer.normaliseCountryCode(250), 226u);
-    EXPECT_EQ(renderer.normaliseCountryCode(247), 226u);
-    EXPECT_EQ(renderer.normaliseCountryCode(246), 246u);
-    EXPECT_EQ(renderer.normaliseCountryCode(0x10005), 5u);
+TEST(MapViewRules, CountryCodesAndWorldScale) {
+    EXPECT_EQ(MapView::normalisedCountry(250), 226u);
+    EXPECT_EQ(MapView::normalisedCountry(247), 226u);
+    EXPECT_EQ(MapView::normalisedCountry(246), 246u);
+    EXPECT_EQ(MapView::normalisedCountry(0x10005), 5u);
     EXPECT_FLOAT_EQ(MapView::clampScaleToWorld(480, 272, 500000.0f), 108193864.0f / 272.0f);
     EXPECT_FLOAT_EQ(MapView::clampScaleToWorld(480, 272, 300.0f), 300.0f);
 }

@@ -8,14 +8,21 @@
 
 namespace korvel::test {
 
+osm2map::MapBuilder ConvertedMap::builder() const {
+    osm2map::MapBuilder builder;
+    builder.setLandmarks(landmarks.sites());
+    return builder;
+}
+
 const ConvertedMap& liechtensteinMap() {
     static const TempDir folder;
     static const ConvertedMap map = [] {
         ConvertedMap converted;
         std::string error;
         EXPECT_TRUE(converted.network.load(liechtensteinPbf(), error)) << error;
+        EXPECT_TRUE(converted.landmarks.load(liechtensteinPbf(), error)) << error;
         converted.path = folder.file("maps/" + osm2map::mapFileName(osm2map::MapIdentity{}));
-        EXPECT_TRUE(osm2map::MapBuilder().write(converted.network, converted.path, error)) << error;
+        EXPECT_TRUE(converted.builder().write(converted.network, converted.path, error)) << error;
         return converted;
     }();
     return map;

@@ -214,6 +214,7 @@ TEST_F(ConvertedMapContent, SettlementsAndPointsOfInterestLieInTheirCells) {
 
     std::map<uint32_t, size_t> perCategory;
     size_t named = 0;
+    std::set<int32_t> landmarkIds;
     forEachEntry(kPoiEntry, [&](ElementReader& reader) {
         bool sameCategory = false;
         uint32_t category = 0;
@@ -221,10 +222,19 @@ TEST_F(ConvertedMapContent, SettlementsAndPointsOfInterestLieInTheirCells) {
             if (!sameCategory) {
                 category = reader.readMbUint32();
             }
-            reader.readMbInt32();
-            reader.readMbInt32();
-            const int32_t value = reader.readMbInt32();
-            ASSERT_GE(value, 0);
+            const int32_t x = reader.readMbInt32();
+            const int32_t y = reader.readMbInt32();
+            int32_t value = reader.readMbInt32();
+            if (value < 0) {
+                // A landmark: its id, then the box of its outline around it.
+                EXPECT_TRUE(landmarkIds.insert(-value).second);
+                int32_t box[4];
+                for (int32_t& b : box) b = reader.readMbInt32();
+                EXPECT_TRUE(box[0] <= x && x <= box[2] && box[1] <= y && y <= box[3]);
+                value = reader.readMbInt32();
+                sameCategory = (value & 1) != 0;
+                continue;
+            }
             sameCategory = (value & 1) != 0;
             ++perCategory[category];
             std::string name;
@@ -243,6 +253,12 @@ TEST_F(ConvertedMapContent, SettlementsAndPointsOfInterestLieInTheirCells) {
     EXPECT_EQ(perCategory, expectedPerCategory);
     EXPECT_EQ(named, expectedNamed);
     EXPECT_EQ(perCategory[osm2map::kSpeedCameraCategory], 7u);
+    // Every landmark once, numbered from 1.
+    const size_t landmarks = test::liechtensteinMap().landmarks.sites().size();
+    ASSERT_GE(landmarks, 15u);
+    EXPECT_EQ(landmarkIds.size(), landmarks);
+    EXPECT_EQ(*landmarkIds.begin(), 1);
+    EXPECT_EQ(*landmarkIds.rbegin(), int32_t(landmarks));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(ConvertedMap, SameInputGivesTheSameBytes) {
     const test::TempDir other;
     const std::string again = other.file("again.map");
     std::string error;
-    ASSERT_TRUE(osm2map::MapBuilder().write(map.network, again, error)) << error;
+    ASSERT_TRUE(map.builder().write(map.network, again, error)) << error;
     const std::string bytes = test::fileBytes(map.path);
     ASSERT_GT(bytes.size(), 100000u);
     EXPECT_TRUE(bytes == test::fileBytes(again));

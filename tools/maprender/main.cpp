@@ -2,7 +2,8 @@
 //   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
 //   [--raster] [-o OUT.png] [--pick X,Y]
 // Draws one frame of the map (a map file, or a card folder whose maps and
-// day/night templates are used) through the map view and writes it as PNG,
+// day/night templates are used) and writes it as PNG: the flat view through
+// the map view, the perspective view with the landmarks in 3D;
 // or prints what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
@@ -13,6 +14,7 @@
 #include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
+#include "render/LandmarkPainter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,7 +45,7 @@ const char kUsage[] =
     "               street level, where every road class is drawn\n"
     "  --size WxH   frame size in pixels, default 800x480\n"
     "  --heading D  compass direction shown upwards, 0-359\n"
-    "  --perspective  tilted view; --night  the night template\n"
+    "  --perspective  tilted view with the landmarks in 3D; --night  the night template\n"
     "  --route A:B  the route the route finder finds from A to B (the quickest)\n"
     "  --raster     the card's world overview raster (zoomed out) and imagery (zoomed in)\n"
     "  -o OUT.png   the frame (RGB565 widened to RGB888)\n"
@@ -206,7 +208,7 @@ Card findCard(const fs::path& source) {
     return card;
 }
 
-void printPick(MapView& renderer, const Options& o) {
+void printPick(MapRenderer& renderer, const Options& o) {
     if (const PoiMarker* m = renderer.findNearestMarker(o.pickX, o.pickY, kPickRadius)) {
         std::string name;
         uint32_t main = 0;
@@ -229,6 +231,42 @@ void printPick(MapView& renderer, const Options& o) {
     std::string name;
     pick.map->decodeName(pick.elementOffset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
     std::printf("picked \"%s\" element %u class %u\n", name.c_str(), pick.elementOffset, unsigned(pick.roadClass));
+}
+
+// The maps, their points of interest and the day or night template, as both
+// drawing paths set them.
+bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& maps, const Card& card,
+                     const Options& o) {
+    renderer.setMaps(maps);
+    renderer.collectPoiCategories();
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
+
+    const fs::path scheme = card.dataFolder / (o.night ? "night.xml" : "day.xml");
+    std::error_code ec;
+    if (fs::exists(scheme, ec)) {
+        if (!renderer.loadTemplate(scheme.string())) {
+            std::fprintf(stderr, "maprender: template %s cannot be read\n", scheme.string().c_str());
+            return false;
+        }
+        renderer.applyAppearanceOptions();
+    } else if (o.night) {
+        std::fprintf(stderr, "maprender: no night template at %s\n", scheme.string().c_str());
+        return false;
+    }
+
+    renderer.noBudget = true;
+    return true;
+}
+
+// Writes the frame and answers the pick.
+int finish(MapRenderer& renderer, const std::vector<uint16_t>& frame, const Options& o) {
+    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
+        std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
+        return 1;
+    }
+    if (o.pick) printPick(renderer, o);
+    return 0;
 }
 
 }  // namespace
@@ -265,50 +303,50 @@ int main(int argc, char** argv) {
         o.route = std::move(line);
     }
 
+    std::vector<uint16_t> frame;
+    if (o.perspective) {
+        // The perspective view with the maps' landmarks in 3D is drawn on this
+        // thread, where the 3D layer's GL context lives.
+        LandmarkPainter painter("");
+        std::string error;
+        if (!painter.load3DObjects(maps, error)) std::fprintf(stderr, "maprender: %s\n", error.c_str());
+        frame.assign(size_t(o.width) * o.height, 0);
+        painter.setPixels(frame.data());
+        painter.resize(o.width, o.height);
+        MapRenderer renderer(&painter);
+        painter.setMapRenderer(&renderer);
+        if (!prepareRenderer(renderer, maps, card, o)) return 1;
+        renderer.setFrameSize(o.width, o.height);
+        renderer.setScreenAnchor(o.width / 2, o.height * 3 / 4);
+        renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
+        renderer.setScale(o.scale);
+        renderer.setRotation(static_cast<uint16_t>(o.heading));
+        renderer.setTilt(kPerspectiveTilt);
+        renderer.setRoutePolyline(o.route);
+        renderer.quality = true;
+        renderer.drawElements();
+        return finish(renderer, frame, o);
+    }
+
     OverlayPainter painter("");
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
-    renderer.setMaps(maps);
-    renderer.collectPoiCategories();
-    for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
-    for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
-
-    const fs::path scheme = card.dataFolder / (o.night ? "night.xml" : "day.xml");
-    std::error_code ec;
-    if (fs::exists(scheme, ec)) {
-        if (!renderer.loadTemplate(scheme.string())) {
-            std::fprintf(stderr, "maprender: template %s cannot be read\n", scheme.string().c_str());
-            return 1;
-        }
-        renderer.applyAppearanceOptions();
-    } else if (o.night) {
-        std::fprintf(stderr, "maprender: no night template at %s\n", scheme.string().c_str());
-        return 1;
-    }
-
-    renderer.setScreenAnchor(o.width / 2, o.perspective ? o.height * 3 / 4 : o.height / 2);
-    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
-                     o.perspective ? kPerspectiveTilt : 0, false);
+    if (!prepareRenderer(renderer, maps, card, o)) return 1;
+    renderer.setScreenAnchor(o.width / 2, o.height / 2);
+    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading), 0,
+                     false);
     renderer.setRoutePolyline(o.route);
     if (o.route.size() >= 2) {
         renderer.routeOrigin = o.route.front();
         renderer.routeDestination = o.route.back();
     }
-    renderer.noBudget = true;
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {
         std::fprintf(stderr, "maprender: the frame was not drawn in time\n");
         return 1;
     }
-
-    std::vector<uint16_t> frame;
     renderer.withFrontFrame([&](const uint16_t* pixels, int width, int height) {
         frame.assign(pixels, pixels + size_t(width) * size_t(height));
     });
-    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
-        std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
-        return 1;
-    }
-    if (o.pick) printPick(renderer, o);
-    return 0;
+    return finish(renderer, frame, o);
 }

@@ -1,5 +1,6 @@
 #include "MapBuilder.h"
 
+#include "LandmarkModels.h"
 #include "RouteTables.h"
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
@@ -225,7 +226,24 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
     return street;
 }
 
-void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
+std::vector<const DirectionLanes*> allLanes(const RoadNetwork& network) {
+    std::vector<const DirectionLanes*> all;
+    for (const RoadPiece& piece : network.pieces()) {
+        all.push_back(&piece.lanes.forward);
+        all.push_back(&piece.lanes.backward);
+    }
+    return all;
+}
+
+// A link's lane data lies in the junction lane section at the offset its
+// attributes carry as extB; each direction points at the lanes it leads
+// along into the junction at its end.
+void addLaneData(const RoadPiece& piece, mapwriter::Road& road, JunctionLaneBuilder& lanes, MapContentWriter& writer) {
+    road.forward.extB = lanes.add(piece.lanes.forward, writer);
+    road.backward->extB = lanes.add(piece.lanes.backward, writer);
+}
+
+void addRoads(const RoadNetwork& network, MapContentWriter& writer, JunctionLaneBuilder& lanes) {
     for (const RoadNode& node : network.nodes()) {
         writer.addNode(node.position);
     }
@@ -247,6 +265,7 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer) {
         road.backward = linkAttributes(piece, limits, false);
         road.forward.values = restrictions.at(static_cast<uint32_t>(i), true);
         road.backward->values = restrictions.at(static_cast<uint32_t>(i), false);
+        addLaneData(piece, road, lanes, writer);
         if (streetOf[i] >= 0) {
             int& street = streets[static_cast<size_t>(streetOf[i])];
             if (street < 0) {
@@ -377,10 +396,12 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
 
 bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
     MapContentWriter content(kVersionMajor, kVersionMinor);
-    addRoads(network, content);
+    JunctionLaneBuilder lanes(allLanes(network));
+    addRoads(network, content, lanes);
     addPlacesAndPois(network, content);
     addLines(network, content);
     addLandCover(network.landCover(), content);
+    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kPoiNameKind);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
@@ -405,6 +426,8 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     map.addSection(kCategoryTableSectionId, categoryTableSection(network));
     map.addSection(kInfoSectionId, infoSection(identity_, release));
     map.addSection(kSettingsSectionId, settingsSection());
+    if (!objects.empty()) map.addSection(kObjectSectionId, objects);
+    if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
     if (!map.finish(path, &error)) {
         error = path + ": " + error;
         return false;

@@ -3,10 +3,12 @@
 // of interest, the map's information and settings texts and its header.
 #pragma once
 
+#include "LandmarkSites.h"
 #include "MapIdentity.h"
 #include "RoadNetwork.h"
 
 #include <string>
+#include <vector>
 
 namespace korvel::osm2map {
 
@@ -16,9 +18,12 @@ public:
 
     // Writes the map of the network to `path`; false with a message on failure.
     bool write(const RoadNetwork& network, const std::string& path, std::string& error) const;
+    // Landmarks the map shows in 3D (none unless set).
+    void setLandmarks(std::vector<LandmarkSite> sites) { landmarks_ = std::move(sites); }
 
 private:
     MapIdentity identity_;
+    std::vector<LandmarkSite> landmarks_;
 };
 
 }  // namespace korvel::osm2map

@@ -24,6 +24,7 @@ struct RoadNetwork::Way {
     std::vector<int64_t> refs;
     std::vector<osmium::Location> locations;
     bool reversed = false;  // tagged oneway=-1 and turned round
+    WayLanes lanes;
 };
 
 namespace {
@@ -107,6 +108,7 @@ public:
             road.id = way.id();
             road.rule = *rule;
             road.name = nameOf(tags);
+            road.lanes = readWayLanes([&tags](const char* key) { return tags[key]; }, rule->oneway);
             for (const osmium::NodeRef& ref : way.nodes()) {
                 road.refs.push_back(ref.ref());
                 road.locations.push_back(ref.location());
@@ -178,6 +180,7 @@ void cleanWay(RoadNetwork::Way& way) {
         std::reverse(way.locations.begin(), way.locations.end());
         way.rule.oneway = Oneway::Forward;
         way.reversed = true;
+        std::swap(way.lanes.forward, way.lanes.backward);
     }
 }
 
@@ -281,6 +284,7 @@ void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unord
     piece.rule = way.rule;
     piece.name = way.name;
     piece.wayId = way.id;
+    piece.lanes = way.lanes;
     for (size_t i = first; i <= last; ++i) {
         piece.points.push_back(toUnits(way.locations[i]));
         extendBounds(piece.points.back());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LandCover.h"
+#include "JunctionLanes.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
 
@@ -31,6 +32,8 @@ struct RoadPiece {
     std::string name;
     int64_t wayId = 0;
     double lengthMetres = 0;
+    // The way's lanes; forward runs from `fromNode` to `toNode`.
+    WayLanes lanes;
 };
 
 struct Place {

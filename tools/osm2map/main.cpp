@@ -4,6 +4,7 @@
 #include "MapBuilder.h"
 #include "RoadNetwork.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,6 +40,20 @@ void printStats(const korvel::osm2map::RoadNetwork& network) {
     std::printf("\nborder ways %zu\n", network.landCover().borders().size());
 }
 
+void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
+    using Kind = korvel::osm2map::LandmarkSite::Kind;
+    size_t counts[4] = {};
+    double tallest = 0;
+    for (const korvel::osm2map::LandmarkSite& site : landmarks.sites()) {
+        ++counts[static_cast<int>(site.kind)];
+        tallest = std::max(tallest, site.wallMetres + site.roofMetres);
+    }
+    std::printf("landmarks %zu: churches %zu, castles %zu, towers %zu, buildings %zu; tallest %.1f m\n",
+                landmarks.sites().size(), counts[static_cast<int>(Kind::Church)],
+                counts[static_cast<int>(Kind::Castle)], counts[static_cast<int>(Kind::Tower)],
+                counts[static_cast<int>(Kind::Building)], tallest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +68,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;
     }
+    korvel::osm2map::LandmarkSites landmarks;
+    if (!landmarks.load(argv[statsOnly ? 2 : 1], error)) {
+        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+        return 1;
+    }
     if (statsOnly) {
         printStats(network);
+        printLandmarks(landmarks);
         return 0;
     }
     // A map without a road is of no use to a navigator: an extract cut short
@@ -63,7 +84,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "osm2map: %s holds no drivable road; no map written\n", argv[1]);
         return 1;
     }
-    if (!korvel::osm2map::MapBuilder().write(network, argv[2], error)) {
+    korvel::osm2map::MapBuilder builder;
+    builder.setLandmarks(landmarks.sites());
+    if (!builder.write(network, argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;
     }

@@ -1,11 +1,15 @@
-// uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
 // Widgets under construction are added to SampleDialog to be looked at;
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
-// icons from the given images archive.
+// icons from the given images archive; --gps shows the GPS status screen fed
+// by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "ElementGallery.h"
+#include "ListGallery.h"
+#include "RowGallery.h"
+#include "UishotViews.h"
 #include "graphics/cache/ImageCache.h"
 #include "mapdata/ZbiArchive.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -110,13 +114,26 @@ bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int 
 int main(int argc, char** argv) {
     std::string page;
     std::string imagesPath;
-    while (argc >= 3 && (std::string(argv[1]) == "--page" || std::string(argv[1]) == "--images")) {
-        (std::string(argv[1]) == "--page" ? page : imagesPath) = argv[2];
-        argc -= 2;
-        argv += 2;
+    std::string gpsLog;
+    bool lanes = false;
+    while (argc >= 2) {
+        const std::string option = argv[1];
+        if (option == "--lanes") {
+            lanes = true;
+            argc -= 1;
+            argv += 1;
+        } else if (argc >= 3 && (option == "--page" || option == "--images" || option == "--gps")) {
+            (option == "--page" ? page : option == "--images" ? imagesPath : gpsLog) = argv[2];
+            argc -= 2;
+            argv += 2;
+        } else {
+            break;
+        }
     }
     if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: uishot [--page NAME] [--images images.zbi] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n");
+        std::fprintf(stderr,
+                     "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png "
+                     "[WIDTH HEIGHT] [uischeme.xml]\n");
         return 2;
     }
     ImageCache images;
@@ -145,9 +162,17 @@ int main(int argc, char** argv) {
     MemorySurface surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    if (page.empty()) {
+    std::unique_ptr<uishot::SampleView> sample;
+    if (lanes || !gpsLog.empty()) {
+        sample = lanes ? uishot::lanesView() : uishot::gpsView(gpsLog);
+        if (!sample) {
+            std::fprintf(stderr, "uishot: cannot read %s\n", gpsLog.c_str());
+            return 1;
+        }
+        surface.show(sample->take());
+    } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

@@ -38,6 +38,8 @@ public:
     Scene* scene();
     Scene* scene(ModelStore* store);
     void draw(bool plain);
+    // The bounding box alone: one plain strip, or a lit grey box.
+    void drawBox(bool plain) const;
 
     Bounds& bounds() { return bounds_; }
     const Bounds& bounds() const { return bounds_; }
@@ -47,8 +49,6 @@ public:
     void clear(bool keepLevelEnds);
 
 private:
-    void drawBox(bool plain) const;
-
     uint8_t level_ = 0;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Bounds bounds_;

@@ -5,7 +5,11 @@
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/ModelStore.h"
 
+#include <GLES/gl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -44,6 +48,32 @@ std::unique_ptr<LandmarkModel> landmarkFrom(const uint8_t* record) {
     return model;
 }
 
+// 16.16 of a value in model units, saturated: a landmark far off the frame
+// must not wrap round onto it.
+Fixed fixedOf(double v) {
+    return Fixed(std::clamp(std::lround(v * 65536.0), long(INT32_MIN), long(INT32_MAX)));
+}
+
+// Memory the system can still hand out, in bytes: the measure of how many
+// model levels one frame may load.
+int64_t availableMemory() {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize : 0;
+}
+
+constexpr int32_t kCachedFar = 500000;
+constexpr int kPickHalfWindow = 10;
+constexpr Fixed kPickTolerance = 257;
+constexpr uint8_t kDetailLevel = 3;
+constexpr uint16_t kOpaqueWhite = 0xFFFF;
+
+// A 565 field widened to 8 bits and taken as a 16.16 fraction of 255.
+Fixed fieldFraction(unsigned field, unsigned max) {
+    const unsigned byte = (field * 255 + max / 2) / max;
+    return Fixed(byte * 65536u / 255u);
+}
+
 }  // namespace
 
 Map3DObjects::~Map3DObjects() {
@@ -74,6 +104,10 @@ void Map3DObjects::shutdown3DRenderer() {
 void Map3DObjects::clear() {
     std::lock_guard lock(LandmarkRenderer::lock());
     sections_.clear();
+    ownFrame_.clear();
+    ownFrame_.shrink_to_fit();
+    ownWidth_ = ownHeight_ = 0;
+    loadedIds_.clear();
     modelScale_ = 1.0f;
     maxHeight_ = 0;
     if (LandmarkRenderer::exists() && LandmarkRenderer::instance().modelStore()) {
@@ -169,7 +203,342 @@ std::string Map3DObjects::versionText(const std::string& path) const {
 void Map3DObjects::setMode(uint8_t flags) {
     std::lock_guard lock(LandmarkRenderer::lock());
     mode_ = flags;
-    far_ = (flags & kPick) ? -1 : ((flags & kCachedFrame) ? 500000 : kDefaultFar);
+    far_ = (flags & kPick) ? -1 : ((flags & kCachedFrame) ? kCachedFar : kDefaultFar);
+}
+
+void Map3DObjects::setFar(int32_t far) {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    far_ = far;
+}
+
+void Map3DObjects::select(const Map3DLandmark& landmark, uint8_t red, uint8_t green, uint8_t blue) {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    selection_ = landmark;
+    highlight_[0] = red;
+    highlight_[1] = green;
+    highlight_[2] = blue;
+}
+
+bool Map3DObjects::bindSurface(uint16_t* pixels, int width, int height) {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (width != ownWidth_ || height != ownHeight_) {
+        ownFrame_.assign(std::size_t(width) * std::size_t(height), 0);
+        ownWidth_ = width;
+        ownHeight_ = height;
+    }
+    return LandmarkRenderer::instance().bindSurface(pixels ? pixels : ownFrame_.data(), width, height);
+}
+
+bool Map3DObjects::prepareSurface(uint16_t* target) {
+    const int w = view_->width;
+    const int h = view_->height;
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * sizeof(uint16_t);
+    for (;;) {
+        if (mode_ & kPick) {
+            cacheStale_ = true;
+            if (!bindSurface(nullptr, w, h)) return false;
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return true;
+        }
+        if (!(mode_ & kCachedFrame)) {
+            // The landmarks go over the map already in the frame.
+            cacheStale_ = true;
+            if (!bindSurface(target, w, h)) return false;
+            glClear(GL_DEPTH_BUFFER_BIT);
+            return true;
+        }
+        if (mode_ & kRebuildCache) {
+            if (!bindSurface(nullptr, w, h)) return false;
+            std::memcpy(ownFrame_.data(), target, bytes);
+            cacheStale_ = false;
+            glClear(GL_DEPTH_BUFFER_BIT);
+            return true;
+        }
+        if (!cacheStale_) {
+            if (!bindSurface(target, w, h)) return false;
+            std::memcpy(target, ownFrame_.data(), bytes);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            return true;
+        }
+        // No valid cache: this render only builds it and leaves target alone.
+        mode_ = kCachedFrame | kRebuildCache;
+        far_ = kCachedFar;
+    }
+}
+
+void Map3DObjects::placeCamera() {
+    const Map3DView& v = *view_;
+    const double s = v.scale;
+    const double m = modelScale_;
+    camera_.reset();
+    camera_.roll(-Fixed(v.rotation % 360) * kFixedOne);
+    if (v.tilt == 0) {
+        const int halfW = v.width / 2;
+        const int halfH = v.height / 2;
+        camera_.setPosition(0, 0, fixedOf(v.height * s / m));
+        // The frame's middle shows what lies beside the anchored centre.
+        if (v.anchorX != halfW) camera_.moveRight(fixedOf((halfW - v.anchorX) * s / m));
+        if (v.anchorY != halfH) camera_.moveUp(fixedOf((v.anchorY - halfH) * s / m));
+        return;
+    }
+    const double e = v.depth * s * -0.25;
+    camera_.setPosition(0, 0, fixedOf(e / m));
+    // The eye of the map's perspective view; the map moves its projected
+    // frame onto the anchor afterwards, which the projection repeats.
+    camera_.pitch(Fixed(v.tilt) * kFixedOne);
+    camera_.moveBackward(fixedOf(3 * e / m));
+}
+
+void Map3DObjects::setupProjection() {
+    const Map3DView& v = *view_;
+    const double s = v.scale;
+    const double m = modelScale_;
+    const double z = fromFixed(camera_.position().z);
+    const double top = maxHeight_;
+    LandmarkRenderer& renderer = LandmarkRenderer::instance();
+    double halfW = 0, halfH = 0, nearPlane = 0, farPlane = 0;
+    if (v.tilt == 0) {
+        renderer.selectProjection(0);
+        halfW = std::floor(v.width * s * 0.5) / m;
+        halfH = std::floor(v.height * s * 0.5) / m;
+        // Orthographic depth is linear: a generous near plane costs nothing
+        // and keeps roofs as tall as the eye height.
+        nearPlane = z - 2 * top - 1;
+        farPlane = z * 4;
+    } else {
+        renderer.selectProjection(1);
+        if (z <= top) {
+            nearPlane = 1.0;
+            farPlane = z * 4;
+        } else {
+            nearPlane = (z - top) * 0.5;
+            farPlane = z * 8;
+        }
+        halfH = nearPlane * 0.5;
+        halfW = halfH * v.width / v.height;
+    }
+    Projection* projection = renderer.currentProjection();
+    projection->setVolume(fixedOf(-halfW), fixedOf(halfW), fixedOf(-halfH), fixedOf(halfH), fixedOf(nearPlane),
+                          fixedOf(farPlane));
+    // The map's shift of its perspective frame, as an off-centre volume (the
+    // visibility planes keep the centred one).
+    const double dx = v.tilt == 0 ? 0.0 : 2.0 * v.shiftX / v.width;
+    const double dy = v.tilt == 0 ? 0.0 : -2.0 * v.shiftY / v.height;
+    const Fixed shifted[6] = {fixedOf(-halfW * (1 + dx)), fixedOf(halfW * (1 - dx)), fixedOf(-halfH * (1 + dy)),
+                              fixedOf(halfH * (1 - dy)),  fixedOf(nearPlane),         fixedOf(farPlane)};
+    glMatrixMode(GL_PROJECTION);
+    projection->load(shifted);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void Map3DObjects::renderFrame(uint16_t* target) {
+    drawFrame(target);
+}
+
+bool Map3DObjects::drawFrame(uint16_t* target) {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    if (!target && view_) {
+        target = view_->pixels;
+    }
+    bool drawn = false;
+    if (target && view_ && view_->width > 0 && view_->height > 0 && LandmarkRenderer::exists() &&
+        prepareSurface(target)) {
+        if (!view_->order.empty()) {
+            placeCamera();
+            setupProjection();
+            glLoadIdentity();
+            // Set while the matrix is the identity: the light sits at the eye.
+            const Fixed eye[4] = {0, 0, 0, kFixedOne};
+            glLightxv(GL_LIGHT0, GL_POSITION, eye);
+            camera_.applyLookAt(nullptr);
+            lightOn_ = true;
+            drawLandmarks();
+        }
+        drawn = LandmarkRenderer::instance().context().finishFrame();
+    }
+    if (view_) {
+        unloadUnused(false);
+    }
+    mode_ = 0;
+    far_ = kDefaultFar;
+    return drawn;
+}
+
+void Map3DObjects::drawLandmarks() {
+    LandmarkRenderer& renderer = LandmarkRenderer::instance();
+    ModelStore* store = renderer.modelStore();
+    if (!store) {
+        return;
+    }
+    renderer.enableCap(LandmarkRenderer::kCullFace);
+    if (mode_ & kPick) {
+        renderer.disableCap(LandmarkRenderer::kColorMaterial);
+        renderer.disableCap(LandmarkRenderer::kLighting);
+        glShadeModel(GL_FLAT);
+        if (mode_ & kPickBoxes) {
+            renderer.disableCap(LandmarkRenderer::kCullFace);
+        }
+    } else {
+        renderer.disableCap(LandmarkRenderer::kColorMaterial);
+        renderer.enableCap(LandmarkRenderer::kLighting);
+        glShadeModel(GL_SMOOTH);
+    }
+
+    const Map3DView& v = *view_;
+    const double m = modelScale_;
+    struct Placed {
+        const Map3DLandmark* record;
+        LandmarkModel* model;
+        FixedVec3 offset;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(v.order.size());
+    for (const Map3DLandmark& record : v.order) {
+        auto* model = reinterpret_cast<LandmarkModel*>(store->userData(uint32_t(record.id)));
+        FixedVec3 offset;
+        if (model) {
+            offset = {fixedOf((model->position().x - v.centreX / m) * v.latitudeScale),
+                      fixedOf(model->position().y - v.centreY / m), 0};
+        }
+        placed.push_back({&record, model, offset});
+    }
+    unloadUnused(false);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.record->slot < b.record->slot; });
+
+    // Each level loaded this frame costs one unit of a budget measured from
+    // the free memory: when memory is short, unloaded landmarks wait.
+    auto budgetNow = [] { return std::max<int64_t>(0, (availableMemory() - 0x500000) / 0x7D000); };
+    int64_t budget = budgetNow();
+    const bool boxesOnly = (mode_ & kPick) && (mode_ & kPickBoxes);
+    auto needsLoad = [&](LandmarkModel* model) { return !boxesOnly && !model->isLevelLoaded(model->level()); };
+    int missing = 0;
+    for (const Placed& p : placed) {
+        if (!p.model) continue;
+        p.model->setLevel(kDetailLevel);
+        if (needsLoad(p.model)) {
+            if (budget == 0) {
+                ++missing;
+                continue;
+            }
+            --budget;
+        }
+        drawLandmark(*p.record, p.model, p.offset);
+    }
+    if (missing == 0) {
+        return;
+    }
+    // Levels of landmarks gone from the frame make room for the skipped ones.
+    unloadUnused(true);
+    budget = budgetNow();
+    for (const Placed& p : placed) {
+        if (!p.model || !needsLoad(p.model) || budget == 0) continue;
+        --budget;
+        drawLandmark(*p.record, p.model, p.offset);
+    }
+}
+
+void Map3DObjects::drawLandmark(const Map3DLandmark& record, LandmarkModel* model, FixedVec3 offset) {
+    if ((mode_ & kSelectedOnly) && record.id != selection_.id) {
+        return;
+    }
+    const bool boxesOnly = (mode_ & kPick) && (mode_ & kPickBoxes);
+    if (!boxesOnly && model->level() != 0 && !model->isLevelLoaded(model->level()) && model->scene()) {
+        loadedIds_.push_back(record.id);
+    }
+    LandmarkRenderer& renderer = LandmarkRenderer::instance();
+    glPushMatrix();
+    glTranslatex(offset.x, offset.y, offset.z);
+    if (mode_ & kPick) {
+        glColor4x(record.pickRed, record.pickGreen, record.pickBlue, kFixedOne);
+        if (boxesOnly) {
+            model->drawBox(true);
+        } else {
+            model->draw(true);
+        }
+    } else if ((mode_ & kCachedFrame) && record.id == selection_.id) {
+        renderer.enableCap(LandmarkRenderer::kColorMaterial);
+        glColor4x(Fixed(highlight_[0] * kFixedOne / 255), Fixed(highlight_[1] * kFixedOne / 255),
+                  Fixed(highlight_[2] * kFixedOne / 255), kFixedOne);
+        model->draw(false);
+        renderer.disableCap(LandmarkRenderer::kColorMaterial);
+    } else {
+        model->draw(false);
+    }
+    glPopMatrix();
+}
+
+void Map3DObjects::unloadUnused(bool byRecords) {
+    ModelStore* store = LandmarkRenderer::exists() ? LandmarkRenderer::instance().modelStore() : nullptr;
+    for (std::size_t i = loadedIds_.size(); i-- > 0;) {
+        const int32_t id = loadedIds_[i];
+        const bool present = byRecords ? std::any_of(view_->order.begin(), view_->order.end(),
+                                                     [id](const Map3DLandmark& r) { return r.id == id; })
+                                       : std::find(view_->frameIds.begin(), view_->frameIds.end(), id) !=
+                                             view_->frameIds.end();
+        if (present) continue;
+        if (auto* model = store ? reinterpret_cast<LandmarkModel*>(store->userData(uint32_t(id))) : nullptr) {
+            model->clear(true);
+        }
+        loadedIds_.erase(loadedIds_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+const Map3DLandmark* Map3DObjects::pickLandmark(int x, int y) {
+    int w = 0, h = 0;
+    {
+        std::lock_guard lock(LandmarkRenderer::lock());
+        if (!view_ || view_->order.empty()) {
+            return nullptr;
+        }
+        w = view_->width;
+        h = view_->height;
+    }
+    constexpr int side = 2 * kPickHalfWindow;
+    auto windowStart = [](int p, int size) {
+        int start = std::max(0, p - kPickHalfWindow);
+        if (p + kPickHalfWindow > size) start = std::max(0, size - side);
+        return start;
+    };
+    const int x0 = windowStart(x, w);
+    const int y0 = windowStart(y, h);
+    const Map3DLandmark* found = nullptr;
+    for (uint8_t pass : {uint8_t(kPick | kPickBoxes), uint8_t(kPick | kPickModels)}) {
+        std::lock_guard lock(LandmarkRenderer::lock());
+        setMode(pass);
+        if (!drawFrame(nullptr) || ownWidth_ != w || ownHeight_ != h) {
+            return nullptr;
+        }
+        // The first pixel of the window not cleared to white (the last one
+        // when all are).
+        uint16_t pixel = kOpaqueWhite;
+        for (int row = y0; row < std::min(h, y0 + side) && pixel == kOpaqueWhite; ++row) {
+            for (int col = x0; col < std::min(w, x0 + side) && pixel == kOpaqueWhite; ++col) {
+                pixel = ownFrame_[std::size_t(row) * std::size_t(w) + std::size_t(col)];
+            }
+        }
+        if (pixel == kOpaqueWhite) {
+            return nullptr;
+        }
+        const Fixed red = fieldFraction(pixel >> 11, 31);
+        const Fixed green = fieldFraction((pixel >> 5) & 63, 63);
+        const Fixed blue = fieldFraction(pixel & 31, 31);
+        auto near = [](Fixed a, Fixed b) { return std::abs(a - b) <= kPickTolerance; };
+        found = nullptr;
+        for (const Map3DLandmark& record : view_->order) {
+            if (near(record.pickRed, red) && near(record.pickGreen, green) && near(record.pickBlue, blue)) {
+                found = &record;
+                break;
+            }
+        }
+        if (!found) {
+            return nullptr;
+        }
+    }
+    return found;
 }
 
 }  // namespace korvel

@@ -3,12 +3,41 @@
 // and keeps per map file what the map information screen shows.
 #pragma once
 
+#include "graphics/3d/Camera3D.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace korvel {
+
+class LandmarkModel;
+
+// One landmark the map view found in its frame: the id of its model, the
+// slot of its record in the view's pool (the drawing order) and the colour
+// that identifies it when picking (16.16 fractions).
+struct Map3DLandmark {
+    int32_t id = -1;
+    int slot = 0;
+    Fixed pickRed = 0, pickGreen = 0, pickBlue = 0;
+};
+
+// What the 3D layer reads of the map view that owns it for one frame.
+struct Map3DView {
+    uint16_t* pixels = nullptr;  // the view's frame (RGB565, rows top down)
+    int width = 0, height = 0;
+    int32_t centreX = 0, centreY = 0;  // projection centre (world units)
+    float scale = 1.0f;                // world units per pixel
+    int anchorX = 0, anchorY = 0;      // where the centre lies on the frame
+    uint16_t rotation = 0;             // degrees
+    uint32_t tilt = 0;                 // degrees; 0 is the flat view
+    int32_t depth = 0;                 // the perspective eye depth (negative)
+    int32_t shiftX = 0, shiftY = 0;    // pixels the perspective frame is moved by
+    float latitudeScale = 1.0f;        // east-west factor of the view
+    std::vector<Map3DLandmark> order;  // landmarks to draw
+    std::vector<int32_t> frameIds;     // every landmark id met in the frame
+};
 
 struct Map3DSectionInfo {
     bool loaded = false;      // the section's models were registered
@@ -35,7 +64,9 @@ public:
     static constexpr uint8_t kRebuildCache = 16;
     static constexpr uint8_t kSelectedOnly = 32;
 
-    Map3DObjects() = default;
+    // view: the map view whose frames the layer draws over; may be null
+    // until set.
+    explicit Map3DObjects(const Map3DView* view = nullptr) : view_(view) {}
     ~Map3DObjects();
     Map3DObjects(const Map3DObjects&) = delete;
     Map3DObjects& operator=(const Map3DObjects&) = delete;
@@ -59,6 +90,22 @@ public:
     std::string setName(const std::string& path) const;
     std::string versionText(const std::string& path) const;
 
+    void setView(const Map3DView* view) { view_ = view; }
+
+    // Draws the landmarks of the view's order list over target (the view's
+    // pixels when null), flat or in perspective, as the mode asks; the
+    // mode is reset afterwards.
+    void renderFrame(uint16_t* target);
+    // The landmark under the pixel, by drawing each in its pick colour; null
+    // when none is there.
+    const Map3DLandmark* pickLandmark(int x, int y);
+    // Binds the GL surface to pixels (the layer's own frame when null).
+    bool bindSurface(uint16_t* pixels, int width, int height);
+
+    // The selected landmark (id −1 for none) and its highlight colour.
+    void select(const Map3DLandmark& landmark, uint8_t red, uint8_t green, uint8_t blue);
+    void setFar(int32_t far);
+
     void setMode(uint8_t flags);
     uint8_t mode() const { return mode_; }
     int32_t far() const { return far_; }
@@ -67,6 +114,26 @@ public:
 
 private:
     const Map3DSectionInfo* find(const std::string& path) const;
+    // renderFrame; true when the frame was drawn and read back.
+    bool drawFrame(uint16_t* target);
+    // Binds and clears the surface for the mode; false when nothing can be
+    // drawn this time.
+    bool prepareSurface(uint16_t* target);
+    void placeCamera();
+    void setupProjection();
+    void drawLandmarks();
+    void drawLandmark(const Map3DLandmark& record, LandmarkModel* model, FixedVec3 offset);
+    void unloadUnused(bool byRecords);
+
+    const Map3DView* view_ = nullptr;
+    Camera3D camera_;
+    std::vector<uint16_t> ownFrame_;
+    int ownWidth_ = 0, ownHeight_ = 0;
+    bool lightOn_ = false;
+    Map3DLandmark selection_;
+    uint8_t highlight_[3] = {0, 0, 0};
+    bool cacheStale_ = true;
+    std::vector<int32_t> loadedIds_;
 
     float modelScale_ = 1.0f;
     int32_t maxHeight_ = 0;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -134,6 +135,141 @@ TEST_F(Map3DObjectsTest, ModeSetsTheFarDistance) {
         EXPECT_EQ(layer.mode(), mode);
         EXPECT_EQ(layer.far(), far);
     }
+}
+
+// One landmark of id 7 standing at model position (100, 200): a 10 × 10
+// box 10 units tall around it, each of its three levels the same model.
+class Map3DFrameTest : public Map3DObjectsTest {
+protected:
+    static constexpr int kSize = 64;
+    static constexpr uint16_t kMapColour = 0x1234;
+
+    void SetUp() override {
+        if (!Map3DObjects::init3DRenderer()) {
+            Map3DObjects::shutdown3DRenderer();
+            GTEST_SKIP() << "no EGL display with OpenGL ES 1.1 (surfaceless Mesa) on this machine";
+        }
+        const int32_t min[3] = {-5 * kFixedOne, -5 * kFixedOne, 0};
+        const int32_t max[3] = {5 * kFixedOne, 5 * kFixedOne, 10 * kFixedOne};
+        const std::string model = modelwriter::buildBoxModel(min, max, kRed);
+        modelwriter::ObjectSection s;
+        s.name = "Landmarks";
+        s.maxHeight = 10;
+        s.models = {{7, model + model + model}};
+        modelwriter::ObjectRecord r;
+        r.id = 7;
+        r.position[0] = 100;
+        r.position[1] = 200;
+        const Fixed bounds[9] = {min[0], min[1], min[2], 10 * kFixedOne, 10 * kFixedOne, 10 * kFixedOne,
+                                 max[0], max[1], max[2]};
+        std::copy(bounds, bounds + 9, r.bounds);
+        for (uint32_t k = 0; k < 3; ++k) r.levelEnds[k] = uint32_t(model.size()) * (k + 1);
+        s.objects = {r};
+        ASSERT_EQ(layer.loadSection(mapWith(modelwriter::buildObjectSection(s)), 5), 1);
+
+        frame.assign(kSize * kSize, kMapColour);
+        view.pixels = frame.data();
+        view.width = view.height = kSize;
+        view.centreX = 100;
+        view.centreY = 200;
+        view.scale = 0.5f;  // the box is 20 pixels wide
+        view.anchorX = view.anchorY = kSize / 2;
+        view.order = {{7, 0, 0x0842, 0x1041, 0x0842}};
+        view.frameIds = {7};
+        layer.setView(&view);
+    }
+
+    uint16_t pixel(int x, int y) const { return frame[std::size_t(y * kSize + x)]; }
+    bool drawn(int x, int y) const { return pixel(x, y) != kMapColour; }
+
+    Map3DView view;
+    Map3DObjects layer;
+    std::vector<uint16_t> frame;
+};
+
+TEST_F(Map3DFrameTest, DrawsTheLandmarkOverTheMapAndPicksIt) {
+    layer.setMode(Map3DObjects::kSelectedOnly);
+    layer.renderFrame(nullptr);
+    EXPECT_EQ(layer.mode(), 0);
+    EXPECT_EQ(layer.far(), Map3DObjects::kDefaultFar);
+    EXPECT_FALSE(drawn(32, 32)) << "only the selected landmark is drawn, and none is selected";
+
+    layer.renderFrame(nullptr);
+    EXPECT_TRUE(drawn(32, 32));
+    EXPECT_TRUE(drawn(24, 40));
+    EXPECT_FALSE(drawn(2, 2));
+    EXPECT_FALSE(drawn(32, 50));
+    // Lit red: the top faces the light at the eye.
+    EXPECT_GT(pixel(32, 32) >> 11, 20);
+    EXPECT_EQ((pixel(32, 32) >> 5) & 63, 0);
+
+    const std::vector<uint16_t> before = frame;
+    const Map3DLandmark* picked = layer.pickLandmark(32, 32);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->id, 7);
+    EXPECT_EQ(layer.pickLandmark(3, 3), nullptr) << "the window at (0, 0) misses the box";
+    EXPECT_EQ(layer.pickLandmark(kSize - 3, 60), nullptr) << "the window at the corner misses the box";
+    EXPECT_EQ(frame, before) << "picking draws into the layer's own frame";
+    // Another record's colour in the same place picks nothing.
+    view.order[0].pickGreen += 600;
+    EXPECT_EQ(layer.pickLandmark(32, 32), nullptr);
+}
+
+TEST_F(Map3DFrameTest, TheViewCentreLandsOnTheAnchor) {
+    struct Case {
+        const char* what;
+        uint32_t tilt;
+        int anchorX, anchorY;
+        int32_t shiftX, shiftY, depth;
+    };
+    const Case cases[] = {{"flat, anchor low left", 0, 22, 42, 0, 0, 0},
+                          {"flat, anchor high right", 0, 42, 24, 0, 0, 0},
+                          {"tilted, frame moved down", 30, 32, 32, 0, 12, -kSize}};
+    for (const Case& c : cases) {
+        frame.assign(kSize * kSize, kMapColour);
+        view.tilt = c.tilt;
+        view.anchorX = c.anchorX;
+        view.anchorY = c.anchorY;
+        view.shiftX = c.shiftX;
+        view.shiftY = c.shiftY;
+        view.depth = c.depth;
+        view.scale = 0.25f;  // a 40-pixel box
+        layer.renderFrame(nullptr);
+        const int x = c.anchorX + c.shiftX, y = c.anchorY + c.shiftY;
+        ASSERT_TRUE(drawn(x, y)) << c.what;
+        int left = x, right = x;
+        while (left > 0 && drawn(left - 1, y)) --left;
+        while (right < kSize - 1 && drawn(right + 1, y)) ++right;
+        EXPECT_NEAR((left + right) / 2.0, x, 1.0) << c.what;
+        EXPECT_GT(right - left, 30) << c.what;
+    }
+}
+
+TEST_F(Map3DFrameTest, ACachedFrameShowsTheSelectedLandmarkHighlighted) {
+    layer.select(view.order[0], 0, 150, 0);
+    // A stale cache: the first render only builds it.
+    layer.setMode(Map3DObjects::kCachedFrame | Map3DObjects::kSelectedOnly);
+    layer.renderFrame(nullptr);
+    EXPECT_FALSE(drawn(32, 32));
+    // The next one copies it into the frame and draws the selection green.
+    std::vector<uint16_t> other(kSize * kSize, 0);
+    layer.setMode(Map3DObjects::kCachedFrame | Map3DObjects::kSelectedOnly);
+    layer.renderFrame(other.data());
+    const uint16_t p = other[std::size_t(32 * kSize + 32)];
+    EXPECT_EQ(p >> 11, 0);
+    EXPECT_GT((p >> 5) & 63, 20);
+    EXPECT_EQ(other[std::size_t(2 * kSize + 2)], kMapColour) << "the cached map around it";
+}
+
+TEST_F(Map3DFrameTest, LevelsOfLandmarksThatLeftTheFrameAreUnloaded) {
+    layer.renderFrame(nullptr);
+    auto* model = reinterpret_cast<LandmarkModel*>(store().userData(7));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->loadedLevelCount(), 1);
+    view.order.clear();
+    view.frameIds.clear();
+    layer.renderFrame(nullptr);
+    EXPECT_EQ(model->loadedLevelCount(), 0);
 }
 
 }  // namespace

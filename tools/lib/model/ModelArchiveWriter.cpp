@@ -3,6 +3,7 @@
 #include "graphics/3d/ModelStream.h"
 #include "graphics/3d/Scene.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace korvel::modelwriter {
@@ -14,7 +15,180 @@ void put32(std::string& out, uint32_t v) {
     }
 }
 
+// The model file of a scene (the bounds computed first).
+std::string saveScene(Scene& scene) {
+    scene.computeBounds();
+    ModelStream stream;
+    stream.open();
+    scene.save(stream);
+    return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+}
+
+struct MeshData {
+    std::vector<FixedVec3> vertices;
+    std::vector<FixedVec3> normals;
+    std::vector<Fixed> texCoords;
+    std::vector<uint16_t> triangles;
+
+    void addTriangle(size_t a, size_t b, size_t c) {
+        triangles.insert(triangles.end(), {uint16_t(a), uint16_t(b), uint16_t(c)});
+    }
+};
+
+// Adds a mesh with its own material to the scene (meshes go in at the front).
+void addMesh(Scene& scene, MeshData mesh, const Fixed colour[4], uint32_t textureId) {
+    if (mesh.triangles.empty()) {
+        return;
+    }
+    scene.addMaterial();
+    const auto materialIndex = uint16_t(scene.materials().count() - 1);
+    Material* material = scene.materials()[materialIndex];
+    material->setDiffuse({colour[0], colour[1], colour[2], colour[3]});
+    material->setAmbient({colour[0], colour[1], colour[2], colour[3]});
+    material->setTextureId(textureId);
+    scene.addMeshNode();
+    MeshNode* node = scene.children()[0];
+    node->setMaterialIndex(materialIndex);
+    node->setGeometry(std::move(mesh.vertices), std::move(mesh.normals),
+                      textureId ? std::move(mesh.texCoords) : std::vector<Fixed>());
+    node->setStrips(
+        std::make_unique<TriangleStrips>(mesh.triangles.data(), uint32_t(mesh.triangles.size()), 0));
+}
+
+FixedVec3 unitNormal(double x, double y, double z) {
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (length == 0) {
+        return {0, 0, kFixedOne};
+    }
+    return {toFixed(x / length), toFixed(y / length), toFixed(z / length)};
+}
+
+double cross2(const FixedVec3& o, const FixedVec3& a, const FixedVec3& b) {
+    return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
+}
+
+bool insideTriangle(const FixedVec3& p, const FixedVec3& a, const FixedVec3& b, const FixedVec3& c) {
+    return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
+}
+
+// A pointed roof over a concave outline would cut through its own walls.
+bool isConvex(const std::vector<FixedVec3>& ring) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+        if (cross2(ring[i], ring[(i + 1) % ring.size()], ring[(i + 2) % ring.size()]) < 0) return false;
+    }
+    return true;
+}
+
+// Ear clipping of a counter-clockwise polygon; indices into the polygon.
+std::vector<size_t> triangulate(const std::vector<FixedVec3>& polygon) {
+    std::vector<size_t> remaining(polygon.size());
+    for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
+    std::vector<size_t> triangles;
+    while (remaining.size() > 3) {
+        bool clipped = false;
+        for (size_t i = 0; i < remaining.size() && !clipped; ++i) {
+            const size_t a = remaining[(i + remaining.size() - 1) % remaining.size()];
+            const size_t b = remaining[i];
+            const size_t c = remaining[(i + 1) % remaining.size()];
+            if (cross2(polygon[a], polygon[b], polygon[c]) <= 0) continue;
+            bool ear = true;
+            for (size_t k : remaining) {
+                if (k != a && k != b && k != c && insideTriangle(polygon[k], polygon[a], polygon[b], polygon[c])) {
+                    ear = false;
+                    break;
+                }
+            }
+            if (!ear) continue;
+            triangles.insert(triangles.end(), {a, b, c});
+            remaining.erase(remaining.begin() + std::ptrdiff_t(i));
+            clipped = true;
+        }
+        if (!clipped) {
+            // A self-touching outline: close it as a fan rather than lose the roof.
+            for (size_t i = 1; i + 1 < remaining.size(); ++i) {
+                triangles.insert(triangles.end(), {remaining[0], remaining[i], remaining[i + 1]});
+            }
+            return triangles;
+        }
+    }
+    triangles.insert(triangles.end(), remaining.begin(), remaining.end());
+    return triangles;
+}
+
 }  // namespace
+
+std::string buildPrismModel(const Prism& prism) {
+    const std::vector<FixedVec3>& ring = prism.outline;
+    const size_t n = ring.size();
+    MeshData walls;
+    Fixed along = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const FixedVec3& p = ring[i];
+        const FixedVec3& q = ring[(i + 1) % n];
+        const FixedVec3 normal = unitNormal(double(q.y - p.y), -double(q.x - p.x), 0);
+        const double length = std::hypot(double(q.x - p.x), double(q.y - p.y));
+        const Fixed s0 = fixedDiv(along, prism.textureRepeat);
+        along = Fixed(along + length);
+        const Fixed s1 = fixedDiv(along, prism.textureRepeat);
+        const Fixed t1 = fixedDiv(prism.wallHeight, prism.textureRepeat);
+        const size_t base = walls.vertices.size();
+        const FixedVec3 corners[4] = {{p.x, p.y, 0}, {q.x, q.y, 0}, {q.x, q.y, prism.wallHeight},
+                                      {p.x, p.y, prism.wallHeight}};
+        const Fixed st[4][2] = {{s0, t1}, {s1, t1}, {s1, 0}, {s0, 0}};
+        for (int k = 0; k < 4; ++k) {
+            walls.vertices.push_back(corners[k]);
+            walls.normals.push_back(normal);
+            walls.texCoords.insert(walls.texCoords.end(), {st[k][0], st[k][1]});
+        }
+        walls.addTriangle(base, base + 1, base + 2);
+        walls.addTriangle(base, base + 2, base + 3);
+    }
+
+    MeshData roof;
+    if (prism.roofHeight > 0 && isConvex(ring)) {
+        int64_t cx = 0, cy = 0;
+        for (const FixedVec3& p : ring) {
+            cx += p.x;
+            cy += p.y;
+        }
+        const FixedVec3 apex{Fixed(cx / int64_t(n)), Fixed(cy / int64_t(n)), prism.wallHeight + prism.roofHeight};
+        for (size_t i = 0; i < n; ++i) {
+            const FixedVec3 p{ring[i].x, ring[i].y, prism.wallHeight};
+            const FixedVec3 q{ring[(i + 1) % n].x, ring[(i + 1) % n].y, prism.wallHeight};
+            const double ux = q.x - p.x, uy = q.y - p.y, uz = 0;
+            const double vx = apex.x - p.x, vy = apex.y - p.y, vz = apex.z - p.z;
+            const FixedVec3 normal = unitNormal(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+            const size_t base = roof.vertices.size();
+            for (const FixedVec3& v : {p, q, apex}) {
+                roof.vertices.push_back(v);
+                roof.normals.push_back(normal);
+            }
+            roof.addTriangle(base, base + 1, base + 2);
+        }
+    } else {
+        for (const FixedVec3& p : ring) {
+            roof.vertices.push_back({p.x, p.y, prism.wallHeight});
+            roof.normals.push_back({0, 0, kFixedOne});
+        }
+        const std::vector<size_t> triangles = triangulate(ring);
+        for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+            roof.addTriangle(triangles[k], triangles[k + 1], triangles[k + 2]);
+        }
+    }
+    Scene scene;
+    addMesh(scene, std::move(roof), prism.roofColour, 0);
+    addMesh(scene, std::move(walls), prism.wallColour, prism.wallTexture);
+    return saveScene(scene);
+}
+
+std::string buildRawTexture(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
+    std::string out("\xFA\xFA", 2);
+    put32(out, width);
+    put32(out, height);
+    out.push_back(char(1));  // RGB
+    out.append(rgb.begin(), rgb.end());
+    return out;
+}
 
 std::string buildModelArchive(const std::vector<ArchiveEntry>& entries) {
     std::string out;
@@ -63,11 +237,7 @@ std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int3
     material->setDiffuse({diffuse[0], diffuse[1], diffuse[2], diffuse[3]});
     material->setAmbient({diffuse[0], diffuse[1], diffuse[2], diffuse[3]});
     material->setTextureId(textureId);
-    scene.computeBounds();
-    ModelStream stream;
-    stream.open();
-    scene.save(stream);
-    return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+    return saveScene(scene);
 }
 
 std::string buildObjectSection(const ObjectSection& section) {

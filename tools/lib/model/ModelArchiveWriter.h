@@ -2,6 +2,8 @@
 // the directory's start, size; little-endian) followed by the entries.
 #pragma once
 
+#include "graphics/3d/FixedMath.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,26 @@ std::string buildModelArchive(const std::vector<ArchiveEntry>& entries);
 // outward normals and one material of the given diffuse colour (16.16 RGBA).
 // textureId 0 leaves it untextured; otherwise the faces get coordinates.
 std::string buildBoxModel(const int32_t min[3], const int32_t max[3], const int32_t diffuse[4], uint32_t textureId = 0);
+
+// A building extruded from its outline: walls from z 0 to wallHeight and a
+// roof over them, flat or rising to a point roofHeight above the middle (a
+// concave outline gets a flat roof).
+// Coordinates are 16.16 model units; the outline runs counter-clockwise and
+// is not closed again. Walls and roof get their own material; a wall texture
+// (id non-zero) repeats every textureRepeat units along and up the walls.
+struct Prism {
+    std::vector<FixedVec3> outline;  // z ignored
+    Fixed wallHeight = 0;
+    Fixed roofHeight = 0;
+    Fixed wallColour[4] = {0, 0, 0, kFixedOne};
+    Fixed roofColour[4] = {0, 0, 0, kFixedOne};
+    uint32_t wallTexture = 0;
+    Fixed textureRepeat = 3 * kFixedOne;
+};
+std::string buildPrismModel(const Prism& prism);
+
+// A texture file of raw RGB pixels (rows top down), as the texture reader takes it.
+std::string buildRawTexture(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
 
 // One object record of a map's 3D-object section (model units, 16.16).
 struct ObjectRecord {

@@ -1,0 +1,47 @@
+// The ordinary list screen: a list pane between the title strip and the
+// lowest bar, following the tab strip; the right soft key shows the
+// focused item on the map or starts navigation to it. The deriving screen
+// owns the items and hands them to the pane's container.
+#pragma once
+
+#include "ui/dialogs/BaseDialog.h"
+#include "ui/lists/ListPane.h"
+
+namespace korvel {
+
+class ListItem;
+
+class BaseListDialog : public BaseDialog {
+public:
+    // The scale at which the map shows a list's item.
+    static constexpr float kItemScale = 2.7f;
+
+    explicit BaseListDialog(const DialogDescriptor* descriptor = &kDefaultListDescriptor);
+    ~BaseListDialog() override;
+
+    const char* getClassName() const override { return "BaseListDialog"; }
+    const char* getBaseClassName() const override { return "BaseListDialog"; }
+    int getBaseDialogId() const override { return kBaseListDialog; }
+    int getDialogId() const override { return kBaseListDialog; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void handleEvent(int kind, intptr_t code) override;
+    void handlePointer(int kind, PointerEvent& event) override;
+    void handleCommand(int code) override;
+    void onSwipe(int direction, int speed, UIPoint start, UIPoint end) override;
+
+    // Places the list between the title strip and the lowest bar shown.
+    void updateListArea();
+    // Scrolls item index into view and selects it.
+    void scrollToItem(int index);
+    // The item at the selected index; null without one.
+    ListItem* selectedItem() const;
+
+    ListPane listPane;
+};
+
+// What the right soft key of a list screen does with the focused position:
+// start navigation in modes 4 and 8, nothing in modes 9 to 11 (unless
+// allModesShow), else show it on the map; without a position, back to the map.
+void showFocusedPosition(UIDialog& dialog, bool allModesShow);
+
+}  // namespace korvel

@@ -1,0 +1,76 @@
+#include "ui/panes/DownloadPane.h"
+
+#include "core/events/AppEvents.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogStack.h"
+#include "ui/UiHost.h"
+
+#include <cmath>
+
+namespace korvel {
+
+DownloadPane::DownloadPane(DialogStack& stack, int messageId, ResultCallback callback,
+                           std::initializer_list<FormatArg> args)
+    : OptionPane(stack, 5, messageId, std::move(callback), args) {
+    init();
+}
+
+DownloadPane::DownloadPane(DialogStack& stack, const char* format, ResultCallback callback,
+                           std::initializer_list<FormatArg> args)
+    : OptionPane(stack, 5, format, std::move(callback), args) {
+    init();
+}
+
+void DownloadPane::init() {
+    buttonColouring = 0;
+    setBar(0);
+    uiHost().setDownloadPane(this);
+    addChild(&bar_);
+}
+
+DownloadPane::~DownloadPane() {
+    uiHost().downloadPaneGone(this);
+    removeAllChildren();
+}
+
+void DownloadPane::setBar(uint64_t percent) {
+    bar_.percent = percent;
+    bar_.showSizes = false;
+    bar_.updateText();
+    bar_.updateFill();
+    bar_.invalidate();
+}
+
+void DownloadPane::layout(const Rect& rect, RasterCanvas& canvas) {
+    OptionPane::layout(rect, canvas);
+    const int height = rect.bottom - rect.top + 1;
+    const int barHeight = std::max(int(std::lround(canvas.pixelsPerMm * 3)), height * 5 / 100);
+    Rect text = message_.bounds();
+    text.bottom = buttonTop() - frame_.cornerRadius / 2 - barHeight - 4;
+    message_.setBounds(text);
+    const int top = (text.bottom + buttonTop()) / 2 - barHeight / 2;
+    bar_.setBounds(text.left, top, text.right, top + barHeight - 1);
+}
+
+void DownloadPane::onJobProgress(intptr_t percent) {
+    setBar(uint64_t(std::clamp<intptr_t>(percent, 0, 100)));
+    invalidate();
+}
+
+void DownloadPane::onJobFinished(intptr_t param) {
+    setBar(100);
+    closeWith(0);
+    // The dialog beneath, looked up now that the pane has gone.
+    if (UIDialog* beneath = stack().top(); beneath != nullptr && beneath != this) beneath->onJobFinished(param);
+}
+
+void DownloadPane::onJobFailed(intptr_t /*param*/) {
+    closeWith(0);
+    stack().show(new OptionPane(stack(), 1, kFailureMessageId, nullptr));
+}
+
+void DownloadPane::onAppMessage(int code) {
+    if (code == kEventTransferFailed) onJobFailed(0);
+}
+
+}  // namespace korvel

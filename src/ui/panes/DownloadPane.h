@@ -1,0 +1,44 @@
+// The pane that follows a web transfer of the application: a message, a
+// progress bar and a red Cancel button. The application hands it its
+// download events; it closes itself when the transfer ends and tells the
+// dialog beneath, or makes way for an error message when it fails.
+#pragma once
+
+#include "ui/elements/ProgressBar.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+class DownloadPane : public OptionPane {
+public:
+    // The language text shown when a transfer fails.
+    static constexpr int kFailureMessageId = 29;
+
+    DownloadPane(DialogStack& stack, int messageId, ResultCallback callback,
+                 std::initializer_list<FormatArg> args = {});
+    DownloadPane(DialogStack& stack, const char* format, ResultCallback callback,
+                 std::initializer_list<FormatArg> args = {});
+    // The application forgets it as its download pane.
+    ~DownloadPane() override;
+
+    const char* getClassName() const override { return "DownloadPane"; }
+    int getDialogId() const override { return 84; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void onJobProgress(intptr_t percent) override;
+    void onJobFinished(intptr_t param) override;
+    void onJobFailed(intptr_t param) override;
+    void onJobEvent76(intptr_t param) override { onJobFinished(param); }
+    void onJobEvent77(intptr_t param) override { onJobFailed(param); }
+    void onAppMessage(int code) override;
+
+    const ProgressBar& bar() const { return bar_; }
+
+protected:
+    void setBar(uint64_t percent);
+    ProgressBar bar_;
+
+private:
+    void init();
+};
+
+}  // namespace korvel

@@ -1,0 +1,20 @@
+#include "ui/rows/CheckBoxRowItem.h"
+
+#include "ui/rows/CheckBoxRowItemRenderer.h"
+
+namespace korvel {
+namespace {
+
+std::optional<std::string> copyOf(const char* text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+}  // namespace
+
+UIRow* CheckBoxRowItem::createRow() { return new CheckBoxRowItemRenderer(this); }
+
+void CheckBoxRowItem::setTitle(const char* text) { title = copyOf(text); }
+
+void CheckBoxRowItem::setSecondText(const char* text) { secondText = copyOf(text); }
+
+}  // namespace korvel
