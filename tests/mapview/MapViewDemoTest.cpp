@@ -37,15 +37,17 @@ protected:
     }
     void TearDown() override { view_.reset(); }
 
-    // Shows the view and waits for the frame.
+    // Shows the view and waits for the frame. A changed view asks for its
+    // own frame; a forced request on top could abort that quick frame.
     void show(MapPoint centre, float scale) {
-        view_->setView(centre.x, centre.y, scale, 0, false);
+        const uint64_t before = view_->framesDrawn();
+        const bool changed = view_->setView(centre.x, centre.y, scale, 0, false);
         if (!view_->frontFrame()) {
             view_->resize(kWidth, kHeight);
             view_->setSuspended(false);
+        } else if (!changed) {
+            view_->requestRedraw(false);
         }
-        const uint64_t before = view_->framesDrawn();
-        view_->requestRedraw(true);
         ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
     }
     uint32_t drawnMask() const { return view_->layerMask & ~MapRenderer::kLabels; }
