@@ -497,6 +497,11 @@ void DialogStack::tick() {
         if (listener == top_) {
             const std::vector<TickReceiver*> receivers = listener->tickReceivers();
             for (TickReceiver* receiver : receivers) {
+                // A receiver may close its dialog or delete others (a list
+                // rebuilding its rows): call only those still registered.
+                if (listener != top_) break;
+                const std::vector<TickReceiver*>& live = listener->tickReceivers();
+                if (std::find(live.begin(), live.end(), receiver) == live.end()) continue;
                 receiver->onTick();
             }
         } else if (listener == root_ && listener->getDialogId() == kMapDialog) {

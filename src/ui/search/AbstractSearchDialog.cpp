@@ -54,13 +54,6 @@ void AbstractSearchDialog::clearResultItems(bool all) {
     empty(extraItems, true);
 }
 
-void AbstractSearchDialog::registerEvent(TickReceiver* receiver) {
-    UIDialog::registerEvent(receiver);
-    if (receiver == this) return;
-    UIDialog::unregisterEvent(this);
-    UIDialog::registerEvent(this);
-}
-
 void AbstractSearchDialog::onSearchProgress() {
     searchFinished_ = false;
     refreshRequested_ = true;

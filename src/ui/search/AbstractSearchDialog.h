@@ -38,10 +38,6 @@ public:
     int getBaseDialogId() const override { return kAbstractSearchDialog; }
     int getDialogId() const override { return kAbstractSearchDialog; }
     void setActive(bool active) override;
-    // Keeps the dialog's own receiver last in the tick list: its refresh
-    // rebuilds the rows, whose labels are receivers too, and the stack's
-    // walk of the list must not reach a label deleted by that refresh.
-    void registerEvent(TickReceiver* receiver) override;
 
     void onTick() override;
     // Worker side: flags only, the refresh runs at the next tick.
