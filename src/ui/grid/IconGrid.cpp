@@ -666,9 +666,19 @@ void IconGrid::snap() {
         }
         return;
     }
-    slideTarget_ = target;
+    slideTarget_ = columnPosition(target);
     slidePosition_ = s;
     startSlide(direction);
+}
+
+int IconGrid::columnPosition(int x) const {
+    // The cells' widths leave a remainder of the view's width at its right:
+    // a slide measured from that edge would stop short of a whole column.
+    const int pitch = arrangement_.cellWidth + gap_;
+    if (pitch <= 0) return x;
+    const int lastColumn = columnOf(int(cells_.size()) - 1);
+    const int column = std::clamp((bounds_.left - x + pitch / 2) / pitch, 0, std::max(lastColumn, 0));
+    return bounds_.left - column * pitch;
 }
 
 void IconGrid::onAnimationTimer(uint32_t /*id*/, void* grid) {

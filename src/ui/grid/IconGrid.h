@@ -143,6 +143,8 @@ private:
     void horizontalKey(int kind, int code);
     IconGridButton* focusedCell() const { return cell(focus_); }
     int columnOf(int index) const;
+    // The content position nearest to x that starts a column at the left edge.
+    int columnPosition(int x) const;
     UIPoint centreOf(int index) const;
     bool arrowHit(const PageButton& arrow, UIPoint point) const;
 
