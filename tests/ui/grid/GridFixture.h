@@ -60,7 +60,7 @@ protected:
         std::vector<tools::ZbiEntrySpec> entries;
         for (int size : {24, 32, 48, 64, 96, 128}) {
             for (const char* name : {"wheel", "my_korvel", "telescope", "error", "wrench", "information"}) {
-                entries.push_back({std::to_string(size) + "/" + name, squarePng(size / 4)});
+                entries.push_back({std::to_string(size) + "/" + name, squarePng(size)});
             }
         }
         std::vector<uint8_t> bytes;

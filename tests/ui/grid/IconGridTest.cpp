@@ -121,7 +121,7 @@ TEST_F(IconGridTest, IconSizeFitsTheCellHeight) {
         EXPECT_EQ(g.iconSize(), c.size) << c.cellHeight;
         EXPECT_EQ(g.cell(0)->iconName, std::to_string(c.size) + "/wheel");
         ASSERT_NE(g.cell(0)->icon(), nullptr);
-        EXPECT_EQ(g.cell(0)->icon()->width, c.size / 4);
+        EXPECT_EQ(g.cell(0)->icon()->width, c.size);
     }
 }
 
