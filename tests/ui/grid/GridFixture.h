@@ -53,10 +53,25 @@ inline GridMenuTable firstItems(int n) {
     return t;
 }
 
+// Adds the answers the menus ask of the application.
+class MenuHost : public FakeHost {
+public:
+    std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override { return hidden; }
+    std::vector<std::string> externalPrograms() override { return programs; }
+    std::string programFolder() override { return folder; }
+    void refreshMapScreen() override { ++mapRefreshes; }
+
+    std::vector<std::pair<std::string, std::string>> hidden;
+    std::vector<std::string> programs;
+    std::string folder;
+    int mapRefreshes = 0;
+};
+
 class GridTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        setUiHost(&menuHost);
         std::vector<tools::ZbiEntrySpec> entries;
         for (int size : {24, 32, 48, 64, 96, 128}) {
             for (const char* name : {"wheel", "my_korvel", "telescope", "error", "wrench", "information"}) {
@@ -87,6 +102,7 @@ protected:
         }
     }
 
+    MenuHost menuHost;
     ZbiArchive icons;
     FakeClock clock;
     TestMessageLoop loop;

@@ -37,6 +37,7 @@ class IconGridTest : public GridTest {
 protected:
     GridHolder& show(const GridMenuTable& table, int perPage = 4, int width = 240, int height = 320,
                      Rect area = Rect{}, int popup = 0) {
+        screen.reset();  // one stack at a time: the old one's end clears the current stack
         screen = std::make_unique<TestScreen>(width, height);
         screen->gesturesEnabled = false;
         holder = new GridHolder(&table, perPage, popup, area);
@@ -95,6 +96,7 @@ TEST_F(IconGridTest, PagesFollowTheShownItems) {
 
 TEST_F(IconGridTest, LandscapeUsesTheOwnersOrderInTwoRows) {
     const GridMenuTable five = firstItems(5);
+    screen.reset();
     screen = std::make_unique<TestScreen>(400, 240);
     holder = new GridHolder(&five, 4, 0, Rect{});
     holder->grid.landscapeOrder = {4, 3, 2, 1, 0};
