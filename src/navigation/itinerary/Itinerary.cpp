@@ -244,6 +244,22 @@ int Itinerary::collectPoints(std::vector<MapPoint>& points) const {
     return ItineraryResult::Ok;
 }
 
+int Itinerary::collectRemainingPoints(std::vector<MapPoint>& points) const {
+    if (!preview_) return ItineraryResult::NothingToDo;
+    const bool adventure = host_.adventureMode();
+    for (const Waypoint& w : preview_->waypoints)
+        if (w.startTime == 0) points.push_back(w.point(adventure || !onMaps(w)));
+    return ItineraryResult::Ok;
+}
+
+int Itinerary::waypointPosition(int32_t i, MapPoint& out) const {
+    if (!preview_ || preview_->waypoints.empty()) return ItineraryResult::NothingToDo;
+    if (i < 0 || i >= static_cast<int32_t>(preview_->waypoints.size())) return ItineraryResult::NoSuchWaypoint;
+    const Waypoint& w = preview_->waypoints[static_cast<size_t>(i)];
+    out = w.point(!onMaps(w));
+    return ItineraryResult::Ok;
+}
+
 void Itinerary::addStraightLeg(int32_t startIndex, const Waypoint& to, uint32_t metres) {
     legs_.push_back(LegPiece{startIndex, 0, nullptr, 0});
     previewBounds_.include(to.position);

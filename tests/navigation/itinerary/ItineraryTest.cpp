@@ -37,8 +37,10 @@ public:
     void routeCalculation(uint32_t code) override { calculations.push_back(code); }
     void postEvent(int code, intptr_t parameter) override { events.emplace_back(code, parameter); }
     MapPoint viewCursor() const override { return cursor; }
+    bool adventureMode() const override { return adventure; }
 
     uint32_t now = 5000;
+    bool adventure = false;
     MapPoint cursor;
     std::vector<uint32_t> calculations;
     std::vector<std::pair<int, intptr_t>> events;
@@ -251,6 +253,48 @@ TEST_F(ItineraryTest, PreviewWithAWaypointOffTheMapsIsAStraightLeg) {
     EXPECT_EQ(itinerary->totalTime(), static_cast<int32_t>(metres / 13));
     EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventItineraryChanged, 0}}));
     EXPECT_EQ(itinerary->computePreview("one", 8, {waypoint(0, 1)}), ItineraryResult::NothingToDo);
+}
+
+TEST_F(ItineraryTest, PreviewWaypointPositionsAndThoseStillToGo) {
+    std::vector<MapPoint> points;
+    MapPoint p;
+    EXPECT_EQ(itinerary->collectRemainingPoints(points), ItineraryResult::NothingToDo);
+    EXPECT_EQ(itinerary->waypointPosition(0, p), ItineraryResult::NothingToDo);
+
+    // The places lie 50 units beside the roads; the first waypoint was
+    // started already and the second lies off the maps.
+    std::vector<Waypoint> list = {waypoint(0, 1), waypoint(3, 2), waypoint(5, 3)};
+    for (Waypoint& w : list) w.position.x += 50;
+    list[0].startTime = 100;
+    list[1].mapEntry = nullptr;
+    itinerary->computePreview("trip", 7, list);
+    ASSERT_NE(itinerary->preview(), nullptr);
+    EXPECT_EQ(itinerary->collectRemainingPoints(points), ItineraryResult::Ok);
+    EXPECT_EQ(points, (std::vector<MapPoint>{list[1].position, list[2].roadPosition}));
+
+    struct Case {
+        int32_t index;
+        int result;
+        MapPoint expected;
+    };
+    const Case cases[] = {{0, ItineraryResult::Ok, list[0].roadPosition},
+                          {1, ItineraryResult::Ok, list[1].position},
+                          {2, ItineraryResult::Ok, list[2].roadPosition},
+                          {3, ItineraryResult::NoSuchWaypoint, {}},
+                          {-1, ItineraryResult::NoSuchWaypoint, {}}};
+    for (const Case& c : cases) {
+        MapPoint out;
+        EXPECT_EQ(itinerary->waypointPosition(c.index, out), c.result) << c.index;
+        EXPECT_EQ(out, c.expected) << c.index;
+    }
+
+    // Adventure mode follows no roads: the places themselves.
+    itineraryHost.adventure = true;
+    itinerary->computePreview("trip", 7, list);
+    ASSERT_EQ(itinerary->preview()->state, PreviewState::Adventure);
+    points.clear();
+    itinerary->collectRemainingPoints(points);
+    EXPECT_EQ(points, (std::vector<MapPoint>{list[1].position, list[2].position}));
 }
 
 TEST_F(ItineraryTest, ANextLegWaitsWhileTheWorkerComputes) {
