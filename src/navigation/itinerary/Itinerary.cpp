@@ -229,6 +229,14 @@ void Itinerary::onPosition(MapPoint at) {
     host_.routeCalculation(0);
 }
 
+void Itinerary::onRouteEnd(const FixInfo& fix, const RoadPick& motionRoad) {
+    finder_.clearRoute(true, true);
+    if (state_ != ItineraryState::Navigating) return;
+    MapPoint at;
+    if (fix.quality >= 2) at = motionRoad.valid() ? motionRoad.hit.nearest : fix.position;
+    onPosition(at);
+}
+
 void Itinerary::skipWaypoint(uint32_t message) {
     if (state_ != ItineraryState::Navigating) return;
     if (current_ >= 0 && current_ < static_cast<int32_t>(waypoints_.size()))

@@ -191,6 +191,40 @@ TEST_F(ItineraryTest, NavigationSkipsWaypointsWithin10Metres) {
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
 }
 
+TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
+    itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
+    ASSERT_EQ(itinerary->saveCurrent(), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->current(), 1);
+    auto routeFinished = [&] {
+        ASSERT_TRUE(finder->waitForWorker(30000));
+        finder->onPositionUpdate(100, host.fixInfo);
+        ASSERT_NE(finder->currentRoute(), nullptr);
+    };
+    routeFinished();
+
+    // Guidance arrives with a fix.
+    FixInfo fix;
+    fix.quality = 3;
+    fix.position = at(2).hit.nearest;
+    itineraryHost.now = 6000;
+    itinerary->onRouteEnd(fix, at(2));
+    EXPECT_EQ(finder->currentRoute(), nullptr);
+    EXPECT_EQ(itinerary->waypoints()[1].endTime, 6000u);
+    EXPECT_EQ(itinerary->current(), 2);
+    EXPECT_EQ(itineraryHost.calculations, (std::vector<uint32_t>{0})) << "the map screen routes on";
+
+    // The next leg; it ends without a fix, at the waypoint itself.
+    ASSERT_EQ(itinerary->navigateToCurrent(at(2)), ItineraryResult::Ok);
+    EXPECT_EQ(finder->destination().nodeId, itinerary->waypoints()[2].nodeId);
+    routeFinished();
+    itinerary->onRouteEnd(FixInfo{}, RoadPick{});
+    EXPECT_EQ(finder->currentRoute(), nullptr);
+    EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventShowMessage, 396}}));
+    EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
+    EXPECT_TRUE(rows().empty());
+}
+
 TEST_F(ItineraryTest, AWaypointThatCannotBeRoutedToIsSkipped) {
     Waypoint offTheMaps = waypoint(3, 2);
     offTheMaps.mapEntry = nullptr;
