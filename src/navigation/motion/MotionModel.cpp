@@ -469,8 +469,12 @@ void MotionModel::applyDistance(float metres) {
         // the next match when there is none.
         Branch next;
         std::vector<MapPoint> nextPoints;
-        if (!nextElement(forward, next) || !roads_.elementPoints(next.pick, nextPoints) || nextPoints.size() < 2)
+        const RouteSegment* segment = record_.routeSegment;
+        if (!nextElement(forward, next)) break;
+        if (!roads_.elementPoints(next.pick, nextPoints) || nextPoints.size() < 2) {
+            record_.routeSegment = segment;  // still on the last readable road
             break;
+        }
         points.swap(nextPoints);
         record_.candidate = next.pick;
         forward = next.forward;
