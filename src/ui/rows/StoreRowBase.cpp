@@ -59,11 +59,11 @@ void StoreRowBase::setBounds(int32_t left, int32_t top, int32_t right, int32_t b
     const int endLeft = right - p / 2 - rightInset - p / 2 - s;
     const int endRight = right - p / 2 - rightInset;
     if (hasFlag(kFlagRightToLeft)) {
-        checkBox_.setBounds(startLeft, top + 1, startLeft + s + p / 2, bottom - 5);
+        checkBox_.setBounds(startLeft, top + 1, startLeft + s + p / 2 - 1, bottom - 5);
         picture_.setBounds(endLeft, top + 1, endRight, bottom - 5);
     } else {
         checkBox_.setBounds(endLeft, top + 1, endRight, bottom - 5);
-        picture_.setBounds(startLeft, top + 1, startLeft + s + p / 2, bottom - 5);
+        picture_.setBounds(startLeft, top + 1, startLeft + s + p / 2 - 1, bottom - 5);
     }
     fitLabels();
 }

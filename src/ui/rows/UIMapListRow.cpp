@@ -57,7 +57,10 @@ UIMapListRow::~UIMapListRow() {
 
 int UIMapListRow::countryCount() const {
     if (item_->map == nullptr) return 0;
-    return int(std::min<size_t>(item_->map->countries().size(), kMaxCountries));
+    // The list ends at its first 0 (a base map lists only that).
+    const std::vector<uint16_t>& codes = item_->map->countries();
+    const size_t listed = size_t(std::find(codes.begin(), codes.end(), 0) - codes.begin());
+    return int(std::min<size_t>(listed, kMaxCountries));
 }
 
 bool UIMapListRow::showsCheck() const {
