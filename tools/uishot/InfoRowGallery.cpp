@@ -85,7 +85,9 @@ std::vector<uint8_t> badge(int side, uint32_t colour) {
 // Three horizontal bands.
 std::vector<uint8_t> flag(int side, uint32_t top, uint32_t middle, uint32_t bottom) {
     const int h = side * 2 / 3;
-    return pngOf(side, h, [h, top, middle, bottom](int, int y) { return y < h / 3 ? top : y < 2 * h / 3 ? middle : bottom; });
+    return pngOf(side, h, [h, top, middle, bottom](int, int y) {
+        return y < h / 3 ? top : y < 2 * h / 3 ? middle : bottom;
+    });
 }
 
 // A photo-like picture: a sky over a green slope.
