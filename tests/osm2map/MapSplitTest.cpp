@@ -87,11 +87,16 @@ TEST(MapSplit, WrittenPartsCarryTwinBytesNeighboursAndTransitTables) {
             ASSERT_TRUE(entry->routeGraph->readNode(t.node, links));
             EXPECT_EQ(links.extraByte, t.neighbourCode);
         }
-        // A twin reaches itself for nothing; the distances of a pair are
-        // those of the roads inside the map, both ways.
-        const std::vector<NodeMatrixSection::Row>* row = matrix.readRow(matrix.nodes().front());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->front().value, 0u);
+        // A twin reaches itself for nothing; a pair's way there in one row
+        // is its way back in the other's.
+        ASSERT_NE(matrix.readRow(matrix.nodes()[0]), nullptr);
+        const std::vector<NodeMatrixSection::Row> first = *matrix.readRow(matrix.nodes()[0]);
+        ASSERT_NE(matrix.readRow(matrix.nodes()[1]), nullptr);
+        const std::vector<NodeMatrixSection::Row> second = *matrix.readRow(matrix.nodes()[1]);
+        EXPECT_EQ(first[0].value, 0u);
+        EXPECT_EQ(first[1].value & 0xFFFF, second[0].value >> 16);
+        EXPECT_EQ(first[1].value >> 16, second[0].value & 0xFFFF);
+        EXPECT_NE(first[1].value, 0xFFFFFFFFu);
     }
 }
 
