@@ -734,8 +734,9 @@ bool RouteSearch::seedAccessPoints(Direction& d) {
     return true;
 }
 
-// Mode 3: access searches around both ends, then the search between their
-// access points; a plain search when that finds nothing.
+// The long-distance search: access searches around both ends, then the
+// search between their access points; a plain search when that finds
+// nothing.
 std::unique_ptr<Route> RouteSearch::searchLongDistance() {
     allowance_ = 0;
     for (Direction* d : {&forward_, &backward_}) {
@@ -813,7 +814,9 @@ bool RouteSearch::refineHop(Route& route, RouteSegment* first, RouteSegment* sec
     request_ = outer;
     originPosition_ = outer->origin.position;
     destinationPosition_ = outer->destination.position;
-    if (!roads || state_ != SearchState::Running) return fail("a transit hop has no road");
+    if (!roads) return fail("a transit hop has no road");
+    // A full label table still gave the roads of the hop.
+    state_ = SearchState::Running;
     RouteSegment* before = first->previous;
     route.remove(first);
     route.remove(second);
