@@ -8,6 +8,7 @@
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "ElementGallery.h"
 #include "ListGallery.h"
+#include "MapScreenGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
 #include "graphics/cache/ImageCache.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         surface.show(sample->take());
     } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
+               !showMapScreenPage(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

@@ -82,13 +82,13 @@ void AppEventPanel::layout(const Rect& rect, RasterCanvas& canvas) {
     message.colour = UIScheme::current().ProgressBarTextColor;
     message.align = kAlignCentre | kAlignMiddle;
     message.setBounds(left + half, rect.top + height * 5 / 100, right - half, devicePicture.bounds().top);
-    if (shapesMode_) {
-        devicePicture.shapeWidth = int16_t(size * 85 / 100);
-        devicePicture.shapeHeight = int16_t(size);
-        worldPicture.shapeWidth = worldPicture.shapeHeight = int16_t(size);
-        worldPicture.tinted = true;
-        worldPicture.colour = kOpaqueWhite;
-    }
+    // The shapes also stand in for a picture the images archive lacks.
+    devicePicture.shapeWidth = int16_t(size * 85 / 100);
+    devicePicture.shapeHeight = int16_t(size);
+    for (ImageElement* picture : {&worldPicture, &failurePicture})
+        picture->shapeWidth = picture->shapeHeight = int16_t(size);
+    worldPicture.tinted = shapesMode_;
+    worldPicture.colour = shapesMode_ ? kOpaqueWhite : 0xFF000000;
 }
 
 }  // namespace korvel

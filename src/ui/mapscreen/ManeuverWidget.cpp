@@ -35,6 +35,7 @@ std::string unitText(int id) {
 void ManeuverIconElement::paint(RasterCanvas& canvas) {
     const Rect& b = bounds_;
     canvas.setFillColor(UIScheme::current().NavigationBarBackgroundFromGradColor);
+    canvas.fillRect(b.left, b.top, b.right, b.bottom);
     if (picture == nullptr) return;
     drawShapeIn(canvas, *picture, b.left, b.top, b.right, b.bottom);
     if (exitText.empty()) return;
