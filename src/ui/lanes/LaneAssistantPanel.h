@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mapdata/LaneInfoList.h"
+#include "navigation/guidance/JunctionLanes.h"
 #include "ui/Rect.h"
 #include "ui/UIElement.h"
 
@@ -18,16 +19,6 @@
 namespace korvel {
 
 class Font;
-
-// The lanes of the next junction as the route guidance hands them over.
-struct LaneInfo {
-    LaneSetRecords* sets = nullptr;  // not owned
-    uint32_t maneuverFlags = 0;
-    // The text of a sign record's name id (the map's name table); unset or
-    // "" leaves the id out.
-    std::function<std::string(uint32_t)> nameOf;
-    uint16_t countryCode = 0;
-};
 
 class LaneAssistantPanel : public UIElement {
 public:
