@@ -176,6 +176,7 @@ bool LaneAssistantPanel::layoutDetailed(RasterCanvas& canvas) {
         left += layout.columnWidth + columnGap;
         if (buildColumn(column, layout, canvas)) {
             colourColumn(column);
+            buildLanes(column, layout);
             columns_.push_back(std::move(column));
         }
     }
@@ -412,7 +413,7 @@ void LaneAssistantPanel::paint(RasterCanvas& canvas) {
             canvas.penWidth = std::max(lineWidth_, 1);
             canvas.drawRoundRect(b.left + 3, b.top + 3, b.right - 3, b.bottom - 3, 3, 3, 3, 3, true);
             for (const Element& e : column.elements) drawElement(canvas, e);
-            drawLanes(canvas, column);
+            column.lanes->paint(canvas);
         }
         return;
     }
@@ -480,23 +481,13 @@ void LaneAssistantPanel::drawElement(RasterCanvas& canvas, const Element& e) con
     font->horizontalCentring = 0;
 }
 
-void LaneAssistantPanel::drawLanes(RasterCanvas& canvas, const Column& column) const {
-    const std::vector<uint8_t>& arrows = column.set->arrows;
+void LaneAssistantPanel::buildLanes(Column& column, const Layout& layout) const {
+    column.lanes = std::make_unique<LanePane>();
+    column.lanes->activeColour = column.outline;
+    column.lanes->buildLaneImages(&column.set->arrows, info_->maneuverFlags, column.set->usedByRoute);
     const Rect& b = column.box;
-    const int height = (b.bottom - b.top + 1) * 35 / 100;
-    const int top = b.bottom - height - 2;
-    const int laneWidth = (b.right - b.left + 1 - 2 * kInnerMarginX) / int(arrows.size());
-    canvas.setStrokeColor(column.outline);
-    canvas.penWidth = std::max(2, laneWidth / 8);
-    // The direction each arrow code bends to: -1 left, 0 ahead, 1 right.
-    static const int kBend[] = {0, 0, -2, 2, -1, 1, -3, 3, -4, -1, 1, -1, 1, 0, 0, 0};
-    for (size_t i = 0; i < arrows.size(); ++i) {
-        const int cx = b.left + kInnerMarginX + laneWidth * int(i) + laneWidth / 2;
-        const int mid = top + height / 2;
-        canvas.drawLine(cx, b.bottom - 4, cx, mid, false);
-        const int bend = kBend[arrows[i] & 15];
-        canvas.drawLine(cx, mid, cx + bend * laneWidth / 8, top + 2, false);
-    }
+    column.lanes->setBounds(b.left + kInnerMarginX, b.bottom - 3 - layout.arrowRow, b.right - kInnerMarginX,
+                            b.bottom - kInnerMarginY - 1);
 }
 
 }  // namespace korvel

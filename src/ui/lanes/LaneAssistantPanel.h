@@ -8,10 +8,12 @@
 #include "mapdata/LaneInfoList.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "ui/Rect.h"
+#include "ui/lanes/LanePane.h"
 #include "ui/UIElement.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ public:
         int lines = 0;
         const LaneSetRecord* set = nullptr;
         uint32_t fill = 0, outline = 0;
+        // The lane arrows under the signs (detailed form).
+        std::unique_ptr<LanePane> lanes;
     };
 
     LaneAssistantPanel();
@@ -94,7 +98,8 @@ private:
     void placeExitElements();
     std::string joinNames(const std::vector<uint32_t>& ids, const char* separator) const;
     void drawElement(RasterCanvas& canvas, const Element& element) const;
-    void drawLanes(RasterCanvas& canvas, const Column& column) const;
+    // The column's lane pane over its arrow row.
+    void buildLanes(Column& column, const Layout& layout) const;
 
     const LaneInfo* info_ = nullptr;
     std::vector<Column> columns_;
