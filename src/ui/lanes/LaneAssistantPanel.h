@@ -21,6 +21,7 @@
 namespace korvel {
 
 class Font;
+class ShieldLibrary;
 
 class LaneAssistantPanel : public UIElement {
 public:
@@ -43,6 +44,11 @@ public:
         int angle = 0;  // rotation of the exit mark
         bool marked = false;
         bool dim = false;
+        // Drawn as the shield library's shape of the record's shield, in
+        // shieldBox, its text at shieldTextPixel (0: not fitted yet).
+        bool libraryShield = false;
+        Rect shieldBox;
+        int shieldTextPixel = 0;
     };
 
     struct Column {
@@ -73,6 +79,9 @@ public:
     void setBackgroundGradient(uint32_t from, uint32_t to);
     void paint(RasterCanvas& canvas) override;
 
+    // The road shields drawn for known shield ids; not owned, may be null.
+    ShieldLibrary* shieldLibrary = nullptr;
+
     int mode() const { return mode_; }
     const std::vector<Column>& columns() const { return columns_; }
     const std::optional<std::string>& signText() const { return signText_; }
@@ -97,7 +106,11 @@ private:
     void colourColumn(Column& column) const;
     void placeExitElements();
     std::string joinNames(const std::vector<uint32_t>& ids, const char* separator) const;
-    void drawElement(RasterCanvas& canvas, const Element& element) const;
+    void drawElement(RasterCanvas& canvas, Element& element) const;
+    // Whether the shield library holds a drawn shield of this id.
+    bool knowsShield(uint32_t shieldId) const;
+    // The library shield's shape and its text; false when it cannot be drawn.
+    bool drawLibraryShield(RasterCanvas& canvas, Element& element) const;
     // The column's lane pane over its arrow row.
     void buildLanes(Column& column, const Layout& layout) const;
 
