@@ -6,6 +6,7 @@
 #include "ui/mapscreen/AppEventPanel.h"
 #include "ui/mapscreen/CompassButton.h"
 #include "ui/mapscreen/GpsSignalElement.h"
+#include "ui/mapscreen/ImageTextButton.h"
 #include "ui/mapscreen/ManeuverWidget.h"
 
 namespace korvel::test {
@@ -135,6 +136,46 @@ TEST_F(MapWidgetsTest, CompassCapAlignsWithinFiveDegreesOfNorth) {
     screen.flush();
     EXPECT_EQ(compass.cap(), &builtinShape(BuiltinShape::CompassCap));
     dialog->removeAllChildren();
+}
+
+TEST_F(MapWidgetsTest, ActionBarButtonTakesItsRecordAndPlacesThePictureLeft) {
+    int asked = 0;
+    ImageTextRecord record;  // outlives the button that joined it
+    ImageTextButton button;
+    button.pictureOf = [&asked](int) {
+        ++asked;
+        return &builtinShape(BuiltinShape::ManeuverDestination);
+    };
+    record.caption.first.setText("Home");
+    record.pictureIndex = 4;
+    record.highlight = 1;
+    button.setOwner(&record);
+    EXPECT_TRUE(button.pictureChanged);
+    EXPECT_EQ(button.highlight, 1);
+    EXPECT_EQ(button.picture.shape, &builtinShape(BuiltinShape::ManeuverDestination));
+    EXPECT_EQ(button.captions.firstLine.text(), "Home");
+    button.pictureChanged = false;
+    button.setOwner(&record);
+    EXPECT_FALSE(button.pictureChanged) << "the same picture again";
+    EXPECT_EQ(asked, 1);
+
+    TestScreen screen(240, 320);
+    struct Case {
+        Rect rect;
+        int side;
+        int captionLeft;
+    };
+    // Side: the smaller of the height and 30 % of the width; margin 5 % of
+    // the width, at least 2.
+    for (const Case& c : {Case{{0, 0, 199, 39}, 40, 49}, Case{{0, 0, 19, 39}, 6, 7}}) {
+        button.layout(c.rect, screen.canvas());
+        EXPECT_EQ(button.pictureSide, c.side);
+        EXPECT_EQ(button.picture.bounds().left, 0);
+        EXPECT_EQ(button.captions.bounds().left, c.captionLeft);
+        EXPECT_FALSE(button.picture.hasFlag(kFlagTouchable));
+    }
+    button.captions.firstLine.setOwner(nullptr);
+    button.captions.secondLine.setOwner(nullptr);
 }
 
 class NoticeHost : public FakeHost {

@@ -177,6 +177,23 @@ TEST_F(TrafficLightIconTest, GaugeFillsWithTheProgress) {
     scheme = saved;
 }
 
+TEST_F(TrafficLightIconTest, PressedBarShowsThePressedBackground) {
+    UIScheme& scheme = UIScheme::current();
+    const UIScheme saved = scheme;
+    scheme.TrafficBarBkColor = 0xFFF0F0F0;
+    scheme.TrafficBarPressedColor = 0xFF63C740;
+    TestScreen screen(240, 320);
+    auto* map = new BarScreen(60);
+    screen.show(map);
+    screen.flush();
+    EXPECT_EQ(screen.pixel(10, 200), uint16_t(packColor(scheme.TrafficBarBkColor)));
+    map->bar.setPressed(true);
+    map->bar.invalidate();
+    screen.flush();
+    EXPECT_EQ(screen.pixel(10, 200), uint16_t(packColor(scheme.TrafficBarPressedColor)));
+    scheme = saved;
+}
+
 TEST_F(TrafficLightIconTest, ImportKeepsTheGaugeUntilItEnds) {
     TestScreen screen(240, 320);
     auto* map = new BarScreen(60);
