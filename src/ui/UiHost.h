@@ -99,8 +99,6 @@ public:
     virtual bool setSetting(const std::string& /*name*/, const std::string& /*value*/) { return false; }
     // The application's data folder; "" while it is not known.
     virtual std::string dataPath() { return {}; }
-    // The configured application name; "" when none is configured.
-    virtual std::string applicationName() { return {}; }
     // Whether the application's start-up failed (notices then draw their
     // built-in shapes instead of asking for pictures).
     virtual bool startupFailed() { return false; }
