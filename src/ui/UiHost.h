@@ -95,6 +95,13 @@ public:
     virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.
     virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
+    // Stores a settings value; false when it could not be written.
+    virtual bool setSetting(const std::string& /*name*/, const std::string& /*value*/) { return false; }
+    // The application's data folder; "" while it is not known.
+    virtual std::string dataPath() { return {}; }
+    // Whether the application's start-up failed (notices then draw their
+    // built-in shapes instead of asking for pictures).
+    virtual bool startupFailed() { return false; }
 };
 
 // The installed host; a default one until the application sets its own.

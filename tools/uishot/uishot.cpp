@@ -10,6 +10,7 @@
 #include "GridGallery.h"
 #include "InfoRowGallery.h"
 #include "ListGallery.h"
+#include "MapScreenGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
 #include "graphics/cache/ImageCache.h"
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     } else if (page.empty()) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showGridPage(surface, page) && !showInfoRowPage(surface, page)) {
+               !showGridPage(surface, page) && !showInfoRowPage(surface, page) &&
+               !showMapScreenPage(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

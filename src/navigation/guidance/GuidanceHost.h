@@ -11,6 +11,7 @@
 
 namespace korvel {
 
+struct LaneInfo;
 struct MatchRecord;
 
 // The published fix as far as guidance reads it.
@@ -75,6 +76,9 @@ public:
 
     // The map screen.
     virtual void updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*changed*/) {}
+    // The lanes of the junction at the next maneuver (null: none), valid
+    // until the next call; the map screen hands them to its lane assistant.
+    virtual void updateLaneInfo(const LaneInfo* /*lanes*/) {}
     // The vehicle a simulation drives (heading in compass degrees).
     virtual void onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
     // A replaced route: show its start and the rotation control.

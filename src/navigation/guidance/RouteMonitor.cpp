@@ -213,6 +213,8 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     route_ = nullptr;
     current_ = maneuver_ = restart_ = following_ = nullptr;
     event_ = {};
+    lanes_.clear();
+    host_.updateLaneInfo(nullptr);
     storeDestination(true);
     host_.resetRotation();
     if (continueItinerary)
@@ -545,6 +547,7 @@ void RouteMonitor::findNextManeuver() {
     activeList_->rearm();
     announced_ = false;
     event_ = {m, nullptr, nullptr};
+    host_.updateLaneInfo(lanes_.lookup(m));
     following_ = findFollowing();
     if (following_) {
         const RouteSegment* end = following_;

@@ -14,6 +14,7 @@
 #include "navigation/guidance/AnnouncementList.h"
 #include "navigation/guidance/Announcer.h"
 #include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/JunctionLanes.h"
 #include "navigation/routing/RouteFinderHost.h"
 
 namespace korvel {
@@ -169,6 +170,8 @@ private:
     MapPoint directPosition_;
     int32_t bearing_ = 0;
     bool clockRefresh_ = false;
+    // The lanes of the next maneuver's junction, handed to the host.
+    JunctionLaneLookup lanes_;
 };
 
 }  // namespace korvel

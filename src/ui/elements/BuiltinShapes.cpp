@@ -84,6 +84,83 @@ Shape busyFrame(int frame) {
     return make(std::move(paths));
 }
 
+constexpr uint32_t kArrow = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFD83A2A;
+constexpr uint32_t kBlue = 0xFF2A6FD8;
+
+// A turn arrow: a shaft from the bottom middle bending to side (-1 left,
+// 0 ahead, 1 right) with its head at the end.
+Shape turnArrow(int side) {
+    if (side == 0)
+        return make({filled(kArrow, {run({{42, 95}, {58, 95}, {58, 35}, {78, 35}, {50, 5}, {22, 35}, {42, 35}})})});
+    const auto x = [side](int v) { return side > 0 ? v : kUnits - v; };
+    return make({filled(kArrow, {run({{x(30), 95}, {x(46), 95}, {x(46), 50}, {x(65), 50}, {x(65), 68}, {x(95), 42},
+                                      {x(65), 16}, {x(65), 34}, {x(30), 34}})})});
+}
+
+// The GPS state pictures: a receiver dish, crossed out without a receiver,
+// with one to four rings of reception.
+Shape gpsState(int state) {
+    std::vector<ShapePath> paths;
+    paths.push_back(filled(state == 0 ? 0xFF909090 : kInk, {run({{20, 90}, {80, 90}, {50, 55}}), circleRun(50, 45, 12)}));
+    for (int ring = 1; ring < state && ring <= 4; ++ring)
+        paths.push_back(outlined(kGreen, 4, {circleRun(50, 45, 12 + ring * 9)}));
+    if (state == 0) paths.push_back(outlined(kRed, 8, {run({{15, 15}, {85, 85}})}));
+    return make(std::move(paths));
+}
+
+Shape buildMapScreenShape(BuiltinShape which) {
+    switch (which) {
+        case BuiltinShape::ManeuverAhead:
+            return turnArrow(0);
+        case BuiltinShape::ManeuverLeft:
+            return turnArrow(-1);
+        case BuiltinShape::ManeuverRight:
+            return turnArrow(1);
+        case BuiltinShape::ManeuverRoundabout:
+            return make({outlined(kArrow, 10, {circleRun(50, 55, 22)}),
+                         filled(kArrow, {run({{44, 95}, {56, 95}, {56, 78}, {44, 78}}),
+                                         run({{62, 38}, {72, 28}, {72, 12}, {96, 12}, {96, 36}, {80, 36}, {70, 46}})})});
+        case BuiltinShape::ManeuverUTurn:
+            return make({filled(kArrow, {run({{62, 95}, {76, 95}, {76, 30}, {50, 8}, {24, 30}, {24, 60}, {8, 60},
+                                              {31, 88}, {54, 60}, {38, 60}, {38, 36}, {50, 24}, {62, 36}})})});
+        case BuiltinShape::ManeuverDestination:
+            return make({filled(kArrow, {run({{28, 95}, {36, 95}, {36, 10}, {28, 10}})}),
+                         filled(kRed, {run({{36, 10}, {88, 25}, {36, 42}})})});
+        case BuiltinShape::CompassDial:
+            return make({filled(kPaper, {circleRun(50, 50, 48)}), outlined(kInk, 3, {circleRun(50, 50, 48)}),
+                         filled(kInk, {run({{50, 2}, {56, 14}, {44, 14}})})});
+        case BuiltinShape::CompassNeedle:
+            return make({filled(kRed, {run({{50, 8}, {62, 50}, {38, 50}})}),
+                         filled(0xFF404040, {run({{38, 50}, {62, 50}, {50, 92}})})});
+        case BuiltinShape::CompassCap:
+            return make({filled(kInk, {circleRun(50, 50, 9)})});
+        case BuiltinShape::CompassCapAligned:
+            return make({filled(kGreen, {circleRun(50, 50, 11)})});
+        case BuiltinShape::GpsState0:
+        case BuiltinShape::GpsState1:
+        case BuiltinShape::GpsState2:
+        case BuiltinShape::GpsState3:
+        case BuiltinShape::GpsState4:
+        case BuiltinShape::GpsState5:
+            return gpsState(int(which) - int(BuiltinShape::GpsState0));
+        case BuiltinShape::NoticeDevice:
+            return make({filled(kInk, {run({{10, 0}, {90, 0}, {100, 10}, {100, 90}, {90, 100}, {10, 100}, {0, 90}, {0, 10}})}),
+                         filled(kBlue, {run({{12, 12}, {88, 12}, {88, 78}, {12, 78}})}),
+                         filled(kPaper, {circleRun(50, 89, 6)})});
+        case BuiltinShape::NoticeWorld:
+            return make({filled(kBlue, {circleRun(50, 50, 48)}),
+                         filled(kGreen, {run({{20, 25}, {45, 18}, {50, 40}, {35, 60}, {22, 50}}),
+                                         run({{58, 55}, {80, 45}, {85, 70}, {65, 85}})})});
+        case BuiltinShape::NoticeFailed:
+            return make({filled(kRed, {circleRun(50, 50, 48)}),
+                         filled(kPaper, {run({{25, 35}, {35, 25}, {50, 40}, {65, 25}, {75, 35}, {60, 50}, {75, 65},
+                                              {65, 75}, {50, 60}, {35, 75}, {25, 65}, {40, 50}})})});
+        default:
+            return {};
+    }
+}
+
 Shape build(BuiltinShape which) {
     switch (which) {
         case BuiltinShape::Busy0:
@@ -150,6 +227,8 @@ Shape build(BuiltinShape which) {
                                             {75, 85}, {50, 60}, {25, 85}, {15, 75}, {40, 50}})})});
         case BuiltinShape::Tick:
             return make({filled(kInk, {tickRun()})});
+        default:
+            return buildMapScreenShape(which);
     }
     return {};
 }
@@ -158,7 +237,7 @@ Shape build(BuiltinShape which) {
 
 const Shape& builtinShape(BuiltinShape which) {
     static const auto shapes = [] {
-        std::array<Shape, size_t(BuiltinShape::Tick) + 1> all;
+        std::array<Shape, size_t(BuiltinShape::NoticeFailed) + 1> all;
         for (size_t i = 0; i < all.size(); ++i) all[i] = build(BuiltinShape(i));
         return all;
     }();

@@ -35,7 +35,30 @@ enum class BuiltinShape {
     Target,
     Close,
     Tick,
+    // The map screen's widgets: maneuver pictures, the compass parts, the
+    // GPS state pictures and the connection notice's pictures.
+    ManeuverAhead,
+    ManeuverLeft,
+    ManeuverRight,
+    ManeuverRoundabout,
+    ManeuverUTurn,
+    ManeuverDestination,
+    CompassDial,
+    CompassNeedle,
+    CompassCap,
+    CompassCapAligned,
+    GpsState0,
+    GpsState1,
+    GpsState2,
+    GpsState3,
+    GpsState4,
+    GpsState5,
+    NoticeDevice,
+    NoticeWorld,
+    NoticeFailed,
 };
+
+inline constexpr int kGpsStateShapeCount = 6;
 
 inline constexpr int kBusyFrameCount = 5;
 

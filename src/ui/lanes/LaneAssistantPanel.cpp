@@ -2,9 +2,11 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
+#include "mapdata/ShieldLibrary.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/text/Utf8Characters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +178,7 @@ bool LaneAssistantPanel::layoutDetailed(RasterCanvas& canvas) {
         left += layout.columnWidth + columnGap;
         if (buildColumn(column, layout, canvas)) {
             colourColumn(column);
+            buildLanes(column, layout);
             columns_.push_back(std::move(column));
         }
     }
@@ -225,17 +228,23 @@ bool LaneAssistantPanel::buildColumn(Column& column, Layout& layout, RasterCanva
     int lines = layout.lines;
     const char* separator = layout.detailed ? " / " : " ";
 
-    // A shield is as wide as its text, its exit mark and the gaps.
+    // A shield is as wide as its text, its exit mark and the gaps; a shield
+    // of the library is as wide as its shape, measured by a sample of three
+    // digits when its own text is shorter.
     auto fitShield = [&](Element& e) {
         e.pixelSize = layout.shieldPixel;
-        if (e.record->kind == kSignExit) {
+        e.libraryShield = knowsShield(e.record->shieldId);
+        if (e.libraryShield) {
+            e.dim = !set.usedByRoute;
+        } else if (e.record->kind == kSignExit) {
             Font* font = faceAt(canvas, e.pixelSize);
             e.imageSize = font != nullptr ? font->textHeight("A") : 0;
         }
         const int margin = e.imageSize > 0 ? std::max(6, e.imageSize * 30 / 100) : 0;
-        int width = widthOf(canvas, e.text, e.pixelSize);
+        const bool sample = e.libraryShield && characterCount(e.text) <= 3;
+        int width = widthOf(canvas, sample ? std::string("444") : e.text, e.pixelSize);
         if (!layout.detailed && (width & 1)) ++width;
-        e.width = width + e.imageSize + margin + 2 * layout.gap;
+        e.width = width + e.imageSize + margin + (e.libraryShield ? 0 : 2 * layout.gap);
         e.textOffset = (e.imageSize + margin) / 2;
         if (e.width > shieldWidth) return false;
         shieldWidth -= e.width + layout.gap;
@@ -330,7 +339,15 @@ void LaneAssistantPanel::offerText(const Element& e) {
 
 void LaneAssistantPanel::colourElement(Element& e, const LaneSetRecord& set) const {
     const UIScheme& scheme = UIScheme::current();
-    if (e.record->kind == kSignExit && !e.fromRoadNumbers) {
+    uint32_t value = 0;
+    const bool valueColour = e.type == kSignTypeShield && shieldLibrary != nullptr && shieldLibrary->isLoaded() &&
+                             shieldLibrary->getShieldValue(e.record->shieldId, value);
+    if (e.libraryShield) {
+        // The shape carries its own colours; the text takes the shield's value.
+        e.border = e.fill = 0;
+        e.textColour = valueColour ? (0xFF000000u | value) : kBlack;
+        e.cornerRadius = 0;
+    } else if (e.record->kind == kSignExit && !e.fromRoadNumbers) {
         e.border = kWhite;
         e.fill = kBlack;
         e.textColour = kWhite;
@@ -342,7 +359,7 @@ void LaneAssistantPanel::colourElement(Element& e, const LaneSetRecord& set) con
     } else {
         e.border = kWhite;
         e.fill = kShieldFill;
-        e.textColour = kBlack;
+        e.textColour = valueColour ? (0xFF000000u | value) : kBlack;
     }
     if (!set.usedByRoute) {
         e.border = dimColour(e.border);
@@ -404,15 +421,15 @@ void LaneAssistantPanel::placeExitElements() {
 void LaneAssistantPanel::paint(RasterCanvas& canvas) {
     if (columns_.empty()) return;
     if (mode_ == kDetailed) {
-        for (const Column& column : columns_) {
+        for (Column& column : columns_) {
             const Rect& b = column.box;
             canvas.setFillColor(column.fill);
             canvas.drawRoundRect(b.left, b.top, b.right, b.bottom, 3, 3, 3, 3, false);
             canvas.setStrokeColor(column.outline);
             canvas.penWidth = std::max(lineWidth_, 1);
             canvas.drawRoundRect(b.left + 3, b.top + 3, b.right - 3, b.bottom - 3, 3, 3, 3, 3, true);
-            for (const Element& e : column.elements) drawElement(canvas, e);
-            drawLanes(canvas, column);
+            for (Element& e : column.elements) drawElement(canvas, e);
+            column.lanes->paint(canvas);
         }
         return;
     }
@@ -427,14 +444,60 @@ void LaneAssistantPanel::paint(RasterCanvas& canvas) {
         canvas.setFillColor(0xFF000000u | mix(16) | mix(8) | mix(0));
         canvas.fillRect(b.left, y, b.right, y);
     }
-    for (const Element& e : columns_.front().elements) drawElement(canvas, e);
+    for (Element& e : columns_.front().elements) drawElement(canvas, e);
     canvas.setStrokeColor(UIScheme::current().InfolaneDividerColor);
     canvas.penWidth = bottomLineWidth_ > 0 ? bottomLineWidth_ : 1;
     canvas.drawLine(b.left, b.bottom, b.right, b.bottom, false);
 }
 
-void LaneAssistantPanel::drawElement(RasterCanvas& canvas, const Element& e) const {
+bool LaneAssistantPanel::knowsShield(uint32_t shieldId) const {
+    return shieldId != LaneSignRecord::kNoShield && shieldLibrary != nullptr && shieldLibrary->isLoaded() &&
+           shieldLibrary->seekShieldData(shieldId);
+}
+
+bool LaneAssistantPanel::drawLibraryShield(RasterCanvas& canvas, Element& e) const {
+    const uint32_t id = e.record->shieldId;
+    uint32_t width = 0, height = 0;
+    if (!shieldLibrary->getShieldImageSize(id, width, height) || width == 0 || height == 0) return false;
+    // The shape at the element's height (narrowed to its width), centred.
+    const Rect& b = e.box;
+    int h = b.bottom - b.top + 1;
+    int w = int(uint64_t(width) * uint64_t(h) / height);
+    if (w > b.right - b.left + 1) {
+        w = b.right - b.left + 1;
+        h = int(uint64_t(height) * uint64_t(w) / width);
+    }
+    if (w <= 0 || h <= 0) return false;
+    const int x = (b.left + b.right + 1 - w) / 2, y = (b.top + b.bottom + 1 - h) / 2;
+    e.shieldBox = Rect{x, y, x + w - 1, y + h - 1};
+    if (shieldLibrary->seekShieldData(id)) {
+        canvas.drawEncodedShape(*shieldLibrary, x, y, w, h, e.dim);
+        canvas.fillMode = RasterCanvas::kSolid;
+        canvas.strokeMode = RasterCanvas::kSolid;
+    }
+    uint32_t textBox[4] = {};
+    Rect area = e.shieldBox;
+    if (shieldLibrary->getShieldBox(id, uint16_t(w), uint16_t(h), textBox))
+        area = Rect{x + int(textBox[0]), y + int(textBox[1]), x + int(textBox[2]), y + int(textBox[3])};
+    Font* font = faceAt(canvas, e.pixelSize);
+    if (font == nullptr || font->face() == nullptr) return true;
+    if (e.shieldTextPixel == 0)
+        e.shieldTextPixel = std::max(font->fitPixelSize(e.text.c_str(), area.right - area.left + 1,
+                                                        area.bottom - area.top + 1),
+                                     1);
+    font = faceAt(canvas, e.shieldTextPixel);
+    canvas.setFont(font);
+    canvas.setStrokeColor(e.textColour);
+    font->horizontalCentring = 1;
+    canvas.drawText(e.text.c_str(), (area.left + area.right) / 2,
+                    font->centredBaseline(TextRect{area.left, area.top, area.right, area.bottom}), true);
+    font->horizontalCentring = 0;
+    return true;
+}
+
+void LaneAssistantPanel::drawElement(RasterCanvas& canvas, Element& e) const {
     if (e.text.empty() || e.pixelSize <= 0) return;
+    if (e.libraryShield && drawLibraryShield(canvas, e)) return;
     Font* font = faceAt(canvas, e.pixelSize);
     if (font == nullptr || font->face() == nullptr) return;
     const Rect& b = e.box;
@@ -480,23 +543,13 @@ void LaneAssistantPanel::drawElement(RasterCanvas& canvas, const Element& e) con
     font->horizontalCentring = 0;
 }
 
-void LaneAssistantPanel::drawLanes(RasterCanvas& canvas, const Column& column) const {
-    const std::vector<uint8_t>& arrows = column.set->arrows;
+void LaneAssistantPanel::buildLanes(Column& column, const Layout& layout) const {
+    column.lanes = std::make_unique<LanePane>();
+    column.lanes->activeColour = column.outline;
+    column.lanes->buildLaneImages(&column.set->arrows, info_->maneuverFlags, column.set->usedByRoute);
     const Rect& b = column.box;
-    const int height = (b.bottom - b.top + 1) * 35 / 100;
-    const int top = b.bottom - height - 2;
-    const int laneWidth = (b.right - b.left + 1 - 2 * kInnerMarginX) / int(arrows.size());
-    canvas.setStrokeColor(column.outline);
-    canvas.penWidth = std::max(2, laneWidth / 8);
-    // The direction each arrow code bends to: -1 left, 0 ahead, 1 right.
-    static const int kBend[] = {0, 0, -2, 2, -1, 1, -3, 3, -4, -1, 1, -1, 1, 0, 0, 0};
-    for (size_t i = 0; i < arrows.size(); ++i) {
-        const int cx = b.left + kInnerMarginX + laneWidth * int(i) + laneWidth / 2;
-        const int mid = top + height / 2;
-        canvas.drawLine(cx, b.bottom - 4, cx, mid, false);
-        const int bend = kBend[arrows[i] & 15];
-        canvas.drawLine(cx, mid, cx + bend * laneWidth / 8, top + 2, false);
-    }
+    column.lanes->setBounds(b.left + kInnerMarginX, b.bottom - 3 - layout.arrowRow, b.right - kInnerMarginX,
+                            b.bottom - kInnerMarginY - 1);
 }
 
 }  // namespace korvel

@@ -6,11 +6,14 @@
 #pragma once
 
 #include "mapdata/LaneInfoList.h"
+#include "navigation/guidance/JunctionLanes.h"
 #include "ui/Rect.h"
+#include "ui/lanes/LanePane.h"
 #include "ui/UIElement.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,16 +21,7 @@
 namespace korvel {
 
 class Font;
-
-// The lanes of the next junction as the route guidance hands them over.
-struct LaneInfo {
-    LaneSetRecords* sets = nullptr;  // not owned
-    uint32_t maneuverFlags = 0;
-    // The text of a sign record's name id (the map's name table); unset or
-    // "" leaves the id out.
-    std::function<std::string(uint32_t)> nameOf;
-    uint16_t countryCode = 0;
-};
+class ShieldLibrary;
 
 class LaneAssistantPanel : public UIElement {
 public:
@@ -50,6 +44,11 @@ public:
         int angle = 0;  // rotation of the exit mark
         bool marked = false;
         bool dim = false;
+        // Drawn as the shield library's shape of the record's shield, in
+        // shieldBox, its text at shieldTextPixel (0: not fitted yet).
+        bool libraryShield = false;
+        Rect shieldBox;
+        int shieldTextPixel = 0;
     };
 
     struct Column {
@@ -59,6 +58,8 @@ public:
         int lines = 0;
         const LaneSetRecord* set = nullptr;
         uint32_t fill = 0, outline = 0;
+        // The lane arrows under the signs (detailed form).
+        std::unique_ptr<LanePane> lanes;
     };
 
     LaneAssistantPanel();
@@ -77,6 +78,9 @@ public:
     // The simplified form is drawn only over a gradient.
     void setBackgroundGradient(uint32_t from, uint32_t to);
     void paint(RasterCanvas& canvas) override;
+
+    // The road shields drawn for known shield ids; not owned, may be null.
+    ShieldLibrary* shieldLibrary = nullptr;
 
     int mode() const { return mode_; }
     const std::vector<Column>& columns() const { return columns_; }
@@ -102,8 +106,13 @@ private:
     void colourColumn(Column& column) const;
     void placeExitElements();
     std::string joinNames(const std::vector<uint32_t>& ids, const char* separator) const;
-    void drawElement(RasterCanvas& canvas, const Element& element) const;
-    void drawLanes(RasterCanvas& canvas, const Column& column) const;
+    void drawElement(RasterCanvas& canvas, Element& element) const;
+    // Whether the shield library holds a drawn shield of this id.
+    bool knowsShield(uint32_t shieldId) const;
+    // The library shield's shape and its text; false when it cannot be drawn.
+    bool drawLibraryShield(RasterCanvas& canvas, Element& element) const;
+    // The column's lane pane over its arrow row.
+    void buildLanes(Column& column, const Layout& layout) const;
 
     const LaneInfo* info_ = nullptr;
     std::vector<Column> columns_;

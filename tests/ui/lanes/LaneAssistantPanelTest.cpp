@@ -1,6 +1,9 @@
 #include "ui/lanes/LaneAssistantPanel.h"
 
 #include "graphics/text/Font.h"
+#include "mapdata/PageCache.h"
+#include "mapdata/ShieldLibrary.h"
+#include "support/DeviceFixture.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
@@ -212,6 +215,60 @@ TEST_F(LaneAssistantPanelTest, ShieldsAreMeasuredByTheirOwnText) {
               font->textWidth("A 13", false, true) - font->textWidth("12", false, true));
     EXPECT_EQ(elements[0].textOffset, 0);
     EXPECT_LT(elements[0].box.right, elements[1].box.left);
+}
+
+TEST_F(LaneAssistantPanelTest, LibraryShieldsAreMeasuredByASampleAndTakeTheLibrarysColours) {
+    ScopedPageCache pageCache;
+    test::DeviceFixture device;
+    test::FixtureShield colours;
+    colours.kind = 1;
+    test::FixtureShield drawn;
+    drawn.words[0] = 0x00AA00;  // the value: the text colour
+    drawn.width = 40;
+    drawn.height = 20;
+    ShieldLibrary library;
+    ASSERT_TRUE(library.load(device.writeShieldLibrary({colours, drawn})));
+    panel.shieldLibrary = &library;
+    auto shield = [](uint32_t nameId, uint32_t shieldId) {
+        auto r = sign(kSignShield, {nameId});
+        r->shieldId = shieldId;
+        return r;
+    };
+    // Road numbers "12" (shield of the library), "A 13" (library) and "12"
+    // (a colour set: no drawn shield) on the route's set; "A 13" off it.
+    sets.push_back(laneSet({1}, records(shield(3, 1), shield(1, 1)), true));
+    sets.back()->records.push_back(shield(3, 0));
+    sets.back()->shieldRecords += 1;
+    sets.push_back(laneSet({1}, records(shield(1, 1))));
+    ASSERT_TRUE(panel.setLaneInfo(&info));
+    ASSERT_EQ(panel.columns().size(), 2u);
+    const auto& elements = panel.columns()[0].elements;
+    ASSERT_EQ(elements.size(), 3u);
+    Font* font = regularFace(&screen.canvas(), elements[0].pixelSize);
+    ASSERT_NE(font, nullptr);
+    font->setPixelSize(elements[0].pixelSize);
+    struct Expect {
+        bool library;
+        const char* measured;
+        int gaps;
+    };
+    const Expect expected[] = {{true, "444", 0}, {true, "A 13", 0}, {false, "12", 2}};
+    const int gap = elements[1].box.left - elements[0].box.right - 1;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(elements[i].libraryShield, expected[i].library) << i;
+        EXPECT_EQ(elements[i].width, font->textWidth(expected[i].measured, false, true) + expected[i].gaps * gap) << i;
+        EXPECT_FALSE(elements[i].dim) << i;
+    }
+    EXPECT_EQ(elements[0].textColour, 0xFF00AA00u);
+    EXPECT_EQ(elements[2].fill, 0xFF1C64B4u);
+    const auto& offRoute = panel.columns()[1].elements;
+    ASSERT_EQ(offRoute.size(), 1u);
+    EXPECT_TRUE(offRoute[0].libraryShield);
+    EXPECT_TRUE(offRoute[0].dim);
+    screen.wipe();
+    panel.paint(screen.canvas());
+    EXPECT_TRUE(screen.ink().any());
+    panel.shieldLibrary = nullptr;
 }
 
 TEST_F(LaneAssistantPanelTest, DetailedColumnsArePainted) {

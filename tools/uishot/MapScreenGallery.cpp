@@ -1,0 +1,124 @@
+#include "MapScreenGallery.h"
+
+#include "core/text/LanguageTable.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "navigation/guidance/TurnCode.h"
+#include "ui/DialogStack.h"
+#include "ui/UIDialog.h"
+#include "ui/UiHost.h"
+#include "ui/elements/BuiltinShapes.h"
+#include "ui/lists/UIScheme.h"
+#include "ui/mapscreen/AppEventPanel.h"
+#include "ui/mapscreen/CompassButton.h"
+#include "ui/mapscreen/GpsSignalElement.h"
+#include "ui/mapscreen/ImageTextButton.h"
+#include "ui/mapscreen/ManeuverWidget.h"
+#include "ui/mapscreen/TrafficLightIcon.h"
+#include "ui/splash/PrivacyStatementDialog.h"
+#include "ui/splash/SplashDialog.h"
+
+namespace korvel {
+namespace {
+
+// What the pages ask of the application: the data folder, metric units
+// and a web address.
+class GalleryHost : public UiHost {
+public:
+    std::string dataPath() override { return folder; }
+    std::string setting(const std::string& name) override {
+        if (name == "DistanceUnits") return "kph";
+        if (name == PrivacyStatementDialog::kSetting) return "true";
+        return {};
+    }
+    bool customisationText(int entry, std::string& text) override {
+        if (entry != PrivacyStatementDialog::kWebAddressEntry) return false;
+        text = "korvel.example.org/privacy";
+        return true;
+    }
+    std::string folder;
+};
+
+GalleryHost& galleryHost() {
+    static GalleryHost host;
+    return host;
+}
+
+// The map screen's widgets side by side over a plain map-coloured ground.
+class WidgetSample : public UIDialog {
+public:
+    WidgetSample() {
+        setFlag(kFlagOpaque, true);
+        backgroundColour = 0xFFE8E4D8;
+        for (UIElement* e : std::initializer_list<UIElement*>{&bar_, &gaugeBar_, &maneuver_, &roundabout_, &compass_,
+                                                              &gps_, &button_, &notice_})
+            addChild(e);
+        const uint32_t left = TurnCode{ManeuverKind::Turn, ManeuverDirection::Left, 0, 1}.pack();
+        const uint32_t exit = TurnCode{ManeuverKind::Turn, ManeuverDirection::Roundabout, 0, 2}.pack();
+        maneuver_.setManeuver(ManeuverRecord{left}, false, 4949);
+        roundabout_.setManeuver(ManeuverRecord{exit}, false, 350);
+        gaugeBar_.setProgress(60);
+        compass_.mapHeading = 30;
+        compass_.positionValid = true;
+        compass_.positionHeading = 32;
+        gps_.fixQuality = 3;
+        gps_.signalLevel = 200;
+        gps_.pictureIndex = 4;
+        record_.caption.first.setText("Home");
+        record_.caption.second.setText("12 min");
+        button_.pictureOf = [](int) { return &builtinShape(BuiltinShape::ManeuverDestination); };
+        record_.pictureIndex = 1;
+        button_.setOwner(&record_);
+        notice_.message.setText("Waiting for a <b>data connection</b>...");
+        notice_.failurePicture.setFlag(kFlagVisible, true);
+    }
+    ~WidgetSample() override { removeAllChildren(); }
+    const char* getClassName() const override { return "WidgetSample"; }
+    void layout(const Rect& r, RasterCanvas& canvas) override {
+        UIDialog::layout(r, canvas);
+        const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+        const int barWidth = (w * 15 / 100) & ~1;
+        bar_.layout(Rect{r.left, r.top, r.left + barWidth - 1, r.top + h / 2 - 1}, canvas);
+        gaugeBar_.layout(Rect{r.left, r.top + h / 2, r.left + barWidth - 1, r.bottom}, canvas);
+        const int x = r.left + barWidth + 6;
+        const int panel = std::min(w / 3, h / 3);
+        maneuver_.layout(Rect{x, r.top + 4, x + panel - 1, r.top + 4 + panel * 6 / 5}, canvas);
+        roundabout_.layout(Rect{x + panel + 6, r.top + 4, x + 2 * panel + 5, r.top + 4 + panel * 6 / 5}, canvas);
+        const int row = r.top + 8 + panel * 6 / 5;
+        compass_.setBounds(x, row, x + panel / 2, row + panel / 2);
+        gps_.setBounds(x + panel / 2 + 8, row, x + panel + panel / 2, row + panel / 2);
+        button_.layout(Rect{x + panel + panel / 2 + 8, row, r.right - 4, row + panel / 2}, canvas);
+        notice_.layout(Rect{x, row + panel / 2 + 8, r.right - 4, r.bottom - 4}, canvas);
+    }
+
+private:
+    TrafficLightIcon bar_, gaugeBar_;
+    ManeuverWidget maneuver_, roundabout_;
+    CompassButton compass_;
+    GpsSignalElement gps_;
+    ImageTextRecord record_;
+    ImageTextButton button_;
+    AppEventPanel notice_;
+};
+
+}  // namespace
+
+bool showMapScreenPage(DialogStack& stack, const std::string& page, const std::string& dataFolder) {
+    galleryHost().folder = dataFolder;
+    if (page == "splash") {
+        setUiHost(&galleryHost());
+        auto* splash = new SplashDialog;
+        splash->setProgressText("Loading maps...");
+        stack.show(splash);
+    } else if (page == "privacy") {
+        setUiHost(&galleryHost());
+        stack.show(new PrivacyStatementDialog);
+    } else if (page == "mapwidgets") {
+        setUiHost(&galleryHost());
+        stack.show(new WidgetSample);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvel
