@@ -13,6 +13,14 @@ namespace korvel {
 
 class UIDialog;
 
+// The map screen's day and night state and the times of the next switches
+// as texts; both texts are empty when the times are not known.
+struct LightState {
+    bool night = false;
+    std::string dayStart;
+    std::string nightStart;
+};
+
 class UiHost {
 public:
     virtual ~UiHost() = default;
@@ -80,6 +88,14 @@ public:
     virtual void setPenInputHold(bool /*hold*/) {}
     // The clock text of the application; false when the clock query fails.
     virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
+    // Stores a settings value (the store writes it out later).
+    virtual void setSetting(const std::string& /*name*/, const std::string& /*value*/) {}
+    virtual LightState lightState() { return {}; }
+    // The map screen's template chooser for the day (mode 1) or the night
+    // (mode 2), owned by the caller; null when there is none.
+    virtual UIDialog* createMapTemplateChooser(int /*mode*/) { return nullptr; }
+    // Applies the template the settings choose to the map.
+    virtual void selectMapTemplate() {}
 };
 
 // The installed host; a default one until the application sets its own.
