@@ -6,6 +6,7 @@
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
+#include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "ListGallery.h"
 #include "RowGallery.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         surface.show(sample->take());
     } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
+               !showDomainPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

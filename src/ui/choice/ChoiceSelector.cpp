@@ -123,7 +123,7 @@ void ChoiceSelector::handleEvent(int kind, intptr_t code) {
         invalidate();
     } else if (kind == kEventKindKeyUp) {
         setPressed(false);
-        if (cycling) selectNext();
+        if (cycling) stepToNext();
         invalidate();
     }
 }
@@ -136,7 +136,7 @@ void ChoiceSelector::handlePointer(int kind, PointerEvent& /*event*/) {
         invalidate();
     } else if (kind == kPointerRelease && hasFlag(kFlagSelected)) {
         setPressed(false);
-        if (cycling) selectNext();
+        if (cycling) stepToNext();
         invalidate();
     }
 }

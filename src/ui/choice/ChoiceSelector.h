@@ -56,7 +56,7 @@ public:
 
 private:
     void loadIcon(const ChoiceOption& option);
-    void selectNext() { selectIndex(currentIndex_ + 1); }
+    void stepToNext() { selectIndex(currentIndex_ + 1); }
 
     const std::vector<ChoiceOption*>* options_;
     int initialIndex_ = 0;

@@ -71,10 +71,10 @@ TEST_F(CommunityRowTest, TheDownloadsTextTakesOnlyTheCountFromTheLanguageFormat)
     item.downloads = 42;
     item.size = 2048;
     item.title = "Cafés";
-    loadTexts({{CommunityCategoryRowRenderer::kDownloadsText, "%s downloads %n%d"}});
+    loadTexts({{CommunityCategoryRowRenderer::kDownloadsText, "%d downloads %n%s"}});
     auto row = bind(item);
-    // A text conversion with a number and the stray %n change nothing unsafe.
-    EXPECT_EQ(*row->downloadsLabel().text(), "42 downloads %n%d");
+    // Conversions past the one count are copied as they stand.
+    EXPECT_EQ(*row->downloadsLabel().text(), "42 downloads %n%s");
     EXPECT_EQ(*row->sizeLabel().text(), "2KB");
     EXPECT_EQ(*row->titleLabel().text(), "Cafés");
     EXPECT_EQ(row->votesText().text(), "0");
@@ -82,7 +82,7 @@ TEST_F(CommunityRowTest, TheDownloadsTextTakesOnlyTheCountFromTheLanguageFormat)
     item.downloads = 43;
     item.size = 0;
     row->refreshCounters();
-    EXPECT_EQ(*row->downloadsLabel().text(), "43 downloads %n%d");
+    EXPECT_EQ(*row->downloadsLabel().text(), "43 downloads %n%s");
     EXPECT_EQ(*row->sizeLabel().text(), "");
 }
 

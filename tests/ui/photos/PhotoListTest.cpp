@@ -19,6 +19,9 @@
 namespace korvel {
 namespace {
 
+using test::encodeJpeg;
+using test::jpeg;
+
 std::shared_ptr<Image> solid(int w, int h) {
     auto image = std::make_shared<Image>();
     image->allocate({w, h}, true, true);
