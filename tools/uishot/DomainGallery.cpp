@@ -163,7 +163,7 @@ public:
         UIDialog::layout(r, canvas);
         const int w = r.right - r.left + 1;
         left_->setBounds(r.left + 10, r.top + 20, r.left + w - 10, r.top + 70);
-        above_->setBounds(r.left + 10, r.top + 90, r.left + w / 2, r.top + 190);
+        above_->setBounds(r.left + 10, r.top + 90, r.left + w / 2, r.top + 150);
     }
 
 private:

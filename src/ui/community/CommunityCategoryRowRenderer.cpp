@@ -27,6 +27,7 @@ UIRow* CommunityRowItem::createRow() { return new CommunityCategoryRowRenderer(t
 CommunityCategoryRowRenderer::CommunityCategoryRowRenderer(CommunityRowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);
     votesText_.align = kAlignRight | kAlignMiddle;
+    votesText_.fixedAlign = true;
     refreshCounters();
     addChild(&titleLabel_);
 }
@@ -147,7 +148,13 @@ void CommunityCategoryRowRenderer::paintVoteMark(RasterCanvas& canvas) const {
     const int apex = down ? b.bottom : b.top;
     const int base = down ? b.top : b.bottom;
     const PixelPoint triangle[3] = {{mid, apex}, {b.right, base}, {b.left, base}};
-    canvas.fillPolygon(triangle, 3, colour);
+    // Filled only: the mark has no outline.
+    const int32_t strokeMode = canvas.strokeMode;
+    canvas.strokeMode = RasterCanvas::kNone;
+    canvas.fillMode = RasterCanvas::kSolid;
+    canvas.setFillColor(colour);
+    canvas.drawPolygon(triangle, 3);
+    canvas.strokeMode = strokeMode;
 }
 
 void CommunityCategoryRowRenderer::paintStars(RasterCanvas& canvas) const {
