@@ -4,7 +4,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/lists/InfoTextRow.h"
+#include "ui/rows/MarkupTextRow.h"
 #include "ui/lists/UIScheme.h"
 
 #include <cstring>

@@ -1,0 +1,16 @@
+#include "ui/items/InfoRowItem.h"
+
+#include "ui/rows/UIInfoRow.h"
+
+namespace korvel {
+
+InfoRowItem::InfoRowItem(const char* first, const char* second, const char* third, const char* fourth) {
+    const char* given[kTextCount] = {first, second, third, fourth};
+    for (int i = 0; i < kTextCount; ++i) {
+        if (given[i] != nullptr) texts[i] = given[i];
+    }
+}
+
+UIRow* InfoRowItem::createRow() { return new UIInfoRow(this); }
+
+}  // namespace korvel
