@@ -1,7 +1,6 @@
 #include "ui/photos/PhotoGalleryItem.h"
 
 #include "graphics/image/Image.h"
-#include "ui/photos/PhotoGalleryRow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-// The item record of a photo grid: the decoded photos of a place, one per
-// cell, and the cell rectangles its row lays out. Photos are shared, so a
-// single-photo view opened from a cell keeps its picture alive even when
-// the grid clears or relays out meanwhile.
+// The item record of a photo grid: the page of decoded photos of a place,
+// one per cell, with the cell rectangles its row lays out. Photos are
+// shared, so a single-photo view opened from a cell keeps its picture alive
+// even when the grid clears or relays out meanwhile.
 #pragma once
 
-#include "ui/Rect.h"
 #include "ui/lists/ListItem.h"
+#include "ui/rows/PhotoGalleryRow.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +15,7 @@ namespace korvel {
 
 class Image;
 
-class PhotoGalleryItem : public ListItem {
+class PhotoGalleryItem : public ListItem, public PhotoGalleryPage {
 public:
     enum ScaleMode : uint8_t { kShrinkToFit = 1, kFillCell = 2 };
 
@@ -34,14 +34,7 @@ public:
     // The size a photo of w x h takes in the current cell.
     void fittedSize(int w, int h, int& outW, int& outH) const;
 
-    int32_t rowHeight = 0;
-    int32_t cellWidth = 0;
-    int32_t cellHeight = 0;
-    std::vector<std::shared_ptr<Image>> pictures;
-    std::vector<Rect> cells;
     uint8_t scaleMode = kShrinkToFit;
-    uint8_t columns = 3;
-    uint8_t rows = 3;
     bool firstBorrowed = false;
 };
 

@@ -9,7 +9,6 @@
 #include "mapdata/PageCache.h"
 #include "ui/KeyCodes.h"
 #include "ui/photos/PhotoGalleryItem.h"
-#include "ui/photos/PhotoGalleryRow.h"
 #include "ui/photos/PoiDetailRowItem.h"
 #include "ui/photos/PoiPhotoSection.h"
 #include "ui/photos/TitledListDialog.h"
