@@ -8,6 +8,8 @@
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
+#include "GridGallery.h"
+#include "InfoRowGallery.h"
 #include "ListGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
     } else if (page.empty()) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showDomainPage(surface, page)) {
+               !showGridPage(surface, page) && !showInfoRowPage(surface, page) && !showDomainPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }

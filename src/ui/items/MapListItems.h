@@ -14,6 +14,8 @@ class MapFile;
 
 class MapListItem : public ListItem {
 public:
+    // A row grows with the map's countries: the list measures each one.
+    MapListItem() { standardHeight = 0; }
     UIRow* createRow() override;
 
     std::string displayName;

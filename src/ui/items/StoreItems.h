@@ -64,6 +64,8 @@ public:
 // The product page's description line, shown by StoreProductRow.
 class StoreProductItem : public StoreDownloadItem {
 public:
+    // The description sets the row's height: the list measures it.
+    StoreProductItem() { standardHeight = 0; }
     UIRow* createRow() override;
 
     std::optional<std::string> description;

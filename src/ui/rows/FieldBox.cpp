@@ -27,7 +27,8 @@ void FieldBox::paint(RasterCanvas& canvas) {
     canvas.setStrokeColor(kOutline);
     canvas.fillMode = RasterCanvas::kSolid;
     canvas.setFillColor(hasFlag(kFlagSelected) ? kSelectedFill : hasFlag(kFlagEnabled) ? kEnabledFill : kDisabledFill);
-    canvas.drawRoundRect(frame_.left, frame_.top, frame_.right, frame_.bottom, margin_, margin_, margin_, margin_, true);
+    const int r = margin_;
+    canvas.drawRoundRect(frame_.left, frame_.top, frame_.right, frame_.bottom, r, r, r, r, true);
     canvas.setAntialias(true);
     if (icon_.isVisible()) icon_.paint(canvas);
     label_.paint(canvas);

@@ -19,10 +19,6 @@ int StoreListRow::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeig
     setFlag(kFlagEnabled, !(item_->installed != 0 && item_->upToDate != 0));
     uint32_t colour = featured_ != 0 ? kWhite : UIScheme::current().ListRowTextColor;
     if (item_->installed != 0) colour = item_->upToDate != 0 ? kInstalledGreen : kInstalledRed;
-    if (featured_ != 0) {
-        checkBox_.ownColours = false;
-        checkBox_.tintColour = kWhite;
-    }
     return bindLabels(canvas, standardHeight, colour, colour);
 }
 
@@ -56,11 +52,11 @@ void StoreListRow::paint(RasterCanvas& canvas) {
     }
     paintTexts(canvas);
     if (hasFlag(kFlagEnabled)) {
+        // White on the featured band, red for an installed entry that is out
+        // of date, else the box's own colours.
         const bool stale = item_->installed != 0 && item_->upToDate == 0;
-        if (stale) {
-            checkBox_.ownColours = false;
-            checkBox_.tintColour = kInstalledRed;
-        }
+        checkBox_.ownColours = featured_ == 0 && !stale;
+        checkBox_.tintColour = stale ? kInstalledRed : kWhite;
         checkBox_.paint(canvas);
     } else if (item_->installed != 0) {
         paintStateMark(canvas, item_->upToDate != 0 ? kInstalledGreen : kInstalledRed);

@@ -127,7 +127,8 @@ void UIMapListRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t b
 
     place(titlePane_, mirrored ? L + s + 4 : L, top + 2, mirrored ? X : X - s - 4, top + th);
     const Rect& header = titlePane_.bounds();
-    checkPosition_ = {mirrored ? L : right - s - rightInset - 2, header.top + (header.bottom - header.top + 1) / 2 - s / 2};
+    checkPosition_ = {mirrored ? L : right - s - rightInset - 2,
+                      header.top + (header.bottom - header.top + 1) / 2 - s / 2};
 
     int y = top + th + 4;
     for (MarkupTextPane* pane : {&buildPane_, &descriptionPane_}) {

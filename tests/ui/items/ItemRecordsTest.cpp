@@ -1,6 +1,7 @@
 // The item records of the list screens: what their constructors keep, the
 // rows they make, the route road's name and traffic icon, and the orders
 // lists are sorted in.
+#include "../ListFixture.h"
 #include "../UiFixtures.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/traffic/TrafficEvent.h"
@@ -33,16 +34,20 @@ TEST_F(ItemRecordsTest, EveryRecordMakesItsOwnRow) {
     StoreProductItem product;
     MapListItem map;
     CountryItem country;
-    const std::pair<ListItem*, const char*> cases[] = {
-        {&info, "UIInfoRow"},         {&pair, "CustomerSupportRow"}, {&store, "StoreListRow"},
-        {&download, "StoreRow"},      {&product, "StoreProductRow"}, {&map, "UIMapListRow"},
-        {&country, "UICountryRow"},
+    // Rows whose height follows their content make the list measure them.
+    struct Case {
+        ListItem* item;
+        const char* rowClass;
+        uint8_t standardHeight;
     };
-    for (const auto& [item, rowClass] : cases) {
-        std::unique_ptr<UIRow> row(item->createRow());
-        ASSERT_NE(row, nullptr) << rowClass;
-        EXPECT_NE(std::string(typeid(*row).name()).find(rowClass), std::string::npos) << typeid(*row).name();
-        EXPECT_EQ(item->standardHeight, 1) << rowClass;
+    for (const Case& c : {Case{&info, "UIInfoRow", 0}, Case{&pair, "CustomerSupportRow", 0},
+                          Case{&store, "StoreListRow", 1}, Case{&download, "StoreRow", 1},
+                          Case{&product, "StoreProductRow", 0}, Case{&map, "UIMapListRow", 0},
+                          Case{&country, "UICountryRow", 1}}) {
+        std::unique_ptr<UIRow> row(c.item->createRow());
+        ASSERT_NE(row, nullptr) << c.rowClass;
+        EXPECT_NE(std::string(typeid(*row).name()).find(c.rowClass), std::string::npos) << typeid(*row).name();
+        EXPECT_EQ(c.item->standardHeight, c.standardHeight) << c.rowClass;
     }
 }
 
@@ -123,6 +128,28 @@ TEST_F(ItemRecordsTest, SortOrdersCompareWithoutOverflow) {
     EXPECT_EQ(voices[1]->displayName, "Bert");
     EXPECT_EQ(voices[2]->displayName, "anna");
     EXPECT_EQ(compareVoiceNames(*voices[2], *voices[3]), 0);
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+// Information rows differ in height; a list that took one row's height
+// for all of them would scroll to the wrong rows.
+TEST_F(ListTest, ListOfInformationRowsMeasuresEveryRow) {
+    for (int i = 0; i < 30; ++i) {
+        auto item = std::make_unique<InfoRowItem>(nullptr, nullptr, nullptr, nullptr);
+        if (i % 3 != 0) item->iconName.clear();  // no icon, no text: height 0
+        items.push_back(item.get());
+        owned.push_back(std::move(item));
+    }
+    showList(&items);
+    EXPECT_EQ(container().contentHeight(), 10 * 74);
+    container().scrollToPercent(100);
+    // 740 - 320 pixels down: inside the sixth icon row, item 15.
+    EXPECT_EQ(container().firstIndex(), 15);
 }
 
 }  // namespace
