@@ -15,6 +15,14 @@ namespace korvel {
 
 class UIDialog;
 
+// The map screen's day and night state and the times of the next switches
+// as texts; both texts are empty when the times are not known.
+struct LightState {
+    bool night = false;
+    std::string dayStart;
+    std::string nightStart;
+};
+
 class UiHost {
 public:
     virtual ~UiHost() = default;
@@ -102,6 +110,12 @@ public:
     // Whether the application's start-up failed (notices then draw their
     // built-in shapes instead of asking for pictures).
     virtual bool startupFailed() { return false; }
+    virtual LightState lightState() { return {}; }
+    // The map screen's template chooser for the day (mode 1) or the night
+    // (mode 2), owned by the caller; null when there is none.
+    virtual UIDialog* createMapTemplateChooser(int /*mode*/) { return nullptr; }
+    // Applies the template the settings choose to the map.
+    virtual void selectMapTemplate() {}
 };
 
 // The installed host; a default one until the application sets its own.

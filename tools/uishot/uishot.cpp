@@ -6,6 +6,7 @@
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
+#include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "GridGallery.h"
 #include "InfoRowGallery.h"
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
     } else if (page.empty()) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showGridPage(surface, page) && !showInfoRowPage(surface, page) &&
+               !showGridPage(surface, page) && !showInfoRowPage(surface, page) && !showDomainPage(surface, page) &&
                !showMapScreenPage(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;

@@ -103,7 +103,9 @@ private:
 
 // Decodes a JPEG held in two pieces (a shared header block and a tile's
 // data) into RGB24; the image is unchanged on failure.
-bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength);
+// Pictures wider than maxW or higher than maxH are refused when both are set.
+bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength,
+                    int maxW = 0, int maxH = 0);
 
 // Pixel sizes without decoding; both outputs 0 on failure.
 bool getPngFileSize(std::string_view path, int& width, int& height);

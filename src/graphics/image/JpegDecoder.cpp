@@ -255,7 +255,8 @@ bool Image::decodeJpeg(File& stream, int maxW, int maxH) {
     return true;
 }
 
-bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength) {
+bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, const uint8_t* data, size_t dataLength,
+                    int maxW, int maxH) {
     if ((header == nullptr && headerLength != 0) || (data == nullptr && dataLength != 0)) {
         return false;
     }
@@ -268,6 +269,8 @@ bool decodeJpegTile(Image& image, const uint8_t* header, size_t headerLength, co
     JpegState state;
     state.block = joined.get();
     state.blockLength = headerLength + dataLength;
+    state.maxW = maxW;
+    state.maxH = maxH;
     if (!decodeJpegState(state)) {
         return false;
     }

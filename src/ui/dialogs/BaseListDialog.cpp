@@ -16,14 +16,16 @@ bool noPosition(UIPoint p) { return p.x == 0x7FFFFFFF && p.y == 0x7FFFFFFF; }
 }  // namespace
 
 void showFocusedPosition(UIDialog& dialog, bool allModesShow) {
+    showPositionForMode(dialog.getFocusedPosition(), dialog.inputMode, allModesShow);
+}
+
+void showPositionForMode(UIPoint position, int mode, bool allModesShow) {
     DialogStack* stack = DialogStack::current();
-    const UIPoint position = dialog.getFocusedPosition();
     if (noPosition(position)) {
         if (stack != nullptr) stack->closeToRoot();
         uiHost().returnToMap();
         return;
     }
-    const int mode = dialog.inputMode;
     if (mode == 4 || mode == 8) {
         uiHost().navigateTo(position);
     } else if (allModesShow || mode < 9 || mode > 11) {

@@ -43,5 +43,7 @@ public:
 // start navigation in modes 4 and 8, nothing in modes 9 to 11 (unless
 // allModesShow), else show it on the map; without a position, back to the map.
 void showFocusedPosition(UIDialog& dialog, bool allModesShow);
+// The same for a position and dialog mode given by the caller.
+void showPositionForMode(UIPoint position, int mode, bool allModesShow);
 
 }  // namespace korvel
