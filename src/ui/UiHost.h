@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -64,6 +66,15 @@ public:
     virtual bool titleOverride(std::string& /*title*/) { return false; }
     // A string entry of the customisation table; false when missing or not text.
     virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    // The grid menus: the application's own name ("" for none), the
+    // configured hidden menu items as (menu class name, icon name), the
+    // configured external programs and the folder they live in, and a
+    // refresh of the map screen when it exists and is ready.
+    virtual std::string applicationName() { return {}; }
+    virtual std::vector<std::pair<std::string, std::string>> hiddenMenuItems() { return {}; }
+    virtual std::vector<std::string> externalPrograms() { return {}; }
+    virtual std::string programFolder() { return {}; }
+    virtual void refreshMapScreen() {}
     // The pane that the application hands its download events to, and
     // the news that a pane is gone (the application forgets it when it
     // is the current one).

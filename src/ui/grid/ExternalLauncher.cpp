@@ -1,0 +1,90 @@
+#include "ui/grid/ExternalLauncher.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace korvel {
+namespace {
+
+constexpr const char* kDocumentOpener = "xdg-open";
+
+// The canonical form of an existing path, "" when it cannot be resolved.
+std::string canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+void reapInBackground(pid_t child) {
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
+ExternalLauncher::ExternalLauncher(std::string folder, std::vector<std::string> allowed)
+    : folder_(std::move(folder)), allowed_(std::move(allowed)) {}
+
+bool ExternalLauncher::safeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
+std::string ExternalLauncher::buildPath(std::string_view folder, std::string_view name) {
+    if (folder.empty() || !safeName(name)) return {};
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    std::string path(folder);
+    path += '/';
+    path += name;
+    return path.size() < kMaxPath ? path : std::string();
+}
+
+ExternalLauncher::Kind ExternalLauncher::classify(std::string_view name) const {
+    const std::string path = buildPath(folder_, name);
+    if (path.empty()) return Kind::None;
+    // A link may point anywhere: the file itself must lie in the folder.
+    const std::string real = canonical(path);
+    const std::string base = canonical(folder_);
+    if (real.empty() || base.empty() || real.size() <= base.size() || real.compare(0, base.size(), base) != 0 ||
+        real[base.size()] != '/') {
+        return Kind::None;
+    }
+    struct stat info {};
+    if (stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Kind::None;
+    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return Kind::Document;
+    const bool allowed = std::find(allowed_.begin(), allowed_.end(), name) != allowed_.end();
+    return allowed ? Kind::Program : Kind::None;
+}
+
+pid_t ExternalLauncher::launch(std::string_view name) const {
+    const Kind kind = classify(name);
+    if (kind == Kind::None) return -1;
+    std::string path = canonical(buildPath(folder_, name));
+    std::string opener = kDocumentOpener;
+    std::vector<char*> argv;
+    if (kind == Kind::Document) argv.push_back(opener.data());
+    argv.push_back(path.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int failed = kind == Kind::Program
+                           ? posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ)
+                           : posix_spawnp(&child, kDocumentOpener, nullptr, nullptr, argv.data(), environ);
+    if (failed != 0) return -1;
+    reapInBackground(child);
+    return child;
+}
+
+}  // namespace korvel
