@@ -54,6 +54,10 @@ public:
     virtual void leaveProgram() {}
     // Any other answer: the leave-the-program question is no longer open.
     virtual void quitQuestionClosed() {}
+    // Closes the main window, which ends the program.
+    virtual void closeMainWindow() {}
+    // Whether the device has a phone keypad laid over a letter keyboard.
+    virtual bool phoneKeypadOnLetterKeyboard() { return false; }
     // The device model code of the profile (0 by default).
     virtual int deviceModel() { return 0; }
     // The OEM configuration's value of section/key/subkey; false when the

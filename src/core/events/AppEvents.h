@@ -54,6 +54,8 @@ enum AppEvent : int {
     kEventDemoCommand = 55,
     kEventReplayKey = 56,
     kEventReplayPointer = 57,
+    // The user confirmed resetting all data
+    kEventResetAllData = 66,
 };
 
 // Posts application events to the main window.
