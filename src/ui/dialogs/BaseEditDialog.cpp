@@ -38,7 +38,6 @@ BaseEditDialog::BaseEditDialog(ResultFunction resultFunction, const char* prompt
       promptText_(promptText != nullptr ? promptText : ""),
       resultFunction_(std::move(resultFunction)),
       promptId_(promptId) {
-    addChild(&headerBar);
     addChild(&bottomBar);
     addChild(editField_.get());
     addChild(&okKey);
@@ -66,13 +65,11 @@ void BaseEditDialog::onShow() {
     bottomBar.setLeftCaption(getString(wide ? leftCaptionWide : leftCaptionNarrow, kLanguageTable));
     bottomBar.setRightCaption(getString(wide ? rightCaptionWide : rightCaptionNarrow, kLanguageTable));
     const std::string prompt = promptId_ >= 0 ? std::string(getString(promptId_, kLanguageTable)) : promptText_;
-    headerBar.setTitle(safeFormat("%s %s", {std::string(getString(kPromptWord, kLanguageTable)), prompt}).c_str());
+    setTitleText(safeFormat("%s %s", {std::string(getString(kPromptWord, kLanguageTable)), prompt}));
 }
 
 void BaseEditDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    UIComponent::layout(rect, canvas);
-    canvas_ = &canvas;
-    headerBar.layout(rect, canvas);
+    HeaderDialog::layout(rect, canvas);
     const int h = rect.bottom - rect.top + 1;
     bottomBar.setBounds(rect.left, rect.bottom - h * 15 / 100, rect.right, rect.bottom);
     layoutEditArea();

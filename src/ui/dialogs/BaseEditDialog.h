@@ -6,10 +6,9 @@
 #pragma once
 
 #include "ui/DialogId.h"
-#include "ui/UIDialog.h"
-#include "ui/bars/DialogHeaderBar.h"
 #include "ui/bars/SoftKeyBar.h"
 #include "ui/elements/IconToolBar.h"
+#include "ui/grid/HeaderDialog.h"
 #include "ui/text/EditField.h"
 
 #include <cstdint>
@@ -21,7 +20,7 @@ namespace korvel {
 
 class DialogStack;
 
-class BaseEditDialog : public UIDialog {
+class BaseEditDialog : public HeaderDialog {
 public:
     // Called once the dialog has left the stack: the dialog now on top,
     // the typed text and the stack, which may take a new dialog.
@@ -54,7 +53,6 @@ public:
     const UIElement* pressedKey() const { return pressedKey_; }
     int maxLength() const { return maxLength_; }
 
-    DialogHeaderBar headerBar;
     IconToolBar bottomBar;
     SoftKeyBar okKey;
     SoftKeyBar deleteKey;
@@ -85,7 +83,6 @@ private:
     std::string promptText_;
     ResultFunction resultFunction_;
     int32_t promptId_;
-    RasterCanvas* canvas_ = nullptr;
 };
 
 }  // namespace korvel
