@@ -7,6 +7,7 @@
 // icons from the given images archive; --gps shows the GPS status screen fed
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "ElementGallery.h"
+#include "GridGallery.h"
 #include "ListGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         surface.show(sample->take());
     } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page)) {
+    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
+               !showGridPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }
