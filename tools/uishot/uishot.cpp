@@ -7,6 +7,7 @@
 // icons from the given images archive; --gps shows the GPS status screen fed
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "ElementGallery.h"
+#include "EntryGallery.h"
 #include "GridGallery.h"
 #include "ListGallery.h"
 #include "RowGallery.h"
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
     } else if (page.empty()) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showGridPage(surface, page)) {
+               !showGridPage(surface, page) &&
+               !showEntryPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
     }
