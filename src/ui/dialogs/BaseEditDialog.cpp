@@ -66,6 +66,13 @@ void BaseEditDialog::onShow() {
     bottomBar.setRightCaption(getString(wide ? rightCaptionWide : rightCaptionNarrow, kLanguageTable));
     const std::string prompt = promptId_ >= 0 ? std::string(getString(promptId_, kLanguageTable)) : promptText_;
     setTitleText(safeFormat("%s %s", {std::string(getString(kPromptWord, kLanguageTable)), prompt}));
+    showOkCaption();
+}
+
+void BaseEditDialog::showOkCaption() {
+    // The key keeps only a pointer; the language tables may be reloaded.
+    okCaption_ = getString(rightCaptionWide, kLanguageTable);
+    okKey.setCaption(okCaption_.c_str());
 }
 
 void BaseEditDialog::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -123,7 +130,7 @@ void BaseEditDialog::layoutEditArea() {
         const Rect& f = editField_->bounds();
         deleteKey.setBounds(f.right + 2, f.top, b.right - 2, f.bottom);
     }
-    okKey.setCaption(getString(rightCaptionWide, kLanguageTable));
+    showOkCaption();
     const int okHeight = areaHeight * 35 / 100;
     const int okWidth = 2 * (areaWidth * 40 / 200);
     const int okLeft = (b.left + b.right + 1) / 2 - okWidth / 2;

@@ -68,6 +68,7 @@ private:
     // and the keyboard (or the bottom bar).
     void layoutEditArea();
     void applyColours();
+    void showOkCaption();
     // The key or bar button under the point that may be pressed, or null.
     UIElement* pressableAt(UIPoint point);
     // Clears the pressed look of pressedKey and forgets it; a held delete
@@ -81,6 +82,7 @@ private:
     Rect editArea_;
     int maxLength_;
     std::string promptText_;
+    std::string okCaption_;
     ResultFunction resultFunction_;
     int32_t promptId_;
 };
