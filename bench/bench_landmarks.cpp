@@ -1,21 +1,22 @@
 // The 3D layer's cost per frame on an 800 x 480 RGB565 map frame: a set of
 // lit landmark models in perspective over the frame, and the landmarks of
-// the demo card's map over the perspective frame of Vaduz; read-back and
-// conversion included.
+// the demo card's map over the map view's perspective frame of Vaduz;
+// read-back and conversion included.
 #include "geometry/WorldUnits.h"
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
-#include "render/LandmarkPainter.h"
-#include "render/MapRenderer.h"
+#include "mapview/MapView.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,43 +68,83 @@ void BM_LandmarkFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LandmarkFrame)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// The map's 3D layer over the perspective frame of Vaduz by its castle
-// (street scale, tilt 40): the frame is drawn once, each iteration draws
-// the landmarks of that frame over it.
-void BM_VaduzLandmarkLayer(benchmark::State& state) {
+// The perspective view of Vaduz by its castle (street scale, tilt 40)
+// through the map view, with the demo card's map and day template.
+struct VaduzView {
     korvel::ScopedPageCache cache;
     korvel::MapFile map;
-    if (!map.open(KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map")) {
-        state.SkipWithError("demo card map not built");
-        return;
+    korvel::MapViewHost host;
+    korvel::OverlayPainter painter{""};
+    std::unique_ptr<korvel::MapView> view;
+
+    ~VaduzView() {
+        view.reset();
+        korvel::Map3DObjects::shutdown3DRenderer();
     }
-    korvel::LandmarkPainter painter("");
-    std::string error;
-    if (!painter.load3DObjects({&map}, error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    bool open(benchmark::State& state, bool with3D) {
+        const std::string card = KORVEL_BINARY_DIR "/demo-card/Korvel";
+        if (!map.open(card + "/maps/LIE_OSM.map")) {
+            state.SkipWithError("demo card map not built");
+            return false;
+        }
+        if (with3D && !korvel::Map3DObjects::init3DRenderer()) {
+            state.SkipWithError("no EGL display with OpenGL ES 1.1 on this machine");
+            return false;
+        }
+        view = std::make_unique<korvel::MapView>(painter, host, nullptr);
+        view->setMaps({&map});
+        view->collectPoiCategories();
+        view->loadTemplate(card + "/data/day.xml");
+        view->noBudget = true;
+        if (with3D) view->load3DObjects();
+        view->setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
+        view->setView(korvel::degreesToUnitsD(9.5232), korvel::degreesToUnitsD(47.1364), 4.0f, 0, 40, false);
+        view->resize(kWidth, kHeight);
+        return frame();
     }
-    std::vector<uint16_t> frame(std::size_t(kWidth) * kHeight);
-    painter.setPixels(frame.data());
-    painter.resize(kWidth, kHeight);
-    korvel::MapRenderer renderer(&painter);
-    painter.setMapRenderer(&renderer);
-    renderer.setMaps({&map});
-    renderer.setFrameSize(kWidth, kHeight);
-    renderer.setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
-    renderer.setCenter(korvel::degreesToUnitsD(9.5232), korvel::degreesToUnitsD(47.1364));
-    renderer.setScale(4.0f);
-    renderer.setTilt(40);
-    renderer.noBudget = true;
-    renderer.drawElements();
-    const std::vector<uint16_t> map2d = frame;
+    // One quality frame on the map view's drawing thread, waited for.
+    bool frame() {
+        const uint64_t before = view->framesDrawn();
+        view->settle();
+        for (int waited = 0; waited < 30000; ++waited) {
+            if (view->framesDrawn() > before && view->state() == korvel::MapView::Idle) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return false;
+    }
+};
+
+// Whole perspective frames through the map view, without (0) and with (1)
+// the 3D layer: the difference is the layer's cost per frame.
+void BM_VaduzPerspectiveFrame(benchmark::State& state) {
+    VaduzView vaduz;
+    if (!vaduz.open(state, state.range(0) == 1)) return;
+    for (auto _ : state) {
+        if (!vaduz.frame()) {
+            state.SkipWithError("the frame was not drawn");
+            return;
+        }
+    }
+    state.counters["landmarks"] = vaduz.view->landmarkCount;
+}
+BENCHMARK(BM_VaduzPerspectiveFrame)->ArgName("3d")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 3D layer alone: the landmarks of the map view's last frame drawn over
+// a copy of that frame, as the drawing thread's 3D stage draws them.
+void BM_VaduzLandmarkLayer(benchmark::State& state) {
+    VaduzView vaduz;
+    if (!vaduz.open(state, true)) return;
+    std::vector<uint16_t> map2d, frame;
+    vaduz.view->withFrontFrame([&](const uint16_t* pixels, int width, int height) {
+        map2d.assign(pixels, pixels + std::size_t(width) * std::size_t(height));
+    });
     for (auto _ : state) {
         state.PauseTiming();
         frame = map2d;
         state.ResumeTiming();
-        painter.drawObjects3D();
+        vaduz.view->objects3D()->renderFrame(frame.data());
     }
-    state.counters["landmarks"] = renderer.landmarkCount;
+    state.counters["landmarks"] = vaduz.view->landmarkCount;
 }
 BENCHMARK(BM_VaduzLandmarkLayer)->Unit(benchmark::kMillisecond);
 

@@ -71,6 +71,14 @@ bool MapView::loadTemplate(const std::string& path) {
     return true;
 }
 
+bool MapView::load3DObjects() {
+    // The drawing thread draws through the set that is replaced.
+    if (!abortAndWait()) return false;
+    MapRenderer::load3DObjects();
+    requestRedraw(qualityRequested_.load());
+    return true;
+}
+
 bool MapView::setCenter(int32_t x, int32_t y) {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     if (x < -kWorldMaxX || x > kWorldMaxX || y < -kWorldMaxY || y > kWorldMaxY) return false;

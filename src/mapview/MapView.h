@@ -53,6 +53,9 @@ public:
     bool setScale(float scale);
     bool setRotation(uint16_t degrees);
     bool setTilt(uint32_t tilt);
+    // A new 3D layer for the open maps, drawn over every vector-map frame;
+    // false when the drawing thread could not be stopped for the change.
+    bool load3DObjects();
     // The route the map shows; the drawing thread is stopped while it changes.
     void setRoutePolyline(std::vector<MapPoint> points);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);

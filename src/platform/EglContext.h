@@ -27,6 +27,9 @@ public:
     bool finishFrame();
     // Makes the context current on the calling thread (after a thread change).
     bool makeCurrent();
+    // Detaches the context from the calling thread, so that another thread
+    // can make it current: a context is current on one thread at a time.
+    void releaseCurrent();
     void release();
 
     bool isInitialised() const { return initialised_; }

@@ -115,6 +115,10 @@ void MapPainter::drawPoiMarkers(bool) {
     }
 }
 
+void MapPainter::drawObjects3D() {
+    if (renderer_ && renderer_->objects3D()) renderer_->objects3D()->renderFrame(nullptr);
+}
+
 bool MapPainter::fits(const Box& box) const {
     if (box.x0 < 0 || box.y0 < 0 || box.x1 >= width() || box.y1 >= height()) return false;
     for (const Box& b : taken_)

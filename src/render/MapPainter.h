@@ -1,7 +1,8 @@
 // The raster canvas that paints a map frame: it fills the renderer's
 // polygons, draws the roads of the segment list class by class (borders
 // first, then fills), the line layers, the route, POI markers, and the place
-// and road names with a halo, names placed so that they do not overlap.
+// and road names with a halo, names placed so that they do not overlap;
+// the renderer's 3D layer draws the landmarks over them.
 #pragma once
 
 #include "graphics/canvas/RasterCanvas.h"
@@ -34,6 +35,9 @@ public:
     void drawLineTag13() override;
     void drawLineTag14() override { drawLineLayer(3, 2); }
     void drawPoiMarkers(bool highQuality) override;
+    // The 3D stage: the renderer's 3D layer, when it has one, draws the
+    // frame's landmarks over the map drawn so far.
+    void drawObjects3D() override;
     void placePlaceLabels() override;
     void placeRoadLabels() override;
     void drawPlaceLabels() override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "graphics/3d/Map3DObjects.h"
 #include "graphics/canvas/Canvas.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/MapRegistry.h"
@@ -125,6 +126,13 @@ public:
     // The place label of the last frame nearest to the pixel, or null.
     const PlaceLabel* findNearestLabel(int32_t px, int32_t py, int32_t radius) const;
 
+    // The 3D layer (MapRendererCountry.cpp): a new set holding the section
+    // 0x4000 of every open map. The landmark renderer must have been started
+    // (Map3DObjects::init3DRenderer) for the models to be registered.
+    void load3DObjects();
+    // The set the 3D stage draws, null before load3DObjects.
+    Map3DObjects* objects3D() const { return objects3D_.get(); }
+
     // Frame lists and what the painter reads.
     FrameList<ScreenSegment, kSegmentLimit> segments;
     FrameList<ScreenLine, kLineLimit> lines;
@@ -224,6 +232,9 @@ private:
     const MapFile* baseMap_ = nullptr;
     std::vector<MapPoint> route_;
     int labelCountdown_ = 0;
+    // What the 3D layer reads of the last frame, refreshed under the 3D lock.
+    Map3DView view3D_;
+    std::unique_ptr<Map3DObjects> objects3D_;
 
     MapPoint centre_;
     float scale_ = 2.0f;

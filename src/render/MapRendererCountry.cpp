@@ -3,6 +3,10 @@
 #include "mapdata/MapFile.h"
 #include "render/MapRenderer.h"
 
+#include "graphics/3d/LandmarkRenderer.h"
+
+#include <mutex>
+
 namespace korvel {
 namespace {
 
@@ -93,6 +97,20 @@ bool MapRenderer::updateActiveCountry() {
     setCenter(static_cast<int32_t>((int64_t{grid.minX} + grid.maxX) / 2),
               static_cast<int32_t>((int64_t{grid.minY} + grid.maxY) / 2));
     return result;
+}
+
+void MapRenderer::load3DObjects() {
+    {
+        std::lock_guard lock(LandmarkRenderer::lock());
+        objects3D_.reset();
+        objects3D_ = std::make_unique<Map3DObjects>(&view3D_);
+    }
+    for (const MapFile* map : maps_) {
+        if (!map || !map->isOpen()) continue;
+        uint32_t length = 0;
+        const uint32_t offset = map->findSection(Map3DObjects::kSectionId, &length);
+        if (offset != 0) objects3D_->loadSection(map->path(), offset);
+    }
 }
 
 }  // namespace korvel

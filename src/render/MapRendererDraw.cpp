@@ -1,14 +1,17 @@
 // The drawing pass: chooses the maps and grid cells that cover the view,
 // decodes their element blocks into screen primitives and hands them stage by
 // stage to the canvas.
+#include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapFormat.h"
+#include "render/Map3DFrame.h"
 #include "render/MapRenderer.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 namespace korvel {
 namespace {
@@ -483,6 +486,11 @@ void MapRenderer::drawElements() {
     }
     canvas_->drawSpeedCameras();
     if (quality) canvas_->drawFavourites();
+    if (objects3D_) {
+        // The layer reads this frame's landmarks, also for picking on it later.
+        std::lock_guard lock(LandmarkRenderer::lock());
+        fillMap3DView(*this, canvas_->pixels(), view3D_);
+    }
     if ((layerMask & kObjects3D) && !labelsFrozen) canvas_->drawObjects3D();
     canvas_->drawBoatModel();
 

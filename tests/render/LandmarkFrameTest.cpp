@@ -5,7 +5,7 @@
 #include "graphics/ImageFixtures.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
-#include "render/LandmarkPainter.h"
+#include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,10 @@ const MapPoint kCastle{degreesToUnitsD(9.5240), degreesToUnitsD(47.1389)};
 constexpr int kWidth = 800, kHeight = 480;
 constexpr uint32_t kTilt = 40;
 
-// One perspective frame of the map through the given painter.
-template <typename Painter>
+// One perspective frame of the map.
 struct Frame {
     explicit Frame(const MapFile& map) : painter(""), pixels(std::size_t(kWidth) * kHeight), renderer(&painter) {
+        painter.setRenderer(&renderer);
         painter.setPixels(pixels.data());
         painter.resize(kWidth, kHeight);
         renderer.setMaps({&map});
@@ -44,7 +44,7 @@ struct Frame {
     }
     uint16_t at(int x, int y) const { return pixels[std::size_t(y) * kWidth + std::size_t(x)]; }
 
-    Painter painter;
+    MapPainter painter;
     std::vector<uint16_t> pixels;
     MapRenderer renderer;
 };
@@ -55,16 +55,19 @@ TEST(LandmarkFrameTest, TheCastleStandsOverThePerspectiveMapAndIsPicked) {
     MapFile map;
     ASSERT_TRUE(map.open(kMap));
 
-    Frame<LandmarkPainter> scene(map);
-    scene.painter.setMapRenderer(&scene.renderer);
-    std::string error;
-    if (!scene.painter.load3DObjects({&map}, error)) GTEST_SKIP() << error;
-    EXPECT_GE(scene.painter.landmarksLoaded(), 15) << "churches, castles and towers of the extract";
-    EXPECT_TRUE(scene.painter.layer().isLoaded(kMap));
-    EXPECT_EQ(scene.painter.layer().versionText(kMap), "8 - OpenStreetMap");
+    // The landmark renderer goes after the renderers, whose 3D layer holds its models.
+    struct Renderer3D {
+        ~Renderer3D() { Map3DObjects::shutdown3DRenderer(); }
+    } renderer3D;
+    if (!Map3DObjects::init3DRenderer()) GTEST_SKIP() << "no EGL display with OpenGL ES 1.1 on this machine";
+    Frame scene(map);
+    scene.renderer.load3DObjects();
+    Map3DObjects& layer = *scene.renderer.objects3D();
+    EXPECT_GE(layer.objectCount(kMap), 15u) << "churches, castles and towers of the extract";
+    EXPECT_TRUE(layer.isLoaded(kMap));
+    EXPECT_EQ(layer.versionText(kMap), "8 - OpenStreetMap");
     scene.draw();
-    Frame<MapPainter> plain(map);
-    plain.painter.setRenderer(&plain.renderer);
+    Frame plain(map);
     plain.draw();
 
     ASSERT_GE(scene.renderer.landmarkCount, 1);
@@ -84,10 +87,10 @@ TEST(LandmarkFrameTest, TheCastleStandsOverThePerspectiveMapAndIsPicked) {
     EXPECT_GT(changed, 2000);
     EXPECT_LT(changed, kWidth * kHeight / 4);
 
-    const Map3DLandmark* picked = scene.painter.layer().pickLandmark(px, py);
+    const Map3DLandmark* picked = layer.pickLandmark(px, py);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->id, castle.id);
-    EXPECT_EQ(scene.painter.layer().pickLandmark(5, 5), nullptr);
+    EXPECT_EQ(layer.pickLandmark(5, 5), nullptr);
 }
 
 }  // namespace

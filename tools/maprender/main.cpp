@@ -1,10 +1,10 @@
 // maprender MAP_OR_CARD --center LAT,LON [--scale N] [--size WxH]
 //   [--heading DEG] [--perspective] [--night] [--route LAT,LON:LAT,LON]
 //   [--raster] [-o OUT.png] [--pick X,Y]
-// Draws one frame of the map (a map file, or a card folder whose maps and
-// day/night templates are used) and writes it as PNG: the flat view through
-// the map view, the perspective view with the landmarks in 3D;
-// or prints what element picking finds at a pixel of that frame. Exit 0 on
+// Draws one frame of the map through the map view (a map file, or a card
+// folder whose maps and day/night templates are used) and writes it as PNG:
+// the flat view, or the perspective view with the landmarks in 3D; or prints
+// what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
 #include "RouteLine.h"
@@ -14,7 +14,6 @@
 #include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
-#include "render/LandmarkPainter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -233,8 +232,7 @@ void printPick(MapRenderer& renderer, const Options& o) {
     std::printf("picked \"%s\" element %u class %u\n", name.c_str(), pick.elementOffset, unsigned(pick.roadClass));
 }
 
-// The maps, their points of interest and the day or night template, as both
-// drawing paths set them.
+// The maps, their points of interest and the day or night template.
 bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& maps, const Card& card,
                      const Options& o) {
     renderer.setMaps(maps);
@@ -303,38 +301,32 @@ int main(int argc, char** argv) {
         o.route = std::move(line);
     }
 
-    std::vector<uint16_t> frame;
+    // The landmark renderer outlives the view, whose 3D layer holds its models.
+    struct Renderer3D {
+        bool started = false;
+        ~Renderer3D() {
+            if (started) Map3DObjects::shutdown3DRenderer();
+        }
+    } renderer3D;
     if (o.perspective) {
-        // The perspective view with the maps' landmarks in 3D is drawn on this
-        // thread, where the 3D layer's GL context lives.
-        LandmarkPainter painter("");
-        std::string error;
-        if (!painter.load3DObjects(maps, error)) std::fprintf(stderr, "maprender: %s\n", error.c_str());
-        frame.assign(size_t(o.width) * o.height, 0);
-        painter.setPixels(frame.data());
-        painter.resize(o.width, o.height);
-        MapRenderer renderer(&painter);
-        painter.setMapRenderer(&renderer);
-        if (!prepareRenderer(renderer, maps, card, o)) return 1;
-        renderer.setFrameSize(o.width, o.height);
-        renderer.setScreenAnchor(o.width / 2, o.height * 3 / 4);
-        renderer.setCenter(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat));
-        renderer.setScale(o.scale);
-        renderer.setRotation(static_cast<uint16_t>(o.heading));
-        renderer.setTilt(kPerspectiveTilt);
-        renderer.setRoutePolyline(o.route);
-        renderer.quality = true;
-        renderer.drawElements();
-        return finish(renderer, frame, o);
+        renderer3D.started = true;
+        if (!Map3DObjects::init3DRenderer())
+            std::fprintf(stderr, "maprender: no OpenGL ES 1.1 context (EGL, surfaceless Mesa): no 3D landmarks\n");
     }
 
+    std::vector<uint16_t> frame;
     OverlayPainter painter("");
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
     if (!prepareRenderer(renderer, maps, card, o)) return 1;
-    renderer.setScreenAnchor(o.width / 2, o.height / 2);
-    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading), 0,
-                     false);
+    if (o.perspective) {
+        renderer.load3DObjects();
+        renderer.setScreenAnchor(o.width / 2, o.height * 3 / 4);
+    } else {
+        renderer.setScreenAnchor(o.width / 2, o.height / 2);
+    }
+    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
+                     o.perspective ? kPerspectiveTilt : 0, false);
     renderer.setRoutePolyline(o.route);
     if (o.route.size() >= 2) {
         renderer.routeOrigin = o.route.front();

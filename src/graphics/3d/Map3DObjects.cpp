@@ -111,7 +111,12 @@ void Map3DObjects::clear() {
     modelScale_ = 1.0f;
     maxHeight_ = 0;
     if (LandmarkRenderer::exists() && LandmarkRenderer::instance().modelStore()) {
+        // The landmarks go with their textures, whose GL names need the
+        // context on this thread.
+        platform::EglContext& context = LandmarkRenderer::instance().context();
+        context.makeCurrent();
         LandmarkRenderer::instance().modelStore()->removeSource(nullptr);
+        context.releaseCurrent();
     }
 }
 
@@ -361,6 +366,11 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
     }
     if (view_) {
         unloadUnused(false);
+    }
+    // The drawing thread and the user-interface thread take turns: the
+    // context is handed back at the end of every drawing.
+    if (LandmarkRenderer::exists()) {
+        LandmarkRenderer::instance().context().releaseCurrent();
     }
     mode_ = 0;
     far_ = kDefaultFar;

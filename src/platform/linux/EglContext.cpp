@@ -128,6 +128,12 @@ bool EglContext::makeCurrent() {
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
 }
 
+void EglContext::releaseCurrent() {
+    if (initialised_ && context_ && eglGetCurrentContext() == context_) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
 // Marks every pixel as not drawn (alpha 0); the caller's own clears and
 // drawings write opaque pixels. The caller's clear colour is kept.
 void EglContext::clearCoverage() {
