@@ -1,7 +1,8 @@
 // Route searches on the demo card's real map (Liechtenstein): Ruggell to
 // Balzers across the country, and 20 random pairs of real street addresses
-// (midpoints of named road elements), quickest and shortest. Counters give
-// the nodes settled and the memory of heaps and label tables per search.
+// (midpoints of named road elements), quickest and shortest; the same trip
+// over the extract cut into two and three maps. Counters give the nodes
+// settled and the memory of heaps and label tables per search.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -124,6 +125,49 @@ void BM_RuggellToBalzers(benchmark::State& state) {
     setCounters(state, routes, settled, bytes, metres);
 }
 BENCHMARK(BM_RuggellToBalzers)->ArgName("quickest")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Ruggell to Balzers, quickest, on a split card: over two maps crossing at
+// their twin nodes, or over three, hopping across the middle map's transit
+// table and refining the hop; in the plain or the long-distance mode.
+void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    // The demo map's set-up holds the page cache.
+    if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
+    AppEnvironment environment;
+    environment.setRootFolder(std::string(KORVEL_BUILD_DIR) + (count == 2 ? "/split-card/Korvel" : "/split3-card/Korvel"));
+    MapRegistry registry(environment);
+    if (registry.scanMaps() != count) return state.SkipWithError("the split card is missing");
+    RoutingMaps maps;
+    maps.build(registry);
+    RouteRequest request;
+    request.origin = endpointAt(registry, {degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)});
+    request.destination = endpointAt(registry, {degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)});
+    request.mode = state.range(1) != 0 ? SearchMode::LongDistance : SearchMode::Bidirectional;
+    request.mapsDiffer = true;
+    request.fastest = true;
+    request.straightDistance = static_cast<int32_t>(
+        RouteSearch::estimateDistance(request.origin.position.x, request.origin.position.y,
+                                      request.destination.position.x, request.destination.position.y));
+    RouteSearch search(maps);
+    double settled = 0, bytes = 0, metres = 0, routes = 0;
+    for (auto _ : state) {
+        RouteRequest r = request;
+        if (search.compute(r, nullptr) != SearchState::Done) return state.SkipWithError("no route");
+        const auto result = search.takeResult();
+        settled += search.stats().settledNodes;
+        bytes += static_cast<double>(search.stats().peakBytes);
+        metres += result->totalDistance;
+        ++routes;
+    }
+    setCounters(state, routes, settled, bytes, metres);
+}
+BENCHMARK(BM_RuggellToBalzersOverMaps)
+    ->ArgNames({"maps", "long"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RandomAddresses(benchmark::State& state) {
     if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");

@@ -63,10 +63,18 @@ Original loadOriginal() {
     return o;
 }
 
-void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, SearchEndpoint to, bool fastest) {
+// A long-distance search and a start with a heading (that may have to turn
+// round first) run on the damaged map too.
+void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, SearchEndpoint to, bool fastest,
+           SearchMode mode = SearchMode::Bidirectional, bool heading = false) {
     from.mapEntry = entry;
     to.mapEntry = entry;
     RouteRequest request;
+    request.mode = mode;
+    request.headingValid = heading;
+    request.headingSin = 2896;
+    request.headingCos = -2896;
+    request.originDirection = MapPoint{100, -100};
     request.origin = from;
     request.destination = to;
     request.fastest = fastest;
@@ -99,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     maps.build(registry);
     const MapEntry* entry = registry.entry(0);
     const std::vector<SearchEndpoint>& ends = original.ends;
-    route(maps, entry, ends[0], ends[1], true);
-    route(maps, entry, ends[2], ends[3], false);
+    route(maps, entry, ends[0], ends[1], true, SearchMode::Bidirectional, true);
+    route(maps, entry, ends[2], ends[3], false, SearchMode::LongDistance);
     // The damaged map's own nearest roads as well.
     const RoadPick a = findNearestRoad(registry, ends[1].position, 2000);
     const RoadPick b = findNearestRoad(registry, ends[2].position, 2000);

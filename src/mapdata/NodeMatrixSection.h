@@ -39,6 +39,8 @@ public:
     const std::vector<Row>* readRow(uint32_t node);
 
     uint32_t count() const { return static_cast<uint32_t>(nodes_.size()); }
+    // The matrix's nodes, ascending.
+    const std::vector<uint32_t>& nodes() const { return nodes_; }
     bool loaded() const { return loaded_; }
     bool newFormat() const { return newFormat_; }
     const std::string& lastError() const { return error_; }

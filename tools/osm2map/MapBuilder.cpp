@@ -243,9 +243,30 @@ void addLaneData(const RoadPiece& piece, mapwriter::Road& road, JunctionLaneBuil
     road.backward->extB = lanes.add(piece.lanes.backward, writer);
 }
 
-void addRoads(const RoadNetwork& network, MapContentWriter& writer, JunctionLaneBuilder& lanes) {
-    for (const RoadNode& node : network.nodes()) {
-        writer.addNode(node.position);
+// The node matrix: between the twin nodes of a part of a split set, else
+// between junctions of the main roads.
+TransitMatrix transitMatrix(const RoadNetwork& network, const std::vector<TwinNode>& twins) {
+    if (twins.empty()) {
+        return buildTransitMatrix(network);
+    }
+    std::vector<uint32_t> nodes;
+    for (const TwinNode& twin : twins) {
+        nodes.push_back(twin.node);
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    return transitMatrixOf(network, std::move(nodes));
+}
+
+void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
+              JunctionLaneBuilder& lanes) {
+    // A twin node's extra byte is the code of the map it continues in.
+    std::vector<uint8_t> twinCode(network.nodes().size(), 255);
+    for (const TwinNode& twin : twins) {
+        twinCode.at(twin.node) = static_cast<uint8_t>(twin.neighbourCode);
+    }
+    for (size_t n = 0; n < network.nodes().size(); ++n) {
+        writer.addNode(network.nodes()[n].position, twinCode[n]);
     }
     size_t streetCount = 0;
     const std::vector<int> streetOf = streetOfPieces(network, streetCount);
@@ -276,7 +297,7 @@ void addRoads(const RoadNetwork& network, MapContentWriter& writer, JunctionLane
         writer.addRoad(std::move(road));
     }
     writer.setRoadGraphHeader("Korvel road graph", "OpenStreetMap", limits.table(), lengthTable(), timeTable());
-    const TransitMatrix matrix = buildTransitMatrix(network);
+    const TransitMatrix matrix = transitMatrix(network, twins);
     writer.setNodeMatrix(matrix.nodes, matrix.values);
 }
 
@@ -397,7 +418,14 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
 bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
     MapContentWriter content(kVersionMajor, kVersionMinor);
     JunctionLaneBuilder lanes(allLanes(network));
-    addRoads(network, content, lanes);
+    for (const TwinNode& twin : twins_) {
+        if (twin.neighbourCode == 0 || twin.neighbourCode >= 255) {
+            error = "twin node " + std::to_string(twin.node) + " names map code " +
+                    std::to_string(twin.neighbourCode) + ", not one of 1-254";
+            return false;
+        }
+    }
+    addRoads(network, twins_, content, lanes);
     addPlacesAndPois(network, content);
     addLines(network, content);
     addLandCover(network.landCover(), content);
@@ -415,6 +443,12 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.isoCode = identity_.isoCode;
     header.reservedText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
+    for (const TwinNode& twin : twins_) {
+        if (std::find(header.neighbourCountries.begin(), header.neighbourCountries.end(), twin.neighbourCode) ==
+            header.neighbourCountries.end()) {
+            header.neighbourCountries.push_back(twin.neighbourCode);
+        }
+    }
 
     // Every cell of the extract is land of the country.
     mapwriter::GridLayout layout;

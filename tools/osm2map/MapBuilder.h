@@ -12,6 +12,13 @@
 
 namespace korvel::osm2map {
 
+// A routing node that the map shares with a neighbouring map of a split set:
+// a route crosses there into the map of that country code.
+struct TwinNode {
+    uint32_t node = 0;
+    uint16_t neighbourCode = 0;
+};
+
 class MapBuilder {
 public:
     explicit MapBuilder(MapIdentity identity = {}) : identity_(std::move(identity)) {}
@@ -20,10 +27,15 @@ public:
     bool write(const RoadNetwork& network, const std::string& path, std::string& error) const;
     // Landmarks the map shows in 3D (none unless set).
     void setLandmarks(std::vector<LandmarkSite> sites) { landmarks_ = std::move(sites); }
+    // The twin nodes of a part of a split set (none for a whole map); the
+    // map's transit table then joins them, and their codes are its
+    // neighbours.
+    void setTwins(std::vector<TwinNode> twins) { twins_ = std::move(twins); }
 
 private:
     MapIdentity identity_;
     std::vector<LandmarkSite> landmarks_;
+    std::vector<TwinNode> twins_;
 };
 
 }  // namespace korvel::osm2map

@@ -325,6 +325,53 @@ void RoadNetwork::computeStats(const std::vector<Way>& ways) {
     }
 }
 
+RoadNetwork RoadNetwork::part(const std::vector<bool>& keepPiece, int32_t southY, int32_t northY,
+                              std::vector<int64_t>& nodeOf) const {
+    RoadNetwork out;
+    nodeOf.assign(nodes_.size(), -1);
+    std::vector<bool> used(nodes_.size(), false);
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        if (keepPiece[i]) used[pieces_[i].fromNode] = used[pieces_[i].toNode] = true;
+    }
+    for (size_t n = 0; n < nodes_.size(); ++n) {
+        if (!used[n]) continue;
+        nodeOf[n] = static_cast<int64_t>(out.nodes_.size());
+        out.nodes_.push_back(nodes_[n]);
+        out.extendBounds(nodes_[n].position);
+    }
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        if (!keepPiece[i]) continue;
+        RoadPiece piece = pieces_[i];
+        piece.fromNode = static_cast<uint32_t>(nodeOf[piece.fromNode]);
+        piece.toNode = static_cast<uint32_t>(nodeOf[piece.toNode]);
+        for (const MapPoint p : piece.points) out.extendBounds(p);
+        out.pieces_.push_back(std::move(piece));
+    }
+    const auto inside = [&](MapPoint p) { return p.y >= southY && p.y < northY; };
+    for (const Place& place : places_) {
+        if (!inside(place.position)) continue;
+        out.places_.push_back(place);
+        out.extendBounds(place.position);
+    }
+    for (const Poi& poi : pois_) {
+        if (!inside(poi.position)) continue;
+        out.pois_.push_back(poi);
+        out.extendBounds(poi.position);
+    }
+    // The part reaches to the border between its latitudes.
+    for (const std::vector<MapPoint>& border : landCover_.borders()) {
+        for (const MapPoint p : border) {
+            if (inside(p)) out.extendBounds(p);
+        }
+    }
+    out.lines_ = lines_;
+    out.landCover_ = landCover_;
+    out.restrictions_ = restrictions_;
+    out.stats_ = stats_;
+    out.timestamp_ = timestamp_;
+    return out;
+}
+
 void RoadNetwork::extendBounds(MapPoint point) {
     if (bounds_.isUnset()) {
         bounds_ = MapRect{point.x, point.y, point.x, point.y};

@@ -107,6 +107,14 @@ public:
     // When the data was taken, "YYYY-MM-DDThh:mm:ssZ"; empty when unknown.
     const std::string& timestamp() const { return timestamp_; }
 
+    // The part of the network made of the kept pieces and their nodes
+    // (renumbered in their old order; `nodeOf` gives each old node its new
+    // number or -1), with the places and points of interest between the two
+    // latitudes (world units, south inclusive). Lines, land cover and
+    // restrictions are carried whole: the map cuts them to its own area.
+    RoadNetwork part(const std::vector<bool>& keepPiece, int32_t southY, int32_t northY,
+                     std::vector<int64_t>& nodeOf) const;
+
 private:
     void buildGraph(std::vector<Way>& ways);
     void addPiece(const Way& way, size_t first, size_t last, std::unordered_map<int64_t, uint32_t>& nodeIds);

@@ -9,55 +9,47 @@ namespace {
 
 struct Arc {
     uint32_t to;
-    double seconds;
     double metres;
 };
 
 std::vector<std::vector<Arc>> drivableArcs(const RoadNetwork& network) {
     std::vector<std::vector<Arc>> arcs(network.nodes().size());
     for (const RoadPiece& piece : network.pieces()) {
-        const double seconds = piece.lengthMetres * 3.6 / piece.rule.speedKmh;
-        arcs[piece.fromNode].push_back(Arc{piece.toNode, seconds, piece.lengthMetres});
+        arcs[piece.fromNode].push_back(Arc{piece.toNode, piece.lengthMetres});
         if (piece.rule.oneway == Oneway::Both) {
-            arcs[piece.toNode].push_back(Arc{piece.fromNode, seconds, piece.lengthMetres});
+            arcs[piece.toNode].push_back(Arc{piece.fromNode, piece.lengthMetres});
         }
     }
     return arcs;
 }
 
-// Fastest times (and the distances along them) from one node to all others.
-void fastestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs, std::vector<double>& seconds,
-                 std::vector<double>& metres) {
-    constexpr double kUnreached = std::numeric_limits<double>::infinity();
-    seconds.assign(arcs.size(), kUnreached);
-    metres.assign(arcs.size(), 0);
+// Shortest distances from one node to all others.
+std::vector<double> shortestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs) {
+    std::vector<double> metres(arcs.size(), std::numeric_limits<double>::infinity());
     using Entry = std::pair<double, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
-    seconds[start] = 0;
+    metres[start] = 0;
     queue.emplace(0, start);
     while (!queue.empty()) {
-        const auto [time, node] = queue.top();
+        const auto [distance, node] = queue.top();
         queue.pop();
-        if (time > seconds[node]) {
+        if (distance > metres[node]) {
             continue;
         }
         for (const Arc& arc : arcs[node]) {
-            if (time + arc.seconds < seconds[arc.to]) {
-                seconds[arc.to] = time + arc.seconds;
-                metres[arc.to] = metres[node] + arc.metres;
-                queue.emplace(seconds[arc.to], arc.to);
+            if (distance + arc.metres < metres[arc.to]) {
+                metres[arc.to] = distance + arc.metres;
+                queue.emplace(metres[arc.to], arc.to);
             }
         }
     }
+    return metres;
 }
 
-uint32_t packCost(double seconds, double metres) {
-    if (seconds == std::numeric_limits<double>::infinity()) {
-        return 0xFFFFFFFF;
-    }
-    const auto time = static_cast<uint32_t>(std::min(seconds + 0.5, 65534.0));
-    const auto tens = static_cast<uint32_t>(std::min(metres / 10 + 0.5, 65534.0));
-    return time | (tens << 16);
+// A distance half: whole metres, kNoTransitCost when there is no way or it is
+// too long for 16 bits.
+uint32_t halfCost(double metres) {
+    return metres < kNoTransitCost - 0.5 ? static_cast<uint32_t>(metres + 0.5) : kNoTransitCost;
 }
 
 }  // namespace
@@ -77,18 +69,25 @@ TransitMatrix buildTransitMatrix(const RoadNetwork& network, size_t limit) {
             candidates.push_back(node);
         }
     }
-    TransitMatrix matrix;
     // Spread the chosen junctions evenly over the candidates.
+    std::vector<uint32_t> chosen;
     for (size_t i = 0; i < std::min(limit, candidates.size()); ++i) {
-        matrix.nodes.push_back(candidates[i * candidates.size() / std::min(limit, candidates.size())]);
+        chosen.push_back(candidates[i * candidates.size() / std::min(limit, candidates.size())]);
     }
+    return transitMatrixOf(network, std::move(chosen));
+}
+
+TransitMatrix transitMatrixOf(const RoadNetwork& network, std::vector<uint32_t> nodes) {
+    TransitMatrix matrix;
+    matrix.nodes = std::move(nodes);
     const auto arcs = drivableArcs(network);
-    std::vector<double> seconds;
-    std::vector<double> metres;
-    for (const uint32_t from : matrix.nodes) {
-        fastestFrom(from, arcs, seconds, metres);
-        for (const uint32_t to : matrix.nodes) {
-            matrix.values.push_back(packCost(seconds[to], metres[to]));
+    std::vector<std::vector<double>> from;
+    for (const uint32_t node : matrix.nodes) {
+        from.push_back(shortestFrom(node, arcs));
+    }
+    for (size_t k = 0; k < matrix.nodes.size(); ++k) {
+        for (size_t j = 0; j < matrix.nodes.size(); ++j) {
+            matrix.values.push_back(halfCost(from[k][matrix.nodes[j]]) | (halfCost(from[j][matrix.nodes[k]]) << 16));
         }
     }
     return matrix;

@@ -1,13 +1,18 @@
 // osm2map IN.osm.pbf OUT.map: converts an OpenStreetMap extract into a map.
-// With --stats it prints what it read from the extract instead. An extract
-// without a drivable road gives no map.
+// With --stats it prints what it read from the extract instead. With
+// --split LAT[,LAT...] it writes a set of maps into the folder OUT, cut
+// along those latitudes and joined by twin nodes (no 3D landmarks). An
+// extract without a drivable road gives no map.
 #include "MapBuilder.h"
+#include "MapSplit.h"
 #include "RoadNetwork.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,13 +59,63 @@ void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
                 counts[static_cast<int>(Kind::Building)], tallest);
 }
 
+// Latitudes in degrees separated by commas; false on anything else.
+bool parseLatitudes(const char* text, std::vector<double>& latitudes) {
+    std::string rest = text;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string item = rest.substr(0, comma);
+        char* end = nullptr;
+        const double latitude = std::strtod(item.c_str(), &end);
+        if (item.empty() || *end != '\0' || !(latitude > -90 && latitude < 90)) {
+            return false;
+        }
+        latitudes.push_back(latitude);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    return !latitudes.empty();
+}
+
+int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<double>& latitudes,
+               const std::string& folder) {
+    std::string error;
+    const auto parts = korvel::osm2map::splitNetwork(network, latitudes, korvel::osm2map::MapIdentity{}, error);
+    if (parts.empty()) {
+        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+        return 1;
+    }
+    for (const korvel::osm2map::MapPart& part : parts) {
+        korvel::osm2map::MapBuilder builder(part.identity);
+        builder.setTwins(part.twins);
+        const std::string path = folder + "/" + korvel::osm2map::mapFileName(part.identity);
+        if (!builder.write(part.network, path, error)) {
+            std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool statsOnly = argc == 3 && std::strcmp(argv[1], "--stats") == 0;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n");
+    const bool split = argc == 5 && std::strcmp(argv[1], "--split") == 0;
+    std::vector<double> latitudes;
+    if ((argc != 3 && !split) || (split && !parseLatitudes(argv[2], latitudes))) {
+        std::fprintf(stderr,
+                     "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n"
+                     "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n");
         return 2;
+    }
+    if (split) {
+        korvel::osm2map::RoadNetwork network;
+        std::string error;
+        if (!network.load(argv[3], error)) {
+            std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+            return 1;
+        }
+        return writeSplit(network, latitudes, argv[4]);
     }
     korvel::osm2map::RoadNetwork network;
     std::string error;

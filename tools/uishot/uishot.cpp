@@ -9,6 +9,7 @@
 #include "ElementGallery.h"
 #include "EntryGallery.h"
 #include "GridGallery.h"
+#include "InfoRowGallery.h"
 #include "ListGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     } else if (page.empty()) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showGridPage(surface, page) &&
+               !showGridPage(surface, page) && !showInfoRowPage(surface, page) &&
                !showEntryPage(surface, page)) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;

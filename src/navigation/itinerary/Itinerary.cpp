@@ -229,6 +229,14 @@ void Itinerary::onPosition(MapPoint at) {
     host_.routeCalculation(0);
 }
 
+void Itinerary::onRouteEnd(const FixInfo& fix, const RoadPick& motionRoad) {
+    finder_.clearRoute(true, true);
+    if (state_ != ItineraryState::Navigating) return;
+    MapPoint at;
+    if (fix.quality >= 2) at = motionRoad.valid() ? motionRoad.hit.nearest : fix.position;
+    onPosition(at);
+}
+
 void Itinerary::skipWaypoint(uint32_t message) {
     if (state_ != ItineraryState::Navigating) return;
     if (current_ >= 0 && current_ < static_cast<int32_t>(waypoints_.size()))
@@ -241,6 +249,22 @@ void Itinerary::skipWaypoint(uint32_t message) {
 int Itinerary::collectPoints(std::vector<MapPoint>& points) const {
     if (waypoints_.empty()) return ItineraryResult::NothingToDo;
     for (const Waypoint& w : waypoints_) points.push_back(w.point(host_.adventureMode()));
+    return ItineraryResult::Ok;
+}
+
+int Itinerary::collectRemainingPoints(std::vector<MapPoint>& points) const {
+    if (!preview_) return ItineraryResult::NothingToDo;
+    const bool adventure = host_.adventureMode();
+    for (const Waypoint& w : preview_->waypoints)
+        if (w.startTime == 0) points.push_back(w.point(adventure || !onMaps(w)));
+    return ItineraryResult::Ok;
+}
+
+int Itinerary::waypointPosition(int32_t i, MapPoint& out) const {
+    if (!preview_ || preview_->waypoints.empty()) return ItineraryResult::NothingToDo;
+    if (i < 0 || i >= static_cast<int32_t>(preview_->waypoints.size())) return ItineraryResult::NoSuchWaypoint;
+    const Waypoint& w = preview_->waypoints[static_cast<size_t>(i)];
+    out = w.point(!onMaps(w));
     return ItineraryResult::Ok;
 }
 

@@ -46,6 +46,7 @@ inline constexpr int DatabaseError = 6;
 inline constexpr int NoNameOrId = 7;
 inline constexpr int OutOfRange = 8;
 inline constexpr int CurrentOrBefore = 9;
+inline constexpr int NoSuchWaypoint = 13;
 }  // namespace ItineraryResult
 
 // What the itinerary needs of the program: the clock, adventure mode, the
@@ -124,9 +125,20 @@ public:
     int navigateToCurrent(const RoadPick& location);
     // The route's end was reached at (x, y) (unset: at the waypoint).
     void onPosition(MapPoint at);
+    // Guidance arrived at the route's end: the route goes, and a navigated
+    // itinerary goes on from the vehicle's road position (the fix position
+    // off the roads; at the waypoint without a fix).
+    void onRouteEnd(const FixInfo& fix, const RoadPick& motionRoad);
     void skipWaypoint(uint32_t message);
     // One point per waypoint; 1 when empty.
     int collectPoints(std::vector<MapPoint>& points) const;
+    // One point per waypoint of the preview not yet started; 1 without a
+    // preview.
+    int collectRemainingPoints(std::vector<MapPoint>& points) const;
+    // Where preview waypoint i lies: its road position when it is on the
+    // maps, else the place itself. 1 without a preview or when it is empty,
+    // 13 when i is out of range.
+    int waypointPosition(int32_t i, MapPoint& out) const;
 
     // The preview of a saved itinerary: its legs routed one after the other
     // on the route finder's worker, straight where a waypoint is off the

@@ -7,6 +7,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
+#include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/RoutingMaps.h"
@@ -119,6 +120,12 @@ void MapRoads::branchesAt(const RoadPick& element, bool atLastPoint, std::vector
         b.carsMayLeave = (entry.roadAttributes->accessCode(link) & 1) != 0;
         out.push_back(b);
     }
+}
+
+bool MapRoads::sameStreetName(const RoadPick& a, const RoadPick& b) const {
+    if (!a.valid() || !b.valid()) return false;
+    return korvel::sameStreetName(a.entry->mapFile.get(), a.hit.offset & 0x7FFFFFFF, b.entry->mapFile.get(),
+                                  b.hit.offset & 0x7FFFFFFF);
 }
 
 }  // namespace korvel

@@ -18,6 +18,7 @@ public:
     // element, read at the element's first node.
     RoadInfo roadInfo(const RoadPick& pick) const override;
     void branchesAt(const RoadPick& element, bool atLastPoint, std::vector<Branch>& out) const override;
+    bool sameStreetName(const RoadPick& a, const RoadPick& b) const override;
 
 private:
     const MapRegistry& registry_;

@@ -8,6 +8,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/RouteSegment.h"
+#include "navigation/motion/FollowedRoute.h"
 #include "navigation/positioning/GpsFix.h"
 
 namespace korvel {
@@ -23,6 +24,11 @@ constexpr int64_t kAlignedDot = static_cast<int64_t>(0.7 * 4096 * 4096);
 constexpr float kWithin15Degrees = 0.034074172f;
 constexpr int kQueryCapacity = 10;
 constexpr uint32_t kApproachTimeout = 30000;
+// A branch of the same street wins within about 30.7 degrees of the way on.
+constexpr int64_t kSameStreetDot = static_cast<int64_t>(0.86 * 4096 * 4096);
+// Route segments searched for a match around the monitor's current one.
+constexpr int kSegmentsBack = 10;
+constexpr int kSegmentsAhead = 10;
 
 // Planar difference b - a: x shrunk by the latitude's cosine.
 MapPoint planar(MapPoint a, MapPoint b) {
@@ -67,13 +73,51 @@ bool sameElement(const RoadPick& a, const RoadPick& b) {
 
 }  // namespace
 
-MotionModel::MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian, AppEventPoster* events)
-    : RouteListener(kEventMask), roads_(roads), fix_(fix), pedestrian_(pedestrian), events_(events) {}
+MotionModel::MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian, AppEventPoster* events,
+                         FollowedRoute* route)
+    : RouteListener(kEventMask), roads_(roads), fix_(fix), pedestrian_(pedestrian), events_(events), route_(route) {
+    if (route_) route_->addListener(this);
+}
+
+MotionModel::~MotionModel() {
+    if (route_) route_->removeListener(this);
+}
 
 void MotionModel::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
+    if (event != RouteEvent::GuidanceStarted) {
+        record_.routeSegment = nullptr;
+        switch_.threshold = 5;
+        return;
+    }
+    // Guidance starts on a new route: find the match on it at once.
+    if (record_.candidate.valid()) {
+        if (record_.state != MatchRecord::kFree && fix_.heading >= 0) {
+            const MapPoint heading = headingVector(fix_.heading, kUnsetCoordinate);
+            record_.routeSegment = routeSegmentOf(record_.candidate, &heading);
+        } else {
+            record_.routeSegment = routeSegmentOf(record_.candidate, nullptr);
+        }
+    }
     // Following the route needs more patience before a switch of road.
-    switch_.threshold = event == RouteEvent::GuidanceStarted ? 10 : 5;
-    if (event != RouteEvent::GuidanceStarted) record_.routeSegment = nullptr;
+    switch_.threshold = 10;
+}
+
+const RouteSegment* MotionModel::routeSegmentOf(const RoadPick& candidate, const MapPoint* direction) const {
+    const RouteSegment* s = route_ ? route_->monitoredSegment() : nullptr;
+    if (!s || !candidate.valid()) return nullptr;
+    int back = 0;
+    for (; back < kSegmentsBack && s->previous; ++back) s = s->previous;
+    const uint32_t element = candidate.hit.offset & 0x7FFFFFFF;
+    for (int step = 0; s && step <= kSegmentsAhead + back; ++step, s = s->next) {
+        if (s->entry != candidate.entry || s->elementId() != element) continue;
+        if (!direction) return s;
+        // The piece's vector runs in the element's point order; the segment
+        // runs against it when it ends at the element's first node.
+        MapPoint piece = candidate.hit.segmentVector;
+        if (candidate.hit.firstNode == s->node) piece = reversed(piece);
+        if (dot(piece, *direction) > 0) return s;
+    }
+    return nullptr;
 }
 
 bool MotionModel::isSlow() const {
@@ -159,6 +203,8 @@ MatchRecord MotionModel::matchFix() {
         onRoad = dot(best.vector, referenceDirection()) >= kAlignedDot;
 
     r.candidate = best.pick;
+    const MapPoint travel = referenceDirection();
+    r.routeSegment = routeSegmentOf(best.pick, &travel);
     if (onRoad) {
         r.state = MatchRecord::kOnRoad;
         r.position = best.pick.hit.nearest;
@@ -238,7 +284,12 @@ bool MotionModel::compareOnRoads(const MatchRecord& next, float& correction) {
         return true;
     }
     const int kIndex = static_cast<int>(k - candidates_.begin());
+    // K's piece is where the fix lies; the shown vehicle may be on another
+    // piece of the element, before or after it, and walks on from its own.
+    const NearRoadHit walked = record_.candidate.hit;
     record_.candidate = k->pick;
+    record_.candidate.hit.segmentIndex = walked.segmentIndex;
+    record_.candidate.hit.segmentVector = walked.segmentVector;
     bool considerSwitch = false;
     const float d = k->score() - best.score();
     if (kIndex != best_) {
@@ -282,6 +333,8 @@ bool MotionModel::compareOnRoads(const MatchRecord& next, float& correction) {
         direction_.counter = 0;
         record_.position = k->pick.hit.nearest;
         record_.direction = k->vector;
+        record_.candidate.hit.segmentIndex = k->pick.hit.segmentIndex;
+        record_.candidate.hit.segmentVector = k->pick.hit.segmentVector;
         record_.routeSegment = nullptr;
     }
     return true;
@@ -415,7 +468,14 @@ void MotionModel::applyDistance(float metres) {
         // The end of the element: on along the next one, or wait here for
         // the next match when there is none.
         Branch next;
-        if (!nextElement(forward, next) || !roads_.elementPoints(next.pick, points) || points.size() < 2) break;
+        std::vector<MapPoint> nextPoints;
+        const RouteSegment* segment = record_.routeSegment;
+        if (!nextElement(forward, next)) break;
+        if (!roads_.elementPoints(next.pick, nextPoints) || nextPoints.size() < 2) {
+            record_.routeSegment = segment;  // still on the last readable road
+            break;
+        }
+        points.swap(nextPoints);
         record_.candidate = next.pick;
         forward = next.forward;
         index = forward ? 1 : static_cast<int64_t>(points.size() - 1);
@@ -423,11 +483,15 @@ void MotionModel::applyDistance(float metres) {
     }
     record_.position = position;
     record_.candidate.hit.segmentIndex = static_cast<uint32_t>(index);
+    // The piece under the vehicle, in point order, for the route lookup.
+    record_.candidate.hit.segmentVector = planar(points[index - 1], points[index]);
 }
 
 // The element the vehicle goes on to at the end of the current one: the
 // route's next segment while it follows the route, else the branch that
-// points most along the way the vehicle is heading.
+// points most along the way the vehicle is heading; a branch of the same
+// street goes first when it points nearly that way, so that a street that
+// bends at a junction is followed rather than a straighter side road.
 bool MotionModel::nextElement(bool forward, Branch& next) {
     std::vector<Branch> branches;
     roads_.branchesAt(record_.candidate, forward, branches);
@@ -443,19 +507,26 @@ bool MotionModel::nextElement(bool forward, Branch& next) {
     }
     const MapPoint reference =
         fix_.heading >= 0 ? headingVector(fix_.heading, kUnsetCoordinate) : unit4096(record_.direction);
-    bool found = false;
-    int64_t bestDot = 0;
+    const Branch* ahead = nullptr;
+    const Branch* street = nullptr;
+    int64_t aheadDot = 0, streetDot = 0;
     for (const Branch& b : branches) {
         if (!pedestrian_ && !b.carsMayLeave) continue;
         const int64_t along = dot(b.direction, reference);
-        if (!found || along > bestDot) {
-            found = true;
-            bestDot = along;
-            next = b;
+        if (!ahead || along > aheadDot) {
+            ahead = &b;
+            aheadDot = along;
+        }
+        if (along >= kSameStreetDot && (!street || along > streetDot) &&
+            roads_.sameStreetName(record_.candidate, b.pick)) {
+            street = &b;
+            streetDot = along;
         }
     }
-    if (found) record_.routeSegment = nullptr;
-    return found;
+    if (!ahead) return false;
+    next = street ? *street : *ahead;
+    record_.routeSegment = nullptr;
+    return true;
 }
 
 void MotionModel::onElementChanged() {

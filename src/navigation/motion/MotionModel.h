@@ -15,6 +15,7 @@
 namespace korvel {
 
 class AppEventPoster;
+class FollowedRoute;
 class GpsFix;
 class MapEntry;
 struct RouteSegment;
@@ -52,9 +53,13 @@ public:
     static constexpr float kTunnelMinSpeedMs = 13.8f;
 
     // With an event poster, entering a map of another country posts
-    // kEventCountryChanged.
+    // kEventCountryChanged. With a followed route the model listens to its
+    // route events and tells on which of its segments a match lies.
     MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false,
-                AppEventPoster* events = nullptr);
+                AppEventPoster* events = nullptr, FollowedRoute* route = nullptr);
+    ~MotionModel() override;
+    MotionModel(const MotionModel&) = delete;
+    MotionModel& operator=(const MotionModel&) = delete;
 
     void onRouteEvent(uint32_t event, intptr_t parameter) override;
 
@@ -90,6 +95,9 @@ private:
     int32_t searchRadiusMetres() const;
     MapPoint referenceDirection() const;
     void scoreCandidates(const std::vector<RoadPick>& picks, int32_t radiusMetres);
+    // The segment of the followed route that the candidate lies on; with a
+    // direction, only one that the candidate's piece runs along.
+    const RouteSegment* routeSegmentOf(const RoadPick& candidate, const MapPoint* direction) const;
     void markConnected();
     bool isConnectedOrFar(int index) const;
     // Chooses between the current match and `next`; false when the vehicle
@@ -112,6 +120,7 @@ private:
     const GpsFix& fix_;
     bool pedestrian_;
     AppEventPoster* events_;
+    FollowedRoute* route_;
     const MapEntry* currentMap_ = nullptr;
 
     std::vector<Scored> candidates_;

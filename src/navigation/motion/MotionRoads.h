@@ -1,5 +1,6 @@
 // What the motion model needs of the maps: the road pieces near a fix, the
-// points of a road element and the road's speed limit and tunnel attribute.
+// points of a road element, the road's speed limit and tunnel attribute and
+// the roads met at a junction.
 // The map view answers it on the device; tests give small road sets.
 #pragma once
 
@@ -44,6 +45,8 @@ public:
     virtual void branchesAt(const RoadPick& /*element*/, bool /*atLastPoint*/, std::vector<Branch>& out) const {
         out.clear();
     }
+    // The two elements belong to the same named street.
+    virtual bool sameStreetName(const RoadPick& /*a*/, const RoadPick& /*b*/) const { return false; }
 };
 
 }  // namespace korvel

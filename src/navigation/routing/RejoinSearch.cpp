@@ -182,7 +182,7 @@ bool RejoinSearch::expand(const RouteSearch::Node& node, const RejoinNode& n, in
     }
     if (node.links.extraByte != 0xFF) {
         const uint32_t crossing =
-            s_.maps_.findCrossingNode(node.links.extraByte, s_.nodePosition(node), n.level, node.entry);
+            s_.maps_.findCrossingNode(node.links.extraByte, s_.nodePosition(node), node.entry);
         if (crossing != RoutingMaps::kNoNode && !visited_.count(VisitKey{crossing, 0})) {
             RejoinNode twin = n;
             twin.key = crossing;
@@ -288,6 +288,28 @@ std::unique_ptr<Route> RejoinSearch::searchRejoinNear(bool useHeading) {
     outcome_ = cutOff_ == 0 ? Outcome::NothingCutOff : Outcome::CutOff;
     s_.fail("no way back to the route nearby");
     return nullptr;
+}
+
+void RejoinSearch::turnAroundCost(uint32_t startKey, uint32_t startLink, float& distance, float& time) {
+    reset();
+    RouteSearch::Node node;
+    if (!s_.readNode(startKey, node)) return;
+    const int arriving = node.links.indexOfSegment(startLink);
+    RejoinNode start;
+    start.key = startKey;
+    start.arrivingLink = startLink & 0x7FFFFFFF;
+    if (arriving >= 0) start.history = (start.history << 4) | static_cast<uint32_t>(arriving);
+    pool_.push_back(start);
+    targets_.emplace(startKey, &turnTarget_);
+    const uint32_t state = s_.state_;
+    if (expand(node, pool_.back(), arriving)) run(false);
+    if (best_ && s_.state_ == SearchState::Running) {
+        distance += static_cast<float>(best_->distance);
+        time += best_->time;
+    }
+    // A turn that cannot be worked out costs nothing more; only a cancel
+    // ends the computation.
+    if (s_.state_ != SearchState::Cancelled) s_.state_ = state;
 }
 
 bool RejoinSearch::repairRestriction(Route& route, RouteSegment*& start, RouteSegment* violating) {

@@ -45,6 +45,10 @@ public:
     // restriction over several links forbids. False when the walk ended
     // early on a node or link it could not read (the route is then kept).
     bool validateRestrictions(Route& route);
+    // The way round from the node `startKey` back to itself without
+    // leaving over `startLink` (within the near limit): adds its metres and
+    // seconds to `distance` and `time`; nothing when there is none.
+    void turnAroundCost(uint32_t startKey, uint32_t startLink, float& distance, float& time);
     // Whether the last run chose its start direction by the heading.
     bool headingUsed() const { return headingUsed_; }
 
@@ -104,6 +108,8 @@ private:
     uint64_t order_ = 0;
     std::unordered_map<VisitKey, RejoinNode*, VisitHash> visited_;
     std::unordered_map<uint32_t, RouteSegment*> targets_;
+    // The target of a turn-around: the start node, with no route after it.
+    RouteSegment turnTarget_;
     RejoinNode* best_ = nullptr;
     float bestCost_ = 0;
     uint32_t cutOff_ = 0;

@@ -23,6 +23,14 @@ namespace {
 
 constexpr uint8_t kStartFlag = 0x1;
 constexpr uint8_t kCrossingFlag = 0x2;
+constexpr uint8_t kAccessFlag = 0x4;
+// Access points of a long-distance search lie on roads of this level or
+// better when they cross into another map.
+constexpr uint32_t kAccessLevel = 2;
+// Above this straight distance a long-distance search aims at the far end.
+constexpr int32_t kTargetEstimateDistance = 500000;
+// The weight of the far-end heuristic.
+constexpr float kTargetWeight = 1.4f;
 // A start this close to a node (world units, squared) starts at the node.
 constexpr int64_t kNodeSnap2 = 2500;
 // The cost of one metre in time mode (33.3 m/s).
@@ -112,11 +120,13 @@ MapPoint RouteSearch::farPosition(const Node& node, int link) const {
 }
 
 // The potential of the bidirectional search: half the difference of the
-// distances to both ends, so that both directions use consistent keys.
+// distances to both ends, so that both directions use consistent keys. Far
+// searches and refinements aim at the far end alone, weighted.
 float RouteSearch::heuristic(MapPoint p, bool forward) const {
     const float toDestination = estimateDistance(p.x, p.y, destinationPosition_.x, destinationPosition_.y);
     const float toOrigin = estimateDistance(p.x, p.y, originPosition_.x, originPosition_.y);
-    const float h = forward ? (toDestination - toOrigin) / 2 : (toOrigin - toDestination) / 2;
+    float h = forward ? (toDestination - toOrigin) / 2 : (toOrigin - toDestination) / 2;
+    if (targetEstimate_) h = kTargetWeight * (forward ? toDestination : toOrigin);
     return request_->fastest ? h * kSecondsPerMetre : h;
 }
 
@@ -289,7 +299,23 @@ int RouteSearch::seedFrontier(Direction& d, SearchEndpoint& endpoint) {
                 distance = far ? length : 0;
             }
             const float ratio = time > 0 ? length / time : 0;
-            const float seedTime = ratio > 0 ? distance / ratio : 0;
+            float seedTime = ratio > 0 ? distance / ratio : 0;
+            // A start that leaves against the heading first has to turn
+            // round: at the node ahead of the vehicle, or at the start node.
+            if (d.forward && request_->headingValid && a.accessCode(e.link) == 3 && !request_->pedestrian) {
+                MapPoint along = elementVectorAtNode(id, e.farNode, &map);
+                if (onLink) {
+                    const MapPoint road = request_->originDirection;
+                    const int64_t same = int64_t{road.x} * along.x + int64_t{road.y} * along.y;
+                    along = same < 0 ? MapPoint{-road.x, -road.y} : road;
+                }
+                const int64_t dot = int64_t{along.x} * request_->headingSin + int64_t{along.y} * request_->headingCos;
+                if (far ? dot < 0 : dot > 0) {
+                    const uint32_t turnNode = onLink && !far ? e.farNode : base.id();
+                    addTurnAround(base, turnNode, onLink ? id : (startLink >= 0 ? endpoint.linkId : id), distance,
+                                  seedTime);
+                }
+            }
             float cost = request_->fastest ? seedTime : distance;
             if (request_->pedestrian && a.classCode(e.link) <= 1) cost = kForbiddenCost;
             // A start at a junction chooses its first link like any other.
@@ -345,7 +371,9 @@ void RouteSearch::reportProgress(Direction& d, const Label& label) {
     if (!request_->progress) return;
     const float explored = forward_.largestDistance + backward_.largestDistance;
     const float straight = static_cast<float>(std::max(request_->straightDistance, 1));
-    const uint32_t percent = static_cast<uint32_t>(std::min(100.0f, 100.0f * explored / straight));
+    const float share = static_cast<float>(progressShare_);
+    const uint32_t percent =
+        std::min<uint32_t>(100, progressBase_ + static_cast<uint32_t>(std::min(share, share * explored / straight)));
     const RouteProgress progress{stats_.relaxedLinks, static_cast<uint32_t>(explored),
                                  static_cast<uint32_t>(request_->straightDistance)};
     request_->progress(percent, progress, request_->progressContext);
@@ -382,8 +410,63 @@ bool RouteSearch::meets(const Direction& d, const Node& node, const Label& here,
     return true;
 }
 
+RouteSearch::ExpandResult RouteSearch::expandTransit(Direction& d, const Node& node, const Label& here) {
+    // A node reached by a hop goes on over its twin only: hops do not chain.
+    if (!here.arrivingLink && !here.isStart() && (here.predecessor >> 24) == (node.key >> 24)) return ExpandResult::Ok;
+    const TransitReader* reader = maps_.readerForId(static_cast<uint8_t>(node.key >> 24));
+    std::vector<TransitEntry> entries;
+    if (!reader || !reader->entries(node.id(), d.forward, request_->fastest, entries)) return ExpandResult::Ok;
+    const uint32_t level = std::max<uint32_t>(here.arrivingLevel, 1);
+    for (const TransitEntry& hop : entries) {
+        if (hop.level > level) continue;
+        const uint32_t key = (node.key & 0xFF000000u) | (hop.node & kNoNode);
+        const Label* known = d.labels.find(key);
+        if (known && known->settled()) continue;
+        const MapPoint at = known ? known->position : node.entry->mapFile->readElementEndPoint(hop.element, hop.node);
+        const Relaxation r{node.key,
+                           here.g + hop.cost,
+                           here.distance,
+                           here.time,
+                           static_cast<uint8_t>(here.flags | kCrossingFlag),
+                           0,
+                           static_cast<uint8_t>(level)};
+        if (relaxLink(d, key, here.g + hop.cost + heuristic(at, d.forward), r, at) == RelaxResult::TableFull)
+            return ExpandResult::TableFull;
+    }
+    return ExpandResult::Ok;
+}
+
+bool RouteSearch::isTransitMap(const MapEntry* entry) const {
+    return request_->mapsDiffer && entry != request_->origin.mapEntry && entry != request_->destination.mapEntry;
+}
+
 RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, const Label& here, float poppedKey,
                                               uint32_t& limitedUsed) {
+    // A map between the two ends is crossed on its transit graph.
+    if (isTransitMap(node.entry)) {
+        if (expandTransit(d, node, here) == ExpandResult::TableFull) return ExpandResult::TableFull;
+    } else if (expandLinks(d, node, here, limitedUsed) == ExpandResult::TableFull) {
+        return ExpandResult::TableFull;
+    }
+    // A refinement stays off the maps around until it has travelled a link.
+    if (node.links.extraByte == 0xFF || (refining_ && !here.arrivingLink)) return ExpandResult::Ok;
+    const uint32_t crossing = maps_.findCrossingNode(node.links.extraByte, nodePosition(node), node.entry);
+    if (crossing == RoutingMaps::kNoNode) return ExpandResult::Ok;
+    const Relaxation r{node.key,
+                       here.g,
+                       here.distance,
+                       here.time,
+                       static_cast<uint8_t>(here.flags | kCrossingFlag),
+                       0,
+                       here.arrivingLevel};
+    Node twin;
+    const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
+    if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
+    return ExpandResult::Ok;
+}
+
+RouteSearch::ExpandResult RouteSearch::expandLinks(Direction& d, const Node& node, const Label& here,
+                                                   uint32_t& limitedUsed) {
     const RoadAttributes& a = attributesOf(node.entry);
     const RoadGraphSection& graph = *node.entry->routeGraph;
     const uint32_t limit = std::max<uint32_t>(levelLimit_, node.entry->minNet2Class);
@@ -413,7 +496,7 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
         const LinkEntry& e = node.links.links[static_cast<size_t>(c)];
         if (here.arrivingLink && (e.link.linkId & 0x7FFFFFFF) == here.arrivingLink) continue;
         const LinkCheck r = checkLink(node, here, c, d.forward, limit);
-        const bool take = r == Usable || (r == AboveLevel && (d.heap.empty() || limitedUsed < kLevelLimitedAllowance));
+        const bool take = r == Usable || (r == AboveLevel && (d.heap.empty() || limitedUsed < allowance_));
         if (!take) {
             ++unusable;
             if (r == AboveLevel) skipped[skippedCount++] = c;
@@ -431,23 +514,6 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
         }
     }
     if (usedLimited) ++limitedUsed;
-
-    if (node.links.extraByte != 0xFF) {
-        const uint32_t crossing =
-            maps_.findCrossingNode(node.links.extraByte, nodePosition(node), here.arrivingLevel, node.entry);
-        if (crossing != RoutingMaps::kNoNode) {
-            const Relaxation r{node.key,
-                               here.g,
-                               here.distance,
-                               here.time,
-                               static_cast<uint8_t>(here.flags | kCrossingFlag),
-                               0,
-                               here.arrivingLevel};
-            Node twin;
-            const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
-            if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
-        }
-    }
     return ExpandResult::Ok;
 }
 
@@ -572,7 +638,7 @@ std::unique_ptr<Route> RouteSearch::searchRejoinFar() {
         const auto target = targets.find(key);
         if (target != targets.end()) {
             auto route = std::make_unique<Route>();
-            if (!buildForwardPath(key, *route)) return nullptr;
+            if (!buildForwardPath(forward_.labels, key, *route)) return nullptr;
             std::unique_ptr<Route> rest = request_->oldRoute->detachFrom(target->second->next, nullptr);
             if (rest) route->appendRoute(*rest);
             return route;
@@ -598,6 +664,220 @@ std::unique_ptr<Route> RouteSearch::searchRejoinNear() {
     return route;
 }
 
+// Around one end of a long route: the nearest ways onto the maps around
+// (twin nodes reached on main roads) and onto the long roads (nodes whose
+// links reach beyond 20 km), where the search between the two ends starts.
+bool RouteSearch::accessSearch(Direction& d, const SearchEndpoint& endpoint) {
+    d.accessPoints.clear();
+    uint32_t stopLimit = kAccessStopLimit;
+    uint32_t limitedUsed = 0;
+    while (!d.heap.empty()) {
+        if (cancel_ && cancel_->load()) {
+            state_ = SearchState::Cancelled;
+            return false;
+        }
+        const HeapEntry* popped = d.heap.pop();
+        const uint32_t key = popped->nodeKey;
+        const float poppedKey = popped->key;
+        Label* label = d.labels.find(key);
+        if (!label) continue;
+        label->entry = nullptr;
+        ++stats_.settledNodes;
+        reportProgress(d, *label);
+        Node node;
+        if (!readNode(key, node)) continue;
+        if ((label->flags & kStartFlag) && hasUsableExit(node, *label, d.forward))
+            label->flags &= static_cast<uint8_t>(~kStartFlag);
+        if (node.links.extraByte != 0xFF && label->arrivingLevel <= kAccessLevel) {
+            label->flags |= kAccessFlag;
+            d.accessPoints.push_back(key);
+            ++stopLimit;
+            continue;
+        }
+        const float fromEnd = estimateDistance(label->position.x, label->position.y, endpoint.position.x,
+                                               endpoint.position.y);
+        const uint32_t limit = std::max<uint32_t>(levelLimit_, node.entry->minNet2Class);
+        const RoadGraphSection& graph = *node.entry->routeGraph;
+        bool reachesFar = false;
+        for (int c = 0; c < node.links.count && !reachesFar; ++c) {
+            const LinkRecord& link = node.links.links[static_cast<size_t>(c)].link;
+            reachesFar = checkLink(node, *label, c, d.forward, limit) == Usable &&
+                         static_cast<float>(graph.linkLength(attributesOf(node.entry).lengthCode(link))) + fromEnd >
+                             kAccessReach;
+        }
+        if (reachesFar) {
+            label->flags |= kAccessFlag;
+            d.accessPoints.push_back(key);
+        } else if (expand(d, node, Label(*label), poppedKey, limitedUsed) == ExpandResult::TableFull) {
+            state_ = SearchState::TableFull;
+            return false;
+        }
+        if (d.accessPoints.size() > stopLimit) break;
+    }
+    return !d.accessPoints.empty();
+}
+
+// The search between the access points starts from all of them at once,
+// each with what it cost to reach; the access search's labels stay for the
+// way from the end to the access point.
+bool RouteSearch::seedAccessPoints(Direction& d) {
+    d.heap.clear();
+    std::swap(d.labels, d.accessLabels);
+    if (!d.labels.reset(kSmallTableSize)) return fail("no memory for the label table");
+    for (const uint32_t key : d.accessPoints) {
+        Label label = *d.accessLabels.find(key);
+        label.predecessor = (key & 0xFF000000u) | kNoNode;
+        label.entry = d.heap.push(heuristic(label.position, d.forward) + label.g, key);
+        if (d.labels.insert(key, label) == InsertResult::NoRoom) return fail("the label table is full");
+    }
+    d.fromAccess = true;
+    return true;
+}
+
+// The long-distance search: access searches around both ends, then the
+// search between their access points; a plain search when that finds
+// nothing.
+std::unique_ptr<Route> RouteSearch::searchLongDistance() {
+    allowance_ = 0;
+    for (Direction* d : {&forward_, &backward_}) {
+        SearchEndpoint& endpoint = d->forward ? request_->origin : request_->destination;
+        if (seedFrontier(*d, endpoint) != 0) return nullptr;
+    }
+    for (Direction* d : {&forward_, &backward_}) {
+        SearchEndpoint& endpoint = d->forward ? request_->origin : request_->destination;
+        const bool found = accessSearch(*d, endpoint);
+        if (state_ != SearchState::Running) return nullptr;
+        if (found ? !seedAccessPoints(*d) : seedFrontier(*d, endpoint) != 0) return nullptr;
+    }
+    progressBase_ = 0;
+    forward_.largestDistance = backward_.largestDistance = 0;
+    targetEstimate_ = request_->straightDistance > kTargetEstimateDistance;
+    std::unique_ptr<Route> route = searchBidirectional();
+    if (route || state_ != SearchState::Running) return route;
+    message_.clear();
+    forward_.fromAccess = backward_.fromAccess = false;
+    targetEstimate_ = false;
+    if (seedFrontier(forward_, request_->origin) != 0 || seedFrontier(backward_, request_->destination) != 0)
+        return nullptr;
+    return searchBidirectional();
+}
+
+void RouteSearch::addTurnAround(const Node& base, uint32_t turnNode, uint32_t startLink, float& distance,
+                                float& time) {
+    RejoinSearch turn(*this);
+    turn.turnAroundCost((base.key & 0xFF000000u) | (turnNode & kNoNode), startLink, distance, time);
+}
+
+// A start label at the endpoint's node, on every link of it up to `level`.
+bool RouteSearch::seedRefinement(Direction& d, SearchEndpoint& endpoint, uint8_t level) {
+    d.heap.clear();
+    d.largestDistance = 0;
+    d.fromAccess = false;
+    if (!d.labels.reset(kSmallTableSize)) return fail("no memory for the label table");
+    const uint8_t shortId = RoutingMaps::shortIdOf(*endpoint.mapEntry);
+    const uint32_t key = keyOf(shortId, endpoint.nodeId);
+    Label label{keyOf(shortId, kNoNode), nullptr, 0, 0, 0, 0, 0, level, endpoint.position};
+    label.entry = d.heap.push(0, key);
+    endpoint.startNode = static_cast<int32_t>(endpoint.nodeId);
+    return d.labels.insert(key, label) != InsertResult::NoRoom || fail("the label table is full");
+}
+
+// One hop from the node of `first` to that of `second`, searched on the
+// roads of its map; the hop's two segments give way to the roads found.
+bool RouteSearch::refineHop(Route& route, RouteSegment* first, RouteSegment* second, uint8_t& originLevel,
+                            uint8_t& destinationLevel) {
+    const uint8_t shortId = RoutingMaps::shortIdOf(*first->entry);
+    Node from, to;
+    if (!readNode(keyOf(shortId, first->node), from) || !readNode(keyOf(shortId, second->node), to)) return false;
+    for (const Node* n : {&from, &to}) {
+        uint8_t& level = n == &from ? originLevel : destinationLevel;
+        for (int c = 0; c < n->links.count; ++c)
+            level = std::max<uint8_t>(level, static_cast<uint8_t>(attributesOf(n->entry).level(
+                                                 n->links.links[static_cast<size_t>(c)].link)));
+    }
+    RouteRequest hop = *request_;
+    hop.origin = SearchEndpoint{nodePosition(from), from.id(), 0, first->entry, -1};
+    hop.destination = SearchEndpoint{nodePosition(to), to.id(), 0, second->entry, -1};
+    hop.headingValid = false;
+    hop.mapsDiffer = false;
+    hop.alternativeIndex = 0;
+    hop.straightDistance =
+        static_cast<int32_t>(estimateDistance(hop.origin.position.x, hop.origin.position.y,
+                                              hop.destination.position.x, hop.destination.position.y));
+    RouteRequest* const outer = request_;
+    request_ = &hop;
+    originPosition_ = hop.origin.position;
+    destinationPosition_ = hop.destination.position;
+    std::unique_ptr<Route> roads;
+    if (seedRefinement(forward_, hop.origin, originLevel) && seedRefinement(backward_, hop.destination, destinationLevel))
+        roads = searchBidirectional();
+    request_ = outer;
+    originPosition_ = outer->origin.position;
+    destinationPosition_ = outer->destination.position;
+    if (!roads) return fail("a transit hop has no road");
+    // A full label table still gave the roads of the hop.
+    state_ = SearchState::Running;
+    RouteSegment* before = first->previous;
+    route.remove(first);
+    route.remove(second);
+    route.insertAfter(*roads, before);
+    ++stats_.transitHops;
+    return true;
+}
+
+// Every hop over a transit graph becomes the roads it stands for; a
+// segment without a link that is no hop (a crossing) goes.
+bool RouteSearch::refineTransitHops(Route& route) {
+    uint32_t hops = 0;
+    for (const RouteSegment* s = route.head(); s; s = s->next)
+        hops += s->elementId() == 0 && isTransitMap(s->entry) && s->next && s->next->elementId() == 0 ? 1 : 0;
+    const uint32_t previousBest = bestMeetingKey_;
+    const uint32_t straightShare = progressShare_;
+    const bool aimed = targetEstimate_;
+    const uint32_t allowance = allowance_;
+    refining_ = true;
+    targetEstimate_ = true;
+    allowance_ = 0;
+    if (hops > 0)
+        progressShare_ =
+            static_cast<uint32_t>(std::lround(static_cast<double>(100 - std::min(progressBase_, 100u)) / hops));
+    uint8_t originLevel = 0, destinationLevel = 0;
+    bool ok = true;
+    for (RouteSegment* s = route.head(); s && ok;) {
+        if (s->elementId() != 0) {
+            s = s->next;
+            continue;
+        }
+        RouteSegment* second = s->next;
+        // A crossing, or a way into a map between the ends and out again
+        // at the same node: nothing to travel.
+        if (!isTransitMap(s->entry) || (second && second->elementId() != 0)) {
+            route.remove(s);
+            s = second;
+            continue;
+        }
+        if (!second || !second->next) {
+            ok = fail("a transit hop ends nowhere");
+            break;
+        }
+        if (second->next->elementId() == 0 && second->next->entry == second->entry) {
+            RouteSegment* third = second->next;
+            route.remove(second);
+            second = third;
+        }
+        RouteSegment* after = second->next;
+        ok = refineHop(route, s, second, originLevel, destinationLevel);
+        progressBase_ += progressShare_;
+        s = after;
+    }
+    refining_ = false;
+    targetEstimate_ = aimed;
+    allowance_ = allowance;
+    progressShare_ = straightShare;
+    bestMeetingKey_ = previousBest;
+    return ok && (!route.empty() || fail("the route has no road"));
+}
+
 RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
     const LinkEntry& e = node.links.links[static_cast<size_t>(link)];
     RouteSegment s;
@@ -612,12 +892,14 @@ RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
 }
 
 // From the meeting node back to a start label; a label that arrived by a map
-// crossing makes no segment. A start label at the node the origin starts at
-// stands for no travel and makes none either.
-bool RouteSearch::buildForwardPath(uint32_t meetKey, Route& route) {
+// crossing makes no segment, one in a map crossed on its transit graph a
+// hop segment without a link. A start label at the node the origin starts
+// at stands for no travel and makes none either.
+bool RouteSearch::buildForwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route,
+                                   uint32_t* start) {
     uint32_t key = meetKey;
-    for (uint32_t steps = 0; steps <= forward_.labels.count(); ++steps) {
-        const Label* label = forward_.labels.find(key);
+    for (uint32_t steps = 0; steps <= labels.count(); ++steps) {
+        const Label* label = labels.find(key);
         if (!label) return fail("the forward path is broken");
         const bool atStartNode = label->isStart() && request_->origin.startNode == static_cast<int32_t>(key & kNoNode);
         if (label->arrivingLink && !atStartNode) {
@@ -626,21 +908,31 @@ bool RouteSearch::buildForwardPath(uint32_t meetKey, Route& route) {
             const int index = node.links.indexOfSegment(label->arrivingLink);
             if (index < 0) return fail("a link of the route is missing at its node");
             if (!route.pushFront(makeSegment(node, index))) return fail("no memory for the route");
+        } else if (!label->arrivingLink && !label->isStart()) {
+            const MapEntry* entry = maps_.entryForId(static_cast<uint8_t>(key >> 24));
+            if (isTransitMap(entry) && !route.pushFront(hopSegment(key, entry))) return fail("no memory for the route");
         }
-        if (label->isStart()) return true;
+        if (label->isStart()) {
+            if (start) *start = key;
+            return true;
+        }
         key = label->predecessor;
     }
     return fail("the forward path runs in a circle");
 }
 
 // From the meeting node on towards the destination, in travel order.
-bool RouteSearch::buildBackwardPath(uint32_t meetKey, Route& route) {
+bool RouteSearch::buildBackwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route,
+                                    uint32_t* end) {
     uint32_t key = meetKey;
-    for (uint32_t steps = 0; steps <= backward_.labels.count(); ++steps) {
-        const Label* label = backward_.labels.find(key);
+    for (uint32_t steps = 0; steps <= labels.count(); ++steps) {
+        const Label* label = labels.find(key);
         if (!label) return fail("the backward path is broken");
         if (label->isStart()) {
-            if (!label->arrivingLink || request_->destination.startNode == static_cast<int32_t>(key & kNoNode))
+            if (end) *end = key;
+            // An access point goes on in the access search's labels.
+            if (!label->arrivingLink || (label->flags & kAccessFlag) ||
+                request_->destination.startNode == static_cast<int32_t>(key & kNoNode))
                 return true;
             Node node;
             if (!readNode(key, node)) return false;
@@ -660,17 +952,68 @@ bool RouteSearch::buildBackwardPath(uint32_t meetKey, Route& route) {
             const int index = node.links.indexOfSegment(label->arrivingLink);
             if (index < 0) return fail("a link of the route is missing at its node");
             if (!route.pushBack(makeSegment(node, index))) return fail("no memory for the route");
+        } else {
+            const MapEntry* entry = maps_.entryForId(static_cast<uint8_t>(next >> 24));
+            if (isTransitMap(entry) && !route.pushBack(hopSegment(next, entry))) return fail("no memory for the route");
         }
         key = next;
     }
     return fail("the backward path runs in a circle");
 }
 
+// A segment without a link: the route reaches `key` by a hop over a
+// transit graph (or by crossing into its map), to be refined into roads.
+RouteSegment RouteSearch::hopSegment(uint32_t key, const MapEntry* entry) {
+    RouteSegment s;
+    s.node = key & kNoNode;
+    s.startNode = kNoNode;
+    s.entry = entry;
+    s.map = entry ? entry->mapFile.get() : nullptr;
+    return s;
+}
+
+void RouteSearch::joinAtSameLink(Route& first, Route& second) {
+    if (!first.empty() && !second.empty() && first.tail()->elementId() != 0 &&
+        first.tail()->elementId() == second.head()->elementId())
+        first.remove(first.tail());
+    second.insertAfter(first, nullptr);
+}
+
+// A search between access points: the way from the origin to the first
+// access point and from the last one to the destination come from the
+// access searches.
+bool RouteSearch::extendFromAccessPoints(Route& forwardHalf, uint32_t forwardStart, Route& backwardHalf,
+                                         uint32_t backwardEnd) {
+    const Label* first = forward_.labels.find(forwardStart);
+    if (forward_.fromAccess && first && (first->flags & kAccessFlag)) {
+        Route prefix;
+        if (!buildForwardPath(forward_.accessLabels, forwardStart, prefix))
+            return fail("the way to the first access point cannot be built");
+        joinAtSameLink(prefix, forwardHalf);
+    }
+    const Label* last = backward_.labels.find(backwardEnd);
+    if (backward_.fromAccess && last && (last->flags & kAccessFlag)) {
+        Route suffix;
+        if (!buildBackwardPath(backward_.accessLabels, backwardEnd, suffix))
+            return fail("the way from the last access point cannot be built");
+        joinAtSameLink(backwardHalf, suffix);
+        backwardHalf.appendRoute(suffix);
+    }
+    return true;
+}
+
 std::unique_ptr<Route> RouteSearch::joinHalves(uint32_t meetKey) {
     auto forwardHalf = std::make_unique<Route>();
     auto backwardHalf = std::make_unique<Route>();
-    if (!buildForwardPath(meetKey, *forwardHalf)) forwardHalf->clear();
-    if (!buildBackwardPath(meetKey, *backwardHalf)) backwardHalf->clear();
+    uint32_t forwardStart = 0, backwardEnd = 0;
+    const bool forwardBuilt = buildForwardPath(forward_.labels, meetKey, *forwardHalf, &forwardStart);
+    const bool backwardBuilt = buildBackwardPath(backward_.labels, meetKey, *backwardHalf, &backwardEnd);
+    if (!forwardBuilt) forwardHalf->clear();
+    if (!backwardBuilt) backwardHalf->clear();
+    if ((forward_.fromAccess || backward_.fromAccess) &&
+        (!forwardBuilt || !backwardBuilt ||
+         !extendFromAccessPoints(*forwardHalf, forwardStart, *backwardHalf, backwardEnd)))
+        return fail("the route between the access points cannot be built"), nullptr;
     if (!forwardHalf->empty() && !backwardHalf->empty() && forwardHalf->tail()->elementId() != 0 &&
         forwardHalf->tail()->elementId() == backwardHalf->head()->elementId()) {
         if (forwardHalf->count() < 2 || backwardHalf->count() < 2) {
@@ -739,6 +1082,12 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
     message_.clear();
     stats_ = SearchStats{};
     state_ = SearchState::Running;
+    allowance_ = kLevelLimitedAllowance;
+    refining_ = false;
+    targetEstimate_ = false;
+    progressBase_ = 0;
+    progressShare_ = 100;
+    forward_.fromAccess = backward_.fromAccess = false;
     originPosition_ = request.origin.position;
     destinationPosition_ = request.destination.position;
     forward_.forward = true;
@@ -753,8 +1102,16 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
             result_ = searchRejoinFar();
         else if (request.mode == SearchMode::RejoinNear)
             result_ = searchRejoinNear();
+        else if (request.mode == SearchMode::LongDistance)
+            result_ = searchLongDistance();
         else if (seedFrontier(forward_, request.origin) == 0 && seedFrontier(backward_, request.destination) == 0)
             result_ = searchBidirectional();
+    }
+    // The route stands; the refinement runs searches of its own.
+    if (result_ && !(cancel && cancel->load())) {
+        state_ = SearchState::Running;
+        forward_.fromAccess = backward_.fromAccess = false;
+        if (!refineTransitHops(*result_)) result_.reset();
     }
     forward_.heap.clear();
     backward_.heap.clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/containers/OpenHashMap.h"
 #include "mapdata/LinkList.h"
@@ -39,6 +40,9 @@ struct SearchStats {
     uint32_t settledNodes = 0;
     uint32_t relaxedLinks = 0;
     size_t peakBytes = 0;
+    // Hops over the transit graphs of maps between the two ends, each
+    // replaced by the roads it stands for.
+    uint32_t transitHops = 0;
 };
 
 class RouteSearch {
@@ -51,6 +55,13 @@ public:
     // gives up after the time limit.
     static constexpr uint32_t kRejoinFarAhead = 50000;
     static constexpr uint32_t kRejoinFarSeconds = 20;
+    // A long-distance search gathers its access points to the main roads
+    // and the maps around within this reach of each end.
+    static constexpr float kAccessReach = 20000;
+    static constexpr uint32_t kAccessStopLimit = 5;
+    // Requested label table size of a search between access points and of
+    // one transit hop's refinement.
+    static constexpr uint32_t kSmallTableSize = 1001;
 
     explicit RouteSearch(const RoutingMaps& maps) : maps_(maps) {}
 
@@ -102,6 +113,11 @@ private:
         SearchHeap heap;
         LabelTable<Label> labels;
         float largestDistance = 0;
+        // The labels of a long-distance search's access search, and whether
+        // the search started from its access points.
+        LabelTable<Label> accessLabels;
+        std::vector<uint32_t> accessPoints;
+        bool fromAccess = false;
     };
 
     // A routing node read from its map.
@@ -130,7 +146,18 @@ private:
     std::unique_ptr<Route> searchBidirectional();
     std::unique_ptr<Route> searchRejoinFar();
     std::unique_ptr<Route> searchRejoinNear();
+    std::unique_ptr<Route> searchLongDistance();
+    bool accessSearch(Direction& d, const SearchEndpoint& endpoint);
+    bool seedAccessPoints(Direction& d);
     int seedFrontier(Direction& d, SearchEndpoint& endpoint);
+    // The cost of turning round before leaving over a link against the
+    // heading, added to a seed's distance and time.
+    void addTurnAround(const Node& base, uint32_t turnNode, uint32_t startLink, float& distance, float& time);
+    bool isTransitMap(const MapEntry* entry) const;
+    bool refineTransitHops(Route& route);
+    bool refineHop(Route& route, RouteSegment* first, RouteSegment* second, uint8_t& originLevel,
+                   uint8_t& destinationLevel);
+    bool seedRefinement(Direction& d, SearchEndpoint& endpoint, uint8_t level);
     bool readNode(uint32_t key, Node& node);
     MapPoint nodePosition(const Node& node) const;
     MapPoint farPosition(const Node& node, int link) const;
@@ -145,10 +172,21 @@ private:
     bool meets(const Direction& d, const Node& node, const Label& here, float poppedKey) const;
     enum class ExpandResult { Ok, TableFull };
     ExpandResult expand(Direction& d, const Node& node, const Label& here, float poppedKey, uint32_t& limitedUsed);
-    bool buildForwardPath(uint32_t meetKey, Route& route);
-    bool buildBackwardPath(uint32_t meetKey, Route& route);
+    ExpandResult expandLinks(Direction& d, const Node& node, const Label& here, uint32_t& limitedUsed);
+    ExpandResult expandTransit(Direction& d, const Node& node, const Label& here);
+    // The path from a start label of `labels` to `meetKey`; `start` gets
+    // the start label's key.
+    bool buildForwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route, uint32_t* start = nullptr);
+    // The path from `meetKey` to a start label; `end` gets its key.
+    bool buildBackwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route, uint32_t* end = nullptr);
+    // Puts `first` before `second` (leaving `first` empty), dropping one of
+    // two joint segments on the same link.
+    static void joinAtSameLink(Route& first, Route& second);
+    bool extendFromAccessPoints(Route& forwardHalf, uint32_t forwardStart, Route& backwardHalf,
+                                uint32_t backwardEnd);
     std::unique_ptr<Route> joinHalves(uint32_t meetKey);
     RouteSegment makeSegment(const Node& node, int link) const;
+    static RouteSegment hopSegment(uint32_t key, const MapEntry* entry);
     void reportProgress(Direction& d, const Label& label);
     void noteMemory();
     bool fail(std::string message);
@@ -164,6 +202,15 @@ private:
     uint32_t state_ = SearchState::Idle;
     uint32_t bestMeetingKey_ = 0xFFFFFFFF;
     uint8_t levelLimit_ = 0;
+    // Level-limited nodes a search may expand: none while refining and in a
+    // long-distance search.
+    uint32_t allowance_ = kLevelLimitedAllowance;
+    bool refining_ = false;
+    // The heuristic aims at the far end alone (weighted) instead of the
+    // balanced potential of the two ends.
+    bool targetEstimate_ = false;
+    uint32_t progressBase_ = 0;
+    uint32_t progressShare_ = 100;
     MapPoint originPosition_;
     MapPoint destinationPosition_;
 };

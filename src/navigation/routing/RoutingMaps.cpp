@@ -62,12 +62,13 @@ bool RoutingMaps::mapsConnected(const MapEntry& a, const MapEntry& b) const {
     return adjacency_.mapsConnected(a.registryIndex, b.registryIndex);
 }
 
-uint32_t RoutingMaps::findCrossingNode(uint8_t shortId, MapPoint position, uint32_t level,
-                                       const MapEntry* current) const {
+uint32_t RoutingMaps::findCrossingNode(uint8_t shortId, MapPoint position, const MapEntry* current) const {
     const MapEntry* entry = mapTable_[shortId];
     if (!entry || entry == current || (current && entry->mapFile == current->mapFile)) return kNoNode;
-    const int64_t node = entry->mapFile->findNodeAt(position.x, position.y, *entry->routeGraph,
-                                                    static_cast<int>(std::min<uint32_t>(level, 255)));
+    // The lookup's filter compares road classes; the arriving routing level
+    // is no class, so the twin is taken whatever its roads.
+    constexpr int kAnyClass = 255;
+    const int64_t node = entry->mapFile->findNodeAt(position.x, position.y, *entry->routeGraph, kAnyClass);
     if (node < 0 || node > kNoNode) return kNoNode;
     return (uint32_t{shortId} << 24) | static_cast<uint32_t>(node);
 }

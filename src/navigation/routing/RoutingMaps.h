@@ -35,10 +35,10 @@ public:
     const MapAdjacency& adjacency() const { return adjacency_; }
     bool mapsConnected(const MapEntry& a, const MapEntry& b) const;
 
-    // The node key of the routing node of map `shortId` at the position, for
-    // a link of at most `level`; kNoNode when there is none or the map is
-    // `current` itself.
-    uint32_t findCrossingNode(uint8_t shortId, MapPoint position, uint32_t level, const MapEntry* current) const;
+    // The node key of the twin node of map `shortId` at the position;
+    // kNoNode when there is none or the map is `current` itself. A twin lies
+    // at the very position of its node, whatever roads meet there.
+    uint32_t findCrossingNode(uint8_t shortId, MapPoint position, const MapEntry* current) const;
 
 private:
     void buildReaders();

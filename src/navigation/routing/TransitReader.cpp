@@ -1,14 +1,66 @@
 #include "navigation/routing/TransitReader.h"
 
+#include <algorithm>
+
+#include "mapdata/LinkList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadGraphSection.h"
 
 namespace korvel {
 
+namespace {
+// A level above every real one: the node has no link that way.
+constexpr uint8_t kNoLevel = 0xFF;
+constexpr uint32_t kNoHalfCost = 0xFFFF;
+constexpr uint32_t kNoWordCost = 0xFFFFFFFF;
+}  // namespace
+
 TransitReader::TransitReader(const MapEntry& entry) : entry_(entry) {
-    if (!entry.mapFile || !entry.routeGraph) return;
+    if (!entry.mapFile || !entry.routeGraph || !entry.roadAttributes) return;
     auto section = std::make_unique<NodeMatrixSection>(*entry.mapFile, entry.routeGraph.get());
-    if (section->load()) transit_ = std::move(section);
+    if (!section->load()) return;
+    const RoadAttributes& a = *entry.roadAttributes;
+    LinkList links;
+    for (const uint32_t node : section->nodes()) {
+        uint8_t arrival = kNoLevel, departure = kNoLevel;
+        if (entry.routeGraph->readNode(node, links)) {
+            for (int i = 0; i < links.count; ++i) {
+                const LinkRecord& link = links.links[static_cast<size_t>(i)].link;
+                const auto level = static_cast<uint8_t>(a.level(link));
+                if (a.accessCode(link) & 2) arrival = std::min(arrival, level);
+                if (a.accessCode(link) & 1) departure = std::min(departure, level);
+            }
+        }
+        arrivalLevels_.push_back(arrival);
+        departureLevels_.push_back(departure);
+    }
+    transit_ = std::move(section);
+}
+
+bool TransitReader::entries(uint32_t node, bool forward, bool fastest, std::vector<TransitEntry>& out) const {
+    out.clear();
+    const std::vector<NodeMatrixSection::Row>* rows = transit_ ? transit_->readRow(node) : nullptr;
+    if (!rows) return false;
+    for (size_t j = 0; j < rows->size(); ++j) {
+        const NodeMatrixSection::Row& row = (*rows)[j];
+        if (row.node == node) continue;
+        // Newer maps hold the distance there in the low half and the one
+        // back in the high half; older ones one distance for both.
+        uint32_t metres = row.value;
+        if (transit_->newFormat()) {
+            metres = forward ? row.value & 0xFFFF : row.value >> 16;
+            if (metres == kNoHalfCost) continue;
+        } else if (metres == kNoWordCost) {
+            continue;
+        }
+        const uint8_t level = forward ? arrivalLevels_[j] : departureLevels_[j];
+        if (level == kNoLevel) continue;
+        const float cost = fastest ? static_cast<float>(metres) * kSecondsPerMetre : static_cast<float>(metres);
+        out.push_back(TransitEntry{row.node, cost, level, row.firstElement});
+    }
+    return true;
 }
 
 }  // namespace korvel

@@ -1,8 +1,12 @@
 // A light view of one map for crossing it between two other maps: its map
 // entry and the reader of its transit graph (absent when the map has none).
+// The transit graph is the map's node matrix: from each of its nodes a hop
+// leads to every other one it reaches, at the distance the matrix gives.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mapdata/NodeMatrixSection.h"
 
@@ -10,8 +14,23 @@ namespace korvel {
 
 class MapEntry;
 
+// One hop of the transit graph, as a search in one direction sees it.
+struct TransitEntry {
+    uint32_t node = 0;
+    // Seconds when the search counts time, else metres.
+    float cost = 0;
+    // The lowest routing level of the node's links that the hop's way
+    // through the map can end on (forward) or begin with (backward).
+    uint8_t level = 0;
+    // The element of the node's first link: the node lies at its end.
+    uint32_t element = 0;
+};
+
 class TransitReader {
 public:
+    // The cost of one metre of a hop when the search counts time (33.3 m/s).
+    static constexpr float kSecondsPerMetre = 0.03f;
+
     // Opens the map's transit graph when it has one.
     explicit TransitReader(const MapEntry& entry);
 
@@ -19,9 +38,19 @@ public:
     // The transit graph, null when it could not be opened.
     NodeMatrixSection* transitGraph() const { return transit_.get(); }
 
+    // The hops from `node` (forward) or into it (backward); false when the
+    // node is not in the transit graph. Reads the graph: one search at a
+    // time.
+    bool entries(uint32_t node, bool forward, bool fastest, std::vector<TransitEntry>& out) const;
+
 private:
     const MapEntry& entry_;
     std::unique_ptr<NodeMatrixSection> transit_;
+    // Per matrix node: the lowest level of its links passable into it and
+    // out of it. The matrix rows carry road classes; the search compares
+    // routing levels.
+    std::vector<uint8_t> arrivalLevels_;
+    std::vector<uint8_t> departureLevels_;
 };
 
 }  // namespace korvel

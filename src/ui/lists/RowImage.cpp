@@ -24,6 +24,14 @@ bool RowImage::loadFromArchive(const std::string& entry, ZbiArchive* archive) {
     return image_ != nullptr;
 }
 
+bool RowImage::loadFromStream(const std::string& name, File& stream) {
+    release();
+    if (name.empty()) return false;
+    image_ = loadCachedImageFromStream(name, stream);
+    if (image_ != nullptr) name_ = image_->name.c_str();
+    return image_ != nullptr;
+}
+
 bool RowImage::release() {
     if (image_ == nullptr) return false;
     image_ = nullptr;

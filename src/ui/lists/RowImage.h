@@ -8,6 +8,7 @@
 
 namespace korvel {
 
+class File;
 class Image;
 class RasterCanvas;
 class ZbiArchive;
@@ -24,6 +25,9 @@ public:
     bool loadNamed(const std::string& name);
     // Takes an entry of an image archive.
     bool loadFromArchive(const std::string& entry, ZbiArchive* archive);
+    // Takes the image cached under name, read from the stream's position
+    // when the cache does not hold it yet.
+    bool loadFromStream(const std::string& name, File& stream);
     // Gives the image back; true when the cache deleted it with this release.
     bool release();
 

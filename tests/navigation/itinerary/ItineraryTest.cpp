@@ -37,8 +37,10 @@ public:
     void routeCalculation(uint32_t code) override { calculations.push_back(code); }
     void postEvent(int code, intptr_t parameter) override { events.emplace_back(code, parameter); }
     MapPoint viewCursor() const override { return cursor; }
+    bool adventureMode() const override { return adventure; }
 
     uint32_t now = 5000;
+    bool adventure = false;
     MapPoint cursor;
     std::vector<uint32_t> calculations;
     std::vector<std::pair<int, intptr_t>> events;
@@ -189,6 +191,40 @@ TEST_F(ItineraryTest, NavigationSkipsWaypointsWithin10Metres) {
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
 }
 
+TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
+    itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
+    ASSERT_EQ(itinerary->saveCurrent(), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->current(), 1);
+    auto routeFinished = [&] {
+        ASSERT_TRUE(finder->waitForWorker(30000));
+        finder->onPositionUpdate(100, host.fixInfo);
+        ASSERT_NE(finder->currentRoute(), nullptr);
+    };
+    routeFinished();
+
+    // Guidance arrives with a fix.
+    FixInfo fix;
+    fix.quality = 3;
+    fix.position = at(2).hit.nearest;
+    itineraryHost.now = 6000;
+    itinerary->onRouteEnd(fix, at(2));
+    EXPECT_EQ(finder->currentRoute(), nullptr);
+    EXPECT_EQ(itinerary->waypoints()[1].endTime, 6000u);
+    EXPECT_EQ(itinerary->current(), 2);
+    EXPECT_EQ(itineraryHost.calculations, (std::vector<uint32_t>{0})) << "the map screen routes on";
+
+    // The next leg; it ends without a fix, at the waypoint itself.
+    ASSERT_EQ(itinerary->navigateToCurrent(at(2)), ItineraryResult::Ok);
+    EXPECT_EQ(finder->destination().nodeId, itinerary->waypoints()[2].nodeId);
+    routeFinished();
+    itinerary->onRouteEnd(FixInfo{}, RoadPick{});
+    EXPECT_EQ(finder->currentRoute(), nullptr);
+    EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventShowMessage, 396}}));
+    EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
+    EXPECT_TRUE(rows().empty());
+}
+
 TEST_F(ItineraryTest, AWaypointThatCannotBeRoutedToIsSkipped) {
     Waypoint offTheMaps = waypoint(3, 2);
     offTheMaps.mapEntry = nullptr;
@@ -251,6 +287,48 @@ TEST_F(ItineraryTest, PreviewWithAWaypointOffTheMapsIsAStraightLeg) {
     EXPECT_EQ(itinerary->totalTime(), static_cast<int32_t>(metres / 13));
     EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventItineraryChanged, 0}}));
     EXPECT_EQ(itinerary->computePreview("one", 8, {waypoint(0, 1)}), ItineraryResult::NothingToDo);
+}
+
+TEST_F(ItineraryTest, PreviewWaypointPositionsAndThoseStillToGo) {
+    std::vector<MapPoint> points;
+    MapPoint p;
+    EXPECT_EQ(itinerary->collectRemainingPoints(points), ItineraryResult::NothingToDo);
+    EXPECT_EQ(itinerary->waypointPosition(0, p), ItineraryResult::NothingToDo);
+
+    // The places lie 50 units beside the roads; the first waypoint was
+    // started already and the second lies off the maps.
+    std::vector<Waypoint> list = {waypoint(0, 1), waypoint(3, 2), waypoint(5, 3)};
+    for (Waypoint& w : list) w.position.x += 50;
+    list[0].startTime = 100;
+    list[1].mapEntry = nullptr;
+    itinerary->computePreview("trip", 7, list);
+    ASSERT_NE(itinerary->preview(), nullptr);
+    EXPECT_EQ(itinerary->collectRemainingPoints(points), ItineraryResult::Ok);
+    EXPECT_EQ(points, (std::vector<MapPoint>{list[1].position, list[2].roadPosition}));
+
+    struct Case {
+        int32_t index;
+        int result;
+        MapPoint expected;
+    };
+    const Case cases[] = {{0, ItineraryResult::Ok, list[0].roadPosition},
+                          {1, ItineraryResult::Ok, list[1].position},
+                          {2, ItineraryResult::Ok, list[2].roadPosition},
+                          {3, ItineraryResult::NoSuchWaypoint, {}},
+                          {-1, ItineraryResult::NoSuchWaypoint, {}}};
+    for (const Case& c : cases) {
+        MapPoint out;
+        EXPECT_EQ(itinerary->waypointPosition(c.index, out), c.result) << c.index;
+        EXPECT_EQ(out, c.expected) << c.index;
+    }
+
+    // Adventure mode follows no roads: the places themselves.
+    itineraryHost.adventure = true;
+    itinerary->computePreview("trip", 7, list);
+    ASSERT_EQ(itinerary->preview()->state, PreviewState::Adventure);
+    points.clear();
+    itinerary->collectRemainingPoints(points);
+    EXPECT_EQ(points, (std::vector<MapPoint>{list[1].position, list[2].position}));
 }
 
 TEST_F(ItineraryTest, ANextLegWaitsWhileTheWorkerComputes) {

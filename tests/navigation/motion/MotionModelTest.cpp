@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,7 +10,10 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "core/events/AppEvents.h"
+#include "mapdata/RouteSegment.h"
+#include "navigation/motion/FollowedRoute.h"
 #include "navigation/motion/MotionModel.h"
+#include "navigation/routing/RouteListener.h"
 #include "navigation/positioning/GpsFix.h"
 
 namespace korvel {
@@ -42,7 +47,10 @@ public:
         RoadInfo info;
         // The road lies in a second map.
         bool otherMap = false;
+        std::string street{};
     };
+    // Road i runs from node 2i + 1 at its first point to node 2i + 2.
+    static uint32_t firstNodeOf(size_t road) { return static_cast<uint32_t>(2 * road + 1); }
 
     uint32_t add(Road road) {
         roads.push_back(road);
@@ -73,6 +81,7 @@ public:
             pick.hit.segmentIndex = 1;
             pick.hit.direction = r.direction;
             pick.hit.offset = static_cast<uint32_t>(i + 1);
+            pick.hit.firstNode = firstNodeOf(i);
         }
         return count;
     }
@@ -93,6 +102,7 @@ public:
             Branch b;
             b.pick.entry = entryOf(i);
             b.pick.hit.offset = static_cast<uint32_t>(i + 1);
+            b.pick.hit.firstNode = firstNodeOf(i);
             b.pick.hit.firstPoint = r.a;
             b.pick.hit.lastPoint = r.b;
             b.pick.hit.direction = r.direction;
@@ -105,6 +115,10 @@ public:
             b.carsMayLeave = r.direction == 3 || r.direction == (b.forward ? 1 : 2);
             out.push_back(b);
         }
+    }
+    bool sameStreetName(const RoadPick& a, const RoadPick& b) const override {
+        const std::string& name = roads.at(a.hit.offset - 1).street;
+        return !name.empty() && name == roads.at(b.hit.offset - 1).street;
     }
     const MapEntry* entryOf(size_t road) const { return roads[road].otherMap ? &otherEntry : &entry; }
 
@@ -319,6 +333,120 @@ TEST_F(MotionModelTest, EnteringAnotherMapPostsTheCountryOnce) {
     EXPECT_EQ(model.record().candidate.entry, &border.otherEntry);
     EXPECT_EQ(poster.events, (std::vector<std::pair<int, intptr_t>>{{kEventCountryChanged, 0xFFFF}}))
         << "a map without countries posts 0xFFFF";
+}
+
+// A route the test lays out segment by segment, with the monitor on one of
+// them; it records who listens to its route events.
+class LaidRoute : public FollowedRoute {
+public:
+    // `count` segments on elements that no fake road has.
+    explicit LaidRoute(size_t count) : segments(count) {
+        for (size_t k = 0; k < count; ++k) {
+            segments[k].link.linkId = static_cast<uint32_t>(1000 + k);
+            if (k > 0) segments[k].previous = &segments[k - 1];
+            if (k + 1 < count) segments[k].next = &segments[k + 1];
+        }
+    }
+    // Segment k travels road `road` of `roads` along its points or against them.
+    void travel(size_t k, const FakeRoads& roads, uint32_t road, bool alongPoints) {
+        RouteSegment& s = segments[k];
+        s.entry = roads.entryOf(road - 1);
+        s.link.linkId = road;
+        const uint32_t first = FakeRoads::firstNodeOf(road - 1);
+        s.startNode = alongPoints ? first : first + 1;
+        s.node = alongPoints ? first + 1 : first;
+    }
+    const RouteSegment* monitoredSegment() const override { return monitored; }
+    void addListener(RouteListener* l) override { listeners.push_back(l); }
+    void removeListener(RouteListener* l) override { std::erase(listeners, l); }
+
+    std::vector<RouteSegment> segments;
+    const RouteSegment* monitored = nullptr;
+    std::vector<RouteListener*> listeners;
+};
+
+TEST_F(MotionModelTest, MatchTellsItsSegmentOfTheFollowedRoute) {
+    // The vehicle drives east on road 1. The route has 23 segments and the
+    // monitor is on segment 11; the match is looked for from 10 segments back
+    // to 10 ahead, on a segment that runs the way the vehicle drives.
+    roadEast(0);
+    roadEast(500);
+    struct Case {
+        const char* what;
+        size_t segment;
+        bool alongPoints;
+        bool guided;
+        bool found;
+    };
+    const Case cases[] = {
+        {"monitor's own segment", 11, true, true, true},
+        {"10 ahead", 21, true, true, true},
+        {"11 ahead", 22, true, true, false},
+        {"10 back", 1, true, true, true},
+        {"11 back", 0, true, true, false},
+        {"segment against the driving direction", 11, false, true, false},
+        {"guidance idle", 11, true, false, false},
+    };
+    for (const Case& c : cases) {
+        LaidRoute route(23);
+        route.travel(c.segment, roads, 1, c.alongPoints);
+        route.travel(5, roads, 2, true);  // another road of the route
+        route.monitored = c.guided ? &route.segments[11] : nullptr;
+        MotionModel model(roads, fix, false, nullptr, &route);
+        const MatchRecord& r = drive(model, 0, 3, 10);
+        ASSERT_EQ(r.candidate.hit.offset, 1u) << c.what;
+        EXPECT_EQ(r.routeSegment, c.found ? &route.segments[c.segment] : nullptr) << c.what;
+    }
+}
+
+TEST_F(MotionModelTest, RouteEventsSetAndClearTheSegmentOfTheMatch) {
+    roadEast(0);
+    LaidRoute route(3);
+    route.travel(1, roads, 1, true);
+    {
+        MotionModel model(roads, fix, false, nullptr, &route);
+        ASSERT_EQ(route.listeners, (std::vector<RouteListener*>{&model}));
+        EXPECT_EQ(model.eventMask, RouteEvent::RerouteStarted | RouteEvent::RouteRemoved | RouteEvent::GuidanceStarted);
+        ASSERT_EQ(drive(model, 0, 3, 10).routeSegment, nullptr) << "no guidance yet";
+        // Guidance starts on a route through the matched road.
+        route.monitored = &route.segments[0];
+        model.onRouteEvent(RouteEvent::GuidanceStarted, 0);
+        EXPECT_EQ(model.record().routeSegment, &route.segments[1]);
+        EXPECT_EQ(model.switchCounter().threshold, 10);
+        model.onRouteEvent(RouteEvent::RerouteStarted, 0);
+        EXPECT_EQ(model.record().routeSegment, nullptr);
+        EXPECT_EQ(model.switchCounter().threshold, 5);
+    }
+    EXPECT_TRUE(route.listeners.empty());
+}
+
+TEST_F(MotionModelTest, AtAJunctionTheSameStreetGoesFirstWhenItPointsNearlyAhead) {
+    // Main Street ends at a junction where a road goes on straight east and
+    // another bends off to the north-east. The vehicle drives east.
+    struct Case {
+        double bendDegrees;
+        const char* bendStreet;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {25, "Main Street", 2},  // the street goes on 25 degrees off: followed
+        {40, "Main Street", 3},  // 40 degrees off is too far: straight on
+        {25, "Hill Road", 3},    // another street: straight on
+    };
+    for (const Case& c : cases) {
+        const double a = c.bendDegrees * M_PI / 180;
+        FakeRoads junction;
+        junction.add({metresFromOrigin(-2000, 0), metresFromOrigin(0, 0), 3, {}, false, "Main Street"});
+        junction.add({metresFromOrigin(0, 0), metresFromOrigin(2000 * std::cos(a), 2000 * std::sin(a)), 3, {}, false,
+                      c.bendStreet});
+        junction.add({metresFromOrigin(0, 0), metresFromOrigin(2000, 0), 3, {}, false, "Station Road"});
+        MotionModel model(junction, fix);
+        setFix(-15, 0, 10);
+        model.advanceOnRoute(0, true);
+        ASSERT_EQ(model.record().candidate.hit.offset, 1u);
+        for (int i = 0; i < 20; ++i) model.advanceOnRoute(100, false);
+        EXPECT_EQ(model.record().candidate.hit.offset, c.expected) << c.bendDegrees << " " << c.bendStreet;
+    }
 }
 
 }  // namespace

@@ -63,33 +63,16 @@ protected:
         ASSERT_EQ(maps.scan(), 1);
         routing.build(maps.registry());
         // The old route from node 0 to node 5 along column 0.
-        RouteRequest fresh = request(pickAtNode(entry(), 0), pickAtNode(entry(), 5));
+        RouteRequest fresh = requestBetween(pickAtNode(entry(), 0), pickAtNode(entry(), 5));
         old = search(fresh);
         ASSERT_NE(old, nullptr) << message;
         ASSERT_EQ(old->count(), 5);
     }
     const MapEntry& entry() const { return *maps.entry(0); }
 
-    static SearchEndpoint endpointOf(const RoadPick& pick) {
-        SearchEndpoint e;
-        e.position = pick.hit.nearest;
-        e.nodeId = pick.hit.firstNode;
-        e.linkId = pick.hit.offset;
-        e.mapEntry = pick.entry;
-        return e;
-    }
-    RouteRequest request(const RoadPick& from, const RoadPick& to) const {
-        RouteRequest r;
-        r.origin = endpointOf(from);
-        r.destination = endpointOf(to);
-        r.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
-            r.origin.position.x, r.origin.position.y, r.destination.position.x, r.destination.position.y));
-        r.fastest = true;
-        return r;
-    }
     // A re-route in `mode` from a pick to the old route's destination.
     RouteRequest reroute(SearchMode mode, const RoadPick& from) {
-        RouteRequest r = request(from, pickAtNode(entry(), 5));
+        RouteRequest r = requestBetween(from, pickAtNode(entry(), 5));
         r.mode = mode;
         r.oldRoute = old.get();
         r.oldHead = old->head();

@@ -17,6 +17,7 @@
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/RouteSearch.h"
 
 namespace korvel::test {
 
@@ -65,6 +66,7 @@ bool turnForbidden(const MapEntry& entry, int in, const LinkRecord& out) {
 
 uint32_t TestMap::addNode(int column, int row) {
     nodes_.push_back(MapPoint{kBaseX + column * kSpacing, kBaseY + row * kSpacing});
+    twins_.push_back(255);
     return static_cast<uint32_t>(nodes_.size() - 1);
 }
 
@@ -85,7 +87,7 @@ int TestMap::linkIndex(uint32_t node, uint32_t road) const {
 
 bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, std::vector<uint16_t> neighbours) const {
     mapwriter::MapContentWriter content(2, 18);
-    for (const MapPoint& p : nodes_) content.addNode(p);
+    for (size_t n = 0; n < nodes_.size(); ++n) content.addNode(nodes_[n], twins_[n]);
     std::map<std::string, uint32_t> streets;
     for (const TestRoad& road : roads_) {
         mapwriter::Road r;
@@ -109,6 +111,7 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
     for (uint32_t c = 0; c < 128; ++c) lengths.push_back(c * kMetresPerLengthCode);
     for (uint32_t c = 0; c < 256; ++c) times.push_back(c);
     content.setRoadGraphHeader("test roads", "routing", {}, lengths, times);
+    if (!transitNodes_.empty()) content.setNodeMatrix(transitNodes_, transitValues_);
     mapwriter::MapWriter writer;
     writer.header().description = "Routing test";
     writer.header().packageCode = "KV-ROUTE-" + std::to_string(countries.empty() ? 0 : countries.front());
@@ -155,6 +158,26 @@ RoadPick pickAt(const MapRegistry& registry, double lat, double lon) {
     return findNearestRoad(registry, MapPoint{degreesToUnitsD(lon), degreesToUnitsD(lat)}, 2000);
 }
 
+SearchEndpoint endpointOf(const RoadPick& pick) {
+    SearchEndpoint e;
+    e.position = pick.hit.nearest;
+    e.nodeId = pick.hit.firstNode;
+    e.linkId = pick.hit.offset;
+    e.mapEntry = pick.entry;
+    return e;
+}
+
+RouteRequest requestBetween(const RoadPick& from, const RoadPick& to) {
+    RouteRequest r;
+    r.origin = endpointOf(from);
+    r.destination = endpointOf(to);
+    r.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
+        r.origin.position.x, r.origin.position.y, r.destination.position.x, r.destination.position.y));
+    r.mapsDiffer = from.entry != to.entry;
+    r.fastest = true;
+    return r;
+}
+
 std::string routeProblems(const Route& route, bool pedestrian) {
     std::string problems;
     int count = 0;
@@ -175,7 +198,13 @@ std::string routeProblems(const Route& route, bool pedestrian) {
         if (!pedestrian && !(s->entry->roadAttributes->accessCode(link.link) & 2))
             problems += at + "travels against the access bits\n";
         if (!s->previous) continue;
-        if (s->previous->node != s->startNode || s->previous->entry != s->entry) {
+        if (s->previous->entry != s->entry) {
+            const MapPoint end = s->previous->map->readElementEndPoint(s->previous->elementId(), s->previous->node);
+            if (end != s->map->readElementEndPoint(s->elementId(), s->startNode))
+                problems += at + "does not go on where the segment before ends in another map\n";
+            continue;
+        }
+        if (s->previous->node != s->startNode) {
             problems += at + "not connected to the segment before\n";
             continue;
         }

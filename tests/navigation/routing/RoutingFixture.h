@@ -15,6 +15,7 @@
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "support/TempDir.h"
 
@@ -55,6 +56,13 @@ public:
 
     uint32_t addNode(int column, int row);
     uint32_t addRoad(const TestRoad& road);
+    // The node continues in the map of `mapCode` (a twin node there).
+    void setTwin(uint32_t node, uint8_t mapCode) { twins_.at(node) = mapCode; }
+    // The transit table: ascending nodes and a value per pair, row by row.
+    void setTransit(std::vector<uint32_t> nodes, std::vector<uint32_t> values) {
+        transitNodes_ = std::move(nodes);
+        transitValues_ = std::move(values);
+    }
     MapPoint position(uint32_t node) const { return nodes_[node]; }
     // Writes the map to `path`; false with a test failure on error.
     bool write(const std::string& path, std::vector<uint16_t> countries = {7},
@@ -67,7 +75,10 @@ public:
 
 private:
     std::vector<MapPoint> nodes_;
+    std::vector<uint8_t> twins_;
     std::vector<TestRoad> roads_;
+    std::vector<uint32_t> transitNodes_;
+    std::vector<uint32_t> transitValues_;
 };
 
 // A registry over a temporary map folder.
@@ -94,12 +105,16 @@ std::string demoCardFolder();
 RoadPick pickAtNode(const MapEntry& entry, uint32_t node, int link = 0);
 // A pick at a position (nearest road within 2 km).
 RoadPick pickAt(const MapRegistry& registry, double lat, double lon);
+// A search's end at a pick, and a request between two picks (time costs).
+SearchEndpoint endpointOf(const RoadPick& pick);
+RouteRequest requestBetween(const RoadPick& from, const RoadPick& to);
 
 // The cost model of the reference: plain link seconds (time) or metres.
 enum class Metric { Time, Distance };
 
 // Problems of a route (empty when it is connected, never uses a link against
-// its access bits, never makes a forbidden single turn).
+// its access bits, never makes a forbidden single turn). Two segments of two
+// maps connect where their nodes lie at one position.
 std::string routeProblems(const Route& route, bool pedestrian);
 // Sum of the plain link costs of the segments from `first` up to and
 // excluding `end`.

@@ -13,6 +13,7 @@ namespace korvel {
 
 class InfoTextItem : public ListItem {
 public:
+    // style: the markup pane's alignment flags.
     InfoTextItem(std::string text, int pixelSize, int style);
     UIRow* createRow() override;
 
@@ -21,13 +22,16 @@ public:
     int style;
 };
 
-class InfoTextRow : public UIRow {
+class MarkupTextRow : public UIRow {
 public:
-    explicit InfoTextRow(InfoTextItem* item);
-    ~InfoTextRow() override;
+    static constexpr int kMargin = 5;
 
-    const char* getClassName() const override { return "InfoTextRow"; }
+    // A null item gives an empty row of height 0.
+    explicit MarkupTextRow(InfoTextItem* item);
+    ~MarkupTextRow() override;
+
     void paint(RasterCanvas& canvas) override;
+    void paintBackground(RasterCanvas& canvas) override;
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
     int bindItem(RasterCanvas& canvas, int width, int standardHeight) override;
@@ -35,9 +39,6 @@ public:
     const MarkupTextPane& text() const { return text_; }
 
 private:
-    // Space kept around the text, in pixels.
-    static constexpr int kMargin = 4;
-
     InfoTextItem* item_;
     MarkupTextPane text_;
 };

@@ -1,0 +1,22 @@
+#include "navigation/motion/FollowedRoute.h"
+
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteFinder.h"
+
+namespace korvel {
+
+const RouteSegment* GuidedRoute::monitoredSegment() const {
+    const uint8_t flags = guidance_.stateFlags();
+    if (!finder_.currentRoute() || flags == 0 || (flags & MonitorState::Stopped)) return nullptr;
+    return guidance_.currentSegment();
+}
+
+void GuidedRoute::addListener(RouteListener* listener) {
+    finder_.addListener(listener);
+}
+
+void GuidedRoute::removeListener(RouteListener* listener) {
+    finder_.removeListener(listener);
+}
+
+}  // namespace korvel

@@ -1,0 +1,16 @@
+#include "ui/items/TextPairRowItem.h"
+
+#include "ui/rows/CustomerSupportRow.h"
+
+namespace korvel {
+
+TextPairRowItem::TextPairRowItem(const char* label_, const char* value_) {
+    // The row's height follows its picture and text: the list measures it.
+    standardHeight = 0;
+    if (label_ != nullptr) label = label_;
+    if (value_ != nullptr) value = value_;
+}
+
+UIRow* TextPairRowItem::createRow() { return new CustomerSupportRow(this); }
+
+}  // namespace korvel

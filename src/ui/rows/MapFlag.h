@@ -1,0 +1,21 @@
+// The flag pictures that a map file carries for each of its countries, one
+// section per country and icon size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class MapFile;
+class RowImage;
+
+// The section id of a country's flag at an icon size.
+uint32_t flagSectionId(uint16_t countryCode, int iconSize);
+// "FLAG_<code>_<size>": the name the flag is cached under.
+std::string flagImageName(uint16_t countryCode, int iconSize);
+// Loads the flag from the map's section into target; false (target empty)
+// when the map has no such section or its picture cannot be read.
+bool loadMapFlag(RowImage& target, const MapFile* map, uint16_t countryCode, int iconSize);
+
+}  // namespace korvel
