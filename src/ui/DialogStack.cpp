@@ -8,6 +8,7 @@
 #include "ui/TickReceiver.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
+#include "ui/text/OnScreenKeyboard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,9 @@ DialogStack* programStack = nullptr;
 
 }  // namespace
 
-DialogStack::DialogStack(std::string_view fontFolder) : canvas_(std::make_unique<RasterCanvas>(fontFolder)) {
+DialogStack::DialogStack(std::string_view fontFolder)
+    : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>()) {
+    keyboard_->setFlag(kFlagVisible, false);
     periodicListeners_.reserve(10);
     if (programStack == nullptr) {
         programStack = this;
@@ -300,6 +303,7 @@ void DialogStack::onScreenResized(int width, int height) {
     canvas_->resize(width, height);
     canvas_->setPixels(frame);
     screenRect_ = Rect{0, 0, width - 1, height - 1};
+    keyboard_->layout(screenRect_, *canvas_);
     for (UIDialog* d = root_; d != nullptr; d = d->next) {
         d->setBounds(screenRect_);
         d->layout(d->bounds(), *canvas_);
@@ -313,6 +317,7 @@ void DialogStack::flush() {
     }
     if (top_->isDirty()) {
         top_->paint(*canvas_);
+        flushKeyboard();
     }
     if (uiHost().screenOutputOn()) {
         const uint32_t limit = uint32_t(screenWidth_) * screenHeight_ * kFullCopyPercent / 100;
@@ -327,6 +332,41 @@ void DialogStack::flush() {
     top_->dirtyRects.reset();
     top_->dirtyArea = 0;
     top_->setFlag(kFlagDirty, false);
+}
+
+bool DialogStack::keyboardOpen() const {
+    return top_ != nullptr && top_->keyboardState == kKeyboardShown;
+}
+
+void DialogStack::flushKeyboard() {
+    OnScreenKeyboard& keyboard = *keyboard_;
+    // The dialog painted under an open keyboard covers its keys.
+    const bool covered = std::any_of(top_->dirtyRects.begin(), top_->dirtyRects.end(),
+                                     [&](const Rect& r) { return Rect::intersects(r, keyboard.bounds()); });
+    if (keyboardOpen() && covered) {
+        keyboard.invalidate();
+    }
+    if (!keyboard.isDirty()) {
+        return;
+    }
+    if (keyboardOpen()) {
+        keyboard.setFlag(kFlagVisible, true);
+        showInputPanel(true);
+        // Rebuilding drops a pressed key: only a new input mode rebuilds.
+        if (keyboardInputMode_ != top_->inputMode) {
+            keyboardInputMode_ = top_->inputMode;
+            if (keyboardInputMode_ == kKeyboardFromSetting) {
+                keyboard.loadMode();
+            } else {
+                keyboard.setMode(keyboardInputMode_);
+            }
+        }
+        keyboard.paint(*canvas_);
+    } else {
+        keyboard.setFlag(kFlagVisible, false);
+        showInputPanel(false);
+    }
+    keyboard.setFlag(kFlagDirty, false);
 }
 
 int DialogStack::mirrorSoftKey(int key) {
@@ -399,6 +439,10 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
         idleCounter = 0;
     }
     deliverKey(kEventKindKeyUp, mirrorSoftKey(key), live, extra);
+    if (key == ENKey_ShowKeyboard) {
+        keyboard_->setFlag(kFlagVisible, true);
+        keyboard_->invalidate();
+    }
     endInput();
 }
 
@@ -415,6 +459,9 @@ void DialogStack::onPointerDown(UIPoint point, bool live) {
         pointerState = kPointerPress;
         idleCounter = 0;
     }
+    if (keyboardOpen()) {
+        keyboard_->onPress(point);
+    }
     if (gesturesEnabled) {
         stroke_.addPoint(point);
     }
@@ -427,6 +474,9 @@ void DialogStack::onPointerMove(UIPoint point, bool live) {
     }
     if (live) {
         idleCounter = 0;
+    }
+    if (keyboard_->isVisible()) {
+        keyboard_->onMove(point);
     }
     if (top_ != nullptr) {
         top_->pointerMove(point);
@@ -466,6 +516,9 @@ void DialogStack::onPointerRelease(UIPoint point, bool live) {
     }
     if (!swiped && top_ != nullptr) {
         top_->pointerRelease(point);
+    }
+    if (keyboard_->isVisible()) {
+        keyboard_->onRelease(point);
     }
     endInput();
 }

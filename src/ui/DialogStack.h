@@ -18,6 +18,7 @@
 
 namespace korvel {
 
+class OnScreenKeyboard;
 class RasterCanvas;
 class UIDialog;
 
@@ -85,6 +86,9 @@ public:
     UIDialog* root() const { return root_; }
     UIDialog* top() const { return top_; }
     RasterCanvas& canvas() { return *canvas_; }
+    // The on-screen keyboard, drawn over the top dialog while its keyboard
+    // state is 0; laid out to the whole screen.
+    OnScreenKeyboard& keyboard() { return *keyboard_; }
     const Rect& screenRect() const { return screenRect_; }
     uint16_t screenWidth() const { return screenWidth_; }
     uint16_t screenHeight() const { return screenHeight_; }
@@ -111,6 +115,9 @@ private:
     static int mirrorSoftKey(int key);
     void deliverKey(int kind, int key, bool live, int extra);
     void endInput();
+    // Shows and paints the keyboard over the top dialog, or hides it.
+    void flushKeyboard();
+    bool keyboardOpen() const;
     // Moves every dialog above `dialog` to the pending list, lowest first.
     void pendAbove(UIDialog* dialog);
     void countIdleTime();
@@ -124,6 +131,9 @@ private:
     uint16_t screenWidth_ = 0;
     uint16_t screenHeight_ = 0;
     std::unique_ptr<RasterCanvas> canvas_;
+    std::unique_ptr<OnScreenKeyboard> keyboard_;
+    // The input mode the keyboard's keys were last built for.
+    int keyboardInputMode_ = -1;
     Rect screenRect_;
     TimerSlot tickTimer_;
     std::vector<UIDialog*> periodicListeners_;

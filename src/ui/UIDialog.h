@@ -81,6 +81,9 @@ public:
     virtual int commandIndexAt(UIPoint /*point*/) { return -1; }
     virtual int commandAt(UIPoint /*point*/) { return 0; }
     virtual void onQuestionAnswer(int /*result*/) {}
+    // The item hook: the entry (its command) of a pop-up menu opened over
+    // this dialog was chosen.
+    virtual void itemChosen(int /*commandId*/) {}
     virtual void onQuitAnswer(int result);
     // The map screen's own tick receiver, served while other dialogs cover it.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }

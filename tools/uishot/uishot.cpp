@@ -8,6 +8,7 @@
 // by a receiver log; --lanes the lane assistant panel on a sample junction.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
+#include "EntryGallery.h"
 #include "GridGallery.h"
 #include "InfoRowGallery.h"
 #include "ListGallery.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
         surface.show(new SampleDialog);
     } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
                !showGridPage(surface, page) && !showInfoRowPage(surface, page) && !showDomainPage(surface, page) &&
+               !showEntryPage(surface, page) &&
                !showMapScreenPage(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
         std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
         return 2;
