@@ -89,14 +89,20 @@ RealMap& realMap() {
     return map;
 }
 
+// A quickest or shortest request between two ends.
+RouteRequest requestBetween(const SearchEndpoint& from, const SearchEndpoint& to, bool fastest) {
+    RouteRequest request;
+    request.origin = from;
+    request.destination = to;
+    request.fastest = fastest;
+    request.straightDistance = static_cast<int32_t>(
+        RouteSearch::estimateDistance(from.position.x, from.position.y, to.position.x, to.position.y));
+    return request;
+}
+
 // One search; adds its settled nodes and peak bytes to the totals.
 bool route(const Ends& ends, bool fastest, double& settled, double& bytes, double& metres) {
-    RouteRequest request;
-    request.origin = ends.from;
-    request.destination = ends.to;
-    request.fastest = fastest;
-    request.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
-        ends.from.position.x, ends.from.position.y, ends.to.position.x, ends.to.position.y));
+    RouteRequest request = requestBetween(ends.from, ends.to, fastest);
     // The worker keeps one search object from route to route.
     static RouteSearch search(realMap().maps);
     const bool found = search.compute(request, nullptr) == SearchState::Done;
@@ -139,15 +145,11 @@ void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
     if (registry.scanMaps() != count) return state.SkipWithError("the split card is missing");
     RoutingMaps maps;
     maps.build(registry);
-    RouteRequest request;
-    request.origin = endpointAt(registry, {degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)});
-    request.destination = endpointAt(registry, {degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)});
+    RouteRequest request =
+        requestBetween(endpointAt(registry, {degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)}),
+                       endpointAt(registry, {degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)}), true);
     request.mode = state.range(1) != 0 ? SearchMode::LongDistance : SearchMode::Bidirectional;
     request.mapsDiffer = true;
-    request.fastest = true;
-    request.straightDistance = static_cast<int32_t>(
-        RouteSearch::estimateDistance(request.origin.position.x, request.origin.position.y,
-                                      request.destination.position.x, request.destination.position.y));
     RouteSearch search(maps);
     double settled = 0, bytes = 0, metres = 0, routes = 0;
     for (auto _ : state) {
@@ -192,12 +194,7 @@ void BM_RerouteRejoinNear(benchmark::State& state) {
     Ends old;
     old.from = endpointAt(registry, {degreesToUnitsD(9.5088), degreesToUnitsD(47.1650)});
     old.to = endpointAt(registry, {degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)});
-    RouteRequest first;
-    first.origin = old.from;
-    first.destination = old.to;
-    first.fastest = true;
-    first.straightDistance = static_cast<int32_t>(RouteSearch::estimateDistance(
-        old.from.position.x, old.from.position.y, old.to.position.x, old.to.position.y));
+    const RouteRequest first = requestBetween(old.from, old.to, true);
     RouteSearch search(realMap().maps);
     double settled = 0, routes = 0;
     for (auto _ : state) {
