@@ -140,7 +140,8 @@ void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
     // The demo map's set-up holds the page cache.
     if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
     AppEnvironment environment;
-    environment.setRootFolder(std::string(KORVEL_BUILD_DIR) + (count == 2 ? "/split-card/Korvel" : "/split3-card/Korvel"));
+    environment.setRootFolder(std::string(KORVEL_BUILD_DIR) +
+                              (count == 2 ? "/split-card/Korvel" : "/split3-card/Korvel"));
     MapRegistry registry(environment);
     if (registry.scanMaps() != count) return state.SkipWithError("the split card is missing");
     RoutingMaps maps;

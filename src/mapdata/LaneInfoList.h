@@ -94,8 +94,7 @@ public:
     LaneInfoList(File* file, int fileId, uint32_t sectionOffset, uint32_t sectionLength);
     // The same over a section body in memory (kept by the caller).
     LaneInfoList(const uint8_t* data, size_t size);
-    static std::unique_ptr<LaneInfoList> build(File* file, int fileId, uint32_t sectionOffset,
-                                               uint32_t sectionLength);
+    static std::unique_ptr<LaneInfoList> build(File* file, int fileId, uint32_t sectionOffset, uint32_t sectionLength);
 
     // Reads the lane sets at `offset` (counted from the section's start)
     // into `list`; answers how many the data announces, 0 for none. A

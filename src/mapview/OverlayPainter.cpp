@@ -276,8 +276,7 @@ void OverlayPainter::placePlaceLabels() {
             kind = 1;
             end = l->x - m - m / 2;
             start = end - w;
-            if (!insidePane(start, l->y) || !insidePane(end, l->y) || !labelSpanFree(start, l->y, end, l->y))
-                continue;
+            if (!insidePane(start, l->y) || !insidePane(end, l->y) || !labelSpanFree(start, l->y, end, l->y)) continue;
         }
         markLabelSpan(start, l->y, end, l->y);
         slot.fontSize = size;
@@ -310,8 +309,7 @@ void OverlayPainter::placeRoadLabels() {
             pieces.clear();
             const ScreenSegment& first = r->segments[i];
             int total = 0;
-            for (; i < end && r->segments[i].elementOffset == first.elementOffset &&
-                   r->segments[i].map == first.map;
+            for (; i < end && r->segments[i].elementOffset == first.elementOffset && r->segments[i].map == first.map;
                  ++i) {
                 if (r->abort.load()) return;
                 const ScreenSegment& s = r->segments[i];
@@ -321,9 +319,8 @@ void OverlayPainter::placeRoadLabels() {
                 total += length;
             }
             LabelSlot slot;
-            const int decoded =
-                first.map->decodeName(first.elementOffset, slot.text, MapFile::NameMode::FirstPart, nullptr, nullptr,
-                                      false);
+            const int decoded = first.map->decodeName(first.elementOffset, slot.text, MapFile::NameMode::FirstPart,
+                                                      nullptr, nullptr, false);
             if (decoded < 0 || slot.text.empty()) continue;
             const int w = font->textWidth(slot.text.c_str(), true, false);
             if (w == 0 || placedTexts_.count(slot.text) || slot.text == shownStreets_[0] ||
@@ -382,7 +379,8 @@ bool OverlayPainter::anchorVisible(const LabelSlot& slot, int32_t& x, int32_t& y
     const MapRenderer* r = rendererOf(*this);
     if (!r) return false;
     const MapRect& clip = r->projection().clip;
-    if (!(slot.anchor.x > clip.minX && slot.anchor.x < clip.maxX && slot.anchor.y > clip.minY && slot.anchor.y < clip.maxY))
+    if (!(slot.anchor.x > clip.minX && slot.anchor.x < clip.maxX && slot.anchor.y > clip.minY &&
+          slot.anchor.y < clip.maxY))
         return false;
     r->worldToScreen(slot.anchor.x, slot.anchor.y, x, y);
     return true;

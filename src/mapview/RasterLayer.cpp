@@ -4,6 +4,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapview/MapViewHost.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 
 namespace korvel {
 namespace {
@@ -230,7 +230,8 @@ RasterRect RasterLayer::queryRect(const GridPoint& centre, int32_t currentHeadin
     } else if (std::abs(orientation.baseAngle) >= 10) {
         const int32_t half = static_cast<int32_t>((std::max(w, h) / 2) * levelScale * 0.2315);
         int32_t d = 0;
-        const RasterPoint box[4] = {{e - half, n - half}, {e - half, n + half}, {e + half, n + half}, {e + half, n - half}};
+        const RasterPoint box[4] = {
+            {e - half, n - half}, {e - half, n + half}, {e + half, n + half}, {e + half, n - half}};
         for (const RasterPoint& p : box) {
             int32_t x = 0, y = 0;
             rotatePoint(p.x, p.y, e, n, orientation.rotation, x, y);
@@ -239,8 +240,7 @@ RasterRect RasterLayer::queryRect(const GridPoint& centre, int32_t currentHeadin
         corners = {RasterPoint{e - d, n - d}, RasterPoint{e - d, n + d}, RasterPoint{e + d, n + d},
                    RasterPoint{e + d, n - d}};
     } else {
-        const int32_t d = static_cast<int32_t>(
-            m * std::max({double(cx), 1.25 * w - cx, double(cy), 1.25 * h - cy}));
+        const int32_t d = static_cast<int32_t>(m * std::max({double(cx), 1.25 * w - cx, double(cy), 1.25 * h - cy}));
         corners = {RasterPoint{e - d, n - d}, RasterPoint{e - d, n + d}, RasterPoint{e + d, n + d},
                    RasterPoint{e + d, n - d}};
     }
@@ -256,7 +256,8 @@ bool RasterLayer::coversView(const RasterRect& rect, const GridPoint& centre) {
     if (std::abs(orientation.baseAngle) > 10) {
         const double p = tileMetresPerPixel();
         const double half = (std::max(frame_.width, frame_.height) / 2) * p, side = kTileSize * p;
-        const double corners[4][2] = {{e - half, n - half}, {e - half, n + half}, {e + half, n + half}, {e + half, n - half}};
+        const double corners[4][2] = {
+            {e - half, n - half}, {e - half, n + half}, {e + half, n + half}, {e + half, n - half}};
         for (const auto& tile : tiles_.results) {
             int32_t ox = 0, oy = 0;
             rotatePoint(tile->rectangle[0], tile->rectangle[1], int32_t(e), int32_t(n), orientation.rotation, ox, oy);
@@ -367,10 +368,18 @@ std::vector<RasterPoint> RasterLayer::layoutTiles(const GridPoint& centre) const
         const int32_t dx = static_cast<int32_t>((ox - ce) / p), dy = static_cast<int32_t>((oy - cn) / p);
         const int cx = frame_.cx, cy = frame_.cy;
         switch (orientation.mode) {
-            case 1: positions.push_back({cx - dy, cy - dx}); break;
-            case 2: positions.push_back({cx - dx, cy + dy}); break;
-            case 3: positions.push_back({cx + dy, cy + dx}); break;
-            default: positions.push_back({cx + dx, cy - dy}); break;
+            case 1:
+                positions.push_back({cx - dy, cy - dx});
+                break;
+            case 2:
+                positions.push_back({cx - dx, cy + dy});
+                break;
+            case 3:
+                positions.push_back({cx + dy, cy + dx});
+                break;
+            default:
+                positions.push_back({cx + dx, cy - dy});
+                break;
         }
     }
     if (turned) snapToFirstTile(positions);
@@ -400,7 +409,8 @@ bool RasterLayer::draw() {
         std::fill(composition_->pixels.get(), composition_->pixels.get() + composition_->byteSize(), 0);
         const int ox = (composition_->width - frame_.width) / 2, oy = (composition_->height - frame_.height) / 2;
         for (size_t i = 0; i < positions.size(); ++i)
-            if (images_[i] && images_[i]->pixels) composition_->blitRgb(images_[i].get(), positions[i].x + ox, positions[i].y + oy);
+            if (images_[i] && images_[i]->pixels)
+                composition_->blitRgb(images_[i].get(), positions[i].x + ox, positions[i].y + oy);
         composition_->rotate(orientation.baseAngle + convergence + heading, frame_.cx + ox, frame_.cy + oy, ox, oy,
                              frame_.width + ox, frame_.height + oy);
         canvas_.drawImage(*composition_, -ox, -oy);

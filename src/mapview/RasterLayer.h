@@ -64,8 +64,7 @@ public:
     bool chooseLevel(float scale);
     void selectZoneForPosition(int32_t x, int32_t y);
     GridPoint projectPosition(int32_t x, int32_t y) const;
-    static void rotatePoint(int32_t x, int32_t y, int32_t cx, int32_t cy, double angle, int32_t& outX,
-                            int32_t& outY);
+    static void rotatePoint(int32_t x, int32_t y, int32_t cx, int32_t cy, double angle, int32_t& outX, int32_t& outY);
     static float gridAngle(const GridPoint& a, const GridPoint& b);
     void computeConvergence();
     bool coversView(const RasterRect& rect, const GridPoint& centre);

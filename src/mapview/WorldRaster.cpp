@@ -1,7 +1,7 @@
 #include "mapview/WorldRaster.h"
 
-#include "mapdata/ZbiEntryStream.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "mapdata/ZbiEntryStream.h"
 
 #include <cmath>
 #include <cstdio>
@@ -122,8 +122,7 @@ std::unique_ptr<Image> WorldRaster::loadTile(int level, int row, int column) {
     return tile;
 }
 
-void WorldRaster::draw(int32_t cx, int32_t cy, int width, int height, float scale, RasterCanvas& canvas,
-                       bool force) {
+void WorldRaster::draw(int32_t cx, int32_t cy, int width, int height, float scale, RasterCanvas& canvas, bool force) {
     // Keep the view inside the world; the second test may override the first.
     const double halfX = double(width / 2) * scale, halfY = double(height / 2) * scale;
     double x = cx, y = cy;
@@ -146,10 +145,8 @@ void WorldRaster::draw(int32_t cx, int32_t cy, int width, int height, float scal
     if (!ensureImage(composition_, cw, ch)) return;
 
     const int worldWidth = kWorldWidths[level];
-    const int left =
-        static_cast<int>(static_cast<float>(static_cast<int64_t>(cx - cw * 0.5 * t)) / t) + worldWidth / 2;
-    const int top =
-        worldWidth / 4 - static_cast<int>(static_cast<float>(static_cast<int64_t>(ch * 0.5 * t + cy)) / t);
+    const int left = static_cast<int>(static_cast<float>(static_cast<int64_t>(cx - cw * 0.5 * t)) / t) + worldWidth / 2;
+    const int top = worldWidth / 4 - static_cast<int>(static_cast<float>(static_cast<int64_t>(ch * 0.5 * t + cy)) / t);
     const int c0 = left / kTileSize, c1 = static_cast<int>((left + cw) / double(kTileSize) + 1);
     const int r0 = top / kTileSize, r1 = static_cast<int>((top + ch) / double(kTileSize) + 1);
 

@@ -143,7 +143,8 @@ bool MapPainter::reserveAlong(int x, int y, int w, int h, int dx, int dy) {
     for (int k = 0; k < steps; ++k) {
         // Centres of h-sized squares spread evenly over the text's width.
         const double along = (k + 0.5) * w / steps - w / 2.0;
-        const int cx = x + static_cast<int>(std::lround(ux * along)), cy = y + static_cast<int>(std::lround(uy * along));
+        const int cx = x + static_cast<int>(std::lround(ux * along)),
+                  cy = y + static_cast<int>(std::lround(uy * along));
         const Box box{cx - h / 2, cy - h / 2, cx + h / 2, cy + h / 2};
         if (!fits(box)) return false;
         boxes.push_back(box);

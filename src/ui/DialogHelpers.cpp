@@ -25,9 +25,9 @@ constexpr int kButtonsOk = 1;
 OptionPane* makeInternetAccessPane(DialogStack& stack, UIDialog* dialog) {
     std::string name;
     uiHost().customisationText(kApplicationNameEntry, name);
-    return new OptionPane(
-        stack, kButtonsYesNo, kInternetAccessMessage,
-        [&stack, dialog](UIDialog*, int result) { onInternetAccessAnswer(stack, result, dialog); }, {name});
+    return new OptionPane(stack, kButtonsYesNo, kInternetAccessMessage,
+                          [&stack, dialog](UIDialog*, int result) { onInternetAccessAnswer(stack, result, dialog); },
+                          {name});
 }
 
 void askInternetAccess(DialogStack& stack, UIDialog* dialog) {
@@ -50,7 +50,9 @@ void showMessagePane(DialogStack& stack, int messageId) {
     stack.show(new OptionPane(stack, kButtonsOk, messageId, nullptr));
 }
 
-void onQuitConfirmed(int /*result*/) { uiHost().closeMainWindow(); }
+void onQuitConfirmed(int /*result*/) {
+    uiHost().closeMainWindow();
+}
 
 void onResetAnswer(int result) {
     if (result == ENKey_Yes) uiHost().postAppEvent(kEventResetAllData, 0);

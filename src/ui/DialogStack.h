@@ -7,9 +7,9 @@
 
 #include "core/threading/Stopwatch.h"
 #include "core/threading/TimerSlot.h"
+#include "ui/Rect.h"
 #include "ui/input/GestureStroke.h"
 #include "ui/input/MacroRecorder.h"
-#include "ui/Rect.h"
 
 #include <cstdint>
 #include <memory>

@@ -31,7 +31,8 @@ protected:
     static long differing(const Image& a, const Image& b) {
         long count = 0;
         for (uint64_t i = 0; i + 3 < a.byteSize() && i + 3 < b.byteSize(); i += uint64_t(a.bytesPerPixel()))
-            count += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+            count +=
+                a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
         return count;
     }
 
@@ -48,9 +49,9 @@ TEST_F(MapRenderViewToolTest, RouteIsTheRouteFindersRoute) {
     // Along the roads, not a straight line: a long line of changed pixels.
     EXPECT_GT(differing(*plain, *routed), 1500);
 
-    const test::ToolResult none =
-        test::runTool(kTool, {kCard, "--center", "47.14,9.52", "--route", "10.0,10.0:10.1,10.1", "-o",
-                              dir_.path().string() + "/none.png"});
+    const test::ToolResult none = test::runTool(
+        kTool,
+        {kCard, "--center", "47.14,9.52", "--route", "10.0,10.0:10.1,10.1", "-o", dir_.path().string() + "/none.png"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("no route"), std::string::npos) << none.err;
 }

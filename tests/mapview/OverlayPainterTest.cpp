@@ -32,9 +32,7 @@ protected:
 };
 
 TEST_F(OverlayPainterTest, IconSizesFromMillimetresAndTilt) {
-    const struct {
-        int v, size;
-    } table[] = {{3, 16}, {15, 16}, {24, 24}, {31, 24}, {150, 128}, {128, 128}};
+    const struct { int v, size; } table[] = {{3, 16}, {15, 16}, {24, 24}, {31, 24}, {150, 128}, {128, 128}};
     for (const auto& c : table) EXPECT_EQ(OverlayPainter::iconSizeNotAbove(c.v), c.size) << c.v;
 
     painter_.dpi = 120;  // 4.72 pixels per millimetre
@@ -75,7 +73,7 @@ TEST_F(OverlayPainterTest, RoadsHaveCasingAndOddFillWidths) {
     for (int c = 0; c <= 10; ++c) renderer_.classStart[c] = c <= 3 ? 0 : 1;
     const ColourPair& colours = renderer_.scheme().roadClasses[3];
     painter_.drawRoads();
-    EXPECT_EQ(rowsOf(50, colours.fill), 17);                                // 16 raised to odd
+    EXPECT_EQ(rowsOf(50, colours.fill), 17);                               // 16 raised to odd
     EXPECT_EQ(rowsOf(50, colours.fill) + rowsOf(50, colours.border), 21);  // casing 16 + 4, odd
     // Zoomed out beyond the class's scale: one thin border line, no fill.
     std::fill(frame_.begin(), frame_.end(), 0);
@@ -104,10 +102,10 @@ TEST_F(OverlayPainterTest, LabelGridMarksSpansAndTheirNeighbourRows) {
     EXPECT_TRUE(painter_.labelSpanFree(10, 30, 50, 30));
     painter_.markLabelSpan(50, 30, 10, 30);  // ends in any order
     EXPECT_FALSE(painter_.labelSpanFree(45, 35, 55, 35));
-    EXPECT_FALSE(painter_.labelSpanFree(5, 5, 15, 5));      // the row above
-    EXPECT_FALSE(painter_.labelSpanFree(5, 45, 15, 45));    // the row below
-    EXPECT_TRUE(painter_.labelSpanFree(70, 30, 90, 30));    // beyond the span
-    EXPECT_TRUE(painter_.labelSpanFree(5, 65, 15, 65));     // two rows below
+    EXPECT_FALSE(painter_.labelSpanFree(5, 5, 15, 5));    // the row above
+    EXPECT_FALSE(painter_.labelSpanFree(5, 45, 15, 45));  // the row below
+    EXPECT_TRUE(painter_.labelSpanFree(70, 30, 90, 30));  // beyond the span
+    EXPECT_TRUE(painter_.labelSpanFree(5, 65, 15, 65));   // two rows below
     // A sloped span tests points every cell along it.
     EXPECT_FALSE(painter_.labelSpanFree(90, 90, 30, 30));
     painter_.markLabelSpan(70, 60, 90, 95);
@@ -120,10 +118,14 @@ TEST(OverlayPictures, OnlyBareFileNamesOfTheDataFolder) {
     const struct {
         const char* name;
         const char* path;
-    } cases[] = {{"pin.png", "/card/data/pin.png"}, {"my pin.jpg", "/card/data/my pin.jpg"},
-                 {"../secret.png", ""},             {"a/b.png", ""},
-                 {"/etc/passwd.png", ""},           {"..\\x.png", ""},
-                 {"..", ""},                        {"", ""}};
+    } cases[] = {{"pin.png", "/card/data/pin.png"},
+                 {"my pin.jpg", "/card/data/my pin.jpg"},
+                 {"../secret.png", ""},
+                 {"a/b.png", ""},
+                 {"/etc/passwd.png", ""},
+                 {"..\\x.png", ""},
+                 {"..", ""},
+                 {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(OverlayPainter::pictureFilePath("/card/data", c.name), c.path) << c.name;
     EXPECT_EQ(OverlayPainter::pictureFilePath("/card/data/", "pin.png"), "/card/data/pin.png");
 }

@@ -48,7 +48,7 @@ TEST_F(RasterLayerTest, LevelsByScale) {
         bool ok;
         char level;
         float levelScale;
-    } cases[] = {{2.0f, true, '1', 2.7f}, {5.4f, true, '2', 5.4f}, {10.8f, true, '3', 10.8f},
+    } cases[] = {{2.0f, true, '1', 2.7f},   {5.4f, true, '2', 5.4f},   {10.8f, true, '3', 10.8f},
                  {21.6f, true, '4', 21.6f}, {30.0f, true, '4', 21.6f}, {30.1f, false, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(layer->chooseLevel(c.scale), c.ok) << c.scale;
@@ -121,11 +121,11 @@ TEST_F(RasterLayerTest, NoRegionIndexNoImagery) {
 }
 
 TEST(RasterLayerLayout, TurnedLayoutsSnapOntoWholeTiles) {
-    std::vector<RasterPoint> positions = {{100, 100}, {355, 100}, {347, 100}, {346, 100}, {109, 100},
-                                          {110, 100}, {100, 91},  {100, -147}};
+    std::vector<RasterPoint> positions = {{100, 100}, {355, 100}, {347, 100}, {346, 100},
+                                          {109, 100}, {110, 100}, {100, 91},  {100, -147}};
     RasterLayer::snapToFirstTile(positions);
-    const std::vector<RasterPoint> expected = {{100, 100}, {356, 100}, {356, 100}, {346, 100}, {100, 100},
-                                               {110, 100}, {100, 100}, {100, -156}};
+    const std::vector<RasterPoint> expected = {{100, 100}, {356, 100}, {356, 100}, {346, 100},
+                                               {100, 100}, {110, 100}, {100, 100}, {100, -156}};
     EXPECT_EQ(positions, expected);
 }
 

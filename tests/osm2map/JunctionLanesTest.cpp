@@ -25,11 +25,16 @@ using namespace osm2map;
 
 TEST(JunctionLaneTags, TurnValuesGiveArrowCodes) {
     const std::pair<const char*, uint8_t> cases[] = {
-        {"", kArrowNone},          {"none", kArrowNone},
-        {"through", kArrowThrough}, {"left", kArrowLeft},
-        {"slight_right", kArrowSlightRight}, {"reverse", kArrowReverse},
-        {"left;through", kArrowThroughLeft}, {"through;slight_right", kArrowThroughRight},
-        {"left;right", kArrowLeft}, {"unknown", kArrowNone},
+        {"", kArrowNone},
+        {"none", kArrowNone},
+        {"through", kArrowThrough},
+        {"left", kArrowLeft},
+        {"slight_right", kArrowSlightRight},
+        {"reverse", kArrowReverse},
+        {"left;through", kArrowThroughLeft},
+        {"through;slight_right", kArrowThroughRight},
+        {"left;right", kArrowLeft},
+        {"unknown", kArrowNone},
     };
     for (const auto& [turns, code] : cases) EXPECT_EQ(laneArrow(turns), code) << turns;
 }
@@ -46,17 +51,39 @@ TEST(JunctionLaneTags, DirectionsFollowTheTags) {
     const Case cases[] = {
         {"one-way turn lanes with signs",
          {{"turn:lanes", "left|through|through;right"}, {"destination", "Vaduz;Schaan"}, {"ref", "28"}},
-         Oneway::Forward, {kArrowLeft, kArrowThrough, kArrowThroughRight}, {}, {"28"}, {"Vaduz", "Schaan"}},
-        {"destination:ref before ref", {{"lanes", "2"}, {"destination:ref", "A 13"}, {"ref", "28"}},
-         Oneway::Forward, {kArrowNone, kArrowNone}, {}, {"A 13"}, {}},
-        {"oneway=-1 keeps the lanes for the way's backward direction", {{"turn:lanes", "left|right"}},
-         Oneway::Backward, {}, {kArrowLeft, kArrowRight}, {}, {}},
+         Oneway::Forward,
+         {kArrowLeft, kArrowThrough, kArrowThroughRight},
+         {},
+         {"28"},
+         {"Vaduz", "Schaan"}},
+        {"destination:ref before ref",
+         {{"lanes", "2"}, {"destination:ref", "A 13"}, {"ref", "28"}},
+         Oneway::Forward,
+         {kArrowNone, kArrowNone},
+         {},
+         {"A 13"},
+         {}},
+        {"oneway=-1 keeps the lanes for the way's backward direction",
+         {{"turn:lanes", "left|right"}},
+         Oneway::Backward,
+         {},
+         {kArrowLeft, kArrowRight},
+         {},
+         {}},
         {"both ways, per direction",
-         {{"turn:lanes:forward", "through|right"}, {"turn:lanes:backward", "left"},
-          {"destination:forward", "Buchs"}},
-         Oneway::Both, {kArrowThrough, kArrowRight}, {kArrowLeft}, {}, {"Buchs"}},
-        {"both ways, a plain count shared out", {{"lanes", "4"}, {"ref", "16"}}, Oneway::Both,
-         {kArrowNone, kArrowNone}, {kArrowNone, kArrowNone}, {"16"}, {}},
+         {{"turn:lanes:forward", "through|right"}, {"turn:lanes:backward", "left"}, {"destination:forward", "Buchs"}},
+         Oneway::Both,
+         {kArrowThrough, kArrowRight},
+         {kArrowLeft},
+         {},
+         {"Buchs"}},
+        {"both ways, a plain count shared out",
+         {{"lanes", "4"}, {"ref", "16"}},
+         Oneway::Both,
+         {kArrowNone, kArrowNone},
+         {kArrowNone, kArrowNone},
+         {"16"},
+         {}},
         {"both ways, an odd count of one", {{"lanes", "1"}}, Oneway::Both, {}, {}, {}, {}},
         {"a count that is no number", {{"lanes", "many"}}, Oneway::Forward, {}, {}, {}, {}},
     };
@@ -77,8 +104,8 @@ TEST(JunctionLaneTags, DirectionsFollowTheTags) {
 TEST(JunctionLaneTags, MoreThanFifteenLanesAreCut) {
     std::string turns = "left";
     for (int i = 0; i < 20; ++i) turns += "|through";
-    const WayLanes lanes = readWayLanes([&](const char* key) { return std::string(key) == "turn:lanes" ? turns.c_str() : nullptr; },
-                                        Oneway::Forward);
+    const WayLanes lanes = readWayLanes(
+        [&](const char* key) { return std::string(key) == "turn:lanes" ? turns.c_str() : nullptr; }, Oneway::Forward);
     EXPECT_EQ(lanes.forward.arrows.size(), 15u);
 }
 
@@ -87,7 +114,8 @@ TEST(JunctionLaneTags, MoreThanFifteenLanesAreCut) {
 TEST(JunctionLanesOfTheRealMap, LinksLeadToTheirWaysLanes) {
     ScopedPageCache pageCache;
     AppEnvironment environment;
-    environment.setRootFolder(std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
+    environment.setRootFolder(
+        std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
     MapRegistry registry{environment};
     ASSERT_EQ(registry.scanMaps(), 1);
     MapEntry* entry = registry.entry(0);

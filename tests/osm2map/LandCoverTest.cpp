@@ -150,8 +150,8 @@ TEST_F(ConvertedLandCover, AreasAndBorderOfTheExtractAreInTheCells) {
         });
         inside[area.layer] += whole ? a : 0;
     }
-    for (int layer : {kBuiltUpLayer, kIndustrialLayer, kGreenLayer, kMajorBuildingLayer, kBuildingLayer,
-                      kWaterAreaLayer}) {
+    for (int layer :
+         {kBuiltUpLayer, kIndustrialLayer, kGreenLayer, kMajorBuildingLayer, kBuildingLayer, kWaterAreaLayer}) {
         SCOPED_TRACE(layer);
         EXPECT_GT(inside[layer], 0);
         EXPECT_GE(stored[layer], inside[layer] * 0.995);

@@ -12,9 +12,9 @@ namespace {
 const std::string kExtract = std::string(KORVEL_SOURCE_DIR) + "/data/osm/liechtenstein-2013-08-03.osm.pbf";
 
 TEST(LandmarkSitesTest, HeightTags) {
-    const std::pair<const char*, double> cases[] = {{"12", 12},    {"12.5 m", 12.5}, {"12 m", 12}, {"12m", 12},
-                                                    {"12 ft", 0},  {"high", 0},      {"-3", 0},    {"0", 0},
-                                                    {"400", 0},    {"", 0},          {nullptr, 0}};
+    const std::pair<const char*, double> cases[] = {{"12", 12},   {"12.5 m", 12.5}, {"12 m", 12}, {"12m", 12},
+                                                    {"12 ft", 0}, {"high", 0},      {"-3", 0},    {"0", 0},
+                                                    {"400", 0},   {"", 0},          {nullptr, 0}};
     for (const auto& [text, metres] : cases) EXPECT_DOUBLE_EQ(parseMetres(text), metres) << (text ? text : "null");
 }
 

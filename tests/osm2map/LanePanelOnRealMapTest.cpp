@@ -23,7 +23,8 @@ namespace {
 TEST(LanePanelOnRealMap, OneLaneSetShowsTheSimplifiedFormWithItsRoadNumber) {
     ScopedPageCache pageCache;
     AppEnvironment environment;
-    environment.setRootFolder(std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
+    environment.setRootFolder(
+        std::filesystem::path(test::liechtensteinMap().path).parent_path().parent_path().string());
     MapRegistry registry{environment};
     ASSERT_EQ(registry.scanMaps(), 1);
     MapEntry* entry = registry.entry(0);

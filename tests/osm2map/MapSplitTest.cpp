@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "core/config/AppEnvironment.h"
 #include "mapdata/LinkList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -17,7 +18,6 @@
 #include "mapdata/NodeMatrixSection.h"
 #include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
-#include "core/config/AppEnvironment.h"
 
 namespace korvel::test {
 namespace {

@@ -82,7 +82,8 @@ TEST(LandmarkFrameTest, TheCastleStandsOverThePerspectiveMapAndIsPicked) {
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx) covered += scene.at(px + dx, py + dy) != plain.at(px + dx, py + dy);
     for (std::size_t i = 0; i < scene.pixels.size(); ++i) changed += scene.pixels[i] != plain.pixels[i];
-    if (covered < 40 || changed > kWidth * kHeight / 4) dumpFrame("landmark-castle", scene.pixels.data(), kWidth, kHeight);
+    if (covered < 40 || changed > kWidth * kHeight / 4)
+        dumpFrame("landmark-castle", scene.pixels.data(), kWidth, kHeight);
     EXPECT_GE(covered, 40);
     EXPECT_GT(changed, 2000);
     EXPECT_LT(changed, kWidth * kHeight / 4);

@@ -13,8 +13,8 @@ TEST_F(BarsTest, TwoGradientFaceSplitsAtFortyPercentAndCaptionIsInset) {
     TestScreen screen(100, 40);
     IconTextElement button;
     button.borderWhenNormal = false;
-    button.setFaceColours({0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                           0xFF00FF00});
+    button.setFaceColours(
+        {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF00FF00});
     button.setBounds(0, 0, 99, 39);
     EXPECT_EQ(button.splitHeight(), 16);
     EXPECT_EQ(button.captionRect(), (Rect{3, 11, 96, 28}));
@@ -49,9 +49,9 @@ struct ToolBarCase {
 };
 
 TEST_F(BarsTest, ToolBarPlacesItsButtonsByModeAndDirection) {
-    for (const ToolBarCase& c : {ToolBarCase{0, false, true, false}, ToolBarCase{2, false, true, true},
-                                 ToolBarCase{0, true, false, false}, ToolBarCase{2, true, false, true},
-                                 ToolBarCase{8, true, true, true}}) {
+    for (const ToolBarCase& c :
+         {ToolBarCase{0, false, true, false}, ToolBarCase{2, false, true, true}, ToolBarCase{0, true, false, false},
+          ToolBarCase{2, true, false, true}, ToolBarCase{8, true, true, true}}) {
         host.rtl = c.rtl;
         IconToolBar bar;
         bar.setMode(c.mode);

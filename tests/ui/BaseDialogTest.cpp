@@ -62,7 +62,8 @@ protected:
 };
 
 TEST_F(BaseDialogTest, CaptionsFollowTheScreenWidth) {
-    for (const auto& [width, left, right] : {std::tuple{240, "Back", "Map"}, std::tuple{241, "Back wide", "Map wide"}}) {
+    for (const auto& [width, left, right] :
+         {std::tuple{240, "Back", "Map"}, std::tuple{241, "Back wide", "Map wide"}}) {
         TestScreen screen(width, 320);
         TestDialog* dialog = showOn(screen, &kSettingsDescriptor);
         EXPECT_EQ(dialog->bottomBar.leftButton.caption, left) << width;
@@ -247,7 +248,10 @@ TEST_F(BaseDialogTest, EditStyleTypesIntoTheFieldAndReportsTheText) {
     screen.onKeyDown(ENKey_Backspace, true, 0);
     screen.onKeyUp(ENKey_Backspace, true, 0);
     // The field starts words with a capital.
-    EXPECT_EQ(dialog->filterTexts, (std::vector<std::string>{"A", "A\xC3\xA9", "A\xC3\xA9" "b", "A\xC3\xA9"}));
+    EXPECT_EQ(dialog->filterTexts, (std::vector<std::string>{"A", "A\xC3\xA9",
+                                                             "A\xC3\xA9"
+                                                             "b",
+                                                             "A\xC3\xA9"}));
     EXPECT_TRUE(dialog->commands.empty());
 }
 

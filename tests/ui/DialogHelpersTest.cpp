@@ -18,9 +18,7 @@ using test::ProbeDialog;
 using test::TestScreen;
 
 struct HelperHost : UiHost {
-    std::string setting(const std::string& name) override {
-        return name == "RequestInternetAuth" ? askOnline : "";
-    }
+    std::string setting(const std::string& name) override { return name == "RequestInternetAuth" ? askOnline : ""; }
     void postAppEvent(int code, intptr_t) override { events.push_back(code); }
     void closeMainWindow() override { ++closes; }
     bool phoneKeypadOnLetterKeyboard() override { return keypad; }

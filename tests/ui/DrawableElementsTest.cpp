@@ -44,9 +44,9 @@ TEST_F(DrawableElementsTest, ImageElementTakesCachedPicturesAndNothingForMissing
 
 TEST_F(DrawableElementsTest, ImageElementRefusesPictureFilesBeyondItsLimits) {
     const std::string small = writeFile(dir.file("small.png"), squarePng(8));
-    const std::string wide = writeFile(
-        dir.file("wide.png"), encodePng(png(ImageElement::kMaxSide + 1, 1, 2, 8,
-                                            std::vector<uint8_t>(size_t(ImageElement::kMaxSide + 1) * 3, 0))));
+    const std::string wide = writeFile(dir.file("wide.png"),
+                                       encodePng(png(ImageElement::kMaxSide + 1, 1, 2, 8,
+                                                     std::vector<uint8_t>(size_t(ImageElement::kMaxSide + 1) * 3, 0))));
     ImageElement element;
     element.setImagePath(small.c_str());
     ASSERT_TRUE(element.hasImage());
@@ -176,7 +176,7 @@ TEST_F(DrawableElementsTest, BufferedElementRestoresWhatLayBeneath) {
     canvas.fillRect(0, 0, 39, 39);
     BufferedElement element;
     element.setBounds(-5, 30, 9, 49);  // partly off the screen
-    element.paint(canvas);              // saves the blue beneath
+    element.paint(canvas);             // saves the blue beneath
     canvas.setFillColor(0xFFFF0000);
     canvas.fillRect(0, 0, 39, 39);
     element.paint(canvas);  // puts the blue back where it lies on screen

@@ -146,9 +146,7 @@ TEST_F(DialogTest, TheCheckStripIsATenthMadeEvenAndTogglesOncePerTap) {
 
 class VolumeScreen : public BaseSettingDialog {
 public:
-    VolumeScreen() : BaseSettingDialog(&kDefaultListDescriptor, 1, 0) {
-        buttons = {&decreaseButton, &increaseButton};
-    }
+    VolumeScreen() : BaseSettingDialog(&kDefaultListDescriptor, 1, 0) { buttons = {&decreaseButton, &increaseButton}; }
     void handleCommand(int code) override {
         commands.push_back(code);
         BaseSettingDialog::handleCommand(code);

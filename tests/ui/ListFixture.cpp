@@ -29,7 +29,9 @@ std::vector<uint8_t> square(int size, uint8_t r, uint8_t g, uint8_t b) {
 }
 }  // namespace
 
-UIRow* TallItem::createRow() { return new TallRow(this, height_); }
+UIRow* TallItem::createRow() {
+    return new TallRow(this, height_);
+}
 
 ListTest::ListTest() {
     std::vector<tools::ZbiEntrySpec> entries;

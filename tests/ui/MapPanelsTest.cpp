@@ -102,8 +102,8 @@ TEST_F(MapPanelsTest, BubbleHidesFiveSecondsAfterTheLastShow) {
 }
 
 TEST_F(MapPanelsTest, AlertCardShowsMetresOrRoundedKilometres) {
-    for (const auto& [metres, text] : {std::pair{999, "999 m"}, std::pair{1000, "1 km"}, std::pair{1499, "1 km"},
-                                       std::pair{1500, "2 km"}}) {
+    for (const auto& [metres, text] :
+         {std::pair{999, "999 m"}, std::pair{1000, "1 km"}, std::pair{1499, "1 km"}, std::pair{1500, "2 km"}}) {
         AlertCard card;
         AlertInfo alert{metres};
         card.setAlert(&alert);

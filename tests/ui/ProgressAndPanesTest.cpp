@@ -21,7 +21,8 @@ TEST_F(ProgressAndPanesTest, ProgressBarFillsItsInnerWidth) {
     ProgressBar bar;
     bar.setBounds(0, 0, 101, 19);  // w 101, pen 2: inner 100
     EXPECT_EQ(bar.progressPixels(), 0);
-    for (const auto& [percent, pixels] : {std::pair{0, 0}, std::pair{50, 50}, std::pair{100, 100}, std::pair{250, 100}}) {
+    for (const auto& [percent, pixels] :
+         {std::pair{0, 0}, std::pair{50, 50}, std::pair{100, 100}, std::pair{250, 100}}) {
         bar.percent = uint64_t(percent);
         EXPECT_EQ(bar.progressPixels(), pixels) << percent;
     }
@@ -56,8 +57,8 @@ TEST_F(ProgressAndPanesTest, RoundedLooksTakeEvenRadiiWithinAQuarter) {
     struct Case {
         int height, factor, radius;
     };
-    for (const Case& c : {Case{100, 1, 6}, Case{100, 5, 24}, Case{100, 4, 24}, Case{40, 1, 2}, Case{30, 4, 6},
-                          Case{10, 3, 2}}) {
+    for (const Case& c :
+         {Case{100, 1, 6}, Case{100, 5, 24}, Case{100, 4, 24}, Case{40, 1, 2}, Case{30, 4, 6}, Case{10, 3, 2}}) {
         EXPECT_EQ(paneCornerRadius(c.height, c.factor), c.radius) << c.height << " x" << c.factor;
     }
     PaneRoundRect pane;

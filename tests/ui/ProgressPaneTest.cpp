@@ -60,8 +60,12 @@ struct ProgressTest : ::testing::Test {
         screen.onKeyUp(code, true, -1);
     }
     ProgressPane* showProgress(bool autoClose) {
-        auto* pane = new ProgressPane(screen, [this](UIDialog* d, int r) { results.push_back({d, r}); }, "Working",
-                                      channel, autoClose);
+        auto* pane = new ProgressPane(
+            screen,
+            [this](UIDialog* d, int r) {
+                results.push_back({d, r});
+            },
+            "Working", channel, autoClose);
         pane->onDone = [this](UIDialog* d, float v) { dones.push_back({d, v}); };
         screen.show(pane);
         return pane;
@@ -171,7 +175,7 @@ TEST_F(ProgressTest, AWorkerStillReportingWhenThePaneIsGoneWritesIntoTheChannel)
     while (!started) std::this_thread::yield();
     showProgress(false);
     after(250);
-    key(ENKey_Soft1);      // Cancel
+    key(ENKey_Soft1);       // Cancel
     screen.purgePending();  // the pane is deleted while the worker writes
     channel.reset();        // only the worker holds the channel now
     worker.join();

@@ -43,10 +43,10 @@ TEST_F(TabBarTest, TabsOverlapAndCentreWhenTheyFit) {
         int step;
     };
     for (const Case& c : {
-             Case{1, {0, 0, 199, 29}, {0, 0, 205, 29}, 0},      // o 5, t 205: past the right edge
-             Case{5, {0, 0, 239, 29}, {0, 0, 53, 29}, 48},      // t 53, 265 wide: not centred
-             Case{10, {0, 0, 299, 29}, {0, 0, 48, 29}, 43},     // t raised to 48
-             Case{4, {0, 0, 202, 4}, {1, 0, 51, 4}, 50},        // o 0, t 50: centred from x 1
+             Case{1, {0, 0, 199, 29}, {0, 0, 205, 29}, 0},   // o 5, t 205: past the right edge
+             Case{5, {0, 0, 239, 29}, {0, 0, 53, 29}, 48},   // t 53, 265 wide: not centred
+             Case{10, {0, 0, 299, 29}, {0, 0, 48, 29}, 43},  // t raised to 48
+             Case{4, {0, 0, 202, 4}, {1, 0, 51, 4}, 50},     // o 0, t 50: centred from x 1
          }) {
         makeTabs(c.tabs);
         bar.setBounds(c.bar);

@@ -71,9 +71,9 @@ protected:
         setUiHost(&host);
         setGlobalImageCache(&cache);
         std::vector<tools::ZbiEntrySpec> entries = {
-            {"24/info", squarePng(24)},       {"16/info", squarePng(16)},     {"24/photo", squarePng(24)},
-            {"24/close", squarePng(24)},      {"0/warning", squarePng(12)},   {"24/stores", squarePng(24)},
-            {"shop/24/cart", squarePng(24)},  {"32/stores", squarePng(32)},   {"48/stores", squarePng(48)},
+            {"24/info", squarePng(24)},      {"16/info", squarePng(16)},   {"24/photo", squarePng(24)},
+            {"24/close", squarePng(24)},     {"0/warning", squarePng(12)}, {"24/stores", squarePng(24)},
+            {"shop/24/cart", squarePng(24)}, {"32/stores", squarePng(32)}, {"48/stores", squarePng(48)},
         };
         std::vector<uint8_t> bytes;
         std::string error;

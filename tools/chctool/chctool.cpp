@@ -1,7 +1,7 @@
 // chctool build OUT.chc SOURCE.txt: writes a customisation table from its
 // readable source (see CustomisationTableWriter.h).
-#include "customisation/CustomisationTableWriter.h"
 #include "common/ToolFiles.h"
+#include "customisation/CustomisationTableWriter.h"
 
 #include <iostream>
 #include <string>

@@ -40,11 +40,16 @@ std::vector<std::string> nonEmpty(const char* value) {
 
 uint8_t singleArrow(std::string_view turn) {
     static const std::pair<std::string_view, uint8_t> kArrows[] = {
-        {"through", kArrowThrough},         {"left", kArrowLeft},
-        {"right", kArrowRight},             {"slight_left", kArrowSlightLeft},
-        {"slight_right", kArrowSlightRight}, {"sharp_left", kArrowSharpLeft},
-        {"sharp_right", kArrowSharpRight},   {"reverse", kArrowReverse},
-        {"merge_to_left", kArrowMergeToLeft}, {"merge_to_right", kArrowMergeToRight},
+        {"through", kArrowThrough},
+        {"left", kArrowLeft},
+        {"right", kArrowRight},
+        {"slight_left", kArrowSlightLeft},
+        {"slight_right", kArrowSlightRight},
+        {"sharp_left", kArrowSharpLeft},
+        {"sharp_right", kArrowSharpRight},
+        {"reverse", kArrowReverse},
+        {"merge_to_left", kArrowMergeToLeft},
+        {"merge_to_right", kArrowMergeToRight},
     };
     for (const auto& [name, code] : kArrows)
         if (turn == name) return code;

@@ -142,7 +142,7 @@ bool LandCover::load(const std::string& path, std::string& error) {
         for (const char* key : {"building", "landuse", "natural", "waterway", "leisure"})
             filter.add_rule(true, osmium::TagMatcher(key));
         osmium::area::MultipolygonManager<osmium::area::Assembler> manager(osmium::area::Assembler::config_type{},
-                                                                          filter);
+                                                                           filter);
         BorderCollector borders(borders_);
         {
             osmium::io::Reader relations(file, osmium::osm_entity_bits::relation);
@@ -155,8 +155,8 @@ bool LandCover::load(const std::string& path, std::string& error) {
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
         AreaCollector areas(areas_);
-        osmium::io::Reader reader(file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way |
-                                            osmium::osm_entity_bits::relation);
+        osmium::io::Reader reader(
+            file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         osmium::apply(reader, locations, borders,
                       manager.handler([&](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, areas); }));
         reader.close();

@@ -52,8 +52,15 @@ std::string windowTexture() {
         for (uint32_t x = 0; x < kTextureSize; ++x) {
             const bool glass = x >= 4 && x < 12 && y >= 4 && y < 11;
             const bool sill = x >= 3 && x < 13 && y == 11;
-            const uint8_t pixel[3] = {uint8_t(glass ? 86 : sill ? 170 : 232), uint8_t(glass ? 104 : sill ? 166 : 224),
-                                      uint8_t(glass ? 124 : sill ? 158 : 208)};
+            const uint8_t pixel[3] = {uint8_t(glass  ? 86
+                                              : sill ? 170
+                                                     : 232),
+                                      uint8_t(glass  ? 104
+                                              : sill ? 166
+                                                     : 224),
+                                      uint8_t(glass  ? 124
+                                              : sill ? 158
+                                                     : 208)};
             rgb.insert(rgb.end(), pixel, pixel + 3);
         }
     }

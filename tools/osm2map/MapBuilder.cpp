@@ -420,8 +420,8 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     JunctionLaneBuilder lanes(allLanes(network));
     for (const TwinNode& twin : twins_) {
         if (twin.neighbourCode == 0 || twin.neighbourCode >= 255) {
-            error = "twin node " + std::to_string(twin.node) + " names map code " +
-                    std::to_string(twin.neighbourCode) + ", not one of 1-254";
+            error = "twin node " + std::to_string(twin.node) + " names map code " + std::to_string(twin.neighbourCode) +
+                    ", not one of 1-254";
             return false;
         }
     }

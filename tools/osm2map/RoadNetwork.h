@@ -3,8 +3,8 @@
 // ready to become road elements and routing links of a map.
 #pragma once
 
-#include "LandCover.h"
 #include "JunctionLanes.h"
+#include "LandCover.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
 

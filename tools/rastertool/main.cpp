@@ -4,8 +4,8 @@
 // index, tile index files, zone file) around a position, from a picture of
 // the whole world. Exit 0 on success, 1 when the picture cannot be read or
 // the files cannot be written, 2 on a usage error.
-#include "graphics/image/Image.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/image/Image.h"
 #include "map/MapWriter.h"
 #include "raster/RasterTiles.h"
 

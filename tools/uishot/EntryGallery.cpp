@@ -76,9 +76,9 @@ struct MenuSample {
     const char* caption;
     bool enabled;
 };
-constexpr MenuSample kMenuSamples[] = {{"fuel", "Fuel", true},        {"parking", "Parking", true},
-                                       {"hotel", "Hotels", false},    {"cafe", "Cafes", true},
-                                       {"museum", "Museums", true},   {"hospital", "Hospitals", true}};
+constexpr MenuSample kMenuSamples[] = {{"fuel", "Fuel", true},      {"parking", "Parking", true},
+                                       {"hotel", "Hotels", false},  {"cafe", "Cafes", true},
+                                       {"museum", "Museums", true}, {"hospital", "Hospitals", true}};
 
 // A pop-up menu whose icons are the demo card's POI pictures
 // ("pois/<size>/<name>"); one entry disabled, so five are offered.

@@ -1,11 +1,11 @@
 #include "InfoRowGallery.h"
 
 #include "archive/ZbiWriter.h"
-#include "language/LanguageTableWriter.h"
 #include "core/text/LanguageTable.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
+#include "language/LanguageTableWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PageCache.h"
@@ -127,8 +127,13 @@ public:
         write("product.png", landscape(iconSize, iconSize, 0xFF7FB2E5));
         write("support.png", badge(48, 0xFF8E44AD));
         std::string table;
-        if (langc::writeLanguageTable(1, {{33, "France"}, {39, "Italy"}, {41, "Switzerland"}, {43, "Austria"},
-                                          {49, "Germany"}, {423, "Liechtenstein"}},
+        if (langc::writeLanguageTable(1,
+                                      {{33, "France"},
+                                       {39, "Italy"},
+                                       {41, "Switzerland"},
+                                       {43, "Austria"},
+                                       {49, "Germany"},
+                                       {423, "Liechtenstein"}},
                                       1, table, error)) {
             LanguageTable::global().loadTable(table, 1);
         }
@@ -150,7 +155,6 @@ public:
     }
 
 private:
-
     std::string folder_;
     ScopedPageCache pageCache_;
     ZbiArchive archive_;
@@ -291,9 +295,10 @@ RowPage* photoRows() {
     }
     page->add<TextPairRowItem>("<b>Customer support</b><br>Write to the support team on any weekday.",
                                page->data().path("support.png").c_str());
-    page->add<InfoTextItem>("<b>About the maps</b><br>Map data comes from OpenStreetMap and is updated every "
-                            "quarter. Roads may have changed since.",
-                            16, int(kAlignCentre));
+    page->add<InfoTextItem>(
+        "<b>About the maps</b><br>Map data comes from OpenStreetMap and is updated every "
+        "quarter. Roads may have changed since.",
+        16, int(kAlignCentre));
     page->addBox("driver@example.org", true, true);
     page->addBox("Password", false, false);
     return page;

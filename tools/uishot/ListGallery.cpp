@@ -57,9 +57,10 @@ private:
 class NoticeSample : public BaseInfoCheckBox {
 public:
     NoticeSample() {
-        text_ = "<b>Speed cameras</b><br>The positions of fixed speed cameras come from a list that may be "
-                "out of date. Warnings are given as a help only; keep to the limits at all times.<br><br>"
-                "Drive carefully and watch the road, not the screen.";
+        text_ =
+            "<b>Speed cameras</b><br>The positions of fixed speed cameras come from a list that may be "
+            "out of date. Warnings are given as a help only; keep to the limits at all times.<br><br>"
+            "Drive carefully and watch the road, not the screen.";
         checkPanel.label = "Do not show again";
     }
     const char* getClassName() const override { return "NoticeSample"; }
@@ -87,8 +88,8 @@ bool showListPage(DialogStack& stack, const std::string& page) {
         stack.show(new ListSample);
     } else if (page == "question") {
         stack.show(new ListSample);
-        stack.show(new OptionPane(stack, 2, "Do you want to set <b>Home</b> to this place?<br>Vaduz, Städtle 1",
-                                  nullptr));
+        stack.show(
+            new OptionPane(stack, 2, "Do you want to set <b>Home</b> to this place?<br>Vaduz, Städtle 1", nullptr));
     } else if (page == "progress-pane") {
         stack.show(new ListSample);
         auto channel = ProgressChannel::create();

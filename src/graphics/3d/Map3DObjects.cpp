@@ -333,7 +333,7 @@ void Map3DObjects::setupProjection() {
     const double dx = v.tilt == 0 ? 0.0 : 2.0 * v.shiftX / v.width;
     const double dy = v.tilt == 0 ? 0.0 : -2.0 * v.shiftY / v.height;
     const Fixed shifted[6] = {fixedOf(-halfW * (1 + dx)), fixedOf(halfW * (1 - dx)), fixedOf(-halfH * (1 + dy)),
-                              fixedOf(halfH * (1 - dy)),  fixedOf(nearPlane),         fixedOf(farPlane)};
+                              fixedOf(halfH * (1 - dy)),  fixedOf(nearPlane),        fixedOf(farPlane)};
     glMatrixMode(GL_PROJECTION);
     projection->load(shifted);
     glMatrixMode(GL_MODELVIEW);
@@ -485,10 +485,10 @@ void Map3DObjects::unloadUnused(bool byRecords) {
     ModelStore* store = LandmarkRenderer::exists() ? LandmarkRenderer::instance().modelStore() : nullptr;
     for (std::size_t i = loadedIds_.size(); i-- > 0;) {
         const int32_t id = loadedIds_[i];
-        const bool present = byRecords ? std::any_of(view_->order.begin(), view_->order.end(),
-                                                     [id](const Map3DLandmark& r) { return r.id == id; })
-                                       : std::find(view_->frameIds.begin(), view_->frameIds.end(), id) !=
-                                             view_->frameIds.end();
+        const bool present =
+            byRecords ? std::any_of(view_->order.begin(), view_->order.end(),
+                                    [id](const Map3DLandmark& r) { return r.id == id; })
+                      : std::find(view_->frameIds.begin(), view_->frameIds.end(), id) != view_->frameIds.end();
         if (present) continue;
         if (auto* model = store ? reinterpret_cast<LandmarkModel*>(store->userData(uint32_t(id))) : nullptr) {
             model->clear(true);

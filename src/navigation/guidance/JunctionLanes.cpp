@@ -12,19 +12,30 @@ namespace korvel {
 uint32_t laneArrowBits(uint8_t code) {
     using namespace LaneArrowBit;
     switch (code) {
-        case kLaneArrowThrough: return Straight;
-        case kLaneArrowLeft: return Left;
-        case kLaneArrowRight: return Right;
+        case kLaneArrowThrough:
+            return Straight;
+        case kLaneArrowLeft:
+            return Left;
+        case kLaneArrowRight:
+            return Right;
         case kLaneArrowSlightLeft:
-        case kLaneArrowMergeToLeft: return SlightLeft;
+        case kLaneArrowMergeToLeft:
+            return SlightLeft;
         case kLaneArrowSlightRight:
-        case kLaneArrowMergeToRight: return SlightRight;
-        case kLaneArrowSharpLeft: return SharpLeft;
-        case kLaneArrowSharpRight: return SharpRight;
-        case kLaneArrowReverse: return UTurnLeft;
-        case kLaneArrowThroughLeft: return Straight | Left;
-        case kLaneArrowThroughRight: return Straight | Right;
-        default: return 0;
+        case kLaneArrowMergeToRight:
+            return SlightRight;
+        case kLaneArrowSharpLeft:
+            return SharpLeft;
+        case kLaneArrowSharpRight:
+            return SharpRight;
+        case kLaneArrowReverse:
+            return UTurnLeft;
+        case kLaneArrowThroughLeft:
+            return Straight | Left;
+        case kLaneArrowThroughRight:
+            return Straight | Right;
+        default:
+            return 0;
     }
 }
 
@@ -35,10 +46,14 @@ uint32_t JunctionLaneLookup::maneuverArrows(uint32_t word, bool leftHandTraffic)
     const bool slight = (turn.flags & ManeuverFlags::Slight) != 0;
     const bool sharp = (turn.flags & ManeuverFlags::Sharp) != 0;
     switch (turn.direction) {
-        case ManeuverDirection::Left: return slight ? SlightLeft : sharp ? SharpLeft : Left;
-        case ManeuverDirection::Right: return slight ? SlightRight : sharp ? SharpRight : Right;
-        case ManeuverDirection::Straight: return Straight;
-        default: return 0;
+        case ManeuverDirection::Left:
+            return slight ? SlightLeft : sharp ? SharpLeft : Left;
+        case ManeuverDirection::Right:
+            return slight ? SlightRight : sharp ? SharpRight : Right;
+        case ManeuverDirection::Straight:
+            return Straight;
+        default:
+            return 0;
     }
 }
 

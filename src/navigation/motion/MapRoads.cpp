@@ -65,7 +65,8 @@ MapPoint leavingDirection(const std::vector<MapPoint>& points, bool forward) {
     const float dy = static_cast<float>(int64_t{end.y} - start.y);
     const float len = std::hypot(dx, dy);
     if (len == 0) return {0, 0};
-    return {static_cast<int32_t>(std::lround(dx * 4096.0f / len)), static_cast<int32_t>(std::lround(dy * 4096.0f / len))};
+    return {static_cast<int32_t>(std::lround(dx * 4096.0f / len)),
+            static_cast<int32_t>(std::lround(dy * 4096.0f / len))};
 }
 
 }  // namespace

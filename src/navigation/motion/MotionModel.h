@@ -55,8 +55,8 @@ public:
     // With an event poster, entering a map of another country posts
     // kEventCountryChanged. With a followed route the model listens to its
     // route events and tells on which of its segments a match lies.
-    MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false,
-                AppEventPoster* events = nullptr, FollowedRoute* route = nullptr);
+    MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian = false, AppEventPoster* events = nullptr,
+                FollowedRoute* route = nullptr);
     ~MotionModel() override;
     MotionModel(const MotionModel&) = delete;
     MotionModel& operator=(const MotionModel&) = delete;

@@ -70,7 +70,8 @@ bool RejoinSearch::seed(bool useHeading) {
     const LinkEntry& e = base.links.links[static_cast<size_t>(index)];
     uint32_t code = base.entry->roadAttributes->accessCode(e.link);
     if (useHeading && rq.headingValid && (code == 3 || code == 0)) {
-        const int64_t along = int64_t{rq.originDirection.y} * rq.headingCos + int64_t{rq.originDirection.x} * rq.headingSin;
+        const int64_t along =
+            int64_t{rq.originDirection.y} * rq.headingCos + int64_t{rq.originDirection.x} * rq.headingSin;
         code = along > 0 ? 1 : 2;
         headingUsed_ = true;
     }
@@ -181,8 +182,7 @@ bool RejoinSearch::expand(const RouteSearch::Node& node, const RejoinNode& n, in
         ++s_.stats_.relaxedLinks;
     }
     if (node.links.extraByte != 0xFF) {
-        const uint32_t crossing =
-            s_.maps_.findCrossingNode(node.links.extraByte, s_.nodePosition(node), node.entry);
+        const uint32_t crossing = s_.maps_.findCrossingNode(node.links.extraByte, s_.nodePosition(node), node.entry);
         if (crossing != RoutingMaps::kNoNode && !visited_.count(VisitKey{crossing, 0})) {
             RejoinNode twin = n;
             twin.key = crossing;

@@ -452,13 +452,9 @@ RouteSearch::ExpandResult RouteSearch::expand(Direction& d, const Node& node, co
     if (node.links.extraByte == 0xFF || (refining_ && !here.arrivingLink)) return ExpandResult::Ok;
     const uint32_t crossing = maps_.findCrossingNode(node.links.extraByte, nodePosition(node), node.entry);
     if (crossing == RoutingMaps::kNoNode) return ExpandResult::Ok;
-    const Relaxation r{node.key,
-                       here.g,
-                       here.distance,
-                       here.time,
-                       static_cast<uint8_t>(here.flags | kCrossingFlag),
-                       0,
-                       here.arrivingLevel};
+    const Relaxation r{
+        node.key,          here.g, here.distance, here.time, static_cast<uint8_t>(here.flags | kCrossingFlag), 0,
+        here.arrivingLevel};
     Node twin;
     const MapPoint at = readNode(crossing, twin) ? nodePosition(twin) : MapPoint{};
     if (relaxLink(d, crossing, poppedKey, r, at) == RelaxResult::TableFull) return ExpandResult::TableFull;
@@ -694,8 +690,8 @@ bool RouteSearch::accessSearch(Direction& d, const SearchEndpoint& endpoint) {
             ++stopLimit;
             continue;
         }
-        const float fromEnd = estimateDistance(label->position.x, label->position.y, endpoint.position.x,
-                                               endpoint.position.y);
+        const float fromEnd =
+            estimateDistance(label->position.x, label->position.y, endpoint.position.x, endpoint.position.y);
         const uint32_t limit = std::max<uint32_t>(levelLimit_, node.entry->minNet2Class);
         const RoadGraphSection& graph = *node.entry->routeGraph;
         bool reachesFar = false;
@@ -762,8 +758,7 @@ std::unique_ptr<Route> RouteSearch::searchLongDistance() {
     return searchBidirectional();
 }
 
-void RouteSearch::addTurnAround(const Node& base, uint32_t turnNode, uint32_t startLink, float& distance,
-                                float& time) {
+void RouteSearch::addTurnAround(const Node& base, uint32_t turnNode, uint32_t startLink, float& distance, float& time) {
     RejoinSearch turn(*this);
     turn.turnAroundCost((base.key & 0xFF000000u) | (turnNode & kNoNode), startLink, distance, time);
 }
@@ -792,8 +787,8 @@ bool RouteSearch::refineHop(Route& route, RouteSegment* first, RouteSegment* sec
     for (const Node* n : {&from, &to}) {
         uint8_t& level = n == &from ? originLevel : destinationLevel;
         for (int c = 0; c < n->links.count; ++c)
-            level = std::max<uint8_t>(level, static_cast<uint8_t>(attributesOf(n->entry).level(
-                                                 n->links.links[static_cast<size_t>(c)].link)));
+            level = std::max<uint8_t>(
+                level, static_cast<uint8_t>(attributesOf(n->entry).level(n->links.links[static_cast<size_t>(c)].link)));
     }
     RouteRequest hop = *request_;
     hop.origin = SearchEndpoint{nodePosition(from), from.id(), 0, first->entry, -1};
@@ -801,15 +796,15 @@ bool RouteSearch::refineHop(Route& route, RouteSegment* first, RouteSegment* sec
     hop.headingValid = false;
     hop.mapsDiffer = false;
     hop.alternativeIndex = 0;
-    hop.straightDistance =
-        static_cast<int32_t>(estimateDistance(hop.origin.position.x, hop.origin.position.y,
-                                              hop.destination.position.x, hop.destination.position.y));
+    hop.straightDistance = static_cast<int32_t>(estimateDistance(
+        hop.origin.position.x, hop.origin.position.y, hop.destination.position.x, hop.destination.position.y));
     RouteRequest* const outer = request_;
     request_ = &hop;
     originPosition_ = hop.origin.position;
     destinationPosition_ = hop.destination.position;
     std::unique_ptr<Route> roads;
-    if (seedRefinement(forward_, hop.origin, originLevel) && seedRefinement(backward_, hop.destination, destinationLevel))
+    if (seedRefinement(forward_, hop.origin, originLevel) &&
+        seedRefinement(backward_, hop.destination, destinationLevel))
         roads = searchBidirectional();
     request_ = outer;
     originPosition_ = outer->origin.position;
@@ -895,8 +890,7 @@ RouteSegment RouteSearch::makeSegment(const Node& node, int link) const {
 // crossing makes no segment, one in a map crossed on its transit graph a
 // hop segment without a link. A start label at the node the origin starts
 // at stands for no travel and makes none either.
-bool RouteSearch::buildForwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route,
-                                   uint32_t* start) {
+bool RouteSearch::buildForwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route, uint32_t* start) {
     uint32_t key = meetKey;
     for (uint32_t steps = 0; steps <= labels.count(); ++steps) {
         const Label* label = labels.find(key);
@@ -922,8 +916,7 @@ bool RouteSearch::buildForwardPath(const LabelTable<Label>& labels, uint32_t mee
 }
 
 // From the meeting node on towards the destination, in travel order.
-bool RouteSearch::buildBackwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route,
-                                    uint32_t* end) {
+bool RouteSearch::buildBackwardPath(const LabelTable<Label>& labels, uint32_t meetKey, Route& route, uint32_t* end) {
     uint32_t key = meetKey;
     for (uint32_t steps = 0; steps <= labels.count(); ++steps) {
         const Label* label = labels.find(key);

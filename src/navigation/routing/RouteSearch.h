@@ -182,8 +182,7 @@ private:
     // Puts `first` before `second` (leaving `first` empty), dropping one of
     // two joint segments on the same link.
     static void joinAtSameLink(Route& first, Route& second);
-    bool extendFromAccessPoints(Route& forwardHalf, uint32_t forwardStart, Route& backwardHalf,
-                                uint32_t backwardEnd);
+    bool extendFromAccessPoints(Route& forwardHalf, uint32_t forwardStart, Route& backwardHalf, uint32_t backwardEnd);
     std::unique_ptr<Route> joinHalves(uint32_t meetKey);
     RouteSegment makeSegment(const Node& node, int link) const;
     static RouteSegment hopSegment(uint32_t key, const MapEntry* entry);

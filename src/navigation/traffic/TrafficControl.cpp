@@ -57,8 +57,8 @@ int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint p
             const int index = node.indexOfSegment(linkId);
             if (index >= 0) {
                 const LinkRecord& link = node.links[static_cast<size_t>(index)].link;
-                event->cost = TrafficTable::costFor(severity,
-                                                    map.routeGraph->linkTime(map.roadAttributes->timeCode(link)));
+                event->cost =
+                    TrafficTable::costFor(severity, map.routeGraph->linkTime(map.roadAttributes->timeCode(link)));
             }
         }
     }
@@ -131,9 +131,8 @@ void TrafficControl::requestTrafficCheck() {
 }
 
 bool TrafficControl::insertBlocked(const RouteSegment& segment) {
-    const uint32_t roadClass = segment.entry && segment.entry->roadAttributes
-                                   ? segment.entry->roadAttributes->classCode(segment.link)
-                                   : 0;
+    const uint32_t roadClass =
+        segment.entry && segment.entry->roadAttributes ? segment.entry->roadAttributes->classCode(segment.link) : 0;
     return blocked_->insert(keyOf(segment), roadClass);
 }
 

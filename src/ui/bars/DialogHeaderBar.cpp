@@ -4,8 +4,8 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/text/UiFonts.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
             rightKey.setFlag(kFlagVisible, true);
             titlePixels = H * 40 / 100;
             titleRect = mirrored ? Rect{b.left + 5, b.top, left - 5, b.bottom}
-                                  : Rect{left + kw + 5, b.top, b.right - 5, b.bottom};
+                                 : Rect{left + kw + 5, b.top, b.right - 5, b.bottom};
             break;
         }
         case kClock: {

@@ -19,7 +19,9 @@ ChoiceSelector::ChoiceSelector(const std::vector<ChoiceOption*>* options) : opti
     selectIndex(0);
 }
 
-ChoiceSelector::~ChoiceSelector() { removeAllChildren(); }
+ChoiceSelector::~ChoiceSelector() {
+    removeAllChildren();
+}
 
 void ChoiceSelector::loadIcon(const ChoiceOption& option) {
     // An option without an icon keeps the previous one on show.

@@ -22,7 +22,9 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlack = 0xFF000000;
 }  // namespace
 
-UIRow* CommunityRowItem::createRow() { return new CommunityCategoryRowRenderer(this); }
+UIRow* CommunityRowItem::createRow() {
+    return new CommunityCategoryRowRenderer(this);
+}
 
 CommunityCategoryRowRenderer::CommunityCategoryRowRenderer(CommunityRowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);

@@ -82,16 +82,24 @@ void BaseDialog::onShow() {
 
 int BaseDialog::barModeForStyle() const {
     switch (dialogStyle) {
-        case kStyleInfo: return IconToolBar::kModeInfo;
+        case kStyleInfo:
+            return IconToolBar::kModeInfo;
         case kStyleEdit:
             return uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys : IconToolBar::kModeKeyboard;
-        case kStyleTodos: return IconToolBar::kModeTodos;
-        case kStyleDeleteRecent: return IconToolBar::kModeDeleteRecent;
-        case kStyleAdd: return IconToolBar::kModeAdd;
-        case kStyleClose: return IconToolBar::kModeClose;
-        case kStylePhoto: return IconToolBar::kModePhoto;
-        case kStyleProgress: return bottomBar.mode();
-        default: return uiHost().deviceModel() == 38 ? IconToolBar::kModeDevice : IconToolBar::kModeSoftKeys;
+        case kStyleTodos:
+            return IconToolBar::kModeTodos;
+        case kStyleDeleteRecent:
+            return IconToolBar::kModeDeleteRecent;
+        case kStyleAdd:
+            return IconToolBar::kModeAdd;
+        case kStyleClose:
+            return IconToolBar::kModeClose;
+        case kStylePhoto:
+            return IconToolBar::kModePhoto;
+        case kStyleProgress:
+            return bottomBar.mode();
+        default:
+            return uiHost().deviceModel() == 38 ? IconToolBar::kModeDevice : IconToolBar::kModeSoftKeys;
     }
 }
 
@@ -155,8 +163,8 @@ void BaseDialog::layoutBars() {
         const int top = bottomBar.bounds().top;
         tabBar.setBounds(b.left, top - h * 10 / 100, b.right, top - 1);
     }
-    tabBar.setFlag(kFlagVisible, (keyboardState == kKeyboardMinimised || keyboardState == kKeyboardHidden) &&
-                                     !tabEntries.empty());
+    tabBar.setFlag(kFlagVisible,
+                   (keyboardState == kKeyboardMinimised || keyboardState == kKeyboardHidden) && !tabEntries.empty());
     invalidate();
 }
 
@@ -183,8 +191,8 @@ void BaseDialog::clearTabs() {
 }
 
 bool BaseDialog::tabsActive() const {
-    return keyboardState != kKeyboardShown && tabMode == kTabModeTabs && tabBar.isVisible() && tabBar.tabList != nullptr &&
-           !tabBar.tabList->empty();
+    return keyboardState != kKeyboardShown && tabMode == kTabModeTabs && tabBar.isVisible() &&
+           tabBar.tabList != nullptr && !tabBar.tabList->empty();
 }
 
 TabEntry* BaseDialog::selectedTab() const {
@@ -202,10 +210,17 @@ IconTextElement* BaseDialog::buttonForCode(int code) {
     IconTextElement* button = nullptr;
     switch (code) {
         case ENKey_Soft1:
-        case ENKey_Soft3: button = &bottomBar.leftButton; break;
-        case ENKey_Soft2: button = &bottomBar.rightButton; break;
-        case ENKey_Ok: button = &bottomBar.middleButton; break;
-        default: return nullptr;
+        case ENKey_Soft3:
+            button = &bottomBar.leftButton;
+            break;
+        case ENKey_Soft2:
+            button = &bottomBar.rightButton;
+            break;
+        case ENKey_Ok:
+            button = &bottomBar.middleButton;
+            break;
+        default:
+            return nullptr;
     }
     return button->hasFlag(kFlagEnabled) ? button : nullptr;
 }
@@ -244,8 +259,8 @@ void BaseDialog::handleEvent(int kind, intptr_t id) {
         case kCommandNavigationMenu:
             if (up) {
                 const DialogStack* stack = DialogStack::current();
-                const bool coordinates = stack != nullptr && stack->top() != nullptr &&
-                                         stack->top()->getDialogId() == kCoordinatesDialog;
+                const bool coordinates =
+                    stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kCoordinatesDialog;
                 handleCommand(coordinates ? int(kCommandNavigationMenu) : int(ENKey_Ok));
             }
             return;
@@ -432,7 +447,8 @@ int BaseDialog::commandAt(UIPoint point) {
                                                               {&bottomBar.middleButton, ENKey_Ok},
                                                               {&bottomBar.extraButton, kCommandExtraButton}};
     for (const auto& [button, command] : buttons) {
-        if (visibleAndEnabled(*button) && bottomBar.contains(button) && button->bounds().contains(point)) return command;
+        if (visibleAndEnabled(*button) && bottomBar.contains(button) && button->bounds().contains(point))
+            return command;
     }
     return 0;
 }

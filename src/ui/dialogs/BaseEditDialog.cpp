@@ -176,8 +176,7 @@ void BaseEditDialog::sendRelease(UIElement* key) {
     } else if (key == &bottomBar.rightButton || key == &okKey) {
         handleEvent(kEventKindKeyUp, ENKey_Soft2);
     } else if (key == &bottomBar.middleButton) {
-        handleEvent(kEventKindKeyUp,
-                    bottomBar.mode() == IconToolBar::kModeKeyboard ? ENKey_ShowKeyboard : ENKey_Ok);
+        handleEvent(kEventKindKeyUp, bottomBar.mode() == IconToolBar::kModeKeyboard ? ENKey_ShowKeyboard : ENKey_Ok);
     } else if (key == &deleteKey) {
         handleEvent(kEventKindKeyUp, ENKey_Backspace);
     }
@@ -217,9 +216,13 @@ void BaseEditDialog::handleEvent(int kind, intptr_t id) {
             case ENKey_Soft1:
             case ENKey_Soft2:
             case ENKey_ShowKeyboard:
-            case ENKey_Soft3: handleCommand(code); return;
-            case ENKey_HideKeyboard: return;
-            default: break;
+            case ENKey_Soft3:
+                handleCommand(code);
+                return;
+            case ENKey_HideKeyboard:
+                return;
+            default:
+                break;
         }
         // Global commands (negative codes) still close or leave the screen.
         if (code < 0) {
@@ -239,8 +242,10 @@ void BaseEditDialog::handleEvent(int kind, intptr_t id) {
                 setPressedLook(&okKey, true);
             }
             return;
-        case ENKey_HideKeyboard: return;
-        default: editField_->handleEvent(kind, id);
+        case ENKey_HideKeyboard:
+            return;
+        default:
+            editField_->handleEvent(kind, id);
     }
 }
 
@@ -265,7 +270,8 @@ void BaseEditDialog::handleCommand(int code) {
             invalidate();
             layoutEditArea();
             return;
-        default: UIDialog::handleCommand(code);
+        default:
+            UIDialog::handleCommand(code);
     }
 }
 

@@ -59,9 +59,13 @@ void BaseInfoDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     BaseListDialog::layout(rect, canvas);
 }
 
-BaseInfoCheckBox::BaseInfoCheckBox() { addChild(&checkPanel); }
+BaseInfoCheckBox::BaseInfoCheckBox() {
+    addChild(&checkPanel);
+}
 
-BaseInfoCheckBox::~BaseInfoCheckBox() { removeChild(&checkPanel); }
+BaseInfoCheckBox::~BaseInfoCheckBox() {
+    removeChild(&checkPanel);
+}
 
 void BaseInfoCheckBox::layout(const Rect& rect, RasterCanvas& canvas) {
     BaseInfoDialog::layout(rect, canvas);

@@ -12,7 +12,9 @@
 namespace korvel {
 
 namespace {
-bool noPosition(UIPoint p) { return p.x == 0x7FFFFFFF && p.y == 0x7FFFFFFF; }
+bool noPosition(UIPoint p) {
+    return p.x == 0x7FFFFFFF && p.y == 0x7FFFFFFF;
+}
 }  // namespace
 
 void showFocusedPosition(UIDialog& dialog, bool allModesShow) {
@@ -103,16 +105,16 @@ void BaseListDialog::handlePointer(int kind, PointerEvent& event) {
 void BaseListDialog::handleEvent(int kind, intptr_t id) {
     const int code = int(id);
     switch (code) {
-    case ENKey_Up:
-    case ENKey_Down:
-    case ENKey_Left:
-    case ENKey_Right:
-    case ENKey_Tab:
-        if (!(tabsActive() && code != ENKey_Up && code != ENKey_Down)) listPane.handleEvent(kind, code);
-        BaseDialog::handleEvent(kind, code);
-        return;
-    default:
-        break;
+        case ENKey_Up:
+        case ENKey_Down:
+        case ENKey_Left:
+        case ENKey_Right:
+        case ENKey_Tab:
+            if (!(tabsActive() && code != ENKey_Up && code != ENKey_Down)) listPane.handleEvent(kind, code);
+            BaseDialog::handleEvent(kind, code);
+            return;
+        default:
+            break;
     }
     if (kind == kEventKindKeyUp) {
         if (code == ENKey_Soft2 && bottomBar.rightButton.hasFlag(kFlagEnabled)) {

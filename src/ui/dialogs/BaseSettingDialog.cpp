@@ -19,7 +19,9 @@ const char* languageText(int id) {
     return text != nullptr && std::strcmp(text, LanguageTable::kMissingText) != 0 ? text : nullptr;
 }
 
-bool usable(const UIElement& e) { return e.isVisible() && e.hasFlag(kFlagEnabled); }
+bool usable(const UIElement& e) {
+    return e.isVisible() && e.hasFlag(kFlagEnabled);
+}
 }  // namespace
 
 BaseSettingDialog::BaseSettingDialog(const DialogDescriptor* descriptor, int decreaseKind, int increaseKind)

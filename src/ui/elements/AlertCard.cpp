@@ -5,8 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/text/UiFonts.h"
 
 namespace korvel {
 
@@ -25,8 +25,8 @@ void AlertCard::setAlert(const AlertInfo* alert) {
     RasterCanvas* canvas = stackCanvas();
     const int pixels = uiPointsToPixels(canvas, 6);
     text.attachCanvas(canvas, regularFace(canvas, pixels), pixels);
-    text.setText(("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>" + distanceText_ + "</i></font>")
-                     .c_str());
+    text.setText(
+        ("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>" + distanceText_ + "</i></font>").c_str());
 }
 
 void AlertCard::paint(RasterCanvas& canvas) {

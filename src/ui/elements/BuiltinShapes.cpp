@@ -94,15 +94,23 @@ Shape turnArrow(int side) {
     if (side == 0)
         return make({filled(kArrow, {run({{42, 95}, {58, 95}, {58, 35}, {78, 35}, {50, 5}, {22, 35}, {42, 35}})})});
     const auto x = [side](int v) { return side > 0 ? v : kUnits - v; };
-    return make({filled(kArrow, {run({{x(30), 95}, {x(46), 95}, {x(46), 50}, {x(65), 50}, {x(65), 68}, {x(95), 42},
-                                      {x(65), 16}, {x(65), 34}, {x(30), 34}})})});
+    return make({filled(kArrow, {run({{x(30), 95},
+                                      {x(46), 95},
+                                      {x(46), 50},
+                                      {x(65), 50},
+                                      {x(65), 68},
+                                      {x(95), 42},
+                                      {x(65), 16},
+                                      {x(65), 34},
+                                      {x(30), 34}})})});
 }
 
 // The GPS state pictures: a receiver dish, crossed out without a receiver,
 // with one to four rings of reception.
 Shape gpsState(int state) {
     std::vector<ShapePath> paths;
-    paths.push_back(filled(state == 0 ? 0xFF909090 : kInk, {run({{20, 90}, {80, 90}, {50, 55}}), circleRun(50, 45, 12)}));
+    paths.push_back(
+        filled(state == 0 ? 0xFF909090 : kInk, {run({{20, 90}, {80, 90}, {50, 55}}), circleRun(50, 45, 12)}));
     for (int ring = 1; ring < state && ring <= 4; ++ring)
         paths.push_back(outlined(kGreen, 4, {circleRun(50, 45, 12 + ring * 9)}));
     if (state == 0) paths.push_back(outlined(kRed, 8, {run({{15, 15}, {85, 85}})}));
@@ -118,12 +126,24 @@ Shape buildMapScreenShape(BuiltinShape which) {
         case BuiltinShape::ManeuverRight:
             return turnArrow(1);
         case BuiltinShape::ManeuverRoundabout:
-            return make({outlined(kArrow, 10, {circleRun(50, 55, 22)}),
-                         filled(kArrow, {run({{44, 95}, {56, 95}, {56, 78}, {44, 78}}),
-                                         run({{62, 38}, {72, 28}, {72, 12}, {96, 12}, {96, 36}, {80, 36}, {70, 46}})})});
+            return make(
+                {outlined(kArrow, 10, {circleRun(50, 55, 22)}),
+                 filled(kArrow, {run({{44, 95}, {56, 95}, {56, 78}, {44, 78}}),
+                                 run({{62, 38}, {72, 28}, {72, 12}, {96, 12}, {96, 36}, {80, 36}, {70, 46}})})});
         case BuiltinShape::ManeuverUTurn:
-            return make({filled(kArrow, {run({{62, 95}, {76, 95}, {76, 30}, {50, 8}, {24, 30}, {24, 60}, {8, 60},
-                                              {31, 88}, {54, 60}, {38, 60}, {38, 36}, {50, 24}, {62, 36}})})});
+            return make({filled(kArrow, {run({{62, 95},
+                                              {76, 95},
+                                              {76, 30},
+                                              {50, 8},
+                                              {24, 30},
+                                              {24, 60},
+                                              {8, 60},
+                                              {31, 88},
+                                              {54, 60},
+                                              {38, 60},
+                                              {38, 36},
+                                              {50, 24},
+                                              {62, 36}})})});
         case BuiltinShape::ManeuverDestination:
             return make({filled(kArrow, {run({{28, 95}, {36, 95}, {36, 10}, {28, 10}})}),
                          filled(kRed, {run({{36, 10}, {88, 25}, {36, 42}})})});
@@ -145,17 +165,27 @@ Shape buildMapScreenShape(BuiltinShape which) {
         case BuiltinShape::GpsState5:
             return gpsState(int(which) - int(BuiltinShape::GpsState0));
         case BuiltinShape::NoticeDevice:
-            return make({filled(kInk, {run({{10, 0}, {90, 0}, {100, 10}, {100, 90}, {90, 100}, {10, 100}, {0, 90}, {0, 10}})}),
-                         filled(kBlue, {run({{12, 12}, {88, 12}, {88, 78}, {12, 78}})}),
-                         filled(kPaper, {circleRun(50, 89, 6)})});
+            return make(
+                {filled(kInk, {run({{10, 0}, {90, 0}, {100, 10}, {100, 90}, {90, 100}, {10, 100}, {0, 90}, {0, 10}})}),
+                 filled(kBlue, {run({{12, 12}, {88, 12}, {88, 78}, {12, 78}})}),
+                 filled(kPaper, {circleRun(50, 89, 6)})});
         case BuiltinShape::NoticeWorld:
             return make({filled(kBlue, {circleRun(50, 50, 48)}),
                          filled(kGreen, {run({{20, 25}, {45, 18}, {50, 40}, {35, 60}, {22, 50}}),
                                          run({{58, 55}, {80, 45}, {85, 70}, {65, 85}})})});
         case BuiltinShape::NoticeFailed:
-            return make({filled(kRed, {circleRun(50, 50, 48)}),
-                         filled(kPaper, {run({{25, 35}, {35, 25}, {50, 40}, {65, 25}, {75, 35}, {60, 50}, {75, 65},
-                                              {65, 75}, {50, 60}, {35, 75}, {25, 65}, {40, 50}})})});
+            return make({filled(kRed, {circleRun(50, 50, 48)}), filled(kPaper, {run({{25, 35},
+                                                                                     {35, 25},
+                                                                                     {50, 40},
+                                                                                     {65, 25},
+                                                                                     {75, 35},
+                                                                                     {60, 50},
+                                                                                     {75, 65},
+                                                                                     {65, 75},
+                                                                                     {50, 60},
+                                                                                     {35, 75},
+                                                                                     {25, 65},
+                                                                                     {40, 50}})})});
         default:
             return {};
     }
@@ -210,21 +240,41 @@ Shape build(BuiltinShape which) {
         case BuiltinShape::ArrowBackMirrored:
             return make({filled(kInk, {run({{100, 50}, {60, 10}, {60, 32}, {0, 32}, {0, 68}, {60, 68}, {60, 90}})})});
         case BuiltinShape::Plus:
-            return make({filled(kInk, {run({{40, 10}, {60, 10}, {60, 40}, {90, 40}, {90, 60}, {60, 60}, {60, 90},
-                                            {40, 90}, {40, 60}, {10, 60}, {10, 40}, {40, 40}})})});
+            return make({filled(kInk, {run({{40, 10},
+                                            {60, 10},
+                                            {60, 40},
+                                            {90, 40},
+                                            {90, 60},
+                                            {60, 60},
+                                            {60, 90},
+                                            {40, 90},
+                                            {40, 60},
+                                            {10, 60},
+                                            {10, 40},
+                                            {40, 40}})})});
         case BuiltinShape::Minus:
             return make({filled(kInk, {run({{10, 40}, {90, 40}, {90, 60}, {10, 60}})})});
         case BuiltinShape::Menu:
-            return make({filled(kInk, {run({{10, 15}, {90, 15}, {90, 29}, {10, 29}}),
-                                       run({{10, 43}, {90, 43}, {90, 57}, {10, 57}}),
-                                       run({{10, 71}, {90, 71}, {90, 85}, {10, 85}})})});
+            return make({filled(
+                kInk, {run({{10, 15}, {90, 15}, {90, 29}, {10, 29}}), run({{10, 43}, {90, 43}, {90, 57}, {10, 57}}),
+                       run({{10, 71}, {90, 71}, {90, 85}, {10, 85}})})});
         case BuiltinShape::Pointer:
             return make({filled(kInk, {run({{50, 5}, {88, 92}, {50, 72}, {12, 92}})})});
         case BuiltinShape::Target:
             return make({outlined(kInk, 3, {circleRun(50, 50, 38)}), filled(kInk, {circleRun(50, 50, 12)})});
         case BuiltinShape::Close:
-            return make({filled(kInk, {run({{15, 25}, {25, 15}, {50, 40}, {75, 15}, {85, 25}, {60, 50}, {85, 75},
-                                            {75, 85}, {50, 60}, {25, 85}, {15, 75}, {40, 50}})})});
+            return make({filled(kInk, {run({{15, 25},
+                                            {25, 15},
+                                            {50, 40},
+                                            {75, 15},
+                                            {85, 25},
+                                            {60, 50},
+                                            {85, 75},
+                                            {75, 85},
+                                            {50, 60},
+                                            {25, 85},
+                                            {15, 75},
+                                            {40, 50}})})});
         case BuiltinShape::Tick:
             return make({filled(kInk, {tickRun()})});
         default:

@@ -46,9 +46,8 @@ void captureDialog(UIDialog& source, RasterCanvas& canvas, const Rect& rect, std
     out.assign(size_t(width * height), 0);
     source.invalidate();
     source.paint(canvas);
-    copyRows(canvas, rect, out.size(), [&](uint16_t* screen, size_t at, size_t n) {
-        std::memcpy(out.data() + at, screen, n * 2);
-    });
+    copyRows(canvas, rect, out.size(),
+             [&](uint16_t* screen, size_t at, size_t n) { std::memcpy(out.data() + at, screen, n * 2); });
 }
 
 void paintCapture(RasterCanvas& canvas, const Rect& rect, const std::vector<uint16_t>& pixels, bool dimmed) {
@@ -56,9 +55,8 @@ void paintCapture(RasterCanvas& canvas, const Rect& rect, const std::vector<uint
     if (!onCanvas(canvas, rect, r)) return;
     canvas.setClipRect(ClipRect{r.left, r.top, r.right + 1, r.bottom + 1});
     canvas.setAntialias(true);
-    copyRows(canvas, rect, pixels.size(), [&](uint16_t* screen, size_t at, size_t n) {
-        std::memcpy(screen, pixels.data() + at, n * 2);
-    });
+    copyRows(canvas, rect, pixels.size(),
+             [&](uint16_t* screen, size_t at, size_t n) { std::memcpy(screen, pixels.data() + at, n * 2); });
     if (dimmed) {
         canvas.setFillColor(DialogSnapshot::kVeil);
         canvas.strokeMode = RasterCanvas::kNone;

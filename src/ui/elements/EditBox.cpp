@@ -5,8 +5,8 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/text/UiFonts.h"
 
 #include <algorithm>
 
@@ -79,8 +79,8 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
             const int left = mirrored ? b.right - 2 - flagSize_ + 1 : b.left + 2;
             image.setBounds(left, top, left + flagSize_ - 1, top + flagSize_ - 1);
             Rect f{b.left + flagSize_ + 4, fy, keyShown ? b.right - 2 - (kw + 1) : b.right - 4, fy + fh - 1};
-            if (mirrored) f = {keyShown ? deleteKeyRect_.right + 2 : b.left + 2, fy, b.right - 2 - flagSize_ - 2,
-                               fy + fh - 1};
+            if (mirrored)
+                f = {keyShown ? deleteKeyRect_.right + 2 : b.left + 2, fy, b.right - 2 - flagSize_ - 2, fy + fh - 1};
             field.setBounds(f);
             field.select();
             field.setFlag(kFlagVisible, true);

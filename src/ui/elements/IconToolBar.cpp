@@ -136,8 +136,8 @@ void IconToolBar::setMiddleContent() {
     const int size = iconStepFor(bounds_.bottom - bounds_.top + 1);
     auto icon = [size](IconTextElement& button, const char* folder, const char* name) {
         button.useShape = false;
-        const std::string path = folder != nullptr ? safeFormat("%s/%d/%s", {folder, size, name})
-                                                   : safeFormat("%d/%s", {size, name});
+        const std::string path =
+            folder != nullptr ? safeFormat("%s/%d/%s", {folder, size, name}) : safeFormat("%d/%s", {size, name});
         button.image.setImageName(path.c_str());
     };
     auto shape = [](IconTextElement& button, BuiltinShape which) {
@@ -149,13 +149,27 @@ void IconToolBar::setMiddleContent() {
     leftButton.useShape = false;
     rightButton.useShape = false;
     switch (mode_) {
-        case kModeKeyboard: shape(middleButton, BuiltinShape::Keyboard); break;
-        case kModeInfo: icon(middleButton, nullptr, "info"); break;
-        case kModeTodos: icon(middleButton, "pois", "group_todos"); break;
-        case kModeShape: shape(middleButton, BuiltinShape::Menu); break;
-        case kModeDeleteRecent: icon(middleButton, nullptr, "delete_recent"); break;
-        case kModeAdd: icon(middleButton, nullptr, "add"); break;
-        case kModeDevice: shape(middleButton, BuiltinShape::Pointer); break;
+        case kModeKeyboard:
+            shape(middleButton, BuiltinShape::Keyboard);
+            break;
+        case kModeInfo:
+            icon(middleButton, nullptr, "info");
+            break;
+        case kModeTodos:
+            icon(middleButton, "pois", "group_todos");
+            break;
+        case kModeShape:
+            shape(middleButton, BuiltinShape::Menu);
+            break;
+        case kModeDeleteRecent:
+            icon(middleButton, nullptr, "delete_recent");
+            break;
+        case kModeAdd:
+            icon(middleButton, nullptr, "add");
+            break;
+        case kModeDevice:
+            shape(middleButton, BuiltinShape::Pointer);
+            break;
         case kModeClose:
             icon(middleButton, nullptr, "close");
             shape(leftButton, BuiltinShape::ArrowBack);
@@ -165,7 +179,8 @@ void IconToolBar::setMiddleContent() {
             icon(middleButton, nullptr, "info");
             icon(extraButton, nullptr, "photo");
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

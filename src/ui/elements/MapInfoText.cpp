@@ -7,9 +7,9 @@
 #include "ui/DialogStack.h"
 #include "ui/UIComponent.h"
 #include "ui/UIDialog.h"
+#include "ui/lists/UIScheme.h"
 #include "ui/text/MarkupTokenizer.h"
 #include "ui/text/UiFonts.h"
-#include "ui/lists/UIScheme.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,9 +33,12 @@ std::string firstCharacters(const std::string& text, size_t count) {
 
 const char* kindIconName(int kind) {
     switch (kind) {
-        case MapInfoText::kWarning: return "warning";
-        case MapInfoText::kError: return "error";
-        default: return "info";
+        case MapInfoText::kWarning:
+            return "warning";
+        case MapInfoText::kError:
+            return "error";
+        default:
+            return "info";
     }
 }
 

@@ -30,8 +30,9 @@ void PageButton::paint(RasterCanvas& canvas) {
     UIComponent::paint(canvas);
     const UIScheme& s = UIScheme::current();
     const bool pressed = hasFlag(kFlagPressed);
-    const uint32_t stateColour = pressed ? (style_ == 1 ? s.PopupMenuPageButtonPressedColor : s.MenuPageButtonSelectedColor)
-                                         : (style_ == 1 ? s.PopupMenuPageButtonColor : s.MenuPageButtonColor);
+    const uint32_t stateColour = pressed
+                                     ? (style_ == 1 ? s.PopupMenuPageButtonPressedColor : s.MenuPageButtonSelectedColor)
+                                     : (style_ == 1 ? s.PopupMenuPageButtonColor : s.MenuPageButtonColor);
     canvas.setAntialias(true);
     canvas.penWidth = pressed ? 2 : 1;
     canvas.setStrokeColor(outlineColour);

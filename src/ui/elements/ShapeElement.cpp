@@ -12,13 +12,20 @@ void drawShapeIn(RasterCanvas& canvas, const Shape& shape, int left, int top, in
 
 CornerRadii cornerRadiiForKind(int kind, int r) {
     switch (kind) {
-        case 2: return {0, r, r, 0};
-        case 3: return {r, 0, 0, r};
-        case 4: return {0, r, 0, 0};
-        case 5: return {r, 0, 0, 0};
-        case 6: return {0, 0, r, 0};
-        case 7: return {0, 0, 0, r};
-        default: return {};
+        case 2:
+            return {0, r, r, 0};
+        case 3:
+            return {r, 0, 0, r};
+        case 4:
+            return {0, r, 0, 0};
+        case 5:
+            return {r, 0, 0, 0};
+        case 6:
+            return {0, 0, r, 0};
+        case 7:
+            return {0, 0, 0, r};
+        default:
+            return {};
     }
 }
 
@@ -29,17 +36,33 @@ void ShapeElement::setBounds(int32_t left, int32_t top, int32_t right, int32_t b
     const int w = width * sizePercent / 100;
     const int h = height * sizePercent / 100;
     switch (kind) {
-        case 0: case 4: case 11: buttonBox_ = {left, bottom - h + 1, left + w - 1, bottom}; break;
-        case 1: case 3: case 7: case 9: buttonBox_ = {right - w + 1, top, right, top + h - 1}; break;
-        case 2: case 6: case 10: buttonBox_ = {left, top, left + w - 1, top + h - 1}; break;
-        case 5: buttonBox_ = {right - w + 1, bottom - h + 1, right, bottom}; break;
+        case 0:
+        case 4:
+        case 11:
+            buttonBox_ = {left, bottom - h + 1, left + w - 1, bottom};
+            break;
+        case 1:
+        case 3:
+        case 7:
+        case 9:
+            buttonBox_ = {right - w + 1, top, right, top + h - 1};
+            break;
+        case 2:
+        case 6:
+        case 10:
+            buttonBox_ = {left, top, left + w - 1, top + h - 1};
+            break;
+        case 5:
+            buttonBox_ = {right - w + 1, bottom - h + 1, right, bottom};
+            break;
         case 8: {
             const int dx = (width - w) / 2;
             const int dy = (height - h) / 2;
             buttonBox_ = {left + dx, top + dy, right - dx, bottom - dy};
             break;
         }
-        default: buttonBox_ = bounds_;
+        default:
+            buttonBox_ = bounds_;
     }
 }
 
@@ -48,12 +71,12 @@ int ShapeElement::effectiveRadius() const {
 }
 
 void ShapeElement::paint(RasterCanvas& canvas) {
-    paintMapButtonFace(canvas, buttonBox_, cornerRadiiForKind(kind, effectiveRadius()), glyph,
-                       hasFlag(kFlagPressed), glyphAlpha);
+    paintMapButtonFace(canvas, buttonBox_, cornerRadiiForKind(kind, effectiveRadius()), glyph, hasFlag(kFlagPressed),
+                       glyphAlpha);
 }
 
-void paintMapButtonFace(RasterCanvas& canvas, const Rect& face, const CornerRadii& c, const Shape* glyph,
-                        bool pressed, float glyphAlpha) {
+void paintMapButtonFace(RasterCanvas& canvas, const Rect& face, const CornerRadii& c, const Shape* glyph, bool pressed,
+                        float glyphAlpha) {
     const UIScheme& scheme = UIScheme::current();
     canvas.setAntialias(true);
     canvas.setFillColor(pressed ? scheme.MapButtonPressedColor : scheme.MapButtonUnpressedColor);

@@ -8,8 +8,8 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
-#include "ui/text/UiFonts.h"
 #include "ui/lists/UIScheme.h"
+#include "ui/text/UiFonts.h"
 
 #include <algorithm>
 
@@ -62,7 +62,8 @@ void TabButton::loadIcon() {
                                     : safeFormat("%s/%d/%s", {iconFolder_, iconSize_, iconName_});
     icon_ = loadCachedImage(iconPath_, true);
     if (icon_ != nullptr) {
-        iconAt_ = {(bounds_.left + bounds_.right) / 2 - iconSize_ / 2, (bounds_.top + bounds_.bottom) / 2 - iconSize_ / 2};
+        iconAt_ = {(bounds_.left + bounds_.right) / 2 - iconSize_ / 2,
+                   (bounds_.top + bounds_.bottom) / 2 - iconSize_ / 2};
     }
 }
 
@@ -220,8 +221,11 @@ void TabBar::handlePointer(int kind, PointerEvent& event) {
         for (auto& candidate : buttons_) {
             if (!candidate->bounds().contains(point)) continue;
             const bool chosen = kind == kPointerPress || candidate->hasFlag(kFlagPressed);
-            switchTab(selected, chosen ? candidate.get() : selected != nullptr ? selected : candidate.get(),
-                   kind == kPointerPress);
+            switchTab(selected,
+                      chosen                ? candidate.get()
+                      : selected != nullptr ? selected
+                                            : candidate.get(),
+                      kind == kPointerPress);
             return;
         }
     }

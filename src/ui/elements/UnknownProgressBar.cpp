@@ -64,8 +64,8 @@ void UnknownProgressBar::paint(RasterCanvas& canvas) {
         frame();
         return;
     }
-    canvas.setClipRect(ClipRect{std::max(bar_.left, 0), std::max(bar_.top, 0),
-                                std::min(bar_.right + 1, canvas.width()), std::min(bar_.bottom + 1, canvas.height())});
+    canvas.setClipRect(ClipRect{std::max(bar_.left, 0), std::max(bar_.top, 0), std::min(bar_.right + 1, canvas.width()),
+                                std::min(bar_.bottom + 1, canvas.height())});
     frame();
     const int m = (block_.left + block_.right) / 2;
     const int r = penWidth;

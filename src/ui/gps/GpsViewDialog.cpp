@@ -306,8 +306,8 @@ void GpsViewDialog::paintCoordinates(RasterCanvas& canvas) {
         Font* font = regularFace(&canvas, fontSize_);
         int x = coordinates_.left + (font != nullptr ? font->textWidth(value.c_str(), false, false) : 0) + 6;
         // The active hemisphere stands out: E and N for 0 and above.
-        const bool secondActive = row.angle.axis() == GeoAngle::Longitude ? row.angle.degrees() >= 0
-                                                                           : row.angle.degrees() < 0;
+        const bool secondActive =
+            row.angle.axis() == GeoAngle::Longitude ? row.angle.degrees() >= 0 : row.angle.degrees() < 0;
         const std::string parts[] = {row.first, "/", row.second};
         for (int i = 0; i < 3; ++i) {
             const bool active = (i == 0 && !secondActive) || (i == 2 && secondActive);

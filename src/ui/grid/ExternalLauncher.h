@@ -4,9 +4,9 @@
 // without a shell: programs directly, documents through "xdg-open".
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace korvel {

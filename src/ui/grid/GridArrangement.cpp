@@ -5,7 +5,9 @@
 namespace korvel {
 namespace {
 
-int halvesUp(int n) { return (n + 1) / 2; }
+int halvesUp(int n) {
+    return (n + 1) / 2;
+}
 
 }  // namespace
 

@@ -147,10 +147,14 @@ bool GridMenuDialog::activateItem(int commandId) {
 
 IconTextElement* GridMenuDialog::toolButton(int code) {
     switch (code) {
-        case ENKey_Soft1: return &toolBar.leftButton;
-        case ENKey_Soft2: return &toolBar.rightButton;
-        case kCommandMiddleButton: return &toolBar.middleButton;
-        default: return nullptr;
+        case ENKey_Soft1:
+            return &toolBar.leftButton;
+        case ENKey_Soft2:
+            return &toolBar.rightButton;
+        case kCommandMiddleButton:
+            return &toolBar.middleButton;
+        default:
+            return nullptr;
     }
 }
 
@@ -173,8 +177,11 @@ void GridMenuDialog::handleEvent(int kind, intptr_t id) {
         case kCommandNavigationMenu:
             if (up) handleCommand(code);
             return;
-        case kCommandBackToMap: handleCommand(code); return;
-        default: grid_->handleEvent(kind, code);
+        case kCommandBackToMap:
+            handleCommand(code);
+            return;
+        default:
+            grid_->handleEvent(kind, code);
     }
 }
 
@@ -215,7 +222,8 @@ void GridMenuDialog::handleCommand(int code) {
             if (stack != nullptr) stack->closeToRoot();
             uiHost().refreshMapScreen();
             return;
-        default: UIDialog::handleCommand(code);
+        default:
+            UIDialog::handleCommand(code);
     }
 }
 

@@ -41,15 +41,14 @@ float visibleShare(const Rect& cell, int overhang, bool fromStart) {
     const int w = cell.right - cell.left + 1;
     if (w <= 0) return 0;
     if (overhang <= 0) return 100;
-    const float share = fromStart ? float(overhang) * 100 / float(w) + 0.5f
-                                  : 100 - float(overhang) * 100 / float(w) + 0.5f;
+    const float share =
+        fromStart ? float(overhang) * 100 / float(w) + 0.5f : 100 - float(overhang) * 100 / float(w) + 0.5f;
     return std::min(share, 100.0f);
 }
 
 }  // namespace
 
-IconGrid::IconGrid(const GridMenuTable* table, int perPage, DialogStack* stack, ChooseCallback onChoose,
-                   int popupStyle)
+IconGrid::IconGrid(const GridMenuTable* table, int perPage, DialogStack* stack, ChooseCallback onChoose, int popupStyle)
     : prevArrow(1, popupStyle),
       nextArrow(0, popupStyle),
       table_(table),
@@ -436,10 +435,15 @@ void IconGrid::handleEvent(int kind, intptr_t id) {
             return;
         }
         case 2:
-        case 3: verticalKey(kind, code); return;
+        case 3:
+            verticalKey(kind, code);
+            return;
         case 4:
-        case 5: horizontalKey(kind, code); return;
-        default: return;
+        case 5:
+            horizontalKey(kind, code);
+            return;
+        default:
+            return;
     }
 }
 
@@ -523,7 +527,8 @@ void IconGrid::handlePointer(int kind, PointerEvent& event) {
             }
             if (isNone(dragPoint_)) return;
             const int dx = dragPoint_.x - p.x;
-            const bool pastEnd = (dx < 0 && content_.left >= bounds_.left) || (dx > 0 && content_.right <= bounds_.right);
+            const bool pastEnd =
+                (dx < 0 && content_.left >= bounds_.left) || (dx > 0 && content_.right <= bounds_.right);
             if (pastEnd) {
                 // Beyond the first or last column the content follows at half speed.
                 const int half = floorHalf(dx);
@@ -556,9 +561,11 @@ void IconGrid::handlePointer(int kind, PointerEvent& event) {
                 releasePoint_ = p;
                 dragPoint_ = kNoPoint;
                 snap();
-            } else if (prevArrow.isVisible() && prevArrow.bounds().contains(p) && prevArrow.bounds().contains(pressPoint_)) {
+            } else if (prevArrow.isVisible() && prevArrow.bounds().contains(p) &&
+                       prevArrow.bounds().contains(pressPoint_)) {
                 handleEvent(kEventKindKeyUp, kKeyPreviousPage);
-            } else if (nextArrow.isVisible() && nextArrow.bounds().contains(p) && nextArrow.bounds().contains(pressPoint_)) {
+            } else if (nextArrow.isVisible() && nextArrow.bounds().contains(p) &&
+                       nextArrow.bounds().contains(pressPoint_)) {
                 handleEvent(kEventKindKeyUp, kKeyNextPage);
             } else if (cur != nullptr && cur->hasFlag(kFlagEnabled) && cur->bounds().contains(p) &&
                        cur->bounds().contains(pressPoint_)) {
@@ -567,7 +574,8 @@ void IconGrid::handlePointer(int kind, PointerEvent& event) {
             resetGesture();
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -807,8 +815,7 @@ void IconGrid::pageBackward() {
     const int step = std::min(std::max(columnOf(n - 1), 0), a.columns);
     int v = lastVisible_;
     if (a.rows > 0 && lastVisible_ + 1 == a.positions - 1) v += (lastVisible_ + 1) % a.rows;
-    const int targetColumn =
-        a.rows > 0 ? std::max(std::max(v - a.rows * step, 0) - a.rows * step + 1, 0) / a.rows : 0;
+    const int targetColumn = a.rows > 0 ? std::max(std::max(v - a.rows * step, 0) - a.rows * step + 1, 0) / a.rows : 0;
     slideTarget_ = bounds_.left - targetColumn * (a.cellWidth + gap_);
     slidePosition_ = content_.left;
     slideFocusAtEnd_ = focus_;

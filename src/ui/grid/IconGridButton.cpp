@@ -67,11 +67,20 @@ void IconGridButton::placeIcon(const Rect& rect, int textHeight) {
     const int ih = icon_->height;
     int dx = w / 2 - iw / 2;
     switch (alignment) {
-        case kAlignLeftOfCentre: dx = w / 2; break;
-        case kAlignRightOfCentre: dx = w / 2 - iw; break;
-        case kAlignNearLeft: dx = (w - iw) * 10 / 100; break;
-        case kAlignNearRight: dx = w - iw - (w - iw) * 10 / 100; break;
-        default: break;
+        case kAlignLeftOfCentre:
+            dx = w / 2;
+            break;
+        case kAlignRightOfCentre:
+            dx = w / 2 - iw;
+            break;
+        case kAlignNearLeft:
+            dx = (w - iw) * 10 / 100;
+            break;
+        case kAlignNearRight:
+            dx = w - iw - (w - iw) * 10 / 100;
+            break;
+        default:
+            break;
     }
     iconPosition_ = {rect.left + dx, (rect.top + rect.bottom) / 2 - (ih + textHeight) / 2};
 }

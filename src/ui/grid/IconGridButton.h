@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/threading/TimerSlot.h"
-#include "graphics/canvas/LinearGradient.h"
 #include "graphics/cache/ImageCache.h"
+#include "graphics/canvas/LinearGradient.h"
 #include "ui/UIComponent.h"
 #include "ui/text/MarkupTextPane.h"
 

@@ -48,9 +48,12 @@ bool usesMenuIndexes(const UIDialog& dialog) {
 
 const char* stylusEventName(int kind) {
     switch (kind) {
-        case kPointerPress: return "EEventStylusDown";
-        case kPointerMove: return "EEventStylusMove";
-        default: return "EEventStylusUp";
+        case kPointerPress:
+            return "EEventStylusDown";
+        case kPointerMove:
+            return "EEventStylusMove";
+        default:
+            return "EEventStylusUp";
     }
 }
 
@@ -186,7 +189,8 @@ void MacroRecorder::recordPointer(UIDialog& dialog, int kind, UIPoint point) {
     const uint32_t delay = lapMs();
     const Rect& b = dialog.bounds();
     const UIPoint centre{(b.left + b.right) >> 1, (b.top + b.bottom) >> 1};
-    if (kind == kPointerMove && (std::abs(point.x - centre.x) > kMoveReach || std::abs(point.y - centre.y) > kMoveReach)) {
+    if (kind == kPointerMove &&
+        (std::abs(point.x - centre.x) > kMoveReach || std::abs(point.y - centre.y) > kMoveReach)) {
         return;
     }
     const UIPoint reference = onMap && host_ != nullptr ? host_->mapCursor() : centre;

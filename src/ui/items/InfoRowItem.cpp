@@ -13,6 +13,8 @@ InfoRowItem::InfoRowItem(const char* first, const char* second, const char* thir
     }
 }
 
-UIRow* InfoRowItem::createRow() { return new UIInfoRow(this); }
+UIRow* InfoRowItem::createRow() {
+    return new UIInfoRow(this);
+}
 
 }  // namespace korvel

@@ -5,8 +5,12 @@
 
 namespace korvel {
 
-UIRow* MapListItem::createRow() { return new UIMapListRow(this); }
+UIRow* MapListItem::createRow() {
+    return new UIMapListRow(this);
+}
 
-UIRow* CountryItem::createRow() { return new UICountryRow(this); }
+UIRow* CountryItem::createRow() {
+    return new UICountryRow(this);
+}
 
 }  // namespace korvel

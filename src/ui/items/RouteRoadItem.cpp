@@ -7,8 +7,7 @@
 
 namespace korvel {
 
-RouteRoadItem::RouteRoadItem(const RouteSegment* road_, int32_t index_, uint32_t length_,
-                             const TrafficEvent* traffic) {
+RouteRoadItem::RouteRoadItem(const RouteSegment* road_, int32_t index_, uint32_t length_, const TrafficEvent* traffic) {
     fill(road_, index_, length_, traffic);
 }
 
@@ -21,9 +20,8 @@ void RouteRoadItem::fill(const RouteSegment* road_, int32_t index_, uint32_t len
     length = 0;
     if (road != nullptr) {
         // The name is as long as the map says, whatever its longest name.
-        if (road->map == nullptr ||
-            road->map->decodeName(road->elementId(), roadName, MapFile::NameMode::FirstPart, nullptr, nullptr,
-                                  true) < 0) {
+        if (road->map == nullptr || road->map->decodeName(road->elementId(), roadName, MapFile::NameMode::FirstPart,
+                                                          nullptr, nullptr, true) < 0) {
             roadName.clear();
         }
         if (roadName.empty()) roadName = getString(kUnnamedRoadText, 6);

@@ -23,10 +23,16 @@ StoreRowItem::StoreRowItem(int32_t kind_, const char* title_, const char* subtit
       firstValue(firstValue_),
       secondValue(secondValue_) {}
 
-UIRow* StoreRowItem::createRow() { return new StoreListRow(this); }
+UIRow* StoreRowItem::createRow() {
+    return new StoreListRow(this);
+}
 
-UIRow* StoreDownloadItem::createRow() { return new StoreRow(this); }
+UIRow* StoreDownloadItem::createRow() {
+    return new StoreRow(this);
+}
 
-UIRow* StoreProductItem::createRow() { return new StoreProductRow(this); }
+UIRow* StoreProductItem::createRow() {
+    return new StoreProductRow(this);
+}
 
 }  // namespace korvel

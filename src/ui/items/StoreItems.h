@@ -15,8 +15,8 @@ namespace korvel {
 class StoreRowItem : public ListItem {
 public:
     // Copies the texts that are given (a null one stays absent); flags 0.
-    StoreRowItem(int32_t kind, const char* title, const char* subtitle, const char* description,
-                 const char* link, int32_t firstValue, int32_t secondValue);
+    StoreRowItem(int32_t kind, const char* title, const char* subtitle, const char* description, const char* link,
+                 int32_t firstValue, int32_t secondValue);
     UIRow* createRow() override;
 
     int32_t kind;

@@ -11,6 +11,8 @@ TextPairRowItem::TextPairRowItem(const char* label_, const char* value_) {
     if (value_ != nullptr) value = value_;
 }
 
-UIRow* TextPairRowItem::createRow() { return new CustomerSupportRow(this); }
+UIRow* TextPairRowItem::createRow() {
+    return new CustomerSupportRow(this);
+}
 
 }  // namespace korvel

@@ -144,8 +144,10 @@ bool LaneAssistantPanel::layoutDetailed(RasterCanvas& canvas) {
     layout.columnWidth = (box.right - box.left + 1 - (n - 1) * columnGap) / n;
     const int h = box.bottom - box.top + 1 - 13;
     const bool landscape = canvas.width() > canvas.height();
-    const bool copyFree = std::any_of(sets.begin(), sets.end(), [](const auto& set) { return set->copyFreeList2Records > 0; });
-    const bool anyShield = std::any_of(sets.begin(), sets.end(), [](const auto& set) { return set->shieldRecords > 0; });
+    const bool copyFree =
+        std::any_of(sets.begin(), sets.end(), [](const auto& set) { return set->copyFreeList2Records > 0; });
+    const bool anyShield =
+        std::any_of(sets.begin(), sets.end(), [](const auto& set) { return set->shieldRecords > 0; });
     int shieldPercent = 30, textPercent = 35;
     shieldFontPercent_ = 90;
     if (copyFree) {
@@ -188,8 +190,8 @@ bool LaneAssistantPanel::layoutDetailed(RasterCanvas& canvas) {
 bool LaneAssistantPanel::layoutSimplified(RasterCanvas& canvas) {
     const Rect& box = simplifiedBox_;
     if (isUnsetBox(box)) return false;
-    const auto used = std::find_if(info_->sets->begin(), info_->sets->end(),
-                                   [](const auto& set) { return set->usedByRoute; });
+    const auto used =
+        std::find_if(info_->sets->begin(), info_->sets->end(), [](const auto& set) { return set->usedByRoute; });
     if (used == info_->sets->end()) return false;
     Layout layout;
     layout.detailed = false;
@@ -403,9 +405,10 @@ void LaneAssistantPanel::placeExitElements() {
         } else {
             // To the end of its row: the other elements close up to the left.
             const int width = exit->box.right - exit->box.left + 1;
-            const int32_t right = std::max_element(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
-                                      return a.box.right < b.box.right;
-                                  })->box.right;
+            const int32_t right =
+                std::max_element(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
+                    return a.box.right < b.box.right;
+                })->box.right;
             for (Element& e : elements)
                 if (e.box.top == exit->box.top && e.box.left > exit->box.left) {
                     e.box.left -= width;
@@ -482,9 +485,8 @@ bool LaneAssistantPanel::drawLibraryShield(RasterCanvas& canvas, Element& e) con
     Font* font = faceAt(canvas, e.pixelSize);
     if (font == nullptr || font->face() == nullptr) return true;
     if (e.shieldTextPixel == 0)
-        e.shieldTextPixel = std::max(font->fitPixelSize(e.text.c_str(), area.right - area.left + 1,
-                                                        area.bottom - area.top + 1),
-                                     1);
+        e.shieldTextPixel =
+            std::max(font->fitPixelSize(e.text.c_str(), area.right - area.left + 1, area.bottom - area.top + 1), 1);
     font = faceAt(canvas, e.shieldTextPixel);
     canvas.setFont(font);
     canvas.setStrokeColor(e.textColour);

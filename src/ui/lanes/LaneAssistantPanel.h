@@ -8,8 +8,8 @@
 #include "mapdata/LaneInfoList.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "ui/Rect.h"
-#include "ui/lanes/LanePane.h"
 #include "ui/UIElement.h"
+#include "ui/lanes/LanePane.h"
 
 #include <cstdint>
 #include <functional>

@@ -30,7 +30,8 @@ bool LanePane::buildLaneImages(const std::vector<uint8_t>* arrowCodes, uint32_t 
     for (uint8_t code : *arrowCodes) {
         LaneImage image;
         image.arrows = laneArrowBits(code);
-        if (image.arrows == 0) image.arrows = usedByRoute && maneuverArrows != 0 ? maneuverArrows : LaneArrowBit::Straight;
+        if (image.arrows == 0)
+            image.arrows = usedByRoute && maneuverArrows != 0 ? maneuverArrows : LaneArrowBit::Straight;
         if (usedByRoute) image.active = image.arrows & maneuverArrows;
         images_.push_back(image);
     }
@@ -71,8 +72,7 @@ void LanePane::paint(RasterCanvas& canvas) {
                 if ((image.arrows & arrow.bit) == 0 || ((image.active & arrow.bit) != 0) != activePass) continue;
                 const bool uTurn = arrow.angle < 0;
                 canvas.shapeAngle = uTurn ? -1 : arrow.angle;
-                const Shape& shape =
-                    builtinShape(uTurn ? BuiltinShape::ManeuverUTurn : BuiltinShape::ManeuverAhead);
+                const Shape& shape = builtinShape(uTurn ? BuiltinShape::ManeuverUTurn : BuiltinShape::ManeuverAhead);
                 canvas.colourOverrideOff = 0;  // each shape drawn turns the override off
                 drawShapeIn(canvas, shape, r.left, r.top, r.right, r.bottom);
             }

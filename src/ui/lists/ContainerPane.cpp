@@ -393,7 +393,9 @@ void ContainerPane::fling(int /*direction*/, int speed, UIPoint start, UIPoint e
     lastPointer_ = {-1, -1};
 }
 
-void ContainerPane::onImageTimer(uint32_t /*id*/, void* pane) { static_cast<ContainerPane*>(pane)->imageStep(); }
+void ContainerPane::onImageTimer(uint32_t /*id*/, void* pane) {
+    static_cast<ContainerPane*>(pane)->imageStep();
+}
 
 void ContainerPane::stopImageTimer() {
     imageTimerActive_ = false;
@@ -425,35 +427,36 @@ void ContainerPane::imageStep() {
     UIRow* row = rows_[size_t(i)].get();
     ListItem* item = (*items_)[size_t(nextImageIndex_)];
     switch (item->imageState) {
-    case ImageState::ToLoad:
-        if (item->imagePath.empty()) {
+        case ImageState::ToLoad:
+            if (item->imagePath.empty()) {
+                ++nextImageIndex_;
+                return;
+            }
+            if (FileSystemFolders().fileSize(item->imagePath) == 0) {
+                item->imageState = ImageState::LoadFailed;
+                return;
+            }
+            item->imageState = ImageState::Loading;
+            request_.answer = 0;
+            if (Image* image =
+                    loadCachedImageScaled(item->imagePath, item->imageWidth, item->imageHeight, &request_, true)) {
+                // The row takes its own reference by name; the cache keeps the
+                // picture pinned until it needs the room.
+                releaseCachedImage(image);
+            }
+            if (request_.answer != 0) item->imageState = ImageState(request_.answer);
+            request_.answer = 0;
+            return;
+        case ImageState::Loaded:
+            item->imageState = ImageState::Shown;
+            applyImage(row, item);
+            return;
+        case ImageState::LoadFailed:
+            applyImage(row, item);
+            return;
+        default:
             ++nextImageIndex_;
             return;
-        }
-        if (FileSystemFolders().fileSize(item->imagePath) == 0) {
-            item->imageState = ImageState::LoadFailed;
-            return;
-        }
-        item->imageState = ImageState::Loading;
-        request_.answer = 0;
-        if (Image* image = loadCachedImageScaled(item->imagePath, item->imageWidth, item->imageHeight, &request_, true)) {
-            // The row takes its own reference by name; the cache keeps the
-            // picture pinned until it needs the room.
-            releaseCachedImage(image);
-        }
-        if (request_.answer != 0) item->imageState = ImageState(request_.answer);
-        request_.answer = 0;
-        return;
-    case ImageState::Loaded:
-        item->imageState = ImageState::Shown;
-        applyImage(row, item);
-        return;
-    case ImageState::LoadFailed:
-        applyImage(row, item);
-        return;
-    default:
-        ++nextImageIndex_;
-        return;
     }
 }
 

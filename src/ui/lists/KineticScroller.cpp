@@ -11,7 +11,9 @@ void KineticScroller::start(int v, int dir) {
     direction = dir < 0 ? -1 : 1;
 }
 
-void KineticScroller::onTimer(uint32_t /*id*/, void* scroller) { static_cast<KineticScroller*>(scroller)->tick(); }
+void KineticScroller::onTimer(uint32_t /*id*/, void* scroller) {
+    static_cast<KineticScroller*>(scroller)->tick();
+}
 
 bool KineticScroller::tick() {
     if (elapsed < kDuration && speed != 0 && (elapsed != 0 || speed >= kMinimumSpeed)) {

@@ -11,7 +11,9 @@ RowItem::RowItem()
     : textColour(UIScheme::current().GenericRowTextColor),
       backgroundColour(UIScheme::current().GenericRowBackgroundColor) {}
 
-UIRow* RowItem::createRow() { return new GenericRowRenderer(this); }
+UIRow* RowItem::createRow() {
+    return new GenericRowRenderer(this);
+}
 
 void RowItem::setIcon(const char* name, const char* folder, ZbiArchive* archive) {
     iconName = name != nullptr ? name : "";
@@ -24,8 +26,12 @@ void RowItem::setSecondaryIcon(const char* name) {
     secondaryIconFolder.clear();
 }
 
-UIRow* TextRowItem::createRow() { return new UITextRow(this); }
+UIRow* TextRowItem::createRow() {
+    return new UITextRow(this);
+}
 
-UIRow* VoiceRowItem::createRow() { return new UIVoiceRow(this); }
+UIRow* VoiceRowItem::createRow() {
+    return new UIVoiceRow(this);
+}
 
 }  // namespace korvel

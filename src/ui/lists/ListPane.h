@@ -5,8 +5,8 @@
 #pragma once
 
 #include "ui/UIComponent.h"
-#include "ui/lists/ContainerPane.h"
 #include "ui/elements/ListScrollBar.h"
+#include "ui/lists/ContainerPane.h"
 
 #include <cstdint>
 

@@ -41,16 +41,19 @@ bool RowImage::release() {
     return deleted;
 }
 
-int RowImage::width() const { return image_ != nullptr ? image_->width : 0; }
-int RowImage::height() const { return image_ != nullptr ? image_->height : 0; }
+int RowImage::width() const {
+    return image_ != nullptr ? image_->width : 0;
+}
+int RowImage::height() const {
+    return image_ != nullptr ? image_->height : 0;
+}
 
 std::string sizedIconName(const std::string& folder, int size, const std::string& name) {
     const std::string sized = std::to_string(size) + "/" + name;
     return folder.empty() ? sized : folder + "/" + sized;
 }
 
-void loadRowIcon(RowImage& target, const std::string& name, const std::string& folder, ZbiArchive* archive,
-                 int size) {
+void loadRowIcon(RowImage& target, const std::string& name, const std::string& folder, ZbiArchive* archive, int size) {
     if (name.empty()) {
         target.release();
     } else if (archive != nullptr) {

@@ -45,8 +45,7 @@ private:
 std::string sizedIconName(const std::string& folder, int size, const std::string& name);
 
 // Loads name (with folder or archive) as a row's icon; nothing for an empty name.
-void loadRowIcon(RowImage& target, const std::string& name, const std::string& folder, ZbiArchive* archive,
-                 int size);
+void loadRowIcon(RowImage& target, const std::string& name, const std::string& folder, ZbiArchive* archive, int size);
 
 // Draws an image at (x, y), greyed when asked.
 void drawRowImage(RasterCanvas& canvas, const RowImage& image, int x, int y, bool grey);

@@ -12,7 +12,9 @@ UITextRow::UITextRow(TextRowItem* item) : item_(item) {
     addChild(&label_);
 }
 
-UITextRow::~UITextRow() { releaseImages(); }
+UITextRow::~UITextRow() {
+    releaseImages();
+}
 
 int UITextRow::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
     rowHeight = standardHeight;

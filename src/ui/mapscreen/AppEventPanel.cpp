@@ -27,7 +27,9 @@ AppEventPanel::AppEventPanel() {
     failurePicture.shape = &builtinShape(BuiltinShape::NoticeFailed);
 }
 
-AppEventPanel::~AppEventPanel() { removeAllChildren(); }
+AppEventPanel::~AppEventPanel() {
+    removeAllChildren();
+}
 
 void AppEventPanel::invalidate() {
     UIComponent::invalidate();

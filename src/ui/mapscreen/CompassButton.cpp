@@ -13,7 +13,9 @@ CompassButton::CompassButton()
       needle_(&builtinShape(BuiltinShape::CompassNeedle)),
       cap_(&builtinShape(BuiltinShape::CompassCap)) {}
 
-bool CompassButton::alignedAt(int angle) { return !(angle > kAlignedDegrees && angle < 360 - kAlignedDegrees); }
+bool CompassButton::alignedAt(int angle) {
+    return !(angle > kAlignedDegrees && angle < 360 - kAlignedDegrees);
+}
 
 void CompassButton::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     setFlag(kFlagRightToLeft, uiHost().rightToLeft());

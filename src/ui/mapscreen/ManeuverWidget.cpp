@@ -106,8 +106,7 @@ void ManeuverWidget::setManeuver(const ManeuverRecord& record, bool flag, uint32
         icon_.exitText = safeFormat("%d", {int(exit)});
     distance_ = metres;
     if (caption_) {
-        const DistanceText text =
-            distanceText(metres, uiHost().setting("DistanceUnits"), uiHost().setting("Lang"));
+        const DistanceText text = distanceText(metres, uiHost().setting("DistanceUnits"), uiHost().setting("Lang"));
         caption_->first.setText(metres < 1 ? "---" : text.value.c_str());
         caption_->second.setText(unitText(text.unit).c_str());
         caption_->first.secondText = "---";

@@ -73,7 +73,8 @@ void TrafficLightIcon::layout(const Rect& rect, RasterCanvas& /*canvas*/) {
     const int margin = (width - bar) >> 1;
     // The bar is exactly `bar` pixels wide and ends on the component's last
     // row (bounds are inclusive).
-    shapeRect_ = Rect{rect.left + margin, rect.top + lightSize_, rect.left + margin + bar - 1, rect.top + barHeight_ - 1};
+    shapeRect_ =
+        Rect{rect.left + margin, rect.top + lightSize_, rect.left + margin + bar - 1, rect.top + barHeight_ - 1};
     loadImages();
     textSize_ = (iconSize_ * 80 / 100) / 2;
     rowGap_ = std::min(barHeight_ * 5 / 100, 10);
@@ -103,7 +104,9 @@ void TrafficLightIcon::releaseImages() {
     }
 }
 
-void TrafficLightIcon::raiseLevel(uint32_t level) { worstLevel_ = std::max(worstLevel_, lightIndex(level)); }
+void TrafficLightIcon::raiseLevel(uint32_t level) {
+    worstLevel_ = std::max(worstLevel_, lightIndex(level));
+}
 
 // The route finder rebuilds its list under the route lock and sends this
 // event while holding it; the list is copied here, so painting never reads

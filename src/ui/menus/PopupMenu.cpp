@@ -28,8 +28,7 @@ PopupMenu::PopupMenu(DialogStack& stack, const std::vector<PopupMenuEntry>& sour
     addChild(&closeIcon_);
     buildItems(source);
     grid_ = std::make_unique<IconGrid>(
-        &items_, kCellsPerPage, &stack, [this](UIDialog*, int command, uint32_t) { itemChosen(command); },
-        kPopupStyle);
+        &items_, kCellsPerPage, &stack, [this](UIDialog*, int command, uint32_t) { itemChosen(command); }, kPopupStyle);
     addChild(grid_.get());
 }
 

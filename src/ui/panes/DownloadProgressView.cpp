@@ -18,7 +18,9 @@ DownloadProgressView::Panel::Panel() {
     addChild(&rightIcon);
 }
 
-DownloadProgressView::Panel::~Panel() { removeAllChildren(); }
+DownloadProgressView::Panel::~Panel() {
+    removeAllChildren();
+}
 
 void DownloadProgressView::Panel::paint(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
@@ -59,12 +61,14 @@ DownloadProgressView::DownloadProgressView(DialogStack& stack) : stack_(stack) {
     }
     // The panel is painted right over the dimmed screen beneath.
     for (UIElement* child : std::initializer_list<UIElement*>{&snapshot, &panel, &line, &topText, &iconText,
-                                                                &secondText, &bar, &cancelKey}) {
+                                                              &secondText, &bar, &cancelKey}) {
         addChild(child);
     }
 }
 
-DownloadProgressView::~DownloadProgressView() { removeAllChildren(); }
+DownloadProgressView::~DownloadProgressView() {
+    removeAllChildren();
+}
 
 void DownloadProgressView::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);

@@ -34,7 +34,9 @@ constexpr ButtonSet kButtonSets[] = {
     {56, "Exit", 0, nullptr, {ENKey_Enter, ENKey_Enter, ENKey_Enter}},
 };
 
-const ButtonSet& buttonSetOf(int set) { return kButtonSets[set >= 0 && set <= 6 ? set : 1]; }
+const ButtonSet& buttonSetOf(int set) {
+    return kButtonSets[set >= 0 && set <= 6 ? set : 1];
+}
 
 void setGradient(SoftKeyBar& key, bool critical) {
     const UIScheme& s = UIScheme::current();
@@ -92,7 +94,9 @@ void OptionPane::init(const char* format, std::initializer_list<FormatArg> args)
     setMessage(format != nullptr ? safeFormat(format, args) : std::string());
 }
 
-OptionPane::~OptionPane() { removeAllChildren(); }
+OptionPane::~OptionPane() {
+    removeAllChildren();
+}
 
 void OptionPane::setMessage(const std::string& text) {
     messageText_ = std::string(characterPrefix(text, text.size(), kMaxMessageBytes));
@@ -117,14 +121,14 @@ int OptionPane::resultFor(int key) const {
     if (buttonSet_ < 0 || buttonSet_ > 6) return 0;
     const ButtonSet& set = kButtonSets[buttonSet_];
     switch (key) {
-    case ENKey_Soft1:
-        return set.results[0];
-    case ENKey_Soft2:
-        return set.results[1];
-    case ENKey_Enter:
-        return set.results[2];
-    default:
-        return 0;
+        case ENKey_Soft1:
+            return set.results[0];
+        case ENKey_Soft2:
+            return set.results[1];
+        case ENKey_Enter:
+            return set.results[2];
+        default:
+            return 0;
     }
 }
 
@@ -205,38 +209,38 @@ void OptionPane::setPressedLook(SoftKeyBar& key, bool pressed) {
 void OptionPane::handleEvent(int kind, intptr_t key) {
     const bool down = kind == kEventKindKeyDown;
     switch (key) {
-    case ENKey_Soft1:
-        if (!leftKey_.hasFlag(kFlagEnabled)) return;
-        if (down) {
-            setPressedLook(leftKey_, true);
-        } else if (leftKey_.hasFlag(kFlagPressed)) {
-            setPressedLook(leftKey_, false);
-            handleCommand(ENKey_Soft1);
-        }
-        return;
-    case ENKey_Soft2:
-        if (!rightKey_.hasFlag(kFlagEnabled)) return;
-        if (!down && rightKey_.hasFlag(kFlagPressed)) {
-            setPressedLook(rightKey_, false);
-            handleCommand(ENKey_Soft2);
-            if (UIDialog* top = stack_.top()) top->invalidate();
-        } else if (down && !rightKey_.hasFlag(kFlagPressed)) {
-            // Sets 5 and 6 have no right button to press.
-            if (buttonSet_ == 5 || buttonSet_ == 6) return;
-            setPressedLook(rightKey_, true);
-        }
-        return;
-    case ENKey_Enter:
-        if (!oneButton() || !rightKey_.hasFlag(kFlagEnabled)) return;
-        if (down) {
-            setPressedLook(leftKey_, true);
-        } else if (leftKey_.hasFlag(kFlagPressed)) {
-            setPressedLook(leftKey_, false);
-            handleCommand(ENKey_Enter);
-        }
-        return;
-    default:
-        if (!down) handleCommand(int(key));
+        case ENKey_Soft1:
+            if (!leftKey_.hasFlag(kFlagEnabled)) return;
+            if (down) {
+                setPressedLook(leftKey_, true);
+            } else if (leftKey_.hasFlag(kFlagPressed)) {
+                setPressedLook(leftKey_, false);
+                handleCommand(ENKey_Soft1);
+            }
+            return;
+        case ENKey_Soft2:
+            if (!rightKey_.hasFlag(kFlagEnabled)) return;
+            if (!down && rightKey_.hasFlag(kFlagPressed)) {
+                setPressedLook(rightKey_, false);
+                handleCommand(ENKey_Soft2);
+                if (UIDialog* top = stack_.top()) top->invalidate();
+            } else if (down && !rightKey_.hasFlag(kFlagPressed)) {
+                // Sets 5 and 6 have no right button to press.
+                if (buttonSet_ == 5 || buttonSet_ == 6) return;
+                setPressedLook(rightKey_, true);
+            }
+            return;
+        case ENKey_Enter:
+            if (!oneButton() || !rightKey_.hasFlag(kFlagEnabled)) return;
+            if (down) {
+                setPressedLook(leftKey_, true);
+            } else if (leftKey_.hasFlag(kFlagPressed)) {
+                setPressedLook(leftKey_, false);
+                handleCommand(ENKey_Enter);
+            }
+            return;
+        default:
+            if (!down) handleCommand(int(key));
     }
 }
 

@@ -7,7 +7,9 @@
 
 namespace korvel {
 
-UIRow* PhotoGalleryItem::createRow() { return new PhotoGalleryRow(this); }
+UIRow* PhotoGalleryItem::createRow() {
+    return new PhotoGalleryRow(this);
+}
 
 void PhotoGalleryItem::addImage(std::shared_ptr<Image> image) {
     if (firstBorrowed && !pictures.empty()) pictures.erase(pictures.begin());

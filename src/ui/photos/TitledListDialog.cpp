@@ -28,9 +28,13 @@ TitledListDialog::TitledListDialog(const char* name, int dialogMode, const PoiPh
     if (view_ == kSinglePhotoView) dialogStyle = kStyleClose;
 }
 
-TitledListDialog::~TitledListDialog() { listPane.container().setItems(nullptr, 0); }
+TitledListDialog::~TitledListDialog() {
+    listPane.container().setItems(nullptr, 0);
+}
 
-int TitledListDialog::photoCount() const { return record_ != nullptr ? record_->usablePhotoCount() : 0; }
+int TitledListDialog::photoCount() const {
+    return record_ != nullptr ? record_->usablePhotoCount() : 0;
+}
 
 void TitledListDialog::onShow() {
     BaseListDialog::onShow();

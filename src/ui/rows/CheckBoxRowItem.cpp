@@ -11,10 +11,16 @@ std::optional<std::string> copyOf(const char* text) {
 
 }  // namespace
 
-UIRow* CheckBoxRowItem::createRow() { return new CheckBoxRowItemRenderer(this); }
+UIRow* CheckBoxRowItem::createRow() {
+    return new CheckBoxRowItemRenderer(this);
+}
 
-void CheckBoxRowItem::setTitle(const char* text) { title = copyOf(text); }
+void CheckBoxRowItem::setTitle(const char* text) {
+    title = copyOf(text);
+}
 
-void CheckBoxRowItem::setSecondText(const char* text) { secondText = copyOf(text); }
+void CheckBoxRowItem::setSecondText(const char* text) {
+    secondText = copyOf(text);
+}
 
 }  // namespace korvel

@@ -23,10 +23,16 @@ CustomerSupportRow::CustomerSupportRow(TextPairRowItem* item) : item_(item) {
     text_.setText(item_->label ? item_->label->c_str() : nullptr);
 }
 
-CustomerSupportRow::~CustomerSupportRow() { removeAllChildren(); }
+CustomerSupportRow::~CustomerSupportRow() {
+    removeAllChildren();
+}
 
-int CustomerSupportRow::pictureWidth() const { return picture_ ? picture_->width : 0; }
-int CustomerSupportRow::pictureHeight() const { return picture_ ? picture_->height : 0; }
+int CustomerSupportRow::pictureWidth() const {
+    return picture_ ? picture_->width : 0;
+}
+int CustomerSupportRow::pictureHeight() const {
+    return picture_ ? picture_->height : 0;
+}
 
 int CustomerSupportRow::bindItem(RasterCanvas& canvas, int width, int standardHeight) {
     const int pw = pictureWidth();

@@ -1,9 +1,9 @@
 #include "ui/rows/EditableRowRenderer.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
 #include "ui/rows/EditableRowItem.h"
-#include "ui/UiHost.h"
 #include "ui/text/UiFonts.h"
 
 #include <algorithm>
@@ -22,16 +22,22 @@ void setMiddle(MarkupTextPane& pane, bool middle) {
 
 }  // namespace
 
-UIRow* EditableRowItem::createRow() { return new EditableRowRenderer(this); }
+UIRow* EditableRowItem::createRow() {
+    return new EditableRowRenderer(this);
+}
 
 EditableRowRenderer::EditableRowRenderer(EditableRowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);
     backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
 }
 
-EditableRowRenderer::~EditableRowRenderer() { releaseImages(); }
+EditableRowRenderer::~EditableRowRenderer() {
+    releaseImages();
+}
 
-bool EditableRowRenderer::twoColumns() const { return item_->value.has_value() && !item_->value->empty(); }
+bool EditableRowRenderer::twoColumns() const {
+    return item_->value.has_value() && !item_->value->empty();
+}
 
 int EditableRowRenderer::bindItem(RasterCanvas& canvas, int width, int standardHeight) {
     const UIScheme& scheme = UIScheme::current();
@@ -126,6 +132,8 @@ void EditableRowRenderer::loadImages() {
     leadIcon_.loadNamed(sizedIconName({}, iconSize_, item_->locked != 0 ? "forbidden" : "add"));
 }
 
-void EditableRowRenderer::releaseImages() { leadIcon_.release(); }
+void EditableRowRenderer::releaseImages() {
+    leadIcon_.release();
+}
 
 }  // namespace korvel

@@ -5,7 +5,9 @@
 
 namespace korvel {
 
-FieldBox::FieldBox() { icon_.setFlag(kFlagVisible, false); }
+FieldBox::FieldBox() {
+    icon_.setFlag(kFlagVisible, false);
+}
 
 void FieldBox::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     UIElement::setBounds(left, top, right, bottom);

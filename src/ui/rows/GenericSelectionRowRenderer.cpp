@@ -17,7 +17,9 @@ GenericSelectionRowRenderer::GenericSelectionRowRenderer(PoiRowItem* item, bool 
     box_.alternativeTick = item_->selection.partial != 0;
 }
 
-GenericSelectionRowRenderer::~GenericSelectionRowRenderer() { releaseImages(); }
+GenericSelectionRowRenderer::~GenericSelectionRowRenderer() {
+    releaseImages();
+}
 
 int GenericSelectionRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
     rowHeight = standardHeight;
@@ -30,7 +32,9 @@ void GenericSelectionRowRenderer::loadImages() {
     if (!item_->iconName.empty()) icon_.loadNamed(sizedIconName(item_->iconFolder, iconSize_, item_->iconName));
 }
 
-void GenericSelectionRowRenderer::releaseImages() { icon_.release(); }
+void GenericSelectionRowRenderer::releaseImages() {
+    icon_.release();
+}
 
 void GenericSelectionRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     setFlag(kFlagRightToLeft, uiHost().rightToLeft());

@@ -14,11 +14,17 @@ InfoTextItem::InfoTextItem(std::string text_, int pixelSize_, int style_)
     standardHeight = 0;
 }
 
-UIRow* InfoTextItem::createRow() { return new MarkupTextRow(this); }
+UIRow* InfoTextItem::createRow() {
+    return new MarkupTextRow(this);
+}
 
-MarkupTextRow::MarkupTextRow(InfoTextItem* item) : item_(item) { addChild(&text_); }
+MarkupTextRow::MarkupTextRow(InfoTextItem* item) : item_(item) {
+    addChild(&text_);
+}
 
-MarkupTextRow::~MarkupTextRow() { removeAllChildren(); }
+MarkupTextRow::~MarkupTextRow() {
+    removeAllChildren();
+}
 
 int MarkupTextRow::bindItem(RasterCanvas& canvas, int width, int standardHeight) {
     rowHeight = 0;

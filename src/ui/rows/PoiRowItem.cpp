@@ -13,6 +13,8 @@ void SelectionState::set(bool nowChecked, bool nowPartial) {
     partial = nowChecked && nowPartial ? 1 : 0;
 }
 
-UIRow* PoiRowItem::createRow() { return new GenericSelectionRowRenderer(this, false); }
+UIRow* PoiRowItem::createRow() {
+    return new GenericSelectionRowRenderer(this, false);
+}
 
 }  // namespace korvel

@@ -12,7 +12,9 @@
 
 namespace korvel {
 
-UIRow* ButtonRowItem::createRow() { return new RowButtonRenderer(this); }
+UIRow* ButtonRowItem::createRow() {
+    return new RowButtonRenderer(this);
+}
 
 RowButtonRenderer::RowButtonRenderer(ButtonRowItem* item) : item_(item) {
     setFlag(kFlagOpaque, true);
@@ -21,7 +23,9 @@ RowButtonRenderer::RowButtonRenderer(ButtonRowItem* item) : item_(item) {
     addChild(&subtitleLabel_);
 }
 
-RowButtonRenderer::~RowButtonRenderer() { releaseImages(); }
+RowButtonRenderer::~RowButtonRenderer() {
+    releaseImages();
+}
 
 int RowButtonRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int minimumHeight) {
     iconSize_ = canvas.iconStep;
@@ -137,7 +141,8 @@ void RowButtonRenderer::paint(RasterCanvas& canvas) {
     canvas.setAntialias(true);
     const UIScheme& scheme = UIScheme::current();
     const int m = margin_;
-    fillVerticalGradient(canvas, gradient_, button_, down ? scheme.RowButtonPressedBackgroundFromColor : scheme.RowButtonFromColor,
+    fillVerticalGradient(canvas, gradient_, button_,
+                         down ? scheme.RowButtonPressedBackgroundFromColor : scheme.RowButtonFromColor,
                          down ? scheme.RowButtonPressedBackgroundToColor : scheme.RowButtonToColor, m, m, m, m);
     canvas.fillMode = RasterCanvas::kNone;
     canvas.penWidth = std::max(1, penWidth_);

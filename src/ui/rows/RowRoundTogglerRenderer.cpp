@@ -87,14 +87,14 @@ int RowRoundTogglerRenderer::mirrored(int zone) const {
 
 bool RowRoundTogglerRenderer::pressed(int zone) const {
     switch (zone) {
-    case kZoneTitle:
-        return pressed_[kTitle];
-    case kZoneMinus:
-        return pressed_[kMinus];
-    case kZonePlus:
-        return pressed_[kPlus];
-    default:
-        return false;
+        case kZoneTitle:
+            return pressed_[kTitle];
+        case kZoneMinus:
+            return pressed_[kMinus];
+        case kZonePlus:
+            return pressed_[kPlus];
+        default:
+            return false;
     }
 }
 

@@ -27,7 +27,9 @@ bool StoreListRow::toggleChosen() {
     return item_->chosen != 0;
 }
 
-void StoreListRow::loadImages() { loadPicture(item_->tag, item_->ownPicture == 1, item_->imagePath, false); }
+void StoreListRow::loadImages() {
+    loadPicture(item_->tag, item_->ownPicture == 1, item_->imagePath, false);
+}
 
 void StoreListRow::paintBackground(RasterCanvas& canvas) {
     if (featured_ == 0) {

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kMeasureBottom = 0x3FFFFFFF;
 
-void setUpPane(MarkupTextPane& pane, RasterCanvas& canvas, Font* font, int size,
-               const std::optional<std::string>& text, int left, int width) {
+void setUpPane(MarkupTextPane& pane, RasterCanvas& canvas, Font* font, int size, const std::optional<std::string>& text,
+               int left, int width) {
     pane.attachCanvas(&canvas, font, size);
     pane.colour = UIScheme::current().PoiDetailRowTextColor;
     pane.align |= kAlignMiddle;
@@ -87,7 +87,9 @@ void StoreProductRow::loadImages() {
 }
 
 // The count of tries stays with the row (see StoreRowBase::releaseImages).
-void StoreProductRow::releaseImages() { picture_.releaseImage(); }
+void StoreProductRow::releaseImages() {
+    picture_.releaseImage();
+}
 
 void StoreProductRow::paintBackground(RasterCanvas& canvas) {
     UIRow::paintBackground(canvas);

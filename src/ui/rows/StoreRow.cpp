@@ -17,8 +17,7 @@ std::string fallbackIconName(const std::string& pattern, int size) {
 }
 
 StoreRow::StoreRow(StoreDownloadItem* item)
-    : StoreRowBase(item->title, item->subtitleMode == 1 ? item->alternateSubtitle : item->subtitle,
-                   item->chosen != 0),
+    : StoreRowBase(item->title, item->subtitleMode == 1 ? item->alternateSubtitle : item->subtitle, item->chosen != 0),
       item_(item) {}
 
 int StoreRow::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {

@@ -30,8 +30,7 @@ void StoreRowBase::showText(TextLabel& label, const std::optional<std::string>& 
     if (!label.text() || *label.text() != shown) label.setText(shown.c_str());
 }
 
-int StoreRowBase::bindLabels(RasterCanvas& canvas, int standardHeight, uint32_t titleColour,
-                             uint32_t subtitleColour) {
+int StoreRowBase::bindLabels(RasterCanvas& canvas, int standardHeight, uint32_t titleColour, uint32_t subtitleColour) {
     rowHeight = int(standardHeight * 1.3);
     Font* font = rowFont(canvas);
     const int size = font != nullptr ? font->pixelSize() : 0;

@@ -9,7 +9,9 @@ TogglerRowItem::TogglerRowItem(const std::vector<TogglerOption*>* options) {
     setOptions(options);
 }
 
-UIRow* TogglerRowItem::createRow() { return new RowRoundTogglerRenderer(this); }
+UIRow* TogglerRowItem::createRow() {
+    return new RowRoundTogglerRenderer(this);
+}
 
 void TogglerRowItem::setOptions(const std::vector<TogglerOption*>* options) {
     options_ = options;

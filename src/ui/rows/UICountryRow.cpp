@@ -7,7 +7,9 @@
 
 namespace korvel {
 
-UICountryRow::UICountryRow(CountryItem* item) : item_(item) { addChild(&nameLabel_); }
+UICountryRow::UICountryRow(CountryItem* item) : item_(item) {
+    addChild(&nameLabel_);
+}
 
 UICountryRow::~UICountryRow() {
     releaseImages();
@@ -33,11 +35,17 @@ void UICountryRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t b
     showRowText(nameLabel_, item_->name, font_, s * 50 / 100, UIScheme::current().ListRowTextColor, label);
 }
 
-int UICountryRow::hitTest(int /*kind*/, const PointerEvent& /*event*/) { return hasFlag(kFlagSelected) ? 1 : 0; }
+int UICountryRow::hitTest(int /*kind*/, const PointerEvent& /*event*/) {
+    return hasFlag(kFlagSelected) ? 1 : 0;
+}
 
-void UICountryRow::loadImages() { loadMapFlag(flagImage_, item_->map, item_->countryCode, iconSize_); }
+void UICountryRow::loadImages() {
+    loadMapFlag(flagImage_, item_->map, item_->countryCode, iconSize_);
+}
 
-void UICountryRow::releaseImages() { flagImage_.release(); }
+void UICountryRow::releaseImages() {
+    flagImage_.release();
+}
 
 void UICountryRow::paint(RasterCanvas& canvas) {
     UIRow::paint(canvas);

@@ -68,7 +68,9 @@ void UIInfoRow::loadImages() {
     if (!item_->iconName.empty()) icon_.loadNamed(sizedIconName("", iconSize_, item_->iconName));
 }
 
-void UIInfoRow::releaseImages() { icon_.release(); }
+void UIInfoRow::releaseImages() {
+    icon_.release();
+}
 
 // One plain background for every line: the list reads as one page.
 void UIInfoRow::paintBackground(RasterCanvas& canvas) {

@@ -147,7 +147,9 @@ void UIMapListRow::setBounds(int32_t left, int32_t top, int32_t right, int32_t b
     }
 }
 
-int UIMapListRow::hitTest(int /*kind*/, const PointerEvent& /*event*/) { return hasFlag(kFlagSelected) ? 1 : 0; }
+int UIMapListRow::hitTest(int /*kind*/, const PointerEvent& /*event*/) {
+    return hasFlag(kFlagSelected) ? 1 : 0;
+}
 
 void UIMapListRow::loadImages() {
     const int countries = countryCount();

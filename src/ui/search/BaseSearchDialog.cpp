@@ -19,7 +19,6 @@ struct SearchKindLayout {
     int keyboard;   // -1: the keyboard state is left alone
 };
 
-
 constexpr std::array<SearchKindLayout, 7> kSearchKinds{{
     {{1, 10, -1, -1}, EditBox::kFlagAndField, 0, -1},
     {{2, 7, 8, 9}, EditBox::kField, 0, -1},
@@ -39,25 +38,29 @@ const SearchKindLayout* layoutFor(int searchKind) {
     return nullptr;
 }
 
-bool usable(const UIElement& e) { return e.isVisible() && e.hasFlag(kFlagEnabled); }
+bool usable(const UIElement& e) {
+    return e.isVisible() && e.hasFlag(kFlagEnabled);
+}
 
 bool fires(int code) {
     switch (code) {
-    case ENKey_Enter:
-    case ENKey_Ok:
-    case ENKey_Yes:
-    case ENKey_No:
-    case ENKey_Cancel:
-    case ENKey_ShowKeyboard:
-    case ENKey_Soft3:
-    case ENKey_Soft4:
-        return true;
-    default:
-        return false;
+        case ENKey_Enter:
+        case ENKey_Ok:
+        case ENKey_Yes:
+        case ENKey_No:
+        case ENKey_Cancel:
+        case ENKey_ShowKeyboard:
+        case ENKey_Soft3:
+        case ENKey_Soft4:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool editsText(int code) { return code == ENKey_Backspace || code == ENKey_Delete || code >= ENKey_FirstCharacter; }
+bool editsText(int code) {
+    return code == ENKey_Backspace || code == ENKey_Delete || code >= ENKey_FirstCharacter;
+}
 
 }  // namespace
 
@@ -104,7 +107,8 @@ void BaseSearchDialog::layoutResults() {
         bottom = bottomBar.bounds().top - 1;
         bottomBar.setFlag(kFlagVisible, true);
         if (keyboardState == kKeyboardMinimised) {
-            bottomBar.setMode(uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys : IconToolBar::kModeKeyboard);
+            bottomBar.setMode(uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys
+                                                              : IconToolBar::kModeKeyboard);
         }
     }
     {
@@ -152,35 +156,35 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
         return;
     }
     switch (code) {
-    case ENKey_Left:
-    case ENKey_Right:
-        if (up) handleCommand(code);
-        return;
-    case ENKey_Tab:
-        return;
-    case ENKey_Soft1:
-    case ENKey_Soft2: {
-        IconTextElement& button = code == ENKey_Soft1 ? bottomBar.leftButton : bottomBar.rightButton;
-        if (!button.hasFlag(kFlagEnabled)) return;
-        button.setPressed(!up);
-        button.invalidate();
-        if (up) handleCommand(code);
-        return;
-    }
-    case kCommandCloseTop:
-    case kCommandMainMenu:
-        if (up) handleCommand(code);
-        return;
-    case kCommandNavigationMenu: {
-        if (!up) return;
-        DialogStack* stack = DialogStack::current();
-        const bool houseNumbers = stack != nullptr && stack->top() != nullptr &&
-                                  stack->top()->getDialogId() == kHouseNumberDialogId;
-        handleCommand(houseNumbers ? int(kCommandNavigationMenu) : int(ENKey_Ok));
-        return;
-    }
-    default:
-        break;
+        case ENKey_Left:
+        case ENKey_Right:
+            if (up) handleCommand(code);
+            return;
+        case ENKey_Tab:
+            return;
+        case ENKey_Soft1:
+        case ENKey_Soft2: {
+            IconTextElement& button = code == ENKey_Soft1 ? bottomBar.leftButton : bottomBar.rightButton;
+            if (!button.hasFlag(kFlagEnabled)) return;
+            button.setPressed(!up);
+            button.invalidate();
+            if (up) handleCommand(code);
+            return;
+        }
+        case kCommandCloseTop:
+        case kCommandMainMenu:
+            if (up) handleCommand(code);
+            return;
+        case kCommandNavigationMenu: {
+            if (!up) return;
+            DialogStack* stack = DialogStack::current();
+            const bool houseNumbers =
+                stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kHouseNumberDialogId;
+            handleCommand(houseNumbers ? int(kCommandNavigationMenu) : int(ENKey_Ok));
+            return;
+        }
+        default:
+            break;
     }
     if (!editBox.field.isVisible()) {
         if (up) handleCommand(code);
@@ -199,43 +203,43 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
 void BaseSearchDialog::handleCommand(int code) {
     DialogStack* stack = DialogStack::current();
     switch (code) {
-    case ENKey_Soft1:
-    case ENKey_Soft3:
-        if (stack != nullptr) stack->close(this, false);
-        return;
-    case ENKey_Soft2:
-        showFocusedPosition(*this, false);
-        return;
-    case ENKey_Ok:
-        UIDialog::handleCommand(kCommandNavigationMenu);
-        return;
-    case ENKey_ShowKeyboard:
-        keyboardState = kKeyboardShown;
-        bottomBar.setFlag(kFlagVisible, false);
-        bottomBar.invalidate();
-        bottomBar.setMode(IconToolBar::kModeSoftKeys);
-        layoutResults();
-        invalidate();
-        return;
-    case ENKey_Soft4:
-        if (UIDialog* countries = uiHost().createDialog(kCountriesDialog)) {
-            countries->inputMode = inputMode;
-            if (stack != nullptr) {
-                stack->show(countries);
-            } else {
-                delete countries;
+        case ENKey_Soft1:
+        case ENKey_Soft3:
+            if (stack != nullptr) stack->close(this, false);
+            return;
+        case ENKey_Soft2:
+            showFocusedPosition(*this, false);
+            return;
+        case ENKey_Ok:
+            UIDialog::handleCommand(kCommandNavigationMenu);
+            return;
+        case ENKey_ShowKeyboard:
+            keyboardState = kKeyboardShown;
+            bottomBar.setFlag(kFlagVisible, false);
+            bottomBar.invalidate();
+            bottomBar.setMode(IconToolBar::kModeSoftKeys);
+            layoutResults();
+            invalidate();
+            return;
+        case ENKey_Soft4:
+            if (UIDialog* countries = uiHost().createDialog(kCountriesDialog)) {
+                countries->inputMode = inputMode;
+                if (stack != nullptr) {
+                    stack->show(countries);
+                } else {
+                    delete countries;
+                }
             }
-        }
-        return;
-    default:
-        UIDialog::handleCommand(code);
-        return;
+            return;
+        default:
+            UIDialog::handleCommand(code);
+            return;
     }
 }
 
 UIElement* BaseSearchDialog::pressableAt(UIPoint point) {
-    for (UIElement* e : std::array<UIElement*, 4>{&bottomBar.leftButton, &bottomBar.rightButton, &bottomBar.middleButton,
-                                                   &editBox.deleteKey}) {
+    for (UIElement* e : std::array<UIElement*, 4>{&bottomBar.leftButton, &bottomBar.rightButton,
+                                                  &bottomBar.middleButton, &editBox.deleteKey}) {
         const bool shown = e == &editBox.deleteKey ? editBox.isVisible() : bottomBar.isVisible();
         if (shown && usable(*e) && e->bounds().contains(point)) return e;
     }
@@ -277,8 +281,8 @@ void BaseSearchDialog::handlePointer(int kind, PointerEvent& event) {
     } else if (kind == kPointerRelease) {
         UIElement* pressed = pressedElement;
         setPressedElement(nullptr);
-        const bool onFlag = editBox.image.isVisible() && (editBox.image.bounds().contains(point) ||
-                                                          editBox.field.bounds().contains(point));
+        const bool onFlag = editBox.image.isVisible() &&
+                            (editBox.image.bounds().contains(point) || editBox.field.bounds().contains(point));
         if (pressed != nullptr && pressed->bounds().contains(point)) {
             handleEvent(kEventKindKeyUp, releaseCode(pressed));
         } else if (onFlag) {

@@ -7,8 +7,12 @@ SearchWorker* installedWorker = nullptr;
 
 }  // namespace
 
-SearchWorker* searchWorker() { return installedWorker; }
+SearchWorker* searchWorker() {
+    return installedWorker;
+}
 
-void setSearchWorker(SearchWorker* worker) { installedWorker = worker; }
+void setSearchWorker(SearchWorker* worker) {
+    installedWorker = worker;
+}
 
 }  // namespace korvel

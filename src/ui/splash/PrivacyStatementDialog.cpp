@@ -67,12 +67,11 @@ void PrivacyStatementDialog::handleCommand(int code) {
         std::string name = uiHost().applicationName();
         if (name.empty()) name = "Korvel";
         questionOpen_ = true;
-        stack->show(new OptionPane(
-            *stack, 2, kQuitQuestion,
-            [](UIDialog* top, int result) {
-                if (top != nullptr) top->onQuitAnswer(result);
-            },
-            {name}));
+        stack->show(new OptionPane(*stack, 2, kQuitQuestion,
+                                   [](UIDialog* top, int result) {
+                                       if (top != nullptr) top->onQuitAnswer(result);
+                                   },
+                                   {name}));
         return;
     }
     BaseInfoCheckBox::handleCommand(code);

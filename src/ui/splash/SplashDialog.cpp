@@ -33,7 +33,9 @@ std::unique_ptr<Image> decodeEntry(ZbiArchive& archive, const std::string& name)
 
 }  // namespace
 
-SplashDialog::SplashDialog() { setFlag(kFlagOpaque, true); }
+SplashDialog::SplashDialog() {
+    setFlag(kFlagOpaque, true);
+}
 
 SplashDialog::~SplashDialog() {
     std::lock_guard hold(textLock_);
@@ -101,7 +103,9 @@ void SplashDialog::setProgressText(std::string text) {
     invalidate();
 }
 
-void SplashDialog::setSecondImage(std::unique_ptr<Image> image) { secondImage_ = std::move(image); }
+void SplashDialog::setSecondImage(std::unique_ptr<Image> image) {
+    secondImage_ = std::move(image);
+}
 
 void SplashDialog::paint(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();

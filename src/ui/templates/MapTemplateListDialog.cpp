@@ -19,7 +19,9 @@ std::string text(int number) {
     return std::strcmp(value, LanguageTable::kMissingText) == 0 ? std::string() : std::string(value);
 }
 
-std::string span(const std::string& from, const std::string& to) { return from + " ~ " + to; }
+std::string span(const std::string& from, const std::string& to) {
+    return from + " ~ " + to;
+}
 }  // namespace
 
 MapTemplateListDialog::MapTemplateListDialog() : BaseListDialog(&kDefaultListDescriptor) {
@@ -27,7 +29,9 @@ MapTemplateListDialog::MapTemplateListDialog() : BaseListDialog(&kDefaultListDes
     fillItems();
 }
 
-MapTemplateListDialog::~MapTemplateListDialog() { listPane.container().setItems(nullptr, 0); }
+MapTemplateListDialog::~MapTemplateListDialog() {
+    listPane.container().setItems(nullptr, 0);
+}
 
 std::string MapTemplateListDialog::templateTitle(const std::string& fileName) {
     const size_t dot = fileName.find('.');

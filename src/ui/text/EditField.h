@@ -17,7 +17,7 @@ namespace korvel {
 class Font;
 
 enum EditMode : int {
-    kEditWords = 0,     // first letter of each word capitalised
+    kEditWords = 0,  // first letter of each word capitalised
     kEditCapitals = 1,
     kEditLower = 2,
     kEditDigits = 4,    // digits only, words capitalised as in kEditWords

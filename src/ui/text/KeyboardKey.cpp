@@ -38,7 +38,10 @@ std::vector<uint32_t> decode(std::string_view label) {
 }  // namespace
 
 KeyboardKey::KeyboardKey(const KeyRecord& record, RasterCanvas* canvas)
-    : label_(record.label), characters_(decode(record.label)), code_(record.code), symbol_(symbolOf(record.label)),
+    : label_(record.label),
+      characters_(decode(record.label)),
+      code_(record.code),
+      symbol_(symbolOf(record.label)),
       canvas_(canvas) {
     fontSize = uiPointsToPixels(canvas, 6);
 }
@@ -91,14 +94,20 @@ void KeyboardKey::drawSymbol(RasterCanvas& canvas) const {
     canvas.penWidth = std::max((r.bottom - r.top) / 6, 1);
     switch (symbol_) {
         case Symbol::kDelete: {
-            const std::array<PixelPoint, 5> arrow{{{r.left, midY}, {r.left + tip, r.top}, {r.right, r.top},
-                                                  {r.right, r.bottom}, {r.left + tip, r.bottom}}};
+            const std::array<PixelPoint, 5> arrow{{{r.left, midY},
+                                                   {r.left + tip, r.top},
+                                                   {r.right, r.top},
+                                                   {r.right, r.bottom},
+                                                   {r.left + tip, r.bottom}}};
             canvas.drawPolygon(arrow.data(), int(arrow.size()));
             break;
         }
         case Symbol::kDeleteRight: {
-            const std::array<PixelPoint, 5> arrow{{{r.right, midY}, {r.right - tip, r.bottom}, {r.left, r.bottom},
-                                                  {r.left, r.top}, {r.right - tip, r.top}}};
+            const std::array<PixelPoint, 5> arrow{{{r.right, midY},
+                                                   {r.right - tip, r.bottom},
+                                                   {r.left, r.bottom},
+                                                   {r.left, r.top},
+                                                   {r.right - tip, r.top}}};
             canvas.drawPolygon(arrow.data(), int(arrow.size()));
             break;
         }
@@ -116,7 +125,8 @@ void KeyboardKey::drawSymbol(RasterCanvas& canvas) const {
             canvas.drawLine(r.left, r.bottom, r.right, r.bottom, true);
             canvas.drawLine(r.right, r.bottom, r.right, r.top, true);
             break;
-        case Symbol::kNone: break;
+        case Symbol::kNone:
+            break;
     }
 }
 

@@ -217,10 +217,15 @@ bool MarkupTextPane::boldOff(MarkupTag closing) {
 void MarkupTextPane::applyStyle(const MarkupToken& token) {
     switch (token.tag) {
         case MarkupTag::kBoldOn:
-        case MarkupTag::kSmallBoldOn: boldOn(token.tag); break;
+        case MarkupTag::kSmallBoldOn:
+            boldOn(token.tag);
+            break;
         case MarkupTag::kBoldOff:
-        case MarkupTag::kSmallBoldOff: boldOff(token.tag); break;
-        default: return;
+        case MarkupTag::kSmallBoldOff:
+            boldOff(token.tag);
+            break;
+        default:
+            return;
     }
     useFont();
 }
@@ -383,7 +388,9 @@ void MarkupTextPane::paintLine(RasterCanvas& canvas, const MarkupLine& line, int
                     x -= line.width;
                 }
                 break;
-            case MarkupTag::kLineBreak: x = 0; break;
+            case MarkupTag::kLineBreak:
+                x = 0;
+                break;
             case MarkupTag::kIcon: {
                 if (rightToLeftPlacement) x -= token.width;
                 if (token.image != nullptr) {
@@ -394,9 +401,15 @@ void MarkupTextPane::paintLine(RasterCanvas& canvas, const MarkupLine& line, int
                 if (!rightToLeftPlacement) x += token.width;
                 break;
             }
-            case MarkupTag::kFontOn: canvas.setStrokeColor(0xFF000000 | token.tagColour); break;
-            case MarkupTag::kFontOff: canvas.setStrokeColor(colour); break;
-            default: applyStyle(token); break;
+            case MarkupTag::kFontOn:
+                canvas.setStrokeColor(0xFF000000 | token.tagColour);
+                break;
+            case MarkupTag::kFontOff:
+                canvas.setStrokeColor(colour);
+                break;
+            default:
+                applyStyle(token);
+                break;
         }
         useFont();
     }

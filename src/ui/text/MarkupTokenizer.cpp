@@ -15,32 +15,15 @@ struct TagName {
 
 // Compared by their leading characters, in this order.
 constexpr std::array<TagName, 26> kTags = {{
-    {"<b>", MarkupTag::kBoldOn},
-    {"<u>", MarkupTag::kBoldOn},
-    {"<U>", MarkupTag::kBoldOn},
-    {"</b>", MarkupTag::kBoldOff},
-    {"</u>", MarkupTag::kBoldOff},
-    {"</U>", MarkupTag::kBoldOff},
-    {"<sb>", MarkupTag::kSmallBoldOn},
-    {"</sb>", MarkupTag::kSmallBoldOff},
-    {"<i>", MarkupTag::kItalic},
-    {"</i>", MarkupTag::kItalic},
-    {"<br>", MarkupTag::kLineBreak},
-    {"<BR>", MarkupTag::kLineBreak},
-    {"<br/>", MarkupTag::kLineBreak},
-    {"<br />", MarkupTag::kLineBreak},
-    {"<pbr>", MarkupTag::kLineBreak},
-    {"<p>", MarkupTag::kLineBreak},
-    {"<font", MarkupTag::kFontOn},
-    {"</font>", MarkupTag::kFontOff},
-    {"<Tphone>", MarkupTag::kIcon},
-    {"<Tfax>", MarkupTag::kIcon},
-    {"<Tweb>", MarkupTag::kIcon},
-    {"<Temail>", MarkupTag::kIcon},
-    {"<irtl>", MarkupTag::kRtlRunOn},
-    {"</irtl>", MarkupTag::kRtlRunOff},
-    {"<mrac>", MarkupTag::kMarkerOn},
-    {"</mrac>", MarkupTag::kMarkerOff},
+    {"<b>", MarkupTag::kBoldOn},       {"<u>", MarkupTag::kBoldOn},         {"<U>", MarkupTag::kBoldOn},
+    {"</b>", MarkupTag::kBoldOff},     {"</u>", MarkupTag::kBoldOff},       {"</U>", MarkupTag::kBoldOff},
+    {"<sb>", MarkupTag::kSmallBoldOn}, {"</sb>", MarkupTag::kSmallBoldOff}, {"<i>", MarkupTag::kItalic},
+    {"</i>", MarkupTag::kItalic},      {"<br>", MarkupTag::kLineBreak},     {"<BR>", MarkupTag::kLineBreak},
+    {"<br/>", MarkupTag::kLineBreak},  {"<br />", MarkupTag::kLineBreak},   {"<pbr>", MarkupTag::kLineBreak},
+    {"<p>", MarkupTag::kLineBreak},    {"<font", MarkupTag::kFontOn},       {"</font>", MarkupTag::kFontOff},
+    {"<Tphone>", MarkupTag::kIcon},    {"<Tfax>", MarkupTag::kIcon},        {"<Tweb>", MarkupTag::kIcon},
+    {"<Temail>", MarkupTag::kIcon},    {"<irtl>", MarkupTag::kRtlRunOn},    {"</irtl>", MarkupTag::kRtlRunOff},
+    {"<mrac>", MarkupTag::kMarkerOn},  {"</mrac>", MarkupTag::kMarkerOff},
 }};
 
 const char* iconFor(std::string_view tag) {
@@ -227,10 +210,17 @@ std::string escapeMarkup(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

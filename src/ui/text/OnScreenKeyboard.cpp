@@ -77,29 +77,45 @@ void OnScreenKeyboard::invalidate() {
 
 KeyTable OnScreenKeyboard::tableFor(int mode, bool landscape) const {
     switch (mode) {
-        case kKeyboardLetters: return landscape ? tables_->lettersLandscape : tables_->letters;
-        case kKeyboardQwerty: return tables_->qwerty;
-        case kKeyboardPhone: return tables_->phone;
-        case kKeyboardDigits: return tables_->digits;
-        case kKeyboardSymbols: return tables_->symbols;
-        case kKeyboardExtended: return tables_->extended;
-        case kKeyboardCoordinates: return tables_->coordinates;
-        case kKeyboardNumeric: return tables_->numeric;
-        default: return {};
+        case kKeyboardLetters:
+            return landscape ? tables_->lettersLandscape : tables_->letters;
+        case kKeyboardQwerty:
+            return tables_->qwerty;
+        case kKeyboardPhone:
+            return tables_->phone;
+        case kKeyboardDigits:
+            return tables_->digits;
+        case kKeyboardSymbols:
+            return tables_->symbols;
+        case kKeyboardExtended:
+            return tables_->extended;
+        case kKeyboardCoordinates:
+            return tables_->coordinates;
+        case kKeyboardNumeric:
+            return tables_->numeric;
+        default:
+            return {};
     }
 }
 
 KeyGrid OnScreenKeyboard::gridFor(int mode, bool landscape) const {
     switch (mode) {
-        case kKeyboardLetters: return landscape ? tables_->lettersLandscapeGrid : tables_->lettersPortraitGrid;
-        case kKeyboardQwerty: return tables_->qwertyGrid;
-        case kKeyboardPhone: return kPhoneGrid;
+        case kKeyboardLetters:
+            return landscape ? tables_->lettersLandscapeGrid : tables_->lettersPortraitGrid;
+        case kKeyboardQwerty:
+            return tables_->qwertyGrid;
+        case kKeyboardPhone:
+            return kPhoneGrid;
         case kKeyboardDigits:
-        case kKeyboardCoordinates: return kDigitsGrid;
-        case kKeyboardNumeric: return kNumericGrid;
+        case kKeyboardCoordinates:
+            return kDigitsGrid;
+        case kKeyboardNumeric:
+            return kNumericGrid;
         case kKeyboardSymbols:
-        case kKeyboardExtended: return landscape ? KeyGrid{8, 4} : KeyGrid{6, 5};
-        default: return kNoKeysGrid;
+        case kKeyboardExtended:
+            return landscape ? KeyGrid{8, 4} : KeyGrid{6, 5};
+        default:
+            return kNoKeysGrid;
     }
 }
 
@@ -306,12 +322,23 @@ void OnScreenKeyboard::commitMultiTap() {
 
 void OnScreenKeyboard::runFunction(uint16_t code) {
     switch (code) {
-        case kKeySymbols: setMode(kKeyboardSymbols); break;
-        case kKeyExtended: setMode(kKeyboardExtended); break;
-        case kKeyDigits: setMode(kKeyboardDigits); break;
-        case kKeyLetters: loadMode(); break;
-        case kKeyHide: hide(); return;
-        default: return;
+        case kKeySymbols:
+            setMode(kKeyboardSymbols);
+            break;
+        case kKeyExtended:
+            setMode(kKeyboardExtended);
+            break;
+        case kKeyDigits:
+            setMode(kKeyboardDigits);
+            break;
+        case kKeyLetters:
+            loadMode();
+            break;
+        case kKeyHide:
+            hide();
+            return;
+        default:
+            return;
     }
     if (UIDialog* top = topDialog()) {
         top->setInputMode(mode_);

@@ -60,7 +60,9 @@ void TrackFileList::addFile(const std::string& path) {
     contents_.push_back(std::move(content));
 }
 
-bool TrackFileList::hasNext() const { return cursor_ < contents_.size(); }
+bool TrackFileList::hasNext() const {
+    return cursor_ < contents_.size();
+}
 
 UploadContent TrackFileList::current() const {
     if (!hasNext() || contents_[cursor_] == nullptr) return {};

@@ -160,8 +160,8 @@ protected:
         r.id = 7;
         r.position[0] = 100;
         r.position[1] = 200;
-        const Fixed bounds[9] = {min[0], min[1], min[2], 10 * kFixedOne, 10 * kFixedOne, 10 * kFixedOne,
-                                 max[0], max[1], max[2]};
+        const Fixed bounds[9] = {min[0],         min[1], min[2], 10 * kFixedOne, 10 * kFixedOne,
+                                 10 * kFixedOne, max[0], max[1], max[2]};
         std::copy(bounds, bounds + 9, r.bounds);
         for (uint32_t k = 0; k < 3; ++k) r.levelEnds[k] = uint32_t(model.size()) * (k + 1);
         s.objects = {r};

@@ -26,11 +26,11 @@ TEST(PrismModelTest, WallsAndRoofsOfConvexAndConcaveOutlines) {
         const char* what;
         std::vector<FixedVec3> outline;
         Fixed roof;
-        Fixed top;             // highest point
+        Fixed top;  // highest point
         uint16_t roofVertices;
     };
     const std::vector<FixedVec3> square = {{0, 0, 0}, {10 * k1, 0, 0}, {10 * k1, 10 * k1, 0}, {0, 10 * k1, 0}};
-    const std::vector<FixedVec3> ell = {{0, 0, 0},          {10 * k1, 0, 0},     {10 * k1, 4 * k1, 0},
+    const std::vector<FixedVec3> ell = {{0, 0, 0},           {10 * k1, 0, 0},      {10 * k1, 4 * k1, 0},
                                         {4 * k1, 4 * k1, 0}, {4 * k1, 10 * k1, 0}, {0, 10 * k1, 0}};
     const Case cases[] = {{"square, pointed roof", square, 5 * k1, 17 * k1, 12},
                           {"square, flat roof", square, 0, 12 * k1, 4},

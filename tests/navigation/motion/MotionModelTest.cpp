@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/events/AppEvents.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
-#include "core/events/AppEvents.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/motion/FollowedRoute.h"
 #include "navigation/motion/MotionModel.h"
-#include "navigation/routing/RouteListener.h"
 #include "navigation/positioning/GpsFix.h"
+#include "navigation/routing/RouteListener.h"
 
 namespace korvel {
 namespace {
@@ -437,7 +437,11 @@ TEST_F(MotionModelTest, AtAJunctionTheSameStreetGoesFirstWhenItPointsNearlyAhead
         const double a = c.bendDegrees * M_PI / 180;
         FakeRoads junction;
         junction.add({metresFromOrigin(-2000, 0), metresFromOrigin(0, 0), 3, {}, false, "Main Street"});
-        junction.add({metresFromOrigin(0, 0), metresFromOrigin(2000 * std::cos(a), 2000 * std::sin(a)), 3, {}, false,
+        junction.add({metresFromOrigin(0, 0),
+                      metresFromOrigin(2000 * std::cos(a), 2000 * std::sin(a)),
+                      3,
+                      {},
+                      false,
                       c.bendStreet});
         junction.add({metresFromOrigin(0, 0), metresFromOrigin(2000, 0), 3, {}, false, "Station Road"});
         MotionModel model(junction, fix);

@@ -154,9 +154,9 @@ RoadPick pickBeyond(const MapRoads& roads, RoadPick element, bool atLastPoint, d
         roads.branchesAt(element, atLastPoint, branches);
         const Branch* straightest = nullptr;
         for (const Branch& b : branches) {
-            if (!straightest || int64_t{b.direction.x} * heading.x + int64_t{b.direction.y} * heading.y >
-                                    int64_t{straightest->direction.x} * heading.x +
-                                        int64_t{straightest->direction.y} * heading.y)
+            if (!straightest ||
+                int64_t{b.direction.x} * heading.x + int64_t{b.direction.y} * heading.y >
+                    int64_t{straightest->direction.x} * heading.x + int64_t{straightest->direction.y} * heading.y)
                 straightest = &b;
         }
         if (!straightest || !roads.elementPoints(straightest->pick, points)) return {};
@@ -220,9 +220,8 @@ TEST_F(NmeaDriveTest, DriveThroughATunnelFollowsTheRouteAndKeepsMovingWithoutFix
     ASSERT_EQ(search.compute(request, nullptr), SearchState::Done) << search.message();
     const std::unique_ptr<Route> route = search.takeResult();
     const std::vector<LinePoint> line = drivenLine(*route);
-    const bool throughTunnel = std::any_of(line.begin(), line.end(), [&](const LinePoint& p) {
-        return p.segment->elementId() == tunnel.hit.offset;
-    });
+    const bool throughTunnel = std::any_of(
+        line.begin(), line.end(), [&](const LinePoint& p) { return p.segment->elementId() == tunnel.hit.offset; });
     ASSERT_TRUE(throughTunnel) << "the route avoids the tunnel";
 
     GpsFix fix;
@@ -251,7 +250,8 @@ TEST_F(NmeaDriveTest, DriveThroughATunnelFollowsTheRouteAndKeepsMovingWithoutFix
         const int heading = span > 0 ? geoBearing(a.x, a.y, b.x, b.y) : 0;
         for (double along = 0; along < span; along += kSpeed, driven += kSpeed) {
             const double f = along / span;
-            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f), a.y + static_cast<int32_t>((b.y - a.y) * f)};
+            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f),
+                                 a.y + static_cast<int32_t>((b.y - a.y) * f)};
             const bool lost = inTunnel && intoTunnel > 30;
             if (inTunnel) intoTunnel += kSpeed;
             const bool stopHere = !stopped && driven > total / 3;

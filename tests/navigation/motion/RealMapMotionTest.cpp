@@ -18,8 +18,8 @@
 #include "navigation/motion/MotionModel.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteSearch.h"
-#include "navigation/routing/RoutingMaps.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "navigation/routing/RoutingMaps.h"
 
 namespace korvel::test {
 namespace {
@@ -135,7 +135,8 @@ TEST(RealMapMotionTest, DriveAlongAComputedRouteKeepsToIt) {
         const int heading = geoBearing(a.x, a.y, b.x, b.y);
         for (double along = 0; along < span; along += 10.0, driven += 10.0) {
             const double f = along / span;
-            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f), a.y + static_cast<int32_t>((b.y - a.y) * f)};
+            const MapPoint truth{a.x + static_cast<int32_t>((b.x - a.x) * f),
+                                 a.y + static_cast<int32_t>((b.y - a.y) * f)};
             fix.longitude = truth.x + static_cast<int32_t>(scatter(random) / kMetresPerUnit);
             fix.latitude = truth.y + static_cast<int32_t>(scatter(random) / kMetresPerUnit);
             fix.heading = heading;

@@ -106,7 +106,8 @@ protected:
     }
 
     static Search route(const Card& card, const Place& from, const Place& to, SearchMode mode, bool fastest) {
-        RouteRequest r = requestBetween(pickAt(card.registry, from.lat, from.lon), pickAt(card.registry, to.lat, to.lon));
+        RouteRequest r =
+            requestBetween(pickAt(card.registry, from.lat, from.lon), pickAt(card.registry, to.lat, to.lon));
         r.mode = mode;
         r.fastest = fastest;
         RouteSearch search(card.routing);
@@ -136,8 +137,8 @@ struct Trip {
 };
 
 constexpr Trip kAcrossTheSplit[] = {
-    {kRuggell, kBalzers, true},  {kBalzers, kEschen, true},      {kSchaan, kTriesenberg, true},
-    {kMalbun, kSchaan, false},   {kEschen, kTriesen, false},     {kTriesenberg, kRuggell, false},
+    {kRuggell, kBalzers, true}, {kBalzers, kEschen, true},  {kSchaan, kTriesenberg, true},
+    {kMalbun, kSchaan, false},  {kEschen, kTriesen, false}, {kTriesenberg, kRuggell, false},
 };
 
 TEST_F(MapSetRoutingTest, RoutesAcrossTwoMapsTakeTheRoadsOfTheSingleMap) {
@@ -164,8 +165,8 @@ TEST_F(MapSetRoutingTest, LongDistanceSearchStartsFromAccessPointsAndFindsTheRou
     };
     for (const Case c : {Case{split2, 1.10}, Case{single, 10.0}}) {
         for (const Trip& trip : {kAcrossTheSplit[0], kAcrossTheSplit[4]}) {
-            const std::string what = std::string(trip.from.name) + " to " + trip.to.name + " on " +
-                                     std::to_string(c.card->maps) + " map(s)";
+            const std::string what =
+                std::string(trip.from.name) + " to " + trip.to.name + " on " + std::to_string(c.card->maps) + " map(s)";
             const Search plain = route(*c.card, trip.from, trip.to, SearchMode::Bidirectional, trip.fastest);
             const Search far = route(*c.card, trip.from, trip.to, SearchMode::LongDistance, trip.fastest);
             ASSERT_NE(plain.route, nullptr) << what << ": " << plain.message;
@@ -185,8 +186,8 @@ TEST_F(MapSetRoutingTest, LongDistanceSearchStartsFromAccessPointsAndFindsTheRou
 TEST_F(MapSetRoutingTest, RoutesThroughAMiddleMapHopOverItsTransitTableAndComeBackAsRoads) {
     const MapEntry* middle = split3->registry.findMapByCountry(124);
     ASSERT_NE(middle, nullptr);
-    for (const Trip& trip : {Trip{kRuggell, kBalzers, false}, Trip{kTriesen, kEschen, false},
-                             Trip{kEschen, kBalzers, true}}) {
+    for (const Trip& trip :
+         {Trip{kRuggell, kBalzers, false}, Trip{kTriesen, kEschen, false}, Trip{kEschen, kBalzers, true}}) {
         for (const SearchMode mode : {SearchMode::Bidirectional, SearchMode::LongDistance}) {
             const std::string what = std::string(trip.from.name) + " to " + trip.to.name + " in mode " +
                                      std::to_string(static_cast<int>(mode));

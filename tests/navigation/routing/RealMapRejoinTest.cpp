@@ -71,8 +71,8 @@ TEST_F(RealMapRejoinTest, AVehicleBesideTheRouteIsLedBackOntoIt) {
         const RouteSegment* oldTail = old->tail();
         const RouteSegment* middle = old->head();
         for (int i = 0; i < old->count() / 3 && middle->next; ++i) middle = middle->next;
-        const MapPoint at = middle->bounds.isUnset() ? schaan.hit.nearest : MapPoint{middle->bounds.minX,
-                                                                                     middle->bounds.minY};
+        const MapPoint at =
+            middle->bounds.isUnset() ? schaan.hit.nearest : MapPoint{middle->bounds.minX, middle->bounds.minY};
         const RoadPick beside = pickAt(registry, unitsToDegreesD(at.y), unitsToDegreesD(at.x) + offset);
         ASSERT_TRUE(beside.valid());
 
@@ -90,8 +90,7 @@ TEST_F(RealMapRejoinTest, AVehicleBesideTheRouteIsLedBackOntoIt) {
         RouteRequest fresh = request(beside, vaduz);
         std::unique_ptr<Route> direct = search(fresh);
         ASSERT_NE(direct, nullptr) << message;
-        EXPECT_LE(back->totalTime, direct->totalTime * 5 / 4 + 30)
-            << "rejoining costs little more than a fresh route";
+        EXPECT_LE(back->totalTime, direct->totalTime * 5 / 4 + 30) << "rejoining costs little more than a fresh route";
     }
 }
 

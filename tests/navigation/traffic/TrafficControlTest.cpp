@@ -159,8 +159,7 @@ TEST_F(TrafficControlTest, EventsAreMatchedToTheNearestRoad) {
         << "60 units from any road";
     EXPECT_EQ(traffic().trafficTable(), nullptr);
     ASSERT_EQ(traffic().addTrafficEvent(1, 2, MapPoint{at.x + 30, at.y}, &text, &text, 0, 5000), 1);
-    const TrafficEvent* stored =
-        traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()});
+    const TrafficEvent* stored = traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()});
     ASSERT_NE(stored, nullptr);
     EXPECT_FLOAT_EQ(stored->cost, 40.0f) << "a 10 s link at severity 2";
     EXPECT_EQ(stored->text1, "jam");

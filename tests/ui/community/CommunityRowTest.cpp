@@ -29,8 +29,15 @@ struct CommunityRowTest : test::UiTest {
 
 TEST(CommunityRowText, SizesReadInBytesKilobytesAndMegabytes) {
     const std::pair<uint32_t, const char*> cases[] = {
-        {0, ""},         {1, "1B"},         {512, "512B"},       {513, "0KB"},        {1023, "0KB"},
-        {1024, "1KB"},   {1048575, "1023KB"}, {1048576, "1MB"}, {0xFFFFFFFFu, "4095MB"},
+        {0, ""},
+        {1, "1B"},
+        {512, "512B"},
+        {513, "0KB"},
+        {1023, "0KB"},
+        {1024, "1KB"},
+        {1048575, "1023KB"},
+        {1048576, "1MB"},
+        {0xFFFFFFFFu, "4095MB"},
     };
     for (auto [bytes, text] : cases) EXPECT_EQ(CommunityCategoryRowRenderer::sizeText(bytes), text) << bytes;
 }
@@ -48,7 +55,8 @@ TEST(CommunityRowText, StarsFollowTheRatingWithAHalfStarFromHalfAPoint) {
         {0.5f, {Star::Half, Star::Off, Star::Off, Star::Off, Star::Off}},
     };
     for (const Case& c : cases) {
-        for (int i = 1; i <= 5; ++i) EXPECT_EQ(CommunityCategoryRowRenderer::starFor(c.rating, i), c.stars[i - 1]) << c.rating << " star " << i;
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(CommunityCategoryRowRenderer::starFor(c.rating, i), c.stars[i - 1]) << c.rating << " star " << i;
     }
 }
 

@@ -56,8 +56,8 @@ TEST(GridArrangementTest, IconSizeIsTheFirstThatFitsButStopsShortOf128) {
     struct Case {
         int target, size;
     };
-    for (const Case& c : {Case{20, 24}, Case{60, 64}, Case{90, 96}, Case{100, 96}, Case{128, 96}, Case{200, 128},
-                          Case{0, 0}}) {
+    for (const Case& c :
+         {Case{20, 24}, Case{60, 64}, Case{90, 96}, Case{100, 96}, Case{128, 96}, Case{200, 128}, Case{0, 0}}) {
         EXPECT_EQ(GridArrangement::iconSize(sizes, c.target), c.size) << c.target;
     }
     EXPECT_EQ(GridArrangement::iconSize({128}, 100), 128);

@@ -83,8 +83,17 @@ protected:
         ASSERT_TRUE(tools::buildZbi(entries, tools::ZbiInfoSpec{}, bytes, error)) << error;
         ASSERT_TRUE(icons.open(writeFile(dir.file("icons.zbi"), bytes))) << icons.lastError();
         cache.setImagesArchive(&icons);
-        loadTexts({{52, "Navigate to"}, {308, "My Korvel"}, {53, "Find"}, {56, "Exit"}, {55, "Settings"},
-                   {3, "About"}, {207, "Main menu"}, {79, "Back"}, {80, "Bk"}, {68, "Map"}, {84, "Mp"},
+        loadTexts({{52, "Navigate to"},
+                   {308, "My Korvel"},
+                   {53, "Find"},
+                   {56, "Exit"},
+                   {55, "Settings"},
+                   {3, "About"},
+                   {207, "Main menu"},
+                   {79, "Back"},
+                   {80, "Bk"},
+                   {68, "Map"},
+                   {84, "Mp"},
                    {85, "%s %s"}});
         openedDialogs = 0;
         setAppTimer(&timer);

@@ -13,8 +13,12 @@ class GridHolder : public ProbeDialog {
 public:
     GridHolder(const GridMenuTable* table, int perPage, int popup, Rect area)
         : ProbeDialog("GridHolder"),
-          grid(table, perPage, DialogStack::current(),
-               [this](UIDialog*, int command, uint32_t held) { chosen.push_back({command, int(held)}); }, popup),
+          grid(
+              table, perPage, DialogStack::current(),
+              [this](UIDialog*, int command, uint32_t held) {
+                  chosen.push_back({command, int(held)});
+              },
+              popup),
           area_(area) {
         addChild(&grid);
     }
@@ -35,8 +39,8 @@ private:
 
 class IconGridTest : public GridTest {
 protected:
-    GridHolder& show(const GridMenuTable& table, int perPage = 4, int width = 240, int height = 320,
-                     Rect area = Rect{}, int popup = 0) {
+    GridHolder& show(const GridMenuTable& table, int perPage = 4, int width = 240, int height = 320, Rect area = Rect{},
+                     int popup = 0) {
         screen.reset();  // one stack at a time: the old one's end clears the current stack
         screen = std::make_unique<TestScreen>(width, height);
         screen->gesturesEnabled = false;

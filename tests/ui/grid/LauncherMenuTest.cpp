@@ -61,8 +61,9 @@ TEST_F(LauncherTest, OnlyAllowedProgramsAndDocumentsOfTheFolderStart) {
         const char* name;
         Kind kind;
     };
-    for (const Case& c : {Case{"tool.sh", Kind::Program}, Case{"rogue.sh", Kind::None}, Case{"notes.txt", Kind::Document},
-                          Case{"shell", Kind::None}, Case{"absent", Kind::None}, Case{"../programs/tool.sh", Kind::None}}) {
+    for (const Case& c :
+         {Case{"tool.sh", Kind::Program}, Case{"rogue.sh", Kind::None}, Case{"notes.txt", Kind::Document},
+          Case{"shell", Kind::None}, Case{"absent", Kind::None}, Case{"../programs/tool.sh", Kind::None}}) {
         EXPECT_EQ(launcher.classify(c.name), c.kind) << c.name;
     }
     EXPECT_EQ(launcher.launch("rogue.sh"), -1);

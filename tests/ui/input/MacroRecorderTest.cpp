@@ -1,8 +1,8 @@
 #include "navigation/gpslog/DemoPlayer.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
-#include "ui/TestScreen.h"
 #include "ui/KeyCodes.h"
+#include "ui/TestScreen.h"
 #include "ui/input/MacroRecorder.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ TEST_F(MacroRecording, LiveInputBecomesKeyPenAndDialogLines) {
     screen.onPointerDown({200, 5}, true);  // command 27: nothing
     screen.onPointerRelease({200, 5}, true);
     clock.advance(30);
-    screen.onPointerDown({180, 130}, true);  // no command: pen line against the centre (159, 119)
+    screen.onPointerDown({180, 130}, true);        // no command: pen line against the centre (159, 119)
     screen.onPointerMove({159 + 80, 119}, true);   // 80 px from the centre: recorded
     screen.onPointerMove({159 + 100, 119}, true);  // 100 px: dropped
     screen.onPointerRelease({159, 119 - 88}, true);
@@ -133,10 +133,8 @@ TEST_F(MacroRecording, LiveInputBecomesKeyPenAndDialogLines) {
         "                   ENKey_Soft1",
         "00000000000000,00000000000001,00000000000010,-0000000000001//                  EKorvelKeyUp"
         "                   ENKey_Soft1",
-        "00000000000030,00000000000004,00000000000021,00000000000011//" + std::string(44, ' ') +
-            "EEventStylusDown",
-        "00000000000000,00000000000005,00000000000080,00000000000000//" + std::string(44, ' ') +
-            "EEventStylusMove",
+        "00000000000030,00000000000004,00000000000021,00000000000011//" + std::string(44, ' ') + "EEventStylusDown",
+        "00000000000000,00000000000005,00000000000080,00000000000000//" + std::string(44, ' ') + "EEventStylusMove",
         "00000000000000,00000000000003,00000000000000,-0000000000088//" + std::string(46, ' ') + "EEventStylusUp",
         "00000000000100,00000000000000,00000000000007,00000000000000//              Wait for dialog "
         "                 'Second' [ 7]",

@@ -40,10 +40,10 @@ TEST_F(ItemRecordsTest, EveryRecordMakesItsOwnRow) {
         const char* rowClass;
         uint8_t standardHeight;
     };
-    for (const Case& c : {Case{&info, "UIInfoRow", 0}, Case{&pair, "CustomerSupportRow", 0},
-                          Case{&store, "StoreListRow", 1}, Case{&download, "StoreRow", 1},
-                          Case{&product, "StoreProductRow", 0}, Case{&map, "UIMapListRow", 0},
-                          Case{&country, "UICountryRow", 1}}) {
+    for (const Case& c :
+         {Case{&info, "UIInfoRow", 0}, Case{&pair, "CustomerSupportRow", 0}, Case{&store, "StoreListRow", 1},
+          Case{&download, "StoreRow", 1}, Case{&product, "StoreProductRow", 0}, Case{&map, "UIMapListRow", 0},
+          Case{&country, "UICountryRow", 1}}) {
         std::unique_ptr<UIRow> row(c.item->createRow());
         ASSERT_NE(row, nullptr) << c.rowClass;
         EXPECT_NE(std::string(typeid(*row).name()).find(c.rowClass), std::string::npos) << typeid(*row).name();
@@ -90,9 +90,9 @@ TEST_F(ItemRecordsTest, RouteRoadTakesItsNameLengthAndTrafficIcon) {
         uint32_t length;
         const char* icon;
     };
-    for (const Case& c : {Case{&segment, nullptr, "Unnamed road", 1200, ""},
-                          Case{&segment, &closed, "Unnamed road", 1200, "traffic_4"},
-                          Case{nullptr, &closed, "", 0, "traffic_4"}}) {
+    for (const Case& c :
+         {Case{&segment, nullptr, "Unnamed road", 1200, ""}, Case{&segment, &closed, "Unnamed road", 1200, "traffic_4"},
+          Case{nullptr, &closed, "", 0, "traffic_4"}}) {
         RouteRoadItem item(c.road, 3, 1200, c.traffic);
         EXPECT_EQ(item.roadName, c.name);
         EXPECT_EQ(item.text, c.name);

@@ -6,8 +6,8 @@
 #include "support/DeviceFixture.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIScheme.h"
-#include "ui/text/UiFonts.h"
 #include "ui/text/TextScreen.h"
+#include "ui/text/UiFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ std::unique_ptr<LaneSignRecord> sign(uint8_t kind, std::vector<uint32_t> ids, ui
     return r;
 }
 
-std::unique_ptr<LaneSetRecord> laneSet(std::vector<uint8_t> arrows, std::vector<std::unique_ptr<LaneSignRecord>> records,
-                                       bool used = false) {
+std::unique_ptr<LaneSetRecord> laneSet(std::vector<uint8_t> arrows,
+                                       std::vector<std::unique_ptr<LaneSignRecord>> records, bool used = false) {
     auto set = std::make_unique<LaneSetRecord>();
     set->arrows = std::move(arrows);
     for (auto& r : records) {

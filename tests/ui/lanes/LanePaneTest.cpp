@@ -21,7 +21,10 @@ TEST_F(LanePaneTest, ArrowsAlongTheManeuverAreActiveOnTheRoutesSetOnly) {
     for (const Case& c : {
              Case{{kLaneArrowLeft, kLaneArrowThrough}, Left, true, {Left, Straight}, {Left, 0}},
              Case{{kLaneArrowThroughLeft, kLaneArrowRight}, Left, true, {Straight | Left, Right}, {Left, 0}},
-             Case{{kLaneArrowNone, kLaneArrowNone}, SlightRight, true, {SlightRight, SlightRight},
+             Case{{kLaneArrowNone, kLaneArrowNone},
+                  SlightRight,
+                  true,
+                  {SlightRight, SlightRight},
                   {SlightRight, SlightRight}},
              Case{{kLaneArrowNone, kLaneArrowLeft}, Left, false, {Straight, Left}, {0, 0}},
          }) {

@@ -1,8 +1,8 @@
 // The traffic light bar: its geometry, the time texts and light colours,
 // the events ahead of a real route, the progress gauge and the import that
 // reports through a progress channel.
-#include "../UiFixtures.h"
 #include "../../navigation/routing/RoutingFixture.h"
+#include "../UiFixtures.h"
 #include "graphics/canvas/PixelRules.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
@@ -33,7 +33,8 @@ TEST_F(TrafficLightIconTest, GeometryFollowsTheWidth) {
     struct Case {
         int width, icon, light, barWidth, lightRadius, gaugeRadius, text;
     };
-    for (const Case& c : {Case{60, 48, 24, 7, 13, 20, 19}, Case{17, 16, 16, 1, 9, 14, 6}, Case{100, 64, 48, 11, 25, 40, 25}}) {
+    for (const Case& c :
+         {Case{60, 48, 24, 7, 13, 20, 19}, Case{17, 16, 16, 1, 9, 14, 6}, Case{100, 64, 48, 11, 25, 40, 25}}) {
         TestScreen screen(240, 320);
         auto* map = new BarScreen(c.width);
         screen.show(map);
@@ -50,7 +51,7 @@ TEST_F(TrafficLightIconTest, GeometryFollowsTheWidth) {
 }
 
 TEST(TrafficLightTexts, TimeAheadAndLightOfALevel) {
-    const std::pair<int, const char*> times[] = {{0, "01'"},     {29, "01'"},   {89, "01'"},  {90, "02'"},
+    const std::pair<int, const char*> times[] = {{0, "01'"},    {29, "01'"},  {89, "01'"},  {90, "02'"},
                                                  {3569, "59'"}, {3570, "1h"}, {5400, "2h"}, {-40, "01'"}};
     for (const auto& [seconds, text] : times) EXPECT_EQ(TrafficLightIcon::timeText(seconds), text) << seconds;
     const int lights[] = {0, 0, 1, 2, 2, 1, 2, 2};
@@ -111,9 +112,9 @@ protected:
 };
 
 TEST_F(TrafficOnRouteTest, EventsAheadStandOnTheBarAndSetTheLight) {
-    const std::vector<tools::ZbiEntrySpec> icons = {
-        {"favorites/48/traffic_0", squarePng(48)}, {"favorites/48/traffic_3", squarePng(48)},
-        {"favorites/48/traffic_5", squarePng(48)}};
+    const std::vector<tools::ZbiEntrySpec> icons = {{"favorites/48/traffic_0", squarePng(48)},
+                                                    {"favorites/48/traffic_3", squarePng(48)},
+                                                    {"favorites/48/traffic_5", squarePng(48)}};
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(tools::buildZbi(icons, tools::ZbiInfoSpec{}, bytes, error)) << error;

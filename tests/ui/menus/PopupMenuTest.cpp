@@ -25,7 +25,9 @@ std::vector<PopupMenuEntry> entries(int count, const std::vector<int>& disabled 
     return list;
 }
 
-UIPoint centreOf(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+UIPoint centreOf(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 class PopupMenuTest : public GridTest {
 protected:

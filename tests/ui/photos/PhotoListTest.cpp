@@ -34,11 +34,9 @@ TEST(PhotoGalleryItem, PhotosShrinkToTheirCellOrFillIt) {
         int fitW, fitH;
     };
     const Case cases[] = {
-        {PhotoGalleryItem::kShrinkToFit, 800, 600, 200, 150},
-        {PhotoGalleryItem::kShrinkToFit, 600, 800, 150, 200},
+        {PhotoGalleryItem::kShrinkToFit, 800, 600, 200, 150}, {PhotoGalleryItem::kShrinkToFit, 600, 800, 150, 200},
         {PhotoGalleryItem::kShrinkToFit, 120, 90, 120, 90},  // smaller than the cell: its own size
-        {PhotoGalleryItem::kShrinkToFit, 400, 150, 200, 75},
-        {PhotoGalleryItem::kShrinkToFit, 400, 200, 200, 100},
+        {PhotoGalleryItem::kShrinkToFit, 400, 150, 200, 75},  {PhotoGalleryItem::kShrinkToFit, 400, 200, 200, 100},
         {PhotoGalleryItem::kFillCell, 800, 600, 200, 200},
     };
     for (const Case& c : cases) {

@@ -17,9 +17,8 @@ namespace {
 struct MapRowsTest : ContentRowsTest {
     MapRowsTest() {
         std::string bytes, error;
-        std::map<int, std::string> names = {{41, "Switzerland"}, {43, "Austria"},  {49, "Germany"},
-                                            {39, "Italy"},       {33, "France"},   {423, "Liechtenstein"},
-                                            {420, "Czechia"}};
+        std::map<int, std::string> names = {{41, "Switzerland"}, {43, "Austria"},        {49, "Germany"}, {39, "Italy"},
+                                            {33, "France"},      {423, "Liechtenstein"}, {420, "Czechia"}};
         EXPECT_TRUE(langc::writeLanguageTable(1, names, 1, bytes, error)) << error;
         EXPECT_TRUE(LanguageTable::global().loadTable(bytes, 1)) << LanguageTable::global().lastError();
     }
@@ -57,8 +56,8 @@ struct MapRowsTest : ContentRowsTest {
 
 TEST_F(MapRowsTest, ReleaseTagIsWhatFollowsTheFourthHyphen) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},        {"alps-osm-2026-12", ""}, {"alps-osm-2026-12-q4", "q4"}, {"a-b-c-d-e-f", "ef"},
-        {"a----", ""},   {"----tag", "tag"},
+        {"", ""},      {"alps-osm-2026-12", ""}, {"alps-osm-2026-12-q4", "q4"}, {"a-b-c-d-e-f", "ef"},
+        {"a----", ""}, {"----tag", "tag"},
     };
     for (const auto& [package, tag] : cases) EXPECT_EQ(releaseTag(package), tag) << package;
 }

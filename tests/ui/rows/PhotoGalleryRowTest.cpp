@@ -56,7 +56,7 @@ TEST_F(PhotoGalleryRowTest, CellsWithoutAPictureShowOnlyTheirFrame) {
     const int cx = (first.left + first.right) / 2, cy = (first.top + first.bottom) / 2;
     EXPECT_NE(screen.pixel(cx, cy), 0xFFFF);  // the picture
     EXPECT_EQ(screen.pixel((second.left + second.right) / 2, (second.top + second.bottom) / 2), 0xFFFF);
-    EXPECT_EQ(screen.pixel(second.left, cy), 0x0000);  // the frame
+    EXPECT_EQ(screen.pixel(second.left, cy), 0x0000);     // the frame
     EXPECT_EQ(screen.pixel(first.left - 2, cy), 0xFFFF);  // the gap
 }
 

@@ -29,7 +29,9 @@ PointerEvent at(int x, int y) {
     return event;
 }
 
-UIPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+UIPoint centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 struct RowsTest : ::testing::Test {
     RowsTest() {
@@ -129,7 +131,7 @@ TEST_F(RowsTest, SelectionRowTogglesOnlyWhenSelectedAndRecordsTheFirstChange) {
     EXPECT_EQ(item.selection.firstChange, SelectionState::kUnchecked);
     tap(*row, box);
     EXPECT_EQ(item.selection.checked, 1);
-    EXPECT_EQ(item.selection.partial, 0);  // fully checked now
+    EXPECT_EQ(item.selection.partial, 0);                               // fully checked now
     EXPECT_EQ(item.selection.firstChange, SelectionState::kUnchecked);  // recorded once
 
     host.rtl = true;
@@ -144,9 +146,9 @@ TEST_F(RowsTest, FirstChangeNamesTheKindOfTheFirstToggle) {
         bool checked, partial;
         int expected;
     };
-    for (const Case& c : {Case{true, false, SelectionState::kCheckedFully},
-                          Case{true, true, SelectionState::kCheckedPartly},
-                          Case{false, true, SelectionState::kUnchecked}}) {
+    for (const Case& c :
+         {Case{true, false, SelectionState::kCheckedFully}, Case{true, true, SelectionState::kCheckedPartly},
+          Case{false, true, SelectionState::kUnchecked}}) {
         SelectionState state;
         state.set(c.checked, c.partial);
         state.set(!c.checked, false);

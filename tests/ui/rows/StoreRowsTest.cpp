@@ -14,7 +14,9 @@ namespace {
 
 using StoreRowsTest = ContentRowsTest;
 
-UIPoint centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+UIPoint centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 int tap(UIRow& row, UIPoint p) {
     row.hitTest(kPointerPress, ContentRowsTest::at(p.x, p.y));
@@ -124,8 +126,8 @@ TEST_F(StoreRowsTest, DownloadRowShowsItsStateAndMissingContent) {
         bool missing;
     };
     const UIScheme& scheme = UIScheme::current();
-    for (const Case& c : {Case{1, {2, 0}, {2, 1}, true}, Case{1, {2, 1}, {2, 1}, false},
-                          Case{1, {2, 0}, {0, 0}, false}, Case{0, {0, 0}, {2, 1}, false}}) {
+    for (const Case& c : {Case{1, {2, 0}, {2, 1}, true}, Case{1, {2, 1}, {2, 1}, false}, Case{1, {2, 0}, {0, 0}, false},
+                          Case{0, {0, 0}, {2, 1}, false}}) {
         StoreDownloadItem item;
         item.installed = c.installed;
         item.installedVersion = c.have;

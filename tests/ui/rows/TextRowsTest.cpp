@@ -21,9 +21,9 @@ TEST_F(TextRowsTest, InfoRowHeightIsTheIconAndItsPresentParagraphs) {
         bool icon;
         int height;  // -1: the icon and the texts, checked below
     };
-    for (const Case& c : {Case{{nullptr, nullptr, nullptr, nullptr}, true, 74},
-                          Case{{nullptr, nullptr, nullptr, nullptr}, false, 0},
-                          Case{{"Korvel 1.0", nullptr, "Map data", nullptr}, true, -1}}) {
+    for (const Case& c :
+         {Case{{nullptr, nullptr, nullptr, nullptr}, true, 74}, Case{{nullptr, nullptr, nullptr, nullptr}, false, 0},
+          Case{{"Korvel 1.0", nullptr, "Map data", nullptr}, true, -1}}) {
         InfoRowItem item(c.texts[0], c.texts[1], c.texts[2], c.texts[3]);
         if (!c.icon) item.iconName.clear();
         auto row = bind<UIInfoRow>(item);
@@ -95,8 +95,8 @@ TEST_F(TextRowsTest, SupportRowStacksOnUprightScreensAndWhenTheTextDoesNotFit) {
     };
     // One line too wide to stand beside the picture on a 320-pixel screen.
     const std::string longText = "Write to the support team on any weekday.";
-    for (const Case& c : {Case{240, 320, "Help", true}, Case{320, 240, "Help", false},
-                          Case{320, 240, longText.c_str(), true}}) {
+    for (const Case& c :
+         {Case{240, 320, "Help", true}, Case{320, 240, "Help", false}, Case{320, 240, longText.c_str(), true}}) {
         screen.onScreenResized(c.width, c.height);
         TextPairRowItem item(c.text, picture.c_str());
         std::unique_ptr<CustomerSupportRow> row(static_cast<CustomerSupportRow*>(item.createRow()));

@@ -160,7 +160,8 @@ TEST_F(SearchDialogTest, ReportsRefreshAtOnceAndARunningSearchEvery350Millisecon
         int advanceMs;
         int refreshes;
     };
-    for (const Step& step : {Step{90, 1}, Step{90, 1}, Step{90, 1}, Step{79, 1}, Step{1, 2}, Step{349, 2}, Step{1, 3}}) {
+    for (const Step& step :
+         {Step{90, 1}, Step{90, 1}, Step{90, 1}, Step{79, 1}, Step{1, 2}, Step{349, 2}, Step{1, 3}}) {
         clock.advance(step.advanceMs);
         screen.tick();
         EXPECT_EQ(search->refreshes, step.refreshes) << "after " << step.advanceMs << " ms more";
@@ -203,15 +204,13 @@ TEST_F(SearchDialogTest, SearchKindsChooseTheBoxTheInputKindAndTheKeyboard) {
         int inputKind;
         int keyboard;
     };
-    for (const Case& c : {Case{0, false, EditBox::kField, 0, kKeyboardShown},
-                          Case{1, true, EditBox::kFlagAndField, 0, kKeyboardShown},
-                          Case{3, true, EditBox::kField, 4, kKeyboardShown},
-                          Case{4, true, EditBox::kFlagAndField, 1, kKeyboardShown},
-                          Case{5, true, EditBox::kCaption, 7, kKeyboardHidden},
-                          Case{14, true, EditBox::kCaption, 7, kKeyboardHidden},
-                          Case{11, true, EditBox::kField, 0, kKeyboardMinimised},
-                          Case{13, true, EditBox::kIconAndField, 0, kKeyboardShown},
-                          Case{99, false, EditBox::kField, 0, kKeyboardShown}}) {
+    for (const Case& c :
+         {Case{0, false, EditBox::kField, 0, kKeyboardShown}, Case{1, true, EditBox::kFlagAndField, 0, kKeyboardShown},
+          Case{3, true, EditBox::kField, 4, kKeyboardShown}, Case{4, true, EditBox::kFlagAndField, 1, kKeyboardShown},
+          Case{5, true, EditBox::kCaption, 7, kKeyboardHidden}, Case{14, true, EditBox::kCaption, 7, kKeyboardHidden},
+          Case{11, true, EditBox::kField, 0, kKeyboardMinimised},
+          Case{13, true, EditBox::kIconAndField, 0, kKeyboardShown},
+          Case{99, false, EditBox::kField, 0, kKeyboardShown}}) {
         auto* search = new TownSearch(&worker);
         search->searchKind = int16_t(c.searchKind);
         search->editBox.field.mode = 7;  // kept by the kinds that leave it alone

@@ -55,9 +55,9 @@ TEST(SplashPictureSize, NearestBuiltInSizeIsNoTallerThanTheScreen) {
     struct Case {
         int width, height, pickedWidth, pickedHeight;
     };
-    for (const Case& c : {Case{240, 400, 480, 320},  // 240 x 320 comes later at the same height distance
-                          Case{480, 640, 320, 460}, Case{800, 600, 800, 480}, Case{320, 500, 320, 460},
-                          Case{200, 200, 0, 0}}) {
+    for (const Case& c :
+         {Case{240, 400, 480, 320},  // 240 x 320 comes later at the same height distance
+          Case{480, 640, 320, 460}, Case{800, 600, 800, 480}, Case{320, 500, 320, 460}, Case{200, 200, 0, 0}}) {
         const SplashDialog::PictureSize size = SplashDialog::nearestPictureSize(c.width, c.height);
         EXPECT_EQ(size.width, c.pickedWidth) << c.width << "x" << c.height;
         EXPECT_EQ(size.height, c.pickedHeight) << c.width << "x" << c.height;

@@ -112,8 +112,8 @@ TEST_F(MapTemplateListTest, TheSwitchWritesTheSettingAndUnlocksTheNightChooser) 
     EXPECT_EQ(dialog->nightButton().enabled, 1);
     command(dialog, 3, MapTemplateListDialog::kCommandPress);
     command(dialog, 1, MapTemplateListDialog::kCommandPress);
-    EXPECT_EQ(templates.chooserModes, (std::vector<int>{MapTemplateListDialog::kChooseNight,
-                                                        MapTemplateListDialog::kChooseDay}));
+    EXPECT_EQ(templates.chooserModes,
+              (std::vector<int>{MapTemplateListDialog::kChooseNight, MapTemplateListDialog::kChooseDay}));
     screen.closeToRoot();
 
     command(dialog, 4, MapTemplateListDialog::kCommandToggle);

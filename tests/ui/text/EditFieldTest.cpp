@@ -54,9 +54,9 @@ TEST_F(EditFieldTest, CaseModes) {
         {kEditCapitals, "new york", "NEW YORK"},
         {kEditLower, "NEW YORK", "new york"},
         {kEditPassword, "Se Cret", "se cret"},
-        {kEditWords, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},         // é keeps its case at a word start
-        {kEditWords, "\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\xB2"},           // α becomes Α
-        {kEditWords, "\xE0\xB8\x81 k", "\xE0\xB8\x81 K"},                // Thai taken as it is
+        {kEditWords, "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // é keeps its case at a word start
+        {kEditWords, "\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\xB2"},    // α becomes Α
+        {kEditWords, "\xE0\xB8\x81 k", "\xE0\xB8\x81 K"},        // Thai taken as it is
         {kEditDigits, "a1b2 3", "123"},
     };
     for (const Case& c : cases) {

@@ -198,8 +198,10 @@ TEST_F(KeyboardTest, TheSettingChoosesTheLettersLayout) {
     } host;
     setUiHost(&host);
     keyboard.layout(Rect{0, 0, 239, 399}, screen.canvas());
-    for (const auto& [value, mode] : {std::pair{"abc", kKeyboardLetters}, {"qwerty", kKeyboardQwerty},
-                                      {"", kKeyboardPhone}, {"other", kKeyboardPhone}}) {
+    for (const auto& [value, mode] : {std::pair{"abc", kKeyboardLetters},
+                                      {"qwerty", kKeyboardQwerty},
+                                      {"", kKeyboardPhone},
+                                      {"other", kKeyboardPhone}}) {
         host.value = value;
         keyboard.loadMode();
         EXPECT_EQ(keyboard.mode(), mode) << value;

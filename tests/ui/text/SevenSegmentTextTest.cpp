@@ -9,7 +9,7 @@ namespace korvel {
 namespace {
 
 constexpr uint16_t kBackground = 0x0841;
-constexpr uint32_t kLit = 0x0000FFFF;   // white, weight 0: overwrites
+constexpr uint32_t kLit = 0x0000FFFF;  // white, weight 0: overwrites
 constexpr uint32_t kUnlit = 0x00001234;
 
 struct SevenSegment : ::testing::Test {
@@ -47,7 +47,7 @@ TEST_F(SevenSegment, LitBarsOfTheDigits) {
         int bit, x, y;
     };
     const Probe probes[] = {{0x40, 11, 1}, {0x20, 20, 10}, {0x10, 20, 30}, {0x08, 11, 38},
-                            {0x04, 1, 30},  {0x02, 1, 10},  {0x01, 11, 20}};
+                            {0x04, 1, 30}, {0x02, 1, 10},  {0x01, 11, 20}};
     const int masks[] = {0x7E, 0x30, 0x6D, 0x79, 0x33, 0x5B, 0x5F, 0x70, 0x7F, 0x7B};
     for (int digit = 0; digit <= 9; ++digit) {
         std::fill(pixels.begin(), pixels.end(), kBackground);
@@ -65,8 +65,8 @@ TEST_F(SevenSegment, BlankCellsDrawOnlyUnlitBarsWhenAsked) {
     for (int x = 0; x < 3 * step; ++x) {
         for (int y = 0; y < 40; ++y) ASSERT_EQ(at(x, y), kBackground) << x << "," << y;
     }
-    EXPECT_EQ(at(3 * step + 11, 1), uint16_t(kLit));      // the 7's top bar
-    EXPECT_EQ(at(3 * step + 11, 20), kBackground);       // its middle bar is off
+    EXPECT_EQ(at(3 * step + 11, 1), uint16_t(kLit));  // the 7's top bar
+    EXPECT_EQ(at(3 * step + 11, 20), kBackground);    // its middle bar is off
 
     std::fill(pixels.begin(), pixels.end(), kBackground);
     digits.drawUnlit = true;

@@ -17,7 +17,9 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string contentOf(const UploadContent& c) { return std::string(reinterpret_cast<const char*>(c.data), c.length); }
+std::string contentOf(const UploadContent& c) {
+    return std::string(reinterpret_cast<const char*>(c.data), c.length);
+}
 
 TEST(TrackFileList, AFolderWithATrailingSlashFindsItsTrackFilesWholeEvenBinaryOnes) {
     test::TempDir dir;
@@ -81,16 +83,11 @@ TEST(TrackFileList, OnlyTheStartOfTheAnswerCountsAndLengthBoundsTheRead) {
     };
     const char unterminated[3] = {'O', 'k', '.'};
     const Case cases[] = {
-        {"Ok.", 3, UploadSource::kAccepted},
-        {"Ok. 12 points stored", 20, UploadSource::kAccepted},
-        {"OK.", 3, UploadSource::kTryAgain},
-        {"Try again.", 10, UploadSource::kTryAgain},
-        {"Refused.", 8, UploadSource::kRefused},
-        {"Refused", 7, UploadSource::kTryAgain},
-        {"Ok.", 2, UploadSource::kTryAgain},
-        {unterminated, 3, UploadSource::kAccepted},
-        {"", 0, UploadSource::kTryAgain},
-        {nullptr, 5, UploadSource::kTryAgain},
+        {"Ok.", 3, UploadSource::kAccepted},     {"Ok. 12 points stored", 20, UploadSource::kAccepted},
+        {"OK.", 3, UploadSource::kTryAgain},     {"Try again.", 10, UploadSource::kTryAgain},
+        {"Refused.", 8, UploadSource::kRefused}, {"Refused", 7, UploadSource::kTryAgain},
+        {"Ok.", 2, UploadSource::kTryAgain},     {unterminated, 3, UploadSource::kAccepted},
+        {"", 0, UploadSource::kTryAgain},        {nullptr, 5, UploadSource::kTryAgain},
     };
     for (const Case& c : cases) EXPECT_EQ(list.parseResponse(c.text, c.length), c.answer) << (c.text ? c.text : "null");
 }

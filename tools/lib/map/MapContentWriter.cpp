@@ -96,7 +96,9 @@ std::vector<MapPoint> clipRing(const std::vector<MapPoint>& ring, const MapRect&
     for (const Side& side : sides) {
         out.clear();
         auto coordinate = [&](MapPoint p) { return int64_t{side.vertical ? p.x : p.y}; };
-        auto inside = [&](MapPoint p) { return side.keepBelow ? coordinate(p) <= side.value : coordinate(p) >= side.value; };
+        auto inside = [&](MapPoint p) {
+            return side.keepBelow ? coordinate(p) <= side.value : coordinate(p) >= side.value;
+        };
         auto crossing = [&](MapPoint a, MapPoint b) {
             const int64_t ca = coordinate(a), cb = coordinate(b);
             const int64_t oa = side.vertical ? a.y : a.x, ob = side.vertical ? b.y : b.x;
@@ -400,7 +402,8 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         // The cells the ring's box covers, kept within the grid.
         const int64_t firstColumn = std::max<int64_t>(0, (int64_t{box.minX} - grid.minX) / grid.cellWidth);
         const int64_t firstRow = std::max<int64_t>(0, (int64_t{box.minY} - grid.minY) / grid.cellHeight);
-        const int64_t lastColumn = std::min<int64_t>(grid.columns - 1, (int64_t{box.maxX} - grid.minX) / grid.cellWidth);
+        const int64_t lastColumn =
+            std::min<int64_t>(grid.columns - 1, (int64_t{box.maxX} - grid.minX) / grid.cellWidth);
         const int64_t lastRow = std::min<int64_t>(grid.rows - 1, (int64_t{box.maxY} - grid.minY) / grid.cellHeight);
         for (int64_t row = firstRow; row <= lastRow; ++row) {
             for (int64_t column = firstColumn; column <= lastColumn; ++column) {

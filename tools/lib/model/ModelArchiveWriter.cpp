@@ -51,8 +51,7 @@ void addMesh(Scene& scene, MeshData mesh, const Fixed colour[4], uint32_t textur
     node->setMaterialIndex(materialIndex);
     node->setGeometry(std::move(mesh.vertices), std::move(mesh.normals),
                       textureId ? std::move(mesh.texCoords) : std::vector<Fixed>());
-    node->setStrips(
-        std::make_unique<TriangleStrips>(mesh.triangles.data(), uint32_t(mesh.triangles.size()), 0));
+    node->setStrips(std::make_unique<TriangleStrips>(mesh.triangles.data(), uint32_t(mesh.triangles.size()), 0));
 }
 
 FixedVec3 unitNormal(double x, double y, double z) {
@@ -132,8 +131,8 @@ std::string buildPrismModel(const Prism& prism) {
         const Fixed s1 = fixedDiv(along, prism.textureRepeat);
         const Fixed t1 = fixedDiv(prism.wallHeight, prism.textureRepeat);
         const size_t base = walls.vertices.size();
-        const FixedVec3 corners[4] = {{p.x, p.y, 0}, {q.x, q.y, 0}, {q.x, q.y, prism.wallHeight},
-                                      {p.x, p.y, prism.wallHeight}};
+        const FixedVec3 corners[4] = {
+            {p.x, p.y, 0}, {q.x, q.y, 0}, {q.x, q.y, prism.wallHeight}, {p.x, p.y, prism.wallHeight}};
         const Fixed st[4][2] = {{s0, t1}, {s1, t1}, {s1, 0}, {s0, 0}};
         for (int k = 0; k < 4; ++k) {
             walls.vertices.push_back(corners[k]);

@@ -31,7 +31,7 @@ void sampleWorld(const Image& world, double longitude, double latitude, uint8_t 
 bool buildWorldRasterArchive(const Image& world, std::vector<uint8_t>& archive, std::string& error);
 
 struct ImagerySpec {
-    MapPoint centre;          // world units
+    MapPoint centre;  // world units
     int32_t sideMetres = 4096;
     std::string regionName = "VADUZ.OWR";
     std::string regionCode = "LIE001";
