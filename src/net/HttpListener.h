@@ -19,6 +19,8 @@ enum HttpFailure : int {
     kHttpConnectFailed = -126,
     kHttpHostNotFound = -127,
     kHttpNoContentLength = -128,
+    // The requester refused the file at a checkpoint (a bad checksum).
+    kHttpFileRefused = -129,
 };
 
 // Start and failure of any request.
@@ -45,7 +47,8 @@ public:
     virtual void onContentLength(const std::string& /*url*/, int64_t /*length*/) {}
     // A download with checkpoints reached one: check the file's bytes from
     // checkedUpTo on (at most *length, which may be lowered), keep the running
-    // checksum in *checksum, and set *abort to stop the download.
+    // checksum in *checksum, and set *abort to refuse the file: the download
+    // stops, its partial file is deleted and it fails with kHttpFileRefused.
     virtual void onFileCheckpoint(const std::string& /*path*/, int64_t /*fullSize*/, int64_t /*checkedUpTo*/,
                                   uint32_t* /*length*/, uint32_t* /*checksum*/, std::atomic<bool>* /*abort*/) {}
 };

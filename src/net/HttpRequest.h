@@ -8,11 +8,16 @@
 
 namespace korvel {
 
+// A download is written under its path with this suffix and takes its own
+// name only once whole, so that no reader takes a partial file for a whole one.
+constexpr const char* kPartialFileSuffix = ".part";
+
 struct HttpDownloadOptions {
     bool followRedirects = false;
     // Ask for the headers only, to learn the Content-Length; no file is written.
     bool headersOnly = false;
-    // Continue a partial file where it ends.
+    // Continue the partial file of an earlier attempt where it ends, and keep
+    // this attempt's partial file when it fails (unless its bytes were refused).
     bool resume = false;
     // Report success with onFileSaved (path and checksum) instead of onFileCompleted.
     bool reportPath = false;

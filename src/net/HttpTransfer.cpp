@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -121,11 +122,11 @@ bool HttpTransfer::runQueued(const HttpRequest& request) {
     file_.close();
     {
         std::lock_guard guard(lock_);
-        if (state_ == kShuttingDown || abort_ || result == CURLE_ABORTED_BY_CALLBACK) {
-            // A cancelled picture is useless in part; other partial files stay for a resume.
-            if (request.path.find(".png") != std::string::npos || request.path.find(".jpg") != std::string::npos) {
-                FileSystemFolders().deleteFile(request.path);
-            }
+        const bool stopped = state_ == kShuttingDown || abort_ || result == CURLE_ABORTED_BY_CALLBACK;
+        if (request.kind == HttpRequest::kDownload) {
+            settleDownloadFile(request, !stopped && result == CURLE_OK);
+        }
+        if (stopped) {
             release();
             return false;
         }
@@ -137,20 +138,37 @@ bool HttpTransfer::runQueued(const HttpRequest& request) {
     return state() != kShuttingDown;
 }
 
-// Creates the file, or continues a partial one where the server lets it.
+// A whole download replaces the file at its path in one step; a partial one
+// stays under its partial name only for a resume, and never when the
+// requester refused its bytes.
+void HttpTransfer::settleDownloadFile(const HttpRequest& request, bool whole) {
+    const std::string partial = request.path + kPartialFileSuffix;
+    if (whole) {
+        if (std::rename(partial.c_str(), request.path.c_str()) != 0) {
+            fileFailure_ = kHttpFileFailed;
+        }
+        return;
+    }
+    if (!request.options.resume || fileFailure_ == kHttpFileRefused) {
+        FileSystemFolders().deleteFile(partial);
+    }
+}
+
+// Creates the partial file, or continues one where the server lets it.
 bool HttpTransfer::openDownloadFile(const HttpRequest& request) {
     FileSystemFolders files;
-    if (request.options.resume && file_.open(request.path, 0, 0)) {
-        resumeOffset_ = static_cast<int64_t>(files.fileSize(request.path));
+    const std::string partial = request.path + kPartialFileSuffix;
+    if (request.options.resume && file_.open(partial, 0, 0)) {
+        resumeOffset_ = static_cast<int64_t>(files.fileSize(partial));
         file_.seekEnd();
         if (curl_easy_setopt(handle_, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset_)) == CURLE_OK) {
             return true;
         }
         resumeOffset_ = 0;
     } else if (request.options.resume) {
-        files.deleteFile(request.path);
+        files.deleteFile(partial);
     }
-    return file_.open(request.path, 1, 0);
+    return file_.open(partial, 1, 0);
 }
 
 void HttpTransfer::setUpQueued(const HttpRequest& request) {
@@ -170,7 +188,7 @@ void HttpTransfer::setUpQueued(const HttpRequest& request) {
             break;
         case HttpRequest::kDownload:
             curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &HttpTransfer::fileWriter);
-            checkpointPath_ = request.options.checkpoints ? request.path : std::string();
+            checkpointPath_ = request.options.checkpoints ? request.path + kPartialFileSuffix : std::string();
             checkpointOn_ = request.options.checkpoints;
             break;
     }
@@ -190,6 +208,10 @@ void HttpTransfer::reportQueued(const HttpRequest& request, int result, int reac
         return;
     }
     HttpOutcomeListener& outcome = *requester_.outcome;
+    if (fileFailure_ != 0) {
+        outcome.onTransferFailed(fileFailure_);
+        return;
+    }
     switch (result) {
         case CURLE_OK:
             break;
@@ -424,6 +446,7 @@ bool HttpTransfer::prepare(bool queued) {
     checksum_ = 0;
     checkedUpTo_ = 0;
     statusFailed_ = false;
+    fileFailure_ = 0;
     headersOnlyEnded_ = false;
     speed_.reset();
     if (handle_ != nullptr) {
@@ -549,44 +572,42 @@ size_t HttpTransfer::fileWriter(char* data, size_t size, size_t count, void* sel
     if (transfer->file_.write(data, bytes) != static_cast<int64_t>(bytes)) {
         return 0;
     }
-    if (transfer->checkpointOn_ && !transfer->checkpointPath_.empty()) {
-        transfer->checkpoint();
-        if (transfer->abort_) {
-            std::lock_guard guard(transfer->lock_);
-            if (transfer->state_ != kIdle) {
-                transfer->state_ = kShuttingDown;
-            }
-            return 0;
-        }
+    if (transfer->checkpointOn_ && !transfer->checkpointPath_.empty() && !transfer->checkpoint()) {
+        return 0;
     }
     transfer->addSpeedSample();
     return bytes;
 }
 
-// Hands whole 4096-byte blocks (and the last piece) to the listener's check.
-void HttpTransfer::checkpoint() {
+// Hands whole 4096-byte blocks (and the last piece) to the listener's check;
+// false when the listener refuses them. Its refusal ends this download only:
+// the queue goes on with the next request.
+bool HttpTransfer::checkpoint() {
     uint32_t pending = static_cast<uint32_t>(resumeOffset_ + received_ - checkedUpTo_);
     if (received_ != total_) {
         pending &= ~uint32_t(4095);
     }
     if (total_ == 0 || pending == 0) {
-        return;
+        return true;
     }
     file_.flush();
     std::lock_guard guard(lock_);
     HttpDownloadListener* listener = requester_.download;
+    std::atomic<bool> refused{false};
     if (listener != nullptr) {
         listener->onFileCheckpoint(checkpointPath_, resumeOffset_ + total_, checkedUpTo_, &pending, &checksum_,
-                                   &abort_);
+                                   &refused);
     }
-    if (abort_) {
-        return;
+    if (refused) {
+        fileFailure_ = kHttpFileRefused;
+        return false;
     }
     if (checkedUpTo_ < resumeOffset_ && listener != nullptr) {
         listener->onFileProgress(static_cast<uint8_t>(percentOf(pending, static_cast<double>(resumeOffset_))),
                                  resumeOffset_ + total_, resumeOffset_ + received_, speed_.average());
     }
     checkedUpTo_ += pending;
+    return true;
 }
 
 size_t HttpTransfer::memoryWriter(char* data, size_t size, size_t count, void* self) {

@@ -93,6 +93,7 @@ private:
     enum class FirstData { NotFirst, Moved, Stop };
 
     bool openDownloadFile(const HttpRequest& request);
+    void settleDownloadFile(const HttpRequest& request, bool whole);
     void setUpQueued(const HttpRequest& request);
     void reportQueued(const HttpRequest& request, int result, int reached);
     void performSingle();
@@ -103,7 +104,7 @@ private:
     bool statusRefused();
     int checkedResult(int result);
     void addSpeedSample();
-    void checkpoint();
+    bool checkpoint();
 
     static size_t fileWriter(char* data, size_t size, size_t count, void* self);
     static size_t memoryWriter(char* data, size_t size, size_t count, void* self);
@@ -134,6 +135,10 @@ private:
     SpeedAverage speed_{20};
     uint32_t startSecond_ = 0;
     bool statusFailed_ = false;
+    // Why a download's file failed though its transfer did not: the
+    // requester refused its bytes (kHttpFileRefused), or the whole file
+    // could not take its name (kHttpFileFailed); 0 when it did not.
+    int fileFailure_ = 0;
     bool headersOnlyEnded_ = false;
     bool reportFailure_ = true;
     // Download into a file; a single download creates its file on the worker.

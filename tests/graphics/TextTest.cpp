@@ -193,25 +193,32 @@ TEST_F(TextTest, TheBitmapCacheFlushesBeyondItsBudget) {
     EXPECT_EQ(canvas.glyphBitmapPixels(), uint64_t(next->bitmap.rows) * next->bitmap.width);
 }
 
+// Each canvas has its own font state: two threads drawing different texts at
+// different sizes at once get exactly the pixels each gets drawing alone.
 TEST_F(TextTest, CanvasesOnTwoThreadsDrawIndependently) {
-    auto work = [] {
+    auto work = [](const char* text, int firstSize) {
         RasterCanvas own("");
         std::vector<uint16_t> pixels(64 * 40, 0xFFFF);
         own.setPixels(pixels.data());
         own.resize(64, 40);
         own.setStrokeColor(0xFF000000);
         for (int i = 0; i < 200; ++i) {
-            own.currentFont()->setPixelSize(8 + i % 20);
-            own.drawText("Balzers Triesen", 32, 20, true);
+            own.currentFont()->setPixelSize(firstSize + i % 20);
+            own.drawText(text, 32, 20, true);
         }
-        return pixels[20 * 64 + 32] != 0xFFFF || true;
+        return pixels;
     };
-    bool a = false, b = false;
-    std::thread first([&] { a = work(); });
-    std::thread second([&] { b = work(); });
+    const std::vector<uint16_t> balzersAlone = work("Balzers", 8);
+    const std::vector<uint16_t> triesenAlone = work("Triesen", 9);
+    ASSERT_NE(balzersAlone, std::vector<uint16_t>(64 * 40, 0xFFFF));
+    ASSERT_NE(balzersAlone, triesenAlone);
+    std::vector<uint16_t> balzers, triesen;
+    std::thread first([&] { balzers = work("Balzers", 8); });
+    std::thread second([&] { triesen = work("Triesen", 9); });
     first.join();
     second.join();
-    EXPECT_TRUE(a && b);
+    EXPECT_EQ(balzers, balzersAlone);
+    EXPECT_EQ(triesen, triesenAlone);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -389,8 +390,9 @@ TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
     EXPECT_EQ(whole.checkpoints().front(), 0);
     EXPECT_EQ(whole.fullSize(), 10000);
 
-    // A partial file continues where it ends.
-    const std::string partPath = dir_.write("part.bin", body.substr(0, 4000));
+    // A partial file, kept under its partial name, continues where it ends.
+    const std::string partPath = dir_.file("part.bin");
+    dir_.write("part.bin.part", body.substr(0, 4000));
     Recorder part;
     ASSERT_EQ(client.downloadFile(server_.url("/file").c_str(), partPath.c_str(), &part,
                                   {.resume = true, .reportPath = true, .checkpoints = true}),
@@ -398,6 +400,7 @@ TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
     EXPECT_EQ(part.outcome(), "saved part.bin 10000");
     EXPECT_EQ(server_.lastRange(), "bytes=4000-");
     EXPECT_EQ(readFile(partPath), body);
+    EXPECT_FALSE(std::filesystem::exists(partPath + ".part"));
     ASSERT_FALSE(part.checkpoints().empty());
     EXPECT_EQ(part.checkpoints().front(), 0);
     EXPECT_EQ(part.fullSize(), 10000);
@@ -601,6 +604,56 @@ TEST_F(HttpClientTest, PostStartedFromAFetchReportKeepsTheFetchedAnswer) {
     EXPECT_EQ(server_.lastBody(), "hello");
     EXPECT_EQ(answer, "Hello, world");
     EXPECT_EQ(client.state(), 0);
+}
+
+// Refuses the bytes at its first checkpoint, as a requester does whose
+// checksum does not match.
+class RefusingRecorder : public Recorder {
+public:
+    void onFileCheckpoint(const std::string& path, int64_t fullSize, int64_t checkedUpTo, uint32_t* length,
+                          uint32_t* checksum, std::atomic<bool>* abort) override {
+        Recorder::onFileCheckpoint(path, fullSize, checkedUpTo, length, checksum, abort);
+        *abort = true;
+    }
+};
+
+// A download whose checksum fails is reported as failed, leaves no file
+// behind (not even for a resume, its bytes are bad), keeps the file it was
+// to replace, and ends that download only: the queue goes on.
+TEST_F(HttpClientTest, ARefusedChecksumFailsTheDownloadAndLeavesNoFile) {
+    for (const bool resume : {false, true}) {
+        HttpClient client(&events_);
+        const std::string path = dir_.write("refused.bin", "the older whole file");
+        RefusingRecorder refused;
+        Recorder next;
+        ASSERT_EQ(client.downloadFile(server_.url("/file").c_str(), path.c_str(), &refused,
+                                      {.resume = resume, .reportPath = true, .checkpoints = true}),
+                  0);
+        ASSERT_EQ(client.requestUrl(server_.url("/hello").c_str(), &next, false), 0);
+        EXPECT_EQ(refused.outcome(), "failed -129") << resume;
+        EXPECT_FALSE(refused.checkpoints().empty()) << resume;
+        EXPECT_EQ(next.outcome(), "completed") << resume;
+        EXPECT_EQ(readFile(path), "the older whole file") << resume;
+        EXPECT_FALSE(std::filesystem::exists(path + ".part")) << resume;
+    }
+}
+
+// A download cut short by the server is reported as failed; it never lands
+// where a reader takes it as whole. Its partial file stays, under the
+// partial name, only when the request means to resume it.
+TEST_F(HttpClientTest, AnInterruptedDownloadKeepsItsPartOnlyForAResume) {
+    for (const bool resume : {false, true}) {
+        HttpClient client(&events_);
+        const std::string path = dir_.file(resume ? "resumed.bin" : "dropped.bin");
+        Recorder cut;
+        ASSERT_EQ(client.downloadFile(server_.url("/absurd").c_str(), path.c_str(), &cut, {.resume = resume}), 0);
+        EXPECT_EQ(cut.outcome().rfind("failed ", 0), 0u) << cut.outcome();
+        EXPECT_FALSE(std::filesystem::exists(path)) << resume;
+        EXPECT_EQ(std::filesystem::exists(path + ".part"), resume);
+        if (resume) {
+            EXPECT_EQ(readFile(path + ".part"), "tiny");
+        }
+    }
 }
 
 TEST(HttpClientEscapeTest, EscapesQueryValuesAndAveragesSpeed) {

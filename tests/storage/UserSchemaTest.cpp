@@ -148,9 +148,10 @@ TEST(UserSchemaTest, FailedStepKeepsTheVersionAndResumesLater) {
     EXPECT_EQ(db.upgradeFlags() & UserSchema::kUpgradeCurrentItinerary, UserSchema::kUpgradeCurrentItinerary);
 }
 
-// A step of several statements that fails in its last one leaves none of
-// them behind: the earlier statements of the step are rolled back too.
-TEST(UserSchemaTest, StepFailingInItsLastStatementLeavesNothing) {
+// A step of several statements that fails in any one of them leaves none
+// behind and is not done: the earlier statements are rolled back, the later
+// ones do not run, and the version stays.
+TEST(UserSchemaTest, StepFailingInOneStatementLeavesNothing) {
     struct Case {
         int from;
         const char* refusal;  // a trigger that makes the last statement of the step fail
@@ -170,6 +171,11 @@ TEST(UserSchemaTest, StepFailingInItsLastStatementLeavesNothing) {
          "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'AdventureNavigationTogglerSet' "
          "BEGIN SELECT RAISE(ABORT, 'no'); END;",
          33, "SELECT count(1) FROM settings WHERE key IN ('FreeRoadTogglerSet', 'NavigationTogglerSet');"},
+        // Step 33 again, its first setting refused: the two after it would succeed.
+        {33,
+         "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'FreeRoadTogglerSet' "
+         "BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         33, "SELECT count(1) FROM settings WHERE key IN ('NavigationTogglerSet', 'AdventureNavigationTogglerSet');"},
     };
     for (const Case& c : cases) {
         OlderDatabase older(c.from);

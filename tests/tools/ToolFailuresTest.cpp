@@ -82,6 +82,23 @@ TEST(ToolFailures, AnOutputThatCannotBeWrittenFailsTheRun) {
     const test::ToolResult archive = test::runTool("zbitool", {"pack", "/dev/full", dir.file("entries")});
     EXPECT_EQ(archive.status, 1);
     EXPECT_THAT(archive.err, HasSubstr("cannot write /dev/full"));
+
+    // osm2map on an extract of one street: its map is written, or the run fails.
+    const std::string street =
+        dir.write("street.osm",
+                  "<osm version='0.6'>\n"
+                  " <node id='1' lat='47.14' lon='9.52'/>\n <node id='2' lat='47.141' lon='9.521'/>\n"
+                  " <way id='3'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/>"
+                  "<tag k='name' v='Aeulestrasse'/></way>\n"
+                  "</osm>\n");
+    const test::ToolResult map = test::runTool("osm2map", {street, dir.file("street.map")});
+    EXPECT_EQ(map.status, 0) << map.err;
+    EXPECT_TRUE(fs::exists(dir.file("street.map")));
+    for (const std::string& out : {std::string("/dev/full"), dir.write("plain.map", "x") + "/out.map"}) {
+        const test::ToolResult full = test::runTool("osm2map", {street, out});
+        EXPECT_EQ(full.status, 1) << out;
+        EXPECT_THAT(full.err, HasSubstr("cannot write " + out));
+    }
 }
 
 TEST(ToolFailures, LangcTakesOnlyAVersionThatFitsItsField) {
@@ -177,6 +194,23 @@ TEST(ToolFailures, Osm2mapWritesNoMapWithoutADrivableRoad) {
         EXPECT_THAT(result.err, HasSubstr(source + " holds no drivable road; no map written"));
         EXPECT_FALSE(fs::exists(out)) << source;
     }
+}
+
+// An extract that cannot be read to its end is refused, even when the blocks
+// before the damage hold roads enough for a map.
+TEST(ToolFailures, Osm2mapRefusesAnExtractCutInsideABlock) {
+    test::TempDir dir;
+    const std::string extract = test::fileBytes(KORVEL_SOURCE_DIR "/data/osm/liechtenstein-2013-08-03.osm.pbf");
+    int blocks = 1;
+    while (pbfBlockEnd(extract, blocks + 1) < extract.size()) ++blocks;
+    ASSERT_GT(blocks, 3);
+    const size_t lastStart = pbfBlockEnd(extract, blocks);
+    const std::string cut = dir.write("cut.osm.pbf", extract.substr(0, (lastStart + extract.size()) / 2));
+    const std::string out = dir.file("out.map");
+    const test::ToolResult result = test::runTool("osm2map", {cut, out});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("osm2map: " + cut));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvel {
 namespace {
 
@@ -338,6 +340,47 @@ TEST_F(Ticking, AClosedListenerIsNotTickedOnceDeleted) {
     EXPECT_FALSE(screen.tickPending());
     after(200);
     EXPECT_EQ(counter.ticks, 0);
+}
+
+// A receiver that acts on the stack when it is ticked.
+struct Acting : TickReceiver {
+    explicit Acting(std::function<void()> action) : action(std::move(action)) {}
+    void onTick() override {
+        ++ticks;
+        action();
+    }
+    std::function<void()> action;
+    int ticks = 0;
+};
+
+TEST_F(Ticking, AReceiverClosingItsDialogEndsThatDialogsTick) {
+    push("root");
+    ProbeDialog* top = push("top");
+    TickCounter later(clock);
+    Acting closer([&] { screen.close(top, false); });
+    top->registerEvent(&closer);
+    top->registerEvent(&later);
+    after(91);
+    EXPECT_EQ(closer.ticks, 1);
+    EXPECT_EQ(later.ticks, 0);  // its dialog left the top before its turn
+    screen.purgePending();
+    after(200);
+    EXPECT_EQ(later.ticks, 0);
+}
+
+TEST_F(Ticking, AReceiverTakenOffTheListDuringTheTickIsNotTicked) {
+    ProbeDialog* top = push("top");
+    TickCounter spared(clock);
+    Acting remover([&] { top->unregisterEvent(&spared); });
+    top->registerEvent(&remover);
+    top->registerEvent(&spared);
+    after(91);
+    EXPECT_EQ(remover.ticks, 1);
+    EXPECT_EQ(spared.ticks, 0);
+    after(91);
+    EXPECT_EQ(remover.ticks, 2);
+    EXPECT_EQ(spared.ticks, 0);
+    top->unregisterEvent(&remover);
 }
 
 }  // namespace

@@ -53,6 +53,31 @@ TEST_F(DrawableElementsTest, ImageElementRefusesPictureFilesBeyondItsLimits) {
     element.setImagePath(wide.c_str());
     EXPECT_FALSE(element.hasImage());
 
+    // At the limits: sides of exactly kMaxSide, files of exactly kMaxFileBytes
+    // (a small picture followed by padding its decoder never reads).
+    const auto side = size_t(ImageElement::kMaxSide);
+    std::vector<uint8_t> padded = squarePng(8);
+    padded.resize(ImageElement::kMaxFileBytes, 0);
+    std::vector<uint8_t> overPadded = padded;
+    overPadded.push_back(0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"widest.png", encodePng(png(int(side), 1, 2, 8, std::vector<uint8_t>(side * 3, 0))), true},
+        {"tallest.png", encodePng(png(1, int(side), 0, 8, std::vector<uint8_t>(side, 0))), true},
+        {"too-tall.png", encodePng(png(1, int(side) + 1, 0, 8, std::vector<uint8_t>(side + 1, 0))), false},
+        {"largest.png", padded, true},
+        {"too-large.png", overPadded, false},
+    };
+    for (const Case& c : cases) {
+        element.setImagePath(writeFile(dir.file(c.name), c.bytes).c_str());
+        EXPECT_EQ(element.hasImage(), c.shown) << c.name;
+        EXPECT_EQ(pictureFileAllowed(dir.file(c.name).c_str()), c.shown) << c.name;
+    }
+
     element.setImageFile("photo-key", small.c_str());
     EXPECT_TRUE(element.hasImage());
     EXPECT_TRUE(cache.contains("photo-key"));

@@ -100,6 +100,30 @@ TEST(SceneTest, DamagedModelsAreRefusedAndLeaveTheSceneEmpty) {
     }
 }
 
+// Every node takes at least 56 bytes (vertex count, header, three index
+// counts): a count the rest of the file cannot hold is refused right after
+// the counts, before any node is made or read, however large it is.
+TEST(SceneTest, ANodeCountTheFileCannotHoldIsRefusedBeforeAnyNodeIsRead) {
+    const std::string good = modelwriter::buildBoxModel(kMin, kMax, kRed);
+    const uint32_t afterCounts = 54;
+    const auto fitting = uint16_t((good.size() - afterCounts) / 56);
+    struct Case {
+        uint16_t count;
+        bool refusedAtTheCounts;
+    };
+    for (const Case c : {Case{fitting, false}, Case{uint16_t(fitting + 1), true}, Case{0xFFFF, true}}) {
+        std::string bytes = good;
+        put16(bytes, 50, c.count);
+        ModelStream s;
+        load(s, bytes);
+        ModelReader reader(&s);
+        Scene scene;
+        EXPECT_FALSE(scene.setReader(&reader)) << c.count;
+        EXPECT_EQ(scene.children().count(), 0) << c.count;
+        EXPECT_EQ(s.tell() == afterCounts, c.refusedAtTheCounts) << c.count << " nodes: stopped at " << s.tell();
+    }
+}
+
 TEST(SceneTest, MeshWithoutVerticesHasNoArraysInTheFile) {
     Scene scene;
     scene.addMeshNode();

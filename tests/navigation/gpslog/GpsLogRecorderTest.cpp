@@ -201,8 +201,60 @@ TEST_F(GpsLogRecorderTest, ATornTailIsCutAndTheValidPrefixKept) {
     ASSERT_EQ(log.records.size(), 1u);
 }
 
-// A recording process killed at any moment leaves a log whose records up to
-// the damage are all sound, and the next recording continues after them.
+// The buffer reaches the file in pieces, so a crash may end a log at any
+// byte. Cut at every byte, a log reads back as the records wholly before the
+// cut, and a recording continued on it appends readable records after them.
+TEST_F(GpsLogRecorderTest, ALogCutAtAnyByteKeepsItsWholeRecordsAndContinuesAfterThem) {
+    ASSERT_TRUE(recorder_.start());
+    for (int second : {0, 1, 2, 30, 31}) {
+        record(second, 1000 + second, 2000 - second);  // full and delta records
+    }
+    recorder_.stop();
+    const std::vector<uint8_t> whole = fileBytes(log1());
+    const test::ReadLog all = readLog(log1());
+    ASSERT_EQ(all.records.size(), 5u);
+    size_t kept = 0;
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        {
+            std::ofstream out(log1(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(cut));
+        }
+        const test::ReadLog torn = readLog(log1());
+        ASSERT_LE(torn.records.size(), all.records.size());
+        ASSERT_GE(torn.records.size(), kept);  // a longer piece never holds fewer records
+        kept = torn.records.size();
+        for (size_t i = 0; i < kept; ++i) {
+            EXPECT_EQ(torn.records[i].time, all.records[i].time);
+            EXPECT_EQ(torn.records[i].values[kNtfLatitude], all.records[i].values[kNtfLatitude]);
+        }
+        GpsLogRecorder again(dir_.path().string());
+        ASSERT_TRUE(again.start());
+        setFix(fix_, 100, 7, 8);
+        again.recordFix(fix_);
+        again.stop();
+        const test::ReadLog continued = readLog(log1());
+        EXPECT_TRUE(continued.complete);
+        ASSERT_EQ(continued.records.size(), kept + 1);
+        EXPECT_EQ(continued.records.back().values[kNtfLatitude], 7);
+    }
+    EXPECT_EQ(kept, all.records.size());
+}
+
+// A crash right after a log is created still leaves its header on disk: the
+// header goes out at once, not with the first buffer of records.
+TEST_F(GpsLogRecorderTest, ANewLogHasItsHeaderOnDiskAtOnce) {
+    ASSERT_TRUE(recorder_.start());
+    record(0, 1000, 2000);
+    const test::ReadLog log = readLog(log1());  // read while still recording
+    EXPECT_EQ(log.activeFile, 1u);
+    EXPECT_EQ(log.mask, kNtfRecorderMask);
+    recorder_.stop();
+}
+
+// A smoke test of the real thing: a recording process killed at any moment
+// leaves a log whose records up to the damage are all sound, and the next
+// recording continues after them.
 TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
     std::mt19937 random(17);
     size_t roundsWithRecords = 0;

@@ -246,6 +246,20 @@ TEST(AnnouncementConfig, ReadsTheSection) {
     // No pedestrian key: the built-in walking list.
     ASSERT_EQ(config.pedestrian.size(), 2);
     EXPECT_EQ(config.pedestrian[0].distance, 5);
+
+    // Miles, and a walking list of its own (its unreadable entry skipped).
+    section.dict->insert("milesAsUsEnglish", text("yes"));
+    ConfigValue walking = ConfigValue::makeArray();
+    for (const char* w : {"30", "far", "10"}) walking.array->push_back(text(w));
+    section.dict->insert("warnings-pedestrian", std::move(walking));
+    AnnouncementConfig walker;
+    walker.readConfig(&section);
+    EXPECT_TRUE(walker.milesAsUsEnglish);
+    ASSERT_EQ(walker.pedestrian.size(), 2);
+    EXPECT_EQ(walker.pedestrian[0].distance, 10);
+    EXPECT_EQ(walker.pedestrian[1].distance, 30);
+    EXPECT_EQ(walker.pedestrian[1].speedLimit, -1);
+    EXPECT_EQ(walker.car.size(), 2);
 }
 
 TEST(AnnouncementConfig, AnEmptyWarningListSilencesDriving) {

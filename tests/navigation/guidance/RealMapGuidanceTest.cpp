@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "../routing/RoutingFixture.h"
+#include "support/TempDir.h"
 #include "support/ToolRun.h"
 
 namespace korvel::test {
@@ -98,6 +100,31 @@ TEST(RealMapGuidance, DriveOnFoot) {
     const std::vector<std::string> lines = linesOf(r.out);
     EXPECT_EQ(lines.back(), "arrive");
     EXPECT_TRUE(inOrder(lines, {"\"Enter the roundabout.\"", "\"Arrive at your destination.\""})) << r.out;
+}
+
+// A card whose configuration has a "RouteMonitor" section: the drive speaks
+// at the distances it names, for driving and for walking (the first entry of
+// each list is the one said at the maneuver, without a distance).
+TEST(RealMapGuidance, TheCardsRouteMonitorSectionSetsTheAnnouncements) {
+    TempDir card;
+    for (const auto& entry : std::filesystem::directory_iterator(demoCardFolder()))
+        std::filesystem::create_symlink(entry.path(), card.path() / entry.path().filename());
+    card.write("navigation.oe",
+               "<KVConfig version=\"1\"><config name=\"RouteMonitor\"><dict>"
+               "<key>warnings</key><array><string>700</string><string>50</string></array>"
+               "<key>warnings-pedestrian</key><array><string>200</string><string>5</string></array>"
+               "</dict></config></KVConfig>\n");
+    const ToolResult drive =
+        runTool("routetool", {card.path().string(), "--from", kRuggell, "--to", kBalzers, "--drive"});
+    ASSERT_EQ(drive.status, 0) << drive.out << drive.err;
+    EXPECT_NE(drive.out.find("\"In 700 meters, enter the roundabout"), std::string::npos) << drive.out;
+    EXPECT_EQ(drive.out.find("In 1000 meters"), std::string::npos) << drive.out;
+    EXPECT_EQ(drive.out.find("In 300 meters"), std::string::npos) << drive.out;
+    const ToolResult walk = runTool("routetool", {card.path().string(), "--from", "47.1650,9.5088", "--to",
+                                                  "47.1410,9.5215", "--pedestrian", "--drive"});
+    ASSERT_EQ(walk.status, 0) << walk.out << walk.err;
+    EXPECT_NE(walk.out.find("\"In 200 meters, enter the roundabout.\""), std::string::npos) << walk.out;
+    EXPECT_EQ(walk.out.find("In 100 meters"), std::string::npos) << walk.out;
 }
 
 TEST(RealMapGuidance, ManeuversAndDriveAreExclusive) {

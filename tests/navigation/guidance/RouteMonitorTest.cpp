@@ -95,8 +95,10 @@ TEST_F(RouteMonitorTest, PatienceOffTheRouteDependsOnSpeed) {
         int previousQuality;
         int ticks;
     };
-    // A fix that has just become good re-routes at once.
-    const Case cases[] = {{60, 3, 5}, {30, 3, 6}, {5, 3, 9}, {60, 1, 1}};
+    // Four ticks of patience from 50 km/h, five from 10, eight below; a fix
+    // that has just become good re-routes at once.
+    const Case cases[] = {{60, 3, 5}, {50, 3, 5},   {49.9f, 3, 6}, {30, 3, 6},
+                          {10, 3, 6}, {9.9f, 3, 9}, {5, 3, 9},     {60, 1, 1}};
     for (const Case& c : cases) {
         host.recalculations = 0;
         monitor.startGuidance(*route);

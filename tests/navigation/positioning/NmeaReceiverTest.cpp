@@ -46,12 +46,22 @@ TEST_F(NmeaReceiverTest, TheReferenceRmcGivesTimeDatePositionSpeedAndHeading) {
 }
 
 TEST_F(NmeaReceiverTest, AVoidRmcStoresItsTimeLeavesThePositionAndStillUpdates) {
-    receiver_.feed(nmeaSentence("GPRMC,081836,V,,,,,,,130998,,"));
-    EXPECT_EQ(fix_.hour, 8);
-    EXPECT_EQ(fix_.year, 2098);
-    EXPECT_EQ(fix_.month, 9);
-    EXPECT_EQ(fix_.rawLatitude, kUnsetCoordinate);
-    EXPECT_EQ(listener_.updates, 1);
+    // Receivers send V with empty fields, or with the last (stale) position.
+    for (const char* body :
+         {"GPRMC,081836,V,,,,,,,130998,,", "GPRMC,081836,V,4807.038,N,01131.000,E,022.4,084.4,130998,003.1,W"}) {
+        GpsFix fix;
+        CountingListener listener;
+        fix.setListener(&listener);
+        NmeaReceiver receiver(&fix);
+        receiver.feed(nmeaSentence(body));
+        EXPECT_EQ(fix.hour, 8) << body;
+        EXPECT_EQ(fix.year, 2098) << body;
+        EXPECT_EQ(fix.month, 9) << body;
+        EXPECT_EQ(fix.rawLatitude, kUnsetCoordinate) << body;
+        EXPECT_EQ(fix.rawLongitude, kUnsetCoordinate) << body;
+        EXPECT_EQ(fix.latitude, kUnsetCoordinate) << body;
+        EXPECT_EQ(listener.updates, 1) << body;
+    }
 }
 
 TEST_F(NmeaReceiverTest, RmcFieldsThatDoNotFitAreRejected) {

@@ -2,6 +2,7 @@
 // positions it prints with the reference decoding kept beside each log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -161,26 +162,29 @@ TEST(ReceiverLogTest, EveryRecordedRmcPositionMatchesTheReferenceDecoding) {
         ASSERT_EQ(exitCode, 0) << name;
         std::vector<Position> reference = referenceFixes(entry.path().string() + ".chk");
         bool refused = kRefusedOnPurpose.count(name) != 0;
-        // In order: each reference fix is found among the printed RMCs at or
-        // after the previous match (a printed RMC may have no reference).
+        // One to one and in order: every reference fix is printed, and every
+        // printed RMC (a fix the receiver publishes) is a reference fix.
         size_t next = 0;
         for (const Position& expected : reference) {
             if (refused && expected.lowerCaseChecksum) {
                 continue;  // dropped on purpose; see kRefusedOnPurpose
             }
-            size_t at = next;
-            while (at < dumped.size() && (dumped[at].time != expected.time || dumped[at].date != expected.date)) {
-                ++at;
-            }
-            ASSERT_LT(at, dumped.size()) << name << ": the RMC of " << expected.date << " " << expected.time
-                                         << " was missed";
+            ASSERT_LT(next, dumped.size())
+                << name << ": the RMC of " << expected.date << " " << expected.time << " was missed";
+            const Position& printed = dumped[next];
+            ASSERT_TRUE(printed.time == expected.time && printed.date == expected.date)
+                << name << ": printed the RMC of " << printed.date << " " << printed.time << " where the reference has "
+                << expected.date << " " << expected.time;
             if (expected.hasPosition) {
-                EXPECT_NEAR(dumped[at].lat, expected.lat, kTolerance) << name << " " << expected.time;
-                EXPECT_NEAR(dumped[at].lon, expected.lon, kTolerance) << name << " " << expected.time;
+                EXPECT_NEAR(printed.lat, expected.lat, kTolerance) << name << " " << expected.time;
+                EXPECT_NEAR(printed.lon, expected.lon, kTolerance) << name << " " << expected.time;
                 ++compared;
             }
-            next = at + 1;
+            ++next;
         }
+        EXPECT_EQ(next, dumped.size()) << name << ": the RMC of " << dumped[std::min(next, dumped.size() - 1)].date
+                                       << " " << dumped[std::min(next, dumped.size() - 1)].time
+                                       << " is printed but has no reference fix";
     }
     EXPECT_GT(logs, 30);
     EXPECT_GT(compared, 200u);

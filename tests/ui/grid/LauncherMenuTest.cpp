@@ -4,8 +4,12 @@
 
 #include "ui/grid/LauncherMenuDialog.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace korvel::test {
@@ -26,7 +30,11 @@ TEST(ExternalLauncherTest, OnlyPlainNamesBecomePathsInsideTheFolder) {
     }
     EXPECT_EQ(ExternalLauncher::buildPath("/card/Korvel/", "tool.sh"), "/card/Korvel/tool.sh");
     EXPECT_EQ(ExternalLauncher::buildPath("", "tool.sh"), "");
-    // A path that would be cut by the fixed buffer is refused, not cut.
+    // A path that would be cut by the fixed buffer is refused, not cut: it
+    // holds at most kMaxPath - 1 bytes ("/card/" is 6).
+    const size_t longest = ExternalLauncher::kMaxPath - 1 - 6;
+    EXPECT_EQ(ExternalLauncher::buildPath("/card", std::string(longest, 'x')).size(), ExternalLauncher::kMaxPath - 1);
+    EXPECT_EQ(ExternalLauncher::buildPath("/card", std::string(longest + 1, 'x')), "");
     EXPECT_EQ(ExternalLauncher::buildPath("/card", std::string(300, 'x')), "");
 }
 
@@ -51,6 +59,12 @@ protected:
         for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return fs::exists(path);
     }
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     std::string folder;
 };
 
@@ -70,6 +84,33 @@ TEST_F(LauncherTest, OnlyAllowedProgramsAndDocumentsOfTheFolderStart) {
     EXPECT_GT(launcher.launch("tool.sh"), 0);
     EXPECT_TRUE(appears(folder + "/tool.sh.ran"));
     EXPECT_FALSE(fs::exists(folder + "/rogue.sh.ran"));
+}
+
+// The program itself is the child: no shell stands between, so a name full
+// of what a shell would interpret reaches the program as its one argument.
+TEST_F(LauncherTest, AProgramRunsAsTheChildWithItsPathAsItsOnlyArgument) {
+    const std::string name = "it's \"a b\";$(touch shell-ran)`x`.sh";
+    script(name,
+           "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n%s\\n' \"$0\" \"$#\" \"$$\" \"$PPID\" > \"$(dirname \"$0\")/argv.tmp\"\n"
+           "mv \"$(dirname \"$0\")/argv.tmp\" \"$(dirname \"$0\")/argv\"\n",
+           true);
+    const ExternalLauncher launcher(folder, {name});
+    ASSERT_EQ(launcher.classify(name), ExternalLauncher::Kind::Program);
+    const pid_t child = launcher.launch(name);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(appears(folder + "/argv"));
+    std::istringstream lines(readText(folder + "/argv"));
+    std::string path, count, self, parent;
+    std::getline(lines, path);
+    std::getline(lines, count);
+    std::getline(lines, self);
+    std::getline(lines, parent);
+    EXPECT_EQ(path, fs::canonical(folder + "/" + name).string());
+    EXPECT_EQ(count, "0");
+    EXPECT_EQ(self, std::to_string(child));       // the spawned process is the program
+    EXPECT_EQ(parent, std::to_string(getpid()));  // started by us, not by a shell
+    EXPECT_FALSE(fs::exists(folder + "/shell-ran"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "shell-ran"));
 }
 
 TEST_F(LauncherTest, TheMenuListsTheConfiguredProgramsAndStartsTheChosenOne) {

@@ -100,6 +100,27 @@ TEST_F(EditFieldTest, TheLimitCountsCharactersWhateverTheirBytes) {
     EXPECT_EQ(small.text(), "");
 }
 
+// Malformed UTF-8 (a lead byte followed by too many continuation bytes)
+// makes characters longer than four bytes: the field still never holds more
+// than four bytes a character, whether the text is set or typed.
+TEST_F(EditFieldTest, MalformedTextStaysWithinFourBytesACharacter) {
+    EditField small(3);  // at most 12 bytes
+    small.setBounds(0, 0, 199, 29);
+    small.mode = kEditLower;
+    small.setText(("\xC3" + std::string(100, '\x80')).c_str());
+    EXPECT_EQ(small.text(), "");  // its one character does not fit
+
+    const std::string sixAndFive = "\xC3\x80\x80\x80\x80\x80\xC3\x80\x80\x80\x80";
+    small.setText((sixAndFive + "\xC3\x80\x80").c_str());
+    EXPECT_EQ(small.text(), sixAndFive);  // the third character would end at byte 14
+    // Two characters in 11 bytes: a third of two bytes would pass 12.
+    small.handleEvent(kEventKindKeyDown, 0xE9);
+    EXPECT_EQ(small.text(), sixAndFive);
+    small.handleEvent(kEventKindKeyDown, 'x');
+    EXPECT_EQ(small.text(), sixAndFive + "x");
+    EXPECT_EQ(small.text().size(), 12u);
+}
+
 TEST_F(EditFieldTest, PasswordsShowOneMaskCharacterEach) {
     field.mode = kEditPassword;
     field.setBounds(0, 0, 199, 29);
