@@ -256,6 +256,48 @@ TEST(TransitHops, AHopBecomesTheRoadsBetweenItsNodes) {
     }
 }
 
+// Crossing into another map costs nothing of itself. From A in the north
+// map to D in the south one, the way that crosses three times (A Q | Q R |
+// R S | S D: 900 m, 90 s) beats the one that crosses once (A P | P D: 910 m,
+// 91 s).
+TEST(MapCrossings, ARouteCrossingThreeTimesBeatsALongerOneCrossingOnce) {
+    TestMaps maps;
+    TestMap north, south;
+    const uint32_t a = north.addNode(0, 0), p = north.addNode(0, 1), q = north.addNode(1, 1);
+    const uint32_t r = north.addNode(2, 1), s = north.addNode(3, 1);
+    north.addRoad(road(a, p, 30));
+    north.addRoad(road(a, q, 30));
+    north.addRoad(road(r, s, 15));
+    for (const uint32_t twin : {p, q, r, s}) north.setTwin(twin, 2);
+    const uint32_t southP = south.addNode(0, 1), southQ = south.addNode(1, 1), southR = south.addNode(2, 1);
+    const uint32_t southS = south.addNode(3, 1), d = south.addNode(2, 2);
+    south.addRoad(road(southP, d, 61));
+    south.addRoad(road(southQ, southR, 15));
+    south.addRoad(road(southS, d, 30));
+    for (const uint32_t twin : {southP, southQ, southR, southS}) south.setTwin(twin, 1);
+    ASSERT_TRUE(north.write(maps.mapPath("north.map"), {1}, {2}));
+    ASSERT_TRUE(south.write(maps.mapPath("south.map"), {2}, {1}));
+    ASSERT_EQ(maps.scan(), 2);
+    RoutingMaps routing;
+    routing.build(maps.registry());
+    const MapEntry* northMap = maps.registry().findMapByCountry(1);
+    const MapEntry* southMap = maps.registry().findMapByCountry(2);
+    for (const bool fastest : {false, true}) {
+        RouteRequest request = requestBetween(pickAtNode(*northMap, a), pickAtNode(*southMap, d));
+        request.mapsDiffer = true;
+        request.fastest = fastest;
+        RouteSearch search(routing);
+        ASSERT_EQ(search.compute(request, nullptr), SearchState::Done) << search.message();
+        const std::unique_ptr<Route> route = search.takeResult();
+        ASSERT_NE(route, nullptr);
+        std::vector<const MapEntry*> maps;
+        for (const RouteSegment* segment = route->head(); segment; segment = segment->next)
+            maps.push_back(segment->entry);
+        EXPECT_EQ(maps, (std::vector<const MapEntry*>{northMap, southMap, northMap, southMap})) << "time " << fastest;
+        EXPECT_EQ(routeProblems(*route, false), "") << "time " << fastest;
+    }
+}
+
 // A vehicle half way from A to B, heading for B; the destination D lies
 // behind it (250 m back over A and W) or ahead over B and P (270 m). To go
 // back it must first turn round the 300 m loop at B.
