@@ -3,9 +3,9 @@
 // waits for its frame), and the time from a pan request to the new frame.
 #include "RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 
 #include <benchmark/benchmark.h>

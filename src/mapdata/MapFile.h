@@ -5,11 +5,11 @@
 #pragma once
 
 #include "core/io/File.h"
+#include "datafile/MapFormat.h"
+#include "datafile/MapReader.h"
 #include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/ElementReader.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/MapReader.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "mapview/WorldRaster.h"
 
+#include "datafile/ZbiEntryStream.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "mapdata/ZbiEntryStream.h"
 
 #include <cmath>
 #include <cstdio>

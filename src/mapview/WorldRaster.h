@@ -4,8 +4,8 @@
 // beyond the vector maps. Used by the map view's drawing pass only.
 #pragma once
 
+#include "datafile/ZbiArchive.h"
 #include "graphics/image/Image.h"
-#include "mapdata/ZbiArchive.h"
 
 #include <array>
 #include <cstdint>

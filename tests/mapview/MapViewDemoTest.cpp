@@ -3,10 +3,10 @@
 #include "MapViewFixture.h"
 #include "RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <gtest/gtest.h>
 

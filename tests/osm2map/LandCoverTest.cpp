@@ -4,10 +4,10 @@
 #include "ConvertedMap.h"
 
 #include "LandCover.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <osmium/builder/attr.hpp>
 #include <osmium/memory/buffer.hpp>

@@ -9,9 +9,9 @@
 #include "PngFrame.h"
 #include "RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
 

@@ -20,11 +20,11 @@
 
 #include "core/config/AppEnvironment.h"
 #include "core/config/ConfigTree.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "navigation/guidance/ManeuverNames.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteListener.h"

@@ -2,11 +2,11 @@
 // cells, reading photos from the map's photo section with its bounds and
 // caps, and the grid and single-photo dialogs over a real map file.
 #include "../UiFixtures.h"
+#include "datafile/MapFormat.h"
+#include "datafile/PageCache.h"
 #include "graphics/image/Image.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/PageCache.h"
 #include "ui/KeyCodes.h"
 #include "ui/photos/PhotoGalleryItem.h"
 #include "ui/photos/PoiDetailRowItem.h"

@@ -1,9 +1,9 @@
 // The installed-map row and the country row, over map files whose flag
 // sections the map writer writes.
 #include "RowsFixture.h"
+#include "datafile/PageCache.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "ui/items/MapListItems.h"
 #include "ui/rows/MapFlag.h"
 #include "ui/rows/UICountryRow.h"
