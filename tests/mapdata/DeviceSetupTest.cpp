@@ -6,7 +6,7 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 #include "support/DeviceFixture.h"
 
 namespace korvel {
