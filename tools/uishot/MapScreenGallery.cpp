@@ -2,7 +2,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"

@@ -1,7 +1,7 @@
 // The map screen's widgets: the maneuver panel's texts and tap, the GPS
 // bars, the compass cap and the connection notice panel.
 #include "../UiFixtures.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/mapscreen/AppEventPanel.h"
 #include "ui/mapscreen/CompassButton.h"
