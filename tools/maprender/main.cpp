@@ -6,7 +6,7 @@
 // the flat view, or the perspective view with the landmarks in 3D; or prints
 // what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
-#include "RouteLine.h"
+#include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"

@@ -21,7 +21,7 @@
 #include "graphics/image/PngWriter.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstdio>
 #include <cstdlib>
