@@ -2,7 +2,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 #include "screens/map/AppEventPanel.h"
 #include "screens/map/CompassButton.h"
 #include "screens/map/GpsSignalElement.h"

@@ -4,7 +4,7 @@
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/canvas/Shape.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"

@@ -1,6 +1,6 @@
 // The map screen's widgets: the maneuver panel's texts and tap, the GPS
 // bars, the compass cap and the connection notice panel.
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 #include "screens/map/AppEventPanel.h"
 #include "screens/map/CompassButton.h"
 #include "screens/map/GpsSignalElement.h"

@@ -32,13 +32,6 @@ inline constexpr uint8_t SayKeep = 0x8;
 inline constexpr uint8_t NearlyStraight = 0x10;
 }  // namespace ManeuverFlags
 
-// Road forms, as the maps carry them in the link kind.
-namespace RoadForm {
-inline constexpr uint32_t Roundabout = 1;
-inline constexpr uint32_t LinkRoad = 2;
-inline constexpr uint32_t Motorway = 3;
-}  // namespace RoadForm
-
 struct TurnCode {
     uint8_t kind = 0;
     uint8_t direction = 0;
@@ -52,6 +45,8 @@ struct TurnCode {
     uint32_t pack() const {
         return uint32_t{kind} | uint32_t{direction} << 8 | uint32_t{flags} << 16 | uint32_t{count} << 24;
     }
+    // The way round a roundabout up to the exit taken.
+    bool isRoundaboutExit() const { return kind == ManeuverKind::Exit && direction == ManeuverDirection::Roundabout; }
 };
 
 // The word with its count byte replaced.

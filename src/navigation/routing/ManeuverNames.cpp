@@ -1,6 +1,6 @@
-#include "navigation/guidance/ManeuverNames.h"
+#include "navigation/routing/ManeuverNames.h"
 
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 

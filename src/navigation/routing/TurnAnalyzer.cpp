@@ -1,4 +1,4 @@
-#include "navigation/guidance/TurnAnalyzer.h"
+#include "navigation/routing/TurnAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,11 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
+#include "mapdata/RoadForms.h"
 #include "mapdata/RoadGraphSection.h"
-#include "navigation/guidance/TurnCode.h"
 #include "navigation/routing/Route.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 
@@ -80,15 +82,6 @@ bool readNodeAtEnd(const RouteSegment& s, LinkList& links) {
 
 const RoadAttributes* attributesOf(const RouteSegment& s) {
     return s.entry ? s.entry->roadAttributes.get() : nullptr;
-}
-
-uint32_t formOf(const RouteSegment& s, const LinkRecord& link) {
-    const RoadAttributes* a = attributesOf(s);
-    return a ? a->linkKind(link) : 0;
-}
-
-uint32_t formOf(const RouteSegment& s) {
-    return formOf(s, s.link);
 }
 
 uint32_t levelOf(const RouteSegment& s, const LinkRecord& link) {
@@ -205,13 +198,14 @@ TurnAnalyzer::Maneuver TurnAnalyzer::analyzeJunction(RouteSegment& s) {
     if (!t || !readJunction(s, *t)) return {};
     if (const Maneuver m = uTurn(s, *t); m.code) return m;
     // Inside a roundabout nothing new starts.
-    if (formOf(s) == RoadForm::Roundabout) return {};
-    if (formOf(*t) == RoadForm::Roundabout) return roundabout(*t);
+    if (roadFormOf(s) == RoadForm::Roundabout) return {};
+    if (roadFormOf(*t) == RoadForm::Roundabout) return roundabout(*t);
     int competitor = 0;
     for (int b = 0; b < junction_.count && competitor == 0; ++b)
         if (b != in_ && b != out_) competitor = competitorClass(s, *t, b);
     if (competitor == 0) return {};
-    if (formOf(s) == RoadForm::Motorway && formOf(*t) == RoadForm::Motorway && competitor != 1 && competitor != 4) {
+    if (roadFormOf(s) == RoadForm::Motorway && roadFormOf(*t) == RoadForm::Motorway && competitor != 1 &&
+        competitor != 4) {
         s.flags |= SegmentFlags::MotorwayContinues;
         return {};
     }
@@ -237,13 +231,13 @@ TurnAnalyzer::Maneuver TurnAnalyzer::roundabout(RouteSegment& t) const {
     std::vector<Passed> ring;
     uint32_t exits = 0;
     RouteSegment* r = &t;
-    for (; r && formOf(*r) == RoadForm::Roundabout; r = r->next) {
+    for (; r && roadFormOf(*r) == RoadForm::Roundabout; r = r->next) {
         ring.push_back({r, exits});
         LinkList links;
         if (!readNodeAtEnd(*r, links)) continue;
         for (int i = 0; i < links.count; ++i) {
             const LinkRecord& link = links.links[i].link;
-            if (formOf(*r, link) != RoadForm::Roundabout && drivableFromNode(*r, link)) ++exits;
+            if (roadFormOf(*r, link) != RoadForm::Roundabout && drivableFromNode(*r, link)) ++exits;
         }
     }
     if (!r) {
@@ -312,8 +306,8 @@ int TurnAnalyzer::competitorClass(const RouteSegment& s, const RouteSegment& t, 
     const bool sameST = sameStreet(s, t.elementId());
     const uint32_t majorLevel = std::max(levelOf(s, s.link), levelOf(t, t.link));
     const bool minorBranch = levelOf(s, branch) >= majorLevel + 2;
-    const bool motorwayExit =
-        formOf(s) == RoadForm::Motorway && formOf(s, branch) == RoadForm::Motorway && formOf(t) == RoadForm::LinkRoad;
+    const bool motorwayExit = roadFormOf(s) == RoadForm::Motorway && roadFormOf(s, branch) == RoadForm::Motorway &&
+                              roadFormOf(t) == RoadForm::LinkRoad;
     if (d_ >= kWithin11) {
         if (e < kWithin45 || !drivable || onFarSide(s, t, b)) return 0;
         if (e < kWithin11 && !sameStreet(s, elementOf(branch))) return 0;
@@ -326,7 +320,7 @@ int TurnAnalyzer::competitorClass(const RouteSegment& s, const RouteSegment& t, 
             if (motorwayExit) return 5;
             return d_ >= kWithin30 || sameST ? 2 : 1;
         }
-        if (sameST || formOf(s) == RoadForm::LinkRoad) return 0;
+        if (sameST || roadFormOf(s) == RoadForm::LinkRoad) return 0;
         if (sameStreet(t, elementOf(branch))) return d_ >= kWithin30 ? 2 : 1;
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "navigation/positioning/GpsSourceOpener.h"
+#include "app/GpsSourceOpener.h"
 
 #include "core/io/ErrorLog.h"
 #include "navigation/gpslog/GpsNTFLogPlayer.h"
