@@ -107,7 +107,7 @@ bool RouteFinder::setOriginFromPosition() {
 }
 
 void RouteFinder::setDestination(MapPoint target) {
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     const bool fromFix = fix.quality >= 2;
     const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
     if (fromFix)
@@ -155,10 +155,10 @@ void RouteFinder::fillRequest() {
     request_.origin = searchEndpointOf(origin_);
     request_.destination = searchEndpointOf(destination_);
     request_.originDirection = origin_.roadDirection;
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     request_.headingValid = fix.quality >= 2 && fix.speedKmh > 5.0f && !host_.motionModelLost();
     if (request_.headingValid) {
-        const double radians = fix.headingDegrees * kPi / 180.0;
+        const double radians = fix.heading * kPi / 180.0;
         request_.headingSin = static_cast<int32_t>(std::sin(radians) * 4096);
         request_.headingCos = static_cast<int32_t>(std::cos(radians) * 4096);
     }
@@ -295,7 +295,7 @@ uint32_t RouteFinder::computeRouteAndWait(uint32_t timeoutMs) {
 }
 
 bool RouteFinder::uTurnAhead(const Route& route) const {
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     if (uTurnRetry || request_.mode == SearchMode::RejoinNear || fix.quality < 2) return false;
     const RoadPick at = host_.motionRoadPosition();
     if (!at.valid()) return false;
@@ -307,7 +307,7 @@ bool RouteFinder::uTurnAhead(const Route& route) const {
     if (!found) return true;
     if (!(fix.speedKmh > 0)) return false;
     const MapPoint direction = segmentExitVector(*found);
-    const double radians = fix.headingDegrees * kPi / 180.0;
+    const double radians = fix.heading * kPi / 180.0;
     const int64_t sum = int64_t{direction.x} * static_cast<int64_t>(std::sin(radians) * 4096) +
                         int64_t{direction.y} * static_cast<int64_t>(std::cos(radians) * 4096);
     return sum < 0;
@@ -414,7 +414,7 @@ void RouteFinder::recalculateFromPosition() {
     computeRoute(false);
 }
 
-void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix) {
+void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix) {
     const uint32_t state = worker_->state();
     if (worker_->isBusy()) return;
     if (state != SearchState::Idle && state != SearchState::Waiting && state != SearchState::Running) {

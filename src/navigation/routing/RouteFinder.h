@@ -66,7 +66,7 @@ public:
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
-    void onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix);
+    void onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix);
     void clearRoute(bool resetRoadBlocks, bool resetGuidanceView);
     bool isIdle() const;
 
