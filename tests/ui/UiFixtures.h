@@ -6,13 +6,13 @@
 #include "TestScreen.h"
 #include "archive/ZbiWriter.h"
 #include "core/text/LanguageTable.h"
+#include "datafile/ZbiArchive.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/cache/ImageCache.h"
 #include "language/LanguageTableWriter.h"
-#include "mapdata/ZbiArchive.h"
 #include "support/TempDir.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

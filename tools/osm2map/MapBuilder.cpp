@@ -5,6 +5,8 @@
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/MapCodes.h"
+#include "mapdata/RoadForms.h"
 
 #include <algorithm>
 #include <map>
@@ -18,20 +20,9 @@ namespace {
 using mapwriter::LinkAttributes;
 using mapwriter::MapContentWriter;
 
-// Road forms carried as link kinds: the guidance tells roundabouts, link roads
-// and motorway-class roads apart by them.
-constexpr uint32_t kFormRoundabout = 1;
-constexpr uint32_t kFormLinkRoad = 2;
-constexpr uint32_t kFormMotorway = 3;
-
 // Access code bits of a link: passable from its node to the far node, and back.
 constexpr uint8_t kPassableForward = 1;
 constexpr uint8_t kPassableBackward = 2;
-
-// Name kind of the name records of points of interest.
-constexpr uint8_t kPoiNameKind = 6;
-// The area layer of the land of the country, the background of every cell.
-constexpr uint8_t kCountryBackground = 1;
 
 // The speed limit table holds at most 32 speeds; index 0 means no limit.
 constexpr size_t kSpeedLimitSlots = 32;
@@ -91,13 +82,13 @@ uint8_t routingLevel(const RoadRule& rule) {
 
 uint32_t formOf(const RoadRule& rule) {
     if (rule.roundabout) {
-        return kFormRoundabout;
+        return RoadForm::Roundabout;
     }
     if (rule.link) {
-        return kFormLinkRoad;
+        return RoadForm::LinkRoad;
     }
     if (rule.roadClass == RoadClass::Motorway) {
-        return kFormMotorway;
+        return RoadForm::Motorway;
     }
     return 0;
 }
@@ -352,7 +343,7 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Poi& poi : network.pois()) {
         int record = -1;
         if (!poi.name.empty()) {
-            record = static_cast<int>(writer.addNameRecord(kPoiNameKind, poi.position, writer.nameTokens(poi.name)));
+            record = static_cast<int>(writer.addNameRecord(kNameKindPoi, poi.position, writer.nameTokens(poi.name)));
         }
         writer.addPoi(poi.category.category, poi.position, record);
     }
@@ -429,7 +420,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     addPlacesAndPois(network, content);
     addLines(network, content);
     addLandCover(network.landCover(), content);
-    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kPoiNameKind);
+    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kNameKindPoi);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
@@ -452,7 +443,8 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
 
     // Every cell of the extract is land of the country.
     mapwriter::GridLayout layout;
-    layout.backgroundCode = kCountryBackground;
+    // The land of the country is the background of every cell.
+    layout.backgroundCode = kCountryLayer;
     if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
         return false;

@@ -3,7 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "ui/lists/ListItem.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 
@@ -144,6 +144,10 @@ void GenericRowRenderer::paint(RasterCanvas& canvas) {
     if (item_->showOverlay == 1 && overlayIcon_) {
         drawRowImage(canvas, overlayIcon_, overlayPos_.x, overlayPos_.y, !enabled);
     }
+}
+
+UIRow* RowItem::createRow() {
+    return new GenericRowRenderer(this);
 }
 
 }  // namespace korvel

@@ -2,7 +2,7 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/lists/ListItem.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 
@@ -75,6 +75,10 @@ void UITextRow::paint(RasterCanvas& canvas) {
     label_.paint(canvas);
     drawRowImage(canvas, icon_, iconRect_.left, iconRect_.top, false);
     drawRowImage(canvas, stateIcon_, stateIconRect_.left, stateIconRect_.top, false);
+}
+
+UIRow* TextRowItem::createRow() {
+    return new UITextRow(this);
 }
 
 }  // namespace korvel

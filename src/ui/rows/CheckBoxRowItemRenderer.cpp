@@ -4,9 +4,9 @@
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/CheckBoxRowItem.h"
 #include "ui/rows/RowGeometry.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 
@@ -71,6 +71,10 @@ void CheckBoxRowItemRenderer::handleEvent(int kind, intptr_t code) {
     if (!ticked) box_.alternativeTick = false;
     item_->checked = item_->checked == 0 ? 1 : 0;
     invalidate();
+}
+
+UIRow* CheckBoxRowItem::createRow() {
+    return new CheckBoxRowItemRenderer(this);
 }
 
 }  // namespace korvel

@@ -3,9 +3,9 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/PoiRowItem.h"
 #include "ui/rows/RowGeometry.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 
@@ -88,6 +88,10 @@ void GenericSelectionRowRenderer::handleEvent(int kind, intptr_t code) {
     if (!tick) box_.alternativeTick = false;
     item_->selection.set(tick, box_.alternativeTick);
     invalidate();
+}
+
+UIRow* PoiRowItem::createRow() {
+    return new GenericSelectionRowRenderer(this, false);
 }
 
 }  // namespace korvel

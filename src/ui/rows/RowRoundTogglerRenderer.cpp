@@ -5,9 +5,9 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/RowGeometry.h"
 #include "ui/rows/TogglerRowItem.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <optional>
@@ -196,6 +196,10 @@ void RowRoundTogglerRenderer::paint(RasterCanvas& canvas) {
     centred(plusGlyph_, plus_, plusSide, plusSide);
     minusGlyph_.paint(canvas);
     plusGlyph_.paint(canvas);
+}
+
+UIRow* TogglerRowItem::createRow() {
+    return new RowRoundTogglerRenderer(this);
 }
 
 }  // namespace korvel

@@ -5,16 +5,16 @@
 
 #include "../routing/RoutingFixture.h"
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/LinkList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/JunctionLanes.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel::test {
 namespace {

@@ -1,0 +1,3 @@
+#include "screens/maps/MapListItems.h"
+
+namespace korvel {}  // namespace korvel
