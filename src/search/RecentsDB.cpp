@@ -168,39 +168,22 @@ int RecentsDB::refresh(const RecentDestination& item, const std::string& map, in
     return u.bindValues(values).run();
 }
 
-// The oldest row, and only that one (the lowest rowid among equal dates),
-// takes the new destination. A row without an icon clears the old icon.
-int RecentsDB::overwriteOldest(const RecentDestination& item, const std::string& map, int64_t date) {
-    SqlStatement u(*db_,
-                   "UPDATE recents SET type=?, country_code=?, id=?, settlement_id=?, area_id=?, x=?, y=?, text=?, "
-                   "date=?, icon=?, map_name=lower(?), map_rel_date=?, house_number=?, state_code=? WHERE rowid = "
-                   "(SELECT rowid FROM recents ORDER BY date ASC, rowid ASC LIMIT 1);");
-    u.bindAll(item.type, item.countryCode, item.id, item.settlementId, item.areaId, item.x, item.y, storedText(item),
+// Writes every column of a destination; the statement lists them as
+// type, country_code, id, settlement_id, area_id, x, y, text, date, icon,
+// map_name, map_rel_date, house_number, state_code. A destination without
+// an icon stores NULL, also over an older row's icon.
+int RecentsDB::writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date) {
+    SqlStatement s(*db_, sql);
+    s.bindAll(item.type, item.countryCode, item.id, item.settlementId, item.areaId, item.x, item.y, storedText(item),
               date);
     if (item.icon.empty()) {
-        u.bindNull(10);
+        s.bindNull(10);
     } else {
-        u.bind(10, std::string_view(item.icon));
+        s.bind(10, std::string_view(item.icon));
     }
-    u.bind(11, std::string_view(map));
-    u.bind(12, int64_t{item.mapReleaseDate}).bind(13, int64_t{item.houseNumber}).bind(14, int64_t{item.stateCode});
-    return u.run();
-}
-
-int RecentsDB::insert(const RecentDestination& item, const std::string& map, int64_t date) {
-    SqlStatement i(*db_,
-                   "INSERT INTO recents (type,country_code,id,area_id,settlement_id,x,y,text,date,icon,map_name,"
-                   "map_rel_date,house_number,state_code) VALUES(?,?,?,?,?,?,?,?,?,?,lower(?),?,?,?);");
-    i.bindAll(item.type, item.countryCode, item.id, item.areaId, item.settlementId, item.x, item.y, storedText(item),
-              date);
-    if (item.icon.empty()) {
-        i.bindNull(10);
-    } else {
-        i.bind(10, std::string_view(item.icon));
-    }
-    i.bind(11, std::string_view(map));
-    i.bind(12, int64_t{item.mapReleaseDate}).bind(13, int64_t{item.houseNumber}).bind(14, int64_t{item.stateCode});
-    return i.run();
+    s.bind(11, std::string_view(map));
+    s.bind(12, int64_t{item.mapReleaseDate}).bind(13, int64_t{item.houseNumber}).bind(14, int64_t{item.stateCode});
+    return s.run();
 }
 
 int RecentsDB::add(const RecentDestination& item) {
@@ -240,8 +223,19 @@ int RecentsDB::add(const RecentDestination& item) {
     if (const int rc = countAll(rows); rc != 0) return rc;
     if (rows < 0) return 0;
     if (containsPoint(item.type, item.x, item.y, text, map)) return refresh(item, map, date);
-    if (rows >= kMaxRows) return overwriteOldest(item, map, date);
-    return insert(item, map, date);
+    if (rows >= kMaxRows) {
+        // The oldest row, and only that one (the lowest rowid among equal
+        // dates), takes the new destination.
+        return writeRow(
+            "UPDATE recents SET type=?, country_code=?, id=?, settlement_id=?, area_id=?, x=?, y=?, text=?, date=?, "
+            "icon=?, map_name=lower(?), map_rel_date=?, house_number=?, state_code=? WHERE rowid = (SELECT rowid "
+            "FROM recents ORDER BY date ASC, rowid ASC LIMIT 1);",
+            item, map, date);
+    }
+    return writeRow(
+        "INSERT INTO recents (type,country_code,id,settlement_id,area_id,x,y,text,date,icon,map_name,map_rel_date,"
+        "house_number,state_code) VALUES(?,?,?,?,?,?,?,?,?,?,lower(?),?,?,?);",
+        item, map, date);
 }
 
 std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params) {

@@ -86,8 +86,7 @@ private:
     // with its values; empty for an empty list.
     std::string mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params);
     int refresh(const RecentDestination& item, const std::string& map, int64_t date);
-    int overwriteOldest(const RecentDestination& item, const std::string& map, int64_t date);
-    int insert(const RecentDestination& item, const std::string& map, int64_t date);
+    int writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date);
 
     DBManager* db_;
     Options options_;

@@ -30,20 +30,11 @@ struct Camera {
 class AlertCheckTest : public ::testing::Test, public test::AlertsFixture {
 protected:
     void SetUp() override {
-        bool created = false;
-        ASSERT_EQ(userDb.open(dir.file("userdb"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(&userDb), 0);
-        settings = std::make_unique<SettingsStore>(&userDb);
-        SettingsStore::setInstance(settings.get());
-        setSetting("RadarAlert", "true");
-        setSetting("SpeedAlarm", "0");
+        openSettings();
         setSetting("DistanceUnits", "kph");
         setSetting("SpeedAlert", "on");
     }
-    void TearDown() override {
-        store.reset();
-        SettingsStore::setInstance(nullptr);
-    }
+    void TearDown() override { store.reset(); }
 
     static int32_t driverX() { return degreesToUnitsD(kLon); }
     static int32_t driverY() { return degreesToUnitsD(kLat); }
@@ -89,8 +80,6 @@ protected:
     }
     bool warned() { return store->hasActiveAlert() && display.visible; }
 
-    DBManager userDb;
-    std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AlertsDB> store;
     bool miles = false;
 };

@@ -22,19 +22,7 @@ namespace {
 
 class AlertDriveTest : public ::testing::Test, public test::AlertsFixture {
 protected:
-    void SetUp() override {
-        bool created = false;
-        ASSERT_EQ(userDb.open(dir.file("userdb"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(&userDb), 0);
-        settings = std::make_unique<SettingsStore>(&userDb);
-        SettingsStore::setInstance(settings.get());
-        setSetting("RadarAlert", "true");
-        setSetting("SpeedAlarm", "0");
-    }
-    void TearDown() override { SettingsStore::setInstance(nullptr); }
-
-    DBManager userDb;
-    std::unique_ptr<SettingsStore> settings;
+    void SetUp() override { openSettings(); }
 };
 
 TEST_F(AlertDriveTest, WarnsBeforeTheCamerasAndEndsAfterThem) {

@@ -18,6 +18,20 @@ AlertsFixture::AlertsFixture() {
     std::filesystem::create_directories(secondFolder());
 }
 
+AlertsFixture::~AlertsFixture() {
+    if (settings != nullptr) SettingsStore::setInstance(nullptr);
+}
+
+void AlertsFixture::openSettings() {
+    bool created = false;
+    userDb.open(dir.file("userdb"), created);
+    SettingsStore::createSettingsTable(&userDb);
+    settings = std::make_unique<SettingsStore>(&userDb);
+    SettingsStore::setInstance(settings.get());
+    setSetting("RadarAlert", "true");
+    setSetting("SpeedAlarm", "0");
+}
+
 std::unique_ptr<AlertsDB> AlertsFixture::makeStore(const std::string& cone) {
     return std::make_unique<AlertsDB>(AlertsDB::Paths{dataFolder(), secondFolder(), speedcams()},
                                       AlertsHost{&maps, &sound, &display}, cone);

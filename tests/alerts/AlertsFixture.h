@@ -3,6 +3,8 @@
 #pragma once
 
 #include "alerts/AlertsDB.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -79,6 +81,10 @@ public:
 class AlertsFixture {
 public:
     AlertsFixture();
+    ~AlertsFixture();
+    // A settings store on a user database of the folder, with the radar
+    // alerts on and no speed alarm.
+    void openSettings();
     std::unique_ptr<AlertsDB> makeStore(const std::string& cone = {});
     std::string dataFolder() const { return (dir.path() / "data").string(); }
     std::string secondFolder() const { return (dir.path() / "second").string(); }
@@ -88,6 +94,8 @@ public:
     int mainRows(const char* condition = nullptr);
 
     TempDir dir;
+    DBManager userDb;
+    std::unique_ptr<SettingsStore> settings;
     FakeAlertMaps maps;
     RecordingSound sound;
     FakeDisplay display;
