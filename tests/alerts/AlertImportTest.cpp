@@ -236,6 +236,27 @@ TEST_F(AlertImportTest, ImportListWithoutFilenameColumnImportsNothing) {
     EXPECT_FALSE(store->importFiles(progress, nullptr));
 }
 
+// A statement that fails does not stop the import; it is counted.
+TEST_F(AlertImportTest, FailedInsertsAreCounted) {
+    std::unique_ptr<AlertsDB> store = makeStore();
+    {
+        DBManager db;
+        bool created = false;
+        ASSERT_EQ(db.open(dataFolder() + "/alerts", created), 0);
+        ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON alerts WHEN NEW.name = 'refused' BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END;"),
+                  0);
+    }
+    const std::string speed50 = "speed=50;units=kph;type=fixed";
+    AlertImportProgress progress;
+    progress.path = dir.write("data/speedcams/mixed.kml",
+                              kml(placemark("refused", speed50, kVaduz) + placemark("kept", speed50, kVaduz)));
+    EXPECT_TRUE(store->importKmlFile(progress, nullptr));
+    EXPECT_EQ(progress.failedStatements, 1);
+    EXPECT_EQ(progress.imported, 1);
+    EXPECT_EQ(mainRows("name='kept'"), 1);
+}
+
 TEST(AlertDescription, ParsesByHand) {
     struct Case {
         const char* text;
