@@ -223,14 +223,16 @@ bool AlertsDB::importFiles(AlertImportProgress& progress, const std::atomic<bool
     // Linux file names differ by case.
     auto importOne = [&]() {
         const std::string name = lower(progress.path);
-        if (name.find(".csv") != std::string::npos) return importCsvFile(progress, cancel), true;
-        if (name.find(".kml") != std::string::npos) return importKmlFile(progress, cancel), true;
-        return false;
-    };
-    if (!progress.path.empty()) {
-        importOne();
+        if (name.find(".csv") != std::string::npos) {
+            importCsvFile(progress, cancel);
+        } else if (name.find(".kml") != std::string::npos) {
+            importKmlFile(progress, cancel);
+        } else {
+            return false;
+        }
         return true;
-    }
+    };
+    if (!progress.path.empty()) return importOne();
     if (progress.paths.empty()) return false;
     for (const std::string& path : progress.paths) {
         progress.path = path;
