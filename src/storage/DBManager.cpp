@@ -84,6 +84,16 @@ int DBManager::open(const std::string& path, bool& created) {
     return SQLITE_OK;
 }
 
+int DBManager::openReadOnly(const std::string& path) {
+    close();
+    const int rc = openFile(path, SQLITE_OPEN_READONLY);
+    if (rc == SQLITE_OK) {
+        state_ = 1;
+        path_ = path;
+    }
+    return rc;
+}
+
 int DBManager::reopen() {
     if (path_.empty()) {
         return -1;

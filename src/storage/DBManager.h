@@ -43,6 +43,9 @@ public:
     // created tells that the database holds nothing yet: a missing file, a
     // 0-byte one, or one left without any table by an interrupted creation.
     int open(const std::string& path, bool& created);
+    // Opens an existing file for reading only (data delivered with the
+    // maps): nothing is created or written beside it.
+    int openReadOnly(const std::string& path);
     // Opens the file of the last open again without creating it: 0 when it
     // is open (or already was), -1 without a path, SQLITE_CANTOPEN when it
     // cannot be opened (a storage card that is gone).

@@ -54,6 +54,14 @@ enum AppEvent : int {
     kEventDemoCommand = 55,
     kEventReplayKey = 56,
     kEventReplayPointer = 57,
+    // A destination to record among the recents (the parameter is a heap
+    // SearchResultItem that the receiver hands to RecentsDB::add and frees)
+    kEventAddRecent = 44,
+    // POI visibility: the groups or the categories shown changed; the
+    // receiver writes them (PoiVisibilityStore::setGroupsVisible,
+    // setCategoriesVisible)
+    kEventPoiGroupsChanged = 46,
+    kEventPoiCategoriesChanged = 47,
     // The user confirmed resetting all data
     kEventResetAllData = 66,
 };

@@ -5,6 +5,7 @@ namespace korvel {
 DelimitedTextReader::DelimitedTextReader(std::string_view path) : path_(path) {
     isOpen_ = file_.open(path_);
     if (isOpen_) {
+        size_ = file_.size();
         file_.attachBuffer();
     }
 }
@@ -15,6 +16,7 @@ DelimitedTextReader::~DelimitedTextReader() {
 
 int DelimitedTextReader::nextByte() {
     if (file_.cursor() == file_.end() && file_.refill() == 0) {
+        readFailed_ = file_.position() < size_;
         return -1;
     }
     int b = *file_.cursor();
@@ -55,6 +57,15 @@ bool DelimitedTextReader::readLine(std::vector<std::string>& fields) {
         ++lineNumber_;
         return true;
     }
+}
+
+int DelimitedTextReader::columnIndex(std::string_view name) const {
+    for (size_t i = 0; i < header_.size(); ++i) {
+        if (header_[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 }  // namespace korvel

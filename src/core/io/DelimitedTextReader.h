@@ -30,6 +30,16 @@ public:
     // open or no further line exists.
     bool readLine(std::vector<std::string>& fields);
 
+    // The column names of a file whose first line is a header.
+    void setHeader(std::vector<std::string> fields) { header_ = std::move(fields); }
+    // The index of the first column named exactly `name`; -1 for none.
+    int columnIndex(std::string_view name) const;
+    // File position of the next byte to read.
+    uint64_t position() const { return file_.position(); }
+    // True when reading stopped before the end of the file: the file could
+    // not be read to its end.
+    bool readFailed() const { return readFailed_; }
+
 private:
     // The next byte, or -1 at the end of the file or on a read failure.
     int nextByte();
@@ -42,6 +52,9 @@ private:
     bool atEnd_ = false;
     bool isOpen_ = false;
     bool skipComments_ = true;
+    bool readFailed_ = false;
+    uint64_t size_ = 0;
+    std::vector<std::string> header_;
 };
 
 }  // namespace korvel
