@@ -302,9 +302,12 @@ LanguageManager::PromptPlan LanguageManager::planPrompts() const {
     PromptPlan plan;
     for (const InstructionPart* p = currentSet_; p; p = p->next.get()) {
         if (!p->pending || p->text.empty()) continue;
-        // A part whose text names no prompt is left out whole.
+        // A part whose text names no prompt is left out whole; road names
+        // and directions are free texts a recorded voice cannot say.
         if (!config_.prompt(p->text)) {
-            plan.missing.push_back(p->text);
+            if (p->kind == InstructionPart::Command || p->kind == InstructionPart::Distance) {
+                plan.missing.push_back(p->text);
+            }
             continue;
         }
         if (p->prefix) addPromptFiles(*p->prefix, plan.files);

@@ -95,7 +95,8 @@ public:
     void queueSpeechText(const std::string& text);
     void queuePromptFiles(std::string_view code);
     // What a recorded voice plays for the pending parts: the archive
-    // entries in order, and the texts of pending parts that name no prompt.
+    // entries in order, and the commands, numbers and units of pending parts
+    // that name no prompt.
     struct PromptPlan {
         std::vector<std::string> files;
         std::vector<std::string> missing;

@@ -13,13 +13,14 @@ constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - kWaveFileHeaderBytes;
 
 }  // namespace
 
-WaveFileOutput::WaveFileOutput(std::string path, uint32_t fileRate) : path_(std::move(path)), fileRate_(fileRate) {}
+WaveFileOutput::WaveFileOutput(std::string path) : path_(std::move(path)) {}
 
 WaveFileOutput::~WaveFileOutput() {
     finalize();
 }
 
-bool WaveFileOutput::create() {
+bool WaveFileOutput::create(uint32_t fileRate) {
+    fileRate_ = fileRate;
     file_ = std::fopen(path_.c_str(), "wb");
     if (!file_) return false;
     const auto header = waveFileHeader(fileRate_, 0);

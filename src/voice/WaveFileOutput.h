@@ -14,13 +14,14 @@ namespace korvel {
 
 class WaveFileOutput : public platform::AudioOutput {
 public:
-    WaveFileOutput(std::string path, uint32_t fileRate);
+    explicit WaveFileOutput(std::string path);
     ~WaveFileOutput() override;
     WaveFileOutput(const WaveFileOutput&) = delete;
     WaveFileOutput& operator=(const WaveFileOutput&) = delete;
 
-    // Creates the file; false when it cannot be written.
-    bool create();
+    // Creates the file at `fileRate` samples per second; false when it
+    // cannot be written.
+    bool create(uint32_t fileRate);
     // Writes the sizes into the header and closes the file; false when a
     // write failed on the way.
     bool finalize();
@@ -40,7 +41,7 @@ private:
     bool append(const int16_t* samples, size_t count);
 
     std::string path_;
-    uint32_t fileRate_;
+    uint32_t fileRate_ = 0;
     uint32_t rate_ = 0;
     std::FILE* file_ = nullptr;
     uint64_t samples_ = 0;
