@@ -31,7 +31,7 @@ const char* const kConfig = R"(
 )";
 
 const std::map<int, std::string> kSpeech = {{1, "OK"},     {10, "turn left"}, {11, "in"},    {12, "then"},
-                                            {15, "meter"}, {16, "meters"},    {21, "yards"}};
+                                            {15, "meter"}, {16, "meters"},    {18, "miles"}, {21, "yards"}};
 
 VoiceSpec listed(const char* name, const char* sortKey, uint16_t format = 206, bool tts = false) {
     VoiceSpec spec;
@@ -54,7 +54,9 @@ protected:
     LanguageManagerTest() : manager(host, settings, texts) { host.folder = dir.path().string(); }
 
     std::string voicePath(const std::string& name, const std::string& folder = {}) {
-        return (folder.empty() ? dir.file("voices/" + name) : folder + "/voices/" + name);
+        if (folder.empty()) return dir.file("voices/" + name);
+        std::filesystem::create_directories(folder + "/voices");
+        return folder + "/voices/" + name;
     }
 
     // Writes a voice, makes it current and loads it.
@@ -169,10 +171,10 @@ TEST_F(LanguageManagerTest, SpeechTextCarriesThePausesOfTheSet) {
     manager.queueDistanceInstruction(300, "meter");
     manager.queueInstruction("turn_left");
     EXPECT_EQ(manager.buildSpeechText(), "in \x1b\\pause=300\\ 300 meters turn left  then ");
-    // A number left without its unit says nothing.
+    // A whole number left without its unit says nothing; its tenths carry it.
     manager.clearPending();
     manager.distanceWords(2.5f, false);
-    EXPECT_EQ(manager.buildSpeechText(), "");
+    EXPECT_EQ(manager.buildSpeechText(), "in \x1b\\pause=300\\ .5 miles");
 }
 
 TEST_F(LanguageManagerTest, AnUnknownSetFallsBackToGeneric) {
@@ -210,7 +212,8 @@ TEST_F(LanguageManagerTest, SpeakingWhileThePlayerPlaysQueuesNothing) {
     EXPECT_TRUE(manager.speakPending());
     ASSERT_TRUE(player.waitUntilIdle(5000));
     ASSERT_EQ(output.blocks.size(), 2u);  // "tl2.wav" is missing and skipped
-    EXPECT_EQ(output.blocks[1][0], 2000);
+    // Without "SpeakerVolume" the player plays at its created level 4.
+    EXPECT_EQ(output.blocks[1][0], 2000 * 4 * 13107 / 65535);
 }
 
 }  // namespace

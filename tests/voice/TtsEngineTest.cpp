@@ -156,7 +156,11 @@ TEST_F(TtsEngineTest, SpeechIsPlayedBufferByBufferAndABusyEngineRefuses) {
     for (int i = 0; i < 200 && !engine.isSynthesizing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(engine.isSynthesizing());
     EXPECT_FALSE(engine.speak("other", player));
-    for (int i = 0; i < 3; ++i) library.proceed.signal();
+    for (int i = 0; i < 3; ++i) {
+        library.proceed.signal();
+        for (int wait = 0; wait < 400 && library.filled.load() <= i; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(player.waitUntilIdle(kWaitMs));
     EXPECT_EQ(library.spoken, "turn left");
     ASSERT_EQ(output.blocks.size(), 3u);
