@@ -114,8 +114,8 @@ int EspeakSpeechLibrary::processText(SpeechHandle /*instance*/, std::string_view
     SpeechOutputRecord started;
     callback_(kSpeechStarted, started);
     const std::string ssml = toSsml(text);
-    const espeak_ERROR result = espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8 | espeakSSML, nullptr, this);
+    const espeak_ERROR result =
+        espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML, nullptr, this);
     // The last buffer goes back filled, or empty when stopped.
     flush();
     return result == EE_OK ? 0 : kFailed;

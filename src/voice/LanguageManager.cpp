@@ -45,8 +45,9 @@ LanguageManager::LanguageManager(VoiceHost& host, VoiceSettings& settings, Langu
     : host_(host),
       settings_(settings),
       texts_(texts),
-      sections_{{{"KVCountries", 1}, {"KVGroups", 2}, {"KVCategories", 3}, {"KVFavourites", 4}, {"KVDemo", 5},
-                 {"KVUI", 6}}} {}
+      sections_{
+          {{"KVCountries", 1}, {"KVGroups", 2}, {"KVCategories", 3}, {"KVFavourites", 4}, {"KVDemo", 5}, {"KVUI", 6}}} {
+}
 
 LanguageManager::~LanguageManager() = default;
 
@@ -74,7 +75,8 @@ bool LanguageManager::loadLanguageTables() {
             loaded = section.size > 0 && texts_.loadTable(entry, section.size, section.tableNumber);
         }
         if (loaded && header) {
-            section.version = static_cast<float>(header->versionMajor) + static_cast<float>(header->versionMinor) * 0.001f;
+            section.version =
+                static_cast<float>(header->versionMajor) + static_cast<float>(header->versionMinor) * 0.001f;
         }
         all = all && loaded;
     }

@@ -51,7 +51,10 @@ bool TtsEngine::loadHeader() {
 }
 
 bool TtsEngine::setParams(const VoiceEntry& voice) {
-    params_ = {{12, 1, {}}, {5, 1, {}}, {11, 2, {}}, {2, 100, {}},
+    params_ = {{12, 1, {}},
+               {5, 1, {}},
+               {11, 2, {}},
+               {2, 100, {}},
                {SpeechLibrary::kParamLanguage, 0, widen(voice.ttsLanguage)},
                {SpeechLibrary::kParamVoice, 0, widen(voice.ttsVoice)}};
     lastResult_ = library_.setParamList(instance_, params_);
@@ -61,7 +64,8 @@ bool TtsEngine::setParams(const VoiceEntry& voice) {
 bool TtsEngine::loadResource(const char* entry, const char16_t* mimeType) {
     Resource resource;
     if (!archive_ || !readEntry(*archive_, entry, kMaxResourceBytes, resource.bytes)) return false;
-    lastResult_ = library_.loadResource(instance_, mimeType, resource.bytes.data(), resource.bytes.size(), resource.handle);
+    lastResult_ =
+        library_.loadResource(instance_, mimeType, resource.bytes.data(), resource.bytes.size(), resource.handle);
     if (lastResult_ != 0) return false;
     resources_.push_back(std::move(resource));
     return true;
@@ -116,9 +120,8 @@ bool TtsEngine::speak(const std::string& text, SoundPlayer& player) {
     if (!isOpen() || isSynthesizing() || !finished_.load()) return false;
     player_ = &player;
     text_ = text;
-    lastResult_ = library_.setOutput(instance_, [this](int kind, SpeechOutputRecord& record) {
-        return onOutput(kind, record);
-    });
+    lastResult_ =
+        library_.setOutput(instance_, [this](int kind, SpeechOutputRecord& record) { return onOutput(kind, record); });
     return lastResult_ == 0;
 }
 

@@ -21,8 +21,8 @@ public:
     static constexpr size_t kValueLength = 49;
 
     struct Prompt {
-        std::string code;      // archive entries joined by '+'
-        int32_t ttsIndex = -1; // text of language table 6 for speech
+        std::string code;       // archive entries joined by '+'
+        int32_t ttsIndex = -1;  // text of language table 6 for speech
     };
 
     VoiceConfig();

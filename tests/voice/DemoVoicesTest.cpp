@@ -61,9 +61,9 @@ Loudness measure(const std::string& bytes) {
 TEST(DemoVoices, TheCardListsItsThreeVoices) {
     const ToolResult r = runTool("routetool", {demoCard(), "--voice", "list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(linesOf(r.out), (std::vector<std::string>{"voice \"Jonas\" \"Deutsch\" recorded",
-                                                        "voice \"Anna\" \"English\" recorded",
-                                                        "voice \"Emma\" \"English\" tts"}));
+    EXPECT_EQ(linesOf(r.out),
+              (std::vector<std::string>{"voice \"Jonas\" \"Deutsch\" recorded", "voice \"Anna\" \"English\" recorded",
+                                        "voice \"Emma\" \"English\" tts"}));
 }
 
 struct DriveCase {
@@ -78,7 +78,8 @@ TEST(DemoVoices, EachVoiceSpeaksTheDriveFromRuggellToBalzers) {
         SCOPED_TRACE(c.voice);
         TempDir dir;
         const std::string wav = dir.file("drive.wav");
-        std::vector<std::string> arguments = {demoCard(), "--from", kRuggell, "--to", kBalzers, "--drive", "--wav", wav};
+        std::vector<std::string> arguments = {demoCard(), "--from",  kRuggell, "--to",
+                                              kBalzers,   "--drive", "--wav",  wav};
         if (*c.voice) arguments.insert(arguments.end(), {"--voice", c.voice});
         const ToolResult r = runTool("routetool", arguments);
         ASSERT_EQ(r.status, 0) << r.out << r.err;

@@ -3,9 +3,9 @@
 // (a recording output, the null sink and SDL's disk audio driver).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>

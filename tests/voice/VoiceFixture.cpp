@@ -32,9 +32,9 @@ std::string voiceConfig(const std::string& body) {
 
 void writeVoiceArchive(const std::string& path, const VoiceSpec& spec) {
     static const char* const kEntries[] = {"KVCountries", "KVGroups", "KVCategories", "KVFavourites", "KVDemo", "KVUI"};
-    const std::map<int, std::map<int, std::string>> tables = {
-        {1, {{1, "Liechtenstein"}}}, {2, {{0, "Places"}}}, {3, {{0, "Fuel"}}},
-        {4, {{608, "Favourites"}}},  {5, {{1, "Demo"}}},   {6, spec.speech}};
+    const std::map<int, std::map<int, std::string>> tables = {{1, {{1, "Liechtenstein"}}}, {2, {{0, "Places"}}},
+                                                              {3, {{0, "Fuel"}}},          {4, {{608, "Favourites"}}},
+                                                              {5, {{1, "Demo"}}},          {6, spec.speech}};
     std::vector<tools::ZbiEntrySpec> entries;
     std::string error;
     for (const auto& [table, texts] : tables) {
@@ -43,7 +43,8 @@ void writeVoiceArchive(const std::string& path, const VoiceSpec& spec) {
         ASSERT_TRUE(langc::writeLanguageTable(table, texts, 1, bytes, error)) << error;
         entries.push_back({kEntries[table - 1], std::vector<uint8_t>(bytes.begin(), bytes.end())});
     }
-    if (!spec.config.empty()) entries.push_back({"configV3", std::vector<uint8_t>(spec.config.begin(), spec.config.end())});
+    if (!spec.config.empty())
+        entries.push_back({"configV3", std::vector<uint8_t>(spec.config.begin(), spec.config.end())});
     if (spec.tts && spec.withSpeechHeader) entries.push_back({"header", {'e', 'n'}});
     for (const auto& [name, bytes] : spec.entries) entries.push_back({name, bytes});
 
@@ -52,8 +53,11 @@ void writeVoiceArchive(const std::string& path, const VoiceSpec& spec) {
     info.versionMajor = 2;
     info.versionMinor = spec.format;
     info.texts = {std::to_string(spec.languageId), spec.caption, spec.sortKey, "Korvel"};
-    info.pairs = {{"name", spec.name}, {"gender", "female"}, {"tts", spec.tts ? "1" : "0"},
-                  {"ttsVoice", spec.tts ? "en" : ""}, {"ttsLanguage", spec.tts ? "en" : ""}};
+    info.pairs = {{"name", spec.name},
+                  {"gender", "female"},
+                  {"tts", spec.tts ? "1" : "0"},
+                  {"ttsVoice", spec.tts ? "en" : ""},
+                  {"ttsLanguage", spec.tts ? "en" : ""}};
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(tools::buildZbi(entries, info, bytes, error)) << error;
     std::ofstream out(path, std::ios::binary);

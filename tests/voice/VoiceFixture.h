@@ -22,7 +22,7 @@ struct VoiceSpec {
     std::string sortKey = "English Anna";
     uint16_t format = 206;  // the header's second version number
     bool tts = false;
-    std::string config;     // "configV3"; none when empty
+    std::string config;  // "configV3"; none when empty
     // Table 6 texts (number: text).
     std::map<int, std::string> speech = {{1, "OK"}};
     bool withDemoTable = true;

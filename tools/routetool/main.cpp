@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "VoiceDrive.h"
 #include "core/config/AppEnvironment.h"
 #include "core/config/ConfigTree.h"
 #include "geometry/WorldUnits.h"
@@ -40,7 +41,6 @@
 #include "navigation/guidance/TurnCode.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
-#include "VoiceDrive.h"
 
 namespace {
 

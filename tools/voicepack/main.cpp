@@ -51,10 +51,11 @@ struct Prompt {
 };
 
 bool parseArguments(int argc, char** argv, Arguments& a) {
-    const std::map<std::string, std::string*> values = {
-        {"--texts", &a.texts},     {"--prompts", &a.prompts},   {"--templates", &a.templates},
-        {"--language-id", &a.languageId}, {"--name", &a.name}, {"--caption", &a.caption},
-        {"--sort-key", &a.sortKey}, {"--gender", &a.gender},    {"--espeak", &a.espeakVoice}};
+    const std::map<std::string, std::string*> values = {{"--texts", &a.texts},         {"--prompts", &a.prompts},
+                                                        {"--templates", &a.templates}, {"--language-id", &a.languageId},
+                                                        {"--name", &a.name},           {"--caption", &a.caption},
+                                                        {"--sort-key", &a.sortKey},    {"--gender", &a.gender},
+                                                        {"--espeak", &a.espeakVoice}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = values.find(arg);
@@ -68,8 +69,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             return false;
         }
     }
-    return !a.out.empty() && !a.texts.empty() && !a.prompts.empty() && !a.templates.empty() &&
-           !a.languageId.empty() && !a.espeakVoice.empty();
+    return !a.out.empty() && !a.texts.empty() && !a.prompts.empty() && !a.templates.empty() && !a.languageId.empty() &&
+           !a.espeakVoice.empty();
 }
 
 bool parsePrompts(const std::string& source, std::vector<Prompt>& prompts, std::string& error) {
@@ -172,10 +173,14 @@ std::string promptEntry(const std::string& name) {
 std::string xmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
-        else if (c == '<') out += "&lt;";
-        else out.push_back(c);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out.push_back(c);
     }
     return out;
 }
@@ -223,13 +228,15 @@ bool addPrompts(const std::vector<Prompt>& prompts, const korvel::langc::Languag
         std::string words = p.name;
         if (p.text >= 0) {
             const auto text = speech.find(p.text);
-            if (text == speech.end()) return fail("prompt " + p.name + ": table 6 has no text " + std::to_string(p.text));
+            if (text == speech.end())
+                return fail("prompt " + p.name + ": table 6 has no text " + std::to_string(p.text));
             words = text->second;
         }
         std::vector<int16_t> samples;
         if (!synthesize(words, samples)) return fail("espeak-ng said nothing for \"" + words + "\"");
         trimSilence(samples, kSpeechRate);
-        const std::vector<int16_t> prompt = korvel::resampleLinear(samples.data(), samples.size(), kSpeechRate, kPromptRate);
+        const std::vector<int16_t> prompt =
+            korvel::resampleLinear(samples.data(), samples.size(), kSpeechRate, kPromptRate);
         entries.push_back({promptEntry(p.name), waveBytes(prompt, kPromptRate)});
     }
     return true;
@@ -274,8 +281,12 @@ bool build(const Arguments& a) {
     info.versionMajor = 1;
     info.versionMinor = korvel::VoiceEntry::kVoiceFormat;
     info.texts = {a.languageId, a.caption, a.sortKey, "Korvel"};
-    info.pairs = {{"encoding", "UTF-8"}, {"name", a.name},        {"releasedate", "2026-12-14"},
-                  {"gender", a.gender},  {"tts", a.tts ? "1" : "0"}, {"ttsVoice", a.tts ? a.espeakVoice : ""},
+    info.pairs = {{"encoding", "UTF-8"},
+                  {"name", a.name},
+                  {"releasedate", "2026-12-14"},
+                  {"gender", a.gender},
+                  {"tts", a.tts ? "1" : "0"},
+                  {"ttsVoice", a.tts ? a.espeakVoice : ""},
                   {"ttsLanguage", a.tts ? a.espeakVoice : ""}};
     std::vector<uint8_t> bytes;
     if (!korvel::tools::buildZbi(entries, info, bytes, error)) return fail(error);

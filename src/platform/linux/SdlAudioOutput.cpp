@@ -72,8 +72,8 @@ void SdlAudioOutput::fill(void* self, uint8_t* stream, int length) {
     size_t finished = 0;
     {
         std::lock_guard lock(output->mutex_);
-        finished = output->blocks_.pull(reinterpret_cast<int16_t*>(stream),
-                                        static_cast<size_t>(length) / sizeof(int16_t));
+        finished =
+            output->blocks_.pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / sizeof(int16_t));
     }
     output->report(finished);
 }
