@@ -11,22 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <string>
 
 namespace {
 
 const std::string kCard = KORVEL_BINARY_DIR "/demo-card/Korvel";
 
-class Settings : public korvel::VoiceSettings {
+// The drive's volume.
+class Settings : public korvel::MemorySettings {
 public:
-    std::optional<std::string> get(std::string_view key) override {
-        const auto it = values.find(std::string(key));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-    std::map<std::string, std::string> values{{"SpeakerVolume", "4"}};
+    Settings() { values["SpeakerVolume"] = "4"; }
 };
 
 // Reports each block at once and signals the first of a run.

@@ -9,22 +9,10 @@
 #include "voice/VoiceHost.h"
 #include "voice/VoiceSettings.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
-
-class Settings : public korvel::VoiceSettings {
-public:
-    std::optional<std::string> get(std::string_view key) override {
-        const auto it = values.find(std::string(key));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-    std::map<std::string, std::string> values;
-};
 
 class Host : public korvel::VoiceHost {
 public:
@@ -60,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<korvel::VoiceEntry> voice = korvel::VoiceEntry::read(path);
     if (!voice) return 0;
     Host host;
-    Settings settings;
+    korvel::MemorySettings settings;
     korvel::LanguageTable texts;
     korvel::LanguageManager manager(host, settings, texts);
     manager.setCurrentVoice(voice);

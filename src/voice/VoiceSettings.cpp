@@ -30,6 +30,12 @@ int VoiceSettings::readInt(std::string_view key, int missing) {
     return static_cast<int>(number);
 }
 
+std::optional<std::string> MemorySettings::get(std::string_view key) {
+    const auto it = values.find(key);
+    if (it != values.end()) return it->second;
+    return fallback_ ? fallback_(key) : std::nullopt;
+}
+
 VoiceSettings& VoiceSettings::store() {
     static StoreSettings settings;
     return settings;

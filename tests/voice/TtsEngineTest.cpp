@@ -87,6 +87,21 @@ public:
     platform::Event proceed;
 };
 
+// A player that speaks through an engine over the fake library.
+struct SpeakingPlayer {
+    SpeakingPlayer(FakeLibrary& library, MapSettings& settings, VoiceEntry& voice)
+        : player(output, settings), engine(library) {
+        player.configureForVoice(&voice);
+        player.setSpeechOutput(&engine);
+        opened = engine.open(voice);
+    }
+
+    RecordingOutput output;
+    SoundPlayer player;
+    TtsEngine engine;
+    bool opened = false;
+};
+
 class TtsEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,19 +158,17 @@ TEST_F(TtsEngineTest, AVoiceWithoutHeaderDoesNotOpen) {
 }
 
 TEST_F(TtsEngineTest, SpeechIsPlayedBufferByBufferAndABusyEngineRefuses) {
-    RecordingOutput output;
-    SoundPlayer player(output, settings);
-    player.configureForVoice(voice.get());
-    TtsEngine engine(library);
-    player.setSpeechOutput(&engine);
-    ASSERT_TRUE(engine.open(*voice));
+    SpeakingPlayer speaking(library, settings, *voice);
+    ASSERT_TRUE(speaking.opened);
+    RecordingOutput& output = speaking.output;
+    SoundPlayer& player = speaking.player;
     library.stepwise = true;
     ASSERT_TRUE(player.enqueueText("turn left"));
     ASSERT_TRUE(player.start(5));
     // While the library synthesizes, another text is refused.
-    for (int i = 0; i < 200 && !engine.isSynthesizing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(engine.isSynthesizing());
-    EXPECT_FALSE(engine.speak("other", player));
+    for (int i = 0; i < 200 && !speaking.engine.isSynthesizing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(speaking.engine.isSynthesizing());
+    EXPECT_FALSE(speaking.engine.speak("other", player));
     for (int i = 0; i < 3; ++i) {
         library.proceed.signal();
         for (int wait = 0; wait < 400 && library.filled.load() <= i; ++wait)
@@ -171,12 +184,10 @@ TEST_F(TtsEngineTest, SpeechIsPlayedBufferByBufferAndABusyEngineRefuses) {
 }
 
 TEST_F(TtsEngineTest, AStopEndsTheRunBeforeTheNextBuffer) {
-    RecordingOutput output;
-    SoundPlayer player(output, settings);
-    player.configureForVoice(voice.get());
-    TtsEngine engine(library);
-    player.setSpeechOutput(&engine);
-    ASSERT_TRUE(engine.open(*voice));
+    SpeakingPlayer speaking(library, settings, *voice);
+    ASSERT_TRUE(speaking.opened);
+    RecordingOutput& output = speaking.output;
+    SoundPlayer& player = speaking.player;
     library.stepwise = true;
     library.chunks = 5;
     ASSERT_TRUE(player.enqueueText("a long text"));
@@ -192,12 +203,10 @@ TEST_F(TtsEngineTest, AStopEndsTheRunBeforeTheNextBuffer) {
 }
 
 TEST_F(TtsEngineTest, AZeroSizeFillReturnsItsBuffer) {
-    RecordingOutput output;
-    SoundPlayer player(output, settings);
-    player.configureForVoice(voice.get());
-    TtsEngine engine(library);
-    player.setSpeechOutput(&engine);
-    ASSERT_TRUE(engine.open(*voice));
+    SpeakingPlayer speaking(library, settings, *voice);
+    ASSERT_TRUE(speaking.opened);
+    RecordingOutput& output = speaking.output;
+    SoundPlayer& player = speaking.player;
     library.zeroSizeFill = true;
     ASSERT_TRUE(player.enqueueText("silence"));
     ASSERT_TRUE(player.start(5));

@@ -10,12 +10,6 @@
 
 namespace korvel::test {
 
-std::optional<std::string> MapSettings::get(std::string_view key) {
-    const auto it = values.find(std::string(key));
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-}
-
 std::vector<uint8_t> waveEntry(const std::vector<int16_t>& samples, uint32_t rate) {
     const auto header = waveFileHeader(rate, static_cast<uint32_t>(samples.size() * 2));
     std::vector<uint8_t> bytes(header.begin(), header.end());

@@ -40,13 +40,7 @@ std::vector<uint8_t> waveEntry(const std::vector<int16_t>& samples, uint32_t rat
 // A configuration with the given sections and templates inside "KVVoice".
 std::string voiceConfig(const std::string& body);
 
-class MapSettings : public VoiceSettings {
-public:
-    std::optional<std::string> get(std::string_view key) override;
-    void set(std::string_view key, std::string_view value) override { values[std::string(key)] = value; }
-
-    std::map<std::string, std::string> values;
-};
+using MapSettings = MemorySettings;
 
 class FixedHost : public VoiceHost {
 public:

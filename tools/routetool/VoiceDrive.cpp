@@ -1,7 +1,6 @@
 #include "VoiceDrive.h"
 
 #include <cstdio>
-#include <map>
 
 #include "core/text/LanguageTable.h"
 #include "storage/SettingsStore.h"
@@ -20,25 +19,13 @@ constexpr uint32_t kSpeakWaitMs = 60000;
 constexpr uint32_t kSentenceGapMs = 300;
 
 // The program's default of a setting.
-std::string defaultSetting(std::string_view key) {
+std::optional<std::string> defaultSetting(std::string_view key) {
     for (const auto& d : SettingsStore::defaults()) {
-        if (key == d.key) return d.value;
+        if (key == d.key) return std::string(d.value);
     }
-    return {};
+    return std::nullopt;
 }
 
-class ToolSettings : public VoiceSettings {
-public:
-    std::optional<std::string> get(std::string_view key) override {
-        const auto it = values_.find(std::string(key));
-        if (it != values_.end()) return it->second;
-        return defaultSetting(key);
-    }
-    void set(std::string_view key, std::string_view value) override { values_[std::string(key)] = value; }
-
-private:
-    std::map<std::string, std::string> values_;
-};
 
 // The speech text with its pause markers' escape character shown as "\e".
 std::string printable(const std::string& text) {
@@ -139,7 +126,7 @@ std::shared_ptr<VoiceEntry> findVoice(LanguageManager& languages, const std::str
 }  // namespace
 
 int listVoices(const std::string& card) {
-    ToolSettings settings;
+    MemorySettings settings(&defaultSetting);
     LanguageTable texts;
     VoiceSystemOptions options;
     options.dataFolder = card;
@@ -156,7 +143,7 @@ int listVoices(const std::string& card) {
 
 std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const std::string& voiceName,
                                                  const std::string& wavPath, VoiceInstructions& text) {
-    static ToolSettings settings;
+    static MemorySettings settings(&defaultSetting);
     static LanguageTable texts;
     VoiceSystemOptions options;
     options.dataFolder = card;
@@ -169,7 +156,7 @@ std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const 
         options.output = std::move(output);
     }
     std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
-    const std::string wanted = voiceName.empty() ? defaultSetting("VoiceFile") : voiceName;
+    const std::string wanted = voiceName.empty() ? defaultSetting("VoiceFile").value_or("") : voiceName;
     const std::shared_ptr<VoiceEntry> voice = findVoice(system->languages(), wanted);
     if (!voice) {
         std::fprintf(stderr, "routetool: no voice \"%s\" in %s\n", wanted.c_str(), card.c_str());
