@@ -166,7 +166,8 @@ TEST_F(TtsEngineTest, SpeechIsPlayedBufferByBufferAndABusyEngineRefuses) {
     ASSERT_TRUE(player.enqueueText("turn left"));
     ASSERT_TRUE(player.start(5));
     // While the library synthesizes, another text is refused.
-    for (int i = 0; i < 200 && !speaking.engine.isSynthesizing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !speaking.engine.isSynthesizing(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(speaking.engine.isSynthesizing());
     EXPECT_FALSE(speaking.engine.speak("other", player));
     for (int i = 0; i < 3; ++i) {

@@ -26,7 +26,6 @@ std::optional<std::string> defaultSetting(std::string_view key) {
     return std::nullopt;
 }
 
-
 // The speech text with its pause markers' escape character shown as "\e".
 std::string printable(const std::string& text) {
     std::string out;
