@@ -29,6 +29,10 @@ EspeakSpeechLibrary& EspeakSpeechLibrary::instance() {
     return library;
 }
 
+EspeakSpeechLibrary::~EspeakSpeechLibrary() {
+    if (initialized_) espeak_Terminate();
+}
+
 int EspeakSpeechLibrary::initialize(const SpeechInstallInfo& /*info*/, SpeechHandle& engineClass) {
     if (!initialized_) {
         rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);

@@ -34,6 +34,8 @@ public:
 
 private:
     EspeakSpeechLibrary() = default;
+    // Releases espeak-ng's state at the end of the process.
+    ~EspeakSpeechLibrary() override;
     static int synthCallback(short* samples, int count, void* events);
     int deliver(const short* samples, int count);
     bool flush();
