@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "core/text/LanguageTable.h"
-#include "mapdata/ArchiveInfo.h"
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/ArchiveInfo.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 #include "storage/DBManager.h"
 #include "voice/SoundPlayer.h"
 #include "voice/VoiceEntry.h"

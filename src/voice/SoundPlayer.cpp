@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "mapdata/WaveHeader.h"
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/WaveHeader.h"
+#include "datafile/ZbiEntryStream.h"
 #include "voice/SpeechOutput.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"

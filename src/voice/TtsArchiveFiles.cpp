@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/io/BufferedFile.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 namespace korvel {
 

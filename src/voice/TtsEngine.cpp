@@ -1,7 +1,7 @@
 #include "voice/TtsEngine.h"
 
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 #include "voice/SoundPlayer.h"
 #include "voice/VoiceEntry.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "mapdata/ArchiveInfo.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ArchiveInfo.h"
+#include "datafile/ZbiArchive.h"
 
 namespace korvel {
 

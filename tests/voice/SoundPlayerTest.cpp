@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "VoiceFixture.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/SdlAudioOutput.h"
 #include "support/TempDir.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "VoiceFixture.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 #include "platform/Event.h"
 #include "support/TempDir.h"
 #include "voice/EspeakSpeechLibrary.h"
