@@ -1,4 +1,4 @@
-#include "platform/linux/SdlAudioOutput.h"
+#include "platform/linux/display/SdlAudioOutput.h"
 
 #include <SDL.h>
 
