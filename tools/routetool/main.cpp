@@ -11,14 +11,24 @@
 // announcement is printed as it is spoken, then the arrival:
 //   say DISTANCE_FROM_START_M m "TEXT"
 //   arrive
+// With --drive [--voice NAME] [--wav FILE] a voice of the card (default: the
+// program's default voice file) speaks each announcement too, and each say
+// line is followed by what it plays:
+//   prompts "ENTRY" ...      (recorded voice)
+//   speech "TEXT"            (speech voice)
+// into the audio device, or with --wav into FILE (mono 16-bit PCM WAVE).
+// routetool CARD --voice list prints one line per voice of the card:
+//   voice "NAME" "LANGUAGE" recorded|tts
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "VoiceDrive.h"
 #include "core/config/ConfigTree.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
@@ -46,6 +56,9 @@ struct Arguments {
     uint32_t alternative = 0;
     bool maneuvers = false;
     bool drive = false;
+    bool speak = false;
+    std::string voice;
+    std::string wav;
 };
 
 bool parsePosition(const char* text, MapPoint& point) {
@@ -86,6 +99,12 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             a.maneuvers = true;
         } else if (arg == "--drive") {
             a.drive = true;
+        } else if (arg == "--voice" && hasValue) {
+            a.speak = true;
+            a.voice = argv[++i];
+        } else if (arg == "--wav" && hasValue) {
+            a.speak = true;
+            a.wav = argv[++i];
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative" && hasValue) {
@@ -99,7 +118,7 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             return false;
         }
     }
-    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive);
+    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive) && (a.drive || !a.speak);
 }
 
 // The drive has no GPS: guidance simulates the vehicle, distances are metric.
@@ -158,11 +177,15 @@ int noRoute(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[2], "--voice") == 0 && std::strcmp(argv[3], "list") == 0)
+        return routetool::listVoices(argv[1]);
     Arguments args;
     if (!parseArguments(argc, argv, args)) {
         std::fprintf(stderr,
                      "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
-                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers|--drive]\n");
+                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] "
+                     "[--maneuvers|--drive [--voice NAME] [--wav FILE]]\n"
+                     "       routetool CARD --voice list\n");
         return 2;
     }
     ScopedPageCache pageCache;
@@ -176,8 +199,13 @@ int main(int argc, char** argv) {
     TextVoice voice([&speaking](const std::string& sentence) {
         std::printf("say %d m \"%s\"\n", speaking ? speaking->distanceFromStart() : 0, sentence.c_str());
     });
+    std::unique_ptr<routetool::SpokenDrive> spoken;
+    if (args.speak) {
+        spoken = routetool::SpokenDrive::create(args.map, args.voice, args.wav, voice);
+        if (!spoken) return 1;
+    }
     ConfigTree config;
-    RouteMonitor monitor(driveHost, voice, announcementSection(config, maps.rootFolder()));
+    RouteMonitor monitor(driveHost, spoken ? spoken->voice() : voice, announcementSection(config, maps.rootFolder()));
     speaking = &monitor;
     finder.request().alternativeIndex = args.alternative;
     if (const std::string why = tools::computeToolRoute(finder, maps.registry(), args.from, args.to); !why.empty())
@@ -188,7 +216,14 @@ int main(int argc, char** argv) {
         printManeuvers(*route);
         return 0;
     }
-    if (args.drive) return drive(monitor, driveHost, *route);
+    if (args.drive) {
+        const int status = drive(monitor, driveHost, *route);
+        if (spoken && !spoken->finish()) {
+            std::fprintf(stderr, "routetool: cannot write %s\n", args.wav.c_str());
+            return 1;
+        }
+        return status;
+    }
     for (const RouteSegment* s = route->head(); s; s = s->next)
         std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, streetNameOf(*s).c_str());
     return 0;

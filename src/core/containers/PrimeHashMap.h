@@ -48,6 +48,23 @@ public:
         return -1;
     }
 
+    // The value stored under `key`, or null.
+    Value* find(std::string_view key) {
+        const int64_t index = lookup(key);
+        if (index < 0 || slots_[size_t(index)].empty) return nullptr;
+        return &slots_[size_t(index)].value;
+    }
+    const Value* find(std::string_view key) const { return const_cast<PrimeHashMap*>(this)->find(key); }
+
+    // Marks every slot empty; the size stays.
+    void clear() {
+        for (Slot& slot : slots_) {
+            slot.empty = true;
+            slot.value = Value{};
+        }
+        count_ = 0;
+    }
+
     // Stores a copy of a new key with its value; a present key is left as
     // it is. InsertedAndGrew when the table then grew.
     InsertResult insert(std::string_view key, Value value) {

@@ -1,0 +1,44 @@
+#include "voice/VoiceSettings.h"
+
+#include <cstdlib>
+
+#include "storage/SettingsStore.h"
+
+namespace korvel {
+
+namespace {
+
+class StoreSettings : public VoiceSettings {
+public:
+    std::optional<std::string> get(std::string_view key) override {
+        SettingsStore* store = SettingsStore::instance();
+        const std::string* value = store ? store->find(key) : nullptr;
+        if (!value) return std::nullopt;
+        return *value;
+    }
+    void set(std::string_view key, std::string_view value) override { setSetting(key, value); }
+};
+
+}  // namespace
+
+int VoiceSettings::readInt(std::string_view key, int missing) {
+    const std::optional<std::string> value = get(key);
+    if (!value) return missing;
+    char* end = nullptr;
+    const long number = std::strtol(value->c_str(), &end, 10);
+    if (end == value->c_str() || number < -1000000 || number > 1000000) return missing;
+    return static_cast<int>(number);
+}
+
+std::optional<std::string> MemorySettings::get(std::string_view key) {
+    const auto it = values.find(key);
+    if (it != values.end()) return it->second;
+    return fallback_ ? fallback_(key) : std::nullopt;
+}
+
+VoiceSettings& VoiceSettings::store() {
+    static StoreSettings settings;
+    return settings;
+}
+
+}  // namespace korvel

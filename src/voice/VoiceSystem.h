@@ -1,0 +1,67 @@
+// The voice side of the program put together: the audio output (SDL2
+// audio, or the null sink when headless or without a device), the sound
+// player, the speech engine over espeak-ng and the language and voice
+// manager. The program creates one at boot; the tools create their own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/AudioOutput.h"
+#include "voice/LanguageManager.h"
+#include "voice/SoundPlayer.h"
+#include "voice/TtsEngine.h"
+#include "voice/VoiceHost.h"
+
+namespace korvel {
+
+class LanguageTable;
+class VoiceSettings;
+
+struct VoiceSystemOptions {
+    std::string dataFolder;
+    std::string secondDataFolder;
+    // No audio device: the null sink plays at the real rate.
+    bool headless = false;
+    // The device sets the volume itself ("HWVolumeControl" "true").
+    bool hardwareVolume = false;
+    // Another output (a WAVE file); replaces the device.
+    std::unique_ptr<platform::AudioOutput> output;
+    // The program's settings and language tables when null.
+    VoiceSettings* settings = nullptr;
+    LanguageTable* texts = nullptr;
+};
+
+class VoiceSystem : public VoiceHost {
+public:
+    static std::unique_ptr<VoiceSystem> create(VoiceSystemOptions options);
+    ~VoiceSystem() override;
+
+    // Makes the voice of that file current, loads its texts and
+    // configuration, and opens the speech engine for a speech voice. False
+    // (with the reason) when any of it fails.
+    bool selectVoice(std::string_view fileName, std::string* error = nullptr);
+
+    LanguageManager& languages() { return *languages_; }
+    SoundPlayer& player() { return *player_; }
+    TtsEngine& speech() { return *speech_; }
+    platform::AudioOutput& output() { return *output_; }
+
+    // VoiceHost
+    std::string dataFolder() override { return dataFolder_; }
+    std::string secondDataFolder() override { return secondDataFolder_; }
+    SoundPlayer* soundPlayer() override { return player_.get(); }
+
+private:
+    VoiceSystem() = default;
+
+    std::string dataFolder_;
+    std::string secondDataFolder_;
+    std::unique_ptr<platform::AudioOutput> output_;
+    std::unique_ptr<SoundPlayer> player_;
+    std::unique_ptr<TtsEngine> speech_;
+    std::unique_ptr<LanguageManager> languages_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,177 @@
+#include "VoiceDrive.h"
+
+#include <cstdio>
+
+#include "core/text/LanguageTable.h"
+#include "storage/SettingsStore.h"
+#include "voice/VoiceEntry.h"
+#include "voice/VoiceSettings.h"
+#include "voice/VoiceSystem.h"
+#include "voice/WaveFileOutput.h"
+
+namespace korvel::routetool {
+
+namespace {
+
+// The drive waits for each sentence to be heard before it goes on.
+constexpr uint32_t kSpeakWaitMs = 60000;
+// The pause written between two sentences into the file.
+constexpr uint32_t kSentenceGapMs = 300;
+
+// The program's default of a setting.
+std::optional<std::string> defaultSetting(std::string_view key) {
+    for (const auto& d : SettingsStore::defaults()) {
+        if (key == d.key) return std::string(d.value);
+    }
+    return std::nullopt;
+}
+
+// The speech text with its pause markers' escape character shown as "\e".
+std::string printable(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == 27) {
+            out += "\\e";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void printQuoted(const char* word, const std::vector<std::string>& texts) {
+    std::printf("%s", word);
+    for (const std::string& t : texts) std::printf(" \"%s\"", t.c_str());
+    std::printf("\n");
+}
+
+// Hands every call to the text voice (the "say" line) and to the card's voice.
+class SpokenDriveImpl : public SpokenDrive, public VoiceInstructions {
+public:
+    SpokenDriveImpl(VoiceInstructions& text, std::unique_ptr<VoiceSystem> system, WaveFileOutput* file)
+        : text_(text), system_(std::move(system)), file_(file), voice_(system_->languages()) {}
+
+    VoiceInstructions& voice() override { return *this; }
+    bool finish() override {
+        system_->player().waitUntilIdle(kSpeakWaitMs);
+        return !file_ || file_->finalize();
+    }
+
+    bool textToSpeech() const override { return voice_.textToSpeech(); }
+    void parseInstruction(const char* name) override {
+        text_.parseInstruction(name);
+        voice_.parseInstruction(name);
+    }
+    void queueInstruction(const std::string& name) override {
+        text_.queueInstruction(name);
+        voice_.queueInstruction(name);
+    }
+    void queueDistanceInstruction(int value, const std::string& unit) override {
+        text_.queueDistanceInstruction(value, unit);
+        voice_.queueDistanceInstruction(value, unit);
+    }
+    void distanceWords(float value, bool kilometres) override {
+        text_.distanceWords(value, kilometres);
+        voice_.distanceWords(value, kilometres);
+    }
+    void queueInstructionKind4(const std::string& t) override {
+        text_.queueInstructionKind4(t);
+        voice_.queueInstructionKind4(t);
+    }
+    void queueInstructionKind5(const std::string& t) override {
+        text_.queueInstructionKind5(t);
+        voice_.queueInstructionKind5(t);
+    }
+    void queueInstructionKind6(const std::string& t) override {
+        text_.queueInstructionKind6(t);
+        voice_.queueInstructionKind6(t);
+    }
+    void clearPending() override {
+        text_.clearPending();
+        voice_.clearPending();
+    }
+    bool speakPending() override {
+        text_.speakPending();
+        if (voice_.textToSpeech()) {
+            std::printf("speech \"%s\"\n", printable(voice_.buildSpeechText()).c_str());
+        } else {
+            const LanguageManager::PromptPlan plan = voice_.planPrompts();
+            printQuoted("prompts", plan.files);
+            for (const std::string& missing : plan.missing) {
+                std::fprintf(stderr, "routetool: the voice has no prompt \"%s\"\n", missing.c_str());
+            }
+        }
+        std::fflush(stdout);
+        if (file_) file_->addSilence(kSentenceGapMs);
+        const bool started = voice_.speakPending();
+        if (started) system_->player().waitUntilIdle(kSpeakWaitMs);
+        return started;
+    }
+
+private:
+    VoiceInstructions& text_;
+    std::unique_ptr<VoiceSystem> system_;
+    WaveFileOutput* file_;
+    LanguageManager& voice_;
+};
+
+std::shared_ptr<VoiceEntry> findVoice(LanguageManager& languages, const std::string& name) {
+    for (const auto& voice : languages.scanVoices(false)) {
+        if (voice->name == name || voice->fileName == name) return voice;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int listVoices(const std::string& card) {
+    MemorySettings settings(&defaultSetting);
+    LanguageTable texts;
+    VoiceSystemOptions options;
+    options.dataFolder = card;
+    options.headless = true;
+    options.settings = &settings;
+    options.texts = &texts;
+    std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
+    for (const auto& voice : system->languages().scanVoices(false)) {
+        std::printf("voice \"%s\" \"%s\" %s\n", voice->name.c_str(), voice->caption.c_str(),
+                    voice->tts ? "tts" : "recorded");
+    }
+    return 0;
+}
+
+std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const std::string& voiceName,
+                                                 const std::string& wavPath, VoiceInstructions& text) {
+    static MemorySettings settings(&defaultSetting);
+    static LanguageTable texts;
+    VoiceSystemOptions options;
+    options.dataFolder = card;
+    options.settings = &settings;
+    options.texts = &texts;
+    WaveFileOutput* file = nullptr;
+    if (!wavPath.empty()) {
+        auto output = std::make_unique<WaveFileOutput>(wavPath);
+        file = output.get();
+        options.output = std::move(output);
+    }
+    std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
+    const std::string wanted = voiceName.empty() ? defaultSetting("VoiceFile").value_or("") : voiceName;
+    const std::shared_ptr<VoiceEntry> voice = findVoice(system->languages(), wanted);
+    if (!voice) {
+        std::fprintf(stderr, "routetool: no voice \"%s\" in %s\n", wanted.c_str(), card.c_str());
+        return nullptr;
+    }
+    // The file is written at the voice's own rate.
+    if (file && !file->create(voice->tts ? SoundPlayer::kSpeechRate : SoundPlayer::kRecordedRate)) {
+        std::fprintf(stderr, "routetool: cannot write %s\n", wavPath.c_str());
+        return nullptr;
+    }
+    std::string error;
+    if (!system->selectVoice(voice->fileName, &error)) {
+        std::fprintf(stderr, "routetool: %s\n", error.c_str());
+        return nullptr;
+    }
+    return std::make_unique<SpokenDriveImpl>(text, std::move(system), file);
+}
+
+}  // namespace korvel::routetool
