@@ -1,4 +1,4 @@
-#include "PngFrame.h"
+#include "graphics/image/PngFrame.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace korvel::tools {
+namespace korvel {
 
 bool writeFramePng(const std::string& path, const uint16_t* pixels, int width, int height) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
@@ -42,4 +42,4 @@ bool writeFramePng(const std::string& path, const uint16_t* pixels, int width, i
     return true;
 }
 
-}  // namespace korvel::tools
+}  // namespace korvel
