@@ -7,7 +7,7 @@
 #include "ui/UiHost.h"
 #include "ui/grid/ExternalLauncher.h"
 #include "ui/panes/OptionPane.h"
-#include "ui/splash/SplashDialog.h"
+#include "screens/start/SplashDialog.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapdata/CustomisationTable.h"
 #include "storage/UserSchema.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 #include "ui/text/OnScreenKeyboard.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 // the flat view, or the perspective view with the landmarks in 3D; or prints
 // what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
-#include "RouteLine.h"
 #include "graphics/image/PngFrame.h"
+#include "routing/RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
