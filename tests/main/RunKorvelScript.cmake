@@ -12,6 +12,10 @@ foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+# SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
+# end of the process, outside any frame of ours; the unit suites keep the
+# leak check for the program's own code.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}"
   WORKING_DIRECTORY "${ROOT}"
