@@ -10,8 +10,8 @@
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapdata/CustomisationTable.h"
-#include "ui/theme/UIScheme.h"
 #include "screens/start/SplashDialog.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapdata/CustomisationTable.h"
 #include "storage/UserSchema.h"
-#include "ui/theme/UIScheme.h"
 #include "ui/text/OnScreenKeyboard.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstdio>
 #include <filesystem>
