@@ -3,11 +3,11 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
 #include "ui/grid/ExternalLauncher.h"
 #include "ui/panes/OptionPane.h"
-#include "screens/start/SplashDialog.h"
 
 #include <chrono>
 #include <cstdio>
