@@ -8,8 +8,8 @@
 #include "core/io/File.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/SafeFormat.h"
+#include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "mapdata/CustomisationTable.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/theme/UIScheme.h"
 

@@ -1,7 +1,7 @@
 #include "app/AppUiHost.h"
 
 #include "app/Application.h"
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
 #include "app/ScreenDriver.h"
 
-#include "graphics/image/PngFrame.h"
+#include "graphics/image/PngWriter.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
@@ -180,7 +180,7 @@ std::vector<std::string> ScreenDriver::print() const {
 bool ScreenDriver::shot(const std::string& path) {
     flush();
     const uint16_t* pixels = stack_.framePixels();
-    return pixels != nullptr && writeFramePng(path, pixels, stack_.screenWidth(), stack_.screenHeight());
+    return pixels != nullptr && writeRgb565Png(path, pixels, stack_.screenWidth(), stack_.screenHeight());
 }
 
 void ScreenDriver::tick() {

@@ -4,10 +4,10 @@
 // screen while it boots and runs until its window is closed (or its script
 // ends). Headless it draws through SDL's offscreen driver and plays no sound.
 #include "app/ScreenDriver.h"
+#include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
 #include "main/ScriptRunner.h"
-#include "mapdata/CustomisationTable.h"
 #include "platform/linux/DeviceLocations.h"
 
 #include <SDL.h>

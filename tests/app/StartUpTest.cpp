@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BootThread.h"
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
 #include "platform/linux/DeviceLocations.h"
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
