@@ -1,11 +1,7 @@
 #include "app/Application.h"
 
-#include "core/config/ConfigTree.h"
-#include "core/threading/WindowTimer.h"
-#include "mapdata/LandmarkFiles.h"
-#include "mapdata/MapRegistry.h"
-#include "mapdata/ShieldLibrary.h"
-#include "storage/DBManager.h"
+#include "app/BootThread.h"
+#include "core/events/AppEvents.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,7 +26,9 @@ Application::Application() {
     dialogQueue_.reserve(kDialogQueueCapacity);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    shutdown();
+}
 
 void Application::createLocks() {
     applicationLock_ = createLock();
@@ -38,29 +36,29 @@ void Application::createLocks() {
 }
 
 int Application::gpsSourceStatus() {
-    return gpsSource != nullptr ? gpsSource->statusWord() : kNoGpsSourceStatus;
+    return navigation.gpsSource ? navigation.gpsSource->statusWord() : kNoGpsSourceStatus;
 }
 
 int Application::gpsSourceValue() {
-    return gpsSource != nullptr ? gpsSource->secondStatusWord() : 0;
+    return navigation.gpsSource ? navigation.gpsSource->secondStatusWord() : 0;
 }
 
 bool Application::isGpsEnabled() {
-    return gpsSource != nullptr ? gpsSource->isEnabled() : gpsEnabled;
+    return navigation.gpsSource ? navigation.gpsSource->isEnabled() : navigation.gpsEnabled;
 }
 
 void Application::setGpsEnabled(bool on) {
-    gpsWasEnabled = isGpsEnabled();
-    if (gpsSource != nullptr) {
-        gpsSource->setEnabled(on);
+    navigation.gpsWasEnabled = isGpsEnabled();
+    if (navigation.gpsSource) {
+        navigation.gpsSource->setEnabled(on);
     }
     if (on) {
-        gpsEnabled = true;
+        navigation.gpsEnabled = true;
         onGpsOn();
         return;
     }
     invalidateGpsPosition();
-    gpsEnabled = false;
+    navigation.gpsEnabled = false;
     onGpsOff();
 }
 
@@ -87,6 +85,19 @@ void Application::showQueuedDialogs() {
         } else {
             postShowDialog(record.dialog, record.anchor);
         }
+    }
+}
+
+void Application::insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) {
+    if (DialogStack* stack = dialogStack(); stack != nullptr) {
+        stack->insertAbove(dialog, anchor);
+    }
+}
+
+void Application::postShowDialog(UIDialog* dialog, UIDialog* anchor) {
+    auto record = std::make_unique<ShowDialogRecord>(ShowDialogRecord{dialog, anchor});
+    if (postAppEvent(kEventShowDialog, reinterpret_cast<intptr_t>(record.get()))) {
+        record.release();
     }
 }
 

@@ -1,58 +1,26 @@
 // The one application object that holds the running program together: the
-// long-lived services and screens, the folders it works in, and the
-// platform's services as virtual operations that the platform layer
-// implements. The rest of the program asks it for those services.
+// composition root. Its services are grouped per wing (AppWings.h) with
+// their ownership in the type; the platform's services are virtual
+// operations that the platform layer implements. The start-up, the boot,
+// the event handler and the shutdown have files of their own beside it.
 #pragma once
 
+#include "app/AppUiHost.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
-#include "core/threading/TimerSlot.h"
+#include "platform/MessageSink.h"
 #include "platform/RecursiveLock.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace korvel {
-
-// Services of the subsystems the application holds. Those that exist are
-// owned here; the others are reached through pointers until their
-// subsystems arrive.
-class BootThread;
-class CePowerManagerEx;
-class CommunityClient;
-class ConfigTree;
-class ConnectionManagerClient;
-class CustomisationTable;
-class DBManager;
-class DemoPlayer;
-class DialogStack;
-class FavouritesDB;
-class GpsLogRecorder;
-class HttpClient;
-class LandmarkFiles;
-class LanguageManager;
-class MapDialog;
-class MapRegistry;
-class MessagingService;
-class MotionModel;
-class PlatformProfile;
-class PoiVisibilityStore;
-class RecentsDB;
-class RouteFinder;
-class ScreensaverTimer;
-class SearchProviderClient;
-class ShieldLibrary;
-class SoundPlayer;
-class StoreClient;
-class SysWatch;
-class TrackFileList;
-class TrgWatcher;
-class UIDialog;
-class UpdateManager;
-class NetVoiceClient;
-class WindowTimer;
-struct VoiceEntry;
 
 // Makes the locks the program shares between threads.
 class LockFactory {
@@ -60,25 +28,6 @@ public:
     virtual ~LockFactory() = default;
     // A new lock owned by the caller.
     virtual std::unique_ptr<platform::RecursiveLock> createLock() = 0;
-};
-
-// Optional extension of the sound controls; the default one is never available.
-class AudioExtension {
-public:
-    virtual ~AudioExtension() = default;
-    virtual void unused() {}
-    virtual bool isAvailable() { return false; }
-    virtual void activate() {}
-};
-
-// What the application asks of the GPS source it holds.
-class GpsSourceControl {
-public:
-    virtual ~GpsSourceControl() = default;
-    virtual int statusWord() const = 0;
-    virtual int secondStatusWord() const = 0;
-    virtual bool isEnabled() const = 0;
-    virtual void setEnabled(bool on) = 0;
 };
 
 // A dialog the boot wants shown once it has completed.
@@ -90,35 +39,51 @@ struct QueuedDialog {
     uint32_t sequence = 0;
 };
 
+// The parameter of application event 17: a dialog made on another thread
+// and the stacked dialog above which it goes (null: on top).
+struct ShowDialogRecord {
+    UIDialog* dialog = nullptr;
+    UIDialog* anchor = nullptr;
+};
+
+// What the start-up decided.
+enum class StartOutcome {
+    // The boot runs on the boot thread.
+    Booting,
+    // The installed data is missing or damaged: the program stays usable
+    // only for repairing it.
+    Repair,
+    // The screen could not be set up.
+    ScreenFailed,
+    // The installed data is newer than the program (bootErrorText says so).
+    DataNewer,
+};
+
 class Application : public LockFactory {
 public:
-    static constexpr uint16_t kNoPendingCountry = 65535;
     static constexpr int kNoGpsSourceStatus = -3;
     static constexpr int kDialogQueueCapacity = 10;
-    static constexpr int kDefaultDemoIdleTime = 15000;
+    // The longest wait of the boot thread for the user-interface thread to
+    // take a progress text.
+    static constexpr int kProgressPauseMs = 50;
 
     Application();
     ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Platform operations, in their slot order. What a create operation
-    // answers belongs to the caller.
+    // Platform operations, in their slot order.
     virtual void onMapScreenReady() {}
+    // Ends the program: the main loop stops.
     virtual int destroyMainWindow() = 0;
     virtual bool dataBesideProgram() = 0;
     virtual uint64_t freeVirtualMemory() = 0;
-    virtual WindowTimer* createTimer() = 0;
-    virtual DialogStack* createDialogStack(int width, int height) = 0;
-    virtual MessagingService* createMessaging() = 0;
-    virtual HttpClient* createHttpClient() = 0;
-    virtual CePowerManagerEx* createPowerManager() = 0;
-    virtual TrackFileList* createTrackFileList() { return nullptr; }
-    virtual SoundPlayer* createSoundOutput() = 0;
-    virtual AudioExtension* createAudioExtension() = 0;
-    virtual GpsSourceControl* openGpsSource() = 0;
-    virtual ConnectionManagerClient* createConnectionManager() = 0;
-    virtual ScreensaverTimer* createScreensaver() = 0;
+    // None while no main window exists.
+    virtual std::unique_ptr<WindowTimer> createTimer() = 0;
+    // The dialog stack with the screen output that shows it; none when it cannot be made.
+    virtual std::unique_ptr<DialogStack> createDialogStack(int width, int height) = 0;
+    virtual std::unique_ptr<AudioExtension> createAudioExtension() { return std::make_unique<AudioExtension>(); }
+    virtual std::unique_ptr<GpsSourceControl> openGpsSource() = 0;
     virtual void onGpsOff() = 0;
     virtual void onGpsOn() = 0;
     virtual std::string platformName() = 0;
@@ -133,8 +98,42 @@ public:
     virtual bool isGpsEnabled();
     virtual int reservedQuery() { return 1; }
     virtual void reservedAction() {}
+    // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
-    virtual bool hasDataPath() { return true; }
+    virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
+
+    // The start-up on the user-interface thread (AppStartUp.cpp): paths,
+    // screen, splash, identity, the installed-data check, then the boot
+    // thread or the repair path.
+    StartOutcome startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
+                                  const std::string& registryDataPath, const std::string& dataFolder);
+    bool initScreen(int width, int height);
+    // Fills the environment's folders from the customisation table and the
+    // requested folders, creates the missing ones and opens the images archive.
+    bool setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
+                    const std::string& dataFolder);
+    // Brings the marker file beside the program up to date (never over the
+    // OEM configuration).
+    void writeOemMarker();
+
+    // Events (AppEventHandler.cpp). Posting works from any thread; false
+    // when there is no main window or the message was not queued.
+    bool postAppEvent(int code, intptr_t param = 0);
+    // Posts a copy of the text as the event's parameter; the handler frees it.
+    bool postAppEventText(int code, const std::string& text);
+    // Runs on the user-interface thread for window messages 10817 and 10818.
+    void onAppEvent(int code, intptr_t param);
+    // Whether the window loop hands the message on at all.
+    bool acceptsMessage(uint32_t message, int code) const;
+    // Frees what a message that is not handed on carries (heap texts and records).
+    static void discardMessage(uint32_t message, int code, intptr_t param);
+    void onBootCompleted();
+    // Stores the flag, marks the boot failed and posts event 14 with the text.
+    void showBootError(const std::string& text, bool flag);
+
+    // Releases everything the start-up and the boot made, in order
+    // (AppShutdown.cpp). Safe after a failed start and when run twice.
+    void shutdown();
 
     // Appends a dialog to be shown when the boot completes.
     void queueDialog(UIDialog* dialog, UIDialog* anchor, uint32_t priority);
@@ -143,6 +142,10 @@ public:
     void showQueuedDialogs();
     const std::vector<QueuedDialog>& dialogQueue() const { return dialogQueue_; }
 
+    // The boot thread waits after each progress text until the
+    // user-interface thread has taken it, at most kProgressPauseMs.
+    void waitForProgressTaken();
+
     // The lock around dialog creation and dialog-stack changes, and the lock
     // around the GPS fix and the state the online clients share.
     platform::RecursiveLock& applicationLock() { return *applicationLock_; }
@@ -150,103 +153,68 @@ public:
     // Creates the two locks; the platform layer calls it once the object exists.
     void createLocks();
 
-    // The user's databases of one mode: the normal ones, or the separate
-    // set the demonstration runs on so it never touches the user's data.
-    struct UserDatabases {
-        std::unique_ptr<DBManager> db;
-        RecentsDB* recents = nullptr;
-        FavouritesDB* favourites = nullptr;
-    };
-    // The set in use: the demonstration's while it runs, else the user's.
-    UserDatabases& activeUserData() { return demoUserDataActive ? demoUserData : userData; }
+    DialogStack* dialogStack() const { return screens.dialogStack.get(); }
 
-    bool running = false;
-    bool externalAppRunning = false;
-    bool bootFailed = false;
-    bool screenEnabled = false;
-    MapDialog* mapDialog = nullptr;
-    TimerSlot searchTimer;
-    UIDialog* downloadListener = nullptr;
-    bool askLanguage = false;
-    MessagingService* messaging = nullptr;
-    DialogStack* dialogStack = nullptr;
-    CePowerManagerEx* powerManager = nullptr;
-    std::unique_ptr<WindowTimer> timer;
-    SoundPlayer* soundOutput = nullptr;
-    std::unique_ptr<AudioExtension> audioExtension;
-    const CustomisationTable* customisation = nullptr;
-    TimerSlot drawTimer;
-    LanguageManager* languageManager = nullptr;
-    UserDatabases userData;
-    UserDatabases demoUserData;
-    bool demoUserDataActive = false;
-    PlatformProfile* profile = nullptr;
-    VoiceEntry* currentVoice = nullptr;
+    MapsWing maps;
+    NavigationWing navigation;
+    StoresWing stores;
+    ScreensWing screens;
+    OnlineWing online;
+    PlatformWing platform;
+    // Creators of the services other wings build.
+    BootServices bootServices;
     AppEnvironment environment;
-    bool gpsEnabled = false;
-    std::unique_ptr<MapRegistry> mapRegistry;
-    RouteFinder* routeFinder = nullptr;
-    GpsSourceControl* gpsSource = nullptr;
-    MotionModel* motionModel = nullptr;
-    BootThread* bootThread = nullptr;
-    TimerSlot trafficTimer;
-    std::unique_ptr<ConfigTree> oemConfig;
+    // Borrowed: the main window's queue; null before it exists and after it is gone.
+    platform::MessageSink* mainWindow = nullptr;
+
+    // The start has completed (or failed, so its notice can be answered).
+    std::atomic<bool> running{false};
+    std::atomic<bool> bootFailed{false};
+    // The boot passed all its steps.
+    std::atomic<bool> bootDone{false};
+    // The dialog stack may draw; cleared while the boot builds the map screen.
+    std::atomic<bool> screenEnabled{false};
+    // The storage card with the installed data is present.
+    std::atomic<bool> cardPresent{true};
+    bool externalAppRunning = false;
     bool resetConfirmed = false;
-    GpsLogRecorder* gpsLogRecorder = nullptr;
-    UIDialog* splashDialog = nullptr;
-    std::unique_ptr<ShieldLibrary> shieldLibrary;
-    std::unique_ptr<LandmarkFiles> modelFiles;
-    UpdateManager* updateManager = nullptr;
-    NetVoiceClient* netVoiceClient = nullptr;
-    StoreClient* storeClient = nullptr;
-    TrackFileList* trackFiles = nullptr;
-    SearchProviderClient* searchProviders = nullptr;
-    std::string osLanguage;
-    TimerSlot countryTimer;
-    uint16_t pendingCountry = kNoPendingCountry;
-    bool databaseCreated = false;
-    PoiVisibilityStore* poiVisibility = nullptr;
-    ScreensaverTimer* screensaver = nullptr;
-    CommunityClient* community = nullptr;
-    int32_t launchAction = 0;
-    bool storedMessagesRead = false;
-    bool bootDone = false;
-    bool routeDroppedByCard = false;
-    // Route options of the settings.
-    struct RouteOptions {
-        bool avoidTolls = false;
-        bool fastest = false;
-        bool shortest = false;
-        bool pedestrian = false;
-        bool adventureMode = false;
-        bool blockUnsafeRoads = false;
-    };
-    RouteOptions routeOptions;
-    bool trafficEnabled = false;
-    bool trafficAvailable = false;
-    int32_t trafficInterval = 0;
-    SysWatch* sysWatch = nullptr;
-    uint32_t uiFlags = 0;
-    int32_t demoIdleTime = kDefaultDemoIdleTime;
-    DemoPlayer* demoPlayer = nullptr;
-    bool gpsWasEnabled = false;
-    ConnectionManagerClient* connectionManager = nullptr;
     bool bootErrorFlag = false;
-    TrgWatcher* trgWatcher = nullptr;
+    bool storedMessagesRead = false;
+    int32_t launchAction = 0;
+    // The text of the last boot error (for the platform's message when the
+    // start-up itself fails).
+    std::string bootErrorText;
 
 protected:
     // Clears the current GPS fix and tells the map screen its position is no
     // longer valid; the navigation layer and the map screen provide it.
     virtual void invalidateGpsPosition() {}
     // Inserts a queued dialog into the dialog stack above its anchor.
-    virtual void insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) = 0;
+    virtual void insertQueuedDialog(UIDialog* dialog, UIDialog* anchor);
     // Hands a queued dialog to the user-interface thread (application event 17).
-    virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor) = 0;
+    virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
+    // Event actions (AppEventHandler.cpp).
+    void onBootProgress(std::unique_ptr<std::string> text);
+    void onBootFailed(std::unique_ptr<std::string> text);
+    void onAskDeleteDatabase(std::unique_ptr<std::string> text);
+    void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
+    void onLaunchApplication(std::unique_ptr<std::string> path);
+    void onInput(int code, intptr_t param);
+    void refreshScreen();
+    // Decides on the installed data and starts the boot or the repair path.
+    StartOutcome checkInstalledData();
+    void startRepairPath();
+
+    AppUiHost uiHost_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;
+    std::mutex progressMutex_;
+    std::condition_variable progressCondition_;
+    uint64_t progressPosted_ = 0;
+    uint64_t progressTaken_ = 0;
 };
 
 // The one application object, or null before it exists and after it is gone.

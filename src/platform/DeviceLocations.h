@@ -30,6 +30,11 @@ std::string registryFolder();
 // $XDG_DATA_HOME/korvel/spool (~/.local/share/korvel/spool).
 std::string spoolFolder();
 
+// The user's own data (databases, track logs) when the registry names no
+// "DataPath": userdata/ below KORVEL_ROOT, else $XDG_DATA_HOME/korvel/data
+// (~/.local/share/korvel/data).
+std::string userDataFolder();
+
 // Sockets and lock files, a folder only the user may enter: run/ below
 // KORVEL_ROOT, else $XDG_RUNTIME_DIR/korvel, else /tmp/korvel-<uid>.
 std::string runFolder();

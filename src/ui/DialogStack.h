@@ -89,6 +89,8 @@ public:
     OnScreenKeyboard& keyboard() { return *keyboard_; }
     const Rect& screenRect() const { return screenRect_; }
     uint16_t screenWidth() const { return screenWidth_; }
+    // The frame the dialogs are painted into (screenWidth x screenHeight), null while there is none.
+    const uint16_t* framePixels() const { return frame; }
     uint16_t screenHeight() const { return screenHeight_; }
     const std::vector<UIDialog*>& periodicListeners() const { return periodicListeners_; }
     // Records live input while a UI macro is being recorded.

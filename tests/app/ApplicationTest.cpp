@@ -34,9 +34,13 @@ TEST(ApplicationTest, TheHeadlessApplicationIsTheOneApplicationWhileItLives) {
 
 TEST(ApplicationTest, TheDemonstrationUsesItsOwnUserDatabases) {
     test::TestApplication app;
-    EXPECT_EQ(&app.activeUserData(), &app.userData);
-    app.demoUserDataActive = true;
-    EXPECT_EQ(&app.activeUserData(), &app.demoUserData);
+    app.stores.mainDb = std::make_unique<DBManager>();
+    EXPECT_EQ(app.stores.db(), app.stores.mainDb.get());
+    app.stores.demoActive = true;
+    // Without a demo database the user's stays in use.
+    EXPECT_EQ(app.stores.db(), app.stores.mainDb.get());
+    app.stores.demoDb = std::make_unique<DBManager>();
+    EXPECT_EQ(app.stores.db(), app.stores.demoDb.get());
 }
 
 TEST(ApplicationTest, LocksAreRecursive) {
@@ -56,9 +60,9 @@ TEST(ApplicationTest, GpsWithoutSource) {
     app.setGpsEnabled(true);
     EXPECT_TRUE(app.isGpsEnabled());
     EXPECT_EQ(app.gpsOnCalls, 1);
-    EXPECT_FALSE(app.gpsWasEnabled);
+    EXPECT_FALSE(app.navigation.gpsWasEnabled);
     app.setGpsEnabled(false);
-    EXPECT_TRUE(app.gpsWasEnabled);
+    EXPECT_TRUE(app.navigation.gpsWasEnabled);
     EXPECT_FALSE(app.isGpsEnabled());
     EXPECT_EQ(app.gpsOffCalls, 1);
     EXPECT_EQ(app.positionInvalidations, 1);
@@ -66,16 +70,15 @@ TEST(ApplicationTest, GpsWithoutSource) {
 
 TEST(ApplicationTest, GpsWithSource) {
     test::TestApplication app;
-    FakeGpsSource source;
-    app.gpsSource = &source;
+    app.navigation.gpsSource = std::make_unique<FakeGpsSource>();
+    auto& source = static_cast<FakeGpsSource&>(*app.navigation.gpsSource);
     EXPECT_EQ(app.gpsSourceStatus(), 7);
     EXPECT_EQ(app.gpsSourceValue(), 9);
     EXPECT_TRUE(app.isGpsEnabled());
     app.setGpsEnabled(false);
     EXPECT_FALSE(source.enabled);
-    EXPECT_TRUE(app.gpsWasEnabled);
+    EXPECT_TRUE(app.navigation.gpsWasEnabled);
     EXPECT_EQ(app.gpsOffCalls, 1);
-    app.gpsSource = nullptr;
 }
 
 TEST(ApplicationTest, QueuedDialogsShowInAscendingPriority) {

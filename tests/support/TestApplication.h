@@ -20,16 +20,9 @@ public:
     bool dataBesideProgram() override { return false; }
     uint64_t freeVirtualMemory() override;
     // No main window exists in a headless run.
-    WindowTimer* createTimer() override { return nullptr; }
-    DialogStack* createDialogStack(int, int) override { return nullptr; }
-    MessagingService* createMessaging() override { return nullptr; }
-    HttpClient* createHttpClient() override { return nullptr; }
-    CePowerManagerEx* createPowerManager() override { return nullptr; }
-    SoundPlayer* createSoundOutput() override { return nullptr; }
-    AudioExtension* createAudioExtension() override { return new AudioExtension; }
-    GpsSourceControl* openGpsSource() override { return nullptr; }
-    ConnectionManagerClient* createConnectionManager() override { return nullptr; }
-    ScreensaverTimer* createScreensaver() override { return nullptr; }
+    std::unique_ptr<WindowTimer> createTimer() override { return nullptr; }
+    std::unique_ptr<DialogStack> createDialogStack(int, int) override { return nullptr; }
+    std::unique_ptr<GpsSourceControl> openGpsSource() override { return nullptr; }
     void onGpsOff() override { ++gpsOffCalls; }
     void onGpsOn() override { ++gpsOnCalls; }
     std::string platformName() override { return "LINUX_TEST"; }

@@ -18,8 +18,25 @@ enum AppEvent : int {
     kEventPointerDown = platform::kWindowPointerDown,
     kEventPointerUp = platform::kWindowPointerUp,
     kEventPointerMove = platform::kWindowPointerMove,
+    // Start-up: run the start-up again; a boot progress text, the boot's end,
+    // its fatal failure and a damaged database (parameters: heap texts the
+    // receiver frees); a new screen size (packed like a point); a dialog
+    // made on another thread (a ShowDialogRecord the receiver deletes); the
+    // timer tick (window message 10817)
+    kEventRestart = 11,
+    kEventBootProgress = 12,
+    kEventBootCompleted = 13,
+    kEventBootFailed = 14,
+    kEventAskDeleteDatabase = 15,
+    kEventResize = 16,
+    kEventShowDialog = 17,
+    kEventTimerTick = 18,
     // Dialog stack: the user was idle long enough for the automatic demo
     kEventStartDemo = 20,
+    // Copy the whole frame to the display
+    kEventRefreshDisplay = 40,
+    // Start an external program (a heap text naming it), or 0: it ended
+    kEventLaunchApplication = 59,
     // HTTP client
     kEventNoConnectionManager = 29,
     kEventTransferFailed = 30,

@@ -124,6 +124,13 @@ std::string spoolFolder() {
     return xdgFolder("XDG_DATA_HOME", ".local/share") + "/korvel/spool";
 }
 
+std::string userDataFolder() {
+    if (const std::string folder = belowRoot("userdata"); !folder.empty()) {
+        return folder;
+    }
+    return xdgFolder("XDG_DATA_HOME", ".local/share") + "/korvel/data";
+}
+
 std::string runFolder() {
     if (const std::string folder = belowRoot("run"); !folder.empty()) {
         return folder;

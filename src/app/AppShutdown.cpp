@@ -1,0 +1,64 @@
+// The end of the program: everything the start-up and the boot made is
+// released in an order where timers go first, every worker thread stops
+// before what it uses, and the databases close after everything that could
+// still write to them.
+#include "app/Application.h"
+#include "app/BootThread.h"
+#include "core/io/ErrorLog.h"
+
+namespace korvel {
+
+void Application::shutdown() {
+    navigation.countryTimer.cancel();
+    if (DBManager* db = stores.mainDb.get(); db != nullptr) {
+        db->directQuery("PRAGMA synchronous = ON;");
+    }
+    if (platform.bootThread) {
+        platform.bootThread->interrupt();
+        platform.bootThread.reset();
+    }
+    navigation.gpsSource.reset();
+    if (screens.splash != nullptr && !screens.splashOwnedByStack) {
+        delete screens.splash;
+    }
+    screens.splash = nullptr;
+    if (screens.dialogStack) {
+        screens.dialogStack->destroyAll();
+        screens.dialogStack.reset();
+    }
+    screens.mapScreen = nullptr;
+    platform.timer.reset();
+    platform.audioExtension.reset();
+    if (stores.settings) {
+        SettingsStore::setInstance(nullptr);
+        stores.settings.reset();
+    }
+    for (std::unique_ptr<DBManager>* db : {&stores.mainDb, &stores.demoDb}) {
+        if (*db) {
+            (*db)->close();
+            db->reset();
+        }
+    }
+    maps.registry.reset();
+    maps.shields.reset();
+    maps.modelFiles.reset();
+    if (maps.pageCache) {
+        PageCache::setInstance(nullptr);
+        maps.pageCache.reset();
+    }
+    screens.imageCache.setImagesArchive(nullptr);
+    if (globalImageCache() == &screens.imageCache) {
+        setGlobalImageCache(nullptr);
+    }
+    maps.images.reset();
+    maps.imagesOpen = false;
+    closeErrorLog();
+    if (&uiHost() == &uiHost_) {
+        setUiHost(nullptr);
+    }
+    platform.appConfig.reset();
+    platform.oemConfig.free();
+    dialogQueue_.clear();
+}
+
+}  // namespace korvel

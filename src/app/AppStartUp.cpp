@@ -1,0 +1,253 @@
+// The start-up on the user-interface thread: paths, the screen with the
+// splash dialog, identity texts, and the check of the installed data that
+// decides between the boot and the repair path.
+#include "app/Application.h"
+#include "app/BootThread.h"
+#include "core/events/AppEvents.h"
+#include "core/io/ErrorLog.h"
+#include "core/io/File.h"
+#include "core/io/FolderOperations.h"
+#include "core/text/SafeFormat.h"
+#include "datafile/CustomisationTable.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "screens/start/SplashDialog.h"
+#include "ui/theme/UIScheme.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace korvel {
+
+namespace {
+
+constexpr const char* kImagesFile = "images.zbi";
+constexpr const char* kVoiceFile = "voices/VoxaEN.zbi";
+constexpr const char* kSetupFile = "setup/setup.vn";
+// The marker beside the program that names the edition; its own name, so
+// that it never overwrites the OEM configuration "navigation.oe".
+constexpr const char* kOemMarkerFile = "navigation.edition";
+constexpr size_t kMarkerLimit = 255;
+constexpr size_t kVersionLimit = 19;
+constexpr int kDefaultDpi = 128;
+constexpr uint32_t kCustomDataFolder = 18;
+constexpr uint32_t kCustomUserDataBase = 11;
+constexpr uint32_t kCustomInstalledFolder = 21;
+constexpr uint32_t kCustomRasterFolder = 25;
+constexpr uint32_t kCustomFolder1 = 29;
+constexpr uint32_t kCustomFolder2 = 30;
+
+std::string customText(const CustomisationTable* table, uint32_t entry) {
+    std::string text;
+    if (table != nullptr) {
+        table->getCustomString(entry, text);
+    }
+    return text;
+}
+
+std::string readSmallFile(const std::string& path, size_t limit, bool& opened) {
+    std::ifstream in(path, std::ios::binary);
+    opened = bool(in);
+    std::string text(limit, '\0');
+    in.read(text.data(), std::streamsize(limit));
+    text.resize(size_t(in.gcount()));
+    return text;
+}
+
+bool archiveOpens(const std::string& path) {
+    ZbiArchive archive;
+    return archive.open(path);
+}
+
+// -1 older, 0 same or not comparable, 1 newer than the program.
+int compareVersion(const std::string& text) {
+    if (text == kAppVersion) {
+        return 0;
+    }
+    int major = 0, minor = 0, patch = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d", &major, &minor, &patch) != 3) {
+        return 0;
+    }
+    for (auto [mine, theirs] :
+         {std::pair{kAppVersionMajor, major}, {kAppVersionMinor, minor}, {kAppVersionPatch, patch}}) {
+        if (theirs != mine) {
+            return theirs > mine ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool Application::setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
+                             const std::string& dataFolder) {
+    platform.customisation = customisation;
+    const std::string appName = customText(customisation, kCustomAppName);
+    AppEnvironment& env = environment;
+    env.registryDataPath = registryDataPath;
+    env.startupDataFolder = dataFolder;
+    std::string data = registryDataPath;
+    if (data.empty()) {
+        data = customText(customisation, kCustomDataFolder);
+    }
+    if (data.empty()) {
+        data = joinPath(customText(customisation, kCustomUserDataBase), appName);
+        AppEnvironment::createPath(data);
+        data = joinPath(data, "data");
+    }
+    AppEnvironment::createPath(data);
+    env.dataFolder = data;
+    env.setDatabasePath(joinPath(data, "appdata"));
+    openErrorLog(joinPath(data, "fileReaderErrors.txt"));
+
+    std::string installed = dataFolder;
+    if (installed.empty()) {
+        installed = customText(customisation, kCustomInstalledFolder);
+    }
+    if (installed.empty()) {
+        installed = findDataFolderOnCards(env.programFolder, appName);
+    }
+    env.setRootFolder(installed);
+    const std::string& root = env.rootFolder;
+    if (pathExists(joinPath(root, "images_favorites"))) {
+        env.favouriteImagesFolder = joinPath(root, "images_favorites") + "/";
+    }
+    const std::string raster = customText(customisation, kCustomRasterFolder);
+    env.rasterFolder = !raster.empty() && pathExists(raster) ? raster : joinPath(root, "RasterData") + "/";
+    env.applicationsFolder = joinPath(root, "Applications");
+    env.gamesFolder = joinPath(root, "Games");
+    env.speedCamFolder = joinPath(root, "speedcams") + "/";
+    AppEnvironment::createPath(env.speedCamFolder);
+    env.favouritesFolder = joinPath(root, "favourites") + "/";
+    AppEnvironment::createPath(env.favouritesFolder);
+    env.setItinerariesFolder(joinPath(root, "itineraries") + "/");
+    env.alertsPath = joinPath(root, "alerts");
+    const std::string folder1 = customText(customisation, kCustomFolder1);
+    const std::string folder2 = customText(customisation, kCustomFolder2);
+    env.customFolder1 = folder1.empty() ? data : folder1;
+    env.customFolder2 = folder2.empty() ? data : folder2;
+    env.configurationFile = joinPath(root, "oem.xml");
+
+    maps.images = std::make_unique<ZbiArchive>();
+    maps.imagesOpen = maps.images->open(joinPath(root, kImagesFile));
+    screens.imageCache.setImagesArchive(maps.imagesOpen ? maps.images.get() : nullptr);
+    return true;
+}
+
+void Application::writeOemMarker() {
+    if (environment.programFolder.empty()) {
+        return;
+    }
+    std::string marker;
+    BufferedFile entry;
+    uint32_t size = 0;
+    if (maps.imagesOpen && maps.images->openEntry("oem", entry, size)) {
+        marker.resize(std::min<size_t>(size, kMarkerLimit));
+        const int64_t got = entry.read(marker.data(), marker.size());
+        marker.resize(got > 0 ? size_t(got) : 0);
+        marker = marker.c_str();
+    } else {
+        marker = customText(platform.customisation, kCustomAppName);
+    }
+    const std::string path = joinPath(environment.programFolder, kOemMarkerFile);
+    bool opened = false;
+    const std::string stored = readSmallFile(path, kMarkerLimit, opened);
+    if (opened && !stored.empty() && std::strcmp(stored.c_str(), marker.c_str()) == 0) {
+        return;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(marker.c_str(), std::streamsize(marker.size() + 1));
+}
+
+bool Application::initScreen(int width, int height) {
+    screens.dialogStack = createDialogStack(width, height);
+    if (!screens.dialogStack) {
+        return false;
+    }
+    UIScheme::current().readDpi(&screens.dialogStack->canvas(), nullptr);
+    screens.dialogStack->onScreenResized(width, height);
+    return true;
+}
+
+StartOutcome Application::startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
+                                           const std::string& registryDataPath, const std::string& dataFolder) {
+    if (customisation != nullptr) {
+        environment.takeCustomFolder(*customisation);
+    }
+    setupPaths(customisation, registryDataPath, dataFolder);
+    setUiHost(&uiHost_);
+    setGlobalImageCache(&screens.imageCache);
+    if (!initScreen(width, height)) {
+        return StartOutcome::ScreenFailed;
+    }
+    DialogStack& stack = *screens.dialogStack;
+    {
+        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        if (screens.splash == nullptr) {
+            screens.splash = new SplashDialog;
+        }
+        if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
+            stack.canvas().dpi = dpi;
+            stack.canvas().computeIconSize();
+        }
+        stack.makeRoot(screens.splash, true);
+        screens.splashOwnedByStack = true;
+        screenEnabled = true;
+        stack.flush();
+    }
+    if (customisation != nullptr) {
+        const std::string appName = customText(customisation, kCustomAppName);
+        environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
+    }
+    return checkInstalledData();
+}
+
+StartOutcome Application::checkInstalledData() {
+    const std::string& root = environment.rootFolder;
+    const std::string images = joinPath(root, kImagesFile);
+    const std::string voice = joinPath(root, kVoiceFile);
+    const std::string setup = joinPath(root, kSetupFile);
+    const bool voiceOpens = archiveOpens(voice);
+    const bool imagesOpen = archiveOpens(images);
+    const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
+    bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen);
+    if (!dataMissing && !needsRepair) {
+        bool opened = false;
+        const std::string version = readSmallFile(setup, kVersionLimit, opened);
+        const int order = compareVersion(version.c_str());
+        if (!opened || version.size() < 3 || order < 0) {
+            needsRepair = true;
+        } else if (order > 0) {
+            showBootError(safeFormat("Please install %s's new version!<br>",
+                                     {customText(platform.customisation, kCustomAppName)}),
+                          false);
+            return StartOutcome::DataNewer;
+        }
+    }
+    if (!dataMissing && !needsRepair) {
+        platform.bootThread = std::make_unique<BootThread>(*this);
+        platform.bootThread->start();
+        return StartOutcome::Booting;
+    }
+    startRepairPath();
+    return StartOutcome::Repair;
+}
+
+// The installed data cannot be used: no boot; the program stays open so the
+// data can be repaired, with the built-in fonts.
+void Application::startRepairPath() {
+    bootFailed = true;
+    screenEnabled = true;
+    running = true;
+    if (!platform.timer) {
+        platform.timer = createTimer();
+        if (platform.timer) {
+            platform.timer->start();
+        }
+    }
+    std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n", environment.rootFolder.c_str());
+    postAppEvent(kEventRefreshDisplay, 0);
+}
+
+}  // namespace korvel

@@ -1,0 +1,129 @@
+// The services the application holds, grouped by the wing they belong to.
+// A std::unique_ptr is owned by the application and released by its
+// shutdown; a plain pointer is borrowed (its owner is named beside it).
+#pragma once
+
+#include "core/config/AppConfig.h"
+#include "core/config/ConfigTree.h"
+#include "core/threading/TimerSlot.h"
+#include "core/threading/WindowTimer.h"
+#include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
+#include "mapdata/LandmarkFiles.h"
+#include "mapdata/MapRegistry.h"
+#include "mapdata/ShieldLibrary.h"
+#include "navigation/routing/RouteFinderHost.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "ui/DialogStack.h"
+#include "ui/UIDialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvel {
+
+class BootThread;
+class CustomisationTable;
+
+// What the application asks of the GPS source it holds.
+class GpsSourceControl {
+public:
+    virtual ~GpsSourceControl() = default;
+    virtual int statusWord() const = 0;
+    virtual int secondStatusWord() const = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void setEnabled(bool on) = 0;
+};
+
+// Optional extension of the sound controls; the default one is never available.
+class AudioExtension {
+public:
+    virtual ~AudioExtension() = default;
+    virtual void unused() {}
+    virtual bool isAvailable() { return false; }
+    virtual void activate() {}
+};
+
+// The maps and what is read with them.
+struct MapsWing {
+    std::unique_ptr<PageCache> pageCache;
+    std::unique_ptr<MapRegistry> registry;
+    std::unique_ptr<ShieldLibrary> shields;
+    std::unique_ptr<LandmarkFiles> modelFiles;
+    // "images.zbi" of the installed data, opened by the path set-up.
+    std::unique_ptr<ZbiArchive> images;
+    bool imagesOpen = false;
+    PoiIconTable poiIcons;
+};
+
+// Positions and routes.
+struct NavigationWing {
+    std::unique_ptr<GpsSourceControl> gpsSource;
+    bool gpsEnabled = false;
+    bool gpsWasEnabled = false;
+    // The routing options the settings choose, read by the boot.
+    RouteOptions routeOptions;
+    bool adventureMode = false;
+    // The country whose change waits for the boot thread (none: 65535).
+    uint16_t pendingCountry = 65535;
+    TimerSlot countryTimer;
+    bool routeDroppedByCard = false;
+};
+
+// The user's databases and settings.
+struct StoresWing {
+    std::unique_ptr<DBManager> mainDb;
+    std::unique_ptr<DBManager> demoDb;
+    // The demonstration runs on its own database so it never touches the user's.
+    bool demoActive = false;
+    std::unique_ptr<SettingsStore> settings;
+    // The database was made (or its settings restored) in this start.
+    bool databaseCreated = false;
+
+    DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
+};
+
+// The dialog stack and the screens the application itself knows.
+struct ScreensWing {
+    std::unique_ptr<DialogStack> dialogStack;
+    // Owned until it becomes the stack's root; the stack owns it then.
+    UIDialog* splash = nullptr;
+    bool splashOwnedByStack = false;
+    // The map screen: the stack's root, which owns it.
+    UIDialog* mapScreen = nullptr;
+    // Borrowed: the dialog that follows the running transfer.
+    UIDialog* downloadListener = nullptr;
+    // The images every screen draws from; published process-wide.
+    ImageCache imageCache;
+    TimerSlot searchTimer;
+    TimerSlot drawTimer;
+    bool askLanguage = false;
+    uint32_t uiFlags = 0;
+};
+
+// What the program fetches and offers online.
+struct OnlineWing {
+    bool trafficEnabled = false;
+    bool trafficAvailable = false;
+    int32_t trafficInterval = 0;
+    TimerSlot trafficTimer;
+};
+
+// The device: timers, the start-up's thread, the configuration.
+struct PlatformWing {
+    std::unique_ptr<WindowTimer> timer;
+    std::unique_ptr<BootThread> bootThread;
+    std::unique_ptr<AudioExtension> audioExtension;
+    // Borrowed from the program's entry, which read it before the window existed.
+    const CustomisationTable* customisation = nullptr;
+    ConfigTree oemConfig;
+    std::unique_ptr<AppConfig> appConfig;
+    std::string osLanguage;
+    int32_t demoIdleTime = 15000;
+};
+
+}  // namespace korvel

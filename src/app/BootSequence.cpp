@@ -1,0 +1,447 @@
+#include "app/BootSequence.h"
+
+#include "app/Application.h"
+#include "core/events/AppEvents.h"
+#include "core/io/FolderOperations.h"
+#include "core/text/SafeFormat.h"
+#include "core/text/TextFold.h"
+#include "datafile/CustomisationTable.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "storage/UserSchema.h"
+#include "ui/text/OnScreenKeyboard.h"
+#include "ui/theme/UIScheme.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace korvel {
+
+namespace {
+
+constexpr const char* kShieldsArchive = "shields.zbi";
+constexpr const char* kModelsFolder = "models3D";
+constexpr const char* kPrecreatedDatabase = "appdata";
+constexpr const char* kInStoreMarker = "instore.log";
+constexpr const char* kNoPosition = "2147483647";
+constexpr uint32_t kCustomInitialCountry = 22;
+
+}  // namespace
+
+BootSequence::BootSequence(Application& application, const std::atomic<bool>& stop) : app_(application), stop_(stop) {}
+
+void BootSequence::progress(const char* text) {
+    if (app_.postAppEventText(kEventBootProgress, text)) {
+        app_.waitForProgressTaken();
+    }
+}
+
+BootSequence::Next BootSequence::fatal(const std::string& text) {
+    app_.showBootError(text, false);
+    return Next::Stop;
+}
+
+void BootSequence::reported(const std::string& text) {
+    app_.showBootError(text, false);
+}
+
+BootSequence::Next BootSequence::damagedDatabase(const char* text) {
+    if (app_.mainWindow != nullptr) {
+        app_.postAppEventText(kEventAskDeleteDatabase, text);
+    }
+    return Next::Stop;
+}
+
+void BootSequence::skipped(int step, const char* service) {
+    std::fprintf(stderr, "boot: step %d skipped: %s not built\n", step, service);
+}
+
+bool BootSequence::settingIs(const char* key, const char* value) {
+    const std::string* stored = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
+    return stored != nullptr && *stored == value;
+}
+
+void BootSequence::setSetting(const char* key, const char* value) {
+    if (app_.stores.settings) {
+        app_.stores.settings->setSetting(key, value);
+    }
+}
+
+void BootSequence::run() {
+    // Each stage runs its steps in order and answers Stop when the boot ends
+    // there; between stages the stop flag is looked at.
+    if (folders() == Next::Stop || database() == Next::Stop || cancelled() || settings() == Next::Stop) {
+        return;
+    }
+    routingOptions();
+    skipped(8, "recent destinations store");
+    skipped(9, "favourites store");
+    if (cancelled() || timers() == Next::Stop || cancelled()) {
+        return;
+    }
+    mapSupport();
+    if (configuration() == Next::Stop || cancelled() || icons() == Next::Stop || cancelled()) {
+        return;
+    }
+    skipped(17, "messaging service");
+    skipped(18, "community client");
+    if (maps() == Next::Stop || cancelled()) {
+        return;
+    }
+    scheme();
+    if (cancelled()) {
+        return;
+    }
+    skipped(25, "language and voice manager");
+    skipped(26, "language and voice manager");
+    skipped(27, "POI visibility store");
+    skipped(28, "favourites store");
+    if (databaseChecks() == Next::Stop || cancelled()) {
+        return;
+    }
+    skipped(30, "sound output");
+    skipped(31, "power manager");
+    firstStartSettings();
+    if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
+        return;
+    }
+    skipped(37, "POI visibility store");
+    skipped(42, "speed-camera store");
+    skipped(43, "legal notice dialog");
+    skipped(44, "connection manager");
+    skipped(45, "messaging service");
+    skipped(46, "language dialog");
+    gpsSource();
+    skipped(48, "storage-card watch");
+    if (cancelled()) {
+        return;
+    }
+    finish();
+}
+
+// Steps 1 and 2: the data folder and the standard folders of the installed
+// data; the (still empty) map registry.
+BootSequence::Next BootSequence::folders() {
+    if (!app_.environment.dataFolderExists()) {
+        return fatal("Unable to create the data path!");
+    }
+    for (const char* name : kDataFolders) {
+        AppEnvironment::createPath(joinPath(app_.environment.rootFolder, name));
+    }
+    skipped(2, "3D layer");
+    app_.maps.registry = std::make_unique<MapRegistry>(app_.environment);
+    return Next::Go;
+}
+
+// Steps 3 to 5: the user database, made from the pre-created one on a
+// first start, and brought to the current schema.
+BootSequence::Next BootSequence::database() {
+    progress("Loading database...");
+    if (cancelled()) {
+        return Next::Stop;
+    }
+    app_.stores.mainDb = std::make_unique<DBManager>();
+    bool created = false;
+    if (UserSchema(*app_.stores.mainDb).open(app_.environment.databasePath, created) != 0) {
+        app_.stores.mainDb.reset();
+        return fatal("Unable to access the database!");
+    }
+    app_.stores.databaseCreated = created;
+    if (created && loadPrecreatedDatabase() == Next::Stop) {
+        return Next::Stop;
+    }
+    if (app_.stores.databaseCreated) {
+        DBManager& db = *app_.stores.mainDb;
+        db.directQuery("ALTER TABLE info ADD COLUMN voice_version VARCHAR(20);");
+        db.directQuery("ALTER TABLE info ADD COLUMN voice_date INT;");
+        SettingsStore::createSettingsTable(&db);
+        return Next::Go;
+    }
+    return cancelled() ? Next::Stop : upgradeDatabase();
+}
+
+BootSequence::Next BootSequence::loadPrecreatedDatabase() {
+    const std::string precreated = joinPath(app_.environment.rootFolder, kPrecreatedDatabase);
+    if (!pathExists(precreated)) {
+        return Next::Go;
+    }
+    DBManager& db = *app_.stores.mainDb;
+    std::error_code error;
+    if (db.close() != 0 || !std::filesystem::copy_file(precreated, app_.environment.databasePath,
+                                                       std::filesystem::copy_options::overwrite_existing, error)) {
+        return fatal("Failed to load pre-created database!");
+    }
+    bool created = false;
+    if (UserSchema(db).open(app_.environment.databasePath, created) != 0) {
+        return fatal("Failed to load pre-created database!");
+    }
+    app_.stores.databaseCreated = created;
+    return Next::Go;
+}
+
+BootSequence::Next BootSequence::upgradeDatabase() {
+    bool created = false;
+    int version = 0;
+    UserSchema schema(*app_.stores.mainDb);
+    const int result = schema.upgradeSchema(created, version);
+    if (result == UserSchema::kDamaged) {
+        return damagedDatabase("Corrupted database (error #1)!");
+    }
+    version = schema.schemaVersion();
+    if (version > UserSchema::kSchemaVersion) {
+        std::string name;
+        if (app_.platform.customisation != nullptr) {
+            app_.platform.customisation->getCustomString(kCustomAppName, name);
+        }
+        return fatal(safeFormat("Invalid database version!<br><br>Please install %s's new version!<br>", {name}));
+    }
+    if (version < UserSchema::kSchemaVersion || result == UserSchema::kUpgradeFailed) {
+        return fatal("Invalid database version!");
+    }
+    app_.stores.databaseCreated = app_.stores.databaseCreated || created;
+    return Next::Go;
+}
+
+// Step 6: the settings store; a database whose settings table went missing
+// is treated as a first start.
+BootSequence::Next BootSequence::settings() {
+    progress("Loading Settings...");
+    DBManager* db = app_.stores.mainDb.get();
+    const bool tableMissing = !SettingsStore::settingsTableExists(db);
+    if (!app_.stores.settings) {
+        app_.stores.settings = std::make_unique<SettingsStore>(db);
+        SettingsStore::setInstance(app_.stores.settings.get());
+    }
+    if (tableMissing && !app_.stores.databaseCreated) {
+        progress("Restoring Settings...");
+        SettingsStore::createSettingsTable(db);
+        app_.stores.settings->clearSettings();
+        app_.stores.settings->loadSettings();
+        app_.stores.databaseCreated = true;
+    }
+    return Next::Go;
+}
+
+// Step 7.
+void BootSequence::routingOptions() {
+    RouteOptions& options = app_.navigation.routeOptions;
+    const std::string* mode = app_.stores.settings->find("RoutingMode");
+    const bool adventure = settingIs("AdventureMode", "true");
+    const bool pedestrian = !adventure && mode != nullptr && *mode == "pedestrian";
+    const bool shortest = !adventure && mode != nullptr && (*mode == "pedestrian" || *mode == "shortest");
+    app_.navigation.adventureMode = adventure;
+    options.pedestrian = pedestrian;
+    options.shortest = shortest;
+    options.fastest = !adventure && !shortest;
+    options.avoidTolls = settingIs("AvoidTolls", "true");
+    options.blockUnsafe = settingIs("BlockUnsafeRoads", "true");
+}
+
+// Step 10: the timer service and the images archive the path set-up opened.
+BootSequence::Next BootSequence::timers() {
+    progress("Init. Timers ...");
+    app_.platform.timer = app_.createTimer();
+    if (app_.platform.timer) {
+        app_.platform.timer->start();
+    }
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        stack->keyboard().loadMode();
+    }
+    if (!app_.maps.imagesOpen) {
+        const bool exists = pathExists(joinPath(app_.environment.rootFolder, "images.zbi"));
+        return fatal(exists ? "Damaged image file!" : "Missing image file!");
+    }
+    return Next::Go;
+}
+
+// Steps 11 to 13: the page cache, the road shields and the 3D model index;
+// a missing library is reported and the boot goes on.
+void BootSequence::mapSupport() {
+    app_.maps.pageCache = std::make_unique<PageCache>();
+    PageCache::setInstance(app_.maps.pageCache.get());
+    app_.maps.shields = std::make_unique<ShieldLibrary>();
+    progress("Loading Shields Library ...");
+    if (!app_.maps.shields->load(joinPath(app_.environment.rootFolder, kShieldsArchive))) {
+        reported("Missing shields library file!");
+    }
+    app_.maps.modelFiles = std::make_unique<LandmarkFiles>();
+    progress("Loading 3D Models ...");
+    const std::string models = joinPath(app_.environment.rootFolder, kModelsFolder);
+    if (app_.maps.modelFiles->setFolder(models.c_str()) == 0) {
+        reported("Missing 3D Models Library File!");
+    }
+}
+
+// Steps 14 and 15: the OEM configuration, its marker beside the program and
+// the traffic options it offers.
+BootSequence::Next BootSequence::configuration() {
+    if (pathExists(app_.environment.configurationFile)) {
+        app_.platform.oemConfig.loadFile(app_.environment.configurationFile);
+    }
+    if (cancelled()) {
+        return Next::Stop;
+    }
+    app_.writeOemMarker();
+    const ConfigValue* traffic = app_.platform.oemConfig.find("TrafficOptions");
+    const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
+    app_.online.trafficAvailable = enabled != nullptr && *enabled == "true";
+    app_.online.trafficEnabled = app_.online.trafficAvailable && settingIs("Traffic", "true");
+    const std::string* interval = app_.stores.settings->find("TrafficUpdateTime");
+    int minutes = 0;
+    if (interval != nullptr && std::sscanf(interval->c_str(), "%d", &minutes) == 1) {
+        app_.online.trafficInterval = minutes * 60;
+    }
+    return Next::Go;
+}
+
+// Step 16.
+BootSequence::Next BootSequence::icons() {
+    progress("Loading Icons...");
+    if (!app_.maps.poiIcons.load(*app_.maps.images)) {
+        return fatal("Incompatible image file!");
+    }
+    return Next::Go;
+}
+
+// Steps 19 to 22: the OEM configuration store, its map folder and the scan
+// of the map folders.
+BootSequence::Next BootSequence::maps() {
+    progress("Loading Maps ...");
+    skipped(19, "messaging service");
+    if (cancelled()) {
+        return Next::Stop;
+    }
+    if (!app_.platform.appConfig) {
+        app_.platform.appConfig = std::make_unique<AppConfig>();
+    }
+    if (pathExists(app_.environment.configurationFile)) {
+        progress("Load OEM Config...");
+        app_.platform.appConfig->load(app_.platform.oemConfig);
+    }
+    if (cancelled()) {
+        return Next::Stop;
+    }
+    if (const std::string* folder = app_.platform.appConfig->mapFolder(0); folder != nullptr) {
+        app_.environment.setSearchFolder(3, *folder);
+    }
+    app_.maps.registry->scanMaps();
+    return cancelled() ? Next::Stop : Next::Go;
+}
+
+// Steps 23 and 24: the appearance scheme, and the OEM's default settings on
+// a first start.
+void BootSequence::scheme() {
+    progress("Loading scheme...");
+    UIScheme parsed;
+    parsed.load(app_.environment.rootFolder);
+    {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        UIScheme::publish(parsed);
+        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+            stack->canvas().computeIconSize();
+        }
+    }
+    if (app_.stores.databaseCreated && pathExists(app_.environment.configurationFile) &&
+        app_.platform.appConfig->loadDefaults(app_.platform.oemConfig)) {
+        app_.stores.settings->applyConfigDefaults(app_.platform.appConfig->takeDefaultSettings());
+    }
+}
+
+// Step 29: the tables a database of schema 29 or later must hold; those of
+// the stores are checked by the stores themselves.
+BootSequence::Next BootSequence::databaseChecks() {
+    progress("Checking database...");
+    DBManager* db = app_.stores.mainDb.get();
+    if (db == nullptr || UserSchema(*db).schemaVersion() < 29) {
+        return Next::Go;
+    }
+    if (!db->tableExists("info")) {
+        return damagedDatabase("Corrupted database (error #1)!");
+    }
+    if (!SettingsStore::settingsTableExists(db)) {
+        return damagedDatabase("Corrupted database (error #2)!");
+    }
+    return Next::Go;
+}
+
+// Step 32: no positions remembered on a first start.
+void BootSequence::firstStartSettings() {
+    if (!app_.stores.databaseCreated) {
+        return;
+    }
+    for (const char* key : {"WorldX", "WorldY", "DestinationX", "DestinationY", "OriginX", "OriginY"}) {
+        setSetting(key, kNoPosition);
+    }
+}
+
+// Steps 33 to 36 and 40, 41: the map screen becomes the root under the
+// splash screen, which stays on top until the boot completes.
+BootSequence::Next BootSequence::mapScreen() {
+    skipped(33, "map set choice");
+    if (!app_.bootServices.mapScreen) {
+        skipped(34, "map screen");
+        skipped(35, "route finder");
+        return Next::Go;
+    }
+    progress("Creating map ...");
+    UIDialog* screen = nullptr;
+    {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        screen = app_.bootServices.mapScreen(app_);
+    }
+    skipped(35, "route finder");
+    DialogStack* stack = app_.dialogStack();
+    if (screen == nullptr || stack == nullptr) {
+        return Next::Go;
+    }
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    stack->canvas().updateOrientationFontSize();
+    app_.screenEnabled = false;
+    app_.screens.mapScreen = screen;
+    stack->makeRoot(screen, true);
+    if (app_.screens.splash != nullptr && !app_.screens.splashOwnedByStack) {
+        stack->show(app_.screens.splash);
+    }
+    return Next::Go;
+}
+
+// Step 47: the GPS source; without one the platform hears that GPS is on.
+void BootSequence::gpsSource() {
+    app_.navigation.gpsSource = app_.openGpsSource();
+    if (!app_.navigation.gpsSource) {
+        app_.onGpsOn();
+    }
+}
+
+// Steps 52 and 53: the demo's idle time, the in-store demonstration, and
+// the end of the boot.
+void BootSequence::finish() {
+    if (app_.platform.customisation != nullptr) {
+        uint32_t country = 0;
+        if (app_.stores.databaseCreated &&
+            app_.platform.customisation->getCustomNumber(kCustomInitialCountry, country)) {
+            skipped(49, "initial country view");
+        }
+    }
+    skipped(52, "demo player");
+    app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
+    if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
+        app_.postAppEvent(kEventStartDemo, 0);
+    }
+    app_.bootDone = true;
+    if (cancelled()) {
+        return;
+    }
+    skipped(53, "itinerary and content store");
+    {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        app_.screenEnabled = true;
+        if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
+            stack->top()->invalidate();
+        }
+    }
+    app_.postAppEvent(kEventBootCompleted, 0);
+}
+
+}  // namespace korvel

@@ -1,0 +1,67 @@
+// The one long initialisation of the program, run on the boot thread while
+// the splash screen shows its progress: folders, the user database and its
+// settings, the map data, the configuration, the map screen and the
+// dialogs to show once the start is complete. It reports each step as a
+// progress event, a fatal failure as event 14, a damaged database as event
+// 15 and its end as event 13; a raised stop flag ends it between two steps
+// without an event.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace korvel {
+
+class Application;
+
+class BootSequence {
+public:
+    static constexpr int kStepCount = 54;
+
+    BootSequence(Application& application, const std::atomic<bool>& stop);
+    void run();
+
+    // The standard folders below the installed data, made when missing.
+    static constexpr const char* kDataFolders[] = {"voices",           "templates", "setup",     "maps",
+                                                   "images_favorites", "fonts",     "alerts_db", "itineraries",
+                                                   "favourites",       "speedcams"};
+
+private:
+    enum class Next { Go, Stop };
+
+    // The stop flag between two steps.
+    bool cancelled() const { return stop_.load(); }
+    void progress(const char* text);
+    // A failure that ends the boot.
+    Next fatal(const std::string& text);
+    // A failure reported while the boot goes on.
+    void reported(const std::string& text);
+    Next damagedDatabase(const char* text);
+    // Logs that a step waits for a service no wing builds yet.
+    static void skipped(int step, const char* service);
+    bool settingIs(const char* key, const char* value);
+    void setSetting(const char* key, const char* value);
+
+    Next folders();
+    Next database();
+    Next loadPrecreatedDatabase();
+    Next upgradeDatabase();
+    Next settings();
+    void routingOptions();
+    Next timers();
+    void mapSupport();
+    Next configuration();
+    Next icons();
+    Next maps();
+    void scheme();
+    Next databaseChecks();
+    void firstStartSettings();
+    Next mapScreen();
+    void gpsSource();
+    void finish();
+
+    Application& app_;
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace korvel

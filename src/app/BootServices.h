@@ -1,0 +1,20 @@
+// The creators of the services that the boot builds but that live in other
+// wings of the program (the map screen, stores, voices, messaging...). The
+// program's entry fills what exists; a boot step whose creator is empty
+// logs "boot: step N skipped: SERVICE not built" and goes on.
+#pragma once
+
+#include <functional>
+
+namespace korvel {
+
+class Application;
+class UIDialog;
+
+struct BootServices {
+    // The map screen, made the dialog stack's root by the boot; the stack
+    // owns it. Without it the splash screen stays the root.
+    std::function<UIDialog*(Application&)> mapScreen;
+};
+
+}  // namespace korvel

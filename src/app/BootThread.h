@@ -1,0 +1,51 @@
+// The "BootThread" worker: it runs the boot sequence once, above normal
+// priority, and afterwards one posted job at a time for the user-interface
+// thread (country changes and the like), below normal priority.
+#pragma once
+
+#include "core/threading/Thread.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace korvel {
+
+class Application;
+
+class BootThread : public Thread {
+public:
+    enum State : int { kIdle = 0, kBooting = 1, kJob = 2 };
+    // Priority codes: above normal for the boot, below normal for jobs.
+    static constexpr int kBootPriority = 2;
+    static constexpr int kJobPriority = 4;
+    // waitIdle sleeps 5 ms, then doubles, at most this many times.
+    static constexpr int kIdleWaits = 10;
+
+    // The job looks at the stop flag it is given to end early.
+    using Job = std::function<void(const std::atomic<bool>& stop)>;
+
+    // In boot state; the caller starts it.
+    explicit BootThread(Application& application);
+    ~BootThread() override;
+
+    // True at once while idle or booting; otherwise asks the job to stop
+    // and waits for it (at most about 5.1 s).
+    bool waitIdle();
+    // Hands a job to the thread once it is idle and wakes it; false when
+    // the running job did not end in time (nothing is posted then).
+    bool post(Job job);
+    State state() const { return State(state_.load()); }
+
+protected:
+    void run() override;
+
+private:
+    Application& application_;
+    std::atomic<int> state_{kBooting};
+    bool lowerPriority_ = true;
+    std::mutex jobMutex_;
+    Job job_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,191 @@
+#include "app/ScreenDriver.h"
+
+#include "graphics/image/PngWriter.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UIDialog.h"
+#include "ui/lists/ContainerPane.h"
+#include "ui/lists/ListItem.h"
+#include "ui/lists/UIRow.h"
+
+#include <cctype>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+// Steps of a drag between its two ends.
+constexpr int kDragSteps = 8;
+
+struct NamedKey {
+    std::string_view name;
+    int code;
+};
+
+// The program's key map: the soft keys stand for back (right) and menu (left),
+// the volume keys for the zoom of the map screen.
+constexpr NamedKey kKeys[] = {
+    {"up", ENKey_Up},       {"down", ENKey_Down},       {"left", ENKey_Left},
+    {"right", ENKey_Right}, {"enter", ENKey_Enter},     {"back", ENKey_Soft2},
+    {"menu", ENKey_Soft1},  {"zoomin", ENKey_VolumeUp}, {"zoomout", ENKey_VolumeDown},
+};
+
+// The code points of a UTF-8 text; a broken sequence yields its bytes.
+std::vector<uint32_t> codePoints(std::string_view text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = uint8_t(text[i]);
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool whole = i + size_t(extra) < text.size();
+        for (int k = 1; whole && k <= extra; ++k) {
+            const auto next = uint8_t(text[i + size_t(k)]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        out.push_back(whole ? c : lead);
+        i += whole ? size_t(extra) + 1 : 1;
+    }
+    return out;
+}
+
+void collectPanes(UIElement* element, std::vector<ContainerPane*>& panes) {
+    auto* component = dynamic_cast<UIComponent*>(element);
+    if (component == nullptr || !element->isVisible()) {
+        return;
+    }
+    if (auto* pane = dynamic_cast<ContainerPane*>(element); pane != nullptr) {
+        panes.push_back(pane);
+        return;
+    }
+    for (int i = 0; i < component->childCount(); ++i) {
+        collectPanes(component->childAt(i), panes);
+    }
+}
+
+}  // namespace
+
+void ScreenDriver::flush() {
+    stack_.flush();
+}
+
+void ScreenDriver::tap(int x, int y) {
+    stack_.onPointerDown({x, y}, true);
+    stack_.onPointerRelease({x, y}, true);
+    flush();
+}
+
+void ScreenDriver::drag(int x1, int y1, int x2, int y2) {
+    stack_.onPointerDown({x1, y1}, true);
+    for (int step = 1; step <= kDragSteps; ++step) {
+        stack_.onPointerMove({x1 + (x2 - x1) * step / kDragSteps, y1 + (y2 - y1) * step / kDragSteps}, true);
+    }
+    stack_.onPointerRelease({x2, y2}, true);
+    flush();
+}
+
+int ScreenDriver::keyCode(std::string_view name) {
+    for (const NamedKey& key : kKeys) {
+        if (key.name == name) {
+            return key.code;
+        }
+    }
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0) {
+        return name[0];
+    }
+    return 0;
+}
+
+bool ScreenDriver::key(std::string_view name) {
+    const int code = keyCode(name);
+    if (code == 0) {
+        return false;
+    }
+    stack_.onKeyDown(code, true, -1);
+    stack_.onKeyUp(code, true, -1);
+    flush();
+    return true;
+}
+
+void ScreenDriver::type(std::string_view text) {
+    for (uint32_t c : codePoints(text)) {
+        stack_.onKeyDown(int(c), true, -1);
+        stack_.onKeyUp(int(c), true, -1);
+    }
+    flush();
+}
+
+bool ScreenDriver::command(int id) {
+    UIDialog* top = stack_.top();
+    if (top == nullptr) {
+        return false;
+    }
+    top->handleEvent(kEventKindKeyUp, id);
+    flush();
+    return true;
+}
+
+std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
+    std::vector<VisibleRow> rows;
+    std::vector<ContainerPane*> panes;
+    collectPanes(stack_.top(), panes);
+    for (ContainerPane* pane : panes) {
+        for (int k = 0; pane->items() != nullptr && k <= pane->lastIndex() - pane->firstIndex(); ++k) {
+            const UIRow* row = pane->rowAt(k);
+            const int index = pane->firstIndex() + k;
+            if (row == nullptr || index < 0 || index >= pane->itemCount()) {
+                continue;
+            }
+            const Rect& box = row->bounds();
+            if (box.bottom < pane->bounds().top || box.top > pane->bounds().bottom) {
+                continue;
+            }
+            VisibleRow visible;
+            if (const auto* item = dynamic_cast<const RowItem*>((*pane->items())[size_t(index)]); item != nullptr) {
+                visible.title = item->text;
+                visible.subtitle = item->extraText;
+            }
+            visible.x = (box.left + box.right) / 2;
+            visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;
+            rows.push_back(std::move(visible));
+        }
+    }
+    return rows;
+}
+
+bool ScreenDriver::row(std::string_view titleStart) {
+    for (const VisibleRow& visible : visibleRows()) {
+        if (std::string_view(visible.title).substr(0, titleStart.size()) == titleStart) {
+            tap(visible.x, visible.y);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ScreenDriver::topDialogName() const {
+    const UIDialog* top = stack_.top();
+    return top != nullptr ? top->getClassName() : "";
+}
+
+std::vector<std::string> ScreenDriver::print() const {
+    std::vector<std::string> lines{"dialog " + topDialogName()};
+    for (const VisibleRow& visible : visibleRows()) {
+        lines.push_back("row \"" + visible.title + "\" \"" + visible.subtitle + "\"");
+    }
+    return lines;
+}
+
+bool ScreenDriver::shot(const std::string& path) {
+    flush();
+    const uint16_t* pixels = stack_.framePixels();
+    return pixels != nullptr && writeRgb565Png(path, pixels, stack_.screenWidth(), stack_.screenHeight());
+}
+
+void ScreenDriver::tick() {
+    stack_.tick();
+    flush();
+}
+
+}  // namespace korvel

@@ -1,0 +1,56 @@
+// Drives the dialog stack the way a user does, for the program's scripts
+// and the screen tests: taps, drags, keys, typed text, commands, list rows,
+// a printout of the top dialog and a picture of the screen. Every input
+// reaches the stack as live input, and the stack repaints after each.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class DialogStack;
+class UIDialog;
+
+class ScreenDriver {
+public:
+    explicit ScreenDriver(DialogStack& stack) : stack_(stack) {}
+
+    void tap(int x, int y);
+    void drag(int x1, int y1, int x2, int y2);
+    // A key of the program's key map by name (up, down, left, right, enter,
+    // back, menu, zoomin, zoomout, or one letter or digit); false for an
+    // unknown name.
+    bool key(std::string_view name);
+    static int keyCode(std::string_view name);
+    // Each character of the UTF-8 text as a key press and release.
+    void type(std::string_view text);
+    // A command number sent to the top dialog as its key or button would send it.
+    bool command(int id);
+    // Taps the first visible list row whose title starts with the text;
+    // false when there is none.
+    bool row(std::string_view titleStart);
+    // The top dialog's class name, "" when the stack is empty.
+    std::string topDialogName() const;
+    // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list row.
+    std::vector<std::string> print() const;
+    // Writes the current screen as a PNG; false when it cannot be written.
+    bool shot(const std::string& path);
+    // One tick of the stack's 90 ms rhythm, then a repaint.
+    void tick();
+
+private:
+    struct VisibleRow {
+        std::string title;
+        std::string subtitle;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<VisibleRow> visibleRows() const;
+    void flush();
+
+    DialogStack& stack_;
+};
+
+}  // namespace korvel

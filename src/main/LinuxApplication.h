@@ -1,0 +1,61 @@
+// The application object of this platform: the main window is an SDL
+// window (or SDL's offscreen driver when headless) whose messages come
+// through one queue, and the platform operations of the application are
+// answered with what a Linux machine offers.
+#pragma once
+
+#include "app/Application.h"
+#include "main/MessageQueue.h"
+
+#include <atomic>
+#include <string>
+
+namespace korvel {
+
+class ScreenSurface;
+
+class LinuxApplication : public Application {
+public:
+    static constexpr const char* kPlatformName = "LINUX_PND";
+
+    // The window's title is the application name.
+    explicit LinuxApplication(std::string title);
+    ~LinuxApplication() override;
+
+    std::unique_ptr<platform::RecursiveLock> createLock() override;
+    int destroyMainWindow() override;
+    bool dataBesideProgram() override { return false; }
+    uint64_t freeVirtualMemory() override;
+    std::unique_ptr<WindowTimer> createTimer() override;
+    std::unique_ptr<DialogStack> createDialogStack(int width, int height) override;
+    std::unique_ptr<GpsSourceControl> openGpsSource() override { return nullptr; }
+    void onGpsOff() override {}
+    void onGpsOn() override {}
+    std::string platformName() override { return kPlatformName; }
+    const uint32_t* gpsBaudRates() override;
+
+    // One round of the main loop: the window's input, then every waiting
+    // message; false once the main window is gone.
+    bool pumpMessages();
+    // Sleeps until a message arrives, at most the given time.
+    void waitForMessage(std::chrono::milliseconds limit) { queue_.wait(limit); }
+    bool windowOpen() const { return !quit_.load(); }
+    // The window where the input and the frames go; null before the start-up made it.
+    ScreenSurface* surface() const { return surface_; }
+    // The reason the window could not be opened.
+    const std::string& windowError() const { return windowError_; }
+
+    // Bytes of memory the system can still hand out ("MemAvailable").
+    static uint64_t availableMemory();
+
+private:
+    void dispatch(const WindowMessage& message);
+
+    std::string title_;
+    MessageQueue queue_;
+    ScreenSurface* surface_ = nullptr;
+    std::string windowError_;
+    std::atomic<bool> quit_{false};
+};
+
+}  // namespace korvel

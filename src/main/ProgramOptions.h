@@ -1,0 +1,23 @@
+// The command line of the program.
+#pragma once
+
+#include <string>
+
+namespace korvel {
+
+struct ProgramOptions {
+    // The storage card holding the installed data in DIR/<application name>.
+    std::string card;
+    int width = 800;
+    int height = 480;
+    bool headless = false;
+    std::string script;
+    // An NMEA recording as the position source, or the demo drive.
+    std::string gpsFile;
+    bool demo = false;
+};
+
+// False with the reason for a command line it cannot read.
+bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::string& error);
+
+}  // namespace korvel

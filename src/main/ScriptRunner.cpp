@@ -1,0 +1,163 @@
+#include "main/ScriptRunner.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace korvel {
+
+namespace {
+
+bool toNumber(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+// The numbers of a command's words after the first; false unless there are
+// exactly `count` and each is a whole number.
+bool numbers(const std::vector<std::string>& words, size_t count, std::vector<int>& out) {
+    if (words.size() != count + 1) {
+        return false;
+    }
+    out.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        if (!toNumber(words[i + 1], out[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size()) {
+                    word += line[i++];
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) {
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                word += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+bool ScriptRunner::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        lines_.push_back(line);
+    }
+    return true;
+}
+
+std::chrono::milliseconds ScriptRunner::pause() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(resumeAt_ - Clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
+}
+
+std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out) {
+    std::fprintf(out, "script: line %zu: %s\n", next_, reason.c_str());
+    std::fflush(out);
+    return 1;
+}
+
+std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
+    while (Clock::now() >= resumeAt_) {
+        if (next_ >= lines_.size()) {
+            return 0;
+        }
+        const std::string& line = lines_[next_++];
+        if (std::optional<int> end = runLine(driver, line, out); end) {
+            return end;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string& line, std::FILE* out) {
+    std::vector<std::string> words;
+    if (!splitScriptLine(line, words)) {
+        return fail("unterminated quote", out);
+    }
+    if (words.empty() || words[0][0] == '#') {
+        return std::nullopt;
+    }
+    const std::string& name = words[0];
+    std::vector<int> n;
+    if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
+    } else if (name == "tap" && numbers(words, 2, n)) {
+        driver.tap(n[0], n[1]);
+    } else if (name == "drag" && numbers(words, 4, n)) {
+        driver.drag(n[0], n[1], n[2], n[3]);
+    } else if (name == "key" && words.size() == 2) {
+        if (!driver.key(words[1])) {
+            return fail("no key named " + words[1], out);
+        }
+    } else if (name == "type" && words.size() == 2) {
+        driver.type(words[1]);
+    } else if (name == "command" && numbers(words, 1, n)) {
+        if (!driver.command(n[0])) {
+            return fail("no dialog to take command " + words[1], out);
+        }
+    } else if (name == "row" && words.size() == 2) {
+        if (!driver.row(words[1])) {
+            return fail("no visible row starts with \"" + words[1] + "\"", out);
+        }
+    } else if (name == "expect-dialog" && words.size() == 2) {
+        if (driver.topDialogName() != words[1]) {
+            return fail("expected dialog " + words[1] + ", found " + driver.topDialogName(), out);
+        }
+    } else if (name == "print-dialog" && words.size() == 1) {
+        for (const std::string& printed : driver.print()) {
+            std::fprintf(out, "%s\n", printed.c_str());
+        }
+        std::fflush(out);
+    } else if (name == "shot" && words.size() == 2) {
+        if (!driver.shot(words[1])) {
+            return fail("cannot write " + words[1], out);
+        }
+    } else if (name == "gps" && words.size() == 2) {
+        std::string reason = "no GPS source can be fed";
+        if (!gpsFeeder_ || !gpsFeeder_(words[1], reason)) {
+            return fail(reason, out);
+        }
+    } else if (name == "quit" && words.size() == 1) {
+        return 0;
+    } else {
+        return fail("cannot read \"" + line + "\"", out);
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvel

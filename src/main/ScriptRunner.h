@@ -1,0 +1,51 @@
+// Runs a script of screen commands against the program, one command a
+// line, once the start has completed:
+//   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
+//   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
+//   shot FILE.png | gps FILE | quit
+// Blank lines and lines starting with '#' are skipped. A failing line
+// prints "script: line N: REASON" and ends the run with exit code 1.
+#pragma once
+
+#include "app/ScreenDriver.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class ScriptRunner {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Feeds a GPS recording as the position source; false with a reason.
+    using GpsFeeder = std::function<bool(const std::string& path, std::string& reason)>;
+
+    // Reads the script; false with the reason when it cannot be read.
+    bool load(const std::string& path, std::string& error);
+    void setGpsFeeder(GpsFeeder feeder) { gpsFeeder_ = std::move(feeder); }
+
+    // Runs the commands due now. Answers the exit code once the script has
+    // ended (quit, a failure, or its last line), nothing while it goes on.
+    std::optional<int> step(ScreenDriver& driver, std::FILE* out);
+    // How long the script waits before its next command.
+    std::chrono::milliseconds pause() const;
+
+private:
+    std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
+    std::optional<int> fail(const std::string& reason, std::FILE* out);
+
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    Clock::time_point resumeAt_{};
+    GpsFeeder gpsFeeder_;
+};
+
+// Splits a script line into words; a word in double quotes may hold spaces
+// (\" and \\ stand for themselves). False for an unterminated quote.
+bool splitScriptLine(const std::string& line, std::vector<std::string>& words);
+
+}  // namespace korvel

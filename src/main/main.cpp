@@ -1,0 +1,122 @@
+// korvel [--card DIR] [--size WxH] [--headless] [--script FILE] [--gps FILE | --demo]
+//
+// The navigation program: finds its installed data, shows the splash
+// screen while it boots and runs until its window is closed (or its script
+// ends). Headless it draws through SDL's offscreen driver and plays no sound.
+#include "app/ScreenDriver.h"
+#include "datafile/CustomisationTable.h"
+#include "main/LinuxApplication.h"
+#include "main/ProgramOptions.h"
+#include "main/ScriptRunner.h"
+#include "platform/linux/DeviceLocations.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace korvel;
+
+constexpr uint64_t kMinimumMemory = 0xA00000;
+constexpr int kDefaultDpi = 128;
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+
+std::atomic<bool> stopRequested{false};
+
+void onStopSignal(int) {
+    stopRequested = true;
+}
+
+int startFailure(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+}
+
+// Where the installed data is: DIR/<name> of --card; without it the
+// demo card of the build, unless a fake device (KORVEL_ROOT) lists its cards.
+std::string installedFolder(const ProgramOptions& options, const std::string& appName) {
+    if (!options.card.empty()) {
+        return options.card + "/" + appName;
+    }
+    if (!platform::korvelRoot().empty()) {
+        return {};
+    }
+    return std::string(KORVEL_DEMO_CARD) + "/" + appName;
+}
+
+int runProgram(const ProgramOptions& options) {
+    const uint64_t memory = LinuxApplication::availableMemory();
+    if (memory != 0 && memory < kMinimumMemory) {
+        return startFailure(
+            "Not enough free memory.\nFree up some memory by closing other applications and try again.");
+    }
+    CustomisationTable customisation;
+    customisation.setCustomBaseName(platform::programFolder() + "/navigation");
+    if (!customisation.loadCustomisation()) {
+        return startFailure("Missing configuration.\nPlease re-install this application.");
+    }
+    std::string appName;
+    if (!customisation.getCustomString(kCustomAppName, appName) || appName.empty()) {
+        return startFailure("Missing app name.\nPlease re-install this application.");
+    }
+    ScriptRunner script;
+    std::string error;
+    if (!options.script.empty() && !script.load(options.script, error)) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
+        return 1;
+    }
+
+    LinuxApplication app(appName);
+    app.environment.programFolder = platform::programFolder();
+    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
+                                                      platform::userDataFolder(), installedFolder(options, appName));
+    if (outcome == StartOutcome::ScreenFailed) {
+        std::fprintf(stderr, "korvel: %s\n", app.windowError().c_str());
+        return startFailure("Could not initialize graphics. Your device might be incompatible with this program.");
+    }
+    if (outcome == StartOutcome::DataNewer) {
+        return startFailure(app.bootErrorText.c_str());
+    }
+    ScreenDriver driver(*app.dialogStack());
+    int exitCode = 0;
+    while (app.pumpMessages() && !stopRequested) {
+        auto wait = kIdleWait;
+        if (!options.script.empty() && app.running) {
+            if (std::optional<int> end = script.step(driver, stdout); end) {
+                exitCode = *end;
+                break;
+            }
+            wait = std::min(wait, script.pause());
+        }
+        app.waitForMessage(wait);
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!parseProgramOptions(argc, argv, options, error)) {
+        std::fprintf(stderr,
+                     "korvel: %s\nusage: korvel [--card DIR] [--size WxH] [--headless] [--script FILE] "
+                     "[--gps FILE | --demo]\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    const int code = runProgram(options);
+    // What SDL keeps for the whole process goes with it.
+    SDL_Quit();
+    return code;
+}

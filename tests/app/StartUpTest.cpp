@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "app/BootThread.h"
+#include "datafile/CustomisationTable.h"
+#include "platform/linux/DeviceLocations.h"
+#include "support/DeviceFixture.h"
+#include "support/TestApplication.h"
+#include "support/TestMessageLoop.h"
+#include "ui/DialogStack.h"
+
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+// The dialog stack over a frame in memory.
+class MemoryStack : public DialogStack {
+public:
+    MemoryStack() : DialogStack("") {}
+    void recreateFrame() override {}
+    void allocateFrame() override {
+        pixels_.assign(size_t(screenWidth()) * screenHeight(), 0);
+        frame = pixels_.data();
+    }
+    void releaseFrame() override { frame = nullptr; }
+    void copyToScreen(const Rect*, bool) override {}
+
+private:
+    std::vector<uint16_t> pixels_;
+};
+
+class ScreenApplication : public test::TestApplication {
+public:
+    std::unique_ptr<DialogStack> createDialogStack(int, int) override { return std::make_unique<MemoryStack>(); }
+};
+
+struct StartCase {
+    const char* name;
+    bool images;
+    bool voice;
+    // The content of setup/setup.vn; null for no file.
+    const char* setup;
+    StartOutcome outcome;
+};
+
+class StartUpTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
+    const StartCase& c = GetParam();
+    test::DeviceFixture device;
+    device.writeCustomisation();
+    if (c.images) {
+        device.writeInstalledData();
+    }
+    if (c.voice) {
+        device.writeArchive("voices/VoxaEN.zbi", {{"KVUI", {1, 2, 3}}});
+    }
+    if (c.setup != nullptr) {
+        std::ofstream(
+            device.file("cards/card1/" + std::string(test::DeviceFixture::kApplicationName) + "/setup/setup.vn"))
+            << c.setup;
+    }
+    CustomisationTable customisation;
+    customisation.setCustomBaseName(platform::programFolder() + "/navigation");
+    ASSERT_TRUE(customisation.loadCustomisation());
+    test::TestMessageLoop loop;
+    ScreenApplication app;
+    app.mainWindow = &loop;
+    const StartOutcome outcome =
+        app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder());
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+    EXPECT_EQ(app.platform.bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
+    EXPECT_EQ(app.bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
+    if (outcome == StartOutcome::DataNewer) {
+        EXPECT_EQ(app.bootErrorText, "Please install KorvelTest's new version!<br>");
+    }
+    app.mainWindow = nullptr;
+    app.shutdown();
+    // What the boot posted before it was stopped is freed with the messages.
+    test::PostedMessage message;
+    while (loop.next(message, 0)) {
+        Application::discardMessage(message.message, int(message.wParam), message.lParam);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
+                         ::testing::Values(StartCase{"current", true, true, "10.1.15", StartOutcome::Booting},
+                                           StartCase{"newer", true, true, "10.1.16", StartOutcome::DataNewer},
+                                           StartCase{"older", true, true, "10.0.99", StartOutcome::Repair},
+                                           StartCase{"two bytes", true, true, "10", StartOutcome::Repair},
+                                           StartCase{"not three numbers", true, true, "garbage", StartOutcome::Booting},
+                                           StartCase{"no marker", true, true, nullptr, StartOutcome::Repair},
+                                           StartCase{"images only", true, false, "10.1.15", StartOutcome::Repair},
+                                           StartCase{"neither archive", false, false, "10.1.15", StartOutcome::Repair}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == ' ') ch = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace korvel

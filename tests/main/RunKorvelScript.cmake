@@ -1,0 +1,37 @@
+# Runs `korvel --headless --script` on a fake device and checks its exit
+# code, its output and the shots it was asked for.
+# Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
+# EXPECT_OUTPUT (a regular expression), SHOTS (files that must exist),
+# FRESH (1: start from an empty device).
+if(FRESH)
+  file(REMOVE_RECURSE "${ROOT}")
+endif()
+file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
+file(COPY "${CHC}" DESTINATION "${ROOT}/program")
+foreach(shot IN LISTS SHOTS)
+  file(REMOVE "${shot}")
+endforeach()
+set(ENV{KORVEL_ROOT} "${ROOT}")
+# SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
+# end of the process, outside any frame of ours; the unit suites keep the
+# leak check for the program's own code.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+execute_process(
+  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}"
+  WORKING_DIRECTORY "${ROOT}"
+  RESULT_VARIABLE code
+  OUTPUT_VARIABLE output
+  ERROR_VARIABLE errors
+  TIMEOUT 60)
+message("${output}")
+if(NOT code STREQUAL "${EXPECT_CODE}")
+  message(FATAL_ERROR "korvel exited with ${code}, expected ${EXPECT_CODE}\n${errors}")
+endif()
+if(NOT output MATCHES "${EXPECT_OUTPUT}")
+  message(FATAL_ERROR "the output does not match \"${EXPECT_OUTPUT}\"\n${errors}")
+endif()
+foreach(shot IN LISTS SHOTS)
+  if(NOT EXISTS "${shot}")
+    message(FATAL_ERROR "no shot ${shot}")
+  endif()
+endforeach()
