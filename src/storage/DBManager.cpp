@@ -42,6 +42,7 @@ std::string DBManager::format(const char* format, ...) {
 }
 
 int DBManager::openFile(const std::string& path, int flags) {
+    std::lock_guard lock(mutex_);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
@@ -66,6 +67,7 @@ bool DBManager::holdsNothing() {
 }
 
 int DBManager::open(const std::string& path, bool& created) {
+    std::lock_guard lock(mutex_);
     created = false;
     if (db_ != nullptr) {
         if (path == path_) {
@@ -85,6 +87,7 @@ int DBManager::open(const std::string& path, bool& created) {
 }
 
 int DBManager::reopen() {
+    std::lock_guard lock(mutex_);
     if (path_.empty()) {
         return -1;
     }
@@ -99,6 +102,7 @@ int DBManager::reopen() {
 }
 
 int DBManager::close() {
+    std::lock_guard lock(mutex_);
     state_ = 0;
     if (db_ == nullptr) {
         return SQLITE_OK;
@@ -109,6 +113,7 @@ int DBManager::close() {
 }
 
 int DBManager::run(const std::string& statement, QueryTable* table) {
+    std::lock_guard lock(mutex_);
     if (db_ == nullptr) {
         return -1;
     }
@@ -163,12 +168,19 @@ int DBManager::query(const std::string& statement, QueryTable& table) {
 }
 
 int DBManager::changes() const {
+    std::lock_guard lock(mutex_);
     return db_ != nullptr ? sqlite3_changes(db_) : 0;
+}
+
+bool DBManager::inTransaction() const {
+    std::lock_guard lock(mutex_);
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
 // A failed COMMIT (a busy reader, a full disk) leaves the transaction open;
 // the ROLLBACK then ends it, so nothing of a failed body ever stays.
 int DBManager::transaction(const std::function<int()>& body) {
+    std::lock_guard lock(mutex_);
     int rc = directQuery("BEGIN TRANSACTION;");
     if (rc != SQLITE_OK) {
         return rc;

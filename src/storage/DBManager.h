@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
+    // The handle's lock. Every statement and transaction of this manager
+    // holds it; a caller that runs several statements as one unit (a
+    // transaction spread over many calls, a bound statement) holds it too, so
+    // that no other thread's statement lands inside its transaction.
+    std::recursive_mutex& mutex() const { return mutex_; }
+    // True while a transaction is open on the handle.
+    bool inTransaction() const;
 
     int directQuery(const std::string& statement);
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -92,6 +100,7 @@ private:
     int run(const std::string& statement, QueryTable* table);
     int formattedCell(std::string& cell, const char* format, va_list args);
 
+    mutable std::recursive_mutex mutex_;
     uint32_t state_ = 1;
     sqlite3* db_ = nullptr;
     std::string path_;
