@@ -45,14 +45,14 @@ std::string messageText(int number) {
 
 std::string titleText(int number) {
     switch (number) {
-    case kTitlePersonal:
-        return tableText(number, 4, "Personal");
-    case kTitleFriends:
-        return tableText(number, 4, "Friends");
-    case kTitleWork:
-        return tableText(number, 4, "Work");
-    default:
-        return tableText(number, 4, "");
+        case kTitlePersonal:
+            return tableText(number, 4, "Personal");
+        case kTitleFriends:
+            return tableText(number, 4, "Friends");
+        case kTitleWork:
+            return tableText(number, 4, "Work");
+        default:
+            return tableText(number, 4, "");
     }
 }
 

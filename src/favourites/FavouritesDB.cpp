@@ -59,9 +59,27 @@ constexpr const char* kFavouriteColumns =
     "range = ?16, speed = ?17, degree = ?18, type = ?19, address = ?20, last_change = ?21";
 
 void bindFavourite(SqlStatement& statement, const FavouriteRecord& r, int64_t now) {
-    statement.bind({r.categoryId, r.name, r.description, r.x, r.y, r.imagePath, r.videoPath, r.phone, r.fax,
-                    r.email, r.iconName, r.webpage, int64_t(r.timeStart), int64_t(r.timeEnd), r.heading, r.range,
-                    r.speed, r.degree, r.type, r.address, now});
+    statement.bind({r.categoryId,
+                    r.name,
+                    r.description,
+                    r.x,
+                    r.y,
+                    r.imagePath,
+                    r.videoPath,
+                    r.phone,
+                    r.fax,
+                    r.email,
+                    r.iconName,
+                    r.webpage,
+                    int64_t(r.timeStart),
+                    int64_t(r.timeEnd),
+                    r.heading,
+                    r.range,
+                    r.speed,
+                    r.degree,
+                    r.type,
+                    r.address,
+                    now});
 }
 
 std::vector<int32_t> idColumn(SqlStatement& statement) {
@@ -172,8 +190,8 @@ bool FavouritesDB::insertFavourite(const FavouriteRecord& record, int32_t itemSe
 }
 
 bool FavouritesDB::updateFavourite(const FavouriteRecord& record, std::string_view where, int32_t key, int64_t now) {
-    std::string sql = "UPDATE favourites SET " + std::string(kFavouriteColumns) + " WHERE " + std::string(where) +
-                      " = ?22;";
+    std::string sql =
+        "UPDATE favourites SET " + std::string(kFavouriteColumns) + " WHERE " + std::string(where) + " = ?22;";
     SqlStatement statement(db_, sql);
     bindFavourite(statement, record, now);
     statement.bind(22, key);
@@ -338,14 +356,13 @@ void FavouritesDB::setHome(int32_t x, int32_t y) {
     const int32_t oldX = getSettingInt("HomeX");
     const int32_t oldY = getSettingInt("HomeY");
     if (oldX != 0 && oldY != 0) {
-        const int64_t count = queryBoundInt(
-            db_, "SELECT count(1) FROM favourites WHERE type = ?1 OR name LIKE ?2 ESCAPE '\\';",
-            {int(kFavouriteHome), likeLiteral(home) + "%"}, 0);
+        const int64_t count =
+            queryBoundInt(db_, "SELECT count(1) FROM favourites WHERE type = ?1 OR name LIKE ?2 ESCAPE '\\';",
+                          {int(kFavouriteHome), likeLiteral(home) + "%"}, 0);
         const std::string oldName = count >= 1 ? home + "_" + std::to_string(count) : home;
-        executeBound(db_,
-                     "UPDATE favourites SET name = ?1, iconName = ?2, type = ?3 WHERE type = ?4 AND x = ?5 AND y = ?6;",
-                     {oldName, categoryIcon(kPersonal).value_or(""), int(kFavouriteOrdinary), int(kFavouriteHome),
-                      oldX, oldY});
+        executeBound(
+            db_, "UPDATE favourites SET name = ?1, iconName = ?2, type = ?3 WHERE type = ?4 AND x = ?5 AND y = ?6;",
+            {oldName, categoryIcon(kPersonal).value_or(""), int(kFavouriteOrdinary), int(kFavouriteHome), oldX, oldY});
     }
     FavouriteRecord record(kFavouriteHome);
     record.categoryId = kPersonal;
@@ -415,8 +432,7 @@ void FavouritesDB::overlayItemsInBox(int32_t left, int32_t top, int32_t right, i
     const int64_t time = now();
     const int32_t categoryId = trafficCategoryId();
     for (const FeedTrafficEvent& event : setup_.traffic->trafficEvents()) {
-        if (int64_t(event.endTime) <= time || event.x < left || event.x > right || event.y < bottom ||
-            event.y > top) {
+        if (int64_t(event.endTime) <= time || event.x < left || event.x > right || event.y < bottom || event.y > top) {
             continue;
         }
         auto item = std::make_unique<PointItem>();
@@ -523,8 +539,8 @@ bool FavouritesDB::saveCategory(CategoryRecord& record, bool byName, bool refres
                           "UPDATE categories SET groupId = ?1, categoryName = ?2, alertDistance = ?3, minScale = ?4, "
                           "maxScale = ?5, categoryIcon = ?6, visible = ?7, last_change = ?8, description = ?9 "
                           "WHERE categoryId = ?10;",
-                          {record.groupId, title, record.alertDistance, record.minScale, record.maxScale,
-                           record.icon, boolText(record.visible), time, record.description, record.categoryId});
+                          {record.groupId, title, record.alertDistance, record.minScale, record.maxScale, record.icon,
+                           boolText(record.visible), time, record.description, record.categoryId});
     } else {
         rc = executeBound(db_,
                           "INSERT INTO categories VALUES (NULL, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12);",
@@ -571,8 +587,9 @@ bool FavouritesDB::findCategoryByName(std::string_view name, int32_t groupId, in
 }
 
 bool FavouritesDB::categoryByServerId(int32_t groupId, int32_t serverId, int32_t& categoryId) {
-    categoryId = int32_t(queryBoundInt(
-        db_, "SELECT categoryId FROM categories WHERE groupId = ?1 AND categoryServerId = ?2;", {groupId, serverId}, 0));
+    categoryId =
+        int32_t(queryBoundInt(db_, "SELECT categoryId FROM categories WHERE groupId = ?1 AND categoryServerId = ?2;",
+                              {groupId, serverId}, 0));
     return categoryId != 0;
 }
 
@@ -630,8 +647,7 @@ bool FavouritesDB::stampCategoryChange(int32_t categoryId, uint32_t time) {
 }
 
 uint32_t FavouritesDB::categoryLastChange(int32_t categoryId) {
-    return uint32_t(
-        queryBoundInt(db_, "SELECT last_change FROM categories WHERE categoryId = ?1;", {categoryId}, 0));
+    return uint32_t(queryBoundInt(db_, "SELECT last_change FROM categories WHERE categoryId = ?1;", {categoryId}, 0));
 }
 
 int32_t FavouritesDB::defaultCategoryId(std::string_view name) {
@@ -715,9 +731,8 @@ std::vector<int32_t> FavouritesDB::groupIds() {
 }
 
 bool FavouritesDB::setGroupVisible(int32_t groupId, bool visible) {
-    const bool ok =
-        executeBound(db_, "UPDATE groups SET visible = ?1 WHERE groupId = ?2;", {boolText(visible), groupId}) ==
-        SQLITE_OK;
+    const bool ok = executeBound(db_, "UPDATE groups SET visible = ?1 WHERE groupId = ?2;",
+                                 {boolText(visible), groupId}) == SQLITE_OK;
     refreshVisibleGroups();
     return ok;
 }
@@ -802,8 +817,8 @@ bool FavouritesDB::communityLocalId(uint32_t serverId, int32_t& localId) {
 }
 
 bool FavouritesDB::communityServerId(int type, int32_t localId, uint32_t& serverId) {
-    serverId = uint32_t(queryBoundInt(
-        db_, "SELECT id FROM communities_items_info WHERE type = ?1 AND local_id = ?2;", {type, localId}, 0));
+    serverId = uint32_t(queryBoundInt(db_, "SELECT id FROM communities_items_info WHERE type = ?1 AND local_id = ?2;",
+                                      {type, localId}, 0));
     return serverId != 0;
 }
 
@@ -834,8 +849,8 @@ bool FavouritesDB::upsertCommunityItem(int type, int32_t localId, uint32_t serve
                                       "UPDATE communities_items_info SET publisher_id = ?1, publisher_name = ?2, "
                                       "rating = ?3, collaborative = ?4, last_update = ?5, expire_date = ?6 WHERE id = "
                                       "?7 AND type = ?8;",
-                                      {int64_t(publisherId), publisherName, double(rating), flag,
-                                       int64_t(lastUpdate), int64_t(expireDate), int64_t(serverId), type});
+                                      {int64_t(publisherId), publisherName, double(rating), flag, int64_t(lastUpdate),
+                                       int64_t(expireDate), int64_t(serverId), type});
     if (rc != SQLITE_OK) {
         return false;
     }

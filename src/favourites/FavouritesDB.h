@@ -24,11 +24,11 @@
 #include "favourites/GroupRecord.h"
 #include "favourites/PointItem.h"
 #include "favourites/TrafficEvents.h"
+#include "net/HttpClient.h"
 
 namespace korvel {
 
 class DBManager;
-class HttpClient;
 class ProgressJob;
 
 // Where the store finds and puts its files, and the services it uses.

@@ -81,8 +81,9 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
         sql += "(categoryId = ?1 AND " + std::string(kUserCategories) + ") ORDER BY " +
                (itinerary ? "range ASC;" : "name ASC;");
     }
-    const int64_t total = queryBoundInt(db_, "SELECT count(1) FROM favourites WHERE " + std::string(kUserCategories) +
-                                                 (categoryId != 0 ? " AND categoryId = ?1;" : ";"),
+    const int64_t total = queryBoundInt(db_,
+                                        "SELECT count(1) FROM favourites WHERE " + std::string(kUserCategories) +
+                                            (categoryId != 0 ? " AND categoryId = ?1;" : ";"),
                                         {categoryId}, 0);
     // The rows are read first, so that the statement is finished before the
     // categories are read.

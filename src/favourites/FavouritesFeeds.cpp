@@ -101,8 +101,8 @@ bool FavouritesDB::requestDynamicFeed(std::string_view groupName, int countryId,
         return false;
     }
     if (countryId == kPortugal) {
-        url += "/?map=PTX&group=" + HttpClient::escape(groupName) + "&charset=utf-8&lang=" +
-               HttpClient::escape(language) + "&tz=utc";
+        url += "/?map=PTX&group=" + HttpClient::escape(groupName) +
+               "&charset=utf-8&lang=" + HttpClient::escape(language) + "&tz=utc";
     } else {
         url += "/" + HttpClient::escape(foldText(groupName)) + "/br/?";
         if (!city.empty()) {

@@ -50,9 +50,7 @@ private:
     void saveCategory(bool atFirstFavourite);
     void endFavourite();
     void handTrafficEvent(const FavouriteRecord& record);
-    std::string convert(const std::string& text) const {
-        return table_ != nullptr ? textAsUtf8(text, *table_) : text;
-    }
+    std::string convert(const std::string& text) const { return table_ != nullptr ? textAsUtf8(text, *table_) : text; }
 
     FavouritesDB& store_;
     ImportMode mode_;
@@ -366,9 +364,9 @@ bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMo
     if (committed) {
         refreshVisibleCategories();
     }
-    finishJob(job, committed ? messageText(kTextImported)
-                             : job != nullptr && job->cancel ? messageText(kTextCancelled)
-                                                             : stoppedText(source.position()));
+    finishJob(job, committed                       ? messageText(kTextImported)
+                   : job != nullptr && job->cancel ? messageText(kTextCancelled)
+                                                   : stoppedText(source.position()));
     return committed && !import.structureError();
 }
 

@@ -1,7 +1,7 @@
 #include "favourites/ImportSupport.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -35,8 +35,8 @@ bool parseDecimal(std::string_view text, double& out, std::size_t* used) {
         ++start;
     }
     out = 0;
-    const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), out,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data() + start, text.data() + text.size(), out, std::chars_format::fixed);
     if (error != std::errc() || !std::isfinite(out)) {
         out = 0;
         return false;

@@ -168,13 +168,13 @@ void FavouritesDB::KmlImport::startElement(const char* tag) {
             favourite_->range = waypoint_++;
         }
     } else if (namesMatch(tag, "name")) {
-        textTarget_ = inPlacemark                                         ? Text::Name
+        textTarget_ = inPlacemark                               ? Text::Name
                       : category_ != nullptr && !seenPlacemark_ ? Text::CategoryName
-                                                                          : Text::None;
+                                                                : Text::None;
     } else if (inPlacemark) {
         static const std::pair<const char*, Text> fields[] = {
-            {"address", Text::Address},     {"description", Text::Description}, {"phoneNumber", Text::Phone},
-            {"faxNumber", Text::Fax},       {"emailAddress", Text::Email},      {"webUrl", Text::Web},
+            {"address", Text::Address},         {"description", Text::Description}, {"phoneNumber", Text::Phone},
+            {"faxNumber", Text::Fax},           {"emailAddress", Text::Email},      {"webUrl", Text::Web},
             {"coordinates", Text::Coordinates},
         };
         for (const auto& [name, target] : fields) {

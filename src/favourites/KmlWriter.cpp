@@ -216,8 +216,7 @@ bool KmlWriter::writePlacemark(const KmlPlacemark& p) {
             return;
         }
         if (openElement(kind, false)) {
-            const bool markup = kind == KmlElement::Description &&
-                                text.find_first_of("<>") != std::string_view::npos;
+            const bool markup = kind == KmlElement::Description && text.find_first_of("<>") != std::string_view::npos;
             markup ? writeCdata(text) : writeText(text);
             popElement();
         }
@@ -242,8 +241,7 @@ bool KmlWriter::close() {
     if (!isOpen()) {
         return false;
     }
-    while (popElement() > 0) {
-    }
+    while (popElement() > 0) {}
     open_.clear();
     return file_.commit();
 }

@@ -12,8 +12,7 @@ void SortedPointList::append(std::unique_ptr<PointItem> item) {
 }
 
 void SortedPointList::sortByDistance() {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
+    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return compare(*a, *b) < 0; });
 }
 
 }  // namespace korvel

@@ -6,8 +6,7 @@
 
 namespace korvel {
 
-SqlStatement::SqlStatement(DBManager& database, std::string_view sql)
-    : lock_(database.mutex()), database_(database) {
+SqlStatement::SqlStatement(DBManager& database, std::string_view sql) : lock_(database.mutex()), database_(database) {
     if (database.handle() == nullptr) {
         rc_ = SQLITE_MISUSE;
         return;
@@ -79,8 +78,7 @@ bool SqlStatement::next() {
 }
 
 int SqlStatement::execute() {
-    while (next()) {
-    }
+    while (next()) {}
     return rc_;
 }
 
