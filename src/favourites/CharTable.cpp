@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/io/BufferedFile.h"
 #include "mapdata/ZbiArchive.h"
+#include "mapdata/ZbiEntryStream.h"
 
 namespace korvel {
 
@@ -39,11 +39,11 @@ bool CharTable::load(const std::string& archivePath, std::string_view charset) {
     if (!archive.open(archivePath)) {
         return false;
     }
-    BufferedFile stream;
-    uint32_t size = 0;
-    if (!archive.openEntry(charset, stream, size) || size > kMaxEntryBytes) {
+    ZbiEntryStream stream;
+    if (!stream.openEntry(archive, charset) || stream.size() > kMaxEntryBytes) {
         return false;
     }
+    const auto size = uint32_t(stream.size());
     std::string text(size, '\0');
     if (size != 0 && stream.read(text.data(), size) != int64_t(size)) {
         return false;

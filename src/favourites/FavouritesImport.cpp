@@ -270,6 +270,15 @@ void FavouritesDB::XmlImport::endFavourite() {
     FavouriteRecord& record = *favourite_;
     const int32_t serverId = record.itemServerId;
     record.favouriteId = 0;
+    if (mode_ == ImportMode::Feed) {
+        record.type = kFavouriteFeedItem;
+        record.timeStart = record.timeStart != 0 ? record.timeStart : uint32_t(defaultStart_);
+        record.timeEnd = record.timeEnd != 0 ? record.timeEnd : uint32_t(defaultEnd_);
+        if (trafficFeed_) {
+            handTrafficEvent(record);
+            return;
+        }
+    }
     if (record.categoryId == 0) {
         // A favourite outside any category: the user's goes to Personal, a
         // feed's has no place.
@@ -279,12 +288,7 @@ void FavouritesDB::XmlImport::endFavourite() {
         record.categoryId = kPersonal;
     }
     if (mode_ == ImportMode::Feed) {
-        record.type = kFavouriteFeedItem;
-        record.timeStart = record.timeStart != 0 ? record.timeStart : uint32_t(defaultStart_);
-        record.timeEnd = record.timeEnd != 0 ? record.timeEnd : uint32_t(defaultEnd_);
-        if (trafficFeed_) {
-            handTrafficEvent(record);
-        } else if (!record.name.empty()) {
+        if (!record.name.empty()) {
             store_.addFavourite(record, serverId, false);
         }
         return;
