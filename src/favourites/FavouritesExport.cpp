@@ -75,12 +75,10 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
     job.setMessage(messageText(kTextExporting));
 
     std::string sql = kExportColumns;
-    if (categoryId == 0) {
-        sql += std::string(kUserCategories) + " ORDER BY categoryId, name ASC;";
-    } else {
-        sql += "(categoryId = ?1 AND " + std::string(kUserCategories) + ") ORDER BY " +
-               (itinerary ? "range ASC;" : "name ASC;");
-    }
+    sql += "?1 IN (0, categoryId) AND " + std::string(kUserCategories) + " ORDER BY " +
+           (categoryId == 0 ? "categoryId, name ASC;"
+            : itinerary     ? "range ASC;"
+                            : "name ASC;");
     const int64_t total = queryBoundInt(db_,
                                         "SELECT count(1) FROM favourites WHERE " + std::string(kUserCategories) +
                                             (categoryId != 0 ? " AND categoryId = ?1;" : ";"),

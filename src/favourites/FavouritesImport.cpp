@@ -104,7 +104,6 @@ bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
                 break;
             case XmlToken::CdataStart:
                 inCdata = true;
-                description_.clear();
                 break;
             case XmlToken::CdataEnd:
                 inCdata = false;
@@ -153,6 +152,7 @@ void FavouritesDB::XmlImport::startElement(const char* tag) {
         }
         favourite_ = std::make_unique<FavouriteRecord>();
         favourite_->categoryId = category_ != nullptr ? category_->categoryId : 0;
+        description_.clear();
         home_ = false;
         inFavourite_ = true;
         current_ = Element::Favorit;

@@ -65,6 +65,8 @@ private:
     bool pendingBlank_ = false;
     bool inCdata_ = false;
     std::string cdata_;
+    std::string descriptionCdata_;
+    bool cdataSeen_ = false;
     bool inIcon_ = false;
     std::string iconFile_;
     std::string iconBytes_;
@@ -118,9 +120,11 @@ bool FavouritesDB::KmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
                 if (inIcon_) {
                     iconBytes_ += cdata_;
                 } else if (textTarget_ == Text::Description && favourite_ != nullptr) {
-                    favourite_->description = cdata_;
-                    text_.clear();
-                    textTarget_ = Text::None;
+                    // A description may be split into several sections
+                    // (one holding "]]>" has to be).
+                    descriptionCdata_ += cdata_;
+                    favourite_->description = descriptionCdata_;
+                    cdataSeen_ = true;
                 }
                 break;
             default:
@@ -148,6 +152,8 @@ void FavouritesDB::KmlImport::text(std::string_view piece, bool blank) {
 void FavouritesDB::KmlImport::startElement(const char* tag) {
     currentTag_ = tag;
     text_.clear();
+    descriptionCdata_.clear();
+    cdataSeen_ = false;
     pendingBlank_ = false;
     textTarget_ = Text::None;
     const bool inPlacemark = favourite_ != nullptr;
@@ -286,7 +292,9 @@ void FavouritesDB::KmlImport::assignText() {
                 r.address = text_;
                 break;
             case Text::Description:
-                r.description = text_;
+                if (!cdataSeen_) {
+                    r.description = text_;
+                }
                 break;
             case Text::Phone:
                 r.phone = text_;
