@@ -459,11 +459,13 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         if (cell(description) != nullptr) {
             record.description = textAsUtf8(*cell(description), table);
         }
+        // Address and phone are 8-bit texts like the others: stored as they
+        // are, an address with an accent would not be UTF-8.
         if (cell(address) != nullptr) {
-            record.address = *cell(address);
+            record.address = textAsUtf8(*cell(address), table);
         }
         if (cell(phone) != nullptr) {
-            record.phone = *cell(phone);
+            record.phone = textAsUtf8(*cell(phone), table);
         }
         addFavourite(record, 0, false);
         reportProgress(&job, position, int64_t(size));

@@ -58,8 +58,7 @@ private:
             server->requests_.push_back(url + query);
             body = server->body_;
         }
-        MHD_Response* response =
-            MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
+        MHD_Response* response = MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
         const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
         MHD_destroy_response(response);
         return result;
@@ -105,8 +104,7 @@ TEST_F(FavouritesFeeds, RequestsFormTheirAddressPerCountryAndGroup) {
         const char* request;
     };
     const Case cases[] = {
-        {"pharmacies & more", 172, "", 0, 0, 0,
-         "/pt/?map=PTX&group=pharmacies & more&charset=utf-8&lang=pt&tz=utc"},
+        {"pharmacies & more", 172, "", 0, 0, 0, "/pt/?map=PTX&group=pharmacies & more&charset=utf-8&lang=pt&tz=utc"},
         {"Farmácias", 31, "São Paulo", -46.63, -23.55, 0,
          "/br-feed/farmacias/br/?city=sao paulo&lang=pt&lat=-23.55000000&lon=-46.63000000"},
         {"traffic", 31, "", -46.63, 0, 50000, "/traffic-BRA/traffic/br/?lang=pt&radius=50000"},
