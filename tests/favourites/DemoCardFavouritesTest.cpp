@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
+#include "core/config/AppEnvironment.h"
 #include "core/threading/ProgressJob.h"
+#include "favourites/FavouritesBoot.h"
 
 namespace korvel::test {
 namespace {
@@ -40,13 +42,18 @@ TEST_F(DemoCardFavourites, FilesOfTheDemoCardImportByHand) {
 }
 
 TEST_F(DemoCardFavourites, ExchangeFileBesideTheDataMarkerConvertsAtTheFirstStart) {
-    FavouritesSetup setup = makeSetup();
-    setup.conversionFolder = kCard + "/data";
-    store = std::make_unique<FavouritesDB>(db, std::move(setup));
-    std::vector<std::string> steps;
-    EXPECT_TRUE(store->importFolder(nullptr));
+    AppEnvironment environment;
+    environment.dataFolder = dir.path().string();
+    store = createFavouritesStore(db, favouritesSetup(environment, kCard + "/data"));
+    EXPECT_TRUE(convertFavouritesOnce(*store));
     EXPECT_NE(store->categoryIdByName("Castles", 6), 0);
-    EXPECT_GE(count("SELECT count(1) FROM favourites;"), 8);
+    const int64_t converted = count("SELECT count(1) FROM favourites;");
+    EXPECT_GE(converted, 8);
+    EXPECT_EQ(getSettingString("FavouritesConverted"), "true");
+    // The next start converts nothing.
+    ASSERT_TRUE(store->deleteAllFavourites());
+    EXPECT_FALSE(convertFavouritesOnce(*store));
+    EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 0);
 }
 
 }  // namespace
