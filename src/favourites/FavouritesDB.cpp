@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "core/text/TextFold.h"
 #include "favourites/FavouriteTexts.h"
@@ -140,6 +141,11 @@ FavouritesDB::FavouritesDB(DBManager& database, FavouritesSetup setup) : db_(dat
     if (db_.existed() == 0 && !ensureSchema(db_)) {
         createSchema(db_);
     }
+    // Every added favourite looks for its name in its category; without an
+    // index an import of n places would read the table n times.
+    if (ensureSchema(db_)) {
+        db_.directQuery("CREATE INDEX IF NOT EXISTS favourites_name ON favourites (categoryId, name);");
+    }
     refreshVisibleCategories();
     refreshVisibleGroups();
 }
@@ -150,10 +156,9 @@ FavouritesDB::~FavouritesDB() {
     }
 }
 
+// The clock SQLite's strftime('%s','now') reads, without a statement per row.
 int64_t FavouritesDB::now() {
-    int64_t seconds = 0;
-    DatabaseClock(db_).nowSeconds(seconds);
-    return seconds;
+    return int64_t(std::time(nullptr));
 }
 
 // ---------------------------------------------------------------------------

@@ -104,6 +104,7 @@ int DBManager::reopen() {
 int DBManager::close() {
     std::lock_guard lock(mutex_);
     state_ = 0;
+    finalizeCachedStatements();
     if (db_ == nullptr) {
         return SQLITE_OK;
     }
@@ -157,6 +158,39 @@ int DBManager::run(const std::string& statement, QueryTable* table) {
         }
     }
     return rc;
+}
+
+// Enough for the statements of a store's hot paths; beyond it statements
+// are finalised after use rather than kept.
+constexpr size_t kCachedStatements = 64;
+
+sqlite3_stmt* DBManager::takeStatement(std::string_view sql) {
+    auto found = statements_.find(std::string(sql));
+    if (found == statements_.end()) {
+        return nullptr;
+    }
+    sqlite3_stmt* statement = found->second;
+    statements_.erase(found);
+    return statement;
+}
+
+void DBManager::giveBackStatement(std::string_view sql, sqlite3_stmt* statement) {
+    if (statement == nullptr) {
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (db_ == nullptr || statements_.size() >= kCachedStatements ||
+        !statements_.emplace(std::string(sql), statement).second) {
+        sqlite3_finalize(statement);
+    }
+}
+
+void DBManager::finalizeCachedStatements() {
+    for (auto& [sql, statement] : statements_) {
+        sqlite3_finalize(statement);
+    }
+    statements_.clear();
 }
 
 int DBManager::directQuery(const std::string& statement) {

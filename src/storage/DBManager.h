@@ -8,9 +8,12 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace korvel {
 
@@ -81,6 +84,12 @@ public:
     // cell leaves the text empty.
     int singleCell(const std::string& statement, std::string& cell);
 
+    // Prepared statements kept for reuse by SqlStatement, by their SQL text:
+    // a statement handed out is not in the cache until it is given back
+    // (reset, its bindings cleared). Call with the lock held.
+    sqlite3_stmt* takeStatement(std::string_view sql);
+    void giveBackStatement(std::string_view sql, sqlite3_stmt* statement);
+
     int count(const char* table, const char* condition, int& out);
     bool tableExists(const char* name);
 
@@ -100,7 +109,10 @@ private:
     int run(const std::string& statement, QueryTable* table);
     int formattedCell(std::string& cell, const char* format, va_list args);
 
+    void finalizeCachedStatements();
+
     mutable std::recursive_mutex mutex_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     uint32_t state_ = 1;
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -23,7 +23,11 @@ SqlStatement::SqlStatement(DBManager& database, std::string_view sql, std::initi
 }
 
 SqlStatement::~SqlStatement() {
-    sqlite3_finalize(stmt_);
+    if (stmt_ != nullptr && rc_ == SQLITE_OK) {
+        database_.giveBackStatement(sql_, stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
 }
 
 bool SqlStatement::bind(int parameter, const SqlValue& value) {

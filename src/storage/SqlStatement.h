@@ -75,6 +75,7 @@ public:
 private:
     std::unique_lock<std::recursive_mutex> lock_;
     DBManager& database_;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
     int rc_ = 0;
 };
