@@ -6,7 +6,7 @@
 #include "ui/UIDialog.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/ListPane.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The map view following a drive at street scale with the route overlay:
 // frames per second (each iteration moves the view to the next position and
 // waits for its frame), and the time from a pan request to the new frame.
-#include "RouteLine.h"
+#include "routing/RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"

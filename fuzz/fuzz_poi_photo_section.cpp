@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a map's photo section to the photo reader: the
 // first four bytes choose the photo's offset, the rest is the section.
 #include "graphics/image/Image.h"
-#include "ui/photos/PoiPhotoSection.h"
+#include "screens/poi/PoiPhotoSection.h"
 
 #include <cstring>
 

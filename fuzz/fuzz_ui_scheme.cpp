@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as an appearance scheme file.
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::UIScheme scheme;

@@ -3,7 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UIComponent.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

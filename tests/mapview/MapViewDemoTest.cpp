@@ -1,7 +1,7 @@
 // The map view on the demo card: a simulated drive, the world raster and the
 // imagery taking over from the vector map, and the names placed on it.
 #include "MapViewFixture.h"
-#include "RouteLine.h"
+#include "routing/RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"

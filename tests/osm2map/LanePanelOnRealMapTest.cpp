@@ -10,7 +10,7 @@
 #include "mapdata/PageCache.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
-#include "ui/lanes/LaneAssistantPanel.h"
+#include "screens/map/LaneAssistantPanel.h"
 #include "ui/text/TextScreen.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/ImageFixtures.h"  // tests/graphics
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/lists/GenericRowRenderer.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel::test {
 

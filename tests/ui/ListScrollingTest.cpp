@@ -8,7 +8,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIRow.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "TestScreen.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/panes/OptionPane.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

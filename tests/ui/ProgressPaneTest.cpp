@@ -7,9 +7,9 @@
 #include "support/TestMessageLoop.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/panes/DownloadProgressView.h"
 #include "ui/panes/ProgressPane.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

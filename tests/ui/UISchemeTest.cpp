@@ -1,7 +1,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/TempDir.h"
 #include "ui/UIComponent.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

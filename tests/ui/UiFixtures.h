@@ -12,7 +12,7 @@
 #include "mapdata/ZbiArchive.h"
 #include "support/TempDir.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

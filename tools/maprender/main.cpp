@@ -7,7 +7,7 @@
 // what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "PngFrame.h"
-#include "RouteLine.h"
+#include "routing/RouteLine.h"
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"

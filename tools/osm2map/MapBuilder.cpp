@@ -5,6 +5,7 @@
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/RoadForms.h"
 
 #include <algorithm>
 #include <map>
@@ -17,12 +18,6 @@ namespace {
 
 using mapwriter::LinkAttributes;
 using mapwriter::MapContentWriter;
-
-// Road forms carried as link kinds: the guidance tells roundabouts, link roads
-// and motorway-class roads apart by them.
-constexpr uint32_t kFormRoundabout = 1;
-constexpr uint32_t kFormLinkRoad = 2;
-constexpr uint32_t kFormMotorway = 3;
 
 // Access code bits of a link: passable from its node to the far node, and back.
 constexpr uint8_t kPassableForward = 1;
@@ -91,13 +86,13 @@ uint8_t routingLevel(const RoadRule& rule) {
 
 uint32_t formOf(const RoadRule& rule) {
     if (rule.roundabout) {
-        return kFormRoundabout;
+        return RoadForm::Roundabout;
     }
     if (rule.link) {
-        return kFormLinkRoad;
+        return RoadForm::LinkRoad;
     }
     if (rule.roadClass == RoadClass::Motorway) {
-        return kFormMotorway;
+        return RoadForm::Motorway;
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|
 // --pedestrian] [--avoid-tolls] [--alternative N] [--maneuvers|--drive]
 // Places both ends on the nearest road of the map (or of every map of a data
-// card folder), runs the route finder and prints
+// card, given as the card folder or its Korvel folder), runs the route
+// finder and prints
 //   route LENGTH_M m TIME_S s SEGMENTS segments
 //   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
 // or, with --maneuvers, one line per maneuver in place of the segments:
@@ -18,26 +19,20 @@
 #include <filesystem>
 #include <string>
 
-#include "core/config/AppEnvironment.h"
 #include "core/config/ConfigTree.h"
 #include "geometry/WorldUnits.h"
-#include "mapdata/MapEntry.h"
-#include "mapdata/MapFile.h"
-#include "mapdata/MapRegistry.h"
 #include "mapdata/PageCache.h"
-#include "navigation/guidance/ManeuverNames.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
-#include "navigation/guidance/TurnCode.h"
-#include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/ManeuverNames.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "routing/ToolRoute.h"
 
 namespace {
 
 using namespace korvel;
 
-constexpr uint32_t kSnapMetres = 2000;
-constexpr uint32_t kWaitMs = 120000;
 // The simulated drive advances in steps of this many milliseconds and
 // gives up after a day of driving.
 constexpr uint32_t kDriveStepMs = 500;
@@ -78,13 +73,14 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             if (!parsePosition(argv[++i], a.to)) return false;
             haveTo = true;
         } else if (arg == "--shortest") {
-            a.options = RouteOptions{false, true, false, a.options.avoidTolls, false, false};
+            a.options = RouteOptions{.fastest = false, .shortest = true, .avoidTolls = a.options.avoidTolls};
             ++modes;
         } else if (arg == "--quickest") {
-            a.options = RouteOptions{true, false, false, a.options.avoidTolls, false, false};
+            a.options = RouteOptions{.fastest = true, .shortest = false, .avoidTolls = a.options.avoidTolls};
             ++modes;
         } else if (arg == "--pedestrian") {
-            a.options = RouteOptions{false, true, true, a.options.avoidTolls, false, false};
+            a.options = RouteOptions{
+                .fastest = false, .shortest = true, .pedestrian = true, .avoidTolls = a.options.avoidTolls};
             ++modes;
         } else if (arg == "--maneuvers") {
             a.maneuvers = true;
@@ -106,38 +102,6 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
     return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive);
 }
 
-const char* messageText(uint32_t id) {
-    switch (id) {
-        case RouteMessage::NotFound:
-            return "the search found no route";
-        case RouteMessage::PedestrianTooLong:
-            return "a pedestrian route may be at most 100 km";
-        case RouteMessage::TooClose:
-            return "origin and destination are closer than 10 m";
-        case RouteMessage::NoOrigin:
-            return "no road near the origin";
-        case RouteMessage::NoDestination:
-            return "no road near the destination";
-        case RouteMessage::Cancelled:
-            return "the computation was cancelled";
-        case RouteMessage::NotConnected:
-            return "the maps of origin and destination are not connected";
-        case RouteMessage::UnsafeDestination:
-            return "the destination lies on an unsafe road";
-        default:
-            return "unknown failure";
-    }
-}
-
-class ToolHost : public RouteFinderHost {
-public:
-    explicit ToolHost(const RouteOptions& options) : options_(options) {}
-    RouteOptions routeOptions() const override { return options_; }
-
-private:
-    RouteOptions options_;
-};
-
 // The drive has no GPS: guidance simulates the vehicle, distances are metric.
 class DriveHost : public GuidanceHost {
 public:
@@ -157,36 +121,16 @@ private:
     bool pedestrian_;
 };
 
-std::string streetName(const RouteSegment& s) {
-    std::string name;
-    if (s.map && s.map->decodeName(s.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
-        name.clear();
-    return name;
-}
-
-// A maneuver ends its step at the segment whose distance to it is its own
-// length; the street is the one it leads into (at the destination, the last).
-// The way round a roundabout is named after its first segment, which carries
-// the number of the exit taken.
+// Each maneuver under the street it leads into.
 void printManeuvers(const Route& route) {
-    uint32_t travelled = 0;
-    const RouteSegment* stepStart = route.head();
-    for (const RouteSegment* s = route.head(); s; s = s->next) {
-        travelled += s->lengthMetres;
-        const bool destination = s->maneuverKind() == ManeuverKind::Destination;
-        if (destination ? s->next != nullptr : s->distanceToManeuver != s->lengthMetres) continue;
-        const RouteSegment& into = s->next ? *s->next : *s;
-        const TurnCode code = TurnCode::unpack(s->maneuver);
-        const bool ring = code.kind == ManeuverKind::Exit && code.direction == ManeuverDirection::Roundabout;
-        std::printf("maneuver %u m %s \"%s\"\n", travelled,
-                    maneuverName(ring ? stepStart->maneuver : s->maneuver, ManeuverPhrase{}).c_str(),
-                    streetName(into).c_str());
-        stepStart = s->next;
-    }
+    for (const RouteManeuver& m : routeManeuvers(route))
+        std::printf("maneuver %u m %s \"%s\"\n", m.distanceFromStart,
+                    maneuverName(m.turnCode, ManeuverPhrase{}).c_str(), streetNameOf(*m.into).c_str());
 }
 
 // The announcement section of the card's configuration, when it has one.
 const ConfigValue* announcementSection(ConfigTree& tree, const std::string& card) {
+    if (card.empty()) return nullptr;
     std::error_code error;
     const std::filesystem::path file = std::filesystem::path(card) / ConfigTree::kFileName;
     if (!std::filesystem::is_regular_file(file, error) || !tree.loadFile(file.string())) return nullptr;
@@ -222,43 +166,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScopedPageCache pageCache;
-    AppEnvironment environment;
-    MapRegistry registry(environment);
-    std::error_code error;
-    if (std::filesystem::is_directory(args.map, error)) {
-        environment.setRootFolder(args.map);
-        registry.scanMaps();
-    } else {
-        registry.openMapFile(args.map);
-    }
-    if (registry.count() == 0) return noRoute("no usable map in " + args.map);
+    tools::ToolMaps maps;
+    if (!maps.open(args.map)) return noRoute("no usable map in " + args.map);
 
-    ToolHost host(args.options);
-    RouteFinder finder(registry, host);
+    tools::ToolRouteHost host(args.options);
+    RouteFinder finder(maps.registry(), host);
     DriveHost driveHost(finder, args.options.pedestrian);
     const RouteMonitor* speaking = nullptr;
     TextVoice voice([&speaking](const std::string& sentence) {
         std::printf("say %d m \"%s\"\n", speaking ? speaking->distanceFromStart() : 0, sentence.c_str());
     });
     ConfigTree config;
-    RouteMonitor monitor(
-        driveHost, voice,
-        std::filesystem::is_directory(args.map, error) ? announcementSection(config, args.map) : nullptr);
+    RouteMonitor monitor(driveHost, voice, announcementSection(config, maps.rootFolder()));
     speaking = &monitor;
-    const RoadPick origin = findNearestRoad(registry, args.from, kSnapMetres);
-    const RoadPick destination = findNearestRoad(registry, args.to, kSnapMetres);
-    if (origin.valid()) finder.setOrigin(origin);
-    if (destination.valid()) finder.setDestinationRoad(destination);
     finder.request().alternativeIndex = args.alternative;
-    const uint32_t message = finder.computeRoute(false);
-    if (message != 0) return noRoute(messageText(message));
-    if (!finder.waitForWorker(kWaitMs)) return noRoute("the computation took too long");
-    finder.onRouteComputed();
+    if (const std::string why = tools::computeToolRoute(finder, maps.registry(), args.from, args.to); !why.empty())
+        return noRoute(why);
     const Route* route = finder.currentRoute();
-    if (!route) {
-        const std::string why = finder.lastFailure();
-        return noRoute(why.empty() ? messageText(RouteMessage::NotFound) : why);
-    }
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
     if (args.maneuvers) {
         printManeuvers(*route);
@@ -266,6 +190,6 @@ int main(int argc, char** argv) {
     }
     if (args.drive) return drive(monitor, driveHost, *route);
     for (const RouteSegment* s = route->head(); s; s = s->next)
-        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, streetName(*s).c_str());
+        std::printf("segment %u m %u s \"%s\"\n", s->lengthMetres, s->time, streetNameOf(*s).c_str());
     return 0;
 }

@@ -1,14 +1,14 @@
 #include "DomainGallery.h"
 
 #include "graphics/image/Image.h"
+#include "screens/community/CommunityRowItem.h"
+#include "screens/maps/MapTemplateListDialog.h"
+#include "screens/poi/PhotoGalleryItem.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
 #include "ui/choice/ChoiceSelector.h"
-#include "ui/community/CommunityRowItem.h"
 #include "ui/lists/ListPane.h"
-#include "ui/photos/PhotoGalleryItem.h"
-#include "ui/templates/MapTemplateListDialog.h"
 
 #include <memory>
 #include <vector>

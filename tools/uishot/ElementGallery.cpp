@@ -22,7 +22,7 @@
 #include "ui/elements/ShapeIconElement.h"
 #include "ui/elements/UnknownProgressBar.h"
 #include "ui/elements/VolumeBarElement.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/positioning/NmeaReceiver.h"
-#include "ui/gps/GpsViewDialog.h"
-#include "ui/lanes/LaneAssistantPanel.h"
+#include "screens/map/GpsViewDialog.h"
+#include "screens/map/LaneAssistantPanel.h"
 
 #include <fstream>
 #include <map>

@@ -20,7 +20,7 @@
 #include "mapdata/ZbiArchive.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <png.h>
 

@@ -2,10 +2,10 @@
 
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/GuidanceHost.h"
-#include "navigation/guidance/ManeuverNames.h"
-#include "navigation/guidance/TurnCode.h"
 #include "navigation/guidance/VoiceInstructions.h"
+#include "navigation/routing/ManeuverNames.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 
@@ -19,10 +19,6 @@ constexpr float kYardsPerMetre = 1.09f;
 constexpr int kMilesLanguage = 47;
 // Inside a roundabout the next exit is said only until this close.
 constexpr int32_t kRoundaboutExitSilence = 60;
-
-bool isRoundaboutExit(const TurnCode& code) {
-    return code.kind == ManeuverKind::Exit && code.direction == ManeuverDirection::Roundabout;
-}
 
 bool isRoundaboutEntry(const TurnCode& code) {
     return code.kind == ManeuverKind::PassThrough && code.direction == ManeuverDirection::Roundabout;
@@ -53,7 +49,7 @@ bool Announcer::announce(const AnnouncementState& state, AnnouncementList& list,
     const int32_t d = rounded(state.distanceToManeuver);
     if (!state.current) return false;
     const TurnCode code = TurnCode::unpack(state.current->maneuver);
-    if (!state.onMotorway && isRoundaboutExit(code) && !force) {
+    if (!state.onMotorway && code.isRoundaboutExit() && !force) {
         if (code.count != 1) return true;
         if (d < kRoundaboutExitSilence && state.speedMs > kLeadMinSpeedMs) return true;
     }
@@ -192,7 +188,7 @@ bool Announcer::buildVoiceInstruction(uint32_t maneuver, int32_t distance, const
         voice_.queueInstructionKind4(road);
         voice_.queueInstructionKind5({});
         voice_.queueInstructionKind6({});
-    } else if (isRoundaboutExit(code)) {
+    } else if (code.isRoundaboutExit()) {
         voice_.queueInstructionKind4({});
         voice_.queueInstructionKind4(road);
     }

@@ -5,7 +5,7 @@
 #include "mapdata/NameTable.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 

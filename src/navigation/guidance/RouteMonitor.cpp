@@ -12,10 +12,12 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
-#include "navigation/guidance/TurnCode.h"
+#include "mapdata/RoadForms.h"
 #include "navigation/motion/MotionModel.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 
@@ -44,14 +46,6 @@ int32_t roundedTo10(int32_t metres) {
     return static_cast<int32_t>(static_cast<float>(metres + 5) * 0.1f) * 10;
 }
 
-uint32_t formOf(const RouteSegment& s) {
-    return s.entry && s.entry->roadAttributes ? s.entry->roadAttributes->linkKind(s.link) : 0;
-}
-
-bool endsManeuver(const RouteSegment& s) {
-    return s.distanceToManeuver == s.lengthMetres;
-}
-
 // The speed a road is driven at, from the time the routing graph gives it.
 float typicalSpeedMs(const RouteSegment& s) {
     if (s.time == 0 || s.lengthMetres == 0) return RouteMonitor::kSimulationSpeedMs;
@@ -63,13 +57,6 @@ float compassOf(MapPoint v) {
     float degrees = 90.0f - static_cast<float>(std::atan2(v.y, v.x) * 180.0 / kPi);
     if (degrees < 0) degrees += 360.0f;
     return std::fmod(degrees, 360.0f);
-}
-
-std::string decodedName(const RouteSegment& s) {
-    std::string name;
-    if (!s.map || s.map->decodeName(s.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
-        name.clear();
-    return name;
 }
 
 // The local clock time `seconds` from now ("14:05", or "2:05 PM").
@@ -540,8 +527,7 @@ void RouteMonitor::simulateDirectStep(uint32_t elapsedMs, bool tick) {
 
 void RouteMonitor::findNextManeuver() {
     if (current_->distanceToManeuver == 0) return;  // inside a junction
-    const RouteSegment* m = current_;
-    while (m && !endsManeuver(*m)) m = m->next;
+    const RouteSegment* m = stepEnd(current_);
     if (!m || m == maneuver_) return;
     maneuver_ = m;
     activeList_->rearm();
@@ -550,9 +536,7 @@ void RouteMonitor::findNextManeuver() {
     host_.updateLaneInfo(lanes_.lookup(m));
     following_ = findFollowing();
     if (following_) {
-        const RouteSegment* end = following_;
-        while (end && !endsManeuver(*end)) end = end->next;
-        event_.followingEnd = end;
+        event_.followingEnd = stepEnd(following_);
     }
     host_.notifyListeners(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&event_));
 }
@@ -564,8 +548,7 @@ const RouteSegment* RouteMonitor::findFollowing() const {
     const RouteSegment* s = maneuver_->next;
     while (s && s->distanceToManeuver == 0) s = s->next;
     if (!s) return nullptr;
-    const TurnCode code = TurnCode::unpack(s->maneuver);
-    if (code.kind == ManeuverKind::Exit && code.direction == ManeuverDirection::Roundabout) return s;
+    if (TurnCode::unpack(s->maneuver).isRoundaboutExit()) return s;
     const float roadSpeed = typicalSpeedMs(*s);
     window += roadSpeed > 28 ? 1000 : roadSpeed < 15 ? 100 : 500;
     return static_cast<int32_t>(s->distanceToManeuver) < window ? s : nullptr;
@@ -576,7 +559,7 @@ bool RouteMonitor::updateRoadNames() {
     const uint32_t element = current_->elementId();
     if (element != currentElement_ && (currentElement_ == 0 || current_->map != currentMap_ ||
                                        !sameStreetName(currentMap_, currentElement_, current_->map, element))) {
-        info_.currentRoadName = decodedName(*current_);
+        info_.currentRoadName = streetNameOf(*current_);
         changed = true;
     }
     currentElement_ = element;
@@ -592,11 +575,12 @@ bool RouteMonitor::updateRoadNames() {
             while (next && next->maneuverKind() == ManeuverKind::UTurn) next = next->next;
         } else if (code.direction == ManeuverDirection::Roundabout) {
             next = maneuver_->next;
-            while (next && (formOf(*next) == RoadForm::Roundabout || formOf(*next) == RoadForm::LinkRoad))
+            while (next && (roadFormOf(*next) == RoadForm::Roundabout || roadFormOf(*next) == RoadForm::LinkRoad))
                 next = next->next;
         } else {
             next = maneuver_->next;
-            while (next && (next->distanceToManeuver == 0 || formOf(*next) == RoadForm::LinkRoad)) next = next->next;
+            while (next && (next->distanceToManeuver == 0 || roadFormOf(*next) == RoadForm::LinkRoad))
+                next = next->next;
         }
     }
     if (!next) {
@@ -604,7 +588,7 @@ bool RouteMonitor::updateRoadNames() {
         info_.nextRoadName.clear();
         nextElement_ = 0;
     } else if (next->elementId() != nextElement_) {
-        info_.nextRoadName = decodedName(*next);
+        info_.nextRoadName = streetNameOf(*next);
         nextElement_ = next->elementId();
         changed = true;
     }
@@ -643,7 +627,7 @@ bool RouteMonitor::announce(bool force) {
     state.following = following_;
     state.distanceToManeuver = distanceToManeuver_;
     state.speedMs = speedMs_;
-    state.onMotorway = formOf(*current_) == RoadForm::Motorway;
+    state.onMotorway = roadFormOf(*current_) == RoadForm::Motorway;
     state.currentRoadName = info_.currentRoadName;
     state.nextRoadName = info_.nextRoadName;
     state.announcedBefore = announced_;

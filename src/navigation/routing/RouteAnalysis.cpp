@@ -9,8 +9,8 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
-#include "navigation/guidance/TurnAnalyzer.h"
 #include "navigation/routing/Route.h"
+#include "navigation/routing/TurnAnalyzer.h"
 
 namespace korvel {
 

@@ -263,6 +263,19 @@ uint32_t RouteFinder::computeRoute(bool reroute) {
     return 0;
 }
 
+uint32_t RouteFinder::computeRouteAndWait(uint32_t timeoutMs) {
+    if (const uint32_t message = computeRoute(false); message != 0) return message;
+    const bool finished = waitForWorker(timeoutMs);
+    if (!finished) {
+        worker_->cancel();
+        // A worker that does not even stop keeps its request and result.
+        if (!waitForWorker(RouteFinderThread::kStopTimeoutMs)) return kTimedOut;
+    }
+    onRouteComputed();
+    if (!finished) return kTimedOut;
+    return currentRoute_ ? 0 : RouteMessage::NotFound;
+}
+
 bool RouteFinder::uTurnAhead(const Route& route) const {
     const FixInfo fix = host_.fix();
     if (uTurnRetry || request_.mode == SearchMode::RejoinNear || fix.quality < 2) return false;

@@ -48,6 +48,14 @@ public:
     void setDestination(MapPoint target);
     // Message id of the failure, 0 when the request went to the worker.
     uint32_t computeRoute(bool reroute);
+    // For tools and tests, which have no event loop: computes a new route
+    // as computeRoute(false) does, waits for the worker and takes its result
+    // as onRouteComputed does. 0 with the route as currentRoute(); else the
+    // refusal's message id, RouteMessage::NotFound (lastFailure() tells
+    // why), or kTimedOut when the computation did not end within
+    // `timeoutMs` (it is then cancelled).
+    static constexpr uint32_t kTimedOut = UINT32_MAX;
+    uint32_t computeRouteAndWait(uint32_t timeoutMs);
     // The request of one leg of an itinerary preview, as computeRoute would
     // fill it but without its checks.
     RouteRequest legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const;

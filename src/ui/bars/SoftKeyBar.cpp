@@ -7,7 +7,7 @@
 #include "graphics/image/Image.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/elements/UiText.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

@@ -6,7 +6,7 @@
 #include "ui/PointerEvent.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

@@ -8,8 +8,8 @@
 #include "ui/UiHost.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/elements/BuiltinShapes.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/OnScreenKeyboard.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/MarkupTextRow.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include "ui/KeyCodes.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/input/GestureStroke.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstdlib>
 #include <cstring>

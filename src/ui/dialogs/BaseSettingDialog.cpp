@@ -5,7 +5,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/dialogs/BaseInfoDialog.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstring>

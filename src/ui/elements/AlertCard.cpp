@@ -5,8 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

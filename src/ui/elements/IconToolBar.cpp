@@ -5,7 +5,7 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <cstdio>
 

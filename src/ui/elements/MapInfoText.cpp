@@ -7,9 +7,9 @@
 #include "ui/DialogStack.h"
 #include "ui/UIComponent.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/MarkupTokenizer.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstdio>

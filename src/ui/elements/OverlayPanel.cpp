@@ -2,7 +2,7 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/elements/UiText.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

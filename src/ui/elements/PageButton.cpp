@@ -3,7 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/ShapeElement.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ui/elements/PaneRoundRect.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

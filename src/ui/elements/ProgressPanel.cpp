@@ -1,7 +1,7 @@
 #include "ui/elements/ProgressPanel.h"
 
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

@@ -2,7 +2,7 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/canvas/Shape.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

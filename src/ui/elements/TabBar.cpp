@@ -8,8 +8,8 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ui/elements/VolumeBarElement.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

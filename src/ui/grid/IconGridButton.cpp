@@ -5,8 +5,8 @@
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <new>
 

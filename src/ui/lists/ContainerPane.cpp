@@ -8,8 +8,8 @@
 #include "ui/elements/ListScrollBar.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstdlib>

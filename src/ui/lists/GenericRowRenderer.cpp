@@ -3,7 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "ui/lists/ListItem.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

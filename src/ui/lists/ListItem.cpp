@@ -1,9 +1,9 @@
 #include "ui/lists/ListItem.h"
 
 #include "ui/lists/GenericRowRenderer.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/lists/UITextRow.h"
 #include "ui/lists/UIVoiceRow.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

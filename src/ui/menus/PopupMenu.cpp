@@ -6,7 +6,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/grid/IconGrid.h"
 #include "ui/grid/IconGridButton.h"
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/CheckBoxRowItem.h"
 #include "ui/rows/RowGeometry.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

@@ -2,9 +2,9 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

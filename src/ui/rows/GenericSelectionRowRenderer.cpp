@@ -3,9 +3,9 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/PoiRowItem.h"
 #include "ui/rows/RowGeometry.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

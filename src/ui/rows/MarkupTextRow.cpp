@@ -1,8 +1,8 @@
 #include "ui/rows/MarkupTextRow.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

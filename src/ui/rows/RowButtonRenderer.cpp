@@ -4,9 +4,9 @@
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/RowGeometry.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/rows/RowGeometry.h"
 #include "ui/rows/TogglerRowItem.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ui/text/CaptionLabel.h"
 
-#include "ui/lists/UIScheme.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 

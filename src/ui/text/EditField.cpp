@@ -7,9 +7,9 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
 #include "ui/text/Utf8Characters.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

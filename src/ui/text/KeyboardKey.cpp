@@ -5,8 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "ui/KeyCodes.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <array>

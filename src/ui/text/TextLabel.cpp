@@ -5,8 +5,8 @@
 #include "graphics/text/Font.h"
 #include "ui/DialogStack.h"
 #include "ui/UIComponent.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "core/config/ConfigTree.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/Announcer.h"
-#include "navigation/guidance/TurnCode.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel::test {
 namespace {

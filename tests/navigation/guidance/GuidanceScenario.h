@@ -16,11 +16,12 @@
 #include "../routing/RoutingFixture.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/RoadForms.h"
 #include "mapdata/RoadGraphSection.h"
-#include "navigation/guidance/ManeuverNames.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/ManeuverNames.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteAnalysis.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel::test {
 

@@ -14,7 +14,7 @@
 #include "mapdata/RoadGraphSection.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/JunctionLanes.h"
-#include "navigation/guidance/TurnCode.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel::test {
 namespace {

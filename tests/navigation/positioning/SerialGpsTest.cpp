@@ -1,7 +1,6 @@
 #include "navigation/positioning/CeSerialGps.h"
 
 #include "core/io/ErrorLog.h"
-#include "navigation/positioning/GpsSourceOpener.h"
 #include "platform/PlatformProfile.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -307,23 +306,6 @@ TEST_F(SerialGpsTest, ProbedBlocksAreClassified) {
     }
     running = false;
     EXPECT_EQ(CeSerialGps::classifyBlock(reinterpret_cast<const uint8_t*>("$GPGGA"), 6, running), Kind::kGarbage);
-}
-
-TEST_F(SerialGpsTest, OpeningTheSourceNeedsAPortOrTheLogPlayer) {
-    EXPECT_EQ(openGpsSource(&fix_, profile_, tableOf("")), nullptr);
-    ASSERT_TRUE(profile_.load(dir_.write("device.ini", "[GPS]\nUseGpsFile=true\n")));
-    std::unique_ptr<GpsNmea> logPlayer = openGpsSource(&fix_, profile_, tableOf(""), dir_.path().string());
-    ASSERT_NE(logPlayer, nullptr);
-    EXPECT_STREQ(logPlayer->className(), "GpsNTFLogPlayer");
-    logPlayer.reset();
-    ASSERT_TRUE(profile_.load(dir_.write("device.ini", "[GPS]\n")));
-    test::PseudoTerminal pty;
-    test::ReceiverPlayer player(pty, test::readFile(kLogs + "bu353s4.log"));
-    useSettings(1, 9600);
-    std::unique_ptr<GpsNmea> source = openGpsSource(&fix_, profile_, tableOf(pty.path()));
-    ASSERT_NE(source, nullptr);
-    EXPECT_STREQ(source->className(), "CeSerialGps");
-    ASSERT_TRUE(waitFor([&] { return source->isReceiving(); }, 20));
 }
 
 }  // namespace

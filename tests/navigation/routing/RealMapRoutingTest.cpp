@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RoutingFixture.h"
 #include "mapdata/MapEntry.h"
@@ -16,6 +19,7 @@
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
+#include "support/ToolRun.h"
 
 namespace korvel::test {
 namespace {
@@ -58,10 +62,7 @@ protected:
         finder.setOrigin(pickAt(*registry, from.lat, from.lon));
         finder.setDestinationRoad(pickAt(*registry, to.lat, to.lon));
         finder.request().alternativeIndex = alternative;
-        ASSERT_EQ(finder.computeRoute(false), 0u);
-        ASSERT_TRUE(finder.waitForWorker(60000));
-        finder.onRouteComputed();
-        if (!finder.currentRoute()) {
+        if (finder.computeRouteAndWait(60000) != 0) {
             ADD_FAILURE() << "no route from " << from.name << " to " << to.name << ": " << finder.lastFailure();
             return;
         }
@@ -97,8 +98,8 @@ AppEnvironment* RealMapRoutingTest::environment = nullptr;
 MapRegistry* RealMapRoutingTest::registry = nullptr;
 
 TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
-    const RouteOptions quickest{true, false, false, false, false, false};
-    const RouteOptions shortest{false, true, false, false, false, false};
+    const RouteOptions quickest{.fastest = true, .shortest = false};
+    const RouteOptions shortest{.fastest = false, .shortest = true};
     double worstTime = 1, worstDistance = 1;
     for (const Place& from : kPlaces) {
         for (const Place& to : kPlaces) {
@@ -115,7 +116,7 @@ TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
 }
 
 TEST_F(RealMapRoutingTest, AlternativesTakeOtherWays) {
-    host.options = RouteOptions{true, false, false, false, false, false};
+    host.options = RouteOptions{.fastest = true, .shortest = false};
     RouteFinder finder(*registry, host);
     const Place& from = kPlaces[3];
     const Place& to = kPlaces[5];
@@ -124,10 +125,7 @@ TEST_F(RealMapRoutingTest, AlternativesTakeOtherWays) {
     std::vector<std::vector<uint32_t>> ways;
     for (uint32_t alternative = 0; alternative < 3; ++alternative) {
         finder.request().alternativeIndex = alternative;
-        ASSERT_EQ(finder.computeRoute(false), 0u);
-        ASSERT_TRUE(finder.waitForWorker(60000));
-        finder.onRouteComputed();
-        ASSERT_NE(finder.currentRoute(), nullptr) << alternative << ": " << finder.lastFailure();
+        ASSERT_EQ(finder.computeRouteAndWait(60000), 0u) << alternative << ": " << finder.lastFailure();
         EXPECT_EQ(routeProblems(*finder.currentRoute(), false), "") << alternative;
         std::vector<uint32_t> links;
         for (const RouteSegment* s = finder.currentRoute()->head(); s; s = s->next) links.push_back(s->elementId());
@@ -155,7 +153,7 @@ TEST_F(RealMapRoutingTest, RealTurnRestrictionIsHonoured) {
         }
     }
     ASSERT_NE(toLink, 0u) << "the converted map carries no restriction";
-    host.options = RouteOptions{true, false, false, false, false, false};
+    host.options = RouteOptions{.fastest = true, .shortest = false};
     RouteFinder finder(*registry, host);
     const RoadPick from = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(fromLink, 50), 100);
     const RoadPick to = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(toLink, 50), 100);
@@ -163,10 +161,7 @@ TEST_F(RealMapRoutingTest, RealTurnRestrictionIsHonoured) {
     ASSERT_EQ(to.hit.offset, toLink);
     finder.setOrigin(from);
     finder.setDestinationRoad(to);
-    ASSERT_EQ(finder.computeRoute(false), 0u);
-    ASSERT_TRUE(finder.waitForWorker(60000));
-    finder.onRouteComputed();
-    ASSERT_NE(finder.currentRoute(), nullptr) << finder.lastFailure();
+    ASSERT_EQ(finder.computeRouteAndWait(60000), 0u) << finder.lastFailure();
     EXPECT_EQ(routeProblems(*finder.currentRoute(), false), "");
     for (const RouteSegment* s = finder.currentRoute()->head(); s && s->next; s = s->next)
         EXPECT_FALSE(s->elementId() == fromLink && s->next->elementId() == toLink);
@@ -203,6 +198,26 @@ TEST_F(RealMapRoutingTest, RoutetoolPrintsTheRoute) {
     EXPECT_EQ(run(map + " --from 47.1,9.5", out), 2);
     EXPECT_EQ(run(map + " --from 47.1,9.5 --to 47.2,9.5 --shortest --pedestrian", out), 2);
     EXPECT_EQ(run(map + " --from 47.1,9.5 --to north", out), 2);
+}
+
+// Without a mode the tool routes the quickest way, on a card given as its
+// folder or as its Korvel folder alike.
+TEST_F(RealMapRoutingTest, RoutetoolRoutesTheQuickestWayByDefault) {
+    const std::string korvel = demoCardFolder();
+    const std::string card = std::filesystem::path(korvel).parent_path().string();
+    const std::vector<std::string> trip = {"--from", "47.2406,9.5276", "--to", "47.0662,9.5006"};
+    auto summary = [&](const std::string& folder, const char* mode) {
+        std::vector<std::string> arguments = {folder};
+        arguments.insert(arguments.end(), trip.begin(), trip.end());
+        if (*mode) arguments.push_back(mode);
+        const ToolResult r = runTool("routetool", arguments);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return r.out.substr(0, r.out.find('\n'));
+    };
+    const std::string quickest = summary(korvel, "--quickest");
+    EXPECT_NE(quickest, summary(korvel, "--shortest")) << "the trip must tell the two modes apart";
+    EXPECT_EQ(summary(korvel, ""), quickest);
+    EXPECT_EQ(summary(card, ""), quickest);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(RouteFinderTest, ASearchWithoutRouteReportsNotFound) {
 }
 
 TEST_F(RouteFinderTest, PedestrianRoutesUpTo100Km) {
-    host.options = RouteOptions{false, true, true, false, false, false};
+    host.options = RouteOptions{.fastest = false, .shortest = true, .pedestrian = true};
     finder->setOrigin(at(0));
     RouteEndpoint a, b;
     a.roadPosition = at(0).hit.nearest;

@@ -1,8 +1,8 @@
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
-#include "ui/lists/UIScheme.h"
 #include "ui/text/EditField.h"
 #include "ui/text/TextScreen.h"
+#include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
 

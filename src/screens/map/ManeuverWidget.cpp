@@ -1,0 +1,172 @@
+#include "screens/map/ManeuverWidget.h"
+
+#include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "graphics/canvas/Shape.h"
+#include "navigation/routing/TurnCode.h"
+#include "ui/UIDialog.h"
+#include "ui/UiHost.h"
+#include "ui/elements/BuiltinShapes.h"
+#include "ui/elements/ShapeElement.h"
+#include "ui/elements/UiText.h"
+#include "ui/theme/UIScheme.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvel {
+namespace {
+
+// (5 + v) / 10 x 10 of the truncated product.
+int roundedToTens(double product) {
+    const int v = int(product);
+    return (5 + v) / 10 * 10;
+}
+
+std::string unitText(int id) {
+    const char* text = LanguageTable::global().getString(id, 6);
+    if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0) return {};
+    return text;
+}
+
+}  // namespace
+
+void ManeuverIconElement::paint(RasterCanvas& canvas) {
+    const Rect& b = bounds_;
+    canvas.setFillColor(UIScheme::current().NavigationBarBackgroundFromGradColor);
+    canvas.fillRect(b.left, b.top, b.right, b.bottom);
+    if (picture == nullptr) return;
+    drawShapeIn(canvas, *picture, b.left, b.top, b.right, b.bottom);
+    if (exitText.empty()) return;
+    drawCentredText(canvas, exitText.c_str(), (b.left + b.right) / 2 + 2, (b.top + b.bottom) / 2,
+                    (b.right - b.left + 1) * 40 / 100, UIScheme::current().ManeuverNumberColor, true, true);
+}
+
+ManeuverWidget::ManeuverWidget() : pictureOf(builtinPicture), caption_(std::make_unique<TwoLineCaption>()) {
+    setFlag(kFlagOpaque, true);
+    radii[0] = radii[1] = radii[2] = radii[3] = 0;
+    insetRight = insetBottom = 2;
+    addChild(&icon_);
+    addChild(&captionWidget_);
+    const UIScheme& scheme = UIScheme::current();
+    caption_->first.textColour = scheme.ManeuverWidgetTextForeColor;
+    caption_->second.textColour = scheme.ManeuverWidgetUnitForeColor;
+    captionWidget_.firstLine.centred = captionWidget_.secondLine.centred = true;
+    captionWidget_.setCaption(*caption_);
+}
+
+ManeuverWidget::~ManeuverWidget() {
+    captionWidget_.firstLine.setOwner(nullptr);
+    captionWidget_.secondLine.setOwner(nullptr);
+}
+
+ManeuverWidget::DistanceText ManeuverWidget::distanceText(uint32_t metres, const std::string& distanceUnits,
+                                                          const std::string& language) {
+    const int d = int(std::min<uint32_t>(metres, 0x7FFFFFFF - 500));
+    if (distanceUnits == "kph") {
+        if (d < 1000) return {safeFormat("%3d", {d}), kMetres};
+        if (d < 5000) return {safeFormat("%d.%d", {(d + 50) / 1000, ((d + 50) % 1000) / 100}), kKilometres};
+        return {safeFormat("%3d", {(d + 500) / 1000}), kKilometres};
+    }
+    if (language == "47") {
+        if (d > 160) return {safeFormat("%.1f", {double(float(d) * 0.0006215040339156985f)}), kMiles};
+        return {safeFormat("%d", {roundedToTens(double(float(d) * 3.2808399200439453f))}), kFeet};
+    }
+    if (d < 1600) return {safeFormat("%d", {roundedToTens(d * 1.09)}), kYards};
+    if (d < 5000 / 1.09) return {safeFormat("%1.1f", {(d + 50) * 0.001 * 0.625}), kMiles};
+    return {safeFormat("%3d", {int(((d + 500) / 1000) * 0.625)}), kMiles};
+}
+
+const Shape* ManeuverWidget::builtinPicture(const ManeuverRecord& record, bool /*flag*/) {
+    const TurnCode turn = TurnCode::unpack(record[0]);
+    BuiltinShape shape = BuiltinShape::ManeuverAhead;
+    if (turn.kind == ManeuverKind::Destination) {
+        shape = BuiltinShape::ManeuverDestination;
+    } else if (turn.kind == ManeuverKind::UTurn) {
+        shape = BuiltinShape::ManeuverUTurn;
+    } else if (turn.direction == ManeuverDirection::Roundabout) {
+        shape = BuiltinShape::ManeuverRoundabout;
+    } else if (turn.direction == ManeuverDirection::Left) {
+        shape = BuiltinShape::ManeuverLeft;
+    } else if (turn.direction == ManeuverDirection::Right) {
+        shape = BuiltinShape::ManeuverRight;
+    }
+    return &builtinShape(shape);
+}
+
+void ManeuverWidget::setManeuver(const ManeuverRecord& record, bool flag, uint32_t metres) {
+    const Shape* picture = pictureOf ? pictureOf(record, flag) : nullptr;
+    pictureChanged_ = picture != icon_.picture;
+    icon_.picture = picture;
+    icon_.exitText.clear();
+    const uint32_t word = record[0];
+    const uint32_t exit = (word >> 24) & 0xF;
+    if ((word >> 24) != 0 && ((word >> 8) & 0xFF) == ManeuverDirection::Roundabout && exit > 0)
+        icon_.exitText = safeFormat("%d", {int(exit)});
+    distance_ = metres;
+    if (caption_) {
+        const DistanceText text = distanceText(metres, uiHost().setting("DistanceUnits"), uiHost().setting("Lang"));
+        caption_->first.setText(metres < 1 ? "---" : text.value.c_str());
+        caption_->second.setText(unitText(text.unit).c_str());
+        caption_->first.secondText = "---";
+        caption_->second.secondText = "--";
+        caption_->first.thirdText = "##";
+        caption_->first.notifyMembers();
+        caption_->second.notifyMembers();
+    }
+    invalidate();
+}
+
+void ManeuverWidget::handlePointer(int kind, PointerEvent& /*event*/) {
+    if (kind != kPointerRelease) return;
+    UIElement* top = root();
+    if (auto* dialog = dynamic_cast<UIComponent*>(top); dialog != nullptr)
+        dialog->handleEvent(kEventKindKeyUp, kTapCommand);
+}
+
+void ManeuverWidget::layout(const Rect& rect, RasterCanvas& /*canvas*/) {
+    setBounds(rect);
+    resetRegions();
+    const int b = borderWidth;
+    const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+    const int thirdRadius = radii[3];
+    const int pad = thirdRadius / 2 >= 6 ? thirdRadius / 2 : 5;
+    const int space = rect.bottom - b - rect.top - pad + 1;
+    const int margin = std::min(width, height) * 5 / 100 + b;
+    const int separatorHeight = std::max(space * 10 / 100, 10);
+    const int captionHeight = space * 25 / 100;
+    const int side = std::min(space - separatorHeight - captionHeight - 2 * margin, width - 2 * margin + 1);
+    const int captionTop = rect.bottom - captionHeight - pad;
+    captionWidget_.setBounds(rect.left + margin, captionTop, rect.right - margin, rect.bottom - pad);
+    const int half = captionHeight / 2;
+    captionWidget_.firstLine.setBounds(rect.left + margin, captionTop, rect.right - margin, captionTop + half - 1);
+    captionWidget_.secondLine.setBounds(rect.left + margin, captionTop + half, rect.right - margin, rect.bottom - pad);
+    separator_ = Rect{rect.left + margin, captionTop - separatorHeight, rect.right - margin, captionTop - 1};
+    const int above = separator_.top - rect.top;
+    const int pictureLeft = rect.left + (width - side) / 2;
+    const int pictureTop = rect.top + (above - side) / 2;
+    icon_.setBounds(pictureLeft, pictureTop, pictureLeft + side - 1, pictureTop + side - 1);
+    frame_ = Rect{rect.left - b, radii[1] == 0 ? rect.top - b : rect.top, rect.right - b / 2, rect.bottom - b / 2};
+    if (radii[1] != 0) insetTop = b;
+}
+
+void ManeuverWidget::paintBackground(RasterCanvas& canvas) {
+    OverlayPanel::paintBackground(canvas);
+    const UIScheme& scheme = UIScheme::current();
+    const ClipRect previous = canvas.clipRect();
+    clipToBounds(canvas);
+    canvas.setStrokeColor(scheme.MapDialogWidgetBorderColor);
+    canvas.penWidth = std::max<int>(borderWidth, 1);
+    canvas.drawRoundRect(frame_.left, frame_.top, frame_.right, frame_.bottom, radii[0], radii[1], radii[3], radii[2],
+                         true);
+    canvas.setClipRect(previous);
+    const int middle = (separator_.top + separator_.bottom) / 2;
+    canvas.penWidth = 1;
+    canvas.setStrokeColor(0xFF000000);
+    canvas.drawLine(separator_.left, middle - 1, separator_.right, middle - 1, false);
+    canvas.setStrokeColor(scheme.NavInfoTogglerStackSeparatorColor);
+    canvas.drawLine(separator_.left, middle, separator_.right, middle, false);
+}
+
+}  // namespace korvel

@@ -1,0 +1,85 @@
+#include "screens/start/PrivacyStatementDialog.h"
+
+#include "core/text/LanguageTable.h"
+#include "core/text/RightToLeftText.h"
+#include "core/text/SafeFormat.h"
+#include "core/text/Utf8Prefix.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/elements/CheckMark.h"
+#include "ui/panes/OptionPane.h"
+
+#include <cstring>
+
+namespace korvel {
+namespace {
+
+// Title 7, exit 4 on the left soft key, accept 5 on the right one.
+constexpr DialogDescriptor kDescriptor{7, 4, 4, 5, 5};
+constexpr int kStatementText = 8;
+constexpr int kCheckBoxText = 10;
+constexpr int kQuitQuestion = 98;
+
+std::string tableText(int id) {
+    const char* text = LanguageTable::global().getString(id, 6);
+    if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0) return {};
+    return text;
+}
+
+}  // namespace
+
+PrivacyStatementDialog::PrivacyStatementDialog() {
+    descriptor = &kDescriptor;
+    initiallyChecked_ = uiHost().setting(kSetting) == "true";
+    checkPanel.setChecked(initiallyChecked_);
+    setFlag(kFlagOpaque, true);
+}
+
+PrivacyStatementDialog::~PrivacyStatementDialog() {
+    const bool ticked = checkPanel.checkBox.hasFlag(CheckBoxElement::kFlagTicked);
+    if (ticked != initiallyChecked_) uiHost().setSetting(kSetting, ticked ? "true" : "false");
+}
+
+void PrivacyStatementDialog::onShow() {
+    BaseInfoCheckBox::onShow();
+    std::string address;
+    if (!uiHost().customisationText(kWebAddressEntry, address) || address.empty()) address = "????";
+    if (uiHost().rightToLeft()) address = markRightToLeftRuns(address);
+    const char* br = "<br>";
+    const std::string statement =
+        safeFormat(tableText(kStatementText), {"<b>", "</b>", br, br, br, br, br, br, br, br, address});
+    text_ = std::string(utf8Prefix(statement, kMaxStatementBytes));
+    const std::string label = tableText(kCheckBoxText);
+    if (checkPanel.label != label) checkPanel.label = label;
+}
+
+void PrivacyStatementDialog::handleCommand(int code) {
+    DialogStack* stack = DialogStack::current();
+    if (code == ENKey_Soft2) {
+        // Accepting always leaves the statement off for the next start.
+        checkPanel.setChecked(false);
+        if (stack != nullptr) stack->close(this, false);
+        return;
+    }
+    if (code == ENKey_Soft1) {
+        if (stack == nullptr || questionOpen_) return;
+        std::string name = uiHost().applicationName();
+        if (name.empty()) name = "Korvel";
+        questionOpen_ = true;
+        stack->show(new OptionPane(*stack, 2, kQuitQuestion,
+                                   [](UIDialog* top, int result) {
+                                       if (top != nullptr) top->onQuitAnswer(result);
+                                   },
+                                   {name}));
+        return;
+    }
+    BaseInfoCheckBox::handleCommand(code);
+}
+
+void PrivacyStatementDialog::onQuitAnswer(int result) {
+    questionOpen_ = false;
+    BaseInfoCheckBox::onQuitAnswer(result);
+}
+
+}  // namespace korvel

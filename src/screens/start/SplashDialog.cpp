@@ -1,0 +1,131 @@
+#include "screens/start/SplashDialog.h"
+
+#include "core/text/SafeFormat.h"
+#include "graphics/canvas/LinearGradient.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "graphics/image/Image.h"
+#include "mapdata/ZbiArchive.h"
+#include "mapdata/ZbiEntryStream.h"
+#include "ui/UiHost.h"
+#include "ui/elements/ImageElement.h"
+#include "ui/elements/UiPaint.h"
+#include "ui/elements/UiText.h"
+#include "ui/theme/UIScheme.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace korvel {
+namespace {
+
+std::string pictureName(int width, int height) {
+    return safeFormat("splashbk_%d_%d_%d", {width, height, 16});
+}
+
+std::unique_ptr<Image> decodeEntry(ZbiArchive& archive, const std::string& name) {
+    ZbiEntryStream entry;
+    if (!entry.openEntry(archive, name)) return nullptr;
+    auto image = std::make_unique<Image>();
+    if (!image->decodePng(entry) || image->width <= 0) return nullptr;
+    return image;
+}
+
+}  // namespace
+
+SplashDialog::SplashDialog() {
+    setFlag(kFlagOpaque, true);
+}
+
+SplashDialog::~SplashDialog() {
+    std::lock_guard hold(textLock_);
+    progressText_.clear();
+}
+
+SplashDialog::PictureSize SplashDialog::nearestPictureSize(int width, int height) {
+    PictureSize best{0, 0};
+    int bestWidth = INT_MAX, bestHeight = INT_MAX;
+    for (const PictureSize& size : kPictureSizes) {
+        const int dw = std::abs(width - size.width), dh = std::abs(height - size.height);
+        if (height - size.height >= 0 && dw < bestWidth && dh < bestHeight) {
+            best = size;
+            bestWidth = dw;
+            bestHeight = dh;
+        }
+    }
+    return best;
+}
+
+void SplashDialog::loadBackground(int width, int height) {
+    background_.reset();
+    const std::string folder = uiHost().dataPath();
+    if (folder.empty()) return;
+    const std::string own = folder + "/" + kOwnPictureFile;
+    if (pictureFileAllowed(own.c_str())) {
+        auto image = std::make_unique<Image>();
+        if (image->loadFile(own, ImageElement::kMaxSide, ImageElement::kMaxSide) && image->width > 0) {
+            background_ = std::move(image);
+            return;
+        }
+    }
+    ZbiArchive archive;
+    if (!archive.open(folder + "/" + kPictureArchive)) return;
+    background_ = decodeEntry(archive, pictureName(width, height));
+    if (background_) return;
+    const PictureSize nearest = nearestPictureSize(width, height);
+    if (nearest.width > 0) background_ = decodeEntry(archive, pictureName(nearest.width, nearest.height));
+}
+
+void SplashDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    UIDialog::layout(rect, canvas);
+    const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+    loadBackground(width, height);
+    textSize_ = std::min(width, height) * 5 / 100;
+    textY_ = rect.bottom - textSize_ / 2;
+    textX_ = (rect.left + rect.right) / 2;
+    const int backgroundWidth = background_ ? background_->width : 0;
+    if (background_) {
+        imageX_ = rect.left + (width - background_->width) / 2;
+        imageY_ = rect.top + (height - background_->height) / 2;
+    }
+    if (secondImage_) {
+        const int w = secondImage_->width, h = secondImage_->height;
+        secondX_ = backgroundWidth < width - w ? imageX_ + backgroundWidth - w / 8 - w : rect.right - w / 8 - w;
+        secondY_ = textY_ - h / 8 - textSize_ - h;
+    }
+}
+
+void SplashDialog::setProgressText(std::string text) {
+    {
+        std::lock_guard hold(textLock_);
+        progressText_ = std::move(text);
+    }
+    invalidate();
+}
+
+void SplashDialog::setSecondImage(std::unique_ptr<Image> image) {
+    secondImage_ = std::move(image);
+}
+
+void SplashDialog::paint(RasterCanvas& canvas) {
+    const UIScheme& scheme = UIScheme::current();
+    const Rect& b = bounds_;
+    canvas.setFillColor(scheme.SplashBGToColor16);
+    canvas.fillRect(b.left, b.top, b.right, b.bottom);
+    LinearGradient gradient;
+    fillVerticalGradient(canvas, gradient, Rect{b.left, b.top, b.right, b.top + (b.bottom - b.top) / 2},
+                         scheme.SplashBGFromColor, scheme.SplashBGToColor16);
+    if (background_) canvas.drawImage(*background_, imageX_, imageY_);
+    if (secondImage_) canvas.drawImage(*secondImage_, secondX_, secondY_);
+    std::string text;
+    {
+        std::lock_guard hold(textLock_);
+        text = progressText_;
+    }
+    if (text.empty()) return;
+    canvas.setFillColor(scheme.SplashBGLoadingBackgroundColor);
+    canvas.fillRect(b.left, textY_ - textSize_ / 2 - 5, b.right, b.bottom);
+    drawCentredText(canvas, text.c_str(), textX_, textY_, textSize_, scheme.SplashBGLoadingTextColor, false);
+}
+
+}  // namespace korvel

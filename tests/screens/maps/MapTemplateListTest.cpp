@@ -1,0 +1,127 @@
+// The day and night map template page: template titles, the switch that
+// counts only "true" as on, the night rows it enables, the times it shows
+// and the chooser the buttons open.
+#include "screens/maps/MapTemplateListDialog.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+namespace korvel {
+namespace {
+
+class TemplateHost : public test::FakeHost {
+public:
+    bool setSetting(const std::string& name, const std::string& value) override {
+        settings[name] = value;
+        return true;
+    }
+    LightState lightState() override { return light; }
+    UIDialog* createMapTemplateChooser(int mode) override {
+        chooserModes.push_back(mode);
+        return new test::ProbeDialog("Chooser");
+    }
+    void selectMapTemplate() override { ++templatesApplied; }
+
+    LightState light{false, "07:12", "17:45"};
+    std::vector<int> chooserModes;
+    int templatesApplied = 0;
+};
+
+struct MapTemplateListTest : test::UiTest {
+    void SetUp() override {
+        test::UiTest::SetUp();
+        setUiHost(&templates);
+        loadTexts({{MapTemplateListDialog::kTitleText, "Map colours"}, {MapTemplateListDialog::kDayText, "Day"}});
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        test::UiTest::TearDown();
+    }
+    MapTemplateListDialog* show() {
+        auto* dialog = new MapTemplateListDialog;
+        screen.show(dialog);
+        return dialog;
+    }
+    // Runs a row command with the row at index focused.
+    void command(MapTemplateListDialog* dialog, int index, int code) {
+        dialog->scrollToItem(index);
+        dialog->handleCommand(code);
+    }
+
+    TemplateHost templates;
+    test::TestScreen screen{240, 320};
+};
+
+TEST(MapTemplateTitle, TheTitleIsTheNameUpToItsFirstDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Daylight.xml", "Daylight"}, {"night.v2.xml", "night"}, {"NoExtension", ""}, {"", ""}, {".xml", ""},
+    };
+    for (auto [name, title] : cases) EXPECT_EQ(MapTemplateListDialog::templateTitle(name), title) << name;
+}
+
+TEST_F(MapTemplateListTest, OnlyTheExactTextTrueSwitchesAutomaticallyAndEnablesTheNightRows) {
+    templates.settings["DayMapTemplate"] = "Daylight.xml";
+    templates.settings["NightMapTemplate"] = "Dark.night.xml";
+    for (const char* value : {"True", "1", "", "yes"}) {
+        templates.settings["MapTemplateAutoToggle"] = value;
+        MapTemplateListDialog dialog;
+        EXPECT_FALSE(dialog.automatic()) << value;
+        EXPECT_EQ(dialog.nightHeader().enabled, 0) << value;
+        EXPECT_EQ(dialog.nightButton().enabled, 0) << value;
+    }
+    templates.settings["MapTemplateAutoToggle"] = "true";
+    MapTemplateListDialog dialog;
+    EXPECT_TRUE(dialog.automatic());
+    EXPECT_EQ(dialog.automaticSwitch().checked, 1);
+    EXPECT_EQ(dialog.nightButton().enabled, 1);
+    EXPECT_EQ(dialog.dayButton().title, "Daylight");
+    EXPECT_EQ(dialog.nightButton().title, "Dark");
+    EXPECT_EQ(dialog.dayHeader().text, "Day");
+    EXPECT_EQ(dialog.nightHeader().text, "") << "a missing language text shows nothing";
+}
+
+TEST_F(MapTemplateListTest, TheHeadersShowTheSpansAndTheSwitchTheNextChange) {
+    struct Case {
+        LightState light;
+        const char* dayExtra;
+        const char* nightExtra;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{false, "07:12", "17:45"}, "07:12 ~ 17:45", "17:45 ~ 07:12", "17:45"},
+        {{true, "07:12", "17:45"}, "07:12 ~ 17:45", "17:45 ~ 07:12", "07:12"},
+        {{true, "", "17:45"}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        templates.light = c.light;
+        MapTemplateListDialog dialog;
+        EXPECT_EQ(dialog.dayHeader().extraText, c.dayExtra);
+        EXPECT_EQ(dialog.nightHeader().extraText, c.nightExtra);
+        EXPECT_EQ(dialog.automaticSwitch().secondText.value_or("?"), c.next);
+    }
+}
+
+TEST_F(MapTemplateListTest, TheSwitchWritesTheSettingAndUnlocksTheNightChooser) {
+    MapTemplateListDialog* dialog = show();
+    EXPECT_EQ(dialog->headerBar.title(), "Map colours");
+    command(dialog, 3, MapTemplateListDialog::kCommandPress);
+    EXPECT_TRUE(templates.chooserModes.empty()) << "the night button is off while the switch is";
+    EXPECT_EQ(screen.top(), dialog);
+
+    command(dialog, 4, MapTemplateListDialog::kCommandToggle);
+    EXPECT_EQ(templates.settings["MapTemplateAutoToggle"], "true");
+    EXPECT_EQ(dialog->nightButton().enabled, 1);
+    command(dialog, 3, MapTemplateListDialog::kCommandPress);
+    command(dialog, 1, MapTemplateListDialog::kCommandPress);
+    EXPECT_EQ(templates.chooserModes,
+              (std::vector<int>{MapTemplateListDialog::kChooseNight, MapTemplateListDialog::kChooseDay}));
+    screen.closeToRoot();
+
+    command(dialog, 4, MapTemplateListDialog::kCommandToggle);
+    EXPECT_EQ(templates.settings["MapTemplateAutoToggle"], "false");
+    EXPECT_EQ(templates.templatesApplied, 0);
+    dialog->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(templates.templatesApplied, 1) << "other commands apply the choice to the map";
+}
+
+}  // namespace
+}  // namespace korvel
