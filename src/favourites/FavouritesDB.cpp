@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 
@@ -16,6 +17,8 @@
 #include "storage/SqlStatement.h"
 
 namespace korvel {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -655,6 +658,33 @@ uint32_t FavouritesDB::categoryLastChange(int32_t categoryId) {
     return uint32_t(queryBoundInt(db_, "SELECT last_change FROM categories WHERE categoryId = ?1;", {categoryId}, 0));
 }
 
+bool FavouritesDB::categoryIconFile(int32_t categoryId, std::string& path, uint64_t& size, std::string& extension) {
+    path.clear();
+    size = 0;
+    extension.clear();
+    std::string icon;
+    if (!queryBoundText(db_, "SELECT categoryIcon FROM categories WHERE categoryId = ?1;", {categoryId}, icon) ||
+        icon.empty() || setup_.dataFolder.empty()) {
+        return false;
+    }
+    // Icon names come from downloads: the file must lie inside the data folder.
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(setup_.dataFolder, error);
+    const fs::path file = fs::weakly_canonical(fs::path(setup_.dataFolder) / fs::path(icon).relative_path(), error);
+    const bool inside = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first == folder.end();
+    if (error || !inside || !fs::is_regular_file(file, error)) {
+        return false;
+    }
+    size = fs::file_size(file, error);
+    if (error) {
+        return false;
+    }
+    path = file.string();
+    const size_t dot = path.find_last_of('.');
+    extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    return true;
+}
+
 int32_t FavouritesDB::defaultCategoryId(std::string_view name) {
     static const char* const names[] = {"personal", "friends", "work"};
     for (int i = 0; i < 3; ++i) {
@@ -819,6 +849,53 @@ bool FavouritesDB::communityLocalId(uint32_t serverId, int32_t& localId) {
     localId = int32_t(queryBoundInt(db_, "SELECT local_id FROM communities_items_info WHERE type = 1 AND id = ?1;",
                                     {int64_t(serverId)}, 0));
     return localId != 0;
+}
+
+bool FavouritesDB::communityLocalIdByServerId(uint32_t serverId, bool& found, int32_t& localId) {
+    found = false;
+    localId = 0;
+    SqlStatement row(db_, "SELECT local_id FROM communities_items_info WHERE type = 1 AND id = ?1;",
+                     {int64_t(serverId)});
+    int rows = 0;
+    while (row.next()) {
+        localId = int32_t(row.integer(0));
+        ++rows;
+    }
+    found = rows == 1 && localId != 0;
+    return rows == 1;
+}
+
+bool FavouritesDB::isCommunityItemCurrent(uint32_t serverId, uint32_t lastUpdate, bool& equal) {
+    SqlStatement row(db_, "SELECT last_update FROM communities_items_info WHERE type = 1 AND id = ?1;",
+                     {int64_t(serverId)});
+    equal = false;
+    if (!row.next()) {
+        return row.status() == SQLITE_OK;
+    }
+    equal = uint32_t(row.integer(0)) == lastUpdate;
+    return true;
+}
+
+std::string FavouritesDB::communityUpdateDate(int32_t localId) {
+    std::string date;
+    queryBoundText(db_,
+                   "SELECT strftime('%Y-%m-%d', last_update, 'unixepoch') FROM communities_items_info WHERE type = 1 "
+                   "AND local_id = ?1 AND last_update <> 0;",
+                   {localId}, date);
+    return date;
+}
+
+bool FavouritesDB::communityPublisher(int32_t localId, uint32_t& publisherId, std::string& publisherName) {
+    SqlStatement row(db_,
+                     "SELECT publisher_id, publisher_name FROM communities_items_info WHERE type = 1 AND local_id = ?1;",
+                     {localId});
+    publisherId = 0;
+    publisherName.clear();
+    if (row.next()) {
+        publisherId = uint32_t(row.integer(0));
+        publisherName = row.text(1);
+    }
+    return publisherId != 0;
 }
 
 bool FavouritesDB::communityServerId(int type, int32_t localId, uint32_t& serverId) {

@@ -144,6 +144,9 @@ public:
     bool setCategoryVisible(int32_t categoryId, bool visible);
     bool stampCategoryChange(int32_t categoryId, uint32_t time);
     uint32_t categoryLastChange(int32_t categoryId);
+    // The file of the category's icon in the data folder, its size and the
+    // text after its last "."; false when there is none inside the folder.
+    bool categoryIconFile(int32_t categoryId, std::string& path, uint64_t& size, std::string& extension);
     static int32_t defaultCategoryId(std::string_view name);
     static std::string defaultCategoryTitle(std::string_view name);
 
@@ -169,6 +172,14 @@ public:
     // ---- community bookkeeping (table "communities_items_info")
     std::vector<uint32_t> communityCategoryIds();
     bool communityLocalId(uint32_t serverId, int32_t& localId);
+    // True when exactly one category row has the server id; found when its
+    // local id is not 0.
+    bool communityLocalIdByServerId(uint32_t serverId, bool& found, int32_t& localId);
+    // Whether the category's stored last update equals the given one.
+    bool isCommunityItemCurrent(uint32_t serverId, uint32_t lastUpdate, bool& equal);
+    // The category's last community update as "YYYY-MM-DD" (empty when none).
+    std::string communityUpdateDate(int32_t localId);
+    bool communityPublisher(int32_t localId, uint32_t& publisherId, std::string& publisherName);
     bool communityServerId(int type, int32_t localId, uint32_t& serverId);
     bool upsertCommunityItem(int type, int32_t localId, uint32_t serverId, uint32_t publisherId,
                              std::string_view publisherName, float rating, bool collaborative, uint32_t lastUpdate,

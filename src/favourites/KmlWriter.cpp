@@ -3,6 +3,8 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "core/text/XmlEscape.h"
+
 namespace korvel {
 
 namespace {
@@ -83,30 +85,7 @@ KmlWriter::~KmlWriter() {
 }
 
 std::string KmlWriter::escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
+    return xmlEscape(text);
 }
 
 std::string KmlWriter::cdata(std::string_view text) {

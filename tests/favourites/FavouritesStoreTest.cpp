@@ -259,6 +259,33 @@ TEST_F(FavouritesStore, CommunityItemsMoveIntoTheCommunityGroup) {
     EXPECT_EQ(local, shared.categoryId);
     EXPECT_EQ(store->categoryGroupId(shared.categoryId), store->groupIdByName("community"));
     EXPECT_EQ(store->communityCategoryIds(), std::vector<uint32_t>{4711});
+    uint32_t publisher = 0;
+    std::string publisherName;
+    EXPECT_TRUE(store->communityPublisher(shared.categoryId, publisher, publisherName));
+    EXPECT_EQ(publisherName, "O'Hara");
+    bool equal = true;
+    EXPECT_TRUE(store->isCommunityItemCurrent(4711, 5, equal));
+    EXPECT_FALSE(equal);
+}
+
+TEST_F(FavouritesStore, CategoryIconFilesStayInsideTheDataFolder) {
+    dir.write("images_favorites/castle.png", "PNG!");
+    dir.write("../outside.png", "no");
+    CategoryRecord category;
+    category.name = "Icons";
+    category.groupId = 6;
+    category.icon = "/images_favorites/castle.png";
+    ASSERT_TRUE(store->saveCategory(category, true, true));
+    std::string path;
+    uint64_t size = 0;
+    std::string extension;
+    ASSERT_TRUE(store->categoryIconFile(category.categoryId, path, size, extension));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(extension, "png");
+    category.icon = "../outside.png";
+    ASSERT_TRUE(store->saveCategory(category, false, true));
+    EXPECT_FALSE(store->categoryIconFile(category.categoryId, path, size, extension));
+    std::filesystem::remove(dir.path().parent_path() / "outside.png");
 }
 
 }  // namespace
