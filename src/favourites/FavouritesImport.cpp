@@ -142,6 +142,8 @@ void FavouritesDB::XmlImport::startElement(const char* tag) {
     current_ = Element::Other;
     if (namesMatch(tag, "Group")) {
         group_ = std::make_unique<GroupRecord>();
+        // A group a feed adds is a feed group: its items expire.
+        group_->dynamic = mode_ == ImportMode::Feed;
         current_ = Element::Group;
     } else if (namesMatch(tag, "Category")) {
         beginCategory();

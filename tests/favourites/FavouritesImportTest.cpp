@@ -96,8 +96,8 @@ TEST_F(FavouritesImport, FeedItemsWithoutDatesExpireAfter180Days) {
     EXPECT_EQ(store->getCategory(category)->minScale, 0);
     EXPECT_EQ(store->getCategory(category)->maxScale, 8);
 
-    // Make the groups dynamic and let the item run out.
-    ASSERT_EQ(executeBound(db, "UPDATE groups SET dynamic = 'true';"), 0);
+    EXPECT_TRUE(group->dynamic);
+    // Let the item run out.
     ASSERT_EQ(db.directQuery("UPDATE favourites SET timeEnd = 1000;"), 0);
     EXPECT_TRUE(store->deleteExpiredDynamic());
     EXPECT_EQ(favourites(), 0);
