@@ -3,9 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "core/text/TextFold.h"
 #include "favourites/FavouriteTexts.h"
@@ -886,9 +886,9 @@ std::string FavouritesDB::communityUpdateDate(int32_t localId) {
 }
 
 bool FavouritesDB::communityPublisher(int32_t localId, uint32_t& publisherId, std::string& publisherName) {
-    SqlStatement row(db_,
-                     "SELECT publisher_id, publisher_name FROM communities_items_info WHERE type = 1 AND local_id = ?1;",
-                     {localId});
+    SqlStatement row(
+        db_, "SELECT publisher_id, publisher_name FROM communities_items_info WHERE type = 1 AND local_id = ?1;",
+        {localId});
     publisherId = 0;
     publisherName.clear();
     if (row.next()) {
