@@ -2,12 +2,12 @@
 // lit landmark models in perspective over the frame, and the landmarks of
 // the demo card's map over the map view's perspective frame of Vaduz;
 // read-back and conversion included.
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 
 #include <GLES/gl.h>

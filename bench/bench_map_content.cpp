@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
+#include "datafile/PageCache.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // and a bare lookup) and of variable-length integer decoding from memory and
 // from cached file pages.
 #include "core/io/File.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/MapReader.h"
-#include "mapdata/PageCache.h"
+#include "datafile/MapFormat.h"
+#include "datafile/MapReader.h"
+#include "datafile/PageCache.h"
 
 #include <benchmark/benchmark.h>
 

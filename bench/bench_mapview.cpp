@@ -3,9 +3,9 @@
 // waits for its frame), and the time from a pan request to the new frame.
 #include "routing/RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +25,8 @@ constexpr int kWidth = 800, kHeight = 480;
 
 class DriveHost : public MapViewHost {
 public:
-    GpsReading gps() const override { return fix; }
-    GpsReading fix;
+    MatchRecord vehicle() const override { return placed; }
+    MatchRecord placed;
 };
 
 struct Drive {
@@ -62,7 +62,8 @@ struct Drive {
     }
     // Asks for a frame and waits until it is the front frame.
     void frameAt(MapPoint p, uint16_t heading) {
-        host.fix.position = p;
+        host.placed.state = MatchRecord::kOnRoad;
+        host.placed.position = p;
         const uint64_t before = view->framesDrawn();
         view->setView(p.x, p.y, 4.0f, heading, false);
         while (view->framesDrawn() == before || view->state() != MapView::Idle) std::this_thread::yield();

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "navigation/motion/MapRoads.h"
 #include "navigation/motion/MotionModel.h"
 #include "navigation/positioning/GpsFix.h"

@@ -3,9 +3,9 @@
 #include "MapBuilder.h"
 #include "RoadNetwork.h"
 
+#include "datafile/PageCache.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Full 800x480 map frames of the demo card's map of Liechtenstein at street,
 // town and country scale, flat and in perspective, by day and by night, on
 // one core. Goal: under 8 ms per frame at every scale.
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 

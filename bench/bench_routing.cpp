@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteSearch.h"

@@ -2,11 +2,11 @@
 // does it: the page cache is created, the registry finds and opens the demo
 // card's map with its readers, and one nearest-road query is answered.
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,15 @@
 # korvel_library(NAME DEPS...): one static library from every .cpp of the
-# calling folder and its subfolders; headers are included as
+# calling folder and its subfolders, except subfolders that build a library
+# of their own (they hold a CMakeLists.txt); headers are included as
 # "<subsystem>/<folder>/<File>.h" from src/.
 function(korvel_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(subfolder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/")
+  endforeach()
   if(NOT sources)
     # A subsystem without code yet still offers its include path.
     add_library(${name} INTERFACE)

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a customisation table and reads every entry.
 #include "FuzzScratch.h"
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Draws arbitrary bytes as an encoded vector shape from map data, unrotated
 // and rotated, onto a small RGB565 frame.
+#include "datafile/MapReader.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "mapdata/MapReader.h"
 
 #include <vector>
 

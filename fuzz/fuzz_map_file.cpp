@@ -4,9 +4,9 @@
 // turned into sections of a correctly signed map first, so that the section
 // readers behind the header check see mutated data as well.
 #include "FuzzScratch.h"
+#include "datafile/PageCache.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <atomic>
 #include <string>

@@ -2,10 +2,10 @@
 // cell records, road, area, line, place and POI blocks all see mutated bytes,
 // at street, town and country scale, flat and in perspective. A damaged
 // block must be cut or skipped, never read or written beyond its buffers.
+#include "datafile/PageCache.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "datafile/PageCache.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/NodeMatrixSection.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "mapdata/TextRecordSection.h"
 

@@ -13,12 +13,12 @@
 
 #include "FuzzScratch.h"
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteSearch.h"

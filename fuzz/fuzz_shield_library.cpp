@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as the shield library archive and asks every query
 // for the first records and for indices around the stored highest one.
 #include "FuzzScratch.h"
-#include "mapdata/PageCache.h"
+#include "datafile/PageCache.h"
 #include "mapdata/ShieldLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // enumeration, entry streams, the information block and the checksum.
 #include "FuzzScratch.h"
 #include "core/io/BufferedFile.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 #include <string>
 

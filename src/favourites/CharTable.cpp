@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 
 namespace korvel {
 

@@ -6,8 +6,8 @@
 
 #include <zlib.h>
 
-#include "mapdata/MapReader.h"
-#include "mapdata/PageCache.h"
+#include "datafile/MapReader.h"
+#include "datafile/PageCache.h"
 
 namespace korvel {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "datafile/MapReader.h"
 #include "geometry/MapPoint.h"
-#include "mapdata/MapReader.h"
 
 namespace korvel {
 

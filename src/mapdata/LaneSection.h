@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "mapdata/MapFormat.h"
-#include "mapdata/MapReader.h"
+#include "datafile/MapFormat.h"
+#include "datafile/MapReader.h"
 
 namespace korvel {
 

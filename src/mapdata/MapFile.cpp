@@ -5,7 +5,7 @@
 
 #include "core/io/XmlElementWalk.h"
 #include "core/text/TextFold.h"
-#include "mapdata/PageCache.h"
+#include "datafile/PageCache.h"
 
 #include <zlib.h>
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "core/io/File.h"
+#include "datafile/MapFormat.h"
+#include "datafile/MapReader.h"
 #include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/ElementReader.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/MapReader.h"
 
 #include <atomic>
 #include <cstdint>
@@ -198,7 +198,7 @@ public:
     bool elementHasHouseNumbers(uint32_t offset) const;
     // The position of a house number along its street.
     MapPoint findHouseNumber(uint32_t offset, uint32_t number, uint32_t& numberFound, uint32_t& record) const;
-    // Kind of the name record (15 for offset 0, -1 when malformed); the text
+    // Kind of the name record (kNameKindNone for offset 0, -1 when malformed); the text
     // and the offset of its main record.
     int readNameRecord(uint32_t offset, std::string& text, uint32_t& mainOffset) const;
     MapPoint readNamePosition(uint32_t offset) const;

@@ -5,6 +5,7 @@
 #include "core/text/TextFold.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/ElementReader.h"
+#include "mapdata/MapCodes.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/NameDictionary.h"
 #include "mapdata/NameTable.h"
@@ -328,7 +329,7 @@ int MapFile::expandName(MapReader& r, uint32_t end, std::string& text, NameMode 
 int MapFile::readNameRecord(uint32_t offset, std::string& text, uint32_t& mainOffset) const {
     text.clear();
     mainOffset = 0;
-    if (offset == 0) return 15;
+    if (offset == 0) return kNameKindNone;
     if (!isOpen() || offset >= fileSize()) return -1;
     ElementReader r(*this, offset);
     const uint32_t h = r.readMbUint32();

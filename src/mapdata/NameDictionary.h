@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 namespace korvel {
 

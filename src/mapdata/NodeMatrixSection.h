@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 namespace korvel {
 

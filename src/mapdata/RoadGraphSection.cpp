@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 namespace korvel {
 

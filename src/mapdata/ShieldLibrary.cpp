@@ -1,6 +1,6 @@
 #include "mapdata/ShieldLibrary.h"
 
-#include "mapdata/PageCache.h"
+#include "datafile/PageCache.h"
 
 #include <mutex>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/io/BufferedFile.h"
-#include "mapdata/MapReader.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/MapReader.h"
+#include "datafile/ZbiArchive.h"
 
 #include <cstdint>
 #include <string>

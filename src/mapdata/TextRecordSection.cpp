@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "mapdata/MapReader.h"
-#include "mapdata/PageCache.h"
+#include "datafile/MapReader.h"
+#include "datafile/PageCache.h"
 
 namespace korvel {
 

@@ -563,7 +563,8 @@ void MapView::finishCycle() {
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
     if (abort.load()) return;
     cursorScreen = project(cursor);
-    gpsScreen = project(host_.gps().position);
+    const MatchRecord vehicle = host_.vehicle();
+    gpsScreen = project(vehicle.placed() ? vehicle.position : MapPoint{});
     originScreen = project(routeOrigin);
     destinationScreen = project(routeDestination);
     routeScreenPoints.resize(routePoints.size());

@@ -5,19 +5,13 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "navigation/motion/MatchRecord.h"
 #include "platform/RecursiveLock.h"
 
 #include <cstdint>
 #include <string>
 
 namespace korvel {
-
-struct GpsReading {
-    int quality = -1;  // -1 no GPS ... 4; 2 and above is a fix
-    float speedKmh = 0;
-    int32_t heading = 0;
-    MapPoint position{0x7FFFFFFF, 0x7FFFFFFF};
-};
 
 class MapViewHost {
 public:
@@ -37,7 +31,8 @@ public:
     virtual bool routeIdle() const { return true; }
     virtual bool reroutePending() const { return false; }
     virtual uint32_t distanceToManeuver() const { return UINT32_MAX; }
-    virtual GpsReading gps() const { return {}; }
+    // Where the motion model placed the vehicle (none: not placed).
+    virtual MatchRecord vehicle() const { return {}; }
     // Zone code (101..160 north, 201..260 south) of the first open map whose
     // bounds hold the point: 0 when none does, -1 when no map is open.
     virtual int mapZoneCode(int32_t /*x*/, int32_t /*y*/) const { return -1; }

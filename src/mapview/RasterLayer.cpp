@@ -187,8 +187,8 @@ void RasterLayer::computeConvergence() {
 void RasterLayer::applyOrientation(int32_t currentHeading) {
     const int32_t angle = orientation.baseAngle;
     const bool routing = !host_.routeIdle();
-    const GpsReading fix = host_.gps();
-    const bool followHeading = routing || (fix.quality >= 2 && fix.speedKmh > 0);
+    const MatchRecord vehicle = host_.vehicle();
+    const bool followHeading = routing || (vehicle.placed() && vehicle.speedKmh > 0);
     if (!followHeading) {
         static constexpr char kLetters[] = "NESWNO";
         const int32_t mode = orientation.mode;

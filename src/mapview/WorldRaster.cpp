@@ -1,12 +1,18 @@
 #include "mapview/WorldRaster.h"
 
+#include "datafile/ZbiEntryStream.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "mapdata/ZbiEntryStream.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace korvel {
+
+using worldraster::kLevels;
+using worldraster::kThresholds;
+using worldraster::kTileSize;
+using worldraster::kWorldHalfHeight;
+using worldraster::kWorldHalfWidth;
+using worldraster::kWorldWidths;
 
 WorldRaster::~WorldRaster() {
     for (int level = 0; level < kLevels; ++level) clearLevel(level);
@@ -16,12 +22,6 @@ WorldRaster::~WorldRaster() {
 bool WorldRaster::openArchive(std::string_view path) {
     archiveAvailable_ = archive_.open(path);
     return archiveAvailable_;
-}
-
-std::string WorldRaster::tileEntryName(int level, int number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%d/w_%d_%d", level, level, number);
-    return name;
 }
 
 int WorldRaster::levelForScale(float scale) {
@@ -116,7 +116,7 @@ bool WorldRaster::ensureImage(std::unique_ptr<Image>& image, int width, int heig
 std::unique_ptr<Image> WorldRaster::loadTile(int level, int row, int column) {
     auto tile = std::make_unique<Image>();
     ZbiEntryStream stream;
-    if (stream.openEntry(archive_, tileEntryName(level, tileNumber(level, row, column))))
+    if (stream.openEntry(archive_, worldraster::tileEntryName(level, worldraster::tileNumber(level, row, column))))
         tile->decodeJpeg(stream, 0, 0);
     if (!tile->pixels || !tile->rgb24) return nullptr;
     return tile;

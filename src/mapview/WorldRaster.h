@@ -1,16 +1,17 @@
 // The world overview raster: pre-rendered JPEG tiles of the whole world at
-// seven levels, read from the data folder's "WRaster.zbi", composed into one
-// picture for the view and drawn under the map when the view is zoomed out
-// beyond the vector maps. Used by the map view's drawing pass only.
+// seven levels, read from the data folder's "WRaster.zbi" (its tile layout is
+// worldraster in mapdata/MapCodes.h), composed into one picture for the view
+// and drawn under the map when the view is zoomed out beyond the vector maps.
+// Used by the map view's drawing pass only.
 #pragma once
 
+#include "datafile/ZbiArchive.h"
 #include "graphics/image/Image.h"
-#include "mapdata/ZbiArchive.h"
+#include "mapdata/MapCodes.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace korvel {
@@ -19,15 +20,7 @@ class RasterCanvas;
 
 class WorldRaster {
 public:
-    static constexpr int kLevels = 7;
     static constexpr int kSlotsPerLevel = 30;
-    static constexpr int kTileSize = 256;
-    static constexpr int32_t kWorldHalfWidth = 108193848;
-    static constexpr int32_t kWorldHalfHeight = 54096924;
-    // World units per level pixel, and the world's width in level pixels.
-    static constexpr std::array<float, kLevels> kThresholds = {20035.9f,   40071.79f,  60107.69f, 90161.54f,
-                                                               135242.31f, 270484.63f, 432775.38f};
-    static constexpr std::array<int, kLevels> kWorldWidths = {10800, 5400, 3600, 2400, 1600, 800, 500};
 
     WorldRaster() = default;
     ~WorldRaster();
@@ -45,11 +38,6 @@ public:
     void draw(int32_t cx, int32_t cy, int width, int height, float scale, RasterCanvas& canvas, bool force);
     static int levelForScale(float scale);
     void releaseAll();
-
-    // Tiles per row at a level, a tile's number and its archive entry name.
-    static int tilesPerRow(int level) { return kWorldWidths[level] / kTileSize + 1; }
-    static int tileNumber(int level, int row, int column) { return row * tilesPerRow(level) + column; }
-    static std::string tileEntryName(int level, int number);
 
     // Cache operations on the 30 slots of one level.
     Image* findTile(int level, int row, int column) const;
@@ -78,7 +66,7 @@ private:
     bool ensureImage(std::unique_ptr<Image>& image, int width, int height);
     std::unique_ptr<Image> loadTile(int level, int row, int column);
 
-    std::array<std::array<TileSlot, kSlotsPerLevel>, kLevels> cache_;
+    std::array<std::array<TileSlot, kSlotsPerLevel>, worldraster::kLevels> cache_;
     ZbiArchive archive_;
     bool archiveAvailable_ = false;
     std::unique_ptr<Image> composition_;

@@ -2,9 +2,8 @@
 // plus the per-thread name and priority the worker classes set.
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
+#include <memory>
 
 namespace korvel::platform {
 
@@ -15,7 +14,7 @@ class NativeThread {
 public:
     using Procedure = void (*)(void* parameter);
 
-    NativeThread() = default;
+    NativeThread();
     ~NativeThread();  // joins a thread that is still attached
     NativeThread(const NativeThread&) = delete;
     NativeThread& operator=(const NativeThread&) = delete;
@@ -30,7 +29,9 @@ public:
     void join();
 
 private:
-    pthread_t handle_{};
+    // The system's handle of the thread; only the implementation knows it.
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
     bool attached_ = false;
 };
 

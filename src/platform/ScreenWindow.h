@@ -5,29 +5,13 @@
 // packed as x in the low and y in the high 16 bits.
 #pragma once
 
+#include "platform/WindowEvents.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace korvel::platform {
-
-enum WindowEvent : int {
-    kWindowKeyDown = 1,
-    kWindowKeyUp = 2,
-    kWindowPointerDown = 3,
-    kWindowPointerUp = 4,
-    kWindowPointerMove = 5,
-};
-
-inline intptr_t packPoint(int x, int y) {
-    return intptr_t((uint32_t(uint16_t(y)) << 16) | uint16_t(x));
-}
-inline int unpackX(intptr_t packed) {
-    return int16_t(uint16_t(packed & 0xFFFF));
-}
-inline int unpackY(intptr_t packed) {
-    return int16_t(uint16_t((packed >> 16) & 0xFFFF));
-}
 
 // Told about input and about the window being hidden or shown again.
 class ScreenWindowListener {

@@ -3,10 +3,13 @@
 // longest gap between bytes). Closing restores the line settings found at open.
 #pragma once
 
-#include <termios.h>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+// The system's line settings; only the implementation needs their layout.
+struct termios;
 
 namespace korvel::platform {
 
@@ -20,7 +23,7 @@ enum class SerialOpenResult { kOpened, kNotFound, kBusy, kNoAccess, kNotATermina
 
 class SerialPort {
 public:
-    SerialPort() = default;
+    SerialPort();
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -48,8 +51,9 @@ public:
 
 private:
     int fd_ = -1;
-    bool settingsSaved_ = false;
-    termios savedSettings_{};
+    // The line settings found at open, restored at close; null when they
+    // could not be read.
+    std::unique_ptr<termios> savedSettings_;
     SerialTimeouts timeouts_;
     int lastError_ = 0;
 };

@@ -1,10 +1,10 @@
 // The drawing pass: chooses the maps and grid cells that cover the view,
 // decodes their element blocks into screen primitives and hands them stage by
 // stage to the canvas.
+#include "datafile/MapFormat.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/MapFormat.h"
 #include "render/Map3DFrame.h"
 #include "render/MapRenderer.h"
 

@@ -1,5 +1,7 @@
 #include "render/MapScheme.h"
 
+#include "mapdata/MapCodes.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -19,28 +21,28 @@ using G = MapScheme::Group;
 // Template style names; the first row of a name wins, so a template reaches
 // only the first of the rows named ScalarVariable.
 constexpr StyleRow kStyles[] = {
-    {"OceanLayer", G::Area, 0, 0xFFB3C6D4, 0},
-    {"CountryLayer", G::Area, 1, 0xFFF5F1E6, 0},
-    {"Altimetry1Layer", G::Area, 2, 0xFFC0C0C0, 0},
-    {"Altimetry2Layer", G::Area, 3, 0xFFB0B0B0, 0},
-    {"Altimetry3Layer", G::Area, 4, 0xFFA0A0A0, 0},
-    {"Altimetry4Layer", G::Area, 5, 0xFF909090, 0},
-    {"Altimetry5Layer", G::Area, 6, 0xFF808080, 0},
-    {"Altimetry6Layer", G::Area, 7, 0xFF707070, 0},
-    {"BuildUpAreaLayer", G::Area, 8, 0xFFF3E9D3, 0},
-    {"IndustrialAreaLayer", G::Area, 9, 0xFFD1D0CD, 0},
-    {"AirportAreaLayer", G::Area, 10, 0xFFEBE5D9, 0},
-    {"RunwaysLayer", G::Area, 11, 0xFFAB9E89, 0},
-    {"GreenAreaLayer", G::Area, 12, 0xFFDCDCB4, 0},
-    {"MajorBuildingsLayer", G::Area, 13, 0xFFAB9E89, 0},
-    {"OtherBuildingsLayer", G::Area, 14, 0xFFCDBFA8, 0},
-    {"WaterAreaLayer", G::Area, 15, 0xFFB3C6D4, 0},
-    {"Reserved1", G::Area, 16, 0xFFFFFFFF, 0},
-    {"Reserved2", G::Area, 17, 0xFFFFFFFF, 0},
-    {"Reserved4", G::Area, 19, 0xFFFFFFFF, 0},
-    {"Reserved5", G::Area, 20, 0xFFFFFFFF, 0},
-    {"Reserved6", G::Area, 21, 0xFFFFFFFF, 0},
-    {"Reserved6", G::Area, 21, 0xFFFFFFFF, 0},
+    {"OceanLayer", G::Area, kOceanLayer, 0xFFB3C6D4, 0},
+    {"CountryLayer", G::Area, kCountryLayer, 0xFFF5F1E6, 0},
+    {"Altimetry1Layer", G::Area, kAltimetry1Layer, 0xFFC0C0C0, 0},
+    {"Altimetry2Layer", G::Area, kAltimetry2Layer, 0xFFB0B0B0, 0},
+    {"Altimetry3Layer", G::Area, kAltimetry3Layer, 0xFFA0A0A0, 0},
+    {"Altimetry4Layer", G::Area, kAltimetry4Layer, 0xFF909090, 0},
+    {"Altimetry5Layer", G::Area, kAltimetry5Layer, 0xFF808080, 0},
+    {"Altimetry6Layer", G::Area, kAltimetry6Layer, 0xFF707070, 0},
+    {"BuildUpAreaLayer", G::Area, kBuildUpAreaLayer, 0xFFF3E9D3, 0},
+    {"IndustrialAreaLayer", G::Area, kIndustrialAreaLayer, 0xFFD1D0CD, 0},
+    {"AirportAreaLayer", G::Area, kAirportAreaLayer, 0xFFEBE5D9, 0},
+    {"RunwaysLayer", G::Area, kRunwaysLayer, 0xFFAB9E89, 0},
+    {"GreenAreaLayer", G::Area, kGreenAreaLayer, 0xFFDCDCB4, 0},
+    {"MajorBuildingsLayer", G::Area, kMajorBuildingsLayer, 0xFFAB9E89, 0},
+    {"OtherBuildingsLayer", G::Area, kOtherBuildingsLayer, 0xFFCDBFA8, 0},
+    {"WaterAreaLayer", G::Area, kWaterAreaLayer, 0xFFB3C6D4, 0},
+    {"Reserved1", G::Area, kReserved1Layer, 0xFFFFFFFF, 0},
+    {"Reserved2", G::Area, kReserved2Layer, 0xFFFFFFFF, 0},
+    {"Reserved4", G::Area, kReserved4Layer, 0xFFFFFFFF, 0},
+    {"Reserved5", G::Area, kReserved5Layer, 0xFFFFFFFF, 0},
+    {"Reserved6", G::Area, kReserved6Layer, 0xFFFFFFFF, 0},
+    {"Reserved6", G::Area, kReserved6Layer, 0xFFFFFFFF, 0},
     {"Frc0", G::Road, 0, 0xFFF2935D, 0xFFBF6219},
     {"Frc1", G::Road, 1, 0xFFBAC3A8, 0xFF4D7C3C},
     {"Frc2", G::Road, 2, 0xFFF9D089, 0xFFD07632},

@@ -14,31 +14,27 @@
 #include <cstring>
 
 namespace korvel {
-namespace {
-
-DialogStack* programStack = nullptr;
-
-}  // namespace
 
 DialogStack::DialogStack(std::string_view fontFolder)
     : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>()) {
     keyboard_->setFlag(kFlagVisible, false);
     periodicListeners_.reserve(10);
-    if (programStack == nullptr) {
-        programStack = this;
+    if (DialogHost::current() == nullptr) {
+        setCurrent(this);
     }
 }
 
 DialogStack::~DialogStack() {
     macroRecorder_.recordEnd();
     tickTimer_.cancel();
-    if (programStack == this) {
-        programStack = nullptr;
+    if (DialogHost::current() == this) {
+        setCurrent(nullptr);
     }
 }
 
 DialogStack* DialogStack::current() {
-    return programStack;
+    // The stack is the only host there is.
+    return static_cast<DialogStack*>(DialogHost::current());
 }
 
 bool DialogStack::isOnStack(const UIDialog* dialog) const {
@@ -412,7 +408,7 @@ void DialogStack::recordPointer(int kind, UIPoint point, bool live) {
 
 void DialogStack::onKeyDown(int key, bool live, int extra) {
     if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
-        if (top_ != nullptr && std::strcmp(top_->getClassName(), "MapDialog") == 0) {
+        if (top_ != nullptr && top_->isMapScreen()) {
             uiHost().changeVolume(key == ENKey_VolumeUp ? 1 : -1);
         } else if (top_ != nullptr) {
             top_->handleEvent(kEventKindKeyDown, key);

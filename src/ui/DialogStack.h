@@ -7,6 +7,7 @@
 
 #include "core/threading/Stopwatch.h"
 #include "core/threading/TimerSlot.h"
+#include "ui/DialogHost.h"
 #include "ui/Rect.h"
 #include "ui/input/GestureStroke.h"
 #include "ui/input/MacroRecorder.h"
@@ -22,18 +23,15 @@ class OnScreenKeyboard;
 class RasterCanvas;
 class UIDialog;
 
-class DialogStack {
+class DialogStack : public DialogHost {
 public:
-    static constexpr uint32_t kTickPeriod = 90;
     // Dirty rectangles covering this share of the screen (percent) or more
     // are copied as one full screen.
     static constexpr uint32_t kFullCopyPercent = 40;
 
     // The canvas loads its fonts from fontFolder ("" for the built-in ones).
     explicit DialogStack(std::string_view fontFolder);
-    virtual ~DialogStack();
-    DialogStack(const DialogStack&) = delete;
-    DialogStack& operator=(const DialogStack&) = delete;
+    ~DialogStack() override;
 
     // The stack of the program, or null while there is none.
     static DialogStack* current();
@@ -55,25 +53,25 @@ public:
     virtual void onPointerDown(UIPoint point, bool live);
 
     // Stack operations.
-    void show(UIDialog* dialog);
-    void prepareTop(UIDialog* dialog) { prepare(dialog); }
+    void show(UIDialog* dialog) override;
+    void prepareTop(UIDialog* dialog) override { prepare(dialog); }
     void prepare(UIDialog* dialog);
-    void close(UIDialog* dialog, bool keep);
+    void close(UIDialog* dialog, bool keep) override;
     void moveToPending(UIDialog* dialog);
     void purgePending();
     void popTo(UIDialog* dialog);
-    void closeToRoot();
+    void closeToRoot() override;
     void destroyAll();
     void makeRoot(UIDialog* dialog, bool keep);
     void insertAbove(UIDialog* dialog, UIDialog* anchor);
     UIDialog* previousOf(const UIDialog* dialog) const;
     UIDialog* findByName(const char* name) const;
-    bool isOnStack(const UIDialog* dialog) const;
+    bool isOnStack(const UIDialog* dialog) const override;
     void relayoutAll();
     void reloadAll();
     void closeMarked();
-    void addPeriodicListener(UIDialog* dialog);
-    void removePeriodicListener(UIDialog* dialog);
+    void addPeriodicListener(UIDialog* dialog) override;
+    void removePeriodicListener(UIDialog* dialog) override;
 
     // Input; live is false for events replayed from a macro file.
     void onKeyDown(int key, bool live, int extra);
@@ -83,9 +81,9 @@ public:
     // One tick of the 90 ms rhythm; the timer service calls it.
     void tick();
 
-    UIDialog* root() const { return root_; }
-    UIDialog* top() const { return top_; }
-    RasterCanvas& canvas() { return *canvas_; }
+    UIDialog* root() const override { return root_; }
+    UIDialog* top() const override { return top_; }
+    RasterCanvas& canvas() override { return *canvas_; }
     // The on-screen keyboard, drawn over the top dialog while its keyboard
     // state is 0; laid out to the whole screen.
     OnScreenKeyboard& keyboard() { return *keyboard_; }

@@ -1,7 +1,7 @@
 #include "ui/UIComponent.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/theme/UIScheme.h"
+#include "ui/ElementColours.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ bool isWithin(const UIElement* element, const UIElement* ancestor) {
     return false;
 }
 
-UIComponent::UIComponent() : selectionColour(UIScheme::current().ButtonSelectedBackGroundColor) {
+UIComponent::UIComponent() : selectionColour(defaultSelectionColour()) {
     flags_ |= kFlagContainer;
     flags_ &= ~kFlagOpaque;
     children_.reserve(kChildCapacity);

@@ -1,10 +1,10 @@
 #include "ui/UIDialog.h"
 
+#include "ui/DialogHost.h"
 #include "ui/DialogId.h"
-#include "ui/DialogStack.h"
+#include "ui/ElementColours.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
-#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 
@@ -21,14 +21,14 @@ UIDialog::UIDialog() {
 UIDialog::~UIDialog() {
     clearProperties();
     // The stack must not tick a dialog that is gone.
-    if (DialogStack* stack = DialogStack::current()) {
+    if (DialogHost* stack = DialogHost::current()) {
         stack->removePeriodicListener(this);
     }
 }
 
 void UIDialog::loadInputMode() {
     next = nullptr;
-    backgroundColour = UIScheme::current().DialogBackground;
+    backgroundColour = defaultBackgroundColour();
     dirtyArea = 0;
     keyboardState = kKeyboardHidden;
     firstActivationDone = false;
@@ -84,7 +84,7 @@ void UIDialog::registerEvent(TickReceiver* receiver) {
     }
     tickReceivers_.push_back(receiver);
     if (tickReceivers_.size() == 1) {
-        if (DialogStack* stack = DialogStack::current()) {
+        if (DialogHost* stack = DialogHost::current()) {
             stack->addPeriodicListener(this);
         }
     }
@@ -97,7 +97,7 @@ void UIDialog::unregisterEvent(TickReceiver* receiver) {
     }
     tickReceivers_.erase(it);
     if (tickReceivers_.empty()) {
-        if (DialogStack* stack = DialogStack::current()) {
+        if (DialogHost* stack = DialogHost::current()) {
             stack->removePeriodicListener(this);
         }
     }
@@ -158,7 +158,7 @@ void UIDialog::handleEvent(int kind, intptr_t id) {
 }
 
 void UIDialog::handleCommand(int id) {
-    DialogStack* stack = DialogStack::current();
+    DialogHost* stack = DialogHost::current();
     UiHost& host = uiHost();
     switch (id) {
         case kCommandBackToMap:

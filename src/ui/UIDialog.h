@@ -50,6 +50,9 @@ public:
     virtual void onShow() {}
     virtual const char* getBaseClassName() const { return "undefined"; }
     virtual int getBaseDialogId() const { return 0; }
+    // True for the program's map screen alone: the volume keys change the
+    // volume there, and the macro recorder keeps its pen moves.
+    virtual bool isMapScreen() const { return false; }
     virtual int getDialogId() const { return 0; }
     // Background jobs, transfers and application messages that reach the screen.
     virtual void onJobStarted(intptr_t /*param*/) {}

@@ -1,13 +1,13 @@
 #include "ui/UIElement.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/ElementColours.h"
 #include "ui/UIComponent.h"
 #include "ui/UiHost.h"
-#include "ui/theme/UIScheme.h"
 
 namespace korvel {
 
-UIElement::UIElement() : backgroundColour(UIScheme::current().DialogBackground) {
+UIElement::UIElement() : backgroundColour(defaultBackgroundColour()) {
     setPressed(false);
 }
 

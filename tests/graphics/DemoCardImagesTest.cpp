@@ -1,7 +1,7 @@
+#include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/Image.h"
-#include "mapdata/ZbiArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "archive/ZbiWriter.h"
 #include "core/io/File.h"
+#include "datafile/ZbiArchive.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/Image.h"
 #include "language/LanguageTableWriter.h"
-#include "mapdata/ZbiArchive.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

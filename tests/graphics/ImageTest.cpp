@@ -1,6 +1,7 @@
 #include "core/io/File.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/image/Image.h"
+#include "graphics/image/PngWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,23 @@ TEST_F(ImageFilesTest, JpegTileJoinsHeaderAndData) {
     broken.setName("kept");
     EXPECT_FALSE(decodeJpegTile(broken, bytes.data() + 5, 10, bytes.data(), 3));
     EXPECT_TRUE(broken.name == "kept");
+}
+
+// Frames are written as 8-bit RGB: full fields stay full, and rows keep
+// their order; a file that cannot be written is reported.
+TEST_F(ImageFilesTest, Rgb565FrameRoundTripsThroughPng) {
+    const uint16_t frame[] = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x8410, 0x0841, 0xFFFF};
+    const std::string path = dir.file("frame.png");
+    ASSERT_TRUE(writeRgb565Png(path, frame, 4, 2));
+    Image image;
+    ASSERT_TRUE(image.loadFile(path, 0, 0)) << image.lastError();
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    const uint32_t expected[] = {0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                 0xFF000000, 0xFF848284, 0xFF080808, 0xFFFFFFFF};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(pixelAt(image, i % 4, i / 4), expected[i]) << i;
+
+    EXPECT_FALSE(writeRgb565Png((dir.path() / "missing" / "frame.png").string(), frame, 4, 2));
 }
 
 TEST_F(ImageFilesTest, ProbesAndLoadingByExtension) {

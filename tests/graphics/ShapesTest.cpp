@@ -1,8 +1,8 @@
+#include "datafile/MapReader.h"
 #include "graphics/CanvasFixture.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "map/ByteBuffer.h"
-#include "mapdata/MapReader.h"
 
 #include <cstring>
 

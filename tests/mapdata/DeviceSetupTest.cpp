@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/config/AppEnvironment.h"
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
+#include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/ShieldLibrary.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 #include "support/DeviceFixture.h"
 
 namespace korvel {

@@ -1,8 +1,8 @@
 #include "mapdata/MapFile.h"
 
+#include "datafile/PageCache.h"
 #include "map/ByteBuffer.h"
 #include "map/MapWriter.h"
-#include "mapdata/PageCache.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

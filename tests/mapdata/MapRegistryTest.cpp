@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "support/DeviceFixture.h"
 

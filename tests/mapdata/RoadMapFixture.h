@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "datafile/PageCache.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 #include "support/TempDir.h"
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "datafile/PageCache.h"
 #include "map/MapWriter.h"
 #include "map/SectionWriters.h"
 #include "mapdata/CompressedSection.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/TextRecordSection.h"
 #include "support/TempDir.h"
 

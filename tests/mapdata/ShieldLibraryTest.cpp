@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "mapdata/PageCache.h"
+#include "datafile/PageCache.h"
 #include "mapdata/ShieldLibrary.h"
 #include "support/DeviceFixture.h"
 

@@ -4,9 +4,9 @@
 // on that frame, so the GL context changes threads in both directions.
 #include "MapViewFixture.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "MapViewFixture.h"
 #include "routing/RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +70,13 @@ TEST_F(MapViewDemoTest, FollowsADriveWithThePositionOnTheRoute) {
     const uint16_t routeColour = argbTo565(view_->scheme().route[0].fill);
     int steps = 0, onRoute = 0;
     uint64_t frames = view_->framesDrawn();
-    // Every 15th point of the route's geometry, a GPS position.
+    // Every 15th point of the route's geometry, the vehicle placed there.
     for (size_t i = 0; i < route.size(); i += 15) {
-        GpsReading fix;
-        fix.quality = 3;
-        fix.speedKmh = 50;
-        fix.position = route[i];
-        host_.setGps(fix);
+        MatchRecord vehicle;
+        vehicle.state = MatchRecord::kOnRoad;
+        vehicle.speedKmh = 50;
+        vehicle.position = route[i];
+        host_.setVehicle(vehicle);
         show(route[i], 4.0f);
         ++steps;
         EXPECT_GT(view_->framesDrawn(), frames);

@@ -25,13 +25,13 @@ public:
     void showRestartMessage(const std::string& text) override { restartMessages.push_back(text); }
     bool routeIdle() const override { return idle; }
     bool reroutePending() const override { return rerouting; }
-    GpsReading gps() const override {
+    MatchRecord vehicle() const override {
         std::lock_guard<std::mutex> lock(gpsMutex);
-        return reading;
+        return placed;
     }
-    void setGps(const GpsReading& r) {
+    void setVehicle(const MatchRecord& r) {
         std::lock_guard<std::mutex> lock(gpsMutex);
-        reading = r;
+        placed = r;
     }
     bool hasMapScreen() const override { return mapScreen; }
     uint32_t lastAnimationStepMs() const override { return animationStepMs; }
@@ -42,7 +42,7 @@ public:
     bool mapScreen = false;
     uint32_t animationStepMs = 0;
     mutable std::mutex gpsMutex;
-    GpsReading reading;
+    MatchRecord placed;
 };
 
 // Counts armed timers; the tests run the settle work themselves.

@@ -170,10 +170,10 @@ TEST(RasterLayerDemo, ImageryCoversVaduzAndIsQueriedOnlyWhenTheViewLeavesIt) {
 
     // Moving: the imagery follows the heading by sectors; the card holds
     // north-up tiles only, so an east-up view has no imagery.
-    GpsReading moving;
-    moving.quality = 3;
+    MatchRecord moving;
+    moving.state = MatchRecord::kOnRoad;
     moving.speedKmh = 40;
-    host.setGps(moving);
+    host.setVehicle(moving);
     EXPECT_FALSE(layer.update(x, y, 5.0f, 100));
     EXPECT_EQ(layer.orientation.letter, 'E');
     EXPECT_EQ(layer.orientation.mode, 1);

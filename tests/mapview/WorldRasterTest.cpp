@@ -37,10 +37,10 @@ TEST(WorldRasterLevels, ScaleThresholdsAndTileNames) {
         int level;
     } cases[] = {{20035.9f, -1}, {2000.0f, -1}, {25000.0f, 0}, {50000.0f, 1}, {100000.0f, 3}, {500000.0f, 6}};
     for (const auto& c : cases) EXPECT_EQ(WorldRaster::levelForScale(c.scale), c.level) << c.scale;
-    EXPECT_EQ(WorldRaster::tilesPerRow(0), 43);
-    EXPECT_EQ(WorldRaster::tileNumber(0, 2, 5), 91);
-    EXPECT_EQ(WorldRaster::tileEntryName(0, 91), "0/w_0_91");
-    EXPECT_EQ(WorldRaster::tilesPerRow(6), 2);
+    EXPECT_EQ(worldraster::tilesPerRow(0), 43);
+    EXPECT_EQ(worldraster::tileNumber(0, 2, 5), 91);
+    EXPECT_EQ(worldraster::tileEntryName(0, 91), "0/w_0_91");
+    EXPECT_EQ(worldraster::tilesPerRow(6), 2);
 }
 
 TEST_F(WorldRasterTest, NoLevelAtTheFinestThresholdDrawsNothing) {
@@ -80,7 +80,7 @@ TEST_F(WorldRasterTest, ViewAtTheEastEdgeIsShiftedWestAndLoadsTheLastColumn) {
     // The right edge touches the world's edge: column 42 of level 0 (pixels
     // 10752..10799) is in the window, nothing beyond it.
     int lastColumn = -1;
-    for (int c = 0; c < WorldRaster::tilesPerRow(0); ++c)
+    for (int c = 0; c < worldraster::tilesPerRow(0); ++c)
         for (int r = 0; r < 22; ++r)
             if (raster_.findTile(0, r, c)) lastColumn = std::max(lastColumn, c);
     EXPECT_EQ(lastColumn, 42);

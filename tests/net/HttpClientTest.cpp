@@ -1,9 +1,6 @@
 #include "net/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <microhttpd.h>
-#include <netinet/in.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -37,28 +35,13 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// A real HTTP server on 127.0.0.1, one thread per connection.
+// The test server's pages, with what it saw of the requests.
 class TestServer {
 public:
-    TestServer() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = 0;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
-                                   &TestServer::handle, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
-        if (daemon_ != nullptr) {
-            port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
-        }
-    }
-    ~TestServer() {
-        release();
-        if (daemon_ != nullptr) {
-            MHD_stop_daemon(daemon_);
-        }
-    }
-    bool running() const { return daemon_ != nullptr; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    TestServer() : server_([this](const test::HttpTestRequest& request) { return answer(request); }) {}
+    ~TestServer() { release(); }
+    bool running() const { return server_.running(); }
+    std::string url(const std::string& path) const { return server_.url(path); }
     // Lets stalled answers go on.
     void release() {
         std::lock_guard guard(mutex_);
@@ -82,135 +65,76 @@ public:
     }
 
 private:
-    struct Upload {
-        std::string body;
-    };
+    using Response = test::HttpTestResponse;
 
-    static MHD_Result respond(MHD_Connection* connection, unsigned status, const std::string& body,
-                              const char* header = nullptr, const char* value = nullptr) {
-        MHD_Response* response =
-            MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
-        if (header != nullptr) {
-            MHD_add_response_header(response, header, value);
-        }
-        MHD_Result result = MHD_queue_response(connection, status, response);
-        MHD_destroy_response(response);
-        return result;
+    static Response page(unsigned status, std::string body, const char* header = nullptr, std::string value = "") {
+        Response response{.status = status, .body = std::move(body)};
+        if (header != nullptr) response.headers.emplace_back(header, std::move(value));
+        return response;
     }
 
     // Streams the text in pieces of at most 100 bytes; a stalled stream
-    // sends 10 bytes and then nothing until released.
-    struct Stream {
-        TestServer* server;
-        std::string text;
-        bool stall;
-        bool failAtEnd;
-        size_t stallAt = 0;  // a stalled stream waits there until released
-    };
-    static ssize_t streamPiece(void* cls, uint64_t position, char* buffer, size_t max) {
-        auto* stream = static_cast<Stream*>(cls);
-        if (stream->stall && position >= stream->stallAt) {
-            for (int i = 0; i < 1000 && !stream->server->isReleased(); ++i) {
-                std::this_thread::sleep_for(10ms);
+    // sends up to `stallAt` bytes and then nothing until released.
+    Response stream(std::string text, uint64_t announced, bool stall, bool failAtEnd, size_t stallAt = 0) {
+        Response response;
+        response.announcedSize = announced;
+        response.stream = [this, text, stall, failAtEnd, stallAt](uint64_t position, char* buffer,
+                                                                  size_t max) mutable -> long {
+            if (stall && position >= stallAt) {
+                for (int i = 0; i < 1000 && !isReleased(); ++i) std::this_thread::sleep_for(10ms);
+                stall = false;
             }
-            stream->stall = false;
-        }
-        if (position >= stream->text.size()) {
-            return stream->failAtEnd ? MHD_CONTENT_READER_END_WITH_ERROR : MHD_CONTENT_READER_END_OF_STREAM;
-        }
-        size_t n = std::min<size_t>({max, 100, stream->text.size() - position});
-        if (stream->stall) {
-            n = std::min<size_t>(n, stream->stallAt - position);
-        }
-        std::memcpy(buffer, stream->text.data() + position, n);
-        return static_cast<ssize_t>(n);
-    }
-    static void freeStream(void* cls) { delete static_cast<Stream*>(cls); }
-    static MHD_Result respondStream(MHD_Connection* connection, Stream* stream, uint64_t announced) {
-        MHD_Response* response = MHD_create_response_from_callback(announced, 1024, &TestServer::streamPiece, stream,
-                                                                   &TestServer::freeStream);
-        MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
-        MHD_destroy_response(response);
-        return result;
+            if (position >= text.size()) return failAtEnd ? Response::kStreamError : Response::kStreamEnd;
+            size_t n = std::min<size_t>({max, 100, text.size() - position});
+            if (stall) n = std::min<size_t>(n, stallAt - position);
+            std::memcpy(buffer, text.data() + position, n);
+            return static_cast<long>(n);
+        };
+        return response;
     }
 
-    static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
-                             const char* uploadData, size_t* uploadSize, void** state) {
-        auto* server = static_cast<TestServer*>(cls);
-        const std::string path = url;
-        if (std::strcmp(method, "POST") == 0) {
-            if (*state == nullptr) {
-                *state = new Upload();
-                return MHD_YES;
-            }
-            auto* upload = static_cast<Upload*>(*state);
-            if (*uploadSize != 0) {
-                upload->body.append(uploadData, *uploadSize);
-                *uploadSize = 0;
-                return MHD_YES;
-            }
-            {
-                std::lock_guard guard(server->mutex_);
-                server->body_ = upload->body;
-                server->paths_.push_back(path);
-            }
-            delete upload;
-            *state = nullptr;
-            return respond(connection, MHD_HTTP_OK, "ok");
-        }
+    Response answer(const test::HttpTestRequest& request) {
+        const std::string& path = request.path;
         {
-            std::lock_guard guard(server->mutex_);
-            server->paths_.push_back(path);
-            const char* range = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Range");
-            server->range_ = range != nullptr ? range : "";
+            std::lock_guard guard(mutex_);
+            paths_.push_back(path);
+            if (request.method == "POST") {
+                body_ = request.body;
+            } else {
+                range_ = request.header("Range");
+            }
         }
-        if (path == "/hello" || path == "/hello world#x") {
-            return respond(connection, MHD_HTTP_OK, "Hello, world");
-        }
-        if (path == "/missing") {
-            return respond(connection, MHD_HTTP_NOT_FOUND, "no such page");
-        }
-        if (path == "/redirect") {
-            return respond(connection, MHD_HTTP_FOUND, "moved", "Location", "/hello");
-        }
-        if (path == "/chunked") {
-            return respondStream(connection, new Stream{server, "pieces without a length", false, false},
-                                 MHD_SIZE_UNKNOWN);
-        }
-        if (path == "/slow") {
-            return respondStream(connection, new Stream{server, std::string(20, 's'), true, false, 10}, 20);
-        }
-        if (path == "/stall") {
-            return respondStream(connection, new Stream{server, "late", true, false, 0}, 4);
-        }
-        if (path == "/absurd") {
-            return respondStream(connection, new Stream{server, "tiny", false, true}, 900000000000ULL);
-        }
+        if (request.method == "POST") return page(200, "ok");
+        if (path == "/hello" || path == "/hello world#x") return page(200, "Hello, world");
+        if (path == "/missing") return page(404, "no such page");
+        if (path == "/redirect") return page(302, "moved", "Location", "/hello");
+        if (path == "/chunked") return stream("pieces without a length", Response::kUnknownSize, false, false);
+        if (path == "/slow") return stream(std::string(20, 's'), 20, true, false, 10);
+        if (path == "/stall") return stream("late", 4, true, false, 0);
+        if (path == "/absurd") return stream("tiny", 900000000000ULL, false, true);
         if (path == "/file") {
             const std::string body = fileBody();
-            const char* range = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Range");
+            const std::string range = request.header("Range");
             size_t from = 0;
-            if (range != nullptr && std::sscanf(range, "bytes=%zu-", &from) == 1 && from < body.size()) {
-                std::string header = "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
-                                     std::to_string(body.size());
-                return respond(connection, MHD_HTTP_PARTIAL_CONTENT, body.substr(from), "Content-Range",
-                               header.c_str());
+            if (std::sscanf(range.c_str(), "bytes=%zu-", &from) == 1 && from < body.size()) {
+                return page(206, body.substr(from), "Content-Range",
+                            "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
+                                std::to_string(body.size()));
             }
-            return respond(connection, MHD_HTTP_OK, body);
+            return page(200, body);
         }
-        return respond(connection, MHD_HTTP_NOT_FOUND, "");
+        return page(404, "");
     }
 
-    MHD_Daemon* daemon_ = nullptr;
-    uint16_t port_ = 0;
     std::mutex mutex_;
     bool released_ = false;
     std::vector<std::string> paths_;
     std::string range_;
     std::string body_;
+    // Last, so that it stops before the state its answers read goes.
+    test::HttpTestServer server_;
 };
 
-// Records the window messages the client posts.
 class EventLog : public platform::MessageSink {
 public:
     bool postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {

@@ -5,11 +5,11 @@
 #include "ConvertedMap.h"
 #include "OsmOracle.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 
 #include <osmium/geom/haversine.hpp>

@@ -8,12 +8,12 @@
 #include "support/ToolRun.h"
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/NodeMatrixSection.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 
 #include <gtest/gtest.h>

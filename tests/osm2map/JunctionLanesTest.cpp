@@ -4,12 +4,12 @@
 #include "JunctionLanes.h"
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/LaneInfoList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/NameTable.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 
@@ -25,16 +25,16 @@ using namespace osm2map;
 
 TEST(JunctionLaneTags, TurnValuesGiveArrowCodes) {
     const std::pair<const char*, uint8_t> cases[] = {
-        {"", kArrowNone},
-        {"none", kArrowNone},
-        {"through", kArrowThrough},
-        {"left", kArrowLeft},
-        {"slight_right", kArrowSlightRight},
-        {"reverse", kArrowReverse},
-        {"left;through", kArrowThroughLeft},
-        {"through;slight_right", kArrowThroughRight},
-        {"left;right", kArrowLeft},
-        {"unknown", kArrowNone},
+        {"", kLaneArrowNone},
+        {"none", kLaneArrowNone},
+        {"through", kLaneArrowThrough},
+        {"left", kLaneArrowLeft},
+        {"slight_right", kLaneArrowSlightRight},
+        {"reverse", kLaneArrowReverse},
+        {"left;through", kLaneArrowThroughLeft},
+        {"through;slight_right", kLaneArrowThroughRight},
+        {"left;right", kLaneArrowLeft},
+        {"unknown", kLaneArrowNone},
     };
     for (const auto& [turns, code] : cases) EXPECT_EQ(laneArrow(turns), code) << turns;
 }
@@ -52,14 +52,14 @@ TEST(JunctionLaneTags, DirectionsFollowTheTags) {
         {"one-way turn lanes with signs",
          {{"turn:lanes", "left|through|through;right"}, {"destination", "Vaduz;Schaan"}, {"ref", "28"}},
          Oneway::Forward,
-         {kArrowLeft, kArrowThrough, kArrowThroughRight},
+         {kLaneArrowLeft, kLaneArrowThrough, kLaneArrowThroughRight},
          {},
          {"28"},
          {"Vaduz", "Schaan"}},
         {"destination:ref before ref",
          {{"lanes", "2"}, {"destination:ref", "A 13"}, {"ref", "28"}},
          Oneway::Forward,
-         {kArrowNone, kArrowNone},
+         {kLaneArrowNone, kLaneArrowNone},
          {},
          {"A 13"},
          {}},
@@ -67,21 +67,21 @@ TEST(JunctionLaneTags, DirectionsFollowTheTags) {
          {{"turn:lanes", "left|right"}},
          Oneway::Backward,
          {},
-         {kArrowLeft, kArrowRight},
+         {kLaneArrowLeft, kLaneArrowRight},
          {},
          {}},
         {"both ways, per direction",
          {{"turn:lanes:forward", "through|right"}, {"turn:lanes:backward", "left"}, {"destination:forward", "Buchs"}},
          Oneway::Both,
-         {kArrowThrough, kArrowRight},
-         {kArrowLeft},
+         {kLaneArrowThrough, kLaneArrowRight},
+         {kLaneArrowLeft},
          {},
          {"Buchs"}},
         {"both ways, a plain count shared out",
          {{"lanes", "4"}, {"ref", "16"}},
          Oneway::Both,
-         {kArrowNone, kArrowNone},
-         {kArrowNone, kArrowNone},
+         {kLaneArrowNone, kLaneArrowNone},
+         {kLaneArrowNone, kLaneArrowNone},
          {"16"},
          {}},
         {"both ways, an odd count of one", {{"lanes", "1"}}, Oneway::Both, {}, {}, {}, {}},

@@ -4,10 +4,10 @@
 #include "ConvertedMap.h"
 
 #include "LandCover.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 
 #include <osmium/builder/attr.hpp>
 #include <osmium/memory/buffer.hpp>
@@ -48,17 +48,17 @@ TEST(LandCoverRules, TagsChooseTheLayer) {
         {{{"natural", "water"}}, kWaterAreaLayer},
         {{{"waterway", "riverbank"}}, kWaterAreaLayer},
         {{{"landuse", "reservoir"}}, kWaterAreaLayer},
-        {{{"landuse", "forest"}}, kGreenLayer},
-        {{{"natural", "wood"}}, kGreenLayer},
-        {{{"leisure", "park"}}, kGreenLayer},
-        {{{"landuse", "residential"}}, kBuiltUpLayer},
-        {{{"landuse", "industrial"}}, kIndustrialLayer},
-        {{{"landuse", "retail"}}, kIndustrialLayer},
-        {{{"building", "yes"}}, kBuildingLayer},
-        {{{"building", "church"}}, kMajorBuildingLayer},
-        {{{"building", "yes"}, {"amenity", "place_of_worship"}}, kMajorBuildingLayer},
+        {{{"landuse", "forest"}}, kGreenAreaLayer},
+        {{{"natural", "wood"}}, kGreenAreaLayer},
+        {{{"leisure", "park"}}, kGreenAreaLayer},
+        {{{"landuse", "residential"}}, kBuildUpAreaLayer},
+        {{{"landuse", "industrial"}}, kIndustrialAreaLayer},
+        {{{"landuse", "retail"}}, kIndustrialAreaLayer},
+        {{{"building", "yes"}}, kOtherBuildingsLayer},
+        {{{"building", "church"}}, kMajorBuildingsLayer},
+        {{{"building", "yes"}, {"amenity", "place_of_worship"}}, kMajorBuildingsLayer},
         // A building on residential land is a building.
-        {{{"building", "house"}, {"landuse", "residential"}}, kBuildingLayer},
+        {{{"building", "house"}, {"landuse", "residential"}}, kOtherBuildingsLayer},
         {{{"building", "no"}}, std::nullopt},
         {{{"landuse", "meadow"}}, std::nullopt},
         {{{"highway", "residential"}}, std::nullopt},
@@ -150,8 +150,8 @@ TEST_F(ConvertedLandCover, AreasAndBorderOfTheExtractAreInTheCells) {
         });
         inside[area.layer] += whole ? a : 0;
     }
-    for (int layer :
-         {kBuiltUpLayer, kIndustrialLayer, kGreenLayer, kMajorBuildingLayer, kBuildingLayer, kWaterAreaLayer}) {
+    for (int layer : {kBuildUpAreaLayer, kIndustrialAreaLayer, kGreenAreaLayer, kMajorBuildingsLayer,
+                      kOtherBuildingsLayer, kWaterAreaLayer}) {
         SCOPED_TRACE(layer);
         EXPECT_GT(inside[layer], 0);
         EXPECT_GE(stored[layer], inside[layer] * 0.995);

@@ -2,12 +2,12 @@
 #include "ConvertedMap.h"
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/LaneInfoList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/NameTable.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 #include "screens/map/LaneAssistantPanel.h"

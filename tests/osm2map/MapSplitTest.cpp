@@ -11,12 +11,12 @@
 #include <utility>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/LinkList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/NodeMatrixSection.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/RoadGraphSection.h"
 
 namespace korvel::test {

@@ -1,4 +1,4 @@
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

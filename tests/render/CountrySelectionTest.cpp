@@ -2,9 +2,9 @@
 // rescans, and makes the country under the view current, handing its map to
 // the search engine.
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "render/MapRenderer.h"
 #include "support/DeviceFixture.h"
 

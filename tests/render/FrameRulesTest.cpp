@@ -2,11 +2,11 @@
 // polygons cut into grid cells fill the whole polygon, oversized polygons and
 // lines are cut at the buffers, the 51st landmark is read over, place labels
 // keep to the frame, and a base map takes over the overview scales.
+#include "datafile/PageCache.h"
 #include "graphics/ImageFixtures.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 #include "support/TempDir.h"

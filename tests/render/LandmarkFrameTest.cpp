@@ -1,10 +1,10 @@
 // The perspective frame of Vaduz with the landmarks of the demo card's map
 // drawn over it in 3D on Mesa's off-screen OpenGL ES; a failed test leaves
 // its frame in <build>/test-frames.
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/ImageFixtures.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 

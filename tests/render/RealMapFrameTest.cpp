@@ -1,9 +1,9 @@
 // Frames of the demo card's map of Liechtenstein, drawn as a user sees them;
 // a failed test leaves its frame in <build>/test-frames.
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/ImageFixtures.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 

@@ -3,8 +3,8 @@
 #include "routing/RouteLine.h"
 #include "routing/ToolRoute.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/PointListGeometry.h"
 #include "navigation/routing/RouteFinder.h"
 #include "support/TempDir.h"

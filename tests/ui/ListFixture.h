@@ -4,8 +4,8 @@
 #pragma once
 
 #include "TestScreen.h"
+#include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
-#include "mapdata/ZbiArchive.h"
 #include "support/TempDir.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/ListPane.h"

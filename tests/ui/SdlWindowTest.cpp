@@ -1,5 +1,5 @@
 #include "TestScreen.h"
-#include "platform/linux/SdlScreenWindow.h"
+#include "platform/linux/display/SdlScreenWindow.h"
 #include "ui/ScreenSurface.h"
 
 #include <gtest/gtest.h>

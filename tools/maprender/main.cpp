@@ -6,12 +6,12 @@
 // the flat view, or the perspective view with the landmarks in 3D; or prints
 // what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
-#include "PngFrame.h"
 #include "routing/RouteLine.h"
 
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/image/PngWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
 
@@ -259,7 +259,7 @@ bool prepareRenderer(MapRenderer& renderer, const std::vector<const MapFile*>& m
 
 // Writes the frame and answers the pick.
 int finish(MapRenderer& renderer, const std::vector<uint16_t>& frame, const Options& o) {
-    if (!o.output.empty() && !tools::writeFramePng(o.output, frame.data(), o.width, o.height)) {
+    if (!o.output.empty() && !writeRgb565Png(o.output, frame.data(), o.width, o.height)) {
         std::fprintf(stderr, "maprender: cannot write %s\n", o.output.c_str());
         return 1;
     }

@@ -58,7 +58,7 @@ public:
 int dump(std::FILE* in, const char* name) {
     GpsFix fix;
     FixPrinter printer;
-    fix.setListener(&printer);
+    fix.addListener(&printer);
     DumpingReceiver receiver(&fix);
     char buffer[65536];
     size_t n;

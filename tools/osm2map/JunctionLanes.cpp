@@ -40,20 +40,20 @@ std::vector<std::string> nonEmpty(const char* value) {
 
 uint8_t singleArrow(std::string_view turn) {
     static const std::pair<std::string_view, uint8_t> kArrows[] = {
-        {"through", kArrowThrough},
-        {"left", kArrowLeft},
-        {"right", kArrowRight},
-        {"slight_left", kArrowSlightLeft},
-        {"slight_right", kArrowSlightRight},
-        {"sharp_left", kArrowSharpLeft},
-        {"sharp_right", kArrowSharpRight},
-        {"reverse", kArrowReverse},
-        {"merge_to_left", kArrowMergeToLeft},
-        {"merge_to_right", kArrowMergeToRight},
+        {"through", kLaneArrowThrough},
+        {"left", kLaneArrowLeft},
+        {"right", kLaneArrowRight},
+        {"slight_left", kLaneArrowSlightLeft},
+        {"slight_right", kLaneArrowSlightRight},
+        {"sharp_left", kLaneArrowSharpLeft},
+        {"sharp_right", kLaneArrowSharpRight},
+        {"reverse", kLaneArrowReverse},
+        {"merge_to_left", kLaneArrowMergeToLeft},
+        {"merge_to_right", kLaneArrowMergeToRight},
     };
     for (const auto& [name, code] : kArrows)
         if (turn == name) return code;
-    return kArrowNone;
+    return kLaneArrowNone;
 }
 
 std::vector<uint8_t> arrowsOf(const char* turnLanes) {
@@ -78,7 +78,7 @@ DirectionLanes directionLanes(const TagLookup& tag, const char* suffix, size_t f
         lanes.arrows = arrowsOf(turns);
     } else {
         const size_t count = s.empty() ? fallbackCount : laneCount(tag(("lanes" + s).c_str()));
-        lanes.arrows.assign(count, kArrowNone);
+        lanes.arrows.assign(count, kLaneArrowNone);
     }
     if (lanes.arrows.empty()) return lanes;
     const char* destination = tag(("destination" + s).c_str());
@@ -96,10 +96,10 @@ uint8_t laneArrow(std::string_view turns) {
     const bool through = std::find(parts.begin(), parts.end(), "through") != parts.end();
     if (through && parts.size() == 2) {
         const uint8_t other = singleArrow(parts[0] == "through" ? parts[1] : parts[0]);
-        if (other == kArrowLeft || other == kArrowSlightLeft) return kArrowThroughLeft;
-        if (other == kArrowRight || other == kArrowSlightRight) return kArrowThroughRight;
+        if (other == kLaneArrowLeft || other == kLaneArrowSlightLeft) return kLaneArrowThroughLeft;
+        if (other == kLaneArrowRight || other == kLaneArrowSlightRight) return kLaneArrowThroughRight;
     }
-    return parts.empty() ? uint8_t{kArrowNone} : singleArrow(parts[0]);
+    return parts.empty() ? uint8_t{kLaneArrowNone} : singleArrow(parts[0]);
 }
 
 WayLanes readWayLanes(const TagLookup& tag, Oneway oneway) {
@@ -120,8 +120,8 @@ WayLanes readWayLanes(const TagLookup& tag, Oneway oneway) {
     lanes.forward = directionLanes(tag, ":forward", 0, false);
     lanes.backward = directionLanes(tag, ":backward", 0, false);
     if (lanes.forward.arrows.empty() && lanes.backward.arrows.empty() && total >= 2) {
-        lanes.forward.arrows.assign(total / 2, kArrowNone);
-        lanes.backward.arrows.assign(total / 2, kArrowNone);
+        lanes.forward.arrows.assign(total / 2, kLaneArrowNone);
+        lanes.backward.arrows.assign(total / 2, kLaneArrowNone);
         lanes.forward.refs = lanes.backward.refs = nonEmpty(tag("ref"));
     }
     return lanes;

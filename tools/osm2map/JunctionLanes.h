@@ -5,6 +5,7 @@
 
 #include "OsmRules.h"
 #include "map/JunctionLaneWriter.h"
+#include "mapdata/MapCodes.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,23 +19,6 @@ class MapContentWriter;
 }
 
 namespace korvel::osm2map {
-
-// Arrow codes of the lanes (4 bits each).
-enum LaneArrow : uint8_t {
-    kArrowNone = 0,
-    kArrowThrough = 1,
-    kArrowLeft = 2,
-    kArrowRight = 3,
-    kArrowSlightLeft = 4,
-    kArrowSlightRight = 5,
-    kArrowSharpLeft = 6,
-    kArrowSharpRight = 7,
-    kArrowReverse = 8,
-    kArrowMergeToLeft = 9,
-    kArrowMergeToRight = 10,
-    kArrowThroughLeft = 11,
-    kArrowThroughRight = 12,
-};
 
 // The lanes of one direction of travel along a way and its signposts.
 struct DirectionLanes {

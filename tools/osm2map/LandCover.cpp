@@ -118,15 +118,15 @@ private:
 std::optional<uint8_t> areaLayerOf(const osmium::TagList& tags) {
     const char* building = tags["building"];
     if (building != nullptr && std::strcmp(building, "no") != 0)
-        return isMajorBuilding(tags) ? kMajorBuildingLayer : kBuildingLayer;
+        return isMajorBuilding(tags) ? kMajorBuildingsLayer : kOtherBuildingsLayer;
     const char* landuse = tags["landuse"];
     if (tags.has_tag("natural", "water") || tags.has_tag("waterway", "riverbank") ||
         oneOf(landuse, {"reservoir", "basin"}))
         return kWaterAreaLayer;
     if (tags.has_tag("natural", "wood") || oneOf(landuse, {"forest"}) || tags.has_tag("leisure", "park"))
-        return kGreenLayer;
-    if (oneOf(landuse, {"residential"})) return kBuiltUpLayer;
-    if (oneOf(landuse, {"industrial", "commercial", "retail"})) return kIndustrialLayer;
+        return kGreenAreaLayer;
+    if (oneOf(landuse, {"residential"})) return kBuildUpAreaLayer;
+    if (oneOf(landuse, {"industrial", "commercial", "retail"})) return kIndustrialAreaLayer;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "mapdata/MapCodes.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,13 +20,6 @@ class TagList;
 
 namespace korvel::osm2map {
 
-// Area layers of the map drawing.
-constexpr uint8_t kBuiltUpLayer = 8;
-constexpr uint8_t kIndustrialLayer = 9;
-constexpr uint8_t kGreenLayer = 12;
-constexpr uint8_t kMajorBuildingLayer = 13;
-constexpr uint8_t kBuildingLayer = 14;
-constexpr uint8_t kWaterAreaLayer = 15;
 // The line layer of the country border: the thin lines, drawn with the roads
 // on the vector map.
 constexpr uint8_t kBorderLineTag = 8;

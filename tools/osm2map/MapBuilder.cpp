@@ -5,6 +5,7 @@
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/MapCodes.h"
 #include "mapdata/RoadForms.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ using mapwriter::MapContentWriter;
 // Access code bits of a link: passable from its node to the far node, and back.
 constexpr uint8_t kPassableForward = 1;
 constexpr uint8_t kPassableBackward = 2;
-
-// Name kind of the name records of points of interest.
-constexpr uint8_t kPoiNameKind = 6;
-// The area layer of the land of the country, the background of every cell.
-constexpr uint8_t kCountryBackground = 1;
 
 // The speed limit table holds at most 32 speeds; index 0 means no limit.
 constexpr size_t kSpeedLimitSlots = 32;
@@ -347,7 +343,7 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Poi& poi : network.pois()) {
         int record = -1;
         if (!poi.name.empty()) {
-            record = static_cast<int>(writer.addNameRecord(kPoiNameKind, poi.position, writer.nameTokens(poi.name)));
+            record = static_cast<int>(writer.addNameRecord(kNameKindPoi, poi.position, writer.nameTokens(poi.name)));
         }
         writer.addPoi(poi.category.category, poi.position, record);
     }
@@ -424,7 +420,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     addPlacesAndPois(network, content);
     addLines(network, content);
     addLandCover(network.landCover(), content);
-    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kPoiNameKind);
+    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kNameKindPoi);
     addNameTable(content);
 
     const std::string release = releaseText(network.timestamp());
@@ -447,7 +443,8 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
 
     // Every cell of the extract is land of the country.
     mapwriter::GridLayout layout;
-    layout.backgroundCode = kCountryBackground;
+    // The land of the country is the background of every cell.
+    layout.backgroundCode = kCountryLayer;
     if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
         return false;

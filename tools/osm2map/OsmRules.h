@@ -4,6 +4,8 @@
 // these rules so that both count the same things.
 #pragma once
 
+#include "mapdata/MapCodes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -53,7 +55,12 @@ int parseMaxspeed(std::string_view value);
 int defaultSpeed(RoadClass roadClass, bool link);
 
 // Settlements, largest first; the number is the class of the place label.
-enum class PlaceKind : uint8_t { City = 0, Town = 1, Village = 2, Hamlet = 3 };
+enum class PlaceKind : uint8_t {
+    City = kNameKindCity,
+    Town = kNameKindTown,
+    Village = kNameKindVillage,
+    Hamlet = kNameKindHamlet
+};
 
 std::optional<PlaceKind> classifyPlace(const osmium::TagList& tags);
 

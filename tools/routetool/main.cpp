@@ -20,8 +20,8 @@
 #include <string>
 
 #include "core/config/ConfigTree.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
-#include "mapdata/PageCache.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
 #include "navigation/routing/ManeuverNames.h"

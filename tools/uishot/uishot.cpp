@@ -15,14 +15,13 @@
 #include "MapScreenGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
+#include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "mapdata/ZbiArchive.h"
+#include "graphics/image/PngWriter.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/theme/UIScheme.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,35 +83,6 @@ public:
 private:
     Swatch header_, oddRow_, evenRow_, selected_;
 };
-
-bool writePng(const std::string& path, const std::vector<uint16_t>& pixels, int width, int height) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, out);
-        png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(size_t(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint16_t p = pixels[size_t(y) * width + x];
-                // Widen each channel, repeating its top bits.
-                row[size_t(x) * 3] = png_byte(((p >> 11) << 3) | (p >> 13));
-                row[size_t(x) * 3 + 1] = png_byte((((p >> 5) & 0x3F) << 2) | ((p >> 9) & 0x3));
-                row[size_t(x) * 3 + 2] = png_byte(((p & 0x1F) << 3) | ((p >> 2) & 0x7));
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(out) == 0 && ok;
-}
 
 }  // namespace
 
@@ -185,7 +155,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     surface.flush();
-    const bool written = writePng(argv[1], surface.pixels, width, height);
+    const bool written = writeRgb565Png(argv[1], surface.pixels.data(), width, height);
     surface.destroyAll();
     setGlobalImageCache(nullptr);
     if (!written) {

@@ -11,7 +11,7 @@
 #include "map/MapWriter.h"
 
 #include "core/io/BufferedFile.h"
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 #include <algorithm>
 #include <filesystem>

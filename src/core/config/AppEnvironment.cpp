@@ -1,7 +1,7 @@
 #include "core/config/AppEnvironment.h"
 
 #include "core/io/FolderOperations.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 
 namespace korvel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/MessageSink.h"
-#include "platform/ScreenWindow.h"
+#include "platform/WindowEvents.h"
 
 namespace korvel {
 

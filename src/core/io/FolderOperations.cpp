@@ -2,7 +2,7 @@
 
 #include "core/io/FileIo.h"
 #include "core/io/WritableFile.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 
 #include <dirent.h>
 #include <fcntl.h>

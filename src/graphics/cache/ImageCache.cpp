@@ -1,8 +1,8 @@
 #include "graphics/cache/ImageCache.h"
 
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 #include "graphics/image/Image.h"
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "graphics/cache/PoiIconTable.h"
 
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 // by FreeType's anti-aliasing rasterizer through the canvas's span rules and
 // stroked with FreeType's stroker. Every builder writes into the canvas's
 // preallocated outline buffers; points beyond their capacity are cut.
+#include "datafile/MapReader.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
-#include "mapdata/MapReader.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "core/events/AppEvents.h"
+#include "datafile/MapReader.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/MapReader.h"
 
 namespace korvel {
 namespace {

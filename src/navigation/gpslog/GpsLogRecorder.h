@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/io/WritableFile.h"
-#include "mapdata/MbFileWriter.h"
+#include "datafile/MbFileWriter.h"
 #include "navigation/gpslog/NtfFormat.h"
 #include "navigation/positioning/GpsFix.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/io/File.h"
-#include "mapdata/MapFormat.h"
+#include "datafile/MapFormat.h"
 
 namespace korvel {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 namespace korvel {
 

@@ -8,24 +8,12 @@
 #include <string>
 
 #include "geometry/MapPoint.h"
+#include "navigation/positioning/PositionSample.h"
 
 namespace korvel {
 
 struct LaneInfo;
 struct MatchRecord;
-
-// The published fix as far as guidance reads it.
-struct GuidanceFix {
-    // -1 no GPS, 0 and 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
-    int32_t quality = -1;
-    // The quality before its last change.
-    int32_t previousQuality = -1;
-    float speedKmh = 0;
-    int32_t heading = 0;
-    MapPoint position;
-    // Metres; kUnsetCoordinate when unknown.
-    int32_t altitude = kUnsetCoordinate;
-};
 
 // The state of guidance shown by the map screen after every step.
 struct GuidanceInfo {
@@ -57,7 +45,7 @@ class GuidanceHost {
 public:
     virtual ~GuidanceHost() = default;
 
-    virtual GuidanceFix fix() const { return {}; }
+    virtual PositionSample fix() const { return {}; }
     // The motion model's current match; null before the first match.
     virtual const MatchRecord* match() const { return nullptr; }
     virtual bool pedestrian() const { return false; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mapdata/LaneInfoList.h"
+#include "mapdata/MapCodes.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,23 +27,6 @@ inline constexpr uint32_t Left = 0x40;
 inline constexpr uint32_t SlightLeft = 0x80;
 inline constexpr uint32_t UTurnRight = 0x100;
 }  // namespace LaneArrowBit
-
-// The 4-bit lane arrow codes of the junction lane section.
-enum LaneArrowCode : uint8_t {
-    kLaneArrowNone = 0,
-    kLaneArrowThrough = 1,
-    kLaneArrowLeft = 2,
-    kLaneArrowRight = 3,
-    kLaneArrowSlightLeft = 4,
-    kLaneArrowSlightRight = 5,
-    kLaneArrowSharpLeft = 6,
-    kLaneArrowSharpRight = 7,
-    kLaneArrowReverse = 8,
-    kLaneArrowMergeToLeft = 9,
-    kLaneArrowMergeToRight = 10,
-    kLaneArrowThroughLeft = 11,
-    kLaneArrowThroughRight = 12,
-};
 
 // The lane-arrow bits a lane's arrow code points along.
 uint32_t laneArrowBits(uint8_t code);

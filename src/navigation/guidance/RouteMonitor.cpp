@@ -13,7 +13,7 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadForms.h"
-#include "navigation/motion/MotionModel.h"
+#include "navigation/motion/MatchRecord.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteManeuvers.h"
@@ -295,7 +295,7 @@ void RouteMonitor::trackRoute(bool tick) {
     }
     const MatchRecord* match = host_.match();
     if (!match || match->state == MatchRecord::kNone) return;
-    const GuidanceFix fix = host_.fix();
+    const PositionSample fix = host_.fix();
     if (tick && (fix.quality >= 2 || match->tunnel)) {
         if (!match->routeSegment) {
             if (match->state == MatchRecord::kFree) return;
@@ -444,7 +444,7 @@ void RouteMonitor::steerHeading(MapPoint direction, uint32_t elapsedMs) {
 }
 
 void RouteMonitor::directStep() {
-    const GuidanceFix fix = host_.fix();
+    const PositionSample fix = host_.fix();
     int32_t distance = 0;
     if (fix.quality < 2) {
         if (fix.quality != fix.previousQuality) {

@@ -229,7 +229,7 @@ void Itinerary::onPosition(MapPoint at) {
     host_.routeCalculation(0);
 }
 
-void Itinerary::onRouteEnd(const FixInfo& fix, const RoadPick& motionRoad) {
+void Itinerary::onRouteEnd(const PositionSample& fix, const RoadPick& motionRoad) {
     finder_.clearRoute(true, true);
     if (state_ != ItineraryState::Navigating) return;
     MapPoint at;

@@ -128,7 +128,7 @@ public:
     // Guidance arrived at the route's end: the route goes, and a navigated
     // itinerary goes on from the vehicle's road position (the fix position
     // off the roads; at the waypoint without a fix).
-    void onRouteEnd(const FixInfo& fix, const RoadPick& motionRoad);
+    void onRouteEnd(const PositionSample& fix, const RoadPick& motionRoad);
     void skipWaypoint(uint32_t message);
     // One point per waypoint; 1 when empty.
     int collectPoints(std::vector<MapPoint>& points) const;

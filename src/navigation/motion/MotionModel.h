@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/MapPoint.h"
+#include "navigation/motion/MatchRecord.h"
 #include "navigation/motion/MotionRoads.h"
 #include "navigation/routing/RouteListener.h"
 
@@ -19,20 +20,6 @@ class FollowedRoute;
 class GpsFix;
 class MapEntry;
 struct RouteSegment;
-
-// The current, displayed match.
-struct MatchRecord {
-    enum State : int32_t { kNone = 0, kOnRoad = 2, kFree = 3 };
-    int32_t state = kNone;
-    MapPoint position;
-    MapPoint direction{0, 4096};  // scaled to 4096
-    RoadPick candidate;
-    const RouteSegment* routeSegment = nullptr;
-    int32_t speedLimitKmh = 0;
-    uint32_t speedKmh = 0;
-    float heading = 0;
-    bool tunnel = false;
-};
 
 // A hysteresis counter: an event must repeat `threshold` times in a row.
 struct Hysteresis {
@@ -45,6 +32,14 @@ struct Hysteresis {
     void up() { counter = counter < threshold ? counter + 1 : threshold; }
     void down() { counter = counter > reset ? counter - 1 : reset; }
     bool reached() const { return counter >= threshold; }
+};
+
+// Who is told each time the motion model places the vehicle anew (moved,
+// turned, matched or lost); the map screen redraws on it.
+class PlacementListener {
+public:
+    virtual ~PlacementListener() = default;
+    virtual void vehiclePlaced(const MatchRecord& record) = 0;
 };
 
 class MotionModel : public RouteListener {
@@ -72,6 +67,10 @@ public:
     }
     // The fix became invalid; keepMoving while a route is followed.
     void reset(bool keepMoving);
+    // Listeners are told in the order they were added; a listener is
+    // added once.
+    void addPlacementListener(PlacementListener* listener);
+    void removePlacementListener(PlacementListener* listener);
 
     const MatchRecord& record() const { return record_; }
     // Kinematic state, read by tests and the map screen's debug overlay.
@@ -115,6 +114,8 @@ private:
     void smoothHeading(uint32_t elapsedMs);
     bool isSlow() const;
     float fixSpeedMs() const;
+    // Tells the placement listeners when the record differs from `before`.
+    void tellPlacement(const MatchRecord& before);
 
     const MotionRoads& roads_;
     const GpsFix& fix_;
@@ -128,6 +129,7 @@ private:
     std::vector<bool> connected_;
     int32_t previousState_ = MatchRecord::kNone;
     MatchRecord record_;
+    std::vector<PlacementListener*> placementListeners_;
     bool hasElement_ = false;
 
     Hysteresis switch_{0, 5, 0};

@@ -161,12 +161,38 @@ void GpsFix::update() {
             }
         }
     }
-    if (quality >= kFix2D && gpsOn && listener_ != nullptr) {
-        listener_->requestRedraw();
+    std::vector<GpsFixListener*> listeners;
+    {
+        std::lock_guard<std::mutex> hold(listenersLock_);
+        listeners = listeners_;
     }
-    if (listener_ != nullptr) {
-        listener_->recordFix(*this);
+    for (GpsFixListener* listener : listeners) {
+        listener->recordFix(*this);
     }
+}
+
+void GpsFix::addListener(GpsFixListener* listener) {
+    std::lock_guard<std::mutex> hold(listenersLock_);
+    if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void GpsFix::removeListener(GpsFixListener* listener) {
+    std::lock_guard<std::mutex> hold(listenersLock_);
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+PositionSample GpsFix::sample() const {
+    std::lock_guard<platform::RecursiveLock> hold(*lock_);
+    PositionSample s;
+    s.quality = quality;
+    s.previousQuality = previousQuality;
+    s.speedKmh = speedKmh;
+    s.heading = heading;
+    s.position = MapPoint{longitude, latitude};
+    s.altitude = altitude == kNoAltitude ? kUnsetCoordinate : static_cast<int32_t>(std::lround(altitude));
+    return s;
 }
 
 }  // namespace korvel

@@ -4,26 +4,29 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "navigation/positioning/PositionSample.h"
 #include "platform/RecursiveLock.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace korvel {
 
 class AppEventPoster;
 class GpsFix;
 
-// Who hears about a published reading: the map screen redraws and the
-// track-log recorder keeps the readings that carry a fix.
+// Who hears about a published reading (the track-log recorder keeps those
+// that carry a fix). The map screen redraws when the motion model places the
+// vehicle, not on the raw reading.
 class GpsFixListener {
 public:
     virtual ~GpsFixListener() = default;
-    // A fix is published while GPS is on: the map screen should redraw.
-    virtual void requestRedraw() {}
-    // Every published reading, after the lock was released.
+    // Every published reading, on the source's thread after the lock was
+    // released.
     virtual void recordFix(const GpsFix& fix) = 0;
 };
 
@@ -68,8 +71,13 @@ public:
 
     // Where the first-fix event goes (none: not posted).
     void setEventPoster(AppEventPoster* poster) { eventPoster_ = poster; }
-    void setListener(GpsFixListener* listener) { listener_ = listener; }
+    // Listeners are told in the order they were added; a listener is
+    // added once.
+    void addListener(GpsFixListener* listener);
+    void removeListener(GpsFixListener* listener);
     platform::RecursiveLock& lock() { return *lock_; }
+    // The published fields as one sample, read under the lock.
+    PositionSample sample() const;
 
     // Written by the sources without the lock.
     int32_t port = -1;
@@ -124,7 +132,9 @@ private:
     platform::RecursiveLock ownLock_;
     platform::RecursiveLock* lock_;
     AppEventPoster* eventPoster_ = nullptr;
-    GpsFixListener* listener_ = nullptr;
+    // Guards the list only: listeners are told without it.
+    mutable std::mutex listenersLock_;
+    std::vector<GpsFixListener*> listeners_;
 };
 
 }  // namespace korvel

@@ -63,7 +63,7 @@ RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuid
         guidance_ = ownGuidance_.get();
     }
     worker_ = std::make_unique<RouteFinderThread>(maps_);
-    traffic_ = std::make_unique<TrafficControl>(*this);
+    traffic_ = std::make_unique<TrafficControl>(static_cast<TrafficRouting&>(*this));
     listeners_.reserve(10);
     registry_.addListener(this);
     reloadMaps();
@@ -78,10 +78,7 @@ RouteFinder::~RouteFinder() {
 }
 
 void RouteFinder::reloadMaps() {
-    if (worker_->state() == SearchState::Running || worker_->state() == SearchState::Waiting) {
-        worker_->cancel();
-        waitForWorker(RouteFinderThread::kStopTimeoutMs);
-    }
+    if (worker_->state() == SearchState::Running || worker_->state() == SearchState::Waiting) stopComputation();
     maps_.build(registry_);
 }
 
@@ -110,7 +107,7 @@ bool RouteFinder::setOriginFromPosition() {
 }
 
 void RouteFinder::setDestination(MapPoint target) {
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     const bool fromFix = fix.quality >= 2;
     const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
     if (fromFix)
@@ -158,10 +155,10 @@ void RouteFinder::fillRequest() {
     request_.origin = searchEndpointOf(origin_);
     request_.destination = searchEndpointOf(destination_);
     request_.originDirection = origin_.roadDirection;
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     request_.headingValid = fix.quality >= 2 && fix.speedKmh > 5.0f && !host_.motionModelLost();
     if (request_.headingValid) {
-        const double radians = fix.headingDegrees * kPi / 180.0;
+        const double radians = fix.heading * kPi / 180.0;
         request_.headingSin = static_cast<int32_t>(std::sin(radians) * 4096);
         request_.headingCos = static_cast<int32_t>(std::cos(radians) * 4096);
     }
@@ -226,6 +223,33 @@ bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
     return true;
 }
 
+bool RouteFinder::computing() const {
+    const uint32_t state = worker_->state();
+    return state == SearchState::Waiting || state == SearchState::Running || worker_->isBusy();
+}
+
+bool RouteFinder::stopComputation() {
+    worker_->cancel();
+    return waitForWorker(RouteFinderThread::kStopTimeoutMs);
+}
+
+bool RouteFinder::recomputeFromPosition() {
+    clearRoute(false, true);
+    if (!setOriginFromPosition()) return false;
+    computeRoute(false);
+    return true;
+}
+
+void RouteFinder::rerouteAroundBlock(bool longBlock) {
+    reroutePending = true;
+    if (guidance_->stateFlags() & GuidanceState::Simulating) {
+        guidance_->setSavedStateFlags(guidance_->stateFlags());
+        guidance_->stopGuidance();
+    }
+    rerouteCount = longBlock ? rerouteLimit + 1 : 0;
+    recalculate();
+}
+
 void RouteFinder::startWorker(bool reroute) {
     worker_->setRequest(request_);
     host_.setMapFollow(reroute);
@@ -242,10 +266,7 @@ bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
 uint32_t RouteFinder::computeRoute(bool reroute) {
     // A computation still under way is cancelled and ended before the maps
     // are read here and the request is replaced; it polls the flag often.
-    if (worker_->state() != SearchState::Idle) {
-        worker_->cancel();
-        waitForWorker(RouteFinderThread::kStopTimeoutMs);
-    }
+    if (worker_->state() != SearchState::Idle) stopComputation();
     traffic_->forgetRoute();
     if (reroute) notifyListeners(RouteEvent::RerouteStarted);
     uint32_t message = validate(reroute);
@@ -266,18 +287,15 @@ uint32_t RouteFinder::computeRoute(bool reroute) {
 uint32_t RouteFinder::computeRouteAndWait(uint32_t timeoutMs) {
     if (const uint32_t message = computeRoute(false); message != 0) return message;
     const bool finished = waitForWorker(timeoutMs);
-    if (!finished) {
-        worker_->cancel();
-        // A worker that does not even stop keeps its request and result.
-        if (!waitForWorker(RouteFinderThread::kStopTimeoutMs)) return kTimedOut;
-    }
+    // A worker that does not even stop keeps its request and result.
+    if (!finished && !stopComputation()) return kTimedOut;
     onRouteComputed();
     if (!finished) return kTimedOut;
     return currentRoute_ ? 0 : RouteMessage::NotFound;
 }
 
 bool RouteFinder::uTurnAhead(const Route& route) const {
-    const FixInfo fix = host_.fix();
+    const PositionSample fix = host_.fix();
     if (uTurnRetry || request_.mode == SearchMode::RejoinNear || fix.quality < 2) return false;
     const RoadPick at = host_.motionRoadPosition();
     if (!at.valid()) return false;
@@ -289,7 +307,7 @@ bool RouteFinder::uTurnAhead(const Route& route) const {
     if (!found) return true;
     if (!(fix.speedKmh > 0)) return false;
     const MapPoint direction = segmentExitVector(*found);
-    const double radians = fix.headingDegrees * kPi / 180.0;
+    const double radians = fix.heading * kPi / 180.0;
     const int64_t sum = int64_t{direction.x} * static_cast<int64_t>(std::sin(radians) * 4096) +
                         int64_t{direction.y} * static_cast<int64_t>(std::cos(radians) * 4096);
     return sum < 0;
@@ -396,7 +414,7 @@ void RouteFinder::recalculateFromPosition() {
     computeRoute(false);
 }
 
-void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix) {
+void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix) {
     const uint32_t state = worker_->state();
     if (worker_->isBusy()) return;
     if (state != SearchState::Idle && state != SearchState::Waiting && state != SearchState::Running) {

@@ -22,10 +22,11 @@
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/TrafficRouting.h"
 
 namespace korvel {
 
-class RouteFinder : public MapSetListener {
+class RouteFinder : public MapSetListener, private TrafficRouting {
 public:
     // Pedestrian routes above this straight distance are refused.
     static constexpr uint32_t kPedestrianLimit = 100000;
@@ -65,13 +66,13 @@ public:
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
-    void onPositionUpdate(uint32_t elapsedMs, const FixInfo& fix);
+    void onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix);
     void clearRoute(bool resetRoadBlocks, bool resetGuidanceView);
     bool isIdle() const;
 
     int addListener(RouteListener* listener);
     int removeListener(RouteListener* listener);
-    void notifyListeners(uint32_t event, intptr_t parameter = 0);
+    void notifyListeners(uint32_t event, intptr_t parameter = 0) override;
 
     // Metres between the endpoints' road positions (their places when
     // `useSecond` or a road position is unset), great circle, truncated.
@@ -86,9 +87,9 @@ public:
     // time-out. For tools and tests that have no position updates.
     bool waitForWorker(uint32_t timeoutMs) const;
 
-    std::recursive_mutex& routeLock() const { return routeLock_; }
+    std::recursive_mutex& routeLock() const override { return routeLock_; }
     // The current route; read it under routeLock() from other threads.
-    const Route* currentRoute() const { return currentRoute_.get(); }
+    const Route* currentRoute() const override { return currentRoute_.get(); }
     const RouteEndpoint& origin() const { return origin_; }
     const RouteEndpoint& destination() const { return destination_; }
     RouteRequest& request() { return request_; }
@@ -112,7 +113,20 @@ public:
     uint32_t originalDistance = 0;
 
 private:
-    friend class TrafficControl;
+    // What traffic control reaches of the finder.
+    bool computing() const override;
+    bool stopComputation() override;
+    bool rerouting() const override { return reroutePending; }
+    void setCostOverrides(const RouteCostOverrides* overrides) override { request_.costOverrides = overrides; }
+    uint32_t alternative() const override { return request_.alternativeIndex; }
+    void setAlternative(uint32_t index) override { request_.alternativeIndex = index; }
+    RoadPick nearestRoad(MapPoint position, int32_t radius) const override {
+        return host_.nearestRoad(position, radius);
+    }
+    uint32_t clockSeconds() const override { return host_.clockSeconds(); }
+    const RouteSegment* guidedSegment() const override { return guidance_->currentSegment(); }
+    bool recomputeFromPosition() override;
+    void rerouteAroundBlock(bool longBlock) override;
 
     uint32_t validate(bool reroute);
     void fillRequest();

@@ -11,6 +11,7 @@
 
 #include "geometry/MapPoint.h"
 #include "mapdata/CellQuery.h"
+#include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteRequest.h"
 
 namespace korvel {
@@ -41,15 +42,6 @@ struct RouteOptions {
     bool blockUnsafe = false;
 };
 
-// The published GPS fix as far as routing reads it.
-struct FixInfo {
-    // -1 no GPS, 0 and 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
-    int quality = -1;
-    float speedKmh = 0;
-    float headingDegrees = 0;
-    MapPoint position;
-};
-
 // A road position picked on the map: the nearest-road result and its map.
 struct RoadPick {
     NearRoadHit hit;
@@ -64,7 +56,8 @@ public:
     virtual RouteOptions routeOptions() const { return {}; }
     virtual bool settingBool(const std::string& /*key*/) const { return false; }
     virtual std::string settingString(const std::string& /*key*/) const { return {}; }
-    virtual FixInfo fix() const { return {}; }
+    // The published GPS fix.
+    virtual PositionSample fix() const { return {}; }
     // The motion model's road position and whether it is in its state 3
     // (no matching road).
     virtual RoadPick motionRoadPosition() const { return {}; }

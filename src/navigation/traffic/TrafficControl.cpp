@@ -1,10 +1,14 @@
 #include "navigation/traffic/TrafficControl.h"
 
+#include "navigation/traffic/TrafficRouting.h"
+
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteListener.h"
 
 namespace korvel {
 
@@ -23,21 +27,16 @@ RouteSegment* findSegment(const Route* route, const RouteSegment* segment) {
 
 }  // namespace
 
-bool TrafficControl::workerBusy() const {
-    const uint32_t state = finder_.worker_->state();
-    return state == SearchState::Waiting || state == SearchState::Running || finder_.worker_->isBusy();
-}
-
 void TrafficControl::honour(const TrafficTable* traffic, const BlockedSegmentSet* blocked) {
     honoured_.traffic = traffic;
     honoured_.blocked = blocked;
-    finder_.request_.costOverrides = honoured_.any() ? &honoured_ : nullptr;
+    routing_.setCostOverrides(honoured_.any() ? &honoured_ : nullptr);
 }
 
 int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
                                     const std::string* text2, uint32_t startTime, uint32_t endTime) {
     if (!text1 || !text2) return 0;
-    const RoadPick pick = finder_.host_.nearestRoad(position, kMatchRadius);
+    const RoadPick pick = routing_.nearestRoad(position, kMatchRadius);
     if (!pick.valid()) return 0;
     auto event = std::make_unique<TrafficEvent>();
     event->kind = kind;
@@ -68,7 +67,7 @@ int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint p
 int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event) {
     const LinkKey key{linkId & 0x7FFFFFFF, entry.mapFile.get()};
     // A computation may be reading the table: the event waits for its end.
-    if (workerBusy()) {
+    if (routing_.computing()) {
         pendingEvents_.push_back(PendingEvent{key, std::move(event)});
         return 1;
     }
@@ -78,7 +77,7 @@ int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, st
 
 void TrafficControl::clearTraffic() {
     pendingEvents_.clear();
-    if (workerBusy()) {
+    if (routing_.computing()) {
         pendingClear_ = true;
         return;
     }
@@ -89,7 +88,7 @@ void TrafficControl::clearTraffic() {
 }
 
 void TrafficControl::onWorkerIdle() {
-    if (workerBusy()) return;
+    if (routing_.computing()) return;
     // Events queued after a clear outlive it.
     std::vector<PendingEvent> pending = std::move(pendingEvents_);
     pendingEvents_.clear();
@@ -98,16 +97,16 @@ void TrafficControl::onWorkerIdle() {
         if (!table_) table_ = std::make_unique<TrafficTable>();
         table_->add(p.key, std::move(p.event));
     }
-    if (trafficCheckPending && !finder_.reroutePending) requestTrafficCheck();
+    if (trafficCheckPending && !routing_.rerouting()) requestTrafficCheck();
 }
 
 int TrafficControl::applyTraffic() {
-    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock_);
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     trafficOnRoute_.clear();
-    if (!table_ || !finder_.currentRoute_) return 0;
-    const uint32_t now = finder_.host_.clockSeconds();
+    if (!table_ || !routing_.currentRoute()) return 0;
+    const uint32_t now = routing_.clockSeconds();
     const RouteSegment* lastWithEvent = nullptr;
-    for (const RouteSegment* s = finder_.currentRoute_->head(); s; s = s->next) {
+    for (const RouteSegment* s = routing_.currentRoute()->head(); s; s = s->next) {
         const TrafficEvent* event = table_->find(keyOf(*s));
         if (!event) continue;
         if (now >= event->endTime) {
@@ -117,12 +116,12 @@ int TrafficControl::applyTraffic() {
         if (!lastWithEvent || lastWithEvent != s->previous) trafficOnRoute_.push_back(TrafficOnRoute{s, event});
         lastWithEvent = s;
     }
-    finder_.notifyListeners(RouteEvent::TrafficUpdated, reinterpret_cast<intptr_t>(&trafficOnRoute_));
+    routing_.notifyListeners(RouteEvent::TrafficUpdated, reinterpret_cast<intptr_t>(&trafficOnRoute_));
     return 1;
 }
 
 void TrafficControl::requestTrafficCheck() {
-    if (!workerBusy() && !finder_.reroutePending) {
+    if (!routing_.computing() && !routing_.rerouting()) {
         trafficCheckPending = false;
         applyTraffic();
     } else {
@@ -145,9 +144,8 @@ void TrafficControl::dropBlockedSet() {
 
 void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegment* end) {
     // The worker may be reading the set: the computation is given up first.
-    if (workerBusy()) {
-        finder_.worker_->cancel();
-        finder_.waitForWorker(RouteFinderThread::kStopTimeoutMs);
+    if (routing_.computing()) {
+        routing_.stopComputation();
     }
     if (!blocked_) blocked_ = std::make_unique<BlockedSegmentSet>();
     for (const RouteSegment* s = first; s && s != end; s = s->next) {
@@ -160,8 +158,8 @@ void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegme
 }
 
 int TrafficControl::blockRouteAhead(uint32_t distance) {
-    std::lock_guard<std::recursive_mutex> hold(finder_.routeLock_);
-    RouteSegment* current = findSegment(finder_.currentRoute_.get(), finder_.guidance_->currentSegment());
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
+    RouteSegment* current = findSegment(routing_.currentRoute(), routing_.guidedSegment());
     if (!current || !current->next) return 0;
     if (blocked_)
         blocked_->clear();
@@ -185,48 +183,37 @@ int TrafficControl::blockRouteAhead(uint32_t distance) {
 }
 
 int TrafficControl::recompute() {
-    finder_.clearRoute(false, true);
-    if (!finder_.setOriginFromPosition()) return 0;
-    finder_.computeRoute(false);
-    return 1;
+    return routing_.recomputeFromPosition() ? 1 : 0;
 }
 
 int TrafficControl::handleRoadBlock(int action, uint32_t distance) {
-    if (workerBusy() || finder_.reroutePending) return 0;
-    RouteRequest& request = finder_.request_;
+    if (routing_.computing() || routing_.rerouting()) return 0;
     switch (action) {
         case RoadBlockAction::Reset:
-            request.alternativeIndex = 0;
+            routing_.setAlternative(0);
             honour(nullptr, nullptr);
             return recompute();
         case RoadBlockAction::NextAlternative:
-            ++request.alternativeIndex;
+            routing_.setAlternative(routing_.alternative() + 1);
             return recompute();
         case RoadBlockAction::BlockAhead: {
-            if (!finder_.currentRoute_ || distance == 0) return 0;
+            if (!routing_.currentRoute() || distance == 0) return 0;
             if (!blockRouteAhead(distance)) {
                 honour(honoured_.traffic, nullptr);
                 return 0;
             }
-            finder_.reroutePending = true;
             honour(honoured_.traffic, blocked_.get());
-            RouteGuidance& guidance = *finder_.guidance_;
-            if (guidance.stateFlags() & GuidanceState::Simulating) {
-                guidance.setSavedStateFlags(guidance.stateFlags());
-                guidance.stopGuidance();
-            }
-            finder_.rerouteCount = distance > kLongBlock ? finder_.rerouteLimit + 1 : 0;
-            finder_.recalculate();
+            routing_.rerouteAroundBlock(distance > kLongBlock);
             return 1;
         }
         case RoadBlockAction::RecomputeWithTraffic:
             if (!table_ || trafficOnRoute_.empty()) return 0;
-            if (honoured_.traffic == table_.get() && request.alternativeIndex == 0) return 0;
-            request.alternativeIndex = 0;
+            if (honoured_.traffic == table_.get() && routing_.alternative() == 0) return 0;
+            routing_.setAlternative(0);
             honour(table_.get(), honoured_.blocked);
             return recompute();
         case RoadBlockAction::ReapplyBlocks:
-            if (!finder_.currentRoute_ || !honoured_.blocked) return 0;
+            if (!routing_.currentRoute() || !honoured_.blocked) return 0;
             return recompute();
         default:
             return recompute();

@@ -19,7 +19,7 @@
 namespace korvel {
 
 class MapEntry;
-class RouteFinder;
+class TrafficRouting;
 struct RouteSegment;
 
 // One run of route segments with traffic, listed by its first segment.
@@ -43,7 +43,7 @@ public:
     // Blocks longer than this make the re-route rejoin far ahead.
     static constexpr uint32_t kLongBlock = 3000;
 
-    explicit TrafficControl(RouteFinder& finder) : finder_(finder) {}
+    explicit TrafficControl(TrafficRouting& routing) : routing_(routing) {}
 
     // 1 when the event was matched to a road and stored, else 0.
     int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
@@ -83,13 +83,12 @@ private:
         std::unique_ptr<TrafficEvent> event;
     };
 
-    bool workerBusy() const;
     void honour(const TrafficTable* traffic, const BlockedSegmentSet* blocked);
     bool insertBlocked(const RouteSegment& segment);
     void dropBlockedSet();
     int recompute();
 
-    RouteFinder& finder_;
+    TrafficRouting& routing_;
     std::unique_ptr<TrafficTable> table_;
     std::unique_ptr<BlockedSegmentSet> blocked_;
     std::vector<TrafficOnRoute> trafficOnRoute_;

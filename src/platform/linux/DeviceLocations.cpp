@@ -1,4 +1,4 @@
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

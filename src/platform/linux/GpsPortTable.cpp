@@ -1,7 +1,7 @@
 #include "platform/GpsPortTable.h"
 
+#include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
-#include "platform/linux/DeviceLocations.h"
 
 #include <algorithm>
 #include <array>

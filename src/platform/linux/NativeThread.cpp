@@ -1,5 +1,6 @@
 #include "platform/NativeThread.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,6 +10,12 @@
 #include <string>
 
 namespace korvel::platform {
+
+struct NativeThread::Handle {
+    pthread_t id{};
+};
+
+NativeThread::NativeThread() : handle_(std::make_unique<Handle>()) {}
 
 NativeThread::~NativeThread() {
     join();
@@ -36,7 +43,7 @@ bool NativeThread::create(size_t stackSize, Procedure procedure, void* parameter
         s.procedure(s.parameter);
         return nullptr;
     };
-    const int rc = pthread_create(&handle_, &attributes, trampoline, start);
+    const int rc = pthread_create(&handle_->id, &attributes, trampoline, start);
     pthread_attr_destroy(&attributes);
     if (rc != 0) {
         delete start;
@@ -47,12 +54,12 @@ bool NativeThread::create(size_t stackSize, Procedure procedure, void* parameter
 }
 
 bool NativeThread::isCurrent() const {
-    return attached_ && pthread_equal(handle_, pthread_self()) != 0;
+    return attached_ && pthread_equal(handle_->id, pthread_self()) != 0;
 }
 
 void NativeThread::join() {
     if (attached_ && !isCurrent()) {
-        pthread_join(handle_, nullptr);
+        pthread_join(handle_->id, nullptr);
         attached_ = false;
     }
 }

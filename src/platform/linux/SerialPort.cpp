@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +63,8 @@ int64_t nowMs() {
 
 }  // namespace
 
+SerialPort::SerialPort() = default;
+
 SerialPort::~SerialPort() {
     close();
 }
@@ -111,7 +114,8 @@ SerialOpenResult SerialPort::open(const std::string& path) {
         return resultOfErrno(lastError_);
     }
     fd_ = fd;
-    settingsSaved_ = ::tcgetattr(fd_, &savedSettings_) == 0;
+    auto saved = std::make_unique<termios>();
+    if (::tcgetattr(fd_, saved.get()) == 0) savedSettings_ = std::move(saved);
     return SerialOpenResult::kOpened;
 }
 
@@ -121,7 +125,7 @@ bool SerialPort::configure(uint32_t baudRate) {
         lastError_ = EINVAL;
         return false;
     }
-    termios settings = settingsSaved_ ? savedSettings_ : termios{};
+    termios settings = savedSettings_ ? *savedSettings_ : termios{};
     ::cfmakeraw(&settings);
     settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
     settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -185,13 +189,13 @@ void SerialPort::close() {
     if (fd_ < 0) {
         return;
     }
-    if (settingsSaved_) {
-        ::tcsetattr(fd_, TCSANOW, &savedSettings_);
+    if (savedSettings_) {
+        ::tcsetattr(fd_, TCSANOW, savedSettings_.get());
     }
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
-    settingsSaved_ = false;
+    savedSettings_.reset();
 }
 
 }  // namespace korvel::platform

@@ -1,9 +1,5 @@
 #include "screens/content/StoreItems.h"
 
-#include "screens/content/StoreListRow.h"
-#include "screens/content/StoreProductRow.h"
-#include "screens/content/StoreRow.h"
-
 namespace korvel {
 namespace {
 
@@ -22,17 +18,5 @@ StoreRowItem::StoreRowItem(int32_t kind_, const char* title_, const char* subtit
       link(copied(link_)),
       firstValue(firstValue_),
       secondValue(secondValue_) {}
-
-UIRow* StoreRowItem::createRow() {
-    return new StoreListRow(this);
-}
-
-UIRow* StoreDownloadItem::createRow() {
-    return new StoreRow(this);
-}
-
-UIRow* StoreProductItem::createRow() {
-    return new StoreProductRow(this);
-}
 
 }  // namespace korvel

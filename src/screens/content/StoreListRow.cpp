@@ -65,4 +65,8 @@ void StoreListRow::paint(RasterCanvas& canvas) {
     }
 }
 
+UIRow* StoreRowItem::createRow() {
+    return new StoreListRow(this);
+}
+
 }  // namespace korvel

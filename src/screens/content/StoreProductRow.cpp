@@ -107,4 +107,8 @@ void StoreProductRow::paint(RasterCanvas& canvas) {
     descriptionPane_.paint(canvas);
 }
 
+UIRow* StoreProductItem::createRow() {
+    return new StoreProductRow(this);
+}
+
 }  // namespace korvel

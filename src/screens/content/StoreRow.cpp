@@ -74,4 +74,8 @@ void StoreRow::paint(RasterCanvas& canvas) {
     }
 }
 
+UIRow* StoreDownloadItem::createRow() {
+    return new StoreRow(this);
+}
+
 }  // namespace korvel

@@ -83,4 +83,8 @@ void CustomerSupportRow::paint(RasterCanvas& canvas) {
     text_.paint(canvas);
 }
 
+UIRow* TextPairRowItem::createRow() {
+    return new CustomerSupportRow(this);
+}
+
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "screens/info/InfoRowItem.h"
 
-#include "screens/info/UIInfoRow.h"
-
 namespace korvel {
 
 InfoRowItem::InfoRowItem(const char* first, const char* second, const char* third, const char* fourth) {
@@ -11,10 +9,6 @@ InfoRowItem::InfoRowItem(const char* first, const char* second, const char* thir
     for (int i = 0; i < kTextCount; ++i) {
         if (given[i] != nullptr) texts[i] = given[i];
     }
-}
-
-UIRow* InfoRowItem::createRow() {
-    return new UIInfoRow(this);
 }
 
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "screens/info/TextPairRowItem.h"
 
-#include "screens/info/CustomerSupportRow.h"
-
 namespace korvel {
 
 TextPairRowItem::TextPairRowItem(const char* label_, const char* value_) {
@@ -9,10 +7,6 @@ TextPairRowItem::TextPairRowItem(const char* label_, const char* value_) {
     standardHeight = 0;
     if (label_ != nullptr) label = label_;
     if (value_ != nullptr) value = value_;
-}
-
-UIRow* TextPairRowItem::createRow() {
-    return new CustomerSupportRow(this);
 }
 
 }  // namespace korvel

@@ -88,4 +88,8 @@ void UIInfoRow::paint(RasterCanvas& canvas) {
     }
 }
 
+UIRow* InfoRowItem::createRow() {
+    return new UIInfoRow(this);
+}
+
 }  // namespace korvel

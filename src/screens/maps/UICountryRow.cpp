@@ -54,4 +54,8 @@ void UICountryRow::paint(RasterCanvas& canvas) {
     nameLabel_.paint(canvas);
 }
 
+UIRow* CountryItem::createRow() {
+    return new UICountryRow(this);
+}
+
 }  // namespace korvel

@@ -185,4 +185,8 @@ void UIMapListRow::paint(RasterCanvas& canvas) {
     if (showsCheck()) drawRowImage(canvas, checkImage_, checkPosition_.x, checkPosition_.y, false);
 }
 
+UIRow* MapListItem::createRow() {
+    return new UIMapListRow(this);
+}
+
 }  // namespace korvel

@@ -1,11 +1,11 @@
 #include "screens/start/SplashDialog.h"
 
 #include "core/text/SafeFormat.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 #include "graphics/canvas/LinearGradient.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
-#include "mapdata/ZbiArchive.h"
-#include "mapdata/ZbiEntryStream.h"
 #include "ui/UiHost.h"
 #include "ui/elements/ImageElement.h"
 #include "ui/elements/UiPaint.h"

@@ -7,6 +7,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/dialogs/BaseDialog.h"
+#include "ui/dialogs/KeyboardEntry.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
@@ -176,7 +177,7 @@ void BaseEditDialog::sendRelease(UIElement* key) {
     } else if (key == &bottomBar.rightButton || key == &okKey) {
         handleEvent(kEventKindKeyUp, ENKey_Soft2);
     } else if (key == &bottomBar.middleButton) {
-        handleEvent(kEventKindKeyUp, bottomBar.mode() == IconToolBar::kModeKeyboard ? ENKey_ShowKeyboard : ENKey_Ok);
+        handleEvent(kEventKindKeyUp, middleButtonKey(bottomBar));
     } else if (key == &deleteKey) {
         handleEvent(kEventKindKeyUp, ENKey_Backspace);
     }
@@ -263,10 +264,7 @@ void BaseEditDialog::handleCommand(int code) {
             if (stack != nullptr) stack->close(this, false);
             return;
         case ENKey_ShowKeyboard:
-            keyboardState = kKeyboardShown;
-            bottomBar.setFlag(kFlagVisible, false);
-            bottomBar.invalidate();
-            bottomBar.setMode(IconToolBar::kModeSoftKeys);
+            showKeyboardOver(*this, bottomBar);
             invalidate();
             layoutEditArea();
             return;

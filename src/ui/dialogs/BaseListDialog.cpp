@@ -141,10 +141,7 @@ void BaseListDialog::handleCommand(int code) {
 }
 
 void BaseListDialog::onSwipe(int direction, int speed, UIPoint start, UIPoint end) {
-    const Rect& pane = listPane.bounds();
-    if ((direction == kSwipeDown || direction == kSwipeUp) && keyboardState != kKeyboardShown && pane.contains(start) &&
-        pane.contains(end)) {
-        listPane.fling(direction, speed, start, end);
+    if (keyboardState != kKeyboardShown && listPane.flingSwipe(direction, speed, start, end)) {
         return;
     }
     UIDialog::onSwipe(direction, speed, start, end);

@@ -182,10 +182,7 @@ void BaseScrollableListDialog::onSwipe(int direction, int speed, UIPoint start, 
         handleEvent(kEventKindKeyUp, direction == kSwipeLeft ? ENKey_Left : ENKey_Right);
         return;
     }
-    const Rect& pane = listPane.bounds();
-    if ((direction == kSwipeDown || direction == kSwipeUp) && keyboardState != kKeyboardShown && pane.contains(start) &&
-        pane.contains(end)) {
-        listPane.fling(direction, speed, start, end);
+    if (keyboardState != kKeyboardShown && listPane.flingSwipe(direction, speed, start, end)) {
         return;
     }
     UIDialog::onSwipe(direction, speed, start, end);

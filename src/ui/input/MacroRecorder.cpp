@@ -179,7 +179,7 @@ void MacroRecorder::recordPointer(UIDialog& dialog, int kind, UIPoint point) {
             }
         }
     }
-    const bool onMap = std::strcmp(dialog.getClassName(), "MapDialog") == 0;
+    const bool onMap = dialog.isMapScreen();
     if (kind == kPointerMove && onMap) {
         if (lastMovePoint_ == point) {
             return;

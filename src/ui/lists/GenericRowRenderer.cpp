@@ -146,4 +146,8 @@ void GenericRowRenderer::paint(RasterCanvas& canvas) {
     }
 }
 
+UIRow* RowItem::createRow() {
+    return new GenericRowRenderer(this);
+}
+
 }  // namespace korvel

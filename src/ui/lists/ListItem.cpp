@@ -1,8 +1,5 @@
 #include "ui/lists/ListItem.h"
 
-#include "ui/lists/GenericRowRenderer.h"
-#include "ui/lists/UITextRow.h"
-#include "ui/lists/UIVoiceRow.h"
 #include "ui/theme/UIScheme.h"
 
 namespace korvel {
@@ -10,10 +7,6 @@ namespace korvel {
 RowItem::RowItem()
     : textColour(UIScheme::current().GenericRowTextColor),
       backgroundColour(UIScheme::current().GenericRowBackgroundColor) {}
-
-UIRow* RowItem::createRow() {
-    return new GenericRowRenderer(this);
-}
 
 void RowItem::setIcon(const char* name, const char* folder, ZbiArchive* archive) {
     iconName = name != nullptr ? name : "";
@@ -24,14 +17,6 @@ void RowItem::setIcon(const char* name, const char* folder, ZbiArchive* archive)
 void RowItem::setSecondaryIcon(const char* name) {
     secondaryIconName = name != nullptr ? name : "";
     secondaryIconFolder.clear();
-}
-
-UIRow* TextRowItem::createRow() {
-    return new UITextRow(this);
-}
-
-UIRow* VoiceRowItem::createRow() {
-    return new UIVoiceRow(this);
 }
 
 }  // namespace korvel

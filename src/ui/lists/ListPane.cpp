@@ -1,6 +1,7 @@
 #include "ui/lists/ListPane.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/input/GestureStroke.h"
 
 #include <cmath>
 
@@ -75,6 +76,14 @@ void ListPane::fling(int direction, int speed, UIPoint start, UIPoint end) {
     if (container_.bounds().contains(start) && container_.bounds().contains(end)) {
         container_.fling(direction, speed, start, end);
     }
+}
+
+bool ListPane::flingSwipe(int direction, int speed, UIPoint start, UIPoint end) {
+    if ((direction != kSwipeDown && direction != kSwipeUp) || !bounds().contains(start) || !bounds().contains(end)) {
+        return false;
+    }
+    fling(direction, speed, start, end);
+    return true;
 }
 
 }  // namespace korvel

@@ -21,6 +21,9 @@ public:
     void handleEvent(int kind, intptr_t code) override;
     void handlePointer(int kind, PointerEvent& event) override;
     virtual void fling(int direction, int speed, UIPoint start, UIPoint end);
+    // A swipe up or down that starts and ends on the pane flings the list;
+    // false for any other swipe, which the dialog handles itself.
+    bool flingSwipe(int direction, int speed, UIPoint start, UIPoint end);
 
     // Rebuilds the rows from the items and shows the first one at the top;
     // nothing before the pane's first layout.

@@ -77,4 +77,8 @@ void UITextRow::paint(RasterCanvas& canvas) {
     drawRowImage(canvas, stateIcon_, stateIconRect_.left, stateIconRect_.top, false);
 }
 
+UIRow* TextRowItem::createRow() {
+    return new UITextRow(this);
+}
+
 }  // namespace korvel

@@ -27,4 +27,8 @@ int UIVoiceRow::hitTest(int kind, const PointerEvent& event) {
     return GenericRowRenderer::hitTest(kind, event);
 }
 
+UIRow* VoiceRowItem::createRow() {
+    return new UIVoiceRow(this);
+}
+
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "ui/rows/CheckBoxRowItem.h"
 
-#include "ui/rows/CheckBoxRowItemRenderer.h"
-
 namespace korvel {
 namespace {
 
@@ -10,10 +8,6 @@ std::optional<std::string> copyOf(const char* text) {
 }
 
 }  // namespace
-
-UIRow* CheckBoxRowItem::createRow() {
-    return new CheckBoxRowItemRenderer(this);
-}
 
 void CheckBoxRowItem::setTitle(const char* text) {
     title = copyOf(text);

@@ -73,4 +73,8 @@ void CheckBoxRowItemRenderer::handleEvent(int kind, intptr_t code) {
     invalidate();
 }
 
+UIRow* CheckBoxRowItem::createRow() {
+    return new CheckBoxRowItemRenderer(this);
+}
+
 }  // namespace korvel

@@ -90,4 +90,8 @@ void GenericSelectionRowRenderer::handleEvent(int kind, intptr_t code) {
     invalidate();
 }
 
+UIRow* PoiRowItem::createRow() {
+    return new GenericSelectionRowRenderer(this, false);
+}
+
 }  // namespace korvel

@@ -1,7 +1,5 @@
 #include "ui/rows/PoiRowItem.h"
 
-#include "ui/rows/GenericSelectionRowRenderer.h"
-
 namespace korvel {
 
 void SelectionState::set(bool nowChecked, bool nowPartial) {
@@ -11,10 +9,6 @@ void SelectionState::set(bool nowChecked, bool nowPartial) {
     }
     checked = nowChecked ? 1 : 0;
     partial = nowChecked && nowPartial ? 1 : 0;
-}
-
-UIRow* PoiRowItem::createRow() {
-    return new GenericSelectionRowRenderer(this, false);
 }
 
 }  // namespace korvel

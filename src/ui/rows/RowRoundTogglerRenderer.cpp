@@ -198,4 +198,8 @@ void RowRoundTogglerRenderer::paint(RasterCanvas& canvas) {
     plusGlyph_.paint(canvas);
 }
 
+UIRow* TogglerRowItem::createRow() {
+    return new RowRoundTogglerRenderer(this);
+}
+
 }  // namespace korvel

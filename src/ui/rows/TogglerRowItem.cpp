@@ -1,16 +1,10 @@
 #include "ui/rows/TogglerRowItem.h"
 
-#include "ui/rows/RowRoundTogglerRenderer.h"
-
 namespace korvel {
 
 TogglerRowItem::TogglerRowItem(const std::vector<TogglerOption*>* options) {
     standardHeight = 0;
     setOptions(options);
-}
-
-UIRow* TogglerRowItem::createRow() {
-    return new RowRoundTogglerRenderer(this);
 }
 
 void TogglerRowItem::setOptions(const std::vector<TogglerOption*>* options) {

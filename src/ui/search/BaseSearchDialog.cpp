@@ -6,6 +6,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/dialogs/BaseListDialog.h"
+#include "ui/dialogs/KeyboardEntry.h"
 
 #include <array>
 
@@ -214,10 +215,7 @@ void BaseSearchDialog::handleCommand(int code) {
             UIDialog::handleCommand(kCommandNavigationMenu);
             return;
         case ENKey_ShowKeyboard:
-            keyboardState = kKeyboardShown;
-            bottomBar.setFlag(kFlagVisible, false);
-            bottomBar.invalidate();
-            bottomBar.setMode(IconToolBar::kModeSoftKeys);
+            showKeyboardOver(*this, bottomBar);
             layoutResults();
             invalidate();
             return;
@@ -250,7 +248,7 @@ int BaseSearchDialog::releaseCode(const UIElement* element) const {
     if (element == &bottomBar.leftButton) return ENKey_Soft1;
     if (element == &bottomBar.rightButton) return ENKey_Soft2;
     if (element == &bottomBar.middleButton) {
-        return bottomBar.mode() == IconToolBar::kModeKeyboard ? ENKey_ShowKeyboard : ENKey_Ok;
+        return middleButtonKey(bottomBar);
     }
     if (element == &editBox.deleteKey) return ENKey_Backspace;
     return 0;

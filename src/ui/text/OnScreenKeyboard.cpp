@@ -1,6 +1,6 @@
 #include "ui/text/OnScreenKeyboard.h"
 
-#include "ui/DialogStack.h"
+#include "ui/DialogHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -17,7 +17,7 @@ constexpr KeyGrid kNoKeysGrid{10, 5};
 constexpr KeyGrid kNumericGrid{4, 3};
 
 UIDialog* topDialog() {
-    DialogStack* stack = DialogStack::current();
+    DialogHost* stack = DialogHost::current();
     return stack != nullptr ? stack->top() : nullptr;
 }
 
@@ -225,7 +225,7 @@ void OnScreenKeyboard::stopListeningIfIdle() {
         return;
     }
     // The dialog may have been closed and deleted meanwhile.
-    DialogStack* stack = DialogStack::current();
+    DialogHost* stack = DialogHost::current();
     if (stack != nullptr && stack->isOnStack(listeningTo_)) {
         listeningTo_->unregisterEvent(this);
     }
@@ -353,7 +353,7 @@ void OnScreenKeyboard::hide() {
     setFlag(kFlagVisible, false);
     invalidate();
     if (top != nullptr) {
-        DialogStack::current()->prepareTop(top);
+        DialogHost::current()->prepareTop(top);
         top->setInputMode(mode_);
     }
 }
@@ -374,7 +374,7 @@ void OnScreenKeyboard::stopKeyRepeat() {
 
 void OnScreenKeyboard::onTick() {
     if ((activity_ & kRepeating) != 0) {
-        repeatElapsed_ += DialogStack::kTickPeriod;
+        repeatElapsed_ += DialogHost::kTickPeriod;
         if (repeatElapsed_ >= kRepeatDelayMs) {
             if (pressedKey_ != nullptr) {
                 if (!pressedKey_->isFunction()) sendToTop(kEventKindKeyDown, pressedKey_->sentCode());
@@ -385,7 +385,7 @@ void OnScreenKeyboard::onTick() {
     }
     if ((activity_ & kMultiTapping) != 0 && mode_ == kKeyboardPhone && multiTapKey_ != nullptr &&
         pressedKey_ == nullptr) {
-        multiTapElapsed_ += DialogStack::kTickPeriod;
+        multiTapElapsed_ += DialogHost::kTickPeriod;
         if (multiTapElapsed_ >= kMultiTapMs) {
             commitMultiTap();
         }

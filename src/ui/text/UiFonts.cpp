@@ -2,7 +2,7 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/FontSet.h"
-#include "ui/DialogStack.h"
+#include "ui/DialogHost.h"
 
 namespace korvel {
 namespace {
@@ -19,7 +19,7 @@ Font* face(RasterCanvas* canvas, int pixelSize, bool bold, bool italic) {
 }  // namespace
 
 RasterCanvas* stackCanvas() {
-    DialogStack* stack = DialogStack::current();
+    DialogHost* stack = DialogHost::current();
     return stack != nullptr ? &stack->canvas() : nullptr;
 }
 

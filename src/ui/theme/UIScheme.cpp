@@ -1,5 +1,7 @@
 #include "ui/theme/UIScheme.h"
 
+#include "ui/ElementColours.h"
+
 #include "core/io/File.h"
 #include "core/io/XmlTokenizer.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -307,6 +309,14 @@ void UIScheme::applyFontSizes(const std::function<void(const std::string& name, 
         toMap(entry.name, entry.size);
     }
     std::vector<FontSizeEntry>().swap(fontSizes);
+}
+
+uint32_t defaultBackgroundColour() {
+    return UIScheme::current().DialogBackground;
+}
+
+uint32_t defaultSelectionColour() {
+    return UIScheme::current().ButtonSelectedBackGroundColor;
 }
 
 }  // namespace korvel

@@ -279,7 +279,7 @@ TEST_F(GpsLogRecorderTest, RealReceiverLogsRecordReadBackAndPlay) {
         GpsFix fix;
         GpsLogRecorder recorder(folder.path().string());
         RecordingListener listener(recorder);
-        fix.setListener(&listener);
+        fix.addListener(&listener);
         NmeaReceiver receiver(&fix);
         receiver.setEnabled(true);
         ASSERT_TRUE(recorder.start());

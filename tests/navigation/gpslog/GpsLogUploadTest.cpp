@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <microhttpd.h>
-#include <netinet/in.h>
 
 #include <filesystem>
 #include <mutex>
@@ -11,6 +8,7 @@
 #include "navigation/gpslog/GpsLogTestSupport.h"
 #include "navigation/gpslog/GpsLogUploader.h"
 #include "net/HttpClient.h"
+#include "support/HttpTestServer.h"
 #include "support/PseudoTerminal.h"
 #include "support/TempDir.h"
 
@@ -24,20 +22,8 @@ using test::setFix;
 // the status and text it is given.
 class LogService {
 public:
-    LogService() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
-                                   &LogService::handle, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
-        port_ = daemon_ != nullptr ? MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port : 0;
-    }
-    ~LogService() {
-        if (daemon_ != nullptr) {
-            MHD_stop_daemon(daemon_);
-        }
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    LogService() : server_([this](const test::HttpTestRequest& request) { return receive(request); }) {}
+    std::string address() const { return server_.url(""); }
     void answer(unsigned status, std::string text) {
         std::lock_guard guard(mutex_);
         status_ = status;
@@ -57,41 +43,22 @@ public:
     }
 
 private:
-    static MHD_Result handle(void* cls, MHD_Connection* connection, const char* url, const char*, const char*,
-                             const char* data, size_t* size, void** state) {
-        auto* service = static_cast<LogService*>(cls);
-        if (*state == nullptr) {
-            *state = new std::string();
-            return MHD_YES;
-        }
-        auto* body = static_cast<std::string*>(*state);
-        if (*size != 0) {
-            body->append(data, *size);
-            *size = 0;
-            return MHD_YES;
-        }
-        std::lock_guard guard(service->mutex_);
-        service->body_ = *body;
-        service->path_ = url;
-        const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type");
-        service->contentType_ = type != nullptr ? type : "";
-        delete body;
-        *state = nullptr;
-        MHD_Response* response = MHD_create_response_from_buffer(
-            service->answer_.size(), const_cast<char*>(service->answer_.data()), MHD_RESPMEM_MUST_COPY);
-        MHD_Result result = MHD_queue_response(connection, service->status_, response);
-        MHD_destroy_response(response);
-        return result;
+    test::HttpTestResponse receive(const test::HttpTestRequest& request) {
+        std::lock_guard guard(mutex_);
+        body_ = request.body;
+        path_ = request.path;
+        contentType_ = request.header("Content-Type");
+        return {.status = status_, .body = answer_};
     }
 
-    MHD_Daemon* daemon_ = nullptr;
-    uint16_t port_ = 0;
     std::mutex mutex_;
-    unsigned status_ = MHD_HTTP_OK;
+    unsigned status_ = 200;
     std::string answer_ = "Ok";
     std::string body_;
     std::string path_;
     std::string contentType_;
+    // Last, so that it stops before the state its answers read goes.
+    test::HttpTestServer server_;
 };
 
 constexpr int32_t kMay2024 = 1714521600;
@@ -211,9 +178,9 @@ TEST_F(GpsLogUploaderTest, AnyOtherAnswerIsAFailureShownEscaped) {
     };
     const std::string longAnswer(500, 'x');
     const Case cases[] = {
-        {MHD_HTTP_OK, "Refused <b>quota</b> & more", "Refused &lt;b&gt;quota&lt;/b&gt; &amp; more"},
-        {MHD_HTTP_OK, longAnswer, longAnswer.substr(0, GpsLogUploader::kShownAnswerLimit)},
-        {MHD_HTTP_OK, "", ""},
+        {200, "Refused <b>quota</b> & more", "Refused &lt;b&gt;quota&lt;/b&gt; &amp; more"},
+        {200, longAnswer, longAnswer.substr(0, GpsLogUploader::kShownAnswerLimit)},
+        {200, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.substr(0, 30));
@@ -226,7 +193,7 @@ TEST_F(GpsLogUploaderTest, AnyOtherAnswerIsAFailureShownEscaped) {
         EXPECT_EQ(uploader_.progress().text, c.shown);
     }
     // A failing status is a failed transfer, whatever the text.
-    service_.answer(MHD_HTTP_INTERNAL_SERVER_ERROR, "Ok");
+    service_.answer(500, "Ok");
     errors_.clear();
     ASSERT_EQ(uploader_.post(chunks_.collect(folder(), 0)), 1);
     EXPECT_EQ(completed_, 0);

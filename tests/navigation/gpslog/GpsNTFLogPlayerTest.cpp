@@ -31,7 +31,7 @@ public:
 
 class GpsNTFLogPlayerTest : public ::testing::Test {
 protected:
-    GpsNTFLogPlayerTest() { fix_.setListener(&published_); }
+    GpsNTFLogPlayerTest() { fix_.addListener(&published_); }
 
     // Records fixes one second apart and keeps the log as "GPSLog.ntf".
     void recordLog(const std::vector<int32_t>& latitudes) {

@@ -9,7 +9,7 @@
 
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/VoiceInstructions.h"
-#include "navigation/motion/MotionModel.h"
+#include "navigation/motion/MatchRecord.h"
 
 namespace korvel::test {
 
@@ -58,7 +58,7 @@ public:
 
 class FakeGuidanceHost : public GuidanceHost {
 public:
-    GuidanceFix fix() const override { return gps; }
+    PositionSample fix() const override { return gps; }
     const MatchRecord* match() const override { return hasMatch ? &matched : nullptr; }
     bool pedestrian() const override { return walking; }
     std::string settingString(const std::string& key) const override {
@@ -75,7 +75,7 @@ public:
     void onSimulatedPosition(int32_t, MapPoint position) override { positions.push_back(position); }
     void stopSound() override { ++soundStops; }
 
-    GuidanceFix gps;
+    PositionSample gps;
     bool hasMatch = false;
     MatchRecord matched;
     bool walking = false;

@@ -204,7 +204,7 @@ TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
     routeFinished();
 
     // Guidance arrives with a fix.
-    FixInfo fix;
+    PositionSample fix;
     fix.quality = 3;
     fix.position = at(2).hit.nearest;
     itineraryHost.now = 6000;
@@ -218,7 +218,7 @@ TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
     ASSERT_EQ(itinerary->navigateToCurrent(at(2)), ItineraryResult::Ok);
     EXPECT_EQ(finder->destination().nodeId, itinerary->waypoints()[2].nodeId);
     routeFinished();
-    itinerary->onRouteEnd(FixInfo{}, RoadPick{});
+    itinerary->onRouteEnd(PositionSample{}, RoadPick{});
     EXPECT_EQ(finder->currentRoute(), nullptr);
     EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventShowMessage, 396}}));
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);

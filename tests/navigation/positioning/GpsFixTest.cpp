@@ -12,9 +12,7 @@ namespace {
 
 class CountingListener : public GpsFixListener {
 public:
-    void requestRedraw() override { ++redraws; }
     void recordFix(const GpsFix& fix) override { qualities.push_back(fix.quality); }
-    int redraws = 0;
     std::vector<int32_t> qualities;
 };
 
@@ -28,7 +26,7 @@ class GpsFixTest : public ::testing::Test {
 protected:
     GpsFixTest() : poster_(&loop_) {
         fix_.setEventPoster(&poster_);
-        fix_.setListener(&listener_);
+        fix_.addListener(&listener_);
     }
 
     // One reading of the steady drive, `step` seconds from the start.
@@ -82,7 +80,36 @@ TEST_F(GpsFixTest, ColdStartPublishesAtTheSixthReadingAndPostsTheEventAtTheSeven
     drive(7, GpsFix::kFix3D);
     EXPECT_EQ(firstFixEvents(), 0);
     EXPECT_EQ(listener_.qualities.size(), 8u);
-    EXPECT_GT(listener_.redraws, 0);
+}
+
+// The recorder and any other listener hear every reading; a listener added
+// twice hears it once, a removed one no more.
+TEST_F(GpsFixTest, EveryListenerHearsEachPublishedReadingOnce) {
+    CountingListener second;
+    fix_.addListener(&second);
+    fix_.addListener(&second);
+    const int step = acquire();
+    EXPECT_EQ(second.qualities, listener_.qualities);
+    EXPECT_EQ(second.qualities.size(), 7u);
+    fix_.removeListener(&listener_);
+    drive(step, GpsFix::kFix3D);
+    EXPECT_EQ(listener_.qualities.size(), 7u);
+    EXPECT_EQ(second.qualities.size(), 8u);
+}
+
+TEST_F(GpsFixTest, TheSampleIsThePublishedFix) {
+    EXPECT_FALSE(fix_.sample().hasFix());
+    EXPECT_EQ(fix_.sample().altitude, kUnsetCoordinate);
+    fix_.rawAltitude = 455.6f;
+    acquire();
+    const PositionSample sample = fix_.sample();
+    EXPECT_EQ(sample.quality, GpsFix::kFix3D);
+    EXPECT_TRUE(sample.hasFix());
+    EXPECT_EQ(sample.position, (MapPoint{fix_.longitude, fix_.latitude}));
+    EXPECT_EQ(sample.position.y, kStartLatitude + 6 * kStepUnits);
+    EXPECT_EQ(sample.heading, 0);
+    EXPECT_FLOAT_EQ(sample.speedKmh, kSpeedKmh);
+    EXPECT_EQ(sample.altitude, 456);
 }
 
 TEST_F(GpsFixTest, APublishedFixIsLostOnlyAtTheSixthReadingWithoutOne) {

@@ -20,7 +20,7 @@ public:
 
 class NmeaReceiverTest : public ::testing::Test {
 protected:
-    NmeaReceiverTest() : receiver_(&fix_) { fix_.setListener(&listener_); }
+    NmeaReceiverTest() : receiver_(&fix_) { fix_.addListener(&listener_); }
 
     GpsFix fix_;
     CountingListener listener_;

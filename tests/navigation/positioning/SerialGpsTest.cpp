@@ -64,7 +64,7 @@ bool waitFor(const std::function<bool()>& condition, int seconds) {
 
 class SerialGpsTest : public ::testing::Test {
 protected:
-    SerialGpsTest() { fix_.setListener(&watcher_); }
+    SerialGpsTest() { fix_.addListener(&watcher_); }
 
     // A table of the given ports only (no devices of this machine).
     GpsPortTable tableOf(const std::string& ports) { return GpsPortTable::scan(dir_.file("no-devices"), ports, ""); }
@@ -198,7 +198,7 @@ TEST_F(SerialGpsTest, HalfASentenceBeforeAPauseIsDroppedUnlessTheProfileKeepsIt)
     for (bool discard : {true, false}) {
         GpsFix fix;
         FixWatcher watcher;
-        fix.setListener(&watcher);
+        fix.addListener(&watcher);
         PlatformProfile profile;
         ASSERT_TRUE(profile.load(dir_.write("device.ini", discard ? "[GPS]\n" : "[GPS]\nDiscardOldNMEAData=false\n")));
         test::PseudoTerminal pty;

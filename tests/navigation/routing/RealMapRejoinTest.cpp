@@ -8,9 +8,9 @@
 
 #include "RoutingFixture.h"
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
-#include "mapdata/PageCache.h"
 #include "navigation/routing/RouteSearch.h"
 #include "navigation/routing/RoutingMaps.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/config/AppEnvironment.h"
+#include "datafile/PageCache.h"
 #include "mapdata/MapRegistry.h"
-#include "mapdata/PageCache.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteListener.h"
@@ -133,7 +133,7 @@ public:
     std::string settingString(const std::string& key) const override {
         return key == "DistanceUnits" ? distanceUnits : std::string();
     }
-    FixInfo fix() const override { return fixInfo; }
+    PositionSample fix() const override { return fixInfo; }
     RoadPick motionRoadPosition() const override { return motion; }
     RoadPick mapCursorPick() const override { return cursor; }
     void onRouteResult(bool ok, uint32_t messageId) override { results.emplace_back(ok, messageId); }
@@ -144,7 +144,7 @@ public:
     RouteOptions options;
     bool promptUnsafe = false;
     std::string distanceUnits = "kph";
-    FixInfo fixInfo;
+    PositionSample fixInfo;
     RoadPick motion;
     RoadPick cursor;
     std::vector<std::pair<bool, uint32_t>> results;

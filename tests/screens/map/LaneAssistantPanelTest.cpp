@@ -1,7 +1,7 @@
 #include "screens/map/LaneAssistantPanel.h"
 
+#include "datafile/PageCache.h"
 #include "graphics/text/Font.h"
-#include "mapdata/PageCache.h"
 #include "mapdata/ShieldLibrary.h"
 #include "support/DeviceFixture.h"
 #include "ui/UiHost.h"

@@ -1,8 +1,8 @@
 // The installed-map row and the country row, over map files whose flag
 // sections the map writer writes.
+#include "datafile/PageCache.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/PageCache.h"
 #include "screens/maps/MapFlag.h"
 #include "screens/maps/MapListItems.h"
 #include "screens/maps/UICountryRow.h"

@@ -1,11 +1,11 @@
 // The photo list of a place: fitting photos to their cells, the grid row's
 // cells, reading photos from the map's photo section with its bounds and
 // caps, and the grid and single-photo dialogs over a real map file.
+#include "datafile/MapFormat.h"
+#include "datafile/PageCache.h"
 #include "graphics/image/Image.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/PageCache.h"
 #include "screens/poi/PhotoGalleryItem.h"
 #include "screens/poi/PoiDetailRowItem.h"
 #include "screens/poi/PoiPhotoSection.h"

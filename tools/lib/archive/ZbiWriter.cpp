@@ -1,9 +1,9 @@
 #include "archive/ZbiWriter.h"
 
+#include "datafile/ArchiveInfo.h"
+#include "datafile/NameTrie.h"
+#include "datafile/ZbiArchive.h"
 #include "map/ByteBuffer.h"
-#include "mapdata/ArchiveInfo.h"
-#include "mapdata/NameTrie.h"
-#include "mapdata/ZbiArchive.h"
 
 #include <zlib.h>
 

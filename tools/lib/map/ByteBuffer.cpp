@@ -1,6 +1,6 @@
 #include "map/ByteBuffer.h"
 
-#include "mapdata/MapFormat.h"
+#include "datafile/MapFormat.h"
 
 namespace korvel::mapwriter {
 

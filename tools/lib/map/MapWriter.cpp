@@ -1,7 +1,7 @@
 #include "map/MapWriter.h"
 
+#include "datafile/MapFormat.h"
 #include "map/ByteBuffer.h"
-#include "mapdata/MapFormat.h"
 
 #include <zlib.h>
 

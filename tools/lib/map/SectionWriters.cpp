@@ -1,8 +1,8 @@
 #include "map/SectionWriters.h"
 
+#include "datafile/MapFormat.h"
+#include "datafile/PageCache.h"
 #include "mapdata/CompressedSection.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/PageCache.h"
 
 #include <algorithm>
 

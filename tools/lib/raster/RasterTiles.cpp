@@ -5,7 +5,7 @@
 #include "geometry/WorldUnits.h"
 #include "graphics/image/Image.h"
 #include "map/ByteBuffer.h"
-#include "mapview/WorldRaster.h"
+#include "mapdata/MapCodes.h"
 #include "raster/RasterIndexWriter.h"
 
 #include <jpeglib.h>
@@ -137,12 +137,13 @@ bool buildWorldRasterArchive(const Image& world, std::vector<uint8_t>& archive, 
         return false;
     }
     std::vector<ZbiEntrySpec> entries;
+    using worldraster::kTileSize;
     std::vector<uint8_t> tile(size_t(kTileSize) * kTileSize * 3);
-    for (int level = 0; level < WorldRaster::kLevels; ++level) {
-        const int worldWidth = WorldRaster::kWorldWidths[level], worldHeight = worldWidth / 2;
+    for (int level = 0; level < worldraster::kLevels; ++level) {
+        const int worldWidth = worldraster::kWorldWidths[level], worldHeight = worldWidth / 2;
         const int rows = (worldHeight + kTileSize - 1) / kTileSize;
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < WorldRaster::tilesPerRow(level); ++c) {
+            for (int c = 0; c < worldraster::tilesPerRow(level); ++c) {
                 for (int y = 0; y < kTileSize; ++y) {
                     const int py = r * kTileSize + y;
                     const double latitude = 90.0 - (py + 0.5) * 180.0 / worldHeight;
@@ -157,7 +158,7 @@ bool buildWorldRasterArchive(const Image& world, std::vector<uint8_t>& archive, 
                     }
                 }
                 ZbiEntrySpec entry;
-                entry.name = WorldRaster::tileEntryName(level, WorldRaster::tileNumber(level, r, c));
+                entry.name = worldraster::tileEntryName(level, worldraster::tileNumber(level, r, c));
                 if (!encodeJpeg(tile.data(), kTileSize, kTileSize, kQuality, entry.bytes)) {
                     error = "a tile could not be encoded";
                     return false;

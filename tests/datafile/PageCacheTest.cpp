@@ -1,4 +1,4 @@
-#include "mapdata/PageCache.h"
+#include "datafile/PageCache.h"
 
 #include <gtest/gtest.h>
 

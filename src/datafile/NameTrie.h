@@ -4,7 +4,7 @@
 // children, and for a node that ends a name, that name's data.
 #pragma once
 
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 #include <cstdint>
 #include <string>

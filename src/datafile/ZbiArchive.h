@@ -3,8 +3,8 @@
 // are. Entries open as byte ranges of the archive file.
 #pragma once
 
-#include "mapdata/ArchiveInfo.h"
-#include "mapdata/NameTrie.h"
+#include "datafile/ArchiveInfo.h"
+#include "datafile/NameTrie.h"
 
 #include <atomic>
 #include <cstdint>

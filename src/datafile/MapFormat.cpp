@@ -1,7 +1,7 @@
-#include "mapdata/MapFormat.h"
+#include "datafile/MapFormat.h"
 
 #include "core/text/Sha1.h"
-#include "mapdata/FormatConstants.h"
+#include "datafile/FormatConstants.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
 
 #include "customisation/CustomisationTableWriter.h"
 #include "support/TempDir.h"

@@ -1,10 +1,10 @@
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 #include "core/io/File.h"
 #include "core/io/WritableFile.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/MbFileWriter.h"
-#include "mapdata/PageCache.h"
+#include "datafile/MapFormat.h"
+#include "datafile/MbFileWriter.h"
+#include "datafile/PageCache.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
-#include "mapdata/CustomisationTable.h"
+#include "datafile/CustomisationTable.h"
 
 #include "core/io/File.h"
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 namespace korvel {
 

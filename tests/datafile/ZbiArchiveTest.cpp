@@ -1,4 +1,4 @@
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 #include "archive/ZbiWriter.h"
 #include "core/io/BufferedFile.h"

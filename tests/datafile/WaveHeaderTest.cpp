@@ -1,4 +1,4 @@
-#include "mapdata/WaveHeader.h"
+#include "datafile/WaveHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "mapdata/MapFormat.h"
+#include "datafile/MapFormat.h"
 
 namespace korvel {
 

@@ -1,6 +1,6 @@
-#include "mapdata/ZbiEntryStream.h"
+#include "datafile/ZbiEntryStream.h"
 
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 #include "core/io/File.h"
-#include "mapdata/MapFormat.h"
-#include "mapdata/PageCache.h"
+#include "datafile/MapFormat.h"
+#include "datafile/PageCache.h"
 
 #include <cstring>
 #include <mutex>

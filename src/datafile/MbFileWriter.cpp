@@ -1,4 +1,4 @@
-#include "mapdata/MbFileWriter.h"
+#include "datafile/MbFileWriter.h"
 
 #include "core/io/WritableFile.h"
 

@@ -1,6 +1,6 @@
-#include "mapdata/WaveHeader.h"
+#include "datafile/WaveHeader.h"
 
-#include "mapdata/MapReader.h"
+#include "datafile/MapReader.h"
 
 #include <algorithm>
 #include <cstring>

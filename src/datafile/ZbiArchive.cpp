@@ -1,4 +1,4 @@
-#include "mapdata/ZbiArchive.h"
+#include "datafile/ZbiArchive.h"
 
 #include "core/io/BufferedFile.h"
 #include "core/io/File.h"

@@ -1,8 +1,8 @@
-#include "mapdata/ArchiveInfo.h"
+#include "datafile/ArchiveInfo.h"
 
 #include "core/text/Base64.h"
 #include "core/text/Sha1.h"
-#include "mapdata/FormatConstants.h"
+#include "datafile/FormatConstants.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/SdlScreenWindow.h"
+#include "platform/linux/display/SdlScreenWindow.h"
 
 #include <algorithm>
 

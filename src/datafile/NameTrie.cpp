@@ -1,4 +1,4 @@
-#include "mapdata/NameTrie.h"
+#include "datafile/NameTrie.h"
 
 #include "core/io/File.h"
 

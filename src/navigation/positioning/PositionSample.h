@@ -1,0 +1,26 @@
+// One published GPS sample, as routing, guidance and the screens read it
+// from the device's fix: quality, position, heading, speed and altitude.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/MapPoint.h"
+
+namespace korvel {
+
+struct PositionSample {
+    // -1 no GPS, 0 and 1 no fix, 2 2D, 3 3D, 4 3D with poor reception.
+    int32_t quality = -1;
+    // The quality before its last change.
+    int32_t previousQuality = -1;
+    float speedKmh = 0;
+    // Compass degrees.
+    int32_t heading = 0;
+    MapPoint position;
+    // Metres; kUnsetCoordinate when unknown.
+    int32_t altitude = kUnsetCoordinate;
+
+    bool hasFix() const { return quality >= 2; }
+};
+
+}  // namespace korvel
