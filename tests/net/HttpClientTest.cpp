@@ -68,7 +68,9 @@ private:
     using Response = test::HttpTestResponse;
 
     static Response page(unsigned status, std::string body, const char* header = nullptr, std::string value = "") {
-        Response response{.status = status, .body = std::move(body)};
+        Response response;
+        response.status = status;
+        response.body = std::move(body);
         if (header != nullptr) response.headers.emplace_back(header, std::move(value));
         return response;
     }

@@ -48,7 +48,10 @@ private:
         body_ = request.body;
         path_ = request.path;
         contentType_ = request.header("Content-Type");
-        return {.status = status_, .body = answer_};
+        test::HttpTestResponse response;
+        response.status = status_;
+        response.body = answer_;
+        return response;
     }
 
     std::mutex mutex_;
