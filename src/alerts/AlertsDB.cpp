@@ -5,7 +5,7 @@
 #include "core/io/XmlFileSource.h"
 #include "core/text/TextUtil.h"
 #include "geometry/WorldUnits.h"
-#include "storage/SqlStatement.h"
+#include "storage/BoundQuery.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +31,7 @@ constexpr const char* kCreateImportInfo = "CREATE TABLE import_info(filename VAR
 constexpr int32_t kMaxRangeUnits = 46340;
 
 bool probe(DBManager& db, const char* sql) {
-    return SqlStatement(db, sql).ok();
+    return BoundQuery(db, sql).ok();
 }
 
 int64_t fileSize(const std::string& path) {
@@ -70,7 +70,7 @@ int32_t coneSineOf(const std::string& angleText) {
     return static_cast<int32_t>(4096.0 * std::sin(angle / 2 * std::numbers::pi / 180.0));
 }
 
-AlertPoint alertFromRow(const SqlStatement& row) {
+AlertPoint alertFromRow(const BoundQuery& row) {
     auto number = [&](int column) { return std::atoi(row.columnText(column).c_str()); };
     auto degrees = [&](int column) {
         const std::string text = row.columnText(column);
@@ -161,10 +161,9 @@ int AlertsDB::upgradeSchema(DBManager& db) {
     }
     if (!probe(db, "SELECT * from info;")) {
         db.directQuery("CREATE TABLE info (version INT, creation_date INT);");
-        rc =
-            SqlStatement(db, "INSERT INTO info (version, creation_date) VALUES (?, CAST(strftime('%s','now') AS INT));")
-                .bindAll(kSchemaVersion)
-                .run();
+        rc = BoundQuery(db, "INSERT INTO info (version, creation_date) VALUES (?, CAST(strftime('%s','now') AS INT));")
+                 .bindAll(kSchemaVersion)
+                 .run();
         changed = true;
     }
     if (!probe(db, "SELECT * from import_info;")) {
@@ -174,7 +173,7 @@ int AlertsDB::upgradeSchema(DBManager& db) {
     int version = 0;
     db.queryInt(version, "SELECT version FROM info;");
     if (version != kSchemaVersion || changed) {
-        rc = SqlStatement(db, "UPDATE info SET version=?;").bindAll(kSchemaVersion).run();
+        rc = BoundQuery(db, "UPDATE info SET version=?;").bindAll(kSchemaVersion).run();
         changed = true;
     }
     if (began) rc = db.directQuery(changed ? "COMMIT;" : "ROLLBACK;");
@@ -182,16 +181,16 @@ int AlertsDB::upgradeSchema(DBManager& db) {
 }
 
 int AlertsDB::insertAlert(DBManager& db, const AlertImportRecord& r) {
-    return SqlStatement(db,
-                        "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code, "
-                        "distance_units, speed_units) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
+    return BoundQuery(db,
+                      "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code, "
+                      "distance_units, speed_units) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
         .bindAll(r.name, formatDouble(r.lat), formatDouble(r.lon), std::to_string(r.speed), std::to_string(r.range),
                  std::to_string(r.heading), r.type, std::to_string(r.countryCode), r.distanceUnits, r.speedUnits)
         .run();
 }
 
 int AlertsDB::deleteCountryAlerts(DBManager& db, uint16_t country) {
-    return SqlStatement(db, "DELETE FROM alerts WHERE country_code=?;").bindAll(std::to_string(country)).run();
+    return BoundQuery(db, "DELETE FROM alerts WHERE country_code=?;").bindAll(std::to_string(country)).run();
 }
 
 void AlertsDB::importList() {
@@ -427,9 +426,9 @@ std::vector<AlertPoint> AlertsDB::loadAlerts(DBManager* countryDb, uint16_t coun
     list.reserve(10);
     for (DBManager* source : {countryDb, mainDatabase_.isOpen() ? &mainDatabase_ : nullptr}) {
         if (source == nullptr || list.size() >= kMaxLoadedAlerts) continue;
-        SqlStatement rows(*source,
-                          "SELECT name, lat, lon, speed, range, heading, type FROM alerts WHERE country_code = ? "
-                          "LIMIT ?;");
+        BoundQuery rows(*source,
+                        "SELECT name, lat, lon, speed, range, heading, type FROM alerts WHERE country_code = ? "
+                        "LIMIT ?;");
         rows.bindAll(std::to_string(country), static_cast<int64_t>(kMaxLoadedAlerts - list.size()));
         while (rows.next()) {
             const AlertPoint alert = alertFromRow(rows);

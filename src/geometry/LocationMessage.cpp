@@ -1,5 +1,6 @@
 #include "geometry/LocationMessage.h"
 
+#include "core/text/XmlEscape.h"
 #include "geometry/WorldUnits.h"
 
 #include <cmath>
@@ -23,24 +24,8 @@ std::string escapedAttribute(std::string_view text, size_t maxBytes) {
             }
         }
         std::string_view piece = text.substr(offset, next - offset);
-        switch (piece[0]) {
-            case '&':
-                piece = "&amp;";
-                break;
-            case '<':
-                piece = "&lt;";
-                break;
-            case '>':
-                piece = "&gt;";
-                break;
-            case '"':
-                piece = "&quot;";
-                break;
-            case '\'':
-                piece = "&apos;";
-                break;
-            default:
-                break;
+        if (const char* entity = xmlEntity(piece[0])) {
+            piece = entity;
         }
         if (out.size() + piece.size() > maxBytes) {
             break;

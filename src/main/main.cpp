@@ -8,7 +8,7 @@
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
 #include "main/ScriptRunner.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 
 #include <SDL.h>
 

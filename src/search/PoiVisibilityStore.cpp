@@ -3,8 +3,8 @@
 #include "graphics/cache/PoiIconTable.h"
 #include "render/PoiVisibility.h"
 #include "search/PoiFavouritesSource.h"
+#include "storage/BoundQuery.h"
 #include "storage/DBManager.h"
-#include "storage/SqlStatement.h"
 
 #include <cstdlib>
 
@@ -30,7 +30,7 @@ constexpr DefaultRank kDefaultRanks[] = {
 };
 
 // A last-use cell as a number; NULL or a text that is not one reads 0.
-uint32_t lastUseOf(const SqlStatement& row, int column) {
+uint32_t lastUseOf(const BoundQuery& row, int column) {
     if (row.isNull(column)) return 0;
     const std::string text = row.columnText(column);
     char* end = nullptr;
@@ -74,7 +74,7 @@ void PoiVisibilityStore::createTables() {
     db_->directQuery("CREATE TABLE poi_group_visibility (group_id INT, visible VARCHAR(6), last_use_date INT)");
     db_->directQuery("CREATE TABLE poi_category_visibility (category_id INT, visible VARCHAR(6), last_use_date INT)");
     const bool began = begin(*db_);
-    SqlStatement group(*db_, "INSERT INTO poi_group_visibility (group_id, visible, last_use_date) VALUES (?,?, 0);");
+    BoundQuery group(*db_, "INSERT INTO poi_group_visibility (group_id, visible, last_use_date) VALUES (?,?, 0);");
     for (uint32_t id = 0; id <= maxGroupId_; ++id) {
         group.reset();
         group.bindAll(id, id == kHiddenByDefaultGroup ? "false" : "true").run();
@@ -87,7 +87,7 @@ void PoiVisibilityStore::createTables() {
 void PoiVisibilityStore::setDefaultOrder() {
     if (db_ == nullptr || !begin(*db_)) return;
     for (const DefaultRank& r : kDefaultRanks) {
-        SqlStatement(*db_, std::string("UPDATE ") + r.table + " SET last_use_date = ? WHERE " + r.column + " = ?;")
+        BoundQuery(*db_, std::string("UPDATE ") + r.table + " SET last_use_date = ? WHERE " + r.column + " = ?;")
             .bindAll(r.rank, r.id)
             .run();
     }
@@ -95,11 +95,11 @@ void PoiVisibilityStore::setDefaultOrder() {
 }
 
 void PoiVisibilityStore::insertFrom(const char* table, const char* column, uint32_t last) {
-    SqlStatement max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
+    BoundQuery max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
     if (!max.next()) return;
     // An empty table starts at id 0, a filled one after its maximum.
     int64_t id = max.isNull(0) ? 0 : max.columnInt(0) + 1;
-    SqlStatement insert(
+    BoundQuery insert(
         *db_, std::string("INSERT INTO ") + table + " (" + column + ", visible, last_use_date) VALUES (?,'true', 0);");
     for (; id <= static_cast<int64_t>(last); ++id) {
         insert.reset();
@@ -108,7 +108,7 @@ void PoiVisibilityStore::insertFrom(const char* table, const char* column, uint3
 }
 
 bool PoiVisibilityStore::maximumIs(const char* table, const char* column, uint32_t expected) {
-    SqlStatement max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
+    BoundQuery max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
     return max.next() && !max.isNull(0) && max.columnInt(0) == static_cast<int64_t>(expected);
 }
 
@@ -127,7 +127,7 @@ void PoiVisibilityStore::hideAllGroups() {
 
 template <typename Apply>
 void PoiVisibilityStore::loadTable(const char* sql, Apply apply) {
-    SqlStatement rows(*db_, sql);
+    BoundQuery rows(*db_, sql);
     while (rows.next()) {
         if (rows.isNull(0)) continue;
         const int id = static_cast<uint16_t>(rows.columnInt(0));
@@ -168,7 +168,7 @@ void PoiVisibilityStore::load() {
 
 void PoiVisibilityStore::setGroupsVisible() {
     if (!ready() || !begin(*db_)) return;
-    SqlStatement u(*db_, "UPDATE poi_group_visibility SET visible=? WHERE group_id = ?;");
+    BoundQuery u(*db_, "UPDATE poi_group_visibility SET visible=? WHERE group_id = ?;");
     for (int id = 0; id < PoiVisibility::kGroups; ++id) {
         u.reset();
         u.bindAll(services_.tables->groups[id].shown ? "true" : "false", id).run();
@@ -178,7 +178,7 @@ void PoiVisibilityStore::setGroupsVisible() {
 
 void PoiVisibilityStore::setCategoriesVisible() {
     if (!ready() || !begin(*db_)) return;
-    SqlStatement u(*db_, "UPDATE poi_category_visibility SET visible=? WHERE category_id = ?;");
+    BoundQuery u(*db_, "UPDATE poi_category_visibility SET visible=? WHERE category_id = ?;");
     for (int id = 0; id < PoiVisibility::kCategories; ++id) {
         u.reset();
         u.bindAll(services_.tables->isPoiCategoryVisible(id) ? "true" : "false", id).run();
@@ -208,14 +208,14 @@ void PoiVisibilityStore::setCategoryLastUse(uint32_t categoryId, uint32_t when) 
 void PoiVisibilityStore::saveChanges() {
     if (!ready() || !begin(*db_)) return;
     const PoiVisibility& t = *services_.tables;
-    SqlStatement group(*db_, "UPDATE poi_group_visibility SET visible = ?, last_use_date = ? WHERE group_id = ?;");
+    BoundQuery group(*db_, "UPDATE poi_group_visibility SET visible = ?, last_use_date = ? WHERE group_id = ?;");
     for (int id = 0; id < PoiVisibility::kGroups; ++id) {
         if (t.groups[id].marked != 1) continue;
         group.reset();
         group.bindAll(t.groups[id].shown == 1 ? "true" : "false", t.groups[id].value, id).run();
     }
-    SqlStatement category(*db_,
-                          "UPDATE poi_category_visibility SET visible = ?, last_use_date = ? WHERE category_id = ?;");
+    BoundQuery category(*db_,
+                        "UPDATE poi_category_visibility SET visible = ?, last_use_date = ? WHERE category_id = ?;");
     for (int id = 0; id < PoiVisibility::kCategories; ++id) {
         if (t.categories[id].marked != 1) continue;
         category.reset();

@@ -22,7 +22,7 @@ std::string storedText(const RecentDestination& item) {
 }
 
 // Reads one row of kColumns; NULL cells leave the field as it is.
-RecentDestination readRow(const SqlStatement& row) {
+RecentDestination readRow(const BoundQuery& row) {
     RecentDestination d;
     auto number = [&](int column, auto& field) {
         if (!row.isNull(column)) field = static_cast<std::remove_reference_t<decltype(field)>>(row.columnInt(column));
@@ -126,43 +126,43 @@ int RecentsDB::countAll(int& out) {
 bool RecentsDB::containsAddress(int32_t type, const std::string& text, uint32_t area, uint32_t settlement, uint32_t id,
                                 const std::string& mapName) {
     if (db_ == nullptr) return false;
-    SqlStatement q(*db_,
-                   "SELECT count(1) FROM recents WHERE type=? AND id=? AND area_id=? AND settlement_id=? AND text=? "
-                   "AND map_name=lower(?);");
+    BoundQuery q(*db_,
+                 "SELECT count(1) FROM recents WHERE type=? AND id=? AND area_id=? AND settlement_id=? AND text=? "
+                 "AND map_name=lower(?);");
     q.bindAll(type, id, area, settlement, text, mapName);
     return q.next() && q.columnInt(0) > 0;
 }
 
 bool RecentsDB::containsPoint(int32_t type, int32_t x, int32_t y, const std::string& text, const std::string& mapName) {
     if (db_ == nullptr) return false;
-    SqlStatement q(*db_, "SELECT count(1) FROM recents WHERE type=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
+    BoundQuery q(*db_, "SELECT count(1) FROM recents WHERE type=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
     q.bindAll(type, x, y, text, mapName);
     return q.next() && q.columnInt(0) > 0;
 }
 
 void RecentsDB::removeById(uint32_t id, int32_t type) {
     if (db_ == nullptr) return;
-    SqlStatement(*db_, "DELETE FROM recents WHERE id = ? AND type = ?;").bindAll(id, type).run();
+    BoundQuery(*db_, "DELETE FROM recents WHERE id = ? AND type = ?;").bindAll(id, type).run();
 }
 
 void RecentsDB::removeStates(uint32_t countryCode) {
     if (db_ == nullptr) return;
-    SqlStatement(*db_, "DELETE FROM recents WHERE country_code = ? AND type = ?;")
+    BoundQuery(*db_, "DELETE FROM recents WHERE country_code = ? AND type = ?;")
         .bindAll(countryCode, static_cast<int>(kRecentState))
         .run();
 }
 
 int RecentsDB::refresh(const RecentDestination& item, const std::string& map, int64_t date) {
     const bool withIcon = !item.icon.empty();
-    SqlStatement u(*db_, withIcon ? "UPDATE recents SET date=?, icon=? WHERE type=? AND country_code=? AND id=? AND "
-                                    "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);"
-                                  : "UPDATE recents SET date=? WHERE type=? AND country_code=? AND id=? AND "
-                                    "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
-    std::vector<SqlValue> values{date};
+    BoundQuery u(*db_, withIcon ? "UPDATE recents SET date=?, icon=? WHERE type=? AND country_code=? AND id=? AND "
+                                  "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);"
+                                : "UPDATE recents SET date=? WHERE type=? AND country_code=? AND id=? AND "
+                                  "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
+    std::vector<BoundValue> values{date};
     if (withIcon) values.emplace_back(item.icon);
-    for (SqlValue v : std::vector<SqlValue>{int64_t{item.type}, int64_t{item.countryCode}, int64_t{item.id},
-                                            int64_t{item.settlementId}, int64_t{item.areaId}, int64_t{item.x},
-                                            int64_t{item.y}, storedText(item), map}) {
+    for (BoundValue v : std::vector<BoundValue>{int64_t{item.type}, int64_t{item.countryCode}, int64_t{item.id},
+                                                int64_t{item.settlementId}, int64_t{item.areaId}, int64_t{item.x},
+                                                int64_t{item.y}, storedText(item), map}) {
         values.push_back(std::move(v));
     }
     return u.bindValues(values).run();
@@ -173,7 +173,7 @@ int RecentsDB::refresh(const RecentDestination& item, const std::string& map, in
 // map_name, map_rel_date, house_number, state_code. A destination without
 // an icon stores NULL, also over an older row's icon.
 int RecentsDB::writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date) {
-    SqlStatement s(*db_, sql);
+    BoundQuery s(*db_, sql);
     s.bindAll(item.type, item.countryCode, item.id, item.settlementId, item.areaId, item.x, item.y, storedText(item),
               date);
     if (item.icon.empty()) {
@@ -200,9 +200,9 @@ int RecentsDB::add(const RecentDestination& item) {
     }
     if (item.type == kRecentStreet &&
         containsAddress(kRecentStreetByCrossing, text, item.areaId, item.settlementId, item.id, map)) {
-        return SqlStatement(*db_,
-                            "UPDATE recents SET type=?, date=? WHERE type=? AND x=? AND y=? AND text=? AND "
-                            "map_name = lower(?);")
+        return BoundQuery(*db_,
+                          "UPDATE recents SET type=?, date=? WHERE type=? AND x=? AND y=? AND text=? AND "
+                          "map_name = lower(?);")
             .bindAll(static_cast<int>(kRecentStreet), date, static_cast<int>(kRecentStreetByCrossing), item.x, item.y,
                      text, map)
             .run();
@@ -238,7 +238,7 @@ int RecentsDB::add(const RecentDestination& item) {
         item, map, date);
 }
 
-std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params) {
+std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::vector<BoundValue>& params) {
     std::string sql;
     for (const RecentMap& m : maps) {
         sql += sql.empty() ? " ((" : " OR (";
@@ -251,11 +251,11 @@ std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::ve
     return sql;
 }
 
-std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const std::vector<SqlValue>& params,
+std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const std::vector<BoundValue>& params,
                                                  bool skipStreetByCrossing) {
     std::vector<RecentDestination> out;
     if (db_ == nullptr) return out;
-    SqlStatement q(*db_, sql);
+    BoundQuery q(*db_, sql);
     q.bindValues(params);
     while (q.next()) {
         RecentDestination d = readRow(q);
@@ -266,7 +266,7 @@ std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const s
 }
 
 std::vector<RecentDestination> RecentsDB::loadAll(const std::vector<RecentMap>& maps) {
-    std::vector<SqlValue> params{int64_t{kRecentState}};
+    std::vector<BoundValue> params{int64_t{kRecentState}};
     const std::string condition = mapsCondition(maps, params);
     std::string sql = std::string("SELECT ") + kColumns + " FROM recents WHERE type != ?";
     if (!condition.empty()) sql += " and" + condition;
@@ -276,7 +276,8 @@ std::vector<RecentDestination> RecentsDB::loadAll(const std::vector<RecentMap>& 
 
 std::vector<RecentDestination> RecentsDB::loadForMap(uint32_t countryCode, const std::string& mapPath,
                                                      const std::string& releaseDateText, std::optional<uint32_t> area) {
-    std::vector<SqlValue> params{int64_t{countryCode}, baseFileName(mapPath), int64_t{releaseSeconds(releaseDateText)}};
+    std::vector<BoundValue> params{int64_t{countryCode}, baseFileName(mapPath),
+                                   int64_t{releaseSeconds(releaseDateText)}};
     std::string sql = std::string("select ") + kColumns +
                       " from recents WHERE country_code = ? and map_name = lower(?) and map_rel_date = ?";
     if (area) {
@@ -297,7 +298,7 @@ std::vector<RecentDestination> RecentsDB::streetsInArea(uint32_t area, uint32_t 
 
 std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<RecentMap>& maps, int limit) {
     std::vector<RecentSettlement> out;
-    std::vector<SqlValue> params;
+    std::vector<BoundValue> params;
     for (int type :
          {kRecentStreet, kRecentTown, kRecentPoi, kRecentDynamicPoint, kRecentCrossing, kRecentStreetByCrossing}) {
         params.emplace_back(int64_t{type});
@@ -305,10 +306,10 @@ std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<Rec
     const std::string condition = mapsCondition(maps, params);
     if (condition.empty() || db_ == nullptr) return out;
     params.emplace_back(int64_t{limit});
-    SqlStatement q(*db_,
-                   "select DISTINCT settlement_id, area_id, country_code FROM recents WHERE (type = ? OR type = ? OR "
-                   "type=? OR type = ? OR type = ? OR type = ?)  AND " +
-                       condition + " ORDER BY date DESC LIMIT ?;");
+    BoundQuery q(*db_,
+                 "select DISTINCT settlement_id, area_id, country_code FROM recents WHERE (type = ? OR type = ? OR "
+                 "type=? OR type = ? OR type = ? OR type = ?)  AND " +
+                     condition + " ORDER BY date DESC LIMIT ?;");
     q.bindValues(params);
     while (q.next()) {
         out.push_back({static_cast<uint32_t>(q.columnInt(0)), static_cast<uint32_t>(q.columnInt(1)),
@@ -320,9 +321,9 @@ std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<Rec
 int32_t RecentsDB::houseNumbers(uint32_t countryCode, const std::string& mapFileName,
                                 const std::string& releaseDateText, uint32_t streetId) {
     if (db_ == nullptr) return 0;
-    SqlStatement q(*db_,
-                   "select DISTINCT house_number FROM recents WHERE (type = ? OR type = ? OR type=?) and id=? and "
-                   "country_code = ? and map_name = lower(?) and map_rel_date = ?;");
+    BoundQuery q(*db_,
+                 "select DISTINCT house_number FROM recents WHERE (type = ? OR type = ? OR type=?) and id=? and "
+                 "country_code = ? and map_name = lower(?) and map_rel_date = ?;");
     q.bindAll(static_cast<int>(kRecentStreet), static_cast<int>(kRecentPostalStreet),
               static_cast<int>(kRecentStreetByCrossing), streetId, countryCode, baseFileName(mapFileName),
               releaseSeconds(releaseDateText));
@@ -332,9 +333,9 @@ int32_t RecentsDB::houseNumbers(uint32_t countryCode, const std::string& mapFile
 uint16_t RecentsDB::stateCodes(uint32_t countryCode, const std::string& mapFileName,
                                const std::string& releaseDateText) {
     if (db_ == nullptr) return kNoState;
-    SqlStatement q(*db_,
-                   "select DISTINCT state_code FROM recents WHERE type = ? and country_code = ? and map_name = "
-                   "lower(?) and map_rel_date = ?;");
+    BoundQuery q(*db_,
+                 "select DISTINCT state_code FROM recents WHERE type = ? and country_code = ? and map_name = "
+                 "lower(?) and map_rel_date = ?;");
     q.bindAll(static_cast<int>(kRecentState), countryCode, baseFileName(mapFileName), releaseSeconds(releaseDateText));
     return q.next() && !q.isNull(0) ? static_cast<uint16_t>(q.columnInt(0)) : kNoState;
 }
@@ -342,7 +343,7 @@ uint16_t RecentsDB::stateCodes(uint32_t countryCode, const std::string& mapFileN
 bool RecentsDB::lastPosition(int32_t& x, int32_t& y) {
     x = y = 0x7fffffff;
     if (db_ == nullptr) return false;
-    SqlStatement q(*db_, "SELECT x,y FROM recents WHERE date = ( SELECT MAX(date) FROM recents LIMIT 1 ) LIMIT 1;");
+    BoundQuery q(*db_, "SELECT x,y FROM recents WHERE date = ( SELECT MAX(date) FROM recents LIMIT 1 ) LIMIT 1;");
     if (!q.next()) return false;
     if (!q.isNull(0)) x = static_cast<int32_t>(q.columnInt(0));
     if (!q.isNull(1)) y = static_cast<int32_t>(q.columnInt(1));
@@ -351,7 +352,7 @@ bool RecentsDB::lastPosition(int32_t& x, int32_t& y) {
 
 void RecentsDB::purgeOtherMaps(const std::vector<InstalledMap>& maps) {
     if (db_ == nullptr) return;
-    std::vector<SqlValue> keep;
+    std::vector<BoundValue> keep;
     std::string sql;
     for (const InstalledMap& m : maps) {
         if (m.hidden) continue;
@@ -359,9 +360,9 @@ void RecentsDB::purgeOtherMaps(const std::vector<InstalledMap>& maps) {
         const int32_t release = releaseSeconds(m.releaseDateText);
         for (uint16_t country : m.countryCodes) {
             if (country == 0) break;
-            SqlStatement(*db_,
-                         "DELETE FROM recents WHERE ( country_code = ? AND map_rel_date <> ? AND "
-                         "map_name=lower(?) );")
+            BoundQuery(*db_,
+                       "DELETE FROM recents WHERE ( country_code = ? AND map_rel_date <> ? AND "
+                       "map_name=lower(?) );")
                 .bindAll(int64_t{country}, release, name)
                 .run();
         }
@@ -369,7 +370,7 @@ void RecentsDB::purgeOtherMaps(const std::vector<InstalledMap>& maps) {
         keep.emplace_back(name);
     }
     if (keep.empty()) return;
-    SqlStatement(*db_, sql + " );").bindValues(keep).run();
+    BoundQuery(*db_, sql + " );").bindValues(keep).run();
 }
 
 }  // namespace korvel

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "search/RecentDestination.h"
-#include "storage/SqlStatement.h"
+#include "storage/BoundQuery.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,11 +80,11 @@ public:
 private:
     int64_t now();
     int32_t releaseSeconds(const std::string& releaseDateText);
-    std::vector<RecentDestination> select(const std::string& sql, const std::vector<SqlValue>& params,
+    std::vector<RecentDestination> select(const std::string& sql, const std::vector<BoundValue>& params,
                                           bool skipStreetByCrossing);
     // "(country_code = ? AND map_name=lower(?) AND map_rel_date = ?) OR ..."
     // with its values; empty for an empty list.
-    std::string mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params);
+    std::string mapsCondition(const std::vector<RecentMap>& maps, std::vector<BoundValue>& params);
     int refresh(const RecentDestination& item, const std::string& map, int64_t date);
     int writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date);
 

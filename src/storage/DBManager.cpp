@@ -42,6 +42,7 @@ std::string DBManager::format(const char* format, ...) {
 }
 
 int DBManager::openFile(const std::string& path, int flags) {
+    std::lock_guard lock(mutex_);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
@@ -66,6 +67,7 @@ bool DBManager::holdsNothing() {
 }
 
 int DBManager::open(const std::string& path, bool& created) {
+    std::lock_guard lock(mutex_);
     created = false;
     if (db_ != nullptr) {
         if (path == path_) {
@@ -95,6 +97,7 @@ int DBManager::openReadOnly(const std::string& path) {
 }
 
 int DBManager::reopen() {
+    std::lock_guard lock(mutex_);
     if (path_.empty()) {
         return -1;
     }
@@ -109,7 +112,9 @@ int DBManager::reopen() {
 }
 
 int DBManager::close() {
+    std::lock_guard lock(mutex_);
     state_ = 0;
+    finalizeCachedStatements();
     if (db_ == nullptr) {
         return SQLITE_OK;
     }
@@ -119,6 +124,7 @@ int DBManager::close() {
 }
 
 int DBManager::run(const std::string& statement, QueryTable* table) {
+    std::lock_guard lock(mutex_);
     if (db_ == nullptr) {
         return -1;
     }
@@ -164,6 +170,39 @@ int DBManager::run(const std::string& statement, QueryTable* table) {
     return rc;
 }
 
+// Enough for the statements of a store's hot paths; beyond it statements
+// are finalised after use rather than kept.
+constexpr size_t kCachedStatements = 64;
+
+sqlite3_stmt* DBManager::takeStatement(std::string_view sql) {
+    auto found = statements_.find(std::string(sql));
+    if (found == statements_.end()) {
+        return nullptr;
+    }
+    sqlite3_stmt* statement = found->second;
+    statements_.erase(found);
+    return statement;
+}
+
+void DBManager::giveBackStatement(std::string_view sql, sqlite3_stmt* statement) {
+    if (statement == nullptr) {
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (db_ == nullptr || statements_.size() >= kCachedStatements ||
+        !statements_.emplace(std::string(sql), statement).second) {
+        sqlite3_finalize(statement);
+    }
+}
+
+void DBManager::finalizeCachedStatements() {
+    for (auto& [sql, statement] : statements_) {
+        sqlite3_finalize(statement);
+    }
+    statements_.clear();
+}
+
 int DBManager::directQuery(const std::string& statement) {
     return run(statement, nullptr);
 }
@@ -173,12 +212,19 @@ int DBManager::query(const std::string& statement, QueryTable& table) {
 }
 
 int DBManager::changes() const {
+    std::lock_guard lock(mutex_);
     return db_ != nullptr ? sqlite3_changes(db_) : 0;
+}
+
+bool DBManager::inTransaction() const {
+    std::lock_guard lock(mutex_);
+    return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
 // A failed COMMIT (a busy reader, a full disk) leaves the transaction open;
 // the ROLLBACK then ends it, so nothing of a failed body ever stays.
 int DBManager::transaction(const std::function<int()>& body) {
+    std::lock_guard lock(mutex_);
     int rc = directQuery("BEGIN TRANSACTION;");
     if (rc != SQLITE_OK) {
         return rc;

@@ -6,10 +6,14 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace korvel {
 
@@ -54,6 +58,13 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
+    // The handle's lock. Every statement and transaction of this manager
+    // holds it; a caller that runs several statements as one unit (a
+    // transaction spread over many calls, a bound statement) holds it too, so
+    // that no other thread's statement lands inside its transaction.
+    std::recursive_mutex& mutex() const { return mutex_; }
+    // True while a transaction is open on the handle.
+    bool inTransaction() const;
 
     int directQuery(const std::string& statement);
     // Rows changed by the last INSERT, UPDATE or DELETE.
@@ -76,6 +87,12 @@ public:
     // cell leaves the text empty.
     int singleCell(const std::string& statement, std::string& cell);
 
+    // Prepared statements kept for reuse by SqlStatement, by their SQL text:
+    // a statement handed out is not in the cache until it is given back
+    // (reset, its bindings cleared). Call with the lock held.
+    sqlite3_stmt* takeStatement(std::string_view sql);
+    void giveBackStatement(std::string_view sql, sqlite3_stmt* statement);
+
     int count(const char* table, const char* condition, int& out);
     bool tableExists(const char* name);
 
@@ -95,6 +112,10 @@ private:
     int run(const std::string& statement, QueryTable* table);
     int formattedCell(std::string& cell, const char* format, va_list args);
 
+    void finalizeCachedStatements();
+
+    mutable std::recursive_mutex mutex_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     uint32_t state_ = 1;
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -6,100 +6,172 @@
 
 namespace korvel {
 
-SqlStatement::SqlStatement(DBManager& database, std::string_view sql) {
+SqlStatement::SqlStatement(DBManager& database, std::string_view sql) : lock_(database.mutex()), database_(database) {
     if (database.handle() == nullptr) {
-        prepared_ = result_ = SQLITE_MISUSE;
+        rc_ = SQLITE_MISUSE;
         return;
     }
-    prepared_ = sqlite3_prepare_v2(database.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (prepared_ != SQLITE_OK || stmt_ == nullptr) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-        prepared_ = prepared_ == SQLITE_OK ? SQLITE_MISUSE : prepared_;
+    rc_ = sqlite3_prepare_v2(database.handle(), sql.data(), int(sql.size()), &stmt_, nullptr);
+    if (rc_ == SQLITE_OK && stmt_ == nullptr) {
+        rc_ = SQLITE_MISUSE;  // only blanks or a comment
     }
-    result_ = prepared_;
+}
+
+SqlStatement::SqlStatement(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values)
+    : SqlStatement(database, sql) {
+    bind(values);
 }
 
 SqlStatement::~SqlStatement() {
-    sqlite3_finalize(stmt_);
-}
-
-void SqlStatement::keep(int rc) {
-    if (rc != SQLITE_OK && result_ == SQLITE_OK) {
-        result_ = rc;
+    if (stmt_ != nullptr && rc_ == SQLITE_OK) {
+        database_.giveBackStatement(sql_, stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
     }
 }
 
-SqlStatement& SqlStatement::bind(int index, int64_t value) {
-    if (stmt_ != nullptr) keep(sqlite3_bind_int64(stmt_, index, value));
-    return *this;
-}
-
-SqlStatement& SqlStatement::bind(int index, double value) {
-    if (stmt_ != nullptr) keep(sqlite3_bind_double(stmt_, index, value));
-    return *this;
-}
-
-SqlStatement& SqlStatement::bind(int index, std::string_view text) {
-    if (stmt_ != nullptr) {
-        keep(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-    }
-    return *this;
-}
-
-SqlStatement& SqlStatement::bindNull(int index) {
-    if (stmt_ != nullptr) keep(sqlite3_bind_null(stmt_, index));
-    return *this;
-}
-
-SqlStatement& SqlStatement::bindValues(const std::vector<SqlValue>& values) {
-    int index = 0;
-    for (const SqlValue& value : values) {
-        ++index;
-        std::visit([&](const auto& v) { bindOne(index, v); }, value);
-    }
-    return *this;
-}
-
-bool SqlStatement::next() {
-    if (stmt_ == nullptr || result_ != SQLITE_OK) {
+bool SqlStatement::bind(int parameter, const SqlValue& value) {
+    if (!ok()) {
         return false;
     }
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-        return true;
+    int rc = SQLITE_OK;
+    const auto& v = value.value();
+    if (const auto* number = std::get_if<int64_t>(&v)) {
+        rc = sqlite3_bind_int64(stmt_, parameter, *number);
+    } else if (const auto* real = std::get_if<double>(&v)) {
+        rc = sqlite3_bind_double(stmt_, parameter, *real);
+    } else if (const auto* text = std::get_if<std::string_view>(&v)) {
+        rc = sqlite3_bind_text(stmt_, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    } else {
+        rc = sqlite3_bind_null(stmt_, parameter);
     }
-    result_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
-    return false;
+    if (rc != SQLITE_OK) {
+        rc_ = rc;
+    }
+    return rc == SQLITE_OK;
 }
 
-int SqlStatement::run() {
-    while (next()) {}
-    return result_;
+bool SqlStatement::bind(std::initializer_list<SqlValue> values) {
+    int parameter = 1;
+    for (const SqlValue& value : values) {
+        if (!bind(parameter++, value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SqlStatement::reset() {
-    if (stmt_ == nullptr) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    result_ = SQLITE_OK;
+    if (stmt_ != nullptr) {
+        sqlite3_reset(stmt_);
+    }
+}
+
+bool SqlStatement::next() {
+    if (!ok()) {
+        return false;
+    }
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        rc_ = rc;
+    }
+    return false;
+}
+
+int SqlStatement::execute() {
+    while (next()) {}
+    return rc_;
+}
+
+int SqlStatement::columns() const {
+    return stmt_ != nullptr ? sqlite3_column_count(stmt_) : 0;
 }
 
 bool SqlStatement::isNull(int column) const {
     return stmt_ == nullptr || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-int64_t SqlStatement::columnInt(int column) const {
+int64_t SqlStatement::integer(int column) const {
     return stmt_ != nullptr ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
-double SqlStatement::columnDouble(int column) const {
-    return stmt_ != nullptr ? sqlite3_column_double(stmt_, column) : 0.0;
+double SqlStatement::real(int column) const {
+    return stmt_ != nullptr ? sqlite3_column_double(stmt_, column) : 0;
 }
 
-std::string SqlStatement::columnText(int column) const {
+std::string SqlStatement::text(int column) const {
     const unsigned char* text = stmt_ != nullptr ? sqlite3_column_text(stmt_, column) : nullptr;
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    if (text == nullptr) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt_, column)));
+}
+
+int executeBound(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values) {
+    SqlStatement statement(database, sql, values);
+    return statement.execute();
+}
+
+int64_t queryBoundInt(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values,
+                      int64_t fallback) {
+    SqlStatement statement(database, sql, values);
+    if (!statement.next() || statement.isNull(0)) {
+        return fallback;
+    }
+    return statement.integer(0);
+}
+
+bool queryBoundText(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values,
+                    std::string& out) {
+    out.clear();
+    SqlStatement statement(database, sql, values);
+    if (!statement.next()) {
+        return false;
+    }
+    out = statement.text(0);
+    return true;
+}
+
+SqlTransaction::SqlTransaction(DBManager& database) : lock_(database.mutex()), database_(database) {
+    if (database.handle() == nullptr) {
+        return;
+    }
+    if (database.inTransaction()) {
+        joined_ = true;
+        return;
+    }
+    began_ = database.directQuery("BEGIN TRANSACTION;") == SQLITE_OK;
+}
+
+SqlTransaction::~SqlTransaction() {
+    rollback();
+}
+
+int SqlTransaction::commit() {
+    if (joined_) {
+        joined_ = false;
+        return SQLITE_OK;
+    }
+    if (!began_) {
+        return SQLITE_MISUSE;
+    }
+    int rc = database_.directQuery("COMMIT TRANSACTION;");
+    if (rc != SQLITE_OK) {
+        database_.directQuery("ROLLBACK TRANSACTION;");
+    }
+    began_ = false;
+    return rc;
+}
+
+void SqlTransaction::rollback() {
+    if (began_) {
+        database_.directQuery("ROLLBACK TRANSACTION;");
+        began_ = false;
+    }
+    joined_ = false;
 }
 
 }  // namespace korvel

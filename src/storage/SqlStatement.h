@@ -1,13 +1,15 @@
-// One prepared statement of an open database with bound values: texts from
-// outside the program go in as values, never as part of the SQL, so no
-// text can end a literal, add a statement or be read as a column name.
+// One prepared statement with bound values on a DBManager's handle. It holds
+// the handle's lock from preparation to destruction, so its rows are read
+// without another thread's statement in between, and no text it carries is
+// ever formatted into SQL.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 struct sqlite3_stmt;
 
@@ -15,66 +17,106 @@ namespace korvel {
 
 class DBManager;
 
-// A value to bind when a statement is assembled from parts.
-using SqlValue = std::variant<int64_t, double, std::string>;
+// A value bound to one "?" of a statement: NULL, a whole number, a real
+// number or a text (the text is copied by SQLite when bound).
+class SqlValue {
+public:
+    SqlValue() = default;
+    SqlValue(std::nullptr_t) {}
+    SqlValue(int value) : value_(int64_t(value)) {}
+    SqlValue(unsigned value) : value_(int64_t(value)) {}
+    SqlValue(long value) : value_(int64_t(value)) {}
+    SqlValue(long long value) : value_(int64_t(value)) {}
+    SqlValue(unsigned long value) : value_(int64_t(value)) {}
+    SqlValue(double value) : value_(value) {}
+    SqlValue(const char* value) : value_(std::string_view(value != nullptr ? value : "")) {}
+    SqlValue(std::string_view value) : value_(value) {}
+    SqlValue(const std::string& value) : value_(std::string_view(value)) {}
+
+    const std::variant<std::monostate, int64_t, double, std::string_view>& value() const { return value_; }
+
+private:
+    std::variant<std::monostate, int64_t, double, std::string_view> value_;
+};
 
 class SqlStatement {
 public:
-    // Prepares the statement; ok() tells whether it could (a closed
-    // database or bad SQL leaves it failed, and every step answers the
-    // error).
+    // Prepares the first statement of sql; ok() tells whether that worked
+    // (a closed database or an SQL error leave it unprepared).
     SqlStatement(DBManager& database, std::string_view sql);
+    // Prepares and binds the values to the parameters 1, 2, ... in order.
+    SqlStatement(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values);
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
 
-    bool ok() const { return stmt_ != nullptr; }
-    int prepareResult() const { return prepared_; }
+    bool ok() const { return stmt_ != nullptr && rc_ == 0; }
+    // The first failure code (0 while none).
+    int status() const { return rc_; }
 
-    // Parameters count from 1, as in SQL ("?1" or the n-th "?").
-    SqlStatement& bind(int index, int64_t value);
-    SqlStatement& bind(int index, double value);
-    SqlStatement& bind(int index, std::string_view text);
-    SqlStatement& bindNull(int index);
-
-    // Binds the values in order from parameter 1.
-    SqlStatement& bindValues(const std::vector<SqlValue>& values);
-    // Binds every argument in order from parameter 1.
-    template <typename... Values>
-    SqlStatement& bindAll(const Values&... values) {
-        int index = 0;
-        (bindOne(++index, values), ...);
-        return *this;
-    }
-
-    // The next row: true while one is there. A failure ends the rows and
-    // is kept in result().
-    bool next();
-    // Runs a statement that returns no rows to its end: SQLITE_OK (0) or
-    // the error.
-    int run();
-    // Clears the bindings and the position for another run.
+    // Binds the values to the parameters from the first on.
+    bool bind(std::initializer_list<SqlValue> values);
+    bool bind(int parameter, const SqlValue& value);
+    // Clears the bindings' effect: the statement runs again from its start.
     void reset();
-    int result() const { return result_; }
 
+    // Moves to the next row: true while there is one. A failure ends the
+    // rows and shows in status().
+    bool next();
+    // Runs the statement to its end: 0 (SQLITE_OK) or the failure code.
+    int execute();
+
+    int columns() const;
     bool isNull(int column) const;
-    int64_t columnInt(int column) const;
-    double columnDouble(int column) const;
-    std::string columnText(int column) const;
+    int64_t integer(int column) const;
+    double real(int column) const;
+    std::string text(int column) const;
 
 private:
-    void bindOne(int index, int64_t value) { bind(index, value); }
-    void bindOne(int index, int value) { bind(index, static_cast<int64_t>(value)); }
-    void bindOne(int index, uint32_t value) { bind(index, static_cast<int64_t>(value)); }
-    void bindOne(int index, double value) { bind(index, value); }
-    void bindOne(int index, std::string_view text) { bind(index, text); }
-    void bindOne(int index, const std::string& text) { bind(index, std::string_view(text)); }
-    void bindOne(int index, const char* text) { bind(index, std::string_view(text)); }
-    void keep(int rc);
-
+    std::unique_lock<std::recursive_mutex> lock_;
+    DBManager& database_;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
-    int prepared_ = 0;
-    int result_ = 0;
+    int rc_ = 0;
+};
+
+// Runs one statement with bound values: 0 or the SQLite failure code.
+int executeBound(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values = {});
+
+// The first column of the first row as a number; fallback when there is no
+// row, the cell is NULL or the statement fails.
+int64_t queryBoundInt(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values,
+                      int64_t fallback = 0);
+
+// The first column of the first row as a text; false when there is no row or
+// the statement fails (a NULL cell gives an empty text).
+bool queryBoundText(DBManager& database, std::string_view sql, std::initializer_list<SqlValue> values,
+                    std::string& out);
+
+// A transaction held with the handle's lock for the owner's lifetime. When
+// the handle already is in a transaction (an outer unit of work on this
+// thread), it joins that one: it neither begins nor ends it. Destroyed
+// without commit(), it rolls back what it began.
+class SqlTransaction {
+public:
+    explicit SqlTransaction(DBManager& database);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+    // Whether the transaction began (or was joined).
+    bool active() const { return began_ || joined_; }
+    // Commits what it began: 0 or the failure code (after which everything
+    // is rolled back). A joined transaction answers 0 and leaves the outer
+    // one to its owner.
+    int commit();
+    void rollback();
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    DBManager& database_;
+    bool began_ = false;
+    bool joined_ = false;
 };
 
 }  // namespace korvel

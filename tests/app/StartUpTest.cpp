@@ -2,7 +2,7 @@
 
 #include "app/BootThread.h"
 #include "datafile/CustomisationTable.h"
-#include "platform/linux/DeviceLocations.h"
+#include "platform/DeviceLocations.h"
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"

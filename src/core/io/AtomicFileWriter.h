@@ -1,0 +1,42 @@
+// Writes a file so that readers see either the old file or the whole new
+// one: the bytes go into a temporary file beside it, every write is checked,
+// and only commit() moves it over the target. A writer destroyed without a
+// successful commit removes its temporary file and leaves the target alone.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file beside the target; false when it cannot.
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+    // False once any write failed; later writes are then ignored.
+    bool write(std::string_view bytes);
+    bool good() const { return file_ != nullptr && good_; }
+    // Flushes, syncs and renames; false (target untouched) on any failure.
+    bool commit();
+    // Drops what was written.
+    void discard();
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string temporary_;
+    bool good_ = false;
+};
+
+// The whole text as the file's new content.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace korvel

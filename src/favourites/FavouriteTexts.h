@@ -1,0 +1,38 @@
+// The language texts of the favourites store, each with the English text used
+// while no language table answers it.
+#pragma once
+
+#include <string>
+
+namespace korvel {
+
+// Texts of language table 6 (messages) and table 4 (titles) the store uses.
+enum FavouriteText : int {
+    kTextHome = 11,
+    kTextNotReadable = 224,
+    kTextImporting = 226,
+    kTextImported = 227,
+    kTextCancelled = 228,
+    kTextStoppedAfterStore = 230,
+    kTextRebuilding = 231,
+    kTextQueryFailed = 232,
+    kTextExporting = 235,
+    kTextReadStopped = 37,
+    kTextItineraryExists = 393,
+    kTextNothingToImport = 407,
+};
+
+// Title texts of language table 4: the default categories.
+enum CategoryTitleText : int {
+    kTitlePersonal = 610,
+    kTitleWork = 611,
+    kTitleFriends = 612,
+};
+
+// Text of table 6, or its built-in English text.
+std::string messageText(int number);
+// Text of table 4, or its built-in English text (the names of the default
+// categories and groups); empty for an unknown number without a table.
+std::string titleText(int number);
+
+}  // namespace korvel

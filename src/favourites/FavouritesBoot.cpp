@@ -1,0 +1,33 @@
+#include "favourites/FavouritesBoot.h"
+
+#include "core/config/AppEnvironment.h"
+#include "storage/SettingsStore.h"
+
+namespace korvel {
+
+FavouritesSetup favouritesSetup(const AppEnvironment& environment, const std::string& dataMarkerFolder) {
+    FavouritesSetup setup;
+    setup.dataFolder = environment.dataFolder;
+    setup.favouritesFolder = environment.favouritesFolder;
+    setup.itinerariesFolder = environment.itinerariesFolder;
+    setup.charTableArchive = joinPath(joinPath(environment.dataFolder, "voices"), "VoxaEN.zbi");
+    setup.conversionFolder = dataMarkerFolder;
+    return setup;
+}
+
+std::unique_ptr<FavouritesDB> createFavouritesStore(DBManager& database, FavouritesSetup setup) {
+    auto store = std::make_unique<FavouritesDB>(database, std::move(setup));
+    store->deleteExpiredDynamic();
+    return store;
+}
+
+bool convertFavouritesOnce(FavouritesDB& store) {
+    if (getSettingString("FavouritesConverted") == "true") {
+        return false;
+    }
+    store.importFolder(nullptr);
+    setSetting("FavouritesConverted", "true");
+    return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,262 @@
+// The dynamic feeds of the favourites store: one download at a time into a
+// file of the data folder, imported in feed mode when it has arrived, and the
+// route finder's traffic events kept as favourites over a restart.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/text/TextFold.h"
+#include "core/threading/ProgressJob.h"
+#include "favourites/FavouritesDB.h"
+#include "net/HttpClient.h"
+#include "storage/DBManager.h"
+#include "storage/SqlStatement.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kPortugal = 172;
+constexpr int kBrazil = 31;
+constexpr int kConnectionEnded = 30;
+
+std::string formatCoordinate(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%0.8f", value);
+    // The feed reads a decimal point whatever the locale writes.
+    for (char* c = text; *c != '\0'; ++c) {
+        if (*c == ',') {
+            *c = '.';
+        }
+    }
+    return text;
+}
+
+void removeFile(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty()) {
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+}  // namespace
+
+std::string FavouritesDB::pathInFolder(const std::string& folder, std::string_view name, std::string_view suffix) {
+    std::string safe;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        // Separators, control bytes and characters the shells and file
+        // systems treat specially become "_"; bytes of UTF-8 letters stay.
+        const bool plain = u >= 0x80 || std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == ' ';
+        safe.push_back(plain ? c : '_');
+    }
+    while (!safe.empty() && (safe.front() == '.' || safe.front() == ' ')) {
+        safe.erase(safe.begin());  // no hidden files, no "..", no leading blank
+    }
+    if (safe.empty() || folder.empty()) {
+        return {};
+    }
+    // Without separators and leading dots the name cannot leave the folder.
+    return (std::filesystem::path(folder) / (safe + std::string(suffix))).string();
+}
+
+bool FavouritesDB::feedPending() const {
+    std::lock_guard lock(feedMutex_);
+    return feedBusy_;
+}
+
+std::string FavouritesDB::feedUrl() const {
+    std::lock_guard lock(feedMutex_);
+    return feedUrl_;
+}
+
+void FavouritesDB::clearFeedState() {
+    std::lock_guard lock(feedMutex_);
+    feedBusy_ = false;
+    feedProgress_ = false;
+    feedPath_.clear();
+}
+
+bool FavouritesDB::requestDynamicFeed(std::string_view groupName, int countryId, std::string_view city,
+                                      double longitude, double latitude, uint16_t radius, bool progress) {
+    std::unique_lock lock(feedMutex_);
+    if (feedBusy_ || setup_.http == nullptr || groupName.empty()) {
+        return false;
+    }
+    const std::string language = setup_.voiceLanguage ? setup_.voiceLanguage() : std::string("en");
+    std::string url;
+    if (foldedEquals(groupName, "traffic")) {
+        const std::string code = setup_.countryCode ? setup_.countryCode(countryId) : std::string("???");
+        const size_t at = setup_.trafficServerPattern.find("%s");
+        url = at == std::string::npos ? setup_.trafficServerPattern
+                                      : setup_.trafficServerPattern.substr(0, at) + HttpClient::escape(code) +
+                                            setup_.trafficServerPattern.substr(at + 2);
+    } else if (countryId == kPortugal) {
+        url = setup_.portugalServer;
+    } else if (countryId == kBrazil) {
+        url = setup_.brazilServer;
+    } else {
+        return false;
+    }
+    if (countryId == kPortugal) {
+        url += "/?map=PTX&group=" + HttpClient::escape(groupName) +
+               "&charset=utf-8&lang=" + HttpClient::escape(language) + "&tz=utc";
+    } else {
+        url += "/" + HttpClient::escape(foldText(groupName)) + "/br/?";
+        if (!city.empty()) {
+            url += "city=" + HttpClient::escape(foldText(city)) + "&";
+        }
+        url += "lang=" + HttpClient::escape(language);
+    }
+    if (latitude != 0 && longitude != 0) {
+        url += "&lat=" + formatCoordinate(latitude) + "&lon=" + formatCoordinate(longitude);
+    }
+    if (radius != 0) {
+        url += "&radius=" + std::to_string(radius);
+    }
+    const std::string path = pathInFolder(setup_.dataFolder, groupName, "_temp.tmp");
+    if (path.empty()) {
+        return false;
+    }
+    feedBusy_ = true;
+    feedProgress_ = progress;
+    feedUrl_ = url;
+    feedPath_ = path;
+    lock.unlock();
+    if (setup_.http->fetchToFile(url.c_str(), path.c_str(), nullptr, true) != 0) {
+        clearFeedState();
+        return false;
+    }
+    return true;
+}
+
+void FavouritesDB::importDownloadedFeed() {
+    if (setup_.http != nullptr) {
+        setup_.http->cancel(true, true);
+    }
+    std::string path;
+    {
+        std::lock_guard lock(feedMutex_);
+        path = feedPath_;
+    }
+    removeFile(path);
+    clearFeedState();
+}
+
+void FavouritesDB::onConnectionEvent(int code) {
+    if (code == kConnectionEnded) {
+        clearFeedState();
+    }
+}
+
+bool FavouritesDB::importFeedFile(const std::string& path) {
+    const bool imported = !path.empty() && importXml(path, nullptr, ImportMode::Feed, nullptr);
+    removeFile(path);
+    clearFeedState();
+    return imported;
+}
+
+void FavouritesDB::onFileDownloaded() {
+    deleteExpiredDynamic();
+    std::string path;
+    bool progress = false;
+    {
+        std::lock_guard lock(feedMutex_);
+        path = feedPath_;
+        progress = feedProgress_;
+    }
+    if (path.empty()) {
+        return;  // another client's download
+    }
+    const bool traffic = path.find("traffic") != std::string::npos;
+    if (progress && setup_.postJob) {
+        auto job = std::make_shared<ProgressJob>(path);
+        if (setup_.showFeedProgress) {
+            setup_.showFeedProgress(job);
+        }
+        setup_.postJob([this, job] {
+            importXml(job->filePath, job.get(), ImportMode::Feed, nullptr);
+            removeFile(job->filePath);
+            clearFeedState();
+        });
+    } else if (traffic && setup_.postJob) {
+        setup_.postJob([this, path] { importFeedFile(path); });
+    } else {
+        importFeedFile(path);
+    }
+}
+
+std::string FavouritesDB::trafficCategoryIcon(uint32_t kind) const {
+    return "traffic_" + std::to_string(kind);
+}
+
+int32_t FavouritesDB::trafficCategoryId() {
+    return categoryIdByName("Traffic", groupIdByName("traffic"));
+}
+
+bool FavouritesDB::storeTrafficEvents() {
+    if (setup_.traffic == nullptr) {
+        return false;
+    }
+    SqlTransaction transaction(db_);
+    const int32_t categoryId = trafficCategoryId();
+    for (const FeedTrafficEvent& event : setup_.traffic->trafficEvents()) {
+        if (event.id == 0) {
+            continue;
+        }
+        FavouriteRecord record;
+        record.x = event.x;
+        record.y = event.y;
+        record.timeStart = event.startTime;
+        record.timeEnd = event.endTime;
+        record.name = event.text1;
+        record.description = event.text2;
+        record.categoryId = categoryId;
+        record.iconName = trafficCategoryIcon(event.kind);
+        addFavourite(record, int32_t(event.id), false);
+    }
+    return transaction.commit() == SQLITE_OK;
+}
+
+void FavouritesDB::publishTrafficEvents() {
+    if (setup_.traffic == nullptr) {
+        return;
+    }
+    std::vector<FeedTrafficEvent> events;
+    bool anyRow = false;
+    {
+        SqlStatement row(db_,
+                         "SELECT itemServerId, x, y, timeStart, timeEnd, name, description, iconName FROM favourites "
+                         "WHERE categoryId IN (SELECT categoryId FROM categories WHERE groupId = ?1);",
+                         {groupIdByName("traffic")});
+        while (row.next()) {
+            anyRow = true;
+            unsigned kind = 0;
+            const std::string icon = row.text(7);
+            if (row.integer(0) == 0 || std::sscanf(icon.c_str(), "traffic_%u", &kind) != 1) {
+                continue;
+            }
+            FeedTrafficEvent event;
+            event.id = uint32_t(row.integer(0));
+            event.kind = kind;
+            event.x = int32_t(row.integer(1));
+            event.y = int32_t(row.integer(2));
+            event.startTime = uint32_t(row.integer(3));
+            event.endTime = uint32_t(row.integer(4));
+            event.text1 = row.text(5);
+            event.text2 = row.text(6);
+            events.push_back(std::move(event));
+        }
+    }
+    if (!anyRow) {
+        return;
+    }
+    setup_.traffic->clearTraffic();
+    for (const FeedTrafficEvent& event : events) {
+        setup_.traffic->addTrafficEvent(event);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,551 @@
+// Favourites files into the store: the exchange XML (the user's files, the
+// files of earlier versions and the feeds' answers), CSV and KML. Every file
+// is read in one transaction that holds the database's lock: a file that is
+// refused, damaged or cancelled leaves the store as it was.
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/io/DelimitedTextReader.h"
+#include "core/io/XmlFileSource.h"
+#include "core/io/XmlTokenizer.h"
+#include "core/text/TextFold.h"
+#include "core/text/TextUtil.h"
+#include "core/threading/ProgressJob.h"
+#include "favourites/FavouriteTexts.h"
+#include "favourites/FavouritesDB.h"
+#include "favourites/ImportSupport.h"
+#include "favourites/ScaleLevels.h"
+#include "geometry/WorldUnits.h"
+#include "storage/DBManager.h"
+#include "storage/DatabaseClock.h"
+#include "storage/SqlStatement.h"
+
+namespace korvel {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Exchange XML
+
+class FavouritesDB::XmlImport {
+public:
+    XmlImport(FavouritesDB& store, ImportMode mode, const CharTable* table, ProgressJob* job)
+        : store_(store), mode_(mode), table_(table), job_(job) {}
+
+    // Reads every token; true when the file was read whole and well formed.
+    bool run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size);
+    bool structureError() const { return structureError_; }
+
+private:
+    enum class Element { Other, Group, Category, Favorit };
+
+    void startElement(const char* tag);
+    void endElement(const char* tag);
+    void attribute(const char* name, const char* value);
+    void beginCategory();
+    void saveCategory(bool atFirstFavourite);
+    void endFavourite();
+    void handTrafficEvent(const FavouriteRecord& record);
+    std::string convert(const std::string& text) const { return table_ != nullptr ? textAsUtf8(text, *table_) : text; }
+
+    FavouritesDB& store_;
+    ImportMode mode_;
+    const CharTable* table_;
+    ProgressJob* job_;
+
+    int startCount_ = 0;
+    bool structureError_ = false;
+    bool ended_ = false;
+    Element current_ = Element::Other;
+    bool inFavourite_ = false;
+    int32_t trafficGroupId_ = 0;
+    int64_t defaultStart_ = 0;
+    int64_t defaultEnd_ = 0;
+    bool trafficFeed_ = false;
+
+    std::unique_ptr<GroupRecord> group_;
+    std::unique_ptr<CategoryRecord> category_;
+    bool categorySaved_ = false;
+    std::unique_ptr<FavouriteRecord> favourite_;
+    bool home_ = false;
+    std::string description_;
+};
+
+bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size) {
+    trafficGroupId_ = store_.groupIdByName("traffic");
+    if (mode_ == ImportMode::Feed) {
+        DatabaseClock clock(store_.db_);
+        clock.nowSeconds(defaultStart_);
+        clock.nowSeconds(defaultEnd_, kFeedLifetime);
+    }
+    bool inCdata = false;
+    for (;;) {
+        if (job_ != nullptr && job_->cancel) {
+            return false;
+        }
+        const XmlToken token = reader.nextToken();
+        switch (token) {
+            case XmlToken::EndOfInput:
+                return !structureError_;
+            case XmlToken::Error:
+                return false;
+            case XmlToken::StartTag:
+                startElement(reader.tagName());
+                break;
+            case XmlToken::EndTag:
+                endElement(reader.tagName());
+                break;
+            case XmlToken::Attribute:
+                attribute(reader.attributeName(), reader.text());
+                break;
+            case XmlToken::CdataStart:
+                inCdata = true;
+                break;
+            case XmlToken::CdataEnd:
+                inCdata = false;
+                if (favourite_ != nullptr) {
+                    favourite_->description = description_;
+                }
+                break;
+            case XmlToken::Chunk:
+                if (inCdata) {
+                    description_.append(reader.text(), size_t(reader.textLength()));
+                }
+                break;
+            default:
+                break;
+        }
+        if (structureError_) {
+            return false;
+        }
+        if (ended_) {
+            return true;
+        }
+        reportProgress(job_, source.position(), size);
+    }
+}
+
+void FavouritesDB::XmlImport::startElement(const char* tag) {
+    ++startCount_;
+    if (startCount_ == 1 && !namesMatch(tag, "?xml")) {
+        structureError_ = true;
+        return;
+    }
+    if (startCount_ == 2 && !namesMatch(tag, "KVFavorits")) {
+        structureError_ = true;
+        return;
+    }
+    current_ = Element::Other;
+    if (namesMatch(tag, "Group")) {
+        group_ = std::make_unique<GroupRecord>();
+        // A group a feed adds is a feed group: its items expire.
+        group_->dynamic = mode_ == ImportMode::Feed;
+        current_ = Element::Group;
+    } else if (namesMatch(tag, "Category")) {
+        beginCategory();
+        current_ = Element::Category;
+    } else if (namesMatch(tag, "Favorit")) {
+        if (category_ != nullptr && !categorySaved_) {
+            saveCategory(true);
+        }
+        favourite_ = std::make_unique<FavouriteRecord>();
+        favourite_->categoryId = category_ != nullptr ? category_->categoryId : 0;
+        description_.clear();
+        home_ = false;
+        inFavourite_ = true;
+        current_ = Element::Favorit;
+    }
+}
+
+void FavouritesDB::XmlImport::beginCategory() {
+    if (group_ == nullptr || group_->groupName.empty()) {
+        group_ = std::make_unique<GroupRecord>();
+        group_->groupName = "user";
+    } else if (mode_ == ImportMode::User) {
+        group_->groupName = "user";
+    }
+    store_.storeGroup(*group_);
+    group_->groupID = store_.groupIdByName(group_->groupName);
+    trafficFeed_ = mode_ == ImportMode::Feed && group_->groupServerId != 0 && group_->groupServerId == trafficGroupId_;
+    category_ = std::make_unique<CategoryRecord>();
+    category_->groupId = group_->groupID;
+    categorySaved_ = false;
+}
+
+void FavouritesDB::XmlImport::saveCategory(bool atFirstFavourite) {
+    CategoryRecord& category = *category_;
+    if (atFirstFavourite && mode_ == ImportMode::User) {
+        category.categoryId = defaultCategoryId(category.name);
+        category.name = defaultCategoryTitle(category.name);
+    }
+    category.name = convert(category.name);
+    if (mode_ == ImportMode::User && category.maxScale == 0) {
+        category.maxScale = 9;
+    }
+    if (!trafficFeed_) {
+        store_.saveCategory(category, true, true);
+        if (category.categoryId == 0) {
+            category.categoryId = store_.categoryIdByName(category.title(), category.groupId);
+        }
+    }
+    categorySaved_ = true;
+}
+
+void FavouritesDB::XmlImport::attribute(const char* name, const char* value) {
+    const std::string_view text(value);
+    if (current_ == Element::Group && group_ != nullptr) {
+        if (namesMatch(name, "id")) {
+            group_->groupServerId = int32_t(leadingNumber(text));
+        } else if (namesMatch(name, "name")) {
+            group_->groupName = mode_ == ImportMode::User ? importGroupName(text) : std::string(text);
+            group_->groupID = store_.groupIdByName(group_->groupName);
+        } else if (namesMatch(name, "time_stamp")) {
+            group_->timestamp = int32_t(leadingNumber(text));
+        }
+    } else if (current_ == Element::Category && category_ != nullptr) {
+        if (namesMatch(name, "id")) {
+            category_->categoryServerId = int32_t(leadingNumber(text));
+        } else if (namesMatch(name, "name")) {
+            category_->name = std::string(text);
+        } else if (namesMatch(name, "min_scale")) {
+            category_->minScale = scaleLevelForDenominator(uint32_t(leadingNumber(text)));
+        } else if (namesMatch(name, "max_scale")) {
+            category_->maxScale = scaleLevelForDenominator(uint32_t(leadingNumber(text)));
+        }
+    } else if (current_ == Element::Favorit && favourite_ != nullptr) {
+        FavouriteRecord& r = *favourite_;
+        double number = 0;
+        if (namesMatch(name, "id")) {
+            r.itemServerId = int32_t(leadingNumber(text));
+        } else if (namesMatch(name, "name")) {
+            r.name = std::string(text);
+        } else if (namesMatch(name, "lat")) {
+            r.y = parseDecimal(text, number) ? degreesToUnitsD(number) : 0;
+        } else if (namesMatch(name, "lon")) {
+            r.x = parseDecimal(text, number) ? degreesToUnitsD(number) : 0;
+        } else if (namesMatch(name, "date_start") || namesMatch(name, "date_end")) {
+            int64_t seconds = 0;
+            DatabaseClock(store_.db_).isoToSeconds(std::string(text), seconds);
+            (namesMatch(name, "date_start") ? r.timeStart : r.timeEnd) = uint32_t(std::max<int64_t>(0, seconds));
+        } else if (namesMatch(name, "image")) {
+            r.iconName = std::string(text);
+        } else if (namesMatch(name, "heading")) {
+            r.heading = parseDecimal(text, number) && number > 0 ? int32_t(uint32_t(number)) : 0;
+        } else if (namesMatch(name, "address")) {
+            r.address = std::string(text);
+        } else if (namesMatch(name, "phone")) {
+            r.phone = std::string(text);
+        } else if (namesMatch(name, "category")) {
+            r.categoryText = std::string(text);
+        } else if (namesMatch(name, "home")) {
+            home_ = !text.empty() && leadingNumber(text) != 0;
+        }
+    }
+}
+
+void FavouritesDB::XmlImport::handTrafficEvent(const FavouriteRecord& record) {
+    unsigned kind = 0;
+    if (store_.setup_.traffic == nullptr || std::sscanf(record.iconName.c_str(), "traffic_%u", &kind) != 1) {
+        return;
+    }
+    FeedTrafficEvent event;
+    event.id = uint32_t(record.itemServerId);
+    event.kind = kind;
+    event.x = record.x;
+    event.y = record.y;
+    event.text1 = record.name;
+    event.text2 = record.description;
+    event.startTime = record.timeStart;
+    event.endTime = record.timeEnd;
+    store_.setup_.traffic->addTrafficEvent(event);
+}
+
+void FavouritesDB::XmlImport::endFavourite() {
+    inFavourite_ = false;
+    if (favourite_ == nullptr) {
+        return;
+    }
+    FavouriteRecord& record = *favourite_;
+    const int32_t serverId = record.itemServerId;
+    record.favouriteId = 0;
+    if (mode_ == ImportMode::Feed) {
+        record.type = kFavouriteFeedItem;
+        record.timeStart = record.timeStart != 0 ? record.timeStart : uint32_t(defaultStart_);
+        record.timeEnd = record.timeEnd != 0 ? record.timeEnd : uint32_t(defaultEnd_);
+        if (trafficFeed_) {
+            handTrafficEvent(record);
+            return;
+        }
+    }
+    if (record.categoryId == 0) {
+        // A favourite outside any category: the user's goes to Personal, a
+        // feed's has no place.
+        if (mode_ == ImportMode::Feed) {
+            return;
+        }
+        record.categoryId = kPersonal;
+    }
+    if (mode_ == ImportMode::Feed) {
+        if (!record.name.empty()) {
+            store_.addFavourite(record, serverId, false);
+        }
+        return;
+    }
+    record.name = convert(record.name);
+    record.address = convert(record.address);
+    const int32_t existing = store_.favouriteIdByNamePos(record.name, record.x, record.y, record.categoryId);
+    if (existing > 0) {
+        record.favouriteId = existing;
+    }
+    if (record.name.empty()) {
+        return;
+    }
+    if (home_) {
+        store_.setHome(record.x, record.y);
+    } else {
+        store_.addFavourite(record, serverId, false);
+    }
+}
+
+void FavouritesDB::XmlImport::endElement(const char* tag) {
+    if (namesMatch(tag, "Favorit") && inFavourite_) {
+        endFavourite();
+        favourite_.reset();
+    } else if (namesMatch(tag, "Category") && category_ != nullptr) {
+        if (!categorySaved_) {
+            saveCategory(false);
+        }
+        category_.reset();
+    } else if (namesMatch(tag, "Group")) {
+        group_.reset();
+    } else if (namesMatch(tag, "KVFavorits")) {
+        ended_ = true;
+    }
+    current_ = Element::Other;
+}
+
+bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table) {
+    XmlStringSource source(text.data(), text.size());
+    XmlTokenizer reader(&source);
+    SqlTransaction transaction(db_);
+    XmlImport import(*this, mode, table, job);
+    const bool read = import.run(reader, source, int64_t(text.size()));
+    const bool committed = read && transaction.commit() == SQLITE_OK;
+    if (!committed) {
+        transaction.rollback();
+    }
+    if (import.structureError()) {
+        return false;
+    }
+    return committed;
+}
+
+bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    XmlFileSource source(path);
+    if (error || size == 0 || !source.isOpen()) {
+        finishJob(job, messageText(kTextNotReadable));
+        return false;
+    }
+    XmlTokenizer reader(&source);
+    SqlTransaction transaction(db_);
+    if (job != nullptr) {
+        job->done = false;
+        job->progress = 0;
+    }
+    XmlImport import(*this, mode, table, job);
+    const bool read = import.run(reader, source, int64_t(size));
+    const bool committed = read && transaction.commit() == SQLITE_OK;
+    if (!committed) {
+        transaction.rollback();
+    }
+    if (mode == ImportMode::Feed && setup_.traffic != nullptr && committed) {
+        setup_.traffic->requestTrafficCheck();
+    }
+    if (committed) {
+        refreshVisibleCategories();
+    }
+    finishJob(job, committed                       ? messageText(kTextImported)
+                   : job != nullptr && job->cancel ? messageText(kTextCancelled)
+                                                   : stoppedText(source.position()));
+    return committed && !import.structureError();
+}
+
+std::string FavouritesDB::importGroupName(std::string_view) {
+    return "user";
+}
+
+// ---------------------------------------------------------------------------
+// CSV
+
+bool FavouritesDB::importCsv(ProgressJob& job) {
+    const std::string& path = job.filePath;
+    const size_t separator = path.find_last_of("/\\");
+    if (separator == std::string::npos) {
+        finishJob(&job, messageText(kTextNotReadable));
+        return false;
+    }
+    std::string base = path.substr(separator + 1);
+    base = base.substr(0, base.find('.'));
+    DelimitedTextReader reader(path);
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (!reader.isOpen() || error) {
+        finishJob(&job, messageText(kTextNotReadable));
+        return false;
+    }
+    SqlTransaction transaction(db_);
+    job.setMessage(messageText(kTextImporting));
+    CharTable table;
+    loadCharTable("ISO-8859-1", table);
+
+    CategoryRecord category;
+    category.name = utf8Normalize(textAsUtf8(base, table));
+    category.groupId = groupIdByName("user");
+    if (!findCategoryByName(category.name, category.groupId, category.categoryId)) {
+        saveCategory(category, true, false);
+        category.categoryId = categoryIdByName(category.name, category.groupId);
+    }
+    bool failed = category.categoryId == 0;
+    int latitude = -1, longitude = -1, name = -1, description = -1, address = -1, phone = -1;
+    bool header = true;
+    int64_t position = 0;
+    std::vector<std::string> fields;
+    while (!failed && !job.cancel) {
+        fields.clear();
+        if (!reader.readLine(fields)) {
+            break;
+        }
+        for (const std::string& field : fields) {
+            position += int64_t(field.size()) + 1;
+        }
+        ++position;
+        if (header) {
+            header = false;
+            for (int i = 0; i < int(fields.size()); ++i) {
+                const std::string& column = fields[size_t(i)];
+                int* slot = foldedEquals(column, "latitude")      ? &latitude
+                            : foldedEquals(column, "longitude")   ? &longitude
+                            : foldedEquals(column, "name")        ? &name
+                            : foldedEquals(column, "description") ? &description
+                            : foldedEquals(column, "address")     ? &address
+                            : foldedEquals(column, "phone")       ? &phone
+                                                                  : nullptr;
+                if (slot != nullptr && *slot < 0) {
+                    *slot = i;
+                }
+            }
+            failed = latitude < 0 || longitude < 0 || name < 0;
+            continue;
+        }
+        if (fields.size() < 3) {
+            failed = true;
+            break;
+        }
+        auto cell = [&fields](int column) -> const std::string* {
+            return column >= 0 && size_t(column) < fields.size() ? &fields[size_t(column)] : nullptr;
+        };
+        if (cell(latitude) == nullptr || cell(longitude) == nullptr || cell(name) == nullptr) {
+            continue;
+        }
+        FavouriteRecord record;
+        record.categoryId = category.categoryId;
+        record.y = degreesToUnitsD(stringToDouble(*cell(latitude)));
+        record.x = degreesToUnitsD(stringToDouble(*cell(longitude)));
+        record.name = textAsUtf8(*cell(name), table);
+        if (cell(description) != nullptr) {
+            record.description = textAsUtf8(*cell(description), table);
+        }
+        // Address and phone are 8-bit texts like the others: stored as they
+        // are, an address with an accent would not be UTF-8.
+        if (cell(address) != nullptr) {
+            record.address = textAsUtf8(*cell(address), table);
+        }
+        if (cell(phone) != nullptr) {
+            record.phone = textAsUtf8(*cell(phone), table);
+        }
+        addFavourite(record, 0, false);
+        reportProgress(&job, position, int64_t(size));
+    }
+    if (!failed && !job.cancel && transaction.commit() == SQLITE_OK) {
+        job.setMessage(messageText(kTextRebuilding));
+        refreshVisibleCategories();
+        job.progress = 100;
+        finishJob(&job, messageText(kTextImported));
+        return true;
+    }
+    transaction.rollback();
+    finishJob(&job, job.cancel ? messageText(kTextCancelled) : stoppedText(position));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch, character tables and the start-up conversion
+
+bool FavouritesDB::importFileJob(ProgressJob& job) {
+    std::string lower = job.filePath.substr(0, std::min<size_t>(job.filePath.size(), 259));
+    for (char& c : lower) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.find(".csv") != std::string::npos) {
+        return importCsv(job);
+    }
+    if (lower.find(".kml") != std::string::npos || lower.find(".tmp") != std::string::npos) {
+        return importKml(job);
+    }
+    finishJob(&job, messageText(kTextNotReadable));
+    return false;
+}
+
+bool FavouritesDB::loadCharTable(std::string_view charset, CharTable& table) {
+    return table.load(setup_.charTableArchive, charset);
+}
+
+bool FavouritesDB::importFolder(ProgressJob* job) {
+    const std::string& folder = setup_.conversionFolder;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) {
+        if (job != nullptr) {
+            job->progress = 100;
+        }
+        finishJob(job, "Invalid Path!");
+        return false;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error) && foldedEquals(entry.path().extension().string(), ".xml")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    CharTable table;
+    for (const fs::path& file : files) {
+        if (job != nullptr && job->cancel) {
+            break;
+        }
+        const std::string name = file.filename().string();
+        const std::string charset = charsetForFileName(name);
+        if (table.charset() != charset) {
+            loadCharTable(charset, table);
+        }
+        if (isSkippedConversionFile(name)) {
+            continue;
+        }
+        const std::string step = "Converting " + name + "...";
+        if (job != nullptr) {
+            job->setMessage(step);
+        } else if (setup_.bootProgress) {
+            setup_.bootProgress(step);
+        }
+        importXml(file.string(), nullptr, ImportMode::User, &table);
+    }
+    finishJob(job, job != nullptr && job->cancel ? messageText(kTextCancelled) : messageText(kTextImported));
+    return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,35 @@
+// What the favourites store needs of the route finder's traffic: the events
+// with their feed ids, to store them at shutdown and give them back at the
+// next start, and to hand over the events of a traffic feed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+struct FeedTrafficEvent {
+    // The feed's id of the event (the favourite's itemServerId once stored).
+    uint32_t id = 0;
+    // The number of its "traffic_%u" icon.
+    uint32_t kind = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string text1;
+    std::string text2;
+    uint32_t startTime = 0;
+    uint32_t endTime = 0;
+};
+
+class TrafficEventTable {
+public:
+    virtual ~TrafficEventTable() = default;
+    virtual std::vector<FeedTrafficEvent> trafficEvents() const = 0;
+    virtual void addTrafficEvent(const FeedTrafficEvent& event) = 0;
+    virtual void clearTraffic() = 0;
+    // The events changed: routes are checked against them.
+    virtual void requestTrafficCheck() = 0;
+};
+
+}  // namespace korvel

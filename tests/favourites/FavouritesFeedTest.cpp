@@ -1,0 +1,171 @@
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "StoreFixture.h"
+#include "storage/SqlStatement.h"
+
+namespace korvel::test {
+namespace {
+
+// A feed server on 127.0.0.1: every GET is recorded with its raw query and
+// answered with the scripted body.
+class FeedServer {
+public:
+    FeedServer() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
+                                   &FeedServer::handle, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
+        if (daemon_ != nullptr) {
+            port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
+        }
+    }
+    ~FeedServer() {
+        if (daemon_ != nullptr) {
+            MHD_stop_daemon(daemon_);
+        }
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    void answer(std::string body) {
+        std::lock_guard lock(mutex_);
+        body_ = std::move(body);
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    static int collect(void* self, MHD_ValueKind, const char* key, const char* value) {
+        auto* query = static_cast<std::string*>(self);
+        *query += std::string(query->empty() ? "?" : "&") + key + "=" + (value != nullptr ? value : "");
+        return MHD_YES;
+    }
+    static MHD_Result handle(void* self, MHD_Connection* connection, const char* url, const char*, const char*,
+                             const char*, size_t*, void**) {
+        auto* server = static_cast<FeedServer*>(self);
+        std::string query;
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND,
+                                  reinterpret_cast<MHD_KeyValueIterator>(&FeedServer::collect), &query);
+        std::string body;
+        {
+            std::lock_guard lock(server->mutex_);
+            server->requests_.push_back(url + query);
+            body = server->body_;
+        }
+        MHD_Response* response = MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
+        const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
+        MHD_destroy_response(response);
+        return result;
+    }
+
+    MHD_Daemon* daemon_ = nullptr;
+    uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::string body_;
+    std::vector<std::string> requests_;
+};
+
+class FavouritesFeeds : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        FavouritesSetup setup = makeSetup();
+        auto http = std::make_unique<HttpClient>();
+        http->setSynchronous(true);
+        setup.http = std::move(http);
+        setup.portugalServer = server.url("/pt");
+        setup.brazilServer = server.url("/br-feed");
+        setup.trafficServerPattern = server.url("/traffic-%s");
+        setup.voiceLanguage = [] { return std::string("pt"); };
+        setup.countryCode = [](int id) { return std::string(id == 31 ? "BRA" : id == 172 ? "PRT" : "???"); };
+        store = std::make_unique<FavouritesDB>(db, std::move(setup));
+    }
+
+    FeedServer server;
+};
+
+const char* const kFeed =
+    "<?xml version=\"1.0\"?><KVFavorits><Group name=\"pharmacies\"><Category name=\"Open now\">"
+    "<Favorit id=\"7\" name=\"Farmácia Central\" lat=\"38.7223\" lon=\"-9.1393\"/></Category></Group></KVFavorits>";
+
+TEST_F(FavouritesFeeds, RequestsFormTheirAddressPerCountryAndGroup) {
+    struct Case {
+        const char* group;
+        int country;
+        const char* city;
+        double lon, lat;
+        uint16_t radius;
+        const char* request;
+    };
+    const Case cases[] = {
+        {"pharmacies & more", 172, "", 0, 0, 0, "/pt/?map=PTX&group=pharmacies & more&charset=utf-8&lang=pt&tz=utc"},
+        {"Farmácias", 31, "São Paulo", -46.63, -23.55, 0,
+         "/br-feed/farmacias/br/?city=sao paulo&lang=pt&lat=-23.55000000&lon=-46.63000000"},
+        {"traffic", 31, "", -46.63, 0, 50000, "/traffic-BRA/traffic/br/?lang=pt&radius=50000"},
+        {"TRAFFIC", 172, "", 0, 0, 0, "/traffic-PRT/?map=PTX&group=TRAFFIC&charset=utf-8&lang=pt&tz=utc"},
+    };
+    for (const Case& c : cases) {
+        server.answer("<?xml version=\"1.0\"?><KVFavorits></KVFavorits>");
+        ASSERT_TRUE(store->requestDynamicFeed(c.group, c.country, c.city, c.lon, c.lat, c.radius, false)) << c.group;
+        store->onFileDownloaded();
+        EXPECT_FALSE(store->feedPending());
+        ASSERT_FALSE(server.requests().empty());
+        EXPECT_EQ(server.requests().back(), c.request) << store->feedUrl();
+    }
+    // The escaped form on the wire.
+    ASSERT_TRUE(store->requestDynamicFeed("a&b=c", 172, "", 0, 0, 0, false));
+    EXPECT_NE(store->feedUrl().find("group=a%26b%3Dc&"), std::string::npos) << store->feedUrl();
+    store->onFileDownloaded();
+    EXPECT_FALSE(store->requestDynamicFeed("weather", 40, "", 0, 0, 0, false));
+}
+
+TEST_F(FavouritesFeeds, SecondRequestWhilePendingIsRefused) {
+    server.answer(kFeed);
+    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, false));
+    EXPECT_TRUE(store->feedPending());
+    const std::string first = store->feedUrl();
+    EXPECT_FALSE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, false));
+    EXPECT_EQ(store->feedUrl(), first);
+    EXPECT_EQ(server.requests().size(), 1u);
+    store->onFileDownloaded();
+    EXPECT_TRUE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, false));
+}
+
+TEST_F(FavouritesFeeds, DownloadedFeedIsImportedAndItsFileRemoved) {
+    server.answer(kFeed);
+    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, false));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "pharmacies_temp.tmp"));
+    store->onFileDownloaded();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pharmacies_temp.tmp"));
+    SqlStatement row(db, "SELECT name, type, itemServerId, timeEnd - timeStart FROM favourites;");
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.text(0), "Farmácia Central");
+    EXPECT_EQ(row.integer(1), 11);
+    EXPECT_EQ(row.integer(2), 7);
+    EXPECT_EQ(row.integer(3), 180 * 86400);
+}
+
+TEST_F(FavouritesFeeds, CancelledOrFailedFeedLeavesNothing) {
+    server.answer("not xml at all");
+    ASSERT_TRUE(store->requestDynamicFeed("../../pharmacies", 172, "", 0, 0, 0, false));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "pharmacies_temp.tmp"));
+    store->onFileDownloaded();
+    EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 0);
+    EXPECT_FALSE(store->feedPending());
+
+    ASSERT_TRUE(store->requestDynamicFeed("events", 172, "", 0, 0, 0, false));
+    store->importDownloadedFeed();
+    EXPECT_FALSE(store->feedPending());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "events_temp.tmp"));
+    store->onDownloadFailed();
+    EXPECT_FALSE(store->feedPending());
+}
+
+}  // namespace
+}  // namespace korvel::test

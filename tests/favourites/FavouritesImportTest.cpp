@@ -1,0 +1,283 @@
+#include <filesystem>
+
+#include "StoreFixture.h"
+#include "core/threading/ProgressJob.h"
+#include "favourites/CharTable.h"
+#include "geometry/WorldUnits.h"
+#include "storage/SqlStatement.h"
+
+namespace korvel::test {
+namespace {
+
+class FavouritesImport : public StoreTest {
+protected:
+    bool importXml(const std::string& text, FavouritesDB::ImportMode mode = FavouritesDB::ImportMode::User) {
+        return store->importXml(dir.write("import.xml", text), nullptr, mode, nullptr);
+    }
+    bool importFile(const std::string& name, const std::string& text, int mode = 0) {
+        ProgressJob job(dir.write(name, text), mode);
+        const bool ok = store->importFileJob(job);
+        EXPECT_TRUE(job.done) << name;
+        lastMessage = job.message();
+        return ok;
+    }
+    int64_t favourites() { return count("SELECT count(1) FROM favourites;"); }
+
+    std::string lastMessage;
+};
+
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+TEST_F(FavouritesImport, ExchangeFileWithoutTheRootStoresNothing) {
+    const std::string body =
+        "<Group name=\"favorites\"><Category name=\"Museums\"><Favorit name=\"Kunstmuseum\" lat=\"47.1393\" "
+        "lon=\"9.5218\"/></Category></Group>";
+    EXPECT_FALSE(importXml(std::string(kDeclaration) + "<Other>" + body + "</Other>"));
+    EXPECT_FALSE(importXml("<KVFavorits>" + body + "</KVFavorits>"));
+    EXPECT_EQ(favourites(), 0);
+    EXPECT_EQ(store->categoryIdByName("Museums", 6), 0);
+    EXPECT_TRUE(importXml(std::string(kDeclaration) + "<KVFavorits version=\"1\">" + body + "</KVFavorits>"));
+    EXPECT_EQ(namesIn(store->categoryIdByName("Museums", 6)), std::vector<std::string>{"Kunstmuseum"});
+}
+
+TEST_F(FavouritesImport, DamagedExchangeFileLeavesTheStoreAsItWas) {
+    FavouriteRecord kept = place("Kept", 47.1, 9.5);
+    ASSERT_TRUE(store->addFavourite(kept, 0, false));
+    EXPECT_FALSE(importXml(std::string(kDeclaration) +
+                           "<KVFavorits><Group name=\"x\"><Category name=\"Half\"><Favorit name=\"One\" lat=\"47\" "
+                           "lon=\"9\"/><Favorit name=\"Two\" lat=\"47"));
+    EXPECT_EQ(favourites(), 1);
+    EXPECT_EQ(store->categoryIdByName("Half", 6), 0);
+}
+
+TEST_F(FavouritesImport, DefaultCategoryNamesInAnyCaseLandInTheirCategories) {
+    ASSERT_TRUE(
+        importXml(std::string(kDeclaration) +
+                  "<kvfavorits><GROUP name=\"mine\"><category name=\"PERSONAL\"><favorit name=\"a\" lat=\"47.1\" "
+                  "lon=\"9.5\"/></category><Category name=\"friends\"><Favorit name=\"b\" lat=\"47.2\" "
+                  "lon=\"9.5\"/></Category><Category name=\"Work\"><Favorit name=\"c\" lat=\"47.0\" "
+                  "lon=\"9.5\"/></Category></GROUP></kvfavorits>"));
+    EXPECT_EQ(namesIn(1), std::vector<std::string>{"A"});
+    EXPECT_EQ(namesIn(2), std::vector<std::string>{"B"});
+    EXPECT_EQ(namesIn(3), std::vector<std::string>{"C"});
+    EXPECT_EQ(count("SELECT count(1) FROM categories;"), 3);
+    EXPECT_EQ(count("SELECT count(1) FROM groups;"), 7);
+}
+
+TEST_F(FavouritesImport, HomeAttributeMovesTheHome) {
+    ASSERT_TRUE(importXml(std::string(kDeclaration) +
+                          "<KVFavorits><Category name=\"Personal\"><Favorit name=\"Haus\" home=\"1\" lat=\"47.2426\" "
+                          "lon=\"9.5539\"/><Favorit name=\"Not home\" home=\"0\" lat=\"47.0\" lon=\"9.5\"/></Category>"
+                          "</KVFavorits>"));
+    EXPECT_EQ(count("SELECT count(1) FROM favourites WHERE type = 12;"), 1);
+    EXPECT_EQ(getSettingInt("HomeY"), degreesToUnitsD(47.2426));
+    EXPECT_EQ(namesIn(1), (std::vector<std::string>{"Home", "Not Home"}));
+}
+
+TEST_F(FavouritesImport, FeedItemsWithoutDatesExpireAfter180Days) {
+    ASSERT_TRUE(importXml(std::string(kDeclaration) +
+                              "<KVFavorits><Group id=\"77\" name=\"markets\" time_stamp=\"5\"><Category id=\"3\" "
+                              "name=\"Farmers\" min_scale=\"2000\" max_scale=\"2000000\"><Favorit id=\"900\" "
+                              "name=\"Market\" lat=\"47.14\" lon=\"9.52\" image=\"market\"><![CDATA[Fridays]]>"
+                              "</Favorit></Category></Group></KVFavorits>",
+                          FavouritesDB::ImportMode::Feed));
+    auto group = store->getGroup(store->groupIdByName("markets"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->groupServerId, 77);
+    EXPECT_EQ(group->timestamp, 5);
+    SqlStatement row(db, "SELECT type, timeEnd - timeStart, itemServerId, description, iconName FROM favourites;");
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.integer(0), 11);
+    EXPECT_EQ(row.integer(1), 180 * 86400);
+    EXPECT_EQ(row.integer(2), 900);
+    EXPECT_EQ(row.text(3), "Fridays");
+    EXPECT_EQ(row.text(4), "market");
+    const int32_t category = store->categoryIdByName("Farmers", group->groupID);
+    EXPECT_EQ(store->getCategory(category)->minScale, 0);
+    EXPECT_EQ(store->getCategory(category)->maxScale, 8);
+
+    EXPECT_TRUE(group->dynamic);
+    // Let the item run out.
+    ASSERT_EQ(db.directQuery("UPDATE favourites SET timeEnd = 1000;"), 0);
+    EXPECT_TRUE(store->deleteExpiredDynamic());
+    EXPECT_EQ(favourites(), 0);
+}
+
+TEST_F(FavouritesImport, TrafficFeedItemsBecomeRouteFinderEvents) {
+    const int32_t trafficGroup = store->groupIdByName("traffic");
+    ASSERT_TRUE(
+        importXml(std::string(kDeclaration) + "<KVFavorits><Group id=\"" + std::to_string(trafficGroup) +
+                      "\" name=\"traffic\"><Category name=\"Traffic\"><Favorit id=\"31\" name=\"A13 jam\" "
+                      "lat=\"47.2\" lon=\"9.5\" image=\"traffic_2\"/><Favorit id=\"32\" name=\"Odd\" lat=\"47\" "
+                      "lon=\"9\" image=\"pin\"/></Category></Group></KVFavorits>",
+                  FavouritesDB::ImportMode::Feed));
+    ASSERT_EQ(traffic.events.size(), 1u);
+    EXPECT_EQ(traffic.events[0].id, 31u);
+    EXPECT_EQ(traffic.events[0].kind, 2u);
+    EXPECT_EQ(traffic.events[0].text1, "A13 jam");
+    EXPECT_GT(traffic.events[0].endTime, traffic.events[0].startTime);
+    EXPECT_EQ(traffic.checks, 1);
+    EXPECT_EQ(favourites(), 0);
+}
+
+TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
+    const int32_t trafficGroup = store->groupIdByName("traffic");
+    CategoryRecord category;
+    category.name = "Traffic";
+    category.groupId = trafficGroup;
+    ASSERT_TRUE(store->saveCategory(category, true, true));
+    traffic.events = {{501, 4, 100, 200, "Closed", "Works", 10, 4000000000u},
+                      {0, 1, 1, 1, "No id", "", 10, 4000000000u}};
+    ASSERT_TRUE(store->storeTrafficEvents());
+    ASSERT_TRUE(store->storeTrafficEvents());  // stored again: updated, not doubled
+    EXPECT_EQ(favourites(), 1);
+    ASSERT_EQ(executeBound(db,
+                           "INSERT INTO favourites (categoryId, name, iconName, itemServerId) VALUES (?1, "
+                           "'Own', 'traffic_1', 0);",
+                           {category.categoryId}),
+              0);
+    traffic.events.clear();
+    reopen();
+    store->publishTrafficEvents();
+    ASSERT_EQ(traffic.events.size(), 1u);
+    EXPECT_EQ(traffic.events[0].id, 501u);
+    EXPECT_EQ(traffic.events[0].kind, 4u);
+    EXPECT_EQ(traffic.events[0].text2, "Works");
+}
+
+TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {
+    ASSERT_TRUE(importFile("Liechtenstein museums.csv",
+                           "# museums of the extract\n"
+                           "name;phone;latitude;longitude;description;\n"
+                           "Kunstmuseum Liechtenstein;+423 235 03 00;47.1393;9.5218;Moderne Kunst;\n"
+                           "O'Reilly's Pub;;47.1410;9.5210;;\n"));
+    const int32_t category = store->categoryIdByName("Liechtenstein Museums", 6);
+    ASSERT_NE(category, 0);
+    EXPECT_EQ(namesIn(category), (std::vector<std::string>{"Kunstmuseum Liechtenstein", "O'reilly's Pub"}));
+    const int32_t id =
+        store->findFavourite("Kunstmuseum Liechtenstein", degreesToUnitsD(9.5218), degreesToUnitsD(47.1393), category);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(store->getFavourite(id)->phone, "+423 235 03 00");
+    EXPECT_EQ(store->getFavourite(id)->description, "Moderne Kunst");
+}
+
+TEST_F(FavouritesImport, CsvInIso88591IsStoredAsUtf8) {
+    ASSERT_TRUE(importFile("lat1.csv", "name;latitude;longitude;\nSch\xF6nes Caf\xE9;47.1;9.5;\n"));
+    EXPECT_EQ(namesIn(store->categoryIdByName("Lat1", 6)), std::vector<std::string>{"Sch\xC3\xB6nes Caf\xC3\xA9"});
+}
+
+TEST_F(FavouritesImport, BadCsvRollsBackEverything) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"noheader.csv", "name;latitude;\nA;47;\n"},
+        {"short.csv", "name;latitude;longitude;\nA;47.1;9.5;\nB;47;\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(importFile(c.name, c.text)) << c.name;
+        EXPECT_NE(lastMessage.find(" @ "), std::string::npos) << lastMessage;
+    }
+    EXPECT_EQ(favourites(), 0);
+    EXPECT_EQ(count("SELECT count(1) FROM categories;"), 3);
+}
+
+TEST_F(FavouritesImport, CancelledImportRollsBack) {
+    std::string csv = "name;latitude;longitude;\n";
+    for (int i = 0; i < 50; ++i) {
+        csv += "P" + std::to_string(i) + ";47.1;9.5;\n";
+    }
+    ProgressJob job(dir.write("many.csv", csv));
+    job.cancel = true;
+    EXPECT_FALSE(store->importFileJob(job));
+    EXPECT_TRUE(job.done);
+    EXPECT_EQ(job.message(), "Cancelled.");
+    EXPECT_EQ(favourites(), 0);
+    EXPECT_EQ(store->categoryIdByName("Many", 6), 0);
+}
+
+TEST_F(FavouritesImport, KmlOfAnotherProgramIsRead) {
+    const std::string fixture = std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/kml/kmlsamples.kml";
+    ProgressJob job(fixture);
+    EXPECT_TRUE(store->importKml(job));
+    EXPECT_EQ(job.message(), "Import finished.");
+    EXPECT_GT(favourites(), 5);
+    // Placemarks of folders go into categories named after them.
+    EXPECT_NE(store->categoryIdByName("Placemarks", 6), 0);
+
+    ProgressJob noPoints(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/kml/extendeddata.kml");
+    const int64_t before = favourites();
+    store->importKml(noPoints);
+    EXPECT_EQ(favourites(), before);
+}
+
+TEST_F(FavouritesImport, KmlTextsJoinAndBadCoordinatesAreDropped) {
+    ASSERT_TRUE(importFile("x.kml",
+                           "<?xml version=\"1.0\"?><kml><Document><Folder><name>Castles of\n   Liechtenstein</name>"
+                           "<Placemark><name>Schloss\n\tVaduz</name><Point><coordinates>9.5247,47.1396,0</coordinates>"
+                           "</Point></Placemark>"
+                           "<Placemark><name>No comma</name><Point><coordinates>9.52 47.14</coordinates></Point>"
+                           "</Placemark>"
+                           "<Placemark><name>Nonsense</name><Point><coordinates>abc,def</coordinates></Point>"
+                           "</Placemark></Folder></Document></kml>"));
+    const int32_t category = store->categoryIdByName("Castles Of Liechtenstein", 6);
+    EXPECT_EQ(namesIn(category), std::vector<std::string>{"Schloss Vaduz"});
+}
+
+TEST_F(FavouritesImport, KmlWithoutFavouritesIsRolledBack) {
+    EXPECT_TRUE(importFile("empty.kml", "<kml><Document><Folder><name>Empty</name></Folder></Document></kml>"));
+    EXPECT_EQ(lastMessage, "The file holds nothing to import.");
+    EXPECT_EQ(store->categoryIdByName("Empty", 6), 0);
+    EXPECT_FALSE(importFile("notes.txt", "hello"));
+}
+
+TEST_F(FavouritesImport, DownloadedIconNamesStayInsideTheIconFolder) {
+    ASSERT_TRUE(importFile("icon.kml",
+                           "<kml><Document><Folder><name>Shared</name><icon filename=\"../../evil.png\">"
+                           "<![CDATA[PNGDATA]]></icon><Placemark><name>P</name><Point><coordinates>9.5,47.1"
+                           "</coordinates></Point></Placemark></Folder></Document></kml>"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "images_favorites" / "evil.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "evil.png"));
+    EXPECT_EQ(store->getCategory(store->categoryIdByName("Shared", 6))->icon, "/images_favorites/evil.png");
+}
+
+TEST_F(FavouritesImport, FolderConversionPicksTheCharacterSetByFileName) {
+    writeCharTableArchive(dir.file("voices/VoxaEN.zbi"), {"ISO-8859-1", "ISO-8859-2"});
+    // "Gdańsk" in ISO-8859-2, "Zürich" in ISO-8859-1.
+    const std::string polish = std::string(kDeclaration) +
+                               "<KVFavorits><Category name=\"Polska\"><Favorit name=\"Gda\xF1sk\" lat=\"54.35\" "
+                               "lon=\"18.65\"/></Category></KVFavorits>";
+    dir.write("old/POLCZESVK_1.xml", polish);
+    dir.write("old/POLCZESVK_2.xml", polish);
+    dir.write("old/west.xml", std::string(kDeclaration) +
+                                  "<KVFavorits><Category name=\"West\"><Favorit name=\"Z\xFCrich\" lat=\"47.37\" "
+                                  "lon=\"8.54\"/></Category></KVFavorits>");
+    dir.write("old/settings.xml", std::string(kDeclaration) +
+                                      "<KVFavorits><Category name=\"Skipped\"><Favorit "
+                                      "name=\"S\" lat=\"1\" lon=\"1\"/></Category></KVFavorits>");
+    ProgressJob job;
+    EXPECT_TRUE(store->importFolder(&job));
+    EXPECT_TRUE(job.done);
+    EXPECT_EQ(namesIn(store->categoryIdByName("Polska", 6)), std::vector<std::string>{"Gda\xC5\x84sk"});
+    EXPECT_EQ(namesIn(store->categoryIdByName("West", 6)), std::vector<std::string>{"Z\xC3\xBCrich"});
+    EXPECT_EQ(store->categoryIdByName("Skipped", 6), 0);
+}
+
+TEST(CharTableText, LongEntriesGrowTheOutput) {
+    CharTable table;
+    std::string text;
+    for (int code = 0; code < 256; ++code) {
+        char record[40];
+        std::snprintf(record, sizeof record, "%x 0 4 f0 9f 98 80", code);
+        std::string line(record);
+        line.resize(CharTable::kRecordLength - 1, ' ');
+        text += line + "\n";
+    }
+    ASSERT_TRUE(table.parse(text));
+    EXPECT_EQ(table.convert("ab'"), "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+    EXPECT_FALSE(table.parse("zz"));
+}
+
+}  // namespace
+}  // namespace korvel::test

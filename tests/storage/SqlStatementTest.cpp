@@ -1,0 +1,80 @@
+#include "storage/SqlStatement.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "storage/DBManager.h"
+#include "support/TempDir.h"
+
+namespace korvel {
+namespace {
+
+class SqlStatementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool created = false;
+        ASSERT_EQ(db.open(dir.file("db"), created), 0);
+        ASSERT_EQ(db.directQuery("CREATE TABLE t (name TEXT, n INTEGER);"), 0);
+    }
+    int64_t rows() { return queryBoundInt(db, "SELECT count(1) FROM t;", {}, -1); }
+
+    test::TempDir dir;
+    DBManager db;
+};
+
+TEST_F(SqlStatementTest, TextsAreBoundNeverRead) {
+    for (const char* text : {"O'Brien", "x'); DROP TABLE t; --", "%_\\", ""}) {
+        ASSERT_EQ(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {text, 7}), 0) << text;
+        std::string back;
+        EXPECT_TRUE(queryBoundText(db, "SELECT name FROM t WHERE name = ?1;", {text}, back)) << text;
+        EXPECT_EQ(back, text);
+    }
+    EXPECT_EQ(rows(), 4);
+    EXPECT_NE(executeBound(db, "INSERT INTO nowhere VALUES (?1);", {1}), 0);
+    EXPECT_NE(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {1, 2, 3}), 0);  // one value too many
+}
+
+TEST_F(SqlStatementTest, CachedStatementsDoNotKeepTheDatabaseOpen) {
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {"a", i}), 0);
+    }
+    int seen = 0;
+    {
+        SqlStatement rowsOf(db, "SELECT n FROM t WHERE name = ?1 ORDER BY n;", {"a"});
+        while (rowsOf.next()) {
+            // The same statement while the first still reads gets its own.
+            EXPECT_EQ(queryBoundInt(db, "SELECT n FROM t WHERE name = ?1 ORDER BY n;", {"a"}), 0);
+            EXPECT_EQ(rowsOf.integer(0), seen++);
+        }
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(db.close(), SQLITE_OK);
+}
+
+TEST_F(SqlStatementTest, TransactionsRollBackUnlessCommittedAndJoinAnOuterOne) {
+    {
+        SqlTransaction transaction(db);
+        ASSERT_TRUE(transaction.active());
+        executeBound(db, "INSERT INTO t VALUES ('lost', 1);");
+    }
+    EXPECT_EQ(rows(), 0);
+    {
+        SqlTransaction outer(db);
+        executeBound(db, "INSERT INTO t VALUES ('outer', 1);");
+        {
+            SqlTransaction inner(db);
+            executeBound(db, "INSERT INTO t VALUES ('inner', 2);");
+            EXPECT_EQ(inner.commit(), 0);
+            EXPECT_TRUE(db.inTransaction());
+        }
+        outer.rollback();
+    }
+    EXPECT_EQ(rows(), 0);
+    SqlTransaction kept(db);
+    executeBound(db, "INSERT INTO t VALUES ('kept', 1);");
+    EXPECT_EQ(kept.commit(), 0);
+    EXPECT_EQ(rows(), 1);
+}
+
+}  // namespace
+}  // namespace korvel
