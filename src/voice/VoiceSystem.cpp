@@ -2,7 +2,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "platform/linux/NullAudioOutput.h"
-#include "platform/linux/display/SdlAudioOutput.h"
+#include "platform/linux/audio/SdlAudioOutput.h"
 #include "voice/EspeakSpeechLibrary.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"

@@ -13,7 +13,7 @@
 #include "VoiceFixture.h"
 #include "datafile/ZbiArchive.h"
 #include "platform/linux/NullAudioOutput.h"
-#include "platform/linux/display/SdlAudioOutput.h"
+#include "platform/linux/audio/SdlAudioOutput.h"
 #include "support/TempDir.h"
 #include "voice/VoiceEntry.h"
 

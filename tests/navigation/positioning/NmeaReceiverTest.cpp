@@ -51,7 +51,7 @@ TEST_F(NmeaReceiverTest, AVoidRmcStoresItsTimeLeavesThePositionAndStillUpdates) 
          {"GPRMC,081836,V,,,,,,,130998,,", "GPRMC,081836,V,4807.038,N,01131.000,E,022.4,084.4,130998,003.1,W"}) {
         GpsFix fix;
         CountingListener listener;
-        fix.setListener(&listener);
+        fix.addListener(&listener);
         NmeaReceiver receiver(&fix);
         receiver.feed(nmeaSentence(body));
         EXPECT_EQ(fix.hour, 8) << body;

@@ -1,4 +1,4 @@
-#include "platform/linux/display/SdlAudioOutput.h"
+#include "platform/linux/audio/SdlAudioOutput.h"
 
 #include <SDL.h>
 
