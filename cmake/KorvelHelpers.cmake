@@ -35,7 +35,10 @@ function(korvel_test_suite name)
   target_compile_definitions(${name} PRIVATE
     KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Mesa's shader cache is off in tests: its writer thread can still be
+  # running when LeakSanitizer stops the process at exit, which crashes the
+  # sanitizer's tracer, and a test should not write below the user's home.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
 
 # korvel_tool(NAME DEPS...): a command-line tool built from the calling
