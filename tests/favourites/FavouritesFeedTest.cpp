@@ -1,36 +1,18 @@
-#include <arpa/inet.h>
-#include <microhttpd.h>
-#include <netinet/in.h>
-
 #include <filesystem>
 #include <mutex>
 
 #include "StoreFixture.h"
 #include "storage/SqlStatement.h"
+#include "support/HttpTestServer.h"
 
 namespace korvel::test {
 namespace {
 
-// A feed server on 127.0.0.1: every GET is recorded with its raw query and
+// A feed server on 127.0.0.1: every request is recorded with its query and
 // answered with the scripted body.
 class FeedServer {
 public:
-    FeedServer() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
-                                   &FeedServer::handle, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
-        if (daemon_ != nullptr) {
-            port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
-        }
-    }
-    ~FeedServer() {
-        if (daemon_ != nullptr) {
-            MHD_stop_daemon(daemon_);
-        }
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return server_.url(path); }
     void answer(std::string body) {
         std::lock_guard lock(mutex_);
         body_ = std::move(body);
@@ -41,34 +23,18 @@ public:
     }
 
 private:
-    static int collect(void* self, MHD_ValueKind, const char* key, const char* value) {
-        auto* query = static_cast<std::string*>(self);
-        *query += std::string(query->empty() ? "?" : "&") + key + "=" + (value != nullptr ? value : "");
-        return MHD_YES;
-    }
-    static MHD_Result handle(void* self, MHD_Connection* connection, const char* url, const char*, const char*,
-                             const char*, size_t*, void**) {
-        auto* server = static_cast<FeedServer*>(self);
-        std::string query;
-        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND,
-                                  reinterpret_cast<MHD_KeyValueIterator>(&FeedServer::collect), &query);
-        std::string body;
-        {
-            std::lock_guard lock(server->mutex_);
-            server->requests_.push_back(url + query);
-            body = server->body_;
-        }
-        MHD_Response* response = MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
-        const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
-        MHD_destroy_response(response);
-        return result;
+    HttpTestResponse handle(const HttpTestRequest& request) {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request.path + request.query);
+        HttpTestResponse response;
+        response.body = body_;
+        return response;
     }
 
-    MHD_Daemon* daemon_ = nullptr;
-    uint16_t port_ = 0;
     std::mutex mutex_;
     std::string body_;
     std::vector<std::string> requests_;
+    HttpTestServer server_{[this](const HttpTestRequest& request) { return handle(request); }};
 };
 
 class FavouritesFeeds : public StoreTest {

@@ -24,6 +24,12 @@ MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* name, const char*
     return MHD_YES;
 }
 
+MHD_Result collectArgument(void* cls, MHD_ValueKind, const char* name, const char* value) {
+    std::string& query = static_cast<HttpTestRequest*>(cls)->query;
+    query += std::string(query.empty() ? "?" : "&") + name + "=" + (value != nullptr ? value : "");
+    return MHD_YES;
+}
+
 using StreamReader = std::function<long(uint64_t, char*, size_t)>;
 
 ssize_t readStream(void* cls, uint64_t position, char* buffer, size_t max) {
@@ -64,6 +70,7 @@ MHD_Result handle(void* cls, MHD_Connection* connection, const char* url, const 
         request->method = method;
         request->path = url;
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, request.get());
+        MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectArgument, request.get());
         *state = request.release();
         return MHD_YES;
     }

@@ -18,7 +18,8 @@ namespace korvel::test {
 
 struct HttpTestRequest {
     std::string method;
-    std::string path;  // as the server decoded it
+    std::string path;   // as the server decoded it
+    std::string query;  // "?name=value&..." as the server decoded it, "" when none
     std::string body;
     std::map<std::string, std::string> headers;  // names in lower case
 
