@@ -34,6 +34,7 @@ struct Drive {
     MapFile map;
     DriveHost host;
     OverlayPainter painter{""};
+    tools::CardRoute cardRoute;
     std::unique_ptr<MapView> view;
     std::vector<MapPoint> route;
 
@@ -42,10 +43,11 @@ struct Drive {
             state.SkipWithError("demo card map missing");
             return false;
         }
-        std::string reason;
         const MapPoint from{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
         const MapPoint to{degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)};
-        if (!tools::computeRouteLine(kCard, from, to, route, reason)) {
+        const std::string reason = cardRoute.compute(kCard, from, to);
+        route = cardRoute.line();
+        if (!reason.empty() || route.empty()) {
             state.SkipWithError(reason.c_str());
             return false;
         }
@@ -55,7 +57,7 @@ struct Drive {
         view->loadTemplate(kCard + "/data/day.xml");
         view->setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
         view->setView(route[0].x, route[0].y, 4.0f, 0, false);
-        view->setRoutePolyline(route);
+        view->setRouteFinder(cardRoute.finder());
         view->resize(kWidth, kHeight);
         view->setSuspended(false);
         return true;

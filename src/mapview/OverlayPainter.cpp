@@ -126,7 +126,8 @@ void OverlayPainter::drawArrowLines(uint32_t colourA, uint32_t colourB, int inse
     if (!r || !table) return;
     const int q = std::max<int>(static_cast<int>(table->current), 1);
     const int extra = static_cast<int>(static_cast<float>(inset * 10000 / 1852) / static_cast<float>(q));
-    for (const ScreenLine& l : r->lines) {
+    for (const ScreenLine* line = r->lines.topBegin(); line != r->lines.topEnd(); ++line) {
+        const ScreenLine& l = *line;
         setStrokeColor((l.kind & 16) ? colourB : colourA);
         penWidth = std::max(std::max(widthFor(5), 3) + extra, 1);
         drawLine(l.x1, l.y1, l.x0, l.y0, true);

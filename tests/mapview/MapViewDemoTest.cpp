@@ -6,7 +6,9 @@
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/PixelRules.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/routing/RouteFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,10 @@ protected:
         ASSERT_TRUE(view_->loadTemplate(test::kDemoCard + "/data/day.xml"));
         view_->setScreenAnchor(kWidth / 2, kHeight / 2);
     }
-    void TearDown() override { view_.reset(); }
+    void TearDown() override {
+        if (view_) view_->setRouteFinder(nullptr);
+        view_.reset();
+    }
 
     // Shows the view and waits for the frame. A changed view asks for its
     // own frame; a forced request on top could abort that quick frame.
@@ -51,6 +56,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
     }
     uint32_t drawnMask() const { return view_->layerMask & ~MapRenderer::kLabels; }
+    // Pixels of the front frame in the colour (ARGB) within `radius` of the
+    // frame's centre.
+    int pixelsOf(uint32_t argb, int radius = kHeight) const {
+        const uint16_t colour = argbTo565(argb);
+        int count = 0;
+        view_->withFrontFrame([&](const uint16_t* pixels, int w, int h) {
+            for (int y = std::max(0, h / 2 - radius); y < std::min(h, h / 2 + radius); ++y)
+                for (int x = std::max(0, w / 2 - radius); x < std::min(w, w / 2 + radius); ++x)
+                    count += pixels[size_t(y) * size_t(w) + size_t(x)] == colour;
+        });
+        return count;
+    }
+    // The demo's route, Ruggell to Balzers, drawn through its finder.
+    void showDemoRoute() {
+        ASSERT_EQ(demoRoute_.compute(test::kDemoCard, ruggell_, balzers_), "");
+        view_->setRouteFinder(demoRoute_.finder());
+    }
 
     ScopedPageCache cache_;
     MapFile map_;
@@ -58,16 +80,21 @@ protected:
     OverlayPainter painter_{""};
     std::unique_ptr<MapView> view_;
     const MapPoint vaduz_{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
+    const MapPoint ruggell_{degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)};
+    const MapPoint balzers_{degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)};
+    // Declared after the view: destroyed first, the view never draws a gone route.
+    tools::CardRoute demoRoute_;
 };
 
 TEST_F(MapViewDemoTest, FollowsADriveWithThePositionOnTheRoute) {
-    std::vector<MapPoint> route;
-    std::string reason;
-    ASSERT_TRUE(tools::computeRouteLine(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)},
-                                        route, reason))
-        << reason;
-    view_->setRoutePolyline(route);
-    const uint16_t routeColour = argbTo565(view_->scheme().route[0].fill);
+    tools::CardRoute card;
+    const std::string reason =
+        card.compute(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)});
+    ASSERT_EQ(reason, "");
+    const std::vector<MapPoint> route = card.line();
+    view_->setRouteFinder(card.finder());
+    // Nobody follows this route: all of it shows in the inactive colour.
+    const uint16_t routeColour = argbTo565(view_->scheme().route[1].fill);
     int steps = 0, onRoute = 0;
     uint64_t frames = view_->framesDrawn();
     // Every 15th point of the route's geometry, the vehicle placed there.
@@ -160,6 +187,47 @@ TEST_F(MapViewDemoTest, NamesArePlacedOnceAndWithinTheLimit) {
     painter_.placeRoadLabels();
     EXPECT_EQ(painter_.labelCount(), places);
     EXPECT_EQ(painter_.firstRoadLabel(), places);
+}
+
+TEST_F(MapViewDemoTest, TurnArrowAtTheFirstManeuverUntilScale40) {
+    showDemoRoute();
+    const RouteSegment* maneuver = demoRoute_.finder()->currentRoute()->head();
+    while (maneuver && !maneuver->maneuverGeometry) maneuver = maneuver->next;
+    ASSERT_NE(maneuver, nullptr);
+    // The arrow's head lies at the end of its geometry, past the junction.
+    const MapPoint tip = maneuver->maneuverGeometry->points().back();
+    const uint32_t arrowFill = view_->scheme().maneuver[1].fill;
+    show(tip, 8.0f);
+    EXPECT_GT(pixelsOf(arrowFill, 40), 30);
+    EXPECT_GT(view_->lines.topCount(), 0);
+    show(tip, 40.0f);
+    EXPECT_EQ(pixelsOf(arrowFill), 0);
+    EXPECT_GT(pixelsOf(view_->scheme().route[1].fill), 0) << "the route itself stays";
+}
+
+TEST_F(MapViewDemoTest, BlockedRoadAndTrafficOnTheRoute) {
+    showDemoRoute();
+    RouteFinder& finder = *demoRoute_.finder();
+    // A long segment in the middle of the route.
+    const RouteSegment* s = finder.currentRoute()->head();
+    for (int i = 0; s && (i < 60 || s->lengthMetres < 150); ++i) s = s->next;
+    ASSERT_NE(s, nullptr);
+    PointBuffer points;
+    ASSERT_NE(s->map->readElementPolyline(s->elementId(), points), MapFile::kBadElement);
+    const MapPoint middle = points[points.size() / 2];
+
+    show(middle, 4.0f);
+    EXPECT_EQ(view_->blocked.count(), 0);
+    EXPECT_EQ(pixelsOf(view_->scheme().scalars[0].fill, 20), 0);
+
+    finder.traffic().setBlockedRoads(s, s->next);
+    ASSERT_EQ(finder.traffic().addTrafficSegment(*s->entry, s->elementId(), std::make_unique<TrafficEvent>()), 1);
+    show(middle, 4.5f);
+    EXPECT_GT(view_->blocked.count(), 0);
+    EXPECT_GT(pixelsOf(view_->scheme().scalars[0].fill, 20), 20) << "blocked colour on the road";
+    bool traffic = false;
+    for (const ScreenLine& l : view_->lines) traffic |= (l.kind & 32) != 0;
+    EXPECT_TRUE(traffic) << "the link with traffic is marked";
 }
 
 }  // namespace

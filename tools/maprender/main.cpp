@@ -14,6 +14,7 @@
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
+#include "navigation/routing/RouteFinder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -291,14 +292,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The route finder keeps the route the map view draws.
+    tools::CardRoute route;
     if (o.route.size() == 2) {
-        std::vector<MapPoint> line;
-        std::string reason;
-        if (!tools::computeRouteLine(o.source, o.route[0], o.route[1], line, reason)) {
+        const std::string reason = route.compute(o.source, o.route[0], o.route[1]);
+        if (!reason.empty()) {
             std::fprintf(stderr, "maprender: no route: %s\n", reason.c_str());
             return 1;
         }
-        o.route = std::move(line);
     }
 
     // The landmark renderer outlives the view, whose 3D layer holds its models.
@@ -327,10 +328,10 @@ int main(int argc, char** argv) {
     }
     renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
                      o.perspective ? kPerspectiveTilt : 0, false);
-    renderer.setRoutePolyline(o.route);
-    if (o.route.size() >= 2) {
-        renderer.routeOrigin = o.route.front();
-        renderer.routeDestination = o.route.back();
+    if (RouteFinder* finder = route.finder(); finder && finder->currentRoute()) {
+        renderer.setRouteFinder(finder);
+        renderer.routeOrigin = finder->origin().roadPosition;
+        renderer.routeDestination = finder->destination().roadPosition;
     }
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {
