@@ -4,8 +4,12 @@
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/canvas/PixelRules.h"
+#include "graphics/image/Image.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteFinder.h"
@@ -228,6 +232,51 @@ TEST_F(MapViewDemoTest, BlockedRoadAndTrafficOnTheRoute) {
     bool traffic = false;
     for (const ScreenLine& l : view_->lines) traffic |= (l.kind & 32) != 0;
     EXPECT_TRUE(traffic) << "the link with traffic is marked";
+}
+
+TEST_F(MapViewDemoTest, PoiSymbolsOfVaduzAtStreetScale) {
+    ImageCache cache;
+    ZbiArchive archive;
+    PoiIconTable icons;
+    ASSERT_TRUE(archive.open(test::kDemoCard + "/images.zbi"));
+    ASSERT_TRUE(icons.load(archive));
+    cache.setImagesArchive(&archive);
+    setGlobalImageCache(&cache);
+    painter_.setPoiIcons(&icons);
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) view_->pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) view_->pois().setPoiCategoryVisible(c, true);
+    show(vaduz_, 8.0f);
+
+    const PoiMarker* restaurant = nullptr;
+    for (const PoiMarker& m : view_->markers)
+        if (std::string(icons.categoryIconName(m.category)) == "restaurant" && m.x > 20 && m.y > 20 &&
+            m.x < kWidth - 20 && m.y < kHeight - 20)
+            restaurant = &m;
+    ASSERT_NE(restaurant, nullptr) << "a restaurant in the middle of Vaduz";
+    const int size = painter_.iconSizeFor(restaurant->y);
+    Image* icon = cache.get("pois/" + std::to_string(size) + "/restaurant", true);
+    ASSERT_NE(icon, nullptr);
+    // The icon's opaque pixels (blue, green, red, alpha) stand in the frame
+    // where the icon was drawn (names may cover a few).
+    int opaque = 0, shown = 0;
+    view_->withFrontFrame([&](const uint16_t* pixels, int w, int h) {
+        for (int y = 0; y < icon->height; ++y)
+            for (int x = 0; x < icon->width; ++x) {
+                const uint8_t* p = icon->pixels.get() + (size_t(y) * size_t(icon->width) + size_t(x)) * 4;
+                if (p[3] != 255) continue;
+                const int fx = restaurant->x - size / 2 + x, fy = restaurant->y - size / 2 + y;
+                if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
+                ++opaque;
+                shown += pixels[size_t(fy) * size_t(w) + size_t(fx)] ==
+                         argbTo565(0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]);
+            }
+    });
+    cache.release(icon->name.c_str());
+    ASSERT_GT(opaque, 20);
+    EXPECT_GE(shown * 10, opaque * 8) << shown << " of " << opaque;
+
+    painter_.setPoiIcons(nullptr);
+    setGlobalImageCache(nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/PngWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,8 +319,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "maprender: no OpenGL ES 1.1 context (EGL, surfaceless Mesa): no 3D landmarks\n");
     }
 
+    // The POI symbols of the card's images archive, as the program shows them.
+    ImageCache images;
+    ZbiArchive imagesArchive;
+    PoiIconTable poiIcons;
+    const bool haveIcons =
+        !card.root.empty() && imagesArchive.open((card.root / "images.zbi").string()) && poiIcons.load(imagesArchive);
+    struct ImageCacheInstall {
+        explicit ImageCacheInstall(ImageCache* cache) { setGlobalImageCache(cache); }
+        ~ImageCacheInstall() { setGlobalImageCache(nullptr); }
+    };
+    std::optional<ImageCacheInstall> installed;
+    if (haveIcons) {
+        images.setImagesArchive(&imagesArchive);
+        installed.emplace(&images);
+    }
+
     std::vector<uint16_t> frame;
     OverlayPainter painter("");
+    if (haveIcons) painter.setPoiIcons(&poiIcons);
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
     if (!prepareRenderer(renderer, maps, card, o)) return 1;
