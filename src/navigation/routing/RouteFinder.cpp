@@ -484,17 +484,12 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
 }
 
 void RouteFinder::onItineraryPosition() {
-    clearRoute(true, true);
-    if (!itinerary_ || itinerary_->state() != ItineraryState::Navigating) return;
-    // Where the vehicle is: its road position when the motion model has
-    // one, else the fix; unset without a fix (the waypoint's own position).
-    MapPoint at;
-    const PositionSample fix = host_.fix();
-    if (fix.hasFix()) {
-        const RoadPick road = host_.motionRoadPosition();
-        at = road.valid() ? road.hit.nearest : fix.position;
+    // The itinerary drops the route and goes on from where the vehicle is.
+    if (itinerary_) {
+        itinerary_->onRouteEnd(host_.fix(), host_.motionRoadPosition());
+    } else {
+        clearRoute(true, true);
     }
-    itinerary_->onPosition(at);
 }
 
 bool RouteFinder::isIdle() const {
