@@ -3,6 +3,7 @@
 #include "MapViewFixture.h"
 #include "routing/RouteLine.h"
 
+#include "core/events/AppEvents.h"
 #include "datafile/PageCache.h"
 #include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
@@ -12,7 +13,10 @@
 #include "graphics/image/Image.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/itinerary/Itinerary.h"
+#include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
+#include "storage/DBManager.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +281,43 @@ TEST_F(MapViewDemoTest, PoiSymbolsOfVaduzAtStreetScale) {
 
     painter_.setPoiIcons(nullptr);
     setGlobalImageCache(nullptr);
+}
+
+TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
+    struct Host : ItineraryHost {
+        uint32_t clockSeconds() const override { return 1000; }
+        void routeCalculation(uint32_t) override {}
+        void postEvent(int code, intptr_t) override { lastEvent = code; }
+        int lastEvent = 0;
+    } host;
+    // The route finder of the card, with no route yet: the preview's legs
+    // are computed by its worker.
+    ASSERT_EQ(demoRoute_.compute(test::kDemoCard, ruggell_, balzers_), "");
+    RouteFinder& finder = *demoRoute_.finder();
+    finder.clearRoute(true, false);
+    DBManager db;
+    Itinerary itinerary(finder, host, db);
+    std::vector<Waypoint> stops;
+    for (MapPoint p : {ruggell_, vaduz_, balzers_})
+        stops.push_back(Waypoint::fromPick(findNearestRoad(demoRoute_.registry(), p, 2000), "stop"));
+    itinerary.computePreview("trip", 1, stops);
+    for (int leg = 0; leg < 4 && itinerary.preview() && itinerary.preview()->state == PreviewState::Computing; ++leg) {
+        ASSERT_TRUE(finder.waitForWorker(60000));
+        finder.onPositionUpdate(100, PositionSample{});
+        if (host.lastEvent == kEventItineraryRouteUpdate) itinerary.computeNextLeg();
+    }
+    ASSERT_NE(itinerary.preview(), nullptr);
+    ASSERT_EQ(itinerary.preview()->state, PreviewState::Complete);
+
+    view_->setRouteFinder(&finder);
+    const uint32_t lineColour = view_->scheme().route[0].fill;
+    show(vaduz_, 20.0f);
+    EXPECT_EQ(view_->lines.count(), 0) << "without the overview only a route is drawn";
+    view_->itineraryOverview = true;
+    show(vaduz_, 21.0f);
+    EXPECT_GT(view_->lines.count(), 10);
+    EXPECT_GT(pixelsOf(lineColour), 100);
+    view_->setRouteFinder(nullptr);
 }
 
 }  // namespace
