@@ -72,6 +72,13 @@ int runProgram(const ProgramOptions& options) {
 
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
+    if (options.demo) {
+        app.useDemoDrive();
+    } else if (!options.gpsFile.empty()) {
+        app.useGpsRecording(options.gpsFile);
+    }
+    script.setGpsFeeder(
+        [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
     const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
                                                       platform::userDataFolder(), installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {

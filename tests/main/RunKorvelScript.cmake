@@ -2,12 +2,16 @@
 # code, its output and the shots it was asked for.
 # Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
 # EXPECT_OUTPUT (a regular expression), SHOTS (files that must exist),
-# FRESH (1: start from an empty device).
+# FRESH (1: start from an empty device), ARGS (more options of korvel),
+# COPY (files copied into ROOT first).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
+foreach(copied IN LISTS COPY)
+  file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
@@ -17,7 +21,7 @@ set(ENV{KORVEL_ROOT} "${ROOT}")
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
-  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}"
+  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${ROOT}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
