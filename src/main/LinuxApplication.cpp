@@ -65,7 +65,10 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 }
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
-    std::unique_ptr<platform::ScreenWindow> window = platform::ScreenWindow::open(title_, width, height, windowError_);
+    // The bitmap path is chosen only by exactly "true".
+    const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
+    std::unique_ptr<platform::ScreenWindow> window =
+        platform::ScreenWindow::open(title_, width, height, windowError_, bitmapPath);
     if (!window) {
         return nullptr;
     }

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kPlatformName = "LINUX_PND";
     // The recorded drive of the demonstration, in the installed data.
     static constexpr const char* kDemoDrive = "demo/drive.nmea";
+    // The device profile's switch to the window-surface copy of frames.
+    static constexpr const char* kBitmapPathKey = "Settings.ForceGdi";
 
     // The window's title is the application name.
     explicit LinuxApplication(std::string title);
