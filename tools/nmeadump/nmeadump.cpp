@@ -69,6 +69,16 @@ int dump(std::FILE* in, const char* name) {
         std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", name, std::strerror(errno));
         return kExitUnreadable;
     }
+    // Lines lost to a full disk or a closed pipe show only in the flush.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "nmeadump: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitUnreadable;
+    }
+    // A file without one sentence the receiver reads is no receiver log.
+    if (receiver.sentencesRead() == 0) {
+        std::fprintf(stderr, "nmeadump: %s holds no NMEA sentence\n", name);
+        return kExitUnreadable;
+    }
     return kExitOk;
 }
 

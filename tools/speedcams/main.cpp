@@ -10,6 +10,7 @@
 // the shortest way over the extract's roads, driven at 55 km/h, one RMC
 // and one GGA sentence a second.
 #include "alerts/AlertsDB.h"
+#include "core/io/AtomicFileWriter.h"
 #include "core/text/TextUtil.h"
 
 #include <osmium/geom/haversine.hpp>
@@ -24,10 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -190,7 +191,7 @@ std::string nmeaAngle(double degrees, int degreeDigits, char positive, char nega
 // Drives the way at `kmh`, one RMC and one GGA a second from 12:00:00 on
 // 3 August 2013.
 bool writeDrive(const std::string& path, const std::vector<osmium::Location>& way, double kmh) {
-    std::ofstream out(path, std::ios::binary);
+    std::ostringstream out;
     const double step = kmh / 3.6;
     size_t piece = 1;
     double along = 0;  // metres into the current piece
@@ -219,7 +220,7 @@ bool writeDrive(const std::string& path, const std::vector<osmium::Location>& wa
             ++piece;
         }
     }
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 std::vector<korvel::AlertImportRecord> readCameras(const char* path, uint16_t country,
@@ -265,7 +266,7 @@ bool writeDatabase(const std::string& path, const std::vector<korvel::AlertImpor
 }
 
 bool writeKml(const std::string& path, const std::vector<korvel::AlertImportRecord>& records) {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
     for (const korvel::AlertImportRecord& r : records) {
         out << "<Placemark>\n<name>" << r.name << "</name>\n<description>speed=" << r.speed
@@ -279,19 +280,19 @@ bool writeKml(const std::string& path, const std::vector<korvel::AlertImportReco
             << ",0</coordinates></Point>\n</Placemark>\n";
     }
     out << "</Document>\n</kml>\n";
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 // Twelve fields, each ended by ';': latitude, longitude, -, name, -, -, -,
 // speed and four unused.
 bool writeCsv(const std::string& path, const std::vector<korvel::AlertImportRecord>& records) {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << "lat;lon;id;name;street;town;country;speed;dir;type;source;note;\n";
     for (const korvel::AlertImportRecord& r : records) {
         out << korvel::formatDouble(r.lat) << ";" << korvel::formatDouble(r.lon) << ";;" << r.name << ";;;LIE;"
             << r.speed << ";;;OSM;;\n";
     }
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 }  // namespace
