@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace korvel::tools {
 
@@ -82,6 +84,12 @@ bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& tex
 
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error) {
     return writeFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error);
+}
+
+std::string cardFolder(const std::string& source) {
+    std::error_code error;
+    const std::filesystem::path korvel = std::filesystem::path(source) / "Korvel";
+    return std::filesystem::is_directory(korvel, error) ? korvel.string() : source;
 }
 
 }  // namespace korvel::tools

@@ -25,4 +25,8 @@ bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& tex
 // close or rename fails.
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error);
 
+// The Korvel folder of a card: every tool takes the card's folder and its
+// Korvel folder alike. A path without a Korvel folder is answered as given.
+std::string cardFolder(const std::string& source);
+
 }  // namespace korvel::tools
