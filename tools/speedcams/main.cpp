@@ -10,6 +10,8 @@
 // the shortest way over the extract's roads, driven at 55 km/h, one RMC
 // and one GGA sentence a second.
 #include "alerts/AlertsDB.h"
+#include "common/ToolUsage.h"
+#include "common/WholeNumber.h"
 #include "core/io/AtomicFileWriter.h"
 #include "core/text/TextUtil.h"
 
@@ -297,6 +299,11 @@ bool writeCsv(const std::string& path, const std::vector<korvel::AlertImportReco
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: speedcams [--db FILE] [--kml FILE] [--csv FILE] [--drive FILE] [--country N] IN.osm.pbf\n"
+    "  the speed cameras of an extract as a database, KML and CSV files; --drive an NMEA log\n"
+    "  driven past them; --country the country number of the records (default 123)\n";
+
 int main(int argc, char** argv) {
     std::string db;
     std::string kml;
@@ -304,29 +311,29 @@ int main(int argc, char** argv) {
     std::string driveLog;
     uint16_t country = 123;
     const char* input = nullptr;
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(
+            argc, argv, {{"--db", true}, {"--kml", true}, {"--csv", true}, {"--drive", true}, {"--country", true}});
+        !unknown.empty())
+        return usageError("speedcams", unknown, kUsage);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--db" || arg == "--kml" || arg == "--csv" || arg == "--drive" || arg == "--country") &&
-            i + 1 < argc) {
+        if (arg.starts_with("--")) {
             const std::string value = argv[++i];
             if (arg == "--db") db = value;
             if (arg == "--kml") kml = value;
             if (arg == "--csv") csv = value;
             if (arg == "--drive") driveLog = value;
-            if (arg == "--country") country = static_cast<uint16_t>(std::atoi(value.c_str()));
-        } else if (input == nullptr && !arg.starts_with("--")) {
+            if (arg == "--country" && !korvel::tools::parseWholeNumber(value, country))
+                return usageError("speedcams", "--country " + value + ": not a country number (0 to 65535)", kUsage);
+        } else if (input == nullptr) {
             input = argv[i];
         } else {
-            input = nullptr;
-            break;
+            return usageError("speedcams", "a second extract " + arg, kUsage);
         }
     }
-    if (input == nullptr) {
-        std::fprintf(stderr,
-                     "usage: speedcams [--db FILE] [--kml FILE] [--csv FILE] [--drive FILE] [--country N] "
-                     "IN.osm.pbf\n");
-        return 2;
-    }
+    if (input == nullptr) return usageError("speedcams", "no extract given", kUsage);
     std::vector<korvel::AlertImportRecord> records;
     std::vector<osmium::Location> drive;
     try {

@@ -11,14 +11,6 @@ namespace korvel::tools {
 
 namespace {
 
-// The whole text as a finite number; from_chars takes no sign '+', no
-// spaces and no trailing text, but reads "nan" and "inf", refused here.
-bool parseDegrees(std::string_view text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && stop == end && std::isfinite(value);
-}
-
 std::string degreesText(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -33,6 +25,14 @@ bool outOfRange(std::string_view text, const char* what, double value, double lo
 
 }  // namespace
 
+// from_chars takes no sign '+', no spaces and no trailing text, but reads
+// "nan" and "inf", refused here.
+bool parseToolDegrees(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && stop == end && std::isfinite(value);
+}
+
 MapPoint ToolPosition::point() const {
     return MapPoint{degreesToUnitsD(lon), degreesToUnitsD(lat)};
 }
@@ -40,8 +40,8 @@ MapPoint ToolPosition::point() const {
 bool parseToolPosition(std::string_view text, ToolPosition& position, std::string& error, LatitudeRange range) {
     const size_t comma = text.find(',');
     ToolPosition read;
-    if (comma == std::string_view::npos || !parseDegrees(text.substr(0, comma), read.lat) ||
-        !parseDegrees(text.substr(comma + 1), read.lon)) {
+    if (comma == std::string_view::npos || !parseToolDegrees(text.substr(0, comma), read.lat) ||
+        !parseToolDegrees(text.substr(comma + 1), read.lon)) {
         error = std::string(text) + ": not a position (LAT,LON in degrees, e.g. 47.1410,9.5215)";
         return false;
     }

@@ -25,6 +25,9 @@ struct ToolPosition {
     MapPoint point() const;
 };
 
+// One number of degrees: the whole text, finite, no sign '+', no spaces.
+bool parseToolDegrees(std::string_view text, double& value);
+
 // False with `error` naming the text and what is wrong with it.
 bool parseToolPosition(std::string_view text, ToolPosition& position, std::string& error,
                        LatitudeRange range = LatitudeRange{});

@@ -12,6 +12,20 @@ bool asksForHelp(int argc, char** argv) {
     return false;
 }
 
+std::string unknownOption(int argc, char** argv, std::initializer_list<ToolOption> known) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        const ToolOption* option = nullptr;
+        for (const ToolOption& k : known) {
+            if (k.name == arg) option = &k;
+        }
+        if (option == nullptr) return "unknown option " + std::string(arg);
+        if (option->takesValue && ++i >= argc) return std::string(arg) + " needs a value";
+    }
+    return {};
+}
+
 int printUsage(const char* usage) {
     std::fputs(usage, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
