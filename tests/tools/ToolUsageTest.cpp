@@ -39,7 +39,7 @@ const WrongUse kWrongUses[] = {
     {"osm2map", {"--fast", "in.osm.pbf", "out.map"}, "unknown option --fast"},
     {"osm2map", {"--split", "47.1,nan", "in.osm.pbf", "out"}, "--split 47.1,nan: not latitudes"},
     {"mapdump", {kMap, "--near", "nan,nan"}, "--near nan,nan: not a position"},
-    {"mapdump", {kMap, "--rect", "47,9,inf,9"}, "--rect 47,9,inf,9: inf,9: not a position"},
+    {"mapdump", {kMap, "--rect", "47,9,inf,9"}, "--rect inf,9: not a position"},
     {"mapdump", {kMap, "--node", "-1"}, "--node -1: not a node number"},
     {"mapdump", {kMap, "--cell", "1"}, "--cell 1: not a cell"},
     {"mapdump", {kMap, "--all", "x"}, "unknown option --all"},

@@ -18,11 +18,11 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     using korvel::tools::usageError;
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
+        return usageError("chctool", unknown, kUsage);
     if (argc < 2) return usageError("chctool", "no command given", kUsage);
     if (std::string(argv[1]) != "build")
         return usageError("chctool", std::string("unknown command ") + argv[1], kUsage);
-    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
-        return usageError("chctool", unknown, kUsage);
     if (argc != 4) return usageError("chctool", argc < 4 ? "too few arguments" : "too many arguments", kUsage);
     std::string source;
     std::string error;
