@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,9 +149,7 @@ public:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     MapFile& map() { return map_; }
     bool write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return bool(out);
+        return mapwriter::writeFileBytes(path(name), bytes);
     }
 
 private:
