@@ -102,6 +102,29 @@ public:
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
 
+    // Launch requests of the companions ("KorvelMsg") and the launch
+    // actions they become.
+    static constexpr uint32_t kRequestHome = 1;
+    static constexpr uint32_t kRequestFavourites = 2;
+    static constexpr uint32_t kRequestRecent = 3;
+    static constexpr uint32_t kRequestGpsView = 256;
+    static constexpr int32_t kLaunchGpsView = 1;
+    static constexpr int32_t kLaunchFavourites = 2;
+    static constexpr int32_t kLaunchHome = 3;
+    static constexpr int32_t kLaunchRecent = 4;
+    // Kinds of a received message.
+    static constexpr int kReceivedCategory = 0;
+    static constexpr int kReceivedLocation = 1;
+
+    // Commands (AppCommands.cpp), on the user-interface thread.
+    // Stores the launch action of a companion's request; the map screen
+    // runs it once shown. Unknown requests leave the pending one.
+    void onKorvelMsg(uint32_t request);
+    // Shows a received location or category message (not when deferred);
+    // true exactly when a dialog was shown, so that the sender keeps or
+    // files the message accordingly.
+    bool onLocationMessage(const std::string& sender, const std::string& text, bool defer);
+
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording or a track log) from now on; false with the reason when it
     // cannot be read (the source in use stays then).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace korvel {
 
@@ -15,6 +16,12 @@ struct BootServices {
     // The map screen, made the dialog stack's root by the boot; the stack
     // owns it. Without it the splash screen stays the root.
     std::function<UIDialog*(Application&)> mapScreen;
+    // The dialog showing a received message of a kind (Application's
+    // kReceivedLocation or kReceivedCategory), its sender and its text; the
+    // stack owns it once shown. Without it received messages stay with
+    // their sender.
+    std::function<UIDialog*(Application&, int kind, const std::string& sender, const std::string& text)>
+        receivedMessage;
 };
 
 }  // namespace korvel

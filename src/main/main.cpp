@@ -9,6 +9,8 @@
 #include "main/ProgramOptions.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
+#include "platform/linux/ShellSocket.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <SDL.h>
 
@@ -63,8 +65,23 @@ int runProgram(const ProgramOptions& options) {
     if (!customisation.getCustomString(kCustomAppName, appName) || appName.empty()) {
         return startFailure("Missing app name.\nPlease re-install this application.");
     }
-    ScriptRunner script;
     std::string error;
+    // One program per user: a second start brings the first to the front.
+    const std::string run = platform::runFolder();
+    platform::SingleInstance instance;
+    const auto bringToFront = [&run] {
+        return platform::sendShellFrame(run, platform::ShellFrame{platform::ShellFrameType::Activate, 0, {}, {}});
+    };
+    switch (instance.acquire(run, bringToFront, error)) {
+        case platform::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case platform::SingleInstance::Outcome::Failed:
+            std::fprintf(stderr, "korvel: %s\n", error.c_str());
+            return 1;
+        case platform::SingleInstance::Outcome::Acquired:
+            break;
+    }
+    ScriptRunner script;
     if (!options.script.empty() && !script.load(options.script, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
@@ -87,6 +104,12 @@ int runProgram(const ProgramOptions& options) {
     }
     if (outcome == StartOutcome::DataNewer) {
         return startFailure(app.bootErrorText.c_str());
+    }
+    // Companions reach the program from now on; without the socket it runs alone.
+    platform::ShellServer shell;
+    if (!shell.start(
+            run, [&app](const platform::ShellFrame& frame) { return app.onShellFrame(frame); }, error)) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
     }
     ScreenDriver driver(*app.dialogStack());
     int exitCode = 0;

@@ -48,6 +48,8 @@ public:
     // turned by it and pointer positions are turned back.
     virtual void setOrientation(int orientation) = 0;
     virtual int orientation() const = 0;
+    // Brings the window in front of the other windows.
+    virtual void raise() {}
 };
 
 }  // namespace korvel::platform

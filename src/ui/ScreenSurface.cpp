@@ -38,6 +38,14 @@ void ScreenSurface::rotateDisplay() {
     flush();
 }
 
+void ScreenSurface::reacquireScreen() {
+    if (suspended == 0) {
+        return;
+    }
+    onWindowShown(window_->width(), window_->height());
+    flush();
+}
+
 void ScreenSurface::onWindowEvent(int event, intptr_t param) {
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
     switch (event) {

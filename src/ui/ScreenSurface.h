@@ -25,6 +25,11 @@ public:
     // then upright again) and lays the screen out at the turned size.
     void rotateDisplay();
     int orientation() const { return window_->orientation(); }
+    // Gives the screen up (hold state 1: nothing is copied) and takes it
+    // back (repainted whole), as when another program comes to the front.
+    void releaseScreen() { suspended = 1; }
+    void reacquireScreen();
+    void raiseWindow() { window_->raise(); }
 
     // Hands the window's waiting input to the stack.
     void pumpInput() { window_->pumpEvents(*this); }

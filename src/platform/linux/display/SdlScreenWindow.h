@@ -26,6 +26,7 @@ public:
     int height() const override { return sidesSwapped(orientation_) ? width_ : height_; }
     void setOrientation(int orientation) override { orientation_ = orientation; }
     int orientation() const override { return orientation_; }
+    void raise() override { SDL_RaiseWindow(window_); }
     // A point of the window as a point of the turned frame, packed.
     intptr_t framePoint(int x, int y) const;
 
