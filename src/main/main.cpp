@@ -7,6 +7,7 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
+#include "main/ProgramRecords.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +33,11 @@ std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) {
     stopRequested = true;
+}
+
+std::string executablePath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
 int startFailure(const char* message) {
@@ -96,8 +103,17 @@ int runProgram(const ProgramOptions& options) {
     }
     script.setGpsFeeder(
         [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
-    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
-                                                      platform::userDataFolder(), installedFolder(options, appName));
+    // The program's own records; failing to write them keeps nothing from starting.
+    platform::RegistryStore registry;
+    recordExecutablePath(registry, executablePath());
+    writeVersionMarker(registry, platform::programFolder());
+    std::string dataPath = readDataPathSetting(registry);
+    if (dataPath.empty()) {
+        dataPath = platform::userDataFolder();
+    }
+    const int dpi = int(readDpiSetting(registry).value_or(kDefaultDpi));
+    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, dpi, dataPath,
+                                                      installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {
         std::fprintf(stderr, "korvel: %s\n", app.windowError().c_str());
         return startFailure("Could not initialize graphics. Your device might be incompatible with this program.");
