@@ -10,6 +10,7 @@
 #include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
 #include "platform/MessageSink.h"
+#include "platform/PlatformProfile.h"
 #include "platform/RecursiveLock.h"
 
 #include <atomic>
@@ -101,6 +102,8 @@ public:
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
+    // The device profile; none where the platform has none.
+    virtual const platform::PlatformProfile* deviceProfile() const { return nullptr; }
 
     // Launch requests of the companions ("KorvelMsg") and the launch
     // actions they become.

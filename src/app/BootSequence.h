@@ -58,6 +58,7 @@ private:
     void firstStartSettings();
     Next mapScreen();
     void gpsSource();
+    void profileSettings();
     void finish();
 
     Application& app_;

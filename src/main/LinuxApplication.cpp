@@ -90,6 +90,8 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 }
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
+    // The device's profile lies beside the installed data, named after the program.
+    profile_.loadDevice(environment.rootFolder + "/" + title_ + ".ini");
     // The bitmap path is chosen only by exactly "true".
     const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
     std::unique_ptr<platform::ScreenWindow> window =
@@ -98,6 +100,7 @@ std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int 
         return nullptr;
     }
     auto surface = std::make_unique<ScreenSurface>(std::move(window), "");
+    surface->setKeyMapper([this](int32_t rawKey) { return profile_.keyBindings().mapKey(rawKey); });
     surface_ = surface.get();
     return surface;
 }

@@ -46,7 +46,7 @@ public:
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
     // Plays the demo drive of the installed data (kDemoDrive) instead.
     void useDemoDrive() { demoDrive_ = true; }
-    const platform::PlatformProfile& profile() const { return profile_; }
+    const platform::PlatformProfile* deviceProfile() const override { return &profile_; }
 
     // Takes a frame of the shell socket on its thread: hands it to the
     // user-interface thread and answers it (copied data: the answer of the
