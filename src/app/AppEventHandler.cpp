@@ -143,6 +143,9 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventLaunchApplication:
             onLaunchApplication(adopt<std::string>(param));
             break;
+        case kEventResetAllData:
+            onResetAllData();
+            break;
         default:
             break;
     }
@@ -285,6 +288,8 @@ void Application::onBootCompleted() {
     running = true;
     if (screens.mapScreen != nullptr) {
         onMapScreenReady();
+        // A launch request that came during the boot runs now the map shows.
+        runLaunchAction();
     }
 }
 

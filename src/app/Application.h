@@ -123,6 +123,12 @@ public:
     // Stores the launch action of a companion's request; the map screen
     // runs it once shown. Unknown requests leave the pending one.
     void onKorvelMsg(uint32_t request);
+    // Runs and clears the pending launch action once the start has
+    // completed; the map screen calls it when it is shown.
+    void runLaunchAction();
+    // Event 66: the first asks again, with the warning that all data will be
+    // lost; the second deletes the user database and ends the program.
+    void onResetAllData();
     // Shows a received location or category message (not when deferred);
     // true exactly when a dialog was shown, so that the sender keeps or
     // files the message accordingly.

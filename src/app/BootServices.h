@@ -4,6 +4,7 @@
 // logs "boot: step N skipped: SERVICE not built" and goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,13 @@ struct BootServices {
     // their sender.
     std::function<UIDialog*(Application&, int kind, const std::string& sender, const std::string& text)>
         receivedMessage;
+    // The launch actions' services: a route from the current position to a
+    // place (world units), the favourites list (false when there are no
+    // favourites), a route to the newest recent destination (false when
+    // there is none). Without them the action shows its notice.
+    std::function<void(Application&, int32_t x, int32_t y)> routeTo;
+    std::function<bool(Application&)> favouritesList;
+    std::function<bool(Application&)> routeToRecent;
 };
 
 }  // namespace korvel

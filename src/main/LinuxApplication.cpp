@@ -170,6 +170,10 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
         case kShellKorvelMsg:
             if (run) {
                 onKorvelMsg(uint32_t(message.wParam));
+                if (dialogStack() != nullptr && screens.mapScreen != nullptr &&
+                    dialogStack()->top() == screens.mapScreen) {
+                    runLaunchAction();
+                }
             }
             return true;
         case kShellActivate:
