@@ -146,6 +146,9 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventResetAllData:
             onResetAllData();
             break;
+        case kEventCountryChanged:
+            onCountryChanged(param);
+            break;
         default:
             break;
     }

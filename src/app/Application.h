@@ -123,6 +123,12 @@ public:
     // Stores the launch action of a companion's request; the map screen
     // runs it once shown. Unknown requests leave the pending one.
     void onKorvelMsg(uint32_t request);
+    // Event 87: the map entered another country. Its job runs on the boot
+    // thread once that is idle, retried every kCountryRetryMs; a newer
+    // country replaces one still waiting.
+    void onCountryChanged(intptr_t param);
+    static constexpr uint32_t kCountryRetryMs = 1000;
+
     // Runs and clears the pending launch action once the start has
     // completed; the map screen calls it when it is shown.
     void runLaunchAction();
@@ -232,6 +238,9 @@ protected:
     virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
+    void queueCountryChange(uint16_t country);
+    static void retryCountryChange(uint32_t id, void* argument);
+
     // Event actions (AppEventHandler.cpp).
     void onBootProgress(std::unique_ptr<std::string> text);
     void onBootFailed(std::unique_ptr<std::string> text);

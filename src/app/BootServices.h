@@ -4,6 +4,7 @@
 // logs "boot: step N skipped: SERVICE not built" and goes on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ struct BootServices {
     std::function<void(Application&, int32_t x, int32_t y)> routeTo;
     std::function<bool(Application&)> favouritesList;
     std::function<bool(Application&)> routeToRecent;
+    // What a change of the map's country runs on the boot thread (the
+    // speed-camera alerts of the country); the job looks at `stop` to end early.
+    std::function<void(Application&, uint16_t country, const std::atomic<bool>& stop)> countryJob;
 };
 
 }  // namespace korvel

@@ -1,14 +1,22 @@
 #include "app/Application.h"
+#include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "core/threading/WindowTimer.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
+#include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "support/TestMessageLoop.h"
 #include "ui/TestScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace korvel {
 namespace {
@@ -82,6 +90,54 @@ TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
     app_.onResetAllData();
     EXPECT_FALSE(std::filesystem::exists(dir_.file("userdb")));
     EXPECT_EQ(app_.windowDestroyed, 1);
+}
+
+// Two country changes while the boot thread is busy: only the second is
+// applied, once the thread is idle at the next retry a second later.
+TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
+    test::FakeClock clock;
+    test::TestMessageLoop loop;
+    WindowTimer timer(&loop);
+    setAppTimer(&timer);
+    timer.start();
+    std::mutex jobsMutex;
+    std::vector<uint16_t> countries;
+    app_.bootServices.countryJob = [&](Application&, uint16_t country, const std::atomic<bool>&) {
+        std::lock_guard guard(jobsMutex);
+        countries.push_back(country);
+    };
+    app_.screens.mapScreen = app_.dialogStack()->top();
+    app_.platform.bootThread = std::make_unique<BootThread>(app_);
+    const auto waitIdle = [&] {
+        for (int i = 0; i < 500 && app_.platform.bootThread->state() != BootThread::kIdle; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(app_.platform.bootThread->state(), BootThread::kIdle);
+    };
+    // The boot of this empty application ends at once; then a job holds the thread.
+    app_.platform.bootThread->start();
+    waitIdle();
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(app_.platform.bootThread->post([&release](const std::atomic<bool>& stop) {
+        while (!release && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    app_.onAppEvent(kEventCountryChanged, 0x10005);
+    app_.onAppEvent(kEventCountryChanged, 6);
+    clock.advance(999);
+    timer.tick();
+    release = true;
+    waitIdle();
+    {
+        std::lock_guard guard(jobsMutex);
+        EXPECT_TRUE(countries.empty());
+    }
+    clock.advance(2);  // a timer is due strictly after its interval
+    timer.tick();
+    waitIdle();
+    std::lock_guard guard(jobsMutex);
+    EXPECT_EQ(countries, std::vector<uint16_t>{6});
+    app_.navigation.countryTimer.cancel();
+    setAppTimer(nullptr);
 }
 
 }  // namespace
