@@ -20,6 +20,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
+#include "voice/VoiceSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -122,6 +123,8 @@ struct PlatformWing {
     std::unique_ptr<WindowTimer> timer;
     std::unique_ptr<BootThread> bootThread;
     std::unique_ptr<AudioExtension> audioExtension;
+    // The voices and the sound output; guidance speaks through its language manager.
+    std::unique_ptr<VoiceSystem> voices;
     // Borrowed from the program's entry, which read it before the window existed.
     const CustomisationTable* customisation = nullptr;
     ConfigTree oemConfig;

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace korvel {
 
 class Application;
 class UIDialog;
+class VoiceSystem;
 
 struct BootServices {
     // The map screen, made the dialog stack's root by the boot; the stack
@@ -34,6 +36,10 @@ struct BootServices {
     // What a change of the map's country runs on the boot thread (the
     // speed-camera alerts of the country); the job looks at `stop` to end early.
     std::function<void(Application&, uint16_t country, const std::atomic<bool>& stop)> countryJob;
+    // The language and voice manager with the sound player and its output
+    // (the device's, or the null sink when headless); the boot chooses the
+    // voice on it.
+    std::function<std::unique_ptr<VoiceSystem>(Application&)> voices;
 };
 
 }  // namespace korvel

@@ -1,7 +1,8 @@
 # Runs `korvel --headless --script` on a fake device and checks its exit
 # code, its output and the shots it was asked for.
 # Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
-# EXPECT_OUTPUT (a regular expression), SHOTS (files that must exist),
+# EXPECT_OUTPUT (a regular expression), EXPECT_ERRORS (one that the
+# program's log must match, when given), SHOTS (files that must exist),
 # FRESH (1: start from an empty device), ARGS (more options of korvel),
 # COPY (files copied into ROOT first).
 if(FRESH)
@@ -33,6 +34,9 @@ if(NOT code STREQUAL "${EXPECT_CODE}")
 endif()
 if(NOT output MATCHES "${EXPECT_OUTPUT}")
   message(FATAL_ERROR "the output does not match \"${EXPECT_OUTPUT}\"\n${errors}")
+endif()
+if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
+  message(FATAL_ERROR "the log does not match \"${EXPECT_ERRORS}\"\n${errors}")
 endif()
 foreach(shot IN LISTS SHOTS)
   if(NOT EXISTS "${shot}")
