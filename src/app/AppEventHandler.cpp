@@ -143,6 +143,12 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventLaunchApplication:
             onLaunchApplication(adopt<std::string>(param));
             break;
+        case kEventResetAllData:
+            onResetAllData();
+            break;
+        case kEventCountryChanged:
+            onCountryChanged(param);
+            break;
         default:
             break;
     }
@@ -285,6 +291,8 @@ void Application::onBootCompleted() {
     running = true;
     if (screens.mapScreen != nullptr) {
         onMapScreenReady();
+        // A launch request that came during the boot runs now the map shows.
+        runLaunchAction();
     }
 }
 

@@ -131,6 +131,8 @@ struct PlatformWing {
     std::unique_ptr<AppConfig> appConfig;
     std::string osLanguage;
     int32_t demoIdleTime = 15000;
+    // The keypad's letters for digits from the device profile ("Alpha2NumericMap").
+    std::string alphaNumericMap;
 };
 
 }  // namespace korvel

@@ -10,6 +10,7 @@
 #include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
 #include "platform/MessageSink.h"
+#include "platform/PlatformProfile.h"
 #include "platform/RecursiveLock.h"
 
 #include <atomic>
@@ -101,6 +102,43 @@ public:
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
+    // The device profile; none where the platform has none.
+    virtual const platform::PlatformProfile* deviceProfile() const { return nullptr; }
+
+    // Launch requests of the companions ("KorvelMsg") and the launch
+    // actions they become.
+    static constexpr uint32_t kRequestHome = 1;
+    static constexpr uint32_t kRequestFavourites = 2;
+    static constexpr uint32_t kRequestRecent = 3;
+    static constexpr uint32_t kRequestGpsView = 256;
+    static constexpr int32_t kLaunchGpsView = 1;
+    static constexpr int32_t kLaunchFavourites = 2;
+    static constexpr int32_t kLaunchHome = 3;
+    static constexpr int32_t kLaunchRecent = 4;
+    // Kinds of a received message.
+    static constexpr int kReceivedCategory = 0;
+    static constexpr int kReceivedLocation = 1;
+
+    // Commands (AppCommands.cpp), on the user-interface thread.
+    // Stores the launch action of a companion's request; the map screen
+    // runs it once shown. Unknown requests leave the pending one.
+    void onKorvelMsg(uint32_t request);
+    // Event 87: the map entered another country. Its job runs on the boot
+    // thread once that is idle, retried every kCountryRetryMs; a newer
+    // country replaces one still waiting.
+    void onCountryChanged(intptr_t param);
+    static constexpr uint32_t kCountryRetryMs = 1000;
+
+    // Runs and clears the pending launch action once the start has
+    // completed; the map screen calls it when it is shown.
+    void runLaunchAction();
+    // Event 66: the first asks again, with the warning that all data will be
+    // lost; the second deletes the user database and ends the program.
+    void onResetAllData();
+    // Shows a received location or category message (not when deferred);
+    // true exactly when a dialog was shown, so that the sender keeps or
+    // files the message accordingly.
+    bool onLocationMessage(const std::string& sender, const std::string& text, bool defer);
 
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording or a track log) from now on; false with the reason when it
@@ -200,6 +238,9 @@ protected:
     virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
+    void queueCountryChange(uint16_t country);
+    static void retryCountryChange(uint32_t id, void* argument);
+
     // Event actions (AppEventHandler.cpp).
     void onBootProgress(std::unique_ptr<std::string> text);
     void onBootFailed(std::unique_ptr<std::string> text);

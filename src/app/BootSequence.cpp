@@ -415,6 +415,30 @@ void BootSequence::gpsSource() {
     }
 }
 
+// Steps 49 and 51 (what the device profile sets) and the demo's idle time
+// of step 52.
+void BootSequence::profileSettings() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    if (profile == nullptr) {
+        return;
+    }
+    if (app_.stores.databaseCreated && app_.stores.settings) {
+        if (const std::string traffic = profile->text("Traffic"); !traffic.empty()) {
+            setSetting("Traffic", profile->isTrue("Traffic") ? "true" : "false");
+        }
+        if (profile->isTrue("UnitDefaultIsMiles")) {
+            setSetting("DistanceUnits", "mph");
+        }
+    }
+    if (std::string map = profile->text("Alpha2NumericMap"); !map.empty()) {
+        if (map.front() == '@') {
+            map.front() = '\t';
+        }
+        app_.platform.alphaNumericMap = map;
+    }
+    app_.platform.demoIdleTime = profile->number("DemoIdleStartTime", app_.platform.demoIdleTime);
+}
+
 // Steps 52 and 53: the demo's idle time, the in-store demonstration, and
 // the end of the boot.
 void BootSequence::finish() {
@@ -425,6 +449,7 @@ void BootSequence::finish() {
             skipped(49, "initial country view");
         }
     }
+    profileSettings();
     skipped(52, "demo player");
     app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
     if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {

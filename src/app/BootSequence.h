@@ -62,6 +62,7 @@ private:
     void firstStartSettings();
     Next mapScreen();
     void gpsSource();
+    void profileSettings();
     void finish();
 
     Application& app_;

@@ -4,8 +4,11 @@
 // logs "boot: step N skipped: SERVICE not built" and goes on.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace korvel {
 
@@ -17,6 +20,22 @@ struct BootServices {
     // The map screen, made the dialog stack's root by the boot; the stack
     // owns it. Without it the splash screen stays the root.
     std::function<UIDialog*(Application&)> mapScreen;
+    // The dialog showing a received message of a kind (Application's
+    // kReceivedLocation or kReceivedCategory), its sender and its text; the
+    // stack owns it once shown. Without it received messages stay with
+    // their sender.
+    std::function<UIDialog*(Application&, int kind, const std::string& sender, const std::string& text)>
+        receivedMessage;
+    // The launch actions' services: a route from the current position to a
+    // place (world units), the favourites list (false when there are no
+    // favourites), a route to the newest recent destination (false when
+    // there is none). Without them the action shows its notice.
+    std::function<void(Application&, int32_t x, int32_t y)> routeTo;
+    std::function<bool(Application&)> favouritesList;
+    std::function<bool(Application&)> routeToRecent;
+    // What a change of the map's country runs on the boot thread (the
+    // speed-camera alerts of the country); the job looks at `stop` to end early.
+    std::function<void(Application&, uint16_t country, const std::atomic<bool>& stop)> countryJob;
     // The language and voice manager with the sound player and its output
     // (the device's, or the null sink when headless); the boot chooses the
     // voice on it.

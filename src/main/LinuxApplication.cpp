@@ -8,9 +8,32 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 
 namespace korvel {
+
+namespace {
+
+// Window messages of the shell socket (beside the application's 10817 and 10818).
+enum ShellMessage : uint32_t {
+    kShellKorvelMsg = 0xC000,
+    kShellCopyData = 0xC001,
+    kShellActivate = 0xC002,
+    kShellReleaseScreen = 0xC003,
+};
+
+// Copied data on its way to the user-interface thread; the socket's thread
+// waits for the answer, so both hold it.
+struct CopiedData {
+    std::string sender;
+    std::string text;
+    std::promise<int32_t> answer;
+};
+using CopiedDataHold = std::shared_ptr<CopiedData>;
+
+}  // namespace
 
 LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title)) {
     createLocks();
@@ -22,7 +45,9 @@ LinuxApplication::~LinuxApplication() {
     queue_.close();
     WindowMessage message;
     while (queue_.take(message)) {
-        discardMessage(message.message, int(message.wParam), message.lParam);
+        if (!dispatchShellMessage(message, false)) {
+            discardMessage(message.message, int(message.wParam), message.lParam);
+        }
     }
     shutdown();
     mainWindow = nullptr;
@@ -65,6 +90,8 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 }
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
+    // The device's profile lies beside the installed data, named after the program.
+    profile_.loadDevice(environment.rootFolder + "/" + title_ + ".ini");
     // The bitmap path is chosen only by exactly "true".
     const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
     std::unique_ptr<platform::ScreenWindow> window =
@@ -73,6 +100,7 @@ std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int 
         return nullptr;
     }
     auto surface = std::make_unique<ScreenSurface>(std::move(window), "");
+    surface->setKeyMapper([this](int32_t rawKey) { return profile_.keyBindings().mapKey(rawKey); });
     surface_ = surface.get();
     return surface;
 }
@@ -114,7 +142,67 @@ bool LinuxApplication::pumpMessages() {
     return !quit_;
 }
 
+int32_t LinuxApplication::onShellFrame(const platform::ShellFrame& frame) {
+    switch (frame.type) {
+        case platform::ShellFrameType::KorvelMsg:
+            return queue_.postMessage(kShellKorvelMsg, frame.value, 0) ? 0 : -1;
+        case platform::ShellFrameType::Activate:
+            return queue_.postMessage(kShellActivate, 0, 0) ? 1 : 0;
+        case platform::ShellFrameType::ReleaseScreen:
+            return queue_.postMessage(kShellReleaseScreen, 0, 0) ? 1 : 0;
+        case platform::ShellFrameType::CopyData:
+            break;
+    }
+    auto record = std::make_shared<CopiedData>();
+    record->sender = platform::senderAddress(frame.sender);
+    record->text = frame.text;
+    std::future<int32_t> answer = record->answer.get_future();
+    auto hold = std::make_unique<CopiedDataHold>(record);
+    if (!queue_.postMessage(kShellCopyData, 0, reinterpret_cast<intptr_t>(hold.get()))) {
+        return 0;
+    }
+    hold.release();
+    return answer.wait_for(kCopyDataTimeout) == std::future_status::ready ? answer.get() : 0;
+}
+
+bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool run) {
+    switch (message.message) {
+        case kShellKorvelMsg:
+            if (run) {
+                onKorvelMsg(uint32_t(message.wParam));
+                if (dialogStack() != nullptr && screens.mapScreen != nullptr &&
+                    dialogStack()->top() == screens.mapScreen) {
+                    runLaunchAction();
+                }
+            }
+            return true;
+        case kShellActivate:
+            if (run && surface_ != nullptr) {
+                surface_->reacquireScreen();
+                surface_->raiseWindow();
+            }
+            return true;
+        case kShellReleaseScreen:
+            if (run && surface_ != nullptr) {
+                surface_->releaseScreen();
+            }
+            return true;
+        case kShellCopyData: {
+            std::unique_ptr<CopiedDataHold> hold(reinterpret_cast<CopiedDataHold*>(message.lParam));
+            CopiedData& data = **hold;
+            // Before the start has completed the message stays with its sender.
+            data.answer.set_value(run && running && onLocationMessage(data.sender, data.text, false) ? 1 : 0);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 void LinuxApplication::dispatch(const WindowMessage& message) {
+    if (dispatchShellMessage(message, true)) {
+        return;
+    }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);
     if (!acceptsMessage(message.message, code)) {
         discardMessage(message.message, code, message.lParam);

@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "main/MessageQueue.h"
 #include "platform/PlatformProfile.h"
+#include "platform/linux/ShellFrame.h"
 
 #include <atomic>
 #include <string>
@@ -45,7 +46,13 @@ public:
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
     // Plays the demo drive of the installed data (kDemoDrive) instead.
     void useDemoDrive() { demoDrive_ = true; }
-    const platform::PlatformProfile& profile() const { return profile_; }
+    const platform::PlatformProfile* deviceProfile() const override { return &profile_; }
+
+    // Takes a frame of the shell socket on its thread: hands it to the
+    // user-interface thread and answers it (copied data: the answer of the
+    // user-interface thread, 0 when it does not come within kCopyDataTimeout).
+    int32_t onShellFrame(const platform::ShellFrame& frame);
+    static constexpr std::chrono::milliseconds kCopyDataTimeout{2000};
 
     // One round of the main loop: the window's input, then every waiting
     // message; false once the main window is gone.
@@ -63,6 +70,8 @@ public:
 
 private:
     void dispatch(const WindowMessage& message);
+    // Runs or drops the messages of the shell socket; false for other messages.
+    bool dispatchShellMessage(const WindowMessage& message, bool run);
 
     std::string title_;
     std::string gpsRecording_;

@@ -7,9 +7,12 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
+#include "main/ProgramRecords.h"
 #include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
+#include "platform/linux/ShellSocket.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <SDL.h>
 
@@ -17,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -30,6 +34,11 @@ std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) {
     stopRequested = true;
+}
+
+std::string executablePath() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
 int startFailure(const char* message) {
@@ -64,8 +73,23 @@ int runProgram(const ProgramOptions& options) {
     if (!customisation.getCustomString(kCustomAppName, appName) || appName.empty()) {
         return startFailure("Missing app name.\nPlease re-install this application.");
     }
-    ScriptRunner script;
     std::string error;
+    // One program per user: a second start brings the first to the front.
+    const std::string run = platform::runFolder();
+    platform::SingleInstance instance;
+    const auto bringToFront = [&run] {
+        return platform::sendShellFrame(run, platform::ShellFrame{platform::ShellFrameType::Activate, 0, {}, {}});
+    };
+    switch (instance.acquire(run, bringToFront, error)) {
+        case platform::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case platform::SingleInstance::Outcome::Failed:
+            std::fprintf(stderr, "korvel: %s\n", error.c_str());
+            return 1;
+        case platform::SingleInstance::Outcome::Acquired:
+            break;
+    }
+    ScriptRunner script;
     if (!options.script.empty() && !script.load(options.script, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
@@ -83,14 +107,29 @@ int runProgram(const ProgramOptions& options) {
     app.bootServices.voices = programVoices(options.headless);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
-    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
-                                                      platform::userDataFolder(), installedFolder(options, appName));
+    // The program's own records; failing to write them keeps nothing from starting.
+    platform::RegistryStore registry;
+    recordExecutablePath(registry, executablePath());
+    writeVersionMarker(registry, platform::programFolder());
+    std::string dataPath = readDataPathSetting(registry);
+    if (dataPath.empty()) {
+        dataPath = platform::userDataFolder();
+    }
+    const int dpi = int(readDpiSetting(registry).value_or(kDefaultDpi));
+    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, dpi, dataPath,
+                                                      installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {
         std::fprintf(stderr, "korvel: %s\n", app.windowError().c_str());
         return startFailure("Could not initialize graphics. Your device might be incompatible with this program.");
     }
     if (outcome == StartOutcome::DataNewer) {
         return startFailure(app.bootErrorText.c_str());
+    }
+    // Companions reach the program from now on; without the socket it runs alone.
+    platform::ShellServer shell;
+    if (!shell.start(
+            run, [&app](const platform::ShellFrame& frame) { return app.onShellFrame(frame); }, error)) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
     }
     ScreenDriver driver(*app.dialogStack());
     int exitCode = 0;

@@ -1,6 +1,11 @@
 // The device profile: the INI file that describes the device the program
-// runs on ("[GPS]" entries become "GPS.<name>") and the device model code.
+// runs on and the device model code. The device's own file has a common
+// section "Settings" and a section named after the device (its OEM string),
+// whose "GPS." and "Power." entries are numbers of that device and whose
+// "Key." entries are its key bindings. Names compare without letter case.
 #pragma once
+
+#include "platform/KeyBindings.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +19,26 @@ public:
     // Reads "[Section]" headers and "name=value" lines (';' and '#' start
     // comments); false when the file cannot be read, leaving the profile as it was.
     bool load(const std::string& path);
+    // Reads the device's profile file: "Settings", then the section of the
+    // device's OEM string ("OemInfo" of Settings, else the machine's product
+    // name). A section's entries run from the line after its header to the
+    // first blank line, line without "=", or line with "[" before "="; a
+    // value of the device section hides the same key of Settings. True
+    // when both sections were read (Settings alone still serves text()).
+    bool loadDevice(const std::string& path);
+    bool loaded() const { return loaded_; }
+    // The section name of the device.
+    const std::string& oemInfo() const { return oemInfo_; }
+    // "GPS." and "Power." numbers of the device section only (the prefix
+    // is added when missing); -1 when absent.
+    int32_t gpsInt(std::string_view key) const;
+    int32_t powerInt(std::string_view key) const;
+    // The system's version: "OsVersion" of the profile ("major.minor.build"),
+    // else the kernel's release; false when neither reads.
+    bool osVersion(int& major, int& minor, int& build) const;
+    // The system's platform: "Platform" of the profile, else "Linux".
+    std::string platformName() const;
+    KeyBindings& keyBindings() { return keyBindings_; }
 
     // The value of "Section.name"; empty when missing.
     std::string text(std::string_view key) const;
@@ -31,7 +56,19 @@ public:
     void setModelCode(int code) { modelCode_ = code; }
 
 private:
-    std::map<std::string, std::string, std::less<>> values_;
+    // Orders names without letter case.
+    struct FoldedLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using Values = std::map<std::string, std::string, FoldedLess>;
+    int32_t deviceNumber(std::string_view prefix, std::string_view key) const;
+
+    Values values_;
+    Values deviceValues_;
+    KeyBindings keyBindings_;
+    std::string oemInfo_;
+    bool loaded_ = false;
     int modelCode_ = 0;
 };
 

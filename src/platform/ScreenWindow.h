@@ -1,8 +1,8 @@
-// The program's window on the device: shows the RGB565 frame and turns pen
-// and key input into the application events 1 to 5 (key down, key up,
-// pointer down, pointer up, pointer move). Keys arrive as the program's key
-// codes, typed text as key down/up pairs of its characters, and points
-// packed as x in the low and y in the high 16 bits.
+// The program's window on the device: shows the RGB565 frame and reports pen
+// and key input (key down, key up, pointer down, pointer up, pointer move,
+// typed character). Keys arrive as the device's virtual key codes, typed
+// text as its characters, and points packed as x in the low and y in the
+// high 16 bits.
 #pragma once
 
 #include "platform/WindowEvents.h"
@@ -48,6 +48,10 @@ public:
     // turned by it and pointer positions are turned back.
     virtual void setOrientation(int orientation) = 0;
     virtual int orientation() const = 0;
+    // Brings the window in front of the other windows.
+    virtual void raise() {}
+    // Gives the display to the other windows (minimised).
+    virtual void lower() {}
 };
 
 }  // namespace korvel::platform

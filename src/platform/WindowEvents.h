@@ -14,6 +14,8 @@ enum WindowEvent : int {
     kWindowPointerDown = 3,
     kWindowPointerUp = 4,
     kWindowPointerMove = 5,
+    // A typed character; the window's own report, never an application event.
+    kWindowCharacter = 0x100,
 };
 
 inline intptr_t packPoint(int x, int y) {

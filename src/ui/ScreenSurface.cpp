@@ -1,5 +1,6 @@
 #include "ui/ScreenSurface.h"
 
+#include "platform/KeyBindings.h"
 #include "platform/ScreenOrientation.h"
 #include "ui/UIDialog.h"
 
@@ -38,13 +39,57 @@ void ScreenSurface::rotateDisplay() {
     flush();
 }
 
+int32_t ScreenSurface::mapKey(int32_t rawKey) {
+    if (keyMapper_) {
+        return keyMapper_(rawKey);
+    }
+    return rawKey == platform::KeyBindings::kFlushKey ? 0 : platform::KeyBindings::defaultCommand(rawKey);
+}
+
+void ScreenSurface::runKeyCommand(int32_t command) {
+    constexpr int32_t kPickCall = 22;
+    constexpr int32_t kRotateScreen = 24;
+    constexpr int32_t kEndCall = 23;
+    constexpr int32_t kSystemMenu = 25;
+    constexpr int32_t kFirstNonKey = 32;
+    if (command == kRotateScreen) {
+        rotateDisplay();
+    } else if (command == kEndCall || command == kSystemMenu) {
+        window_->lower();
+    } else if (command != 0 && command != kPickCall && command < kFirstNonKey) {
+        // No telephone here: the call key starts nothing.
+        onKeyDown(command, true, -1);
+    }
+}
+
+void ScreenSurface::reacquireScreen() {
+    if (suspended == 0) {
+        return;
+    }
+    onWindowShown(window_->width(), window_->height());
+    flush();
+}
+
 void ScreenSurface::onWindowEvent(int event, intptr_t param) {
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
     switch (event) {
         case platform::kWindowKeyDown:
-            onKeyDown(int(param), true, -1);
+            if (const int32_t command = mapKey(int32_t(param)); command != 0) {
+                lastKeyCommand_ = command;
+                runKeyCommand(command);
+            }
             break;
         case platform::kWindowKeyUp:
+            if (const int32_t command = mapKey(platform::KeyBindings::kFlushKey); command != 0) {
+                lastKeyCommand_ = command;
+                runKeyCommand(command);
+            } else if (lastKeyCommand_ != 0) {
+                onKeyUp(lastKeyCommand_, true, -1);
+                lastKeyCommand_ = 0;
+            }
+            break;
+        case platform::kWindowCharacter:
+            onKeyDown(int(param), true, -1);
             onKeyUp(int(param), true, -1);
             break;
         case platform::kWindowPointerDown:

@@ -7,6 +7,7 @@
 #include "platform/ScreenWindow.h"
 #include "ui/DialogStack.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,20 @@ public:
     // then upright again) and lays the screen out at the turned size.
     void rotateDisplay();
     int orientation() const { return window_->orientation(); }
+    // Gives the screen up (hold state 1: nothing is copied) and takes it
+    // back (repainted whole), as when another program comes to the front.
+    void releaseScreen() { suspended = 1; }
+    void reacquireScreen();
+    void raiseWindow() { window_->raise(); }
+
+    // Turns the window's virtual keys into key commands (the device's key
+    // bindings; the raw key -1 ends a pending sequence). Without one, the
+    // default commands of the keys.
+    void setKeyMapper(std::function<int32_t(int32_t)> mapper) { keyMapper_ = std::move(mapper); }
+    // Runs a key command: 24 turns the display, 23 and 25 give the display
+    // to the other windows, 22 (the telephone) does nothing, other commands
+    // below 32 are key presses.
+    void runKeyCommand(int32_t command);
 
     // Hands the window's waiting input to the stack.
     void pumpInput() { window_->pumpEvents(*this); }
@@ -37,7 +52,12 @@ public:
 
 private:
     std::unique_ptr<platform::ScreenWindow> window_;
+    int32_t mapKey(int32_t rawKey);
+
     std::vector<uint16_t> pixels_;
+    std::function<int32_t(int32_t)> keyMapper_;
+    // The command of the key held down, released with it.
+    int32_t lastKeyCommand_ = 0;
     bool closeRequested_ = false;
 };
 

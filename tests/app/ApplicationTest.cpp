@@ -3,6 +3,7 @@
 #include "app/GpsSourceOpener.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "ui/TestScreen.h"
 
 #include <array>
 
@@ -140,6 +141,43 @@ TEST(ApplicationTest, AGpsRecordingReplacesTheSourceOnlyWhenItCanBeRead) {
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->source().className(), "NmeaFilePlayer");
     EXPECT_TRUE(app.isGpsEnabled());
+}
+
+TEST(ApplicationTest, LaunchRequestsBecomeLaunchActions) {
+    test::TestApplication app;
+    const std::pair<uint32_t, int32_t> cases[] = {{256, 1}, {2, 2}, {1, 3}, {3, 4}, {7, 4}, {0, 4}};
+    for (const auto& [request, action] : cases) {
+        app.onKorvelMsg(request);
+        // Unknown requests keep the pending action.
+        EXPECT_EQ(app.launchAction, action) << request;
+    }
+}
+
+TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
+    test::TestApplication app;
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    const std::string location = "<kv><location lat=\"47 10.000000\" lon=\"9 30.000000\"></kv>";
+    // Without the dialog of received messages the sender keeps the message.
+    EXPECT_FALSE(app.onLocationMessage("+423", location, false));
+    int shownKind = -1;
+    app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+        shownKind = kind;
+        return nullptr;  // the dialog cannot be made
+    };
+    EXPECT_FALSE(app.onLocationMessage("+423", location, false));
+    EXPECT_EQ(shownKind, Application::kReceivedLocation);
+    shownKind = -1;
+    EXPECT_FALSE(app.onLocationMessage("+423", "hello", false));
+    EXPECT_FALSE(app.onLocationMessage("+423", location, true));
+    EXPECT_EQ(shownKind, -1);
+    // A shared category is taken too once its dialog is shown.
+    app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+        shownKind = kind;
+        return new test::ProbeDialog("Received");
+    };
+    EXPECT_TRUE(app.onLocationMessage("+423", "<kv><category id=\"3\" name=\"Cafes\"/></kv>", false));
+    EXPECT_EQ(shownKind, Application::kReceivedCategory);
+    EXPECT_EQ(app.dialogStack()->top()->getClassName(), std::string("Received"));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ TestApplication::TestApplication() {
 }
 
 TestApplication::~TestApplication() {
+    // While this object is whole: a pane closed by the shutdown may still
+    // answer through the platform operations.
+    shutdown();
     setTheApplication(nullptr);
 }
 

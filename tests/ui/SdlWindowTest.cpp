@@ -1,4 +1,5 @@
 #include "TestScreen.h"
+#include "platform/KeyBindings.h"
 #include "platform/linux/display/SdlScreenWindow.h"
 #include "ui/ScreenSurface.h"
 
@@ -31,15 +32,16 @@ TEST(SdlWindowTest, PointsPackXLowAndYHigh) {
     EXPECT_EQ(platform::unpackX(platform::packPoint(-3, 4)), -3);
 }
 
-TEST(SdlWindowTest, KeysMapToTheProgramsKeyCodes) {
+TEST(SdlWindowTest, KeysBecomeTheDevicesVirtualKeys) {
     using W = platform::SdlScreenWindow;
     const std::pair<SDL_Keycode, int> cases[] = {
-        {SDLK_RETURN, 1},   {SDLK_UP, 2},         {SDLK_DOWN, 3}, {SDLK_LEFT, 4}, {SDLK_RIGHT, 5},
-        {SDLK_VOLUMEUP, 6}, {SDLK_VOLUMEDOWN, 7}, {SDLK_F1, 10},  {SDLK_F2, 11},  {SDLK_BACKSPACE, 14},
-        {SDLK_DELETE, 15},  {SDLK_TAB, 21},       {SDLK_a, 0},  // typed characters come as text
+        {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},  {SDLK_UP, 38},          {SDLK_DOWN, 40}, {SDLK_LEFT, 37},
+        {SDLK_RIGHT, 39},  {SDLK_VOLUMEUP, 175}, {SDLK_VOLUMEDOWN, 174}, {SDLK_F1, 112},  {SDLK_F12, 123},
+        {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8},  {SDLK_TAB, 9},          {SDLK_a, 'A'},   {SDLK_z, 'Z'},
+        {SDLK_5, '5'},     {SDLK_CAPSLOCK, 0},
     };
     for (const auto& [key, code] : cases) {
-        EXPECT_EQ(W::keyCode(key), code) << key;
+        EXPECT_EQ(W::virtualKey(key), code) << key;
     }
 }
 
@@ -155,6 +157,37 @@ TEST(SdlWindowTest, AHeldScreenCopiesNothing) {
     surface.suspended = 1;
     surface.copyToScreen(nullptr, true);
     EXPECT_EQ(counting->presents, shown);
+    surface.destroyAll();
+}
+
+// Keys pass through the device's bindings: a bound key gives its command,
+// released with it; the rotate command turns the display; a key without a
+// binding gives its default command.
+TEST(SdlWindowTest, KeysReachTheStackAsTheirCommands) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::string error;
+    auto window = platform::ScreenWindow::open("Korvel", 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    ScreenSurface surface(std::move(window), "");
+    surface.onWindowShown(320, 240);
+    auto* dialog = new test::ProbeDialog("Keys");
+    surface.show(dialog);
+    platform::KeyBindings bindings;
+    ASSERT_TRUE(bindings.add("zoomIn", "0xAF"));
+    ASSERT_TRUE(bindings.add("RotateScreen", "0x78"));
+    surface.setKeyMapper([&bindings](int32_t raw) { return bindings.mapKey(raw); });
+    for (const int key : {0xAF, 38}) {
+        surface.onWindowEvent(platform::kWindowKeyDown, key);
+        surface.onWindowEvent(platform::kWindowKeyUp, key);
+    }
+    // A key without a binding or default command reaches nothing.
+    surface.onWindowEvent(platform::kWindowKeyDown, 'Q');
+    surface.onWindowEvent(platform::kWindowKeyUp, 'Q');
+    EXPECT_EQ(dialog->events, (std::vector<test::ProbeDialog::Event>{{2, 8}, {1, 8}, {2, 2}, {1, 2}}));
+    surface.onWindowEvent(platform::kWindowKeyDown, 0x78);
+    surface.onWindowEvent(platform::kWindowKeyUp, 0x78);
+    EXPECT_EQ(surface.orientation(), 1);
     surface.destroyAll();
 }
 

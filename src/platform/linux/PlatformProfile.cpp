@@ -1,7 +1,13 @@
 #include "platform/PlatformProfile.h"
 
+#include <sys/utsname.h>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace korvel::platform {
@@ -29,14 +35,131 @@ bool equalsFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+char foldedChar(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// The entries of a section of the device's file, or false when the file
+// has no such section.
+template <typename Add>
+bool readSection(std::string_view file, std::string_view name, Add add) {
+    for (size_t open = file.find('['); open != std::string_view::npos; open = file.find('[', open + 1)) {
+        const std::string_view header = file.substr(open + 1, name.size() + 1);
+        if (header.size() != name.size() + 1 || header.back() != ']' ||
+            !std::equal(name.begin(), name.end(), header.begin(),
+                        [](char a, char b) { return foldedChar(a) == foldedChar(b); })) {
+            continue;
+        }
+        size_t at = file.find('\n', open);
+        while (at != std::string_view::npos && at + 1 < file.size()) {
+            const size_t end = std::min(file.find('\n', at + 1), file.size());
+            const std::string_view line = file.substr(at + 1, end - at - 1);
+            const size_t equals = line.find('=');
+            const size_t bracket = line.find('[');
+            if (trim(line).empty() || equals == std::string_view::npos || bracket < equals) {
+                break;
+            }
+            add(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
+            at = end;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Whether the text starts with the prefix, letter case ignored.
+bool startsFolded(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                                                      [](char a, char b) { return foldedChar(a) == foldedChar(b); });
+}
+
+std::string machineProductName() {
+    std::ifstream in("/sys/class/dmi/id/product_name");
+    std::string name;
+    std::getline(in, name);
+    return std::string(trim(name));
+}
+
 }  // namespace
+
+bool PlatformProfile::FoldedLess::operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return foldedChar(x) < foldedChar(y); });
+}
+
+bool PlatformProfile::loadDevice(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Values settings;
+    Values device;
+    KeyBindings bindings;
+    const auto addTo = [](Values& values, KeyBindings* keys) {
+        return [&values, keys](std::string_view key, std::string_view value) {
+            if (key.empty() || value.empty()) {
+                return;
+            }
+            if (keys != nullptr && key.size() > 4 && startsFolded(key, "Key.")) {
+                keys->add(key.substr(4), value);
+                return;
+            }
+            values.emplace(std::string(key), std::string(value));
+        };
+    };
+    loaded_ = false;
+    if (file.empty() || !readSection(file, "Settings", addTo(settings, nullptr))) {
+        return false;
+    }
+    oemInfo_ = settings.count("OemInfo") != 0 ? settings.at("OemInfo") : machineProductName();
+    const bool deviceRead = !oemInfo_.empty() && readSection(file, oemInfo_, addTo(device, &bindings));
+    values_ = device;
+    values_.insert(settings.begin(), settings.end());
+    deviceValues_ = std::move(device);
+    keyBindings_ = std::move(bindings);
+    loaded_ = deviceRead;
+    return loaded_;
+}
+
+int32_t PlatformProfile::deviceNumber(std::string_view prefix, std::string_view key) const {
+    const std::string name = startsFolded(key, prefix) ? std::string(key) : std::string(prefix) + std::string(key);
+    auto found = deviceValues_.find(name);
+    if (!loaded_ || found == deviceValues_.end()) {
+        return -1;
+    }
+    return static_cast<int32_t>(std::atoi(found->second.c_str()));
+}
+
+int32_t PlatformProfile::gpsInt(std::string_view key) const {
+    return deviceNumber("GPS.", key);
+}
+
+int32_t PlatformProfile::powerInt(std::string_view key) const {
+    return deviceNumber("Power.", key);
+}
+
+bool PlatformProfile::osVersion(int& major, int& minor, int& build) const {
+    std::string version = text("OsVersion");
+    if (version.empty()) {
+        utsname system{};
+        if (uname(&system) != 0) {
+            return false;
+        }
+        version = system.release;
+    }
+    major = minor = build = 0;
+    return std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &build) >= 2;
+}
+
+std::string PlatformProfile::platformName() const {
+    const std::string name = text("Platform");
+    return name.empty() ? "Linux" : name;
+}
 
 bool PlatformProfile::load(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         return false;
     }
-    std::map<std::string, std::string, std::less<>> values;
+    Values values;
     std::string section;
     std::string line;
     while (std::getline(in, line)) {

@@ -3,6 +3,7 @@
 #include "platform/linux/MemorySurface.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvel::platform {
 
@@ -140,36 +141,29 @@ intptr_t SdlScreenWindow::framePoint(int x, int y) const {
     }
 }
 
-int SdlScreenWindow::keyCode(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return 1;
-        case SDLK_UP:
-            return 2;
-        case SDLK_DOWN:
-            return 3;
-        case SDLK_LEFT:
-            return 4;
-        case SDLK_RIGHT:
-            return 5;
-        case SDLK_VOLUMEUP:
-            return 6;
-        case SDLK_VOLUMEDOWN:
-            return 7;
-        case SDLK_F1:
-            return 10;  // the left soft key
-        case SDLK_F2:
-            return 11;  // the right soft key
-        case SDLK_BACKSPACE:
-            return 14;
-        case SDLK_DELETE:
-            return 15;
-        case SDLK_TAB:
-            return 21;
-        default:
-            return 0;
+int SdlScreenWindow::virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
     }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return 112 + (key - SDLK_F1);
+    }
+    // The device's virtual key codes, which the profile's bindings name.
+    static constexpr std::pair<SDL_Keycode, int> kKeys[] = {
+        {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},     {SDLK_RETURN, 13},      {SDLK_KP_ENTER, 13},  {SDLK_ESCAPE, 27},
+        {SDLK_SPACE, 32},    {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34},    {SDLK_END, 35},       {SDLK_HOME, 36},
+        {SDLK_LEFT, 37},     {SDLK_UP, 38},     {SDLK_RIGHT, 39},       {SDLK_DOWN, 40},      {SDLK_DELETE, 46},
+        {SDLK_LGUI, 91},     {SDLK_RGUI, 92},   {SDLK_VOLUMEDOWN, 174}, {SDLK_VOLUMEUP, 175},
+    };
+    for (const auto& [sdlKey, code] : kKeys) {
+        if (sdlKey == key) {
+            return code;
+        }
+    }
+    return 0;
 }
 
 void SdlScreenWindow::deliverText(const char* utf8, ScreenWindowListener& listener) {
@@ -195,8 +189,7 @@ void SdlScreenWindow::deliverText(const char* utf8, ScreenWindowListener& listen
             c = (c << 6) | (*p & 0x3F);
         }
         if (extra == 0 && c >= 32) {
-            listener.onWindowEvent(kWindowKeyDown, intptr_t(c));
-            listener.onWindowEvent(kWindowKeyUp, intptr_t(c));
+            listener.onWindowEvent(kWindowCharacter, intptr_t(c));
         }
     }
 }
@@ -231,7 +224,7 @@ void SdlScreenWindow::pumpEvents(ScreenWindowListener& listener) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (event.key.repeat == 0) {
-                    if (const int key = keyCode(event.key.keysym.sym); key != 0) {
+                    if (const int key = virtualKey(event.key.keysym.sym); key != 0) {
                         listener.onWindowEvent(event.type == SDL_KEYDOWN ? kWindowKeyDown : kWindowKeyUp, key);
                     }
                 }

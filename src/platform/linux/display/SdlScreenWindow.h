@@ -2,7 +2,8 @@
 // copied rectangle and drawn turned by the display's orientation (or, on the
 // bitmap path, the frame turned through a memory surface and blitted onto
 // the window's own surface). SDL's own key repeat is dropped; the toolkit
-// repeats keys itself. Touch arrives as SDL's mouse events.
+// repeats keys itself; keys arrive as the device's virtual key codes and
+// typed text as characters. Touch arrives as SDL's mouse events.
 #pragma once
 
 #include "platform/ScreenOrientation.h"
@@ -26,11 +27,14 @@ public:
     int height() const override { return sidesSwapped(orientation_) ? width_ : height_; }
     void setOrientation(int orientation) override { orientation_ = orientation; }
     int orientation() const override { return orientation_; }
+    void raise() override { SDL_RaiseWindow(window_); }
+    void lower() override { SDL_MinimizeWindow(window_); }
     // A point of the window as a point of the turned frame, packed.
     intptr_t framePoint(int x, int y) const;
 
-    // The program's key code of an SDL key, 0 for keys it does not use.
-    static int keyCode(SDL_Keycode key);
+    // The virtual key code of an SDL key (as the device profile's key
+    // bindings write them), 0 for keys without one.
+    static int virtualKey(SDL_Keycode key);
 
 private:
     bool ensureTexture(int width, int height);

@@ -1,0 +1,144 @@
+#include "app/Application.h"
+#include "app/BootThread.h"
+#include "core/events/AppEvents.h"
+#include "core/threading/WindowTimer.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "support/TestMessageLoop.h"
+#include "ui/TestScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace korvel {
+namespace {
+
+class AppCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool created = false;
+        ASSERT_EQ(db_->open(dir_.file("appdata"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(db_.get()), 0);
+        settings_ = std::make_unique<SettingsStore>(db_.get());
+        SettingsStore::setInstance(settings_.get());
+        app_.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+        app_.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+        app_.running = true;
+    }
+    ~AppCommandsTest() override { SettingsStore::setInstance(nullptr); }
+
+    std::string topName() { return app_.dialogStack()->top()->getClassName(); }
+
+    test::TempDir dir_;
+    std::unique_ptr<DBManager> db_ = std::make_unique<DBManager>();
+    std::unique_ptr<SettingsStore> settings_;
+    test::TestApplication app_;
+};
+
+TEST_F(AppCommandsTest, HomeNeedsBothCoordinatesForTheLaunchAction) {
+    int routes = 0;
+    app_.bootServices.routeTo = [&routes](Application&, int32_t, int32_t) { ++routes; };
+    setSettingInt("HomeX", 0);
+    setSettingInt("HomeY", 5);
+    app_.onKorvelMsg(Application::kRequestHome);
+    app_.runLaunchAction();
+    EXPECT_EQ(topName(), "OptionPane");
+    EXPECT_EQ(routes, 0);
+    EXPECT_EQ(app_.launchAction, 0);
+    setSettingInt("HomeX", 3);
+    app_.onKorvelMsg(Application::kRequestHome);
+    app_.runLaunchAction();
+    EXPECT_EQ(routes, 1);
+}
+
+TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
+    app_.running = false;
+    app_.onKorvelMsg(Application::kRequestGpsView);
+    app_.runLaunchAction();
+    EXPECT_EQ(topName(), "MapDialog");
+    EXPECT_EQ(app_.launchAction, Application::kLaunchGpsView);
+    app_.running = true;
+    app_.runLaunchAction();
+    EXPECT_EQ(topName(), "GpsViewDialog");
+    UIDialog* shown = app_.dialogStack()->top();
+    app_.runLaunchAction();
+    EXPECT_EQ(app_.dialogStack()->top(), shown);
+    // Without favourites or recent destinations: their notices.
+    for (uint32_t request : {Application::kRequestFavourites, Application::kRequestRecent}) {
+        app_.onKorvelMsg(request);
+        app_.runLaunchAction();
+        EXPECT_EQ(topName(), "OptionPane") << request;
+    }
+}
+
+TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
+    bool created = false;
+    app_.stores.mainDb = std::make_unique<DBManager>();
+    ASSERT_EQ(app_.stores.mainDb->open(dir_.file("userdb"), created), 0);
+    app_.onResetAllData();
+    EXPECT_EQ(topName(), "OptionPane");
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("userdb")));
+    EXPECT_EQ(app_.windowDestroyed, 0);
+    app_.onResetAllData();
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("userdb")));
+    EXPECT_EQ(app_.windowDestroyed, 1);
+}
+
+// Two country changes while the boot thread is busy: only the second is
+// applied, once the thread is idle at the next retry a second later.
+TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
+    test::FakeClock clock;
+    test::TestMessageLoop loop;
+    WindowTimer timer(&loop);
+    setAppTimer(&timer);
+    timer.start();
+    std::mutex jobsMutex;
+    std::vector<uint16_t> countries;
+    app_.bootServices.countryJob = [&](Application&, uint16_t country, const std::atomic<bool>&) {
+        std::lock_guard guard(jobsMutex);
+        countries.push_back(country);
+    };
+    app_.screens.mapScreen = app_.dialogStack()->top();
+    app_.platform.bootThread = std::make_unique<BootThread>(app_);
+    const auto waitIdle = [&] {
+        for (int i = 0; i < 500 && app_.platform.bootThread->state() != BootThread::kIdle; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(app_.platform.bootThread->state(), BootThread::kIdle);
+    };
+    // The boot of this empty application ends at once; then a job holds the thread.
+    app_.platform.bootThread->start();
+    waitIdle();
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(app_.platform.bootThread->post([&release](const std::atomic<bool>& stop) {
+        while (!release && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    app_.onAppEvent(kEventCountryChanged, 0x10005);
+    app_.onAppEvent(kEventCountryChanged, 6);
+    clock.advance(999);
+    timer.tick();
+    release = true;
+    waitIdle();
+    {
+        std::lock_guard guard(jobsMutex);
+        EXPECT_TRUE(countries.empty());
+    }
+    clock.advance(2);  // a timer is due strictly after its interval
+    timer.tick();
+    waitIdle();
+    std::lock_guard guard(jobsMutex);
+    EXPECT_EQ(countries, std::vector<uint16_t>{6});
+    app_.navigation.countryTimer.cancel();
+    setAppTimer(nullptr);
+}
+
+}  // namespace
+}  // namespace korvel
