@@ -123,9 +123,11 @@ void BM_RouteFrameWithArrowsAndSymbols(benchmark::State& state) {
     cache.setImagesArchive(&archive);
     setGlobalImageCache(&cache);
     tools::CardRoute route;
-    const MapPoint ruggell{degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)};
+    // From the middle of Vaduz: its first maneuver, the roundabout south of
+    // the town, lies among the town's symbols.
+    const MapPoint vaduz{degreesToUnitsD(9.5210), degreesToUnitsD(47.1405)};
     const MapPoint balzers{degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)};
-    if (const std::string reason = route.compute(kCard, ruggell, balzers); !reason.empty()) {
+    if (const std::string reason = route.compute(kCard, vaduz, balzers); !reason.empty()) {
         state.SkipWithError(reason.c_str());
         setGlobalImageCache(nullptr);
         return;
@@ -145,16 +147,16 @@ void BM_RouteFrameWithArrowsAndSymbols(benchmark::State& state) {
         renderer.loadTemplate(kCard + "/data/day.xml");
         renderer.setFrameSize(kWidth, kHeight);
         renderer.setScreenAnchor(kWidth / 2, kHeight / 2);
-        renderer.setScale(8.0f);
+        renderer.setScale(5.0f);
         renderer.setRouteFinder(route.finder());
         // Centred on the first maneuver: its arrow, the route and the
-        // symbols of Ruggell in the frame.
+        // symbols in the frame.
         const RouteSegment* maneuver = route.finder()->currentRoute()->head();
         while (maneuver && !maneuver->maneuverGeometry) maneuver = maneuver->next;
-        const MapPoint centre = maneuver ? maneuver->maneuverGeometry->points().back() : ruggell;
+        const MapPoint centre = maneuver ? maneuver->maneuverGeometry->points().back() : vaduz;
         int step = 0;
         for (auto _ : state) {
-            renderer.setCenter(centre.x + (step++ % 16) * 8, centre.y);
+            renderer.setCenter(centre.x + (step++ % 16) * 5, centre.y);
             renderer.drawElements();
             benchmark::DoNotOptimize(pixels.data());
         }
