@@ -13,11 +13,15 @@
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/PngWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
+#include "navigation/routing/RouteFinder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -285,14 +290,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The route finder keeps the route the map view draws.
+    tools::CardRoute route;
     if (o.route.size() == 2) {
-        std::vector<MapPoint> line;
-        std::string reason;
-        if (!tools::computeRouteLine(o.source, o.route[0], o.route[1], line, reason)) {
+        const std::string reason = route.compute(o.source, o.route[0], o.route[1]);
+        if (!reason.empty()) {
             std::fprintf(stderr, "maprender: no route: %s\n", reason.c_str());
             return 1;
         }
-        o.route = std::move(line);
     }
 
     // The landmark renderer outlives the view, whose 3D layer holds its models.
@@ -308,8 +313,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "maprender: no OpenGL ES 1.1 context (EGL, surfaceless Mesa): no 3D landmarks\n");
     }
 
+    // The POI symbols of the card's images archive, as the program shows them.
+    ImageCache images;
+    ZbiArchive imagesArchive;
+    PoiIconTable poiIcons;
+    const bool haveIcons =
+        !card.root.empty() && imagesArchive.open((card.root / "images.zbi").string()) && poiIcons.load(imagesArchive);
+    struct ImageCacheInstall {
+        explicit ImageCacheInstall(ImageCache* cache) { setGlobalImageCache(cache); }
+        ~ImageCacheInstall() { setGlobalImageCache(nullptr); }
+    };
+    std::optional<ImageCacheInstall> installed;
+    if (haveIcons) {
+        images.setImagesArchive(&imagesArchive);
+        installed.emplace(&images);
+    }
+
     std::vector<uint16_t> frame;
     OverlayPainter painter("");
+    if (haveIcons) painter.setPoiIcons(&poiIcons);
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
     if (!prepareRenderer(renderer, maps, card, o)) return 1;
@@ -321,10 +343,10 @@ int main(int argc, char** argv) {
     }
     renderer.setView(o.centre.x, o.centre.y, o.scale, static_cast<uint16_t>(o.heading),
                      o.perspective ? kPerspectiveTilt : 0, false);
-    renderer.setRoutePolyline(o.route);
-    if (o.route.size() >= 2) {
-        renderer.routeOrigin = o.route.front();
-        renderer.routeDestination = o.route.back();
+    if (RouteFinder* finder = route.finder(); finder && finder->currentRoute()) {
+        renderer.setRouteFinder(finder);
+        renderer.routeOrigin = finder->origin().roadPosition;
+        renderer.routeDestination = finder->destination().roadPosition;
     }
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {

@@ -9,6 +9,7 @@
 #include "graphics/image/Image.h"
 #include "language/LanguageTableWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/content/StoreItems.h"
 #include "screens/info/InfoRowItem.h"
@@ -232,8 +233,8 @@ RowPage* infoRows() {
     map->buildDateText = "2026/12/01 10:00";
     map->description = "Roads and places of the Alps";
     map->packageName = "alps-osm-2026-12-q4";
-    map->registryFlags = 0x1 | 0x8;
     map->map = &page->data().map();
+    map->map->registryFlags = MapFlags::Compatible | MapFlags::Chosen;
     for (const auto& [code, name] : {std::pair<uint16_t, const char*>{423, "Liechtenstein"}, {41, "Switzerland"}}) {
         auto* country = page->add<CountryItem>();
         country->name = name;
