@@ -43,7 +43,9 @@ inline const char* scratchPath(const char* stem, const char* suffix) {
     return gScratchPaths[gScratchCount++];
 }
 
-// Writes the input to the scratch file; false when it cannot.
+// Writes the input to the scratch file; false when it cannot. A plain write:
+// a scratch file needs neither the sync nor the rename of the tools' writer,
+// which would cost more than the input's run.
 inline bool writeScratch(const char* path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path, "wb");
     if (f == nullptr) return false;

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.assign(data, data + size);
     }
     const char* path = korvel::fuzz::scratchPath("fuzz_map_file", ".map");
-    if (!korvel::mapwriter::writeFileBytes(path, image)) {
+    if (!korvel::fuzz::writeScratch(path, image.data(), image.size())) {
         return 0;
     }
     korvel::MapFile map;

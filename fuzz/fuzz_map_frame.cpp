@@ -2,6 +2,7 @@
 // cell records, road, area, line, place and POI blocks all see mutated bytes,
 // at street, town and country scale, flat and in perspective. A damaged
 // block must be cut or skipped, never read or written beyond its buffers.
+#include "FuzzScratch.h"
 #include "datafile/PageCache.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
@@ -9,29 +10,11 @@
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
 
 using namespace korvel;
-
-char gScratchPath[64];
-
-void removeScratch() {
-    std::remove(gScratchPath);
-}
-
-const char* scratchPath() {
-    if (gScratchPath[0] == 0) {
-        std::snprintf(gScratchPath, sizeof gScratchPath, "/tmp/fuzz_map_frame.%d.map", static_cast<int>(getpid()));
-        std::atexit(removeScratch);
-    }
-    return gScratchPath;
-}
 
 // A few roads, a river, water and wood areas, a place, POIs and a landmark
 // around (0, 0).
@@ -89,14 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t half = bytes.size() / 2;
     const size_t at = half + (size_t(data[0]) << 8 | data[1]) % (bytes.size() - half);
     for (size_t i = 2; i < size && at + i - 2 < bytes.size(); ++i) bytes[at + i - 2] = data[i];
-    FILE* file = std::fopen(scratchPath(), "wb");
-    if (!file) return 0;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const char* path = korvel::fuzz::scratchPath("fuzz_map_frame", ".map");
+    if (!korvel::fuzz::writeScratch(path, bytes.data(), bytes.size())) return 0;
 
-    ScopedPageCache pageCache;
+    // One page cache for the whole run: setting one up costs more than a frame.
+    static ScopedPageCache pageCache;
     MapFile map;
-    if (!map.open(scratchPath())) return 0;
+    if (!map.open(path)) return 0;
     MapPainter painter("");
     std::vector<uint16_t> pixels(160 * 120);
     painter.setPixels(pixels.data());

@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image[at] = data[i + 2];
     }
     const char* path = korvel::fuzz::scratchPath("fuzz_map_sections", ".map");
-    if (!mapwriter::writeFileBytes(path, image)) return 0;
+    if (!korvel::fuzz::writeScratch(path, image.data(), image.size())) return 0;
     MapFile map;
     if (map.open(path)) exercise(map, original);
     return 0;

@@ -1,10 +1,12 @@
-// Routes on a damaged copy of the demo card's real map (Liechtenstein). The
+// Routes on a damaged copy of the demo card's real map (Liechtenstein),
+// between places a few kilometres apart. The
 // input is a list of patches of four bytes (a 24-bit position and a value):
 // with the position's top bit set the patch lands in the road graph section,
 // otherwise anywhere after the fixed header, so that the search, its seeding,
 // the path building and the route analysis meet damaged nodes, links, link
 // tables and element geometry. Every search must end without a crash, a
 // hang or a read outside the data.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -36,8 +38,10 @@ struct Original {
     std::vector<SearchEndpoint> ends;
 };
 
-// Ruggell, Balzers, Vaduz, Malbun.
-constexpr double kPlaces[][2] = {{47.2406, 9.5276}, {47.0662, 9.5006}, {47.1410, 9.5215}, {47.1020, 9.6090}};
+// Vaduz, Schaan, Vaduz's south end, Triesen: searches of a few kilometres, so
+// that one input costs milliseconds and the damage still lies on their way
+// often enough (the patches go into the road graph half the time).
+constexpr double kPlaces[][2] = {{47.1410, 9.5215}, {47.1650, 9.5100}, {47.1300, 9.5190}, {47.1070, 9.5280}};
 
 Original loadOriginal() {
     Original o;
@@ -63,6 +67,15 @@ Original loadOriginal() {
     return o;
 }
 
+// A search gives up after this many relaxed links: more than the routes
+// between the places need on the whole map, so that a damaged graph that
+// sends it wandering costs one input milliseconds, not seconds.
+constexpr uint32_t kLinkBudget = 20000;
+
+void stopAtBudget(uint32_t, const RouteProgress& progress, void* cancel) {
+    if (progress.relaxedLinks > kLinkBudget) static_cast<std::atomic<bool>*>(cancel)->store(true);
+}
+
 // A long-distance search and a start with a heading (that may have to turn
 // round first) run on the damaged map too.
 void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, SearchEndpoint to, bool fastest,
@@ -80,8 +93,11 @@ void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, 
     request.fastest = fastest;
     request.straightDistance = static_cast<int32_t>(
         RouteSearch::estimateDistance(from.position.x, from.position.y, to.position.x, to.position.y));
+    std::atomic<bool> cancel{false};
+    request.progress = stopAtBudget;
+    request.progressContext = &cancel;
     RouteSearch search(maps);
-    search.compute(request, nullptr);
+    search.compute(request, &cancel);
 }
 
 }  // namespace
@@ -99,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image[at] = data[i + 3];
     }
     const char* path = korvel::fuzz::scratchPath("fuzz_route_search", ".map");
-    if (!mapwriter::writeFileBytes(path, image)) return 0;
+    if (!korvel::fuzz::writeScratch(path, image.data(), image.size())) return 0;
     AppEnvironment environment;
     MapRegistry registry(environment);
     if (registry.openMapFile(path) != 1) return 0;

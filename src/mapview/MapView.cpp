@@ -166,8 +166,10 @@ bool MapView::panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleR
     int32_t cx = x + (to.x - from.x), cy = y + (to.y - from.y);
     if (clamp) {
         const float hx = float(p.width >> 1) * requested_.scale, hy = float(p.height >> 1) * requested_.scale;
-        cx = static_cast<int32_t>(std::clamp<float>(float(cx), hx - kWorldMaxX, kWorldMaxX - hx));
-        cy = static_cast<int32_t>(std::clamp<float>(float(cy), hy - kWorldMaxY, kWorldMaxY - hy));
+        // The world's edges as floats are a unit off at most: close enough for a clamp.
+        const float maxX = static_cast<float>(kWorldMaxX), maxY = static_cast<float>(kWorldMaxY);
+        cx = static_cast<int32_t>(std::clamp<float>(float(cx), hx - maxX, maxX - hx));
+        cy = static_cast<int32_t>(std::clamp<float>(float(cy), hy - maxY, maxY - hy));
     }
     return setCenter(cx, cy);
 }
