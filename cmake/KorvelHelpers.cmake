@@ -38,7 +38,10 @@ function(korvel_test_suite name)
   # Mesa's shader cache is off in tests: its writer thread can still be
   # running when LeakSanitizer stops the process at exit, which crashes the
   # sanitizer's tracer, and a test should not write below the user's home.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
+  # Leaks inside outside libraries are suppressed by name in scripts/lsan.supp.
+  gtest_discover_tests(
+    ${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
 endfunction()
 
 # korvel_tool(NAME DEPS...): a command-line tool built from the calling
