@@ -1,5 +1,7 @@
 #include "MapBuilder.h"
 
+#include "PlaceTree.h"
+
 #include "LandmarkModels.h"
 #include "RouteTables.h"
 #include "TransitMatrix.h"
@@ -418,6 +420,9 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     }
     addRoads(network, twins_, content, lanes);
     addPlacesAndPois(network, content);
+    PlaceTree places(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
+    places.addNameRecords(content);
+    content.setSearchIndex([&](const MapContentWriter& laidOut) { return places.index(laidOut, multiCountry_); });
     addLines(network, content);
     addLandCover(network.landCover(), content);
     const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kNameKindPoi);

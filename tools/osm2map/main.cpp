@@ -2,7 +2,8 @@
 // With --stats it prints what it read from the extract instead. With
 // --split LAT[,LAT...] it writes a set of maps into the folder OUT, cut
 // along those latitudes and joined by twin nodes (no 3D landmarks). An
-// extract without a drivable road gives no map.
+// extract without a drivable road gives no map. With --multi-country first,
+// the search indexes take the form of maps of several countries.
 #include "MapBuilder.h"
 #include "MapSplit.h"
 #include "RoadNetwork.h"
@@ -99,12 +100,17 @@ int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<do
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool multiCountry = argc > 1 && std::strcmp(argv[1], "--multi-country") == 0;
+    if (multiCountry) {
+        --argc;
+        ++argv;
+    }
     const bool statsOnly = argc == 3 && std::strcmp(argv[1], "--stats") == 0;
     const bool split = argc == 5 && std::strcmp(argv[1], "--split") == 0;
     std::vector<double> latitudes;
     if ((argc != 3 && !split) || (split && !parseLatitudes(argv[2], latitudes))) {
         std::fprintf(stderr,
-                     "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n"
+                     "usage: osm2map [--multi-country] IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n"
                      "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n");
         return 2;
     }
@@ -141,6 +147,7 @@ int main(int argc, char** argv) {
     }
     korvel::osm2map::MapBuilder builder;
     builder.setLandmarks(landmarks.sites());
+    builder.setMultiCountry(multiCountry);
     if (!builder.write(network, argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;
