@@ -10,6 +10,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "search/MapSearchEngine.h"
+#include "support/TempDir.h"
 
 namespace korvel {
 namespace {
@@ -37,9 +38,10 @@ public:
 
 class PlaceSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(test::liechtensteinMap().path); }
+    void open(const std::string& path) {
         auto file = std::make_unique<MapFile>();
-        ASSERT_TRUE(file->open(test::liechtensteinMap().path));
+        ASSERT_TRUE(file->open(path));
         entry = std::make_unique<MapEntry>(std::move(file));
         ASSERT_TRUE(engine.attach(*entry)) << engine.lastError();
         engine.setKind(kSearchTowns);
@@ -77,6 +79,24 @@ TEST_F(PlaceSearchTest, DistrictsAreStatesAndDescribeTheirTowns) {
     engine.setKind(kSearchStates);
     EXPECT_EQ(find("").names, (std::vector<std::string>{"Wahlkreis Unterland", "Wahlkreis Oberland"}));
     EXPECT_EQ(find("unter").names, std::vector<std::string>{"Wahlkreis Unterland"});
+}
+
+// The same extract converted into the form of maps of several countries:
+// the town word index takes over, with the country in every posting.
+TEST_F(PlaceSearchTest, MultiCountryFormFindsTheSameTowns) {
+    osm2map::MapBuilder builder = test::liechtensteinMap().builder();
+    builder.setMultiCountry(true);
+    test::TempDir dir;
+    const std::string path = dir.file("multi.map");
+    std::string error;
+    ASSERT_TRUE(builder.write(test::liechtensteinMap().network, path, error)) << error;
+    open(path);
+    uint32_t length = 0;
+    EXPECT_NE(entry->mapFile->findSection(MapSearchEngine::kTownWordIndexSectionId, &length), 0u);
+    EXPECT_EQ(find("ga be").names, std::vector<std::string>{"Gamprin-Bendern"});
+    EXPECT_TRUE(find("SCHAANWALD").has("Schaanwald"));
+    for (const std::string& name : test::liechtensteinOracle().municipalities)
+        EXPECT_TRUE(find(name).has(name)) << name;
 }
 
 }  // namespace
