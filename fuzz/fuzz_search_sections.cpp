@@ -2,7 +2,7 @@
 // input is a list of patches of four bytes (a section choice, a 16-bit
 // position and a value) applied to the map's search sections: the word
 // dictionary and its index, the element references, the area tree, the
-// two-letter index and the states. Attaching the engine, looking words up,
+// two-letter index, the postal codes and the states. Attaching the engine, looking words up,
 // the place and state searches and the area descriptions must end without a
 // crash, a hang or a read outside the data.
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 
 using namespace korvel;
 
-constexpr uint32_t kSearchSections[] = {0x5000, 0x5001, 0x5003, 0x500B, 0x500C, 0x5010};
+constexpr uint32_t kSearchSections[] = {0x5000, 0x5001, 0x5003, 0x5006, 0x500B, 0x500C, 0x5010};
 
 struct Original {
     std::vector<uint8_t> image;
@@ -85,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.setKind(kSearchStates);
     engine.setQueryText("");
     engine.runQuery();
+    if (NameTrie* trie = engine.postalTrie(); trie != nullptr && trie->beginPrefix("94"))
+        for (int n = 0; n < 30 && trie->nextEntry() != 0; ++n) {}
     std::string text;
     for (uint32_t area = 0; area < 40; ++area) {
         engine.describeArea(area, text);

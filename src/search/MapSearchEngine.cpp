@@ -56,6 +56,8 @@ void MapSearchEngine::releasePages() {
     twoLetter_.detachSection();
     areas_.detach();
     states_ = MapStateList();
+    postalTrie_.detach();
+    postalTriePresent_ = false;
     queryText_.clear();
 }
 
@@ -84,6 +86,10 @@ bool MapSearchEngine::attach(MapEntry& entry) {
     uint32_t length = 0;
     if (const uint32_t offset = map_->findSection(AreaTable::kSectionId, &length); offset != 0)
         areas_.attach(map_->file(), map_->fileId(), offset, length);
+    if (const uint32_t offset = map_->findSection(kPostalTrieSectionId, &length); offset != 0) {
+        postalTriePresent_ = postalTrie_.openOnFile(map_->file(), map_->fileId(), offset);
+        if (!postalTriePresent_ && error_.empty()) error_ = "damaged postal codes: " + postalTrie_.lastError();
+    }
     if (const uint32_t offset = map_->findSection(MapStateList::kSectionId, &length); offset != 0)
         if (!states_.load(map_->file(), map_->fileId(), offset, length)) error_ = states_.lastError();
     words_.setDelimiters(entry.wordDelimiters.empty() ? kDefaultWordDelimiters : entry.wordDelimiters);

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "datafile/NameTrie.h"
 #include "mapdata/MapRegistry.h"
 #include "search/AreaTable.h"
 #include "search/MapStateList.h"
@@ -57,6 +58,7 @@ public:
     static constexpr uint32_t kElementReferenceSectionId = 0x5001;
     static constexpr uint32_t kTownWordIndexSectionId = 0x500B;
     static constexpr uint32_t kTwoLetterIndexSectionId = 0x500C;
+    static constexpr uint32_t kPostalTrieSectionId = 0x5006;
     static constexpr size_t kLongestWord = 511;
     // The two-letter index ends a place search once it delivered this many.
     static constexpr uint32_t kEnoughPlaces = 100;
@@ -129,6 +131,11 @@ public:
     // reference latitude.
     static uint32_t distanceMetres(int32_t x, int32_t y, int32_t refX, int32_t refY);
 
+    // The postal-code trie (null when the map has none); its entries start
+    // with a country code on maps of several countries.
+    NameTrie* postalTrie() { return postalTriePresent_ ? &postalTrie_ : nullptr; }
+    bool postalEntriesHaveCountry() const { return townIndex_.present(); }
+
     MapEntry* entry() const { return entry_; }
     MapFile* map() const { return map_; }
     const MapStateList& states() const { return states_; }
@@ -198,6 +205,8 @@ private:
     SectionReader twoLetter_;
     AreaTable areas_;
     MapStateList states_;
+    NameTrie postalTrie_;
+    bool postalTriePresent_ = false;
     Dictionary dict_;
     uint32_t townIndexLast_ = 0;
     uint32_t twoLetterCount_ = 0;

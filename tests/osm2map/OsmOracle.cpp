@@ -56,6 +56,13 @@ public:
     std::map<int64_t, std::vector<osmium::Location>> wholeWays;
     std::vector<Boundary> municipalities;
     std::vector<PlaceNode> placeNodes;
+    std::set<std::string> postcodes;
+
+    void notePostcode(const osmium::TagList& tags) {
+        const char* code = tags["addr:postcode"];
+        const char* street = tags["addr:street"];
+        if (code != nullptr && street != nullptr && *code != '\0' && *street != '\0') postcodes.insert(code);
+    }
 
     void relation(const osmium::Relation& relation) {
         const char* name = relation.tags()["name"];
@@ -77,12 +84,14 @@ public:
         const char* name = node.tags()["name"];
         const bool place = osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0';
         places += place ? 1 : 0;
+        notePostcode(node.tags());
         if (place) placeNodes.push_back({name, node.location()});
         const auto poi = osm2map::classifyPoi(node.tags());
         speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
     }
 
     void way(const osmium::Way& way) {
+        notePostcode(way.tags());
         std::vector<osmium::Location> locations;
         for (const osmium::NodeRef& ref : way.nodes()) locations.push_back(ref.location());
         if (std::all_of(locations.begin(), locations.end(), [](osmium::Location l) { return l.valid(); }))
@@ -156,6 +165,7 @@ OsmOracle count() {
             if (m.contains(place.location) && m.name != place.name) villages.insert(place.name);
     }
     oracle.villages.assign(villages.begin(), villages.end());
+    oracle.postcodes.assign(reader.postcodes.begin(), reader.postcodes.end());
     oracle.speedCameras = reader.speedCameras;
 
     // Street samples: the middle of the middle segment of named ways whose

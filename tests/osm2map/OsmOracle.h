@@ -30,6 +30,8 @@ struct OsmOracle {
     // them that do not repeat the municipality's name.
     std::vector<std::string> municipalities;
     std::vector<std::string> villages;
+    // The postal codes of the addresses that name a street.
+    std::vector<std::string> postcodes;
 };
 
 // The path of the real extract.

@@ -81,6 +81,32 @@ TEST_F(PlaceSearchTest, DistrictsAreStatesAndDescribeTheirTowns) {
     EXPECT_EQ(find("unter").names, std::vector<std::string>{"Wahlkreis Unterland"});
 }
 
+// The postal-code trie lists the codes of the extract's addresses whose
+// street the map has (the extract also holds a mistyped "94490" and a 9497
+// only on roads the map does not carry), each with a street of that code.
+TEST_F(PlaceSearchTest, PostalTrieListsTheAddressCodes) {
+    NameTrie* trie = engine.postalTrie();
+    ASSERT_NE(trie, nullptr);
+    std::vector<std::string> codes;
+    ASSERT_TRUE(trie->beginPrefix(""));
+    for (uint32_t data; (data = trie->nextEntry()) != 0;) {
+        codes.push_back(trie->name());
+        trie->seek(data);
+        const uint32_t street = trie->readMbUint32();
+        std::string name;
+        EXPECT_GE(entry->mapFile->decodeName(street, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false), 0);
+        EXPECT_NE(name, "") << trie->name();
+    }
+    const std::vector<std::string>& oracle = test::liechtensteinOracle().postcodes;
+    for (const std::string& code : codes)
+        EXPECT_TRUE(std::any_of(oracle.begin(), oracle.end(), [&](const std::string& o) {
+            return foldedEquals(o, code);
+        })) << code;
+    EXPECT_GE(codes.size() + 2, oracle.size());
+    for (const char* code : {"9487", "9490", "9494", "9495", "9498"})
+        EXPECT_TRUE(std::find(codes.begin(), codes.end(), code) != codes.end()) << code;
+}
+
 // The same extract converted into the form of maps of several countries:
 // the town word index takes over, with the country in every posting.
 TEST_F(PlaceSearchTest, MultiCountryFormFindsTheSameTowns) {

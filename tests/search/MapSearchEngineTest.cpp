@@ -295,6 +295,32 @@ TEST_F(MapSearchEngineTest, AreaDataCoversTheSubtree) {
     EXPECT_EQ(engine->areaScope(), MapSearchEngine::kScopeWholeMap);
 }
 
+// Postal codes come back from the trie in order, each with its street
+// element (after the country on maps of several countries).
+TEST_F(MapSearchEngineTest, PostalTrieRoundTrip) {
+    for (const bool multi : {false, true}) {
+        SearchMapSpec spec = portugal();
+        spec.postcodes = {"9490", "1000-001", "9487"};
+        spec.multiCountry = multi;
+        open(spec);
+        NameTrie* trie = engine->postalTrie();
+        ASSERT_NE(trie, nullptr);
+        EXPECT_EQ(engine->postalEntriesHaveCountry(), multi);
+        std::vector<std::string> codes;
+        ASSERT_TRUE(trie->beginPrefix("9"));
+        for (uint32_t data; (data = trie->nextEntry()) != 0;) {
+            codes.push_back(trie->name());
+            trie->seek(data);
+            if (multi) {
+                EXPECT_EQ(trie->readMbUint16(), 7);
+            }
+            EXPECT_EQ(trie->readMbUint32(), roadElement);
+            EXPECT_EQ(trie->readMbInt32(), 1);  // the list ends after one street
+        }
+        EXPECT_EQ(codes, (std::vector<std::string>{"9487", "9490"}));
+    }
+}
+
 // A word table whose record offsets point outside the section gives no
 // result of its own (the two-letter index still answers) and says why.
 TEST_F(MapSearchEngineTest, DamagedWordTableGivesNoResult) {

@@ -43,6 +43,7 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
         index.delimiters = spec.delimiters;
         index.ignorable = spec.ignorable;
         index.states = spec.states;
+        for (const std::string& code : spec.postcodes) index.postcodes.push_back({code, 7, {c.elementOffset(0)}});
         for (size_t i = 0; i < spec.areas.size(); ++i) {
             const AreaDef& def = spec.areas[i];
             mapwriter::SearchAreaSpec area;
@@ -69,6 +70,7 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     const std::string path = dir.file("search" + std::to_string(++maps) + ".map");
     ASSERT_TRUE(writer.finish(path, &error)) << error;
     areaIndex = content.searchAreaIndex();
+    roadElement = content.elementOffset(0);
     areaPois.assign(spec.areas.size(), {});
     for (size_t i = 0; i < spec.areas.size(); ++i)
         for (const auto& [category, pois] : poiByCategory[i])

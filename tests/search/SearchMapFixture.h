@@ -61,6 +61,7 @@ struct SearchMapSpec {
     std::vector<AreaDef> areas;
     std::vector<PlaceDef> places;  // besides the areas, which are places too
     std::vector<mapwriter::SearchStateSpec> states;
+    std::vector<std::string> postcodes;  // each carried by the map's one road
     std::vector<uint16_t> countries = {100};
     bool multiCountry = false;
     std::string delimiters = " -()'[]\t";
@@ -86,6 +87,7 @@ protected:
     // File offsets of the areas' name records and of the POIs per area.
     std::vector<uint32_t> areaIndex;
     std::vector<std::vector<uint32_t>> areaPois;
+    uint32_t roadElement = 0;
 };
 
 }  // namespace korvel::test

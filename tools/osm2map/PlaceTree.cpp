@@ -3,6 +3,9 @@
 #include "core/text/TextFold.h"
 #include "mapdata/MapCodes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -113,6 +116,19 @@ mapwriter::SearchIndexSpec PlaceTree::index(const mapwriter::MapContentWriter& w
         const int area = areaAt(pieces[i].points[pieces[i].points.size() / 2], kVillageLevel);
         if (area >= 0) streets[{pieces[i].name, area}].push_back(writer.elementOffset(static_cast<uint32_t>(i)));
     }
+    // Postal codes: the streets whose addresses carry them, each by its first
+    // element in the address's municipality.
+    std::map<std::string, std::vector<uint32_t>> postcodes;
+    for (const Address& address : network_.addresses()) {
+        // The trie spells codes in digits, letters, '/', '-', '.' and '_'.
+        if (!std::all_of(address.postcode.begin(), address.postcode.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/-._", c) != nullptr;
+            }))
+            continue;
+        const auto street = streets.find({address.street, areaAt(address.position, kVillageLevel)});
+        if (street != streets.end()) postcodes[address.postcode].push_back(street->second.front());
+    }
+    for (auto& [code, elements] : postcodes) spec.postcodes.push_back({code, country_, std::move(elements)});
     for (auto& [key, elements] : streets) spec.streets.push_back({key.first, key.second, std::move(elements)});
     return spec;
 }

@@ -1,7 +1,8 @@
 // The search data of a converted map: the country, its districts and
 // municipalities from the extract's boundaries, the villages from the place
 // nodes inside them, the streets of each municipality by name, the POIs of
-// each municipality by category, and the districts as states.
+// each municipality by category, the districts as states, and the postal
+// codes of the addresses with the streets that carry them.
 #pragma once
 
 #include "RoadNetwork.h"

@@ -7,6 +7,7 @@
 
 #include "core/text/TextFold.h"
 #include "map/ByteBuffer.h"
+#include "map/NameTrieWriter.h"
 
 namespace korvel::mapwriter {
 namespace {
@@ -268,6 +269,45 @@ std::vector<uint8_t> buildStateList(const SearchIndexSpec& spec, const AreaTree&
     return out.take();
 }
 
+// The trie's index header, then its nodes. A code's data: its country
+// (maps of several countries), its first street element, then the steps down
+// to the next ones (the first signed, the rest unsigned) and the value 1.
+bool buildPostalTrie(const SearchIndexSpec& spec, std::vector<uint8_t>& out, std::string& error) {
+    NameTrieWriter trie;
+    for (const SearchPostcodeSpec& postcode : spec.postcodes) {
+        std::vector<uint32_t> streets = postcode.streets;
+        std::sort(streets.rbegin(), streets.rend());
+        streets.erase(std::unique(streets.begin(), streets.end()), streets.end());
+        if (streets.empty()) continue;
+        ByteBuffer data;
+        if (spec.multiCountry) data.mbUint16(postcode.country);
+        data.mbUint32(streets[0]);
+        for (size_t i = 1; i < streets.size(); ++i) {
+            const uint32_t step = streets[i - 1] - streets[i];
+            if (step <= kCountrySwitch) {
+                error = "postal code " + postcode.code + ": street elements too close to code";
+                return false;
+            }
+            if (i == 1)
+                data.mbInt32(static_cast<int32_t>(step));
+            else
+                data.mbUint32(step);
+        }
+        if (streets.size() == 1)
+            data.mbInt32(static_cast<int32_t>(kListEnd));
+        else
+            data.mbUint32(kListEnd);
+        if (!trie.add(postcode.code, data.take(), error)) return false;
+    }
+    ByteBuffer section;
+    section.u32(0);  // root offset, patched below
+    section.mbUint32(trie.longestName());
+    section.mbUint32(0);  // no flags
+    section.patchU32(0, trie.write(section));
+    out = section.take();
+    return true;
+}
+
 std::vector<uint8_t> buildReferences(const std::vector<uint32_t>& references) {
     ByteBuffer out;
     for (uint32_t r : references) out.u32(r);
@@ -320,6 +360,11 @@ bool buildSearchSections(const std::vector<std::string>& tokenWords, uint32_t lo
     if (spec.multiCountry) out.sections.emplace_back(kTownWordIndexSectionId, buildTownWordIndex(index, sorted));
     out.sections.emplace_back(kTwoLetterIndexSectionId, buildTwoLetterIndex(spec, tree, keys));
     if (!spec.states.empty()) out.sections.emplace_back(kStateListSectionId, buildStateList(spec, tree));
+    if (!spec.postcodes.empty()) {
+        std::vector<uint8_t> trie;
+        if (!buildPostalTrie(spec, trie, error)) return false;
+        out.sections.emplace_back(kPostalTrieSectionId, std::move(trie));
+    }
     out.areaIndex = tree.fileIndex;
     return true;
 }

@@ -1,8 +1,8 @@
 // Encoders of a map's search data: the word dictionary with its word index
 // (0x5000), the element references of the streets (0x5001), the area tree
 // with its POI blocks (0x5003), the town word index of maps of several
-// countries (0x500B), the two-letter place index (0x500C) and the state
-// list (0x5010). Names are referred to by the file offsets of their main
+// countries (0x500B), the two-letter place index (0x500C), the postal-code
+// trie (0x5006) and the state list (0x5010). Names are referred to by the file offsets of their main
 // name records, so the element section is laid out first.
 #pragma once
 
@@ -17,6 +17,7 @@ namespace korvel::mapwriter {
 constexpr uint32_t kSearchDictionarySectionId = 0x5000;
 constexpr uint32_t kElementReferenceSectionId = 0x5001;
 constexpr uint32_t kAreaTableSectionId = 0x5003;
+constexpr uint32_t kPostalTrieSectionId = 0x5006;
 constexpr uint32_t kTownWordIndexSectionId = 0x500B;
 constexpr uint32_t kTwoLetterIndexSectionId = 0x500C;
 constexpr uint32_t kStateListSectionId = 0x5010;
@@ -57,11 +58,19 @@ struct SearchStateSpec {
     std::string secondName;
 };
 
+// A postal code with the streets (one element each) whose addresses carry it.
+struct SearchPostcodeSpec {
+    std::string code;  // digits, letters, '/', '-', '.', '_'
+    uint8_t country = 0;
+    std::vector<uint32_t> streets;
+};
+
 struct SearchIndexSpec {
     std::vector<SearchAreaSpec> areas;
     std::vector<SearchPlaceSpec> places;
     std::vector<SearchStreetSpec> streets;
     std::vector<SearchStateSpec> states;
+    std::vector<SearchPostcodeSpec> postcodes;
     // Adds the town word index and writes the two-letter index with a
     // country per record.
     bool multiCountry = false;
