@@ -121,7 +121,11 @@ std::string copiesMap(int copies) {
     mapwriter::MapContentWriter content;
     constexpr int32_t kStep = 300000;
     const uint32_t a = content.addNode({0, 0}), b = content.addNode({1000, 0});
-    content.addRoad({a, b, {{0, 0}, {1000, 0}}});
+    mapwriter::Road road;
+    road.from = a;
+    road.to = b;
+    road.points = {{0, 0}, {1000, 0}};
+    content.addRoad(std::move(road));
     std::vector<uint32_t> places;
     for (int k = 0; k < copies; ++k)
         for (size_t i = 0; i < towns.size(); ++i)
