@@ -7,6 +7,7 @@
 #include "SearchMapFixture.h"
 #include "core/config/AppEnvironment.h"
 #include "mapdata/MapRegistry.h"
+#include "support/TempDir.h"
 
 namespace korvel {
 namespace {
@@ -293,6 +294,36 @@ TEST_F(MapSearchEngineTest, AreaDataCoversTheSubtree) {
     EXPECT_EQ(offsetsIn(0), expected({1, 2, 4}));
     EXPECT_FALSE(engine->selectArea(MapSearchEngine::kScopeWholeMap));
     EXPECT_EQ(engine->areaScope(), MapSearchEngine::kScopeWholeMap);
+}
+
+// The folder listing stays inside the card: a folder outside it, or a
+// sub-folder that climbs out, is not listed.
+TEST_F(MapSearchEngineTest, FolderListingOnlyInsideTheCard) {
+    open(portugal());
+    test::TempDir card, outside;
+    card.write("Korvel/itineraries/a.itn", "xyz");
+    card.write("Korvel/itineraries/more/b.itn", "");
+    outside.write("secret.txt", "x");
+    const std::string root = card.path().string();
+    auto list = [&](const std::string& folder, std::vector<std::string> subFolders) {
+        sink = std::make_unique<test::CollectingSink>();
+        engine->setKind(kSearchFolder);
+        engine->setSink(sink.get());
+        engine->setFolderRequest(folder, std::move(subFolders), {root});
+        const bool ran = engine->runQuery();
+        return std::make_pair(ran, sorted(sink->names()));
+    };
+    const auto inside = list(root + "/Korvel/itineraries", {"more", "../../.."});
+    EXPECT_TRUE(inside.first);
+    EXPECT_EQ(inside.second, (std::multiset<std::string>{"a.itn", "b.itn", "more"}));
+    const auto& first = static_cast<const SearchResultRecord&>(*sink->records[0]);
+    EXPECT_EQ(first.type, kResultFolderEntry);
+
+    const auto escaped = list(root + "/Korvel/../../" + outside.path().filename().string(), {});
+    EXPECT_FALSE(escaped.first);
+    EXPECT_TRUE(escaped.second.empty());
+    EXPECT_EQ(sink->begins, 0);
+    EXPECT_FALSE(list(outside.path().string(), {}).first);
 }
 
 // Postal codes come back from the trie in order, each with its street
