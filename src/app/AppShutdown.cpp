@@ -28,6 +28,8 @@ void Application::shutdown() {
     }
     screens.mapScreen = nullptr;
     platform.timer.reset();
+    // The player's thread stops before the settings and archives it reads go.
+    platform.voices.reset();
     platform.audioExtension.reset();
     if (stores.settings) {
         SettingsStore::setInstance(nullptr);

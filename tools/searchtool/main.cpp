@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ToolUsage.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
 #include "geometry/GeoAngle.h"
@@ -31,14 +32,14 @@ namespace korvel {
 namespace {
 
 constexpr int kNoResult = 1;
-constexpr int kUsage = 2;
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "searchtool: %s\nusage: searchtool CARD --town TEXT\n       searchtool CARD --coordinates \"TEXT\"\n",
-                 why);
-    return kUsage;
-}
+const char kUsage[] =
+    "usage: searchtool CARD --town TEXT\n"
+    "       searchtool CARD --coordinates \"TEXT\"\n"
+    "  searches the map of a card (its folder, its Korvel folder or one map file)\n"
+    "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
+    "  --coordinates  prints position LAT,LON of a latitude (up to E or W) and a longitude\n"
+    "  exit 0 with results, 1 with \"no result\", 2 on a usage error\n";
 
 int noResult(const std::string& why = {}) {
     if (!why.empty()) std::fprintf(stderr, "searchtool: %s\n", why.c_str());
@@ -131,11 +132,14 @@ int findPosition(const std::string& text) {
 }  // namespace korvel
 
 int main(int argc, char** argv) {
-    if (argc != 4) return korvel::usage("expected a card and one search");
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(korvel::kUsage);
+    if (argc != 4)
+        return usageError("searchtool", argc < 4 ? "too few arguments" : "too many arguments", korvel::kUsage);
     const std::string option = argv[2];
     if (option == "--town") return korvel::findTowns(argv[1], argv[3]);
     if (option == "--coordinates") return korvel::findPosition(argv[3]);
     for (const char* later : {"--street", "--number", "--crossing", "--postcode", "--poi", "--near", "--category"})
-        if (option == later) return korvel::usage((option + " is not available yet").c_str());
-    return korvel::usage(("unknown option " + option).c_str());
+        if (option == later) return usageError("searchtool", option + " is not available yet", korvel::kUsage);
+    return usageError("searchtool", "unknown option " + option, korvel::kUsage);
 }
