@@ -44,6 +44,22 @@ void BM_Convert(benchmark::State& state) {
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
+// The same conversion without the search data: the difference to BM_Convert
+// is what the search sections cost.
+void BM_ConvertWithoutSearch(benchmark::State& state) {
+    for (auto _ : state) {
+        korvel::osm2map::RoadNetwork network;
+        korvel::osm2map::MapBuilder builder;
+        builder.setSearchData(false);
+        std::string error;
+        if (!network.load(kExtract, error) || !builder.write(network, benchMapPath() + ".plain", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ConvertWithoutSearch)->Unit(benchmark::kMillisecond);
+
 void BM_OpenMap(benchmark::State& state) {
     korvel::ScopedPageCache pageCache;
     if (!ensureMap()) {

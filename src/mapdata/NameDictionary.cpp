@@ -11,13 +11,14 @@ NameDictionary::NameDictionary(File* file, int fileId, uint32_t sectionOffset, u
     if (sectionLength < kTableStart) return;
     MapReader reader(file, fileId, sectionOffset);
     wordCount_ = reader.readUint32();
-    reader.readUint32();
+    const uint32_t extraTokens = reader.readUint32();
     longestName_ = reader.readUint32();
-    valid_ = !reader.failed() && uint64_t{wordCount_} * 4 <= sectionLength - kTableStart;
+    tokenCount_ = uint64_t{wordCount_} + extraTokens;
+    valid_ = !reader.failed() && tokenCount_ * 4 <= sectionLength - kTableStart;
 }
 
 int NameDictionary::expand(uint32_t token, std::string& out, bool& raw, bool noSpace) {
-    if (!valid_ || token >= wordCount_) return -1;
+    if (!valid_ || token >= tokenCount_) return -1;
     MapReader reader(file_, fileId_, offset_);
     reader.seek(kTableStart + 4 * token);
     const uint32_t entry = reader.readUint32();

@@ -20,7 +20,10 @@ public:
 
     // False when the table header does not fit the section.
     bool isValid() const { return valid_; }
+    // Words of the search word index; the token table holds these and the
+    // further tokens the header counts.
     uint32_t wordCount() const { return wordCount_; }
+    uint64_t tokenCount() const { return tokenCount_; }
     uint32_t longestName() const { return longestName_; }
 
     // Appends the word of `token` to `out`: a blank first unless `raw` is set
@@ -35,6 +38,7 @@ private:
     uint32_t offset_;
     uint32_t length_;
     uint32_t wordCount_ = 0;
+    uint64_t tokenCount_ = 0;
     uint32_t longestName_ = 0;
     bool valid_ = false;
 };

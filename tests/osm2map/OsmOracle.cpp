@@ -9,6 +9,7 @@
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -23,20 +24,78 @@ struct RoadWay {
     std::vector<osmium::NodeRef> nodes;  // known locations, no repeated neighbours
 };
 
+// A boundary as the set of its ways' segments: a point lies inside when a
+// ray from it crosses the segments an odd number of times, whatever order
+// the ways come in.
+struct Boundary {
+    std::string name;
+    std::vector<std::pair<osmium::Location, osmium::Location>> segments;
+
+    bool contains(osmium::Location p) const {
+        bool inside = false;
+        for (const auto& [a, b] : segments) {
+            if ((a.y() > p.y()) == (b.y() > p.y())) continue;
+            const double x = a.lon() + (p.lat() - a.lat()) * (b.lon() - a.lon()) / (b.lat() - a.lat());
+            if (p.lon() < x) inside = !inside;
+        }
+        return inside;
+    }
+};
+
+struct PlaceNode {
+    std::string name;
+    osmium::Location location;
+};
+
 class Reader : public osmium::handler::Handler {
 public:
     std::map<int64_t, RoadWay> ways;
     size_t places = 0;
     size_t speedCameras = 0;
+    // Every way whose nodes all have locations, for the boundaries.
+    std::map<int64_t, std::vector<osmium::Location>> wholeWays;
+    std::vector<Boundary> municipalities;
+    std::vector<PlaceNode> placeNodes;
+    std::set<std::string> postcodes;
+
+    void notePostcode(const osmium::TagList& tags) {
+        const char* code = tags["addr:postcode"];
+        const char* street = tags["addr:street"];
+        if (code != nullptr && street != nullptr && *code != '\0' && *street != '\0') postcodes.insert(code);
+    }
+
+    void relation(const osmium::Relation& relation) {
+        const char* name = relation.tags()["name"];
+        if (!relation.tags().has_tag("boundary", "administrative") || !relation.tags().has_tag("admin_level", "8") ||
+            name == nullptr)
+            return;
+        Boundary boundary{name, {}};
+        for (const osmium::RelationMember& member : relation.members()) {
+            if (member.type() != osmium::item_type::way) continue;
+            const auto way = wholeWays.find(member.ref());
+            if (way == wholeWays.end()) return;  // cut by the extract's edge
+            for (size_t i = 1; i < way->second.size(); ++i)
+                boundary.segments.emplace_back(way->second[i - 1], way->second[i]);
+        }
+        municipalities.push_back(std::move(boundary));
+    }
 
     void node(const osmium::Node& node) {
         const char* name = node.tags()["name"];
-        places += osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0' ? 1 : 0;
+        const bool place = osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0';
+        places += place ? 1 : 0;
+        notePostcode(node.tags());
+        if (place) placeNodes.push_back({name, node.location()});
         const auto poi = osm2map::classifyPoi(node.tags());
         speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
     }
 
     void way(const osmium::Way& way) {
+        notePostcode(way.tags());
+        std::vector<osmium::Location> locations;
+        for (const osmium::NodeRef& ref : way.nodes()) locations.push_back(ref.location());
+        if (std::all_of(locations.begin(), locations.end(), [](osmium::Location l) { return l.valid(); }))
+            wholeWays.emplace(way.id(), std::move(locations));
         const auto rule = osm2map::classifyRoad(way.tags());
         if (!rule) {
             return;
@@ -62,7 +121,8 @@ OsmOracle count() {
     osmium::handler::NodeLocationsForWays<Index> locations(index);
     locations.ignore_errors();
     Reader reader;
-    osmium::io::Reader file(liechtensteinPbf(), osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+    osmium::io::Reader file(liechtensteinPbf(), osmium::osm_entity_bits::node | osmium::osm_entity_bits::way |
+                                                    osmium::osm_entity_bits::relation);
     osmium::apply(file, locations, reader);
     file.close();
 
@@ -98,6 +158,14 @@ OsmOracle count() {
     }
     oracle.distinctNames = names.size();
     oracle.places = reader.places;
+    for (const Boundary& m : reader.municipalities) oracle.municipalities.push_back(m.name);
+    std::set<std::string> villages;
+    for (const PlaceNode& place : reader.placeNodes) {
+        for (const Boundary& m : reader.municipalities)
+            if (m.contains(place.location) && m.name != place.name) villages.insert(place.name);
+    }
+    oracle.villages.assign(villages.begin(), villages.end());
+    oracle.postcodes.assign(reader.postcodes.begin(), reader.postcodes.end());
     oracle.speedCameras = reader.speedCameras;
 
     // Street samples: the middle of the middle segment of named ways whose

@@ -25,6 +25,13 @@ struct OsmOracle {
     size_t places = 0;
     size_t speedCameras = 0;
     std::vector<StreetSample> streetSamples;  // midpoints of long named streets
+    // Municipalities (administrative boundaries of level 8) whose member
+    // ways the extract holds whole, and the names of the place nodes inside
+    // them that do not repeat the municipality's name.
+    std::vector<std::string> municipalities;
+    std::vector<std::string> villages;
+    // The postal codes of the addresses that name a street.
+    std::vector<std::string> postcodes;
 };
 
 // The path of the real extract.

@@ -72,10 +72,12 @@ const WrongUse kWrongUses[] = {
     {"speedcams", {"--json", "out", "in.osm.pbf"}, "unknown option --json"},
     {"voicepack", {"out.zbi", "--texts", "t.txt", "--voice", "x"}, "unknown option --voice"},
     {"voicepack", {"out.zbi"}, "is required"},
+    {"searchtool", {kCard, "--street", "Landstrasse"}, "--street is not available yet"},
 };
 
-const char* const kTools[] = {"chctool",   "langc",  "zbitool",    "osm2map",   "mapdump", "nmeadump",  "routetool",
-                              "maprender", "uishot", "rastertool", "fuzzseeds", "favdemo", "speedcams", "voicepack"};
+const char* const kTools[] = {"chctool",   "langc",     "zbitool",   "osm2map",   "mapdump",
+                              "nmeadump",  "routetool", "maprender", "uishot",    "rastertool",
+                              "fuzzseeds", "favdemo",   "speedcams", "voicepack", "searchtool"};
 
 TEST(ToolUsage, HelpPrintsTheUsageAndTouchesNothing) {
     for (const char* tool : kTools) {

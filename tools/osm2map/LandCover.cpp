@@ -21,6 +21,8 @@
 #include <osmium/visitor.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -63,12 +65,32 @@ std::vector<MapPoint> pointsOf(const Ring& ring) {
     return points;
 }
 
-// Turns each assembled area into land areas of its layer.
+std::optional<AdminArea> adminAreaOf(const osmium::Area& area) {
+    const osmium::TagList& tags = area.tags();
+    const char* level = tags["admin_level"];
+    const char* name = tags["name"];
+    if (!tags.has_tag("boundary", "administrative") || !oneOf(level, {"2", "6", "8"}) || name == nullptr)
+        return std::nullopt;
+    AdminArea admin;
+    admin.level = std::atoi(level);
+    admin.name = name;
+    if (const char* english = tags["name:en"]; english != nullptr && admin.name != english) admin.englishName = english;
+    admin.osmId = area.orig_id();
+    for (const osmium::OuterRing& outer : area.outer_rings()) {
+        admin.rings.push_back(pointsOf(outer));
+        for (const osmium::InnerRing& inner : area.inner_rings(outer)) admin.rings.push_back(pointsOf(inner));
+    }
+    return admin;
+}
+
+// Turns each assembled area into land areas of its layer, and keeps the
+// administrative boundaries.
 class AreaCollector : public osmium::handler::Handler {
 public:
-    explicit AreaCollector(std::vector<LandArea>& areas) : areas_(areas) {}
+    AreaCollector(std::vector<LandArea>& areas, std::vector<AdminArea>& admin) : areas_(areas), admin_(admin) {}
 
     void area(const osmium::Area& area) {
+        if (auto admin = adminAreaOf(area)) admin_.push_back(std::move(*admin));
         const auto layer = areaLayerOf(area.tags());
         if (!layer) return;
         for (const osmium::OuterRing& outer : area.outer_rings()) {
@@ -85,6 +107,7 @@ public:
 
 private:
     std::vector<LandArea>& areas_;
+    std::vector<AdminArea>& admin_;
 };
 
 // Collects the ways of country borders: ways tagged as one, and the way
@@ -139,7 +162,7 @@ bool LandCover::load(const std::string& path, std::string& error) {
     try {
         const osmium::io::File file(path);
         osmium::TagsFilter filter(false);
-        for (const char* key : {"building", "landuse", "natural", "waterway", "leisure"})
+        for (const char* key : {"building", "landuse", "natural", "waterway", "leisure", "boundary"})
             filter.add_rule(true, osmium::TagMatcher(key));
         osmium::area::MultipolygonManager<osmium::area::Assembler> manager(osmium::area::Assembler::config_type{},
                                                                            filter);
@@ -154,7 +177,7 @@ bool LandCover::load(const std::string& path, std::string& error) {
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        AreaCollector areas(areas_);
+        AreaCollector areas(areas_, adminAreas_);
         osmium::io::Reader reader(
             file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         osmium::apply(reader, locations, borders,
@@ -167,7 +190,49 @@ bool LandCover::load(const std::string& path, std::string& error) {
     // The same order on every run, whatever order the assembler finished in.
     std::stable_sort(areas_.begin(), areas_.end(),
                      [](const LandArea& a, const LandArea& b) { return a.osmId < b.osmId; });
+    std::stable_sort(adminAreas_.begin(), adminAreas_.end(),
+                     [](const AdminArea& a, const AdminArea& b) { return a.osmId < b.osmId; });
     return true;
+}
+
+bool AdminArea::contains(MapPoint p) const {
+    bool inside = false;
+    for (const std::vector<MapPoint>& ring : rings) {
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const MapPoint a = ring[i], b = ring[j];
+            if ((a.y > p.y) == (b.y > p.y)) continue;
+            const double x = a.x + double(p.y - a.y) * (b.x - a.x) / double(b.y - a.y);
+            if (p.x < x) inside = !inside;
+        }
+    }
+    return inside;
+}
+
+MapPoint AdminArea::centre() const {
+    const std::vector<MapPoint>* largest = nullptr;
+    int64_t largestArea = 0;
+    for (const auto& ring : rings) {
+        const int64_t a = std::abs(twiceArea(ring));
+        if (largest == nullptr || a > largestArea) {
+            largest = &ring;
+            largestArea = a;
+        }
+    }
+    if (largest == nullptr || largest->empty()) return {};
+    double cx = 0, cy = 0, sum = 0;
+    const MapPoint o = largest->front();  // relative to a corner: keeps the products small
+    for (size_t i = 0; i < largest->size(); ++i) {
+        const double ax = (*largest)[i].x - o.x, ay = (*largest)[i].y - o.y;
+        const double bx = (*largest)[(i + 1) % largest->size()].x - o.x;
+        const double by = (*largest)[(i + 1) % largest->size()].y - o.y;
+        const double cross = ax * by - bx * ay;
+        sum += cross;
+        cx += (ax + bx) * cross;
+        cy += (ay + by) * cross;
+    }
+    if (sum == 0) return o;
+    return {o.x + static_cast<int32_t>(std::lround(cx / (3 * sum))),
+            o.y + static_cast<int32_t>(std::lround(cy / (3 * sum)))};
 }
 
 std::vector<MapPoint> joinHoles(std::vector<MapPoint> outer, const std::vector<std::vector<MapPoint>>& holes) {

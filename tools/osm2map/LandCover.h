@@ -36,6 +36,20 @@ struct LandArea {
     int64_t osmId = 0;           // the area's id: way id × 2, or relation id × 2 + 1
 };
 
+// An administrative boundary of level 2, 6 or 8 (country, district,
+// municipality) that the extract holds whole: its rings, outer and inner,
+// decide by the even-odd rule what lies inside.
+struct AdminArea {
+    int level = 0;
+    std::string name;
+    std::string englishName;  // "name:en" when it differs from the name
+    int64_t osmId = 0;
+    std::vector<std::vector<MapPoint>> rings;
+    bool contains(MapPoint p) const;
+    // The centre of the largest ring's area.
+    MapPoint centre() const;
+};
+
 class LandCover {
 public:
     // Reads the areas and border lines of an extract; false with a message
@@ -45,8 +59,12 @@ public:
     const std::vector<LandArea>& areas() const { return areas_; }
     // Border ways, each as a polyline.
     const std::vector<std::vector<MapPoint>>& borders() const { return borders_; }
+    // Boundaries cut by the extract's edge are missing: their relations
+    // never assemble.
+    const std::vector<AdminArea>& adminAreas() const { return adminAreas_; }
 
 private:
+    std::vector<AdminArea> adminAreas_;
     std::vector<LandArea> areas_;
     std::vector<std::vector<MapPoint>> borders_;
 };

@@ -31,11 +31,18 @@ public:
     // map's transit table then joins them, and their codes are its
     // neighbours.
     void setTwins(std::vector<TwinNode> twins) { twins_ = std::move(twins); }
+    // Writes the search indexes in the form of maps of several countries.
+    void setMultiCountry(bool multi) { multiCountry_ = multi; }
+    // Leaves the search data out (the plain word dictionary stays); the
+    // conversion benchmark measures what the search data costs.
+    void setSearchData(bool on) { searchData_ = on; }
 
 private:
     MapIdentity identity_;
     std::vector<LandmarkSite> landmarks_;
     std::vector<TwinNode> twins_;
+    bool multiCountry_ = false;
+    bool searchData_ = true;
 };
 
 }  // namespace korvel::osm2map

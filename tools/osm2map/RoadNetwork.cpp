@@ -43,8 +43,13 @@ const char* nameOf(const osmium::TagList& tags) {
 class Collector : public osmium::handler::Handler {
 public:
     Collector(std::vector<RoadNetwork::Way>& ways, std::vector<Place>& places, std::vector<Poi>& pois,
-              std::vector<TurnRestriction>& restrictions, std::vector<MapLine>& lines)
-        : ways_(ways), places_(places), pois_(pois), restrictions_(restrictions), lines_(lines) {}
+              std::vector<TurnRestriction>& restrictions, std::vector<MapLine>& lines, std::vector<Address>& addresses)
+        : ways_(ways),
+          places_(places),
+          pois_(pois),
+          restrictions_(restrictions),
+          lines_(lines),
+          addresses_(addresses) {}
 
     // type=restriction relations with a no_* or only_* value for cars (or
     // for every vehicle) and exactly one from way, via node and to way.
@@ -98,11 +103,18 @@ public:
         if (const auto category = classifyPoi(tags)) {
             pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id()});
         }
+        addAddress(tags, node.location());
     }
 
     void way(const osmium::Way& way) {
         noteTime(way);
         const osmium::TagList& tags = way.tags();
+        // A building's address lies at its first known corner.
+        for (const osmium::NodeRef& ref : way.nodes()) {
+            if (!ref.location().valid()) continue;
+            addAddress(tags, ref.location());
+            break;
+        }
         if (const auto rule = classifyRoad(tags)) {
             RoadNetwork::Way road;
             road.id = way.id();
@@ -147,6 +159,13 @@ public:
     osmium::Timestamp newest() const { return newest_; }
 
 private:
+    void addAddress(const osmium::TagList& tags, osmium::Location at) {
+        const char* postcode = tags["addr:postcode"];
+        const char* street = tags["addr:street"];
+        if (postcode != nullptr && street != nullptr && *postcode != '\0' && *street != '\0')
+            addresses_.push_back(Address{postcode, street, toUnits(at)});
+    }
+
     void noteTime(const osmium::OSMObject& object) {
         if (object.timestamp() > newest_) {
             newest_ = object.timestamp();
@@ -158,6 +177,7 @@ private:
     std::vector<Poi>& pois_;
     std::vector<TurnRestriction>& restrictions_;
     std::vector<MapLine>& lines_;
+    std::vector<Address>& addresses_;
     osmium::Timestamp newest_;
 };
 
@@ -194,7 +214,7 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        Collector collector(ways, places_, pois_, restrictions_, lines_);
+        Collector collector(ways, places_, pois_, restrictions_, lines_, addresses_);
         osmium::io::Reader reader(
             path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         const osmium::io::Header header = reader.header();
@@ -365,6 +385,7 @@ RoadNetwork RoadNetwork::part(const std::vector<bool>& keepPiece, int32_t southY
         }
     }
     out.lines_ = lines_;
+    out.addresses_ = addresses_;
     out.landCover_ = landCover_;
     out.restrictions_ = restrictions_;
     out.stats_ = stats_;

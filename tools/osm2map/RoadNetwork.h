@@ -50,6 +50,13 @@ struct Poi {
     int64_t osmId = 0;  // areas carry their way id
 };
 
+// An address of the extract that names its postal code and its street.
+struct Address {
+    std::string postcode;
+    std::string street;
+    MapPoint position;
+};
+
 // A line of a drawn line layer: rivers and canals, railways.
 struct MapLine {
     uint8_t tag = 0;
@@ -94,6 +101,7 @@ public:
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
+    const std::vector<Address>& addresses() const { return addresses_; }
     // Drawn lines: rivers and canals, railways and the country border.
     const std::vector<MapLine>& lines() const { return lines_; }
     // Water, woods, built-up land and buildings drawn under the roads.
@@ -110,7 +118,7 @@ public:
     // The part of the network made of the kept pieces and their nodes
     // (renumbered in their old order; `nodeOf` gives each old node its new
     // number or -1), with the places and points of interest between the two
-    // latitudes (world units, south inclusive). Lines, land cover and
+    // latitudes (world units, south inclusive). Lines, land cover, addresses and
     // restrictions are carried whole: the map cuts them to its own area.
     RoadNetwork part(const std::vector<bool>& keepPiece, int32_t southY, int32_t northY,
                      std::vector<int64_t>& nodeOf) const;
@@ -126,6 +134,7 @@ private:
     std::vector<RoadPiece> pieces_;
     std::vector<Place> places_;
     std::vector<Poi> pois_;
+    std::vector<Address> addresses_;
     std::vector<MapLine> lines_;
     LandCover landCover_;
     std::vector<TurnRestriction> restrictions_;

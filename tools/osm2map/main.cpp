@@ -2,7 +2,8 @@
 // With --stats it prints what it read from the extract instead. With
 // --split LAT[,LAT...] it writes a set of maps into the folder OUT, cut
 // along those latitudes and joined by twin nodes (no 3D landmarks). An
-// extract without a drivable road gives no map.
+// extract without a drivable road gives no map. With --multi-country first,
+// the search indexes take the form of maps of several countries.
 #include "MapBuilder.h"
 #include "MapSplit.h"
 #include "RoadNetwork.h"
@@ -62,12 +63,13 @@ void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
 }
 
 const char kUsage[] =
-    "usage: osm2map IN.osm.pbf OUT.map\n"
+    "usage: osm2map [--multi-country] IN.osm.pbf OUT.map\n"
     "       osm2map --stats IN.osm.pbf\n"
     "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n"
     "  converts an OpenStreetMap extract (.osm.pbf or .osm) into a map\n"
     "  --stats  prints what the extract holds instead\n"
-    "  --split  cuts it at the latitudes (strictly between -90 and 90) into maps joined at the cuts\n";
+    "  --split  cuts it at the latitudes (strictly between -90 and 90) into maps joined at the cuts\n"
+    "  --multi-country  writes the search indexes in the form of maps of several countries\n";
 
 // Latitudes in degrees separated by commas; false on anything else.
 bool parseLatitudes(const char* text, std::vector<double>& latitudes) {
@@ -125,6 +127,11 @@ int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<do
 
 int main(int argc, char** argv) {
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    const bool multiCountry = argc > 1 && std::strcmp(argv[1], "--multi-country") == 0;
+    if (multiCountry) {
+        --argc;
+        ++argv;
+    }
     std::vector<double> latitudes;
     if (const std::string error = checkArguments(argc, argv, latitudes); !error.empty())
         return korvel::tools::usageError("osm2map", error, kUsage);
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
     }
     korvel::osm2map::MapBuilder builder;
     builder.setLandmarks(landmarks.sites());
+    builder.setMultiCountry(multiCountry);
     if (!builder.write(network, argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;

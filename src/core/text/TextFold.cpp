@@ -119,6 +119,39 @@ int foldedCompareN(std::string_view a, std::string_view b, int n) {
     return compareMapped(a, b, accentFoldTable, n, true);
 }
 
+int foldedPrefixCompare(std::string_view query, std::string_view entry, std::string_view ignorable) {
+    size_t posQ = 0, posE = 0;
+    for (;;) {
+        const uint16_t q = nextChar(query, posQ);
+        if (q == 0) return 0;
+        const int foldedQ = mapChar(accentFoldTable, q);
+        for (;;) {
+            const uint16_t e = nextChar(entry, posE);
+            const int foldedE = mapChar(accentFoldTable, e);
+            if (foldedE == foldedQ) break;
+            if (e != 0 && ignorable.find(char(e & 0xFF)) != std::string_view::npos) continue;
+            return foldedQ - foldedE;
+        }
+    }
+}
+
+bool isWordDelimiter(unsigned char c, std::string_view delimiters) {
+    return c != 0 && c < 0x80 && delimiters.find(char(c)) != std::string_view::npos;
+}
+
+std::vector<std::string_view> splitWords(std::string_view text, std::string_view delimiters, size_t maxWords) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (words.size() < maxWords) {
+        while (i < text.size() && isWordDelimiter(uint8_t(text[i]), delimiters)) ++i;
+        if (i >= text.size() || text[i] == 0) break;
+        const size_t start = i;
+        while (i < text.size() && text[i] != 0 && !isWordDelimiter(uint8_t(text[i]), delimiters)) ++i;
+        words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
 bool foldedEquals(std::string_view a, std::string_view b) {
     return compareMapped(a, b, caseLowerTable, -1, false) == 0;
 }

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -41,6 +42,20 @@ int foldedCompare(std::string_view a, std::string_view b);
 // The same without accents (accent-fold table), comparing at most n
 // characters (n < 0: no limit). Also answers 0 when a is a prefix of b.
 int foldedCompareN(std::string_view a, std::string_view b, int n);
+
+// foldedCompareN without limit, skipping every character of the entry whose
+// low byte is one of the ignorable bytes where it differs from the query's
+// character: "oneil" is a prefix of "O'Neil" when the apostrophe is
+// ignorable.
+int foldedPrefixCompare(std::string_view query, std::string_view entry, std::string_view ignorable);
+
+// The words of a text: maximal runs of bytes that are not delimiters. Only
+// bytes below 128 delimit, so multi-byte characters never split a word.
+// At most maxWords are answered.
+inline constexpr std::string_view kDefaultWordDelimiters = " -()'[]\t";
+bool isWordDelimiter(unsigned char c, std::string_view delimiters);
+std::vector<std::string_view> splitWords(std::string_view text, std::string_view delimiters,
+                                         size_t maxWords = SIZE_MAX);
 
 // True equality without case: both texts end together and every character
 // matches under the lower-case table. For deduplication and path checks.

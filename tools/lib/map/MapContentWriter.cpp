@@ -463,7 +463,7 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         writeAreas(sec, cell.areasByLayer, cellOrigin);
         writeLines(sec, cell.linesByTag, cellOrigin);
         writePlaces(sec, base, cell.places, overview);
-        writePois(sec, cell.pois);
+        writePois(sec, base, cell.pois);
         sec.mbUint32(0);  // a kind whose low four bits are 0 ends the entries
         sec.mbUint32(0);
     }
@@ -488,14 +488,16 @@ void MapContentWriter::writePlaces(ByteBuffer& sec, uint32_t base, const std::ve
 
 // Points of interest by category; a category number is written only where
 // the previous point announced no same-category successor (bit 0 of its value).
-void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
+void MapContentWriter::writePois(ByteBuffer& sec, uint32_t base, std::vector<uint32_t> pois) {
     if (pois.empty()) return;
     std::stable_sort(pois.begin(), pois.end(),
                      [&](uint32_t a, uint32_t b) { return pois_[a].category < pois_[b].category; });
     ByteBuffer body;
+    std::vector<uint32_t> starts;
     for (size_t k = 0; k < pois.size(); ++k) {
         const Poi& poi = pois_[pois[k]];
         if (k == 0 || pois_[pois[k - 1]].category != poi.category) body.mbUint32(poi.category);
+        starts.push_back(body.size());
         body.mbInt32(poi.position.x - origin_.x);
         body.mbInt32(poi.position.y - origin_.y);
         const bool sameNext = k + 1 < pois.size() && pois_[pois[k + 1]].category == poi.category;
@@ -512,6 +514,8 @@ void MapContentWriter::writePois(ByteBuffer& sec, std::vector<uint32_t> pois) {
     }
     sec.mbUint32(kPoiEntry);
     sec.mbUint32(body.size());
+    const uint32_t bodyAt = base + sec.size();
+    for (size_t k = 0; k < pois.size(); ++k) poiOffsets_[pois[k]] = bodyAt + starts[k];
     sec.append(body.bytes());
 }
 
@@ -695,6 +699,7 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     out.origin = origin_;
     elementOffsets_.assign(roads_.size(), 0);
     placeOffsets_.assign(places_.size(), 0);
+    poiOffsets_.assign(pois_.size(), 0);
 
     ByteBuffer sec;
     const uint32_t base = elementSectionOffset;
@@ -718,7 +723,7 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     auto packed = compressSection(graph);
     if (!packed) return fail("a road graph page does not compress into 4096 bytes");
     out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
-    out.sections.emplace_back(kDictionarySectionId, buildDictionarySection(words_, longestName()));
+    if (!addWordSections(out, elementSectionOffset != 0)) return false;
     if (!nameTable_.empty()) out.sections.emplace_back(kNameTableSectionId, buildNameTableSection(nameTable_));
     if (!textRecords_.empty()) {
         auto texts = textRecords_.build();
@@ -730,6 +735,22 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
         out.sections.emplace_back(kCodeRecordSectionId, buildCodeRecordSection(0, 0, codeRecords_));
     if (hasMatrix_)
         out.sections.emplace_back(kNodeMatrixSectionId, buildNodeMatrixSection(matrixNodes_, matrixValues_));
+    return true;
+}
+
+// The search data refers to names by file offsets. A layout at offset 0 only
+// measures the header (no element section starts there): it gets the plain
+// dictionary.
+bool MapContentWriter::addWordSections(ContentSections& out, bool withSearch) {
+    if (!searchIndexMaker_ || !withSearch) {
+        out.sections.emplace_back(kDictionarySectionId, buildDictionarySection(words_, longestName()));
+        return true;
+    }
+    SearchSections search;
+    std::string error;
+    if (!buildSearchSections(words_, longestName(), searchIndexMaker_(*this), search, error)) return fail(error);
+    searchAreaIndex_ = std::move(search.areaIndex);
+    for (auto& section : search.sections) out.sections.push_back(std::move(section));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "geometry/MapPoint.h"
 #include "map/ByteBuffer.h"
 #include "map/MapWriter.h"
+#include "map/SearchSectionWriter.h"
 #include "map/SectionWriters.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
@@ -153,6 +155,13 @@ public:
     void setRoadGraphHeader(std::string title, std::string subtitle, std::vector<uint8_t> block = {},
                             std::vector<uint32_t> table2 = {}, std::vector<uint32_t> table3 = {});
 
+    // Makes the map carry search data: after the element section is laid
+    // out, `maker` answers the search index from the file offsets (place,
+    // name record, element and POI offsets), and the search sections take
+    // the place of the plain word dictionary.
+    using SearchIndexMaker = std::function<SearchIndexSpec(const MapContentWriter&)>;
+    void setSearchIndex(SearchIndexMaker maker) { searchIndexMaker_ = std::move(maker); }
+
     TextRecordWriter& textRecords() { return textRecords_; }
     LaneSectionWriter& lanes() { return lanes_; }
     std::vector<CodeRecord>& codeRecords() { return codeRecords_; }
@@ -175,6 +184,10 @@ public:
     uint32_t nameRecordOffset(uint32_t record) const { return nameRecordOffsets_.at(record); }
     // The place's record in the detail grid.
     uint32_t placeOffset(uint32_t place) const { return placeOffsets_.at(place); }
+    // The point of interest's record in its detail cell.
+    uint32_t poiOffset(uint32_t poi) const { return poiOffsets_.at(poi); }
+    // The file's area index of every area of the search index.
+    const std::vector<uint32_t>& searchAreaIndex() const { return searchAreaIndex_; }
 
     RoadAttributeSet attributeSet() const { return set_; }
     size_t nodeCount() const { return nodes_.size(); }
@@ -226,7 +239,8 @@ private:
                         std::vector<uint32_t>& cellOffsets);
     void writeElement(ByteBuffer& out, const Road& road);
     void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
-    void writePois(ByteBuffer& sec, std::vector<uint32_t> pois);
+    void writePois(ByteBuffer& sec, uint32_t base, std::vector<uint32_t> pois);
+    bool addWordSections(ContentSections& out, bool withSearch);
     void writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines, MapPoint cellOrigin);
     static void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
                            MapPoint cellOrigin);
@@ -263,6 +277,9 @@ private:
     std::vector<uint32_t> streetOffsets_;
     std::vector<uint32_t> nameRecordOffsets_;
     std::vector<uint32_t> placeOffsets_;
+    std::vector<uint32_t> poiOffsets_;
+    std::vector<uint32_t> searchAreaIndex_;
+    SearchIndexMaker searchIndexMaker_;
     std::string error_;
 };
 

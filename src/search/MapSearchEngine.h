@@ -1,0 +1,230 @@
+// The search over one map's search data: the word dictionary with its word
+// index, the area tree, the town word index, the two-letter index and the
+// state list. A screen writes a request (kind, sink, parameters), the search
+// thread gives it the typed text (setQueryText) and runs it (runQuery);
+// results go to the sink one by one. One engine serves one map; the engines
+// of the other open maps are reached through SearchEngineSet.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "datafile/NameTrie.h"
+#include "mapdata/MapRegistry.h"
+#include "search/AreaTable.h"
+#include "search/MapStateList.h"
+#include "search/SearchResult.h"
+#include "search/SearchWords.h"
+#include "search/SectionReader.h"
+
+namespace korvel {
+
+class MapEntry;
+class MapFile;
+
+// The online search providers' client (kinds 17 and 18); none on maps alone.
+class SearchProviderClient {
+public:
+    virtual ~SearchProviderClient() = default;
+    virtual bool listProviders(SearchResultSink& sink, const std::atomic<bool>* abortFlag) = 0;
+    virtual bool query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
+                       const std::atomic<bool>* abortFlag) = 0;
+    virtual void stop() = 0;
+};
+
+// Request kinds.
+enum SearchKind : uint32_t {
+    kSearchNone = 0,
+    kSearchTowns = 1,
+    kSearchStreets = 2,
+    kSearchPlacesInDictionary = 6,
+    kSearchFolder = 13,
+    kSearchStates = 16,
+    kSearchProviders = 17,
+    kSearchOnline = 18,
+    kSearchLastKind = 18,
+};
+
+class MapSearchEngine : public MapSearchAttachment {
+public:
+    static constexpr uint32_t kDictionarySectionId = 0x5000;
+    static constexpr uint32_t kElementReferenceSectionId = 0x5001;
+    static constexpr uint32_t kTownWordIndexSectionId = 0x500B;
+    static constexpr uint32_t kTwoLetterIndexSectionId = 0x500C;
+    static constexpr uint32_t kPostalTrieSectionId = 0x5006;
+    static constexpr size_t kLongestWord = 511;
+    // The two-letter index ends a place search once it delivered this many.
+    static constexpr uint32_t kEnoughPlaces = 100;
+    static constexpr int32_t kScopeNone = -1;
+    static constexpr int32_t kScopeWholeMap = -2;
+    static constexpr int32_t kUnsetPoint = 0x7FFFFFFF;
+
+    // `engineOf` finds the engine of another open map (null: none); the
+    // registry gives the current country and state and the maps by country.
+    MapSearchEngine(MapRegistry* registry, const std::atomic<bool>* abortFlag);
+    ~MapSearchEngine() override;
+    MapSearchEngine(const MapSearchEngine&) = delete;
+    MapSearchEngine& operator=(const MapSearchEngine&) = delete;
+
+    void openMapSections(MapEntry& entry) override { attach(entry); }
+    // Attaches to the map's search sections; true only when the dictionary,
+    // the element references and the area tree are all present and sound.
+    // Without a dictionary nothing is attached.
+    bool attach(MapEntry& entry);
+    // Gives every reader's page back and forgets the map's state list.
+    void releasePages();
+    // Forgets the request and the words (the map stays attached).
+    void reset();
+
+    // --- The request ---
+    void setKind(uint32_t kind) { kind_ = kind; }
+    uint32_t kind() const { return kind_; }
+    void setSink(SearchResultSink* sink) { sink_ = sink; }
+    void setAreaScope(int32_t scope) { areaScope_ = scope; }
+    void setEngineLookup(std::function<MapSearchEngine*(MapEntry&)> lookup) { engineOf_ = std::move(lookup); }
+    void setProviderClient(SearchProviderClient* client) { providers_ = client; }
+    void setRequestPoint(int32_t x, int32_t y) {
+        requestX_ = x;
+        requestY_ = y;
+    }
+    // Kind 13: the folder to list and the sub-folders listed with it. Only
+    // folders inside one of `roots` (the card, KORVEL_ROOT) are listed.
+    void setFolderRequest(std::string folder, std::vector<std::string> subFolders, std::vector<std::string> roots);
+
+    // Splits the text into words and looks up each new word.
+    void setQueryText(std::string_view text);
+    // Runs the request; false for an unknown kind, a missing sink or map,
+    // a refusal, an abort or damaged data (see lastError).
+    bool runQuery();
+    // Kind 17 and 18 searches are told to stop.
+    void stopOnlineSearch();
+
+    // --- Words and names ---
+    // Fills the slot's dictionary range; false when no word starts with it.
+    bool lookupWord(SearchWords::Slot& slot);
+    // True when some query word is not the beginning of a distinct word of
+    // the candidate (false also without query words).
+    bool matchWords(std::string_view candidate);
+    const SearchWords& words() const { return words_; }
+    const std::string& queryText() const { return queryText_; }
+
+    // --- Areas ---
+    // "Name", "Name (Parent)" or "Name (Parent, Grandparent)"; false (out
+    // empty) when the area cannot be read.
+    bool describeArea(uint32_t n, std::string& out);
+    // Scopes the request to area n's data (-2: the whole map); false when
+    // the area has no data.
+    bool selectArea(int32_t n);
+    int32_t areaScope() const { return areaScope_; }
+    // The selected area's data in the area section: [start, end).
+    uint32_t scopeStart() const { return scopeStart_; }
+    uint32_t scopeEnd() const { return scopeEnd_; }
+    AreaTable& areas() { return areas_; }
+    // Metres between two points in world units, by the cosine of the
+    // reference latitude.
+    static uint32_t distanceMetres(int32_t x, int32_t y, int32_t refX, int32_t refY);
+
+    // The postal-code trie (null when the map has none); its entries start
+    // with a country code on maps of several countries.
+    NameTrie* postalTrie() { return postalTriePresent_ ? &postalTrie_ : nullptr; }
+    bool postalEntriesHaveCountry() const { return townIndex_.present(); }
+
+    MapEntry* entry() const { return entry_; }
+    MapFile* map() const { return map_; }
+    const MapStateList& states() const { return states_; }
+    // Why the last attach or run found the data damaged; empty when sound.
+    const std::string& lastError() const { return error_; }
+
+private:
+    struct Dictionary {
+        uint32_t words = 0, tokens = 0, longestName = 0;
+        uint32_t recordTableAt = 0;
+    };
+    // The working sets of one place search.
+    struct PlaceRun {
+        std::unordered_set<uint64_t> delivered;
+        std::unordered_map<uint64_t, uint32_t> masks;
+        uint32_t deliveredCount = 0;
+        bool refused = false;
+    };
+    struct Candidate {
+        uint64_t key;
+        uint32_t wordBit;
+        uint32_t nameRef;
+        uint32_t area;
+        MapEntry* entry;
+        MapSearchEngine* engine;
+        uint16_t country;
+        bool matchName;
+    };
+
+    bool aborted() const { return abortFlag_ != nullptr && abortFlag_->load(std::memory_order_relaxed); }
+    bool damaged(const SectionReader& reader);
+    void attachReader(SectionReader& reader, uint32_t id);
+    bool readHeaders();
+    // The word of record `index` of the current word table and where its
+    // record ends; false on damaged data.
+    bool readWordRecord(bool townIndex, uint32_t index, std::string& word, uint32_t* start, uint32_t* end);
+    bool useTownIndex() const;
+
+    bool searchPlaces();
+    bool searchStatePlaces();
+    bool searchStates();
+    bool searchFolder();
+    bool searchOnline();
+    uint32_t searchTwoLetterIndex(PlaceRun& run, uint32_t firstArea, uint32_t lastArea);
+    void searchTownWordIndex(PlaceRun& run);
+    void searchWordIndex(PlaceRun& run, MapSearchEngine& engine, uint16_t country,
+                         const std::function<bool(uint32_t)>& acceptArea);
+    bool countryAreaRange(uint16_t country, uint32_t& first, uint32_t& last);
+    // Delivers the candidate once all words found it; false after a refusal.
+    bool offerPlace(PlaceRun& run, const Candidate& candidate);
+    // The open, usable map of a country and its engine.
+    MapEntry* mapOfCountry(uint16_t country) const;
+    MapSearchEngine* engineFor(MapEntry& entry);
+    uint16_t currentCountry() const;
+    uint16_t resultCountry() const;
+
+    MapRegistry* registry_;
+    const std::atomic<bool>* abortFlag_;
+    std::function<MapSearchEngine*(MapEntry&)> engineOf_;
+    SearchProviderClient* providers_ = nullptr;
+    MapEntry* entry_ = nullptr;
+    MapFile* map_ = nullptr;
+
+    SectionReader dictionary_;
+    SectionReader references_;
+    SectionReader townIndex_;
+    SectionReader twoLetter_;
+    AreaTable areas_;
+    MapStateList states_;
+    NameTrie postalTrie_;
+    bool postalTriePresent_ = false;
+    Dictionary dict_;
+    uint32_t townIndexLast_ = 0;
+    uint32_t twoLetterCount_ = 0;
+    bool twoLetterMulti_ = false;
+    uint32_t twoLetterTableAt_ = 0;
+    std::string ignorable_;
+
+    uint32_t kind_ = kSearchNone;
+    SearchResultSink* sink_ = nullptr;
+    int32_t areaScope_ = kScopeNone;
+    uint32_t scopeStart_ = 0, scopeEnd_ = 0, scopeOwner_ = 0;
+    int32_t requestX_ = kUnsetPoint, requestY_ = kUnsetPoint;
+    std::string folder_;
+    std::vector<std::string> subFolders_;
+    std::vector<std::string> folderRoots_;
+    SearchWords words_;
+    std::string queryText_;
+    std::string error_;
+};
+
+}  // namespace korvel

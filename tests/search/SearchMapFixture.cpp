@@ -1,0 +1,97 @@
+#include "SearchMapFixture.h"
+
+namespace korvel::test {
+
+using mapwriter::MapContentWriter;
+
+std::vector<std::string> CollectingSink::names() const {
+    std::vector<std::string> out;
+    for (const auto& r : records) {
+        if (const auto* place = dynamic_cast<const SearchResultRecord*>(r.get()))
+            out.push_back(place->text1);
+        else if (const auto* state = dynamic_cast<const MapStateEntry*>(r.get()))
+            out.push_back(state->name);
+    }
+    return out;
+}
+
+void SearchMapTest::open(const SearchMapSpec& spec) {
+    constexpr int32_t kX = 600000;
+    MapContentWriter content;
+    const uint32_t a = content.addNode({kX, 0});
+    const uint32_t b = content.addNode({kX + 4000, 0});
+    mapwriter::Road road;
+    road.from = a;
+    road.to = b;
+    road.points = {{kX, 0}, {kX + 4000, 0}};
+    content.addRoad(road);
+    std::vector<uint32_t> areaRecords, placeIndex, poiIndex;
+    std::vector<std::vector<uint32_t>> poisOfArea(spec.areas.size());
+    std::vector<std::map<uint16_t, std::vector<uint32_t>>> poiByCategory(spec.areas.size());
+    for (size_t i = 0; i < spec.areas.size(); ++i) {
+        const MapPoint at{kX + 10 * static_cast<int32_t>(i), 100};
+        areaRecords.push_back(content.addNameRecord(2, at, content.nameTokens(spec.areas[i].name)));
+        for (const auto& [category, count] : spec.areas[i].poiCounts)
+            for (int k = 0; k < count; ++k)
+                poiByCategory[i][category].push_back(content.addPoi(category, {at.x + k, 200}));
+    }
+    for (const PlaceDef& place : spec.places)
+        placeIndex.push_back(content.addPlace(3, {kX + 50, 300}, content.nameTokens(place.name)));
+    content.setSearchIndex([&](const MapContentWriter& c) {
+        mapwriter::SearchIndexSpec index;
+        index.multiCountry = spec.multiCountry;
+        index.delimiters = spec.delimiters;
+        index.ignorable = spec.ignorable;
+        index.states = spec.states;
+        for (const std::string& code : spec.postcodes) index.postcodes.push_back({code, 7, {c.elementOffset(0)}});
+        for (size_t i = 0; i < spec.areas.size(); ++i) {
+            const AreaDef& def = spec.areas[i];
+            mapwriter::SearchAreaSpec area;
+            area.nameRef = c.nameRecordOffset(areaRecords[i]);
+            area.parent = def.parent;
+            area.country = def.country;
+            area.ownsData = def.ownsData;
+            for (const auto& [category, pois] : poiByCategory[i])
+                for (uint32_t p : pois) area.pois[category].push_back(c.poiOffset(p));
+            index.areas.push_back(area);
+            index.places.push_back({def.name, area.nameRef, static_cast<int>(i)});
+        }
+        for (size_t i = 0; i < spec.places.size(); ++i)
+            index.places.push_back({spec.places[i].name, c.placeOffset(placeIndex[i]), spec.places[i].area});
+        return index;
+    });
+    mapwriter::MapWriter writer;
+    writer.header().versionMajor = 2;
+    writer.header().versionMinor = 18;
+    writer.header().description = "Search";
+    writer.header().countries = spec.countries;
+    ASSERT_TRUE(content.writeTo(writer)) << content.error();
+    std::string error;
+    const std::string path = dir.file("search" + std::to_string(++maps) + ".map");
+    ASSERT_TRUE(writer.finish(path, &error)) << error;
+    areaIndex = content.searchAreaIndex();
+    roadElement = content.elementOffset(0);
+    areaPois.assign(spec.areas.size(), {});
+    for (size_t i = 0; i < spec.areas.size(); ++i)
+        for (const auto& [category, pois] : poiByCategory[i])
+            for (uint32_t p : pois) areaPois[i].push_back(content.poiOffset(p));
+    auto file = std::make_unique<MapFile>();
+    ASSERT_TRUE(file->open(path)) << file->lastError();
+    engine.reset();
+    entry = std::make_unique<MapEntry>(std::move(file));
+    entry->wordDelimiters = spec.delimiters;
+    entry->ignoreCharacters = spec.ignorable;
+    engine = std::make_unique<MapSearchEngine>(nullptr, &abortFlag);
+    ASSERT_TRUE(engine->attach(*entry)) << engine->lastError();
+}
+
+CollectingSink& SearchMapTest::run(uint32_t kind, const std::string& text) {
+    sink = std::make_unique<CollectingSink>();
+    engine->setKind(kind);
+    engine->setSink(sink.get());
+    engine->setQueryText(text);
+    engine->runQuery();
+    return *sink;
+}
+
+}  // namespace korvel::test

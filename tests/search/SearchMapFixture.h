@@ -1,0 +1,93 @@
+// Small maps with search data written in the test: an area tree, places,
+// POIs and states, opened as the program opens a map, with a search engine
+// attached and a sink that collects what a search delivers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datafile/PageCache.h"
+#include "map/MapContentWriter.h"
+#include "map/MapWriter.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "search/MapSearchEngine.h"
+#include "support/TempDir.h"
+
+namespace korvel::test {
+
+// Keeps every record; refuses the record after `refuseAfter` of them and
+// raises `abortAt` when the count reaches `abortAfter`.
+class CollectingSink : public SearchResultSink {
+public:
+    void begin(int32_t, int32_t) override { ++begins; }
+    void finish(int32_t) override { ++finishes; }
+    bool add(std::unique_ptr<SearchRecord> record) override {
+        records.push_back(std::move(record));
+        keptCount = static_cast<uint32_t>(records.size());
+        if (abortFlag != nullptr && records.size() == abortAfter) *abortFlag = true;
+        return refuseAfter == 0 || records.size() < refuseAfter;
+    }
+    std::vector<std::string> names() const;
+
+    std::vector<std::unique_ptr<SearchRecord>> records;
+    int begins = 0, finishes = 0;
+    size_t refuseAfter = 0;
+    size_t abortAfter = 0;
+    std::atomic<bool>* abortFlag = nullptr;
+};
+
+struct AreaDef {
+    AreaDef(std::string n, int p = -1, uint8_t c = 100, std::map<uint16_t, int> pois = {}, bool data = true)
+        : name(std::move(n)), parent(p), country(c), poiCounts(std::move(pois)), ownsData(data) {}
+    std::string name;
+    int parent = -1;
+    uint8_t country = 100;
+    std::map<uint16_t, int> poiCounts;  // category -> POIs placed in the area
+    bool ownsData = true;
+};
+
+struct PlaceDef {
+    std::string name;
+    int area = 0;
+};
+
+struct SearchMapSpec {
+    std::vector<AreaDef> areas;
+    std::vector<PlaceDef> places;  // besides the areas, which are places too
+    std::vector<mapwriter::SearchStateSpec> states;
+    std::vector<std::string> postcodes;  // each carried by the map's one road
+    std::vector<uint16_t> countries = {100};
+    bool multiCountry = false;
+    std::string delimiters = " -()'[]\t";
+    std::string ignorable;
+};
+
+class SearchMapTest : public ::testing::Test {
+protected:
+    // Writes and opens the map; the engine is attached to it.
+    void open(const SearchMapSpec& spec);
+    // Runs a request of `kind` for `text` into a fresh sink.
+    CollectingSink& run(uint32_t kind, const std::string& text);
+
+    MapFile& map() { return *entry->mapFile; }
+
+    ScopedPageCache pageCache;
+    TempDir dir;
+    int maps = 0;
+    std::unique_ptr<MapEntry> entry;
+    std::atomic<bool> abortFlag{false};
+    std::unique_ptr<MapSearchEngine> engine;
+    std::unique_ptr<CollectingSink> sink;
+    // File offsets of the areas' name records and of the POIs per area.
+    std::vector<uint32_t> areaIndex;
+    std::vector<std::vector<uint32_t>> areaPois;
+    uint32_t roadElement = 0;
+};
+
+}  // namespace korvel::test

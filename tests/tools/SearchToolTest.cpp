@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "support/ToolRun.h"
+
+namespace korvel {
+namespace {
+
+const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card";
+
+// Schaan's place node in the extract.
+constexpr double kSchaanLat = 47.1663, kSchaanLon = 9.5103;
+
+TEST(SearchToolTest, TownSearchPutsTheExactNameFirst) {
+    const test::ToolResult run = test::runTool("searchtool", {kCard, "--town", "Schaan"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    char name[64] = {};
+    double lat = 0, lon = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "town \"%63[^\"]\" %lf,%lf\n", name, &lat, &lon), 3) << run.out;
+    EXPECT_STREQ(name, "Schaan");
+    const double metresNorth = (lat - kSchaanLat) * 111200;
+    const double metresEast = (lon - kSchaanLon) * 111200 * std::cos(kSchaanLat * M_PI / 180);
+    EXPECT_LT(std::hypot(metresNorth, metresEast), 500);
+    EXPECT_NE(run.out.find("town \"Schaanwald\" "), std::string::npos);
+}
+
+TEST(SearchToolTest, AnswersAndExitCodes) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;
+    } cases[] = {
+        {{kCard, "--town", "ga be"}, 0, "town \"Gamprin-Bendern\" 47.212215,9.506213\n"},
+        {{kCard, "--town", "Zzyzx"}, 1, "no result\n"},
+        {{kCard, "--coordinates", "N47*09.5' E9*31.25'"}, 0, "position 47.158333,9.520833\n"},
+        {{kCard, "--coordinates", "N47.1 W9.5"}, 0, "position 47.100000,-9.500000\n"},
+        {{kCard, "--coordinates", "N95 E9"}, 1, "no result\n"},
+        {{kCard, "--coordinates", "47.1 9.5"}, 1, "no result\n"},
+        {{kCard, "--street", "Landstrasse"}, 2, ""},
+        {{kCard, "--town"}, 2, ""},
+        {{kCard, "--bogus", "x"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const test::ToolResult run = test::runTool("searchtool", c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments[1] << " " << c.arguments.back() << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.arguments.back();
+    }
+}
+
+}  // namespace
+}  // namespace korvel

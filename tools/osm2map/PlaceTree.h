@@ -1,0 +1,49 @@
+// The search data of a converted map: the country, its districts and
+// municipalities from the extract's boundaries, the villages from the place
+// nodes inside them, the streets of each municipality by name, the POIs of
+// each municipality by category, the districts as states, and the postal
+// codes of the addresses with the streets that carry them.
+#pragma once
+
+#include "RoadNetwork.h"
+#include "map/MapContentWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace korvel::osm2map {
+
+class PlaceTree {
+public:
+    PlaceTree(const RoadNetwork& network, uint8_t country, std::string countryName);
+
+    // Adds the name records of the areas that no place node names (at the
+    // centre of the boundary) to the writer, before it lays out the map.
+    // The writer's places and POIs must follow the network's order.
+    void addNameRecords(mapwriter::MapContentWriter& writer);
+    // The search index, from the offsets of the laid-out map.
+    mapwriter::SearchIndexSpec index(const mapwriter::MapContentWriter& writer, bool multiCountry) const;
+
+    size_t areaCount() const { return nodes_.size(); }
+
+private:
+    struct Node {
+        std::string name;
+        int parent = -1;
+        int level = 0;  // 2, 6, 8; 10 for a village
+        const AdminArea* boundary = nullptr;
+        int place = -1;   // the place node that names it
+        int record = -1;  // else its own name record
+        MapPoint position;
+    };
+    // The innermost boundary below the level (municipality, else district,
+    // else country) that holds p; the country when it has no boundary.
+    int areaAt(MapPoint p, int belowLevel) const;
+    int addNode(Node node);
+
+    const RoadNetwork& network_;
+    uint8_t country_;
+    std::vector<Node> nodes_;
+};
+
+}  // namespace korvel::osm2map
