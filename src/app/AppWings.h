@@ -9,12 +9,16 @@
 #include "core/threading/WindowTimer.h"
 #include "datafile/PageCache.h"
 #include "datafile/ZbiArchive.h"
+#include "favourites/FavouritesDB.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/cache/PoiIconTable.h"
 #include "mapdata/LandmarkFiles.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "render/PoiVisibility.h"
+#include "search/PoiVisibilityStore.h"
+#include "search/RecentsDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
@@ -59,6 +63,9 @@ struct MapsWing {
     std::unique_ptr<ZbiArchive> images;
     bool imagesOpen = false;
     PoiIconTable poiIcons;
+    // Which point-of-interest groups and categories are shown; the POI
+    // visibility store loads and saves them.
+    PoiVisibility poiTables;
 };
 
 // Positions and routes.
@@ -84,6 +91,9 @@ struct StoresWing {
     std::unique_ptr<SettingsStore> settings;
     // The database was made (or its settings restored) in this start.
     bool databaseCreated = false;
+    std::unique_ptr<RecentsDB> recents;
+    std::unique_ptr<FavouritesDB> favourites;
+    std::unique_ptr<PoiVisibilityStore> poiVisibility;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
 };

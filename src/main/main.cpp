@@ -7,6 +7,7 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
+#include "main/ProgramStores.h"
 #include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
@@ -74,6 +75,7 @@ int runProgram(const ProgramOptions& options) {
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
     app.bootServices.voices = programVoices(options.headless);
+    fillStoreCreators(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
