@@ -15,6 +15,7 @@
 #include "mapdata/LandmarkFiles.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
+#include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "render/PoiVisibility.h"
 #include "search/PoiVisibilityStore.h"
@@ -70,6 +71,9 @@ struct MapsWing {
 
 // Positions and routes.
 struct NavigationWing {
+    // The device's one published fix, guarded by the application lock;
+    // made with the locks, so it outlives every source writing into it.
+    std::unique_ptr<GpsFix> gpsFix;
     std::unique_ptr<GpsSourceControl> gpsSource;
     bool gpsEnabled = false;
     bool gpsWasEnabled = false;

@@ -74,6 +74,13 @@ int runProgram(const ProgramOptions& options) {
 
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
+    if (options.demo) {
+        app.useDemoDrive();
+    } else if (!options.gpsFile.empty()) {
+        app.useGpsRecording(options.gpsFile);
+    }
+    script.setGpsFeeder(
+        [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
     script.setSpeaker(

@@ -5,13 +5,16 @@
 # program's log must match, when given), PRE_SQL (statements run on the
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
-# SHOTS (files that must exist),
-# FRESH (1: start from an empty device).
+# SHOTS (files that must exist), FRESH (1: start from an empty device),
+# ARGS (more options of korvel), COPY (files copied into ROOT first).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
+foreach(copied IN LISTS COPY)
+  file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
@@ -31,7 +34,7 @@ endif()
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
-  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}"
+  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${ROOT}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
