@@ -107,9 +107,3 @@ void RecordingOutput::release() {
 }
 
 }  // namespace korvel::test
-
-// espeak-ng keeps blocks of a synthesis that its callback ended early; they
-// belong to the library, not to the code under test.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libespeak-ng.so\n";
-}
