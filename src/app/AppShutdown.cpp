@@ -31,6 +31,13 @@ void Application::shutdown() {
     // The player's thread stops before the settings and archives it reads go.
     platform.voices.reset();
     platform.audioExtension.reset();
+    // The stores write their last changes before the database closes.
+    if (stores.poiVisibility) {
+        stores.poiVisibility->flush();
+        stores.poiVisibility.reset();
+    }
+    stores.favourites.reset();
+    stores.recents.reset();
     if (stores.settings) {
         SettingsStore::setInstance(nullptr);
         stores.settings.reset();

@@ -9,6 +9,7 @@
 #include "core/threading/WindowTimer.h"
 #include "datafile/PageCache.h"
 #include "datafile/ZbiArchive.h"
+#include "favourites/FavouritesDB.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/cache/PoiIconTable.h"
 #include "mapdata/LandmarkFiles.h"
@@ -16,6 +17,9 @@
 #include "mapdata/ShieldLibrary.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "render/PoiVisibility.h"
+#include "search/PoiVisibilityStore.h"
+#include "search/RecentsDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
@@ -60,6 +64,9 @@ struct MapsWing {
     std::unique_ptr<ZbiArchive> images;
     bool imagesOpen = false;
     PoiIconTable poiIcons;
+    // Which point-of-interest groups and categories are shown; the POI
+    // visibility store loads and saves them.
+    PoiVisibility poiTables;
 };
 
 // Positions and routes.
@@ -88,6 +95,9 @@ struct StoresWing {
     std::unique_ptr<SettingsStore> settings;
     // The database was made (or its settings restored) in this start.
     bool databaseCreated = false;
+    std::unique_ptr<RecentsDB> recents;
+    std::unique_ptr<FavouritesDB> favourites;
+    std::unique_ptr<PoiVisibilityStore> poiVisibility;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
 };

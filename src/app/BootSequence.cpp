@@ -74,8 +74,14 @@ void BootSequence::run() {
         return;
     }
     routingOptions();
-    skipped(8, "recent destinations store");
-    skipped(9, "favourites store");
+    if (cancelled()) {
+        return;
+    }
+    recentsStore();
+    if (cancelled()) {
+        return;
+    }
+    favouritesStore();
     if (cancelled() || timers() == Next::Stop || cancelled()) {
         return;
     }
@@ -95,9 +101,12 @@ void BootSequence::run() {
     if (voices() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(27, "POI visibility store");
-    skipped(28, "favourites store");
-    if (databaseChecks() == Next::Stop || cancelled()) {
+    poiVisibilityStore();
+    if (cancelled()) {
+        return;
+    }
+    convertFavourites();
+    if (cancelled() || databaseChecks() == Next::Stop || cancelled()) {
         return;
     }
     soundOutput();
@@ -106,7 +115,7 @@ void BootSequence::run() {
     if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(37, "POI visibility store");
+    poiSettings();
     skipped(42, "speed-camera store");
     skipped(43, "legal notice dialog");
     skipped(44, "connection manager");
@@ -327,7 +336,11 @@ BootSequence::Next BootSequence::maps() {
         app_.environment.setSearchFolder(3, *folder);
     }
     app_.maps.registry->scanMaps();
-    return cancelled() ? Next::Stop : Next::Go;
+    if (cancelled()) {
+        return Next::Stop;
+    }
+    purgeRecents();
+    return Next::Go;
 }
 
 // Steps 23 and 24: the appearance scheme, and the OEM's default settings on
@@ -349,8 +362,7 @@ void BootSequence::scheme() {
     }
 }
 
-// Step 29: the tables a database of schema 29 or later must hold; those of
-// the stores are checked by the stores themselves.
+// Step 29: the tables a database of schema 29 or later must hold.
 BootSequence::Next BootSequence::databaseChecks() {
     progress("Checking database...");
     DBManager* db = app_.stores.mainDb.get();
@@ -363,7 +375,7 @@ BootSequence::Next BootSequence::databaseChecks() {
     if (!SettingsStore::settingsTableExists(db)) {
         return damagedDatabase("Corrupted database (error #2)!");
     }
-    return Next::Go;
+    return storeTableChecks(*db);
 }
 
 // Step 32: no positions remembered on a first start.

@@ -13,6 +13,7 @@
 namespace korvel {
 
 class Application;
+class DBManager;
 
 class BootSequence {
 public:
@@ -55,9 +56,16 @@ private:
     Next maps();
     void scheme();
     // The steps that call the creators of BootServices (BootServiceSteps.cpp).
+    void recentsStore();
+    void favouritesStore();
+    void purgeRecents();
     Next voices();
     bool selectVoiceFile(const std::string& fileName);
+    void poiVisibilityStore();
+    void convertFavourites();
+    Next storeTableChecks(DBManager& db);
     void soundOutput();
+    void poiSettings();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();

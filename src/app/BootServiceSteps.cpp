@@ -1,8 +1,12 @@
 // The boot steps that build the services of other wings through the
-// creators of BootServices: the voices and the sound output.
+// creators of BootServices: the stores of the user database, the voices
+// and the sound output.
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "core/io/FolderOperations.h"
+#include "favourites/FavouritesBoot.h"
+#include "mapdata/MapFile.h"
+#include "storage/UserSchema.h"
 
 #include <cstdio>
 
@@ -14,7 +18,45 @@ namespace {
 // is missing or damaged.
 constexpr const char* kDefaultVoiceFile = "VoxaEN.zbi";
 
+// The installed maps as the recent destinations know them.
+std::vector<InstalledMap> installedMaps(const MapRegistry& registry) {
+    std::vector<InstalledMap> maps;
+    for (int i = 0; i < registry.count(); ++i) {
+        const MapEntry* entry = registry.entry(i);
+        if (entry == nullptr || !entry->mapFile) {
+            continue;
+        }
+        const MapFile& file = *entry->mapFile;
+        maps.push_back({file.path(), file.releaseText(), file.countries(), !entry->takesPart()});
+    }
+    return maps;
+}
+
 }  // namespace
+
+// Step 8.
+void BootSequence::recentsStore() {
+    progress("Init. Recent Manager ...");
+    if (!app_.bootServices.recents || !(app_.stores.recents = app_.bootServices.recents(app_))) {
+        skipped(8, "recent destinations store");
+    }
+}
+
+// Step 9: the store also drops the feed items whose time has run out.
+void BootSequence::favouritesStore() {
+    progress("Init. Favourites ...");
+    if (!app_.bootServices.favourites || !(app_.stores.favourites = app_.bootServices.favourites(app_))) {
+        skipped(9, "favourites store");
+    }
+}
+
+// Step 22: recent destinations of other map releases and of maps no longer
+// installed go.
+void BootSequence::purgeRecents() {
+    if (app_.stores.recents && app_.maps.registry) {
+        app_.stores.recents->purgeOtherMaps(installedMaps(*app_.maps.registry));
+    }
+}
 
 // Steps 25 and 26: the language and voice manager, the configured voice (the
 // setting "VoiceFile") or else the default one, and its language tables.
@@ -44,6 +86,43 @@ bool BootSequence::selectVoiceFile(const std::string& fileName) {
     return true;
 }
 
+// Step 27.
+void BootSequence::poiVisibilityStore() {
+    progress("Init. POI visibility ...");
+    if (!app_.bootServices.poiVisibility || !(app_.stores.poiVisibility = app_.bootServices.poiVisibility(app_))) {
+        skipped(27, "POI visibility store");
+    }
+}
+
+// Step 28: the favourites files of earlier versions, converted once.
+void BootSequence::convertFavourites() {
+    if (!app_.stores.favourites) {
+        skipped(28, "favourites store");
+        return;
+    }
+    if (!settingIs("FavouritesConverted", "true")) {
+        progress("Converting favourites...");
+        convertFavouritesOnce(*app_.stores.favourites);
+    }
+}
+
+// Step 29's checks of the stores' tables, for the stores that exist.
+BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
+    if (app_.stores.favourites && !FavouritesDB::ensureSchema(db)) {
+        FavouritesDB::createSchema(db);
+        if (!FavouritesDB::ensureSchema(db)) {
+            return damagedDatabase("Corrupted database (error #3)!");
+        }
+    }
+    if (app_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
+        return damagedDatabase("Corrupted database (error #4)!");
+    }
+    if (app_.stores.recents && !app_.stores.recents->tableExists()) {
+        return damagedDatabase("Corrupted database (error #5)!");
+    }
+    return Next::Go;
+}
+
 // Step 30: the sound output came with the voices; the audio extension is
 // the platform's.
 void BootSequence::soundOutput() {
@@ -52,6 +131,32 @@ void BootSequence::soundOutput() {
         skipped(30, "sound output");
     }
     app_.platform.audioExtension = app_.createAudioExtension();
+}
+
+// Steps 37 to 39: new group and category numbers of the voice's language
+// tables, the OEM's hidden groups on a first start, and the stored
+// visibility once there is a map.
+void BootSequence::poiSettings() {
+    PoiVisibilityStore* store = app_.stores.poiVisibility.get();
+    DBManager* db = app_.stores.mainDb.get();
+    if (store == nullptr || db == nullptr) {
+        skipped(37, "POI visibility store");
+        return;
+    }
+    const float version = app_.platform.voices ? app_.platform.voices->languages().section(0).version : 0.0f;
+    if (LanguageManager::voiceVersionChanged(*db, version)) {
+        progress("Updating Poi Settings ...");
+        if (store->addMissingIds()) {
+            LanguageManager::storeVoiceVersion(*db, version, UserSchema(*db).schemaVersion());
+        }
+    }
+    if (app_.stores.databaseCreated && app_.platform.appConfig && app_.platform.appConfig->poiGroupsVisibleOff()) {
+        store->hideAllGroups();
+    }
+    if (app_.maps.registry && app_.maps.registry->count() > 0) {
+        progress("Loading Poi Settings ...");
+        store->load();
+    }
 }
 
 }  // namespace korvel

@@ -13,6 +13,9 @@
 namespace korvel {
 
 class Application;
+class FavouritesDB;
+class PoiVisibilityStore;
+class RecentsDB;
 class UIDialog;
 class VoiceSystem;
 
@@ -40,6 +43,12 @@ struct BootServices {
     // (the device's, or the null sink when headless); the boot chooses the
     // voice on it.
     std::function<std::unique_ptr<VoiceSystem>(Application&)> voices;
+    // The stores of the user database: recent destinations, favourites
+    // (with their one-time conversion of earlier versions' files) and the
+    // visibility of the point-of-interest groups and categories.
+    std::function<std::unique_ptr<RecentsDB>(Application&)> recents;
+    std::function<std::unique_ptr<FavouritesDB>(Application&)> favourites;
+    std::function<std::unique_ptr<PoiVisibilityStore>(Application&)> poiVisibility;
 };
 
 }  // namespace korvel

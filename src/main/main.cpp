@@ -8,6 +8,7 @@
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
+#include "main/ProgramStores.h"
 #include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
@@ -105,6 +106,7 @@ int runProgram(const ProgramOptions& options) {
     script.setGpsFeeder(
         [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
     app.bootServices.voices = programVoices(options.headless);
+    fillStoreCreators(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     // The program's own records; failing to write them keeps nothing from starting.

@@ -3,6 +3,8 @@
 // in their list row, the application hands it to RecentsDB::add.
 #pragma once
 
+#include "mapdata/MapRegistry.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -26,7 +28,6 @@ enum RecentType : int32_t {
     kRecentState = 10,
 };
 
-inline constexpr uint32_t kNoCountry = 65535;
 inline constexpr uint16_t kNoState = 65535;
 
 struct RecentDestination {

@@ -133,8 +133,9 @@ int EspeakSpeechLibrary::synthCallback(short* samples, int count, void* events) 
 }
 
 int EspeakSpeechLibrary::deliver(const short* samples, int count) {
-    // A non-zero answer makes espeak-ng end the synthesis.
-    if (stop_.load()) return 1;
+    // A synthesis ended early through a non-zero answer leaves blocks of
+    // espeak-ng behind; a stopped one runs to its end, its samples dropped.
+    if (stop_.load()) return 0;
     size_t left = static_cast<size_t>(std::max(count, 0)) * sizeof(short);
     const auto* bytes = reinterpret_cast<const uint8_t*>(samples);
     while (left > 0) {
@@ -143,7 +144,8 @@ int EspeakSpeechLibrary::deliver(const short* samples, int count) {
             used_ = 0;
             if (!record_.buffer || record_.size < sizeof(short)) {
                 record_ = {};
-                return 1;
+                stop_.store(true);
+                return 0;
             }
         }
         const size_t n = std::min<size_t>(left, record_.size - used_);
@@ -151,9 +153,9 @@ int EspeakSpeechLibrary::deliver(const short* samples, int count) {
         used_ += static_cast<uint32_t>(n);
         bytes += n;
         left -= n;
-        if (used_ == record_.size && !flush()) return 1;
+        if (used_ == record_.size && !flush()) return 0;
     }
-    return stop_.load() ? 1 : 0;
+    return 0;
 }
 
 bool EspeakSpeechLibrary::flush() {

@@ -171,6 +171,7 @@ void TtsEngine::run() {
 }
 
 void TtsEngine::finished() {
+    std::lock_guard lock(runMutex_);
     finished_.store(true);
     speechEvent_.signal();
     doneEvent_.signal();
@@ -184,11 +185,14 @@ void TtsEngine::stopSpeech() {
 
 void TtsEngine::speakText(SoundPlayer& player, const std::string& text) {
     if (!player.isOpen()) return;
-    if (!speak(text, player)) return;
-    stop_.store(false);
-    speechEvent_.reset();
-    doneEvent_.reset();
-    finished_.store(false);
+    {
+        std::lock_guard lock(runMutex_);
+        if (!speak(text, player)) return;
+        stop_.store(false);
+        speechEvent_.reset();
+        doneEvent_.reset();
+        finished_.store(false);
+    }
     Thread::start();
     while (!player.stopping()) {
         if (!finished_.load()) speechEvent_.wait(kSpeechWaitMs);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ private:
     void* currentBuffer_ = nullptr;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{true};
+    // Held while a run reports its end and while the next run starts, so the
+    // end signals of one run never land in the next.
+    std::mutex runMutex_;
     platform::Event speechEvent_;
     platform::Event doneEvent_;
 };

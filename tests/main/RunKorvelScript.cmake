@@ -2,9 +2,11 @@
 # code, its output and the shots it was asked for.
 # Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
 # EXPECT_OUTPUT (a regular expression), EXPECT_ERRORS (one that the
-# program's log must match, when given), SHOTS (files that must exist),
-# FRESH (1: start from an empty device), ARGS (more options of korvel),
-# COPY (files copied into ROOT first).
+# program's log must match, when given), PRE_SQL (statements run on the
+# user database before the start), SQL and EXPECT_SQL (a query on the user
+# database after the run, and a regular expression its answer must match),
+# SHOTS (files that must exist), FRESH (1: start from an empty device),
+# ARGS (more options of korvel), COPY (files copied into ROOT first).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -17,6 +19,16 @@ foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+set(database "${ROOT}/userdata/appdata")
+if(DEFINED PRE_SQL OR DEFINED SQL)
+  find_program(SQLITE3 sqlite3 REQUIRED)
+endif()
+if(DEFINED PRE_SQL)
+  execute_process(COMMAND "${SQLITE3}" "${database}" "${PRE_SQL}" RESULT_VARIABLE sqlcode)
+  if(NOT sqlcode EQUAL 0)
+    message(FATAL_ERROR "sqlite3 failed on \"${PRE_SQL}\"")
+  endif()
+endif()
 # SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
 # end of the process, outside any frame of ours; the unit suites keep the
 # leak check for the program's own code.
@@ -43,3 +55,9 @@ foreach(shot IN LISTS SHOTS)
     message(FATAL_ERROR "no shot ${shot}")
   endif()
 endforeach()
+if(DEFINED SQL)
+  execute_process(COMMAND "${SQLITE3}" "${database}" "${SQL}" RESULT_VARIABLE sqlcode OUTPUT_VARIABLE answer)
+  if(NOT sqlcode EQUAL 0 OR NOT answer MATCHES "${EXPECT_SQL}")
+    message(FATAL_ERROR "the user database answers \"${answer}\" to \"${SQL}\", expected \"${EXPECT_SQL}\"")
+  endif()
+endif()

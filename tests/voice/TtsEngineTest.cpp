@@ -41,6 +41,7 @@ public:
     int processText(SpeechHandle, std::string_view text) override {
         log("process", 0);
         spoken = text;
+        stopped = false;
         SpeechOutputRecord start;
         callback(kSpeechStarted, start);
         for (int i = 0; i < chunks && !stopped; ++i) {
@@ -89,7 +90,7 @@ public:
 
 // A player that speaks through an engine over the fake library.
 struct SpeakingPlayer {
-    SpeakingPlayer(FakeLibrary& library, MapSettings& settings, VoiceEntry& voice)
+    SpeakingPlayer(SpeechLibrary& library, MapSettings& settings, VoiceEntry& voice)
         : player(output, settings), engine(library) {
         player.configureForVoice(&voice);
         player.setSpeechOutput(&engine);
@@ -201,6 +202,26 @@ TEST_F(TtsEngineTest, AStopEndsTheRunBeforeTheNextBuffer) {
     ASSERT_TRUE(player.waitUntilIdle(kWaitMs));
     EXPECT_EQ(output.blocks.size(), 1u);
     EXPECT_LE(library.filled.load(), 2);
+}
+
+// Each run stopped after its first block, by espeak-ng itself: the end of
+// one run must not be taken for the end of the next, or the next text is
+// refused as busy and never heard.
+TEST_F(TtsEngineTest, EveryTextStoppedAfterItsFirstBlockIsStillHeard) {
+    SpeakingPlayer speaking(EspeakSpeechLibrary::instance(), settings, *voice);
+    ASSERT_TRUE(speaking.opened);
+    RecordingOutput& output = speaking.output;
+    SoundPlayer& player = speaking.player;
+    for (int run = 1; run <= 100; ++run) {
+        const size_t before = output.blockCount();
+        ASSERT_TRUE(player.enqueueText("turn left, then keep right at the fork"));
+        ASSERT_TRUE(player.start(5));
+        for (int i = 0; i < 2000 && output.blockCount() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GT(output.blockCount(), before) << "run " << run;
+        player.stopPlayback();
+        ASSERT_TRUE(player.waitUntilIdle(kWaitMs));
+    }
 }
 
 TEST_F(TtsEngineTest, AZeroSizeFillReturnsItsBuffer) {

@@ -76,6 +76,11 @@ public:
     void reset() override { release(); }
     // Reports every held block.
     void release();
+    // The blocks queued so far, read while the player may add more.
+    size_t blockCount() {
+        std::lock_guard lock(mutex_);
+        return blocks.size();
+    }
 
     bool automatic = true;
     int refuseOpens = 0;  // this many opens fail first

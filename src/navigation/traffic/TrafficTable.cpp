@@ -26,4 +26,12 @@ void TrafficTable::remove(LinkKey key) {
     events_.remove(key);
 }
 
+std::vector<const TrafficEvent*> TrafficTable::events() const {
+    std::vector<const TrafficEvent*> all;
+    for (auto it = events_.firstEntry(); !it.atEnd(); it = events_.next(it)) {
+        all.push_back(it.node->value.get());
+    }
+    return all;
+}
+
 }  // namespace korvel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/ChainedHashMap.h"
 #include "navigation/traffic/LinkKey.h"
@@ -27,6 +28,8 @@ public:
     // Removes (and destroys) the newest event of the link.
     void remove(LinkKey key);
     void clear() { events_.reset(); }
+    // Every stored event, shadowed ones too, in no particular order.
+    std::vector<const TrafficEvent*> events() const;
     uint32_t count() const { return events_.count(); }
 
 private:

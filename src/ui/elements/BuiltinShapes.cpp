@@ -60,11 +60,16 @@ Shape make(std::vector<ShapePath> paths, int32_t width = kUnits, int32_t height 
     return shape;
 }
 
-ShapePath box() {
-    ShapePath path = filled(kPaper, {run({{5, 5}, {95, 5}, {95, 95}, {5, 95}})});
+// Light runs with a dark edge, seen on dark and light bars alike.
+ShapePath outlinedFill(std::vector<std::vector<ShapePoint>> runs) {
+    ShapePath path = filled(kPaper, std::move(runs));
     path.strokeColour = kInk;
     path.strokeWidth = 2;
     return path;
+}
+
+ShapePath box() {
+    return outlinedFill({run({{5, 5}, {95, 5}, {95, 95}, {5, 95}})});
 }
 
 std::vector<ShapePoint> tickRun() {
@@ -277,6 +282,17 @@ Shape build(BuiltinShape which) {
                                             {40, 50}})})});
         case BuiltinShape::Tick:
             return make({filled(kInk, {tickRun()})});
+        // Convex pieces only: the canvas fills each run on its own.
+        case BuiltinShape::Loudspeaker:
+            return make({outlinedFill({run({{8, 36}, {30, 36}, {30, 64}, {8, 64}})}),
+                         outlinedFill({run({{30, 36}, {56, 12}, {56, 88}, {30, 64}})}),
+                         outlinedFill({run({{66, 30}, {74, 24}, {88, 50}, {76, 50}})}),
+                         outlinedFill({run({{76, 50}, {88, 50}, {74, 76}, {66, 70}})})});
+        case BuiltinShape::Music:
+            return make({outlinedFill({run({{33, 30}, {39, 30}, {39, 78}, {33, 78}})}),
+                         outlinedFill({run({{79, 20}, {85, 20}, {85, 70}, {79, 70}})}),
+                         outlinedFill({run({{33, 22}, {85, 10}, {85, 22}, {33, 34}})}),
+                         outlinedFill({circleRun(26, 78, 13)}), outlinedFill({circleRun(72, 70, 13)})});
         default:
             return buildMapScreenShape(which);
     }

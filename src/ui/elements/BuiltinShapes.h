@@ -35,6 +35,9 @@ enum class BuiltinShape {
     Target,
     Close,
     Tick,
+    // The volume control's buttons, for an images archive without their icons.
+    Loudspeaker,
+    Music,
     // The map screen's widgets: maneuver pictures, the compass parts, the
     // GPS state pictures and the connection notice's pictures.
     ManeuverAhead,

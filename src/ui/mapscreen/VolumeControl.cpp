@@ -4,6 +4,7 @@
 #include "core/text/SafeFormat.h"
 #include "ui/DialogHost.h"
 #include "ui/UIDialog.h"
+#include "ui/elements/BuiltinShapes.h"
 #include "ui/theme/UIScheme.h"
 
 namespace korvel {
@@ -55,14 +56,21 @@ void VolumeControl::styleButton(IconTextElement& button) {
     button.borderColour = s.NavigationBarButtonBorderColor;
     button.pressedBorderColour = s.NavigationBarButtonPressedBorderColor;
     button.captionColour = s.NavigationBarButtonForeColor;
-    button.useShape = false;
     button.setFlag(kFlagOpaque, false);
+}
+
+void VolumeControl::loadIcon(IconTextElement& button, const char* name, BuiltinShape fallback) {
+    button.image.setImageName(safeFormat("%d/%s", {iconSize_, name}).c_str());
+    // Without the picture the button still shows what it does.
+    button.useShape = !button.image.hasImage();
+    button.shape.shape = &builtinShape(fallback);
+    button.shape.dirty = true;
 }
 
 void VolumeControl::loadIcons(int height) {
     iconSize_ = iconSizeFor(height);
-    speakerButton.image.setImageName(safeFormat("%d/%s", {iconSize_, kSpeakerIcon}).c_str());
-    musicButton.image.setImageName(safeFormat("%d/%s", {iconSize_, kMusicIcon}).c_str());
+    loadIcon(speakerButton, kSpeakerIcon, BuiltinShape::Loudspeaker);
+    loadIcon(musicButton, kMusicIcon, BuiltinShape::Music);
 }
 
 void VolumeControl::layout(const Rect& rect, RasterCanvas& /*canvas*/) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/UIComponent.h"
+#include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/IconTextElement.h"
 #include "ui/elements/VolumeBarElement.h"
 
@@ -59,6 +60,7 @@ public:
 private:
     void styleButton(IconTextElement& button);
     void loadIcons(int height);
+    void loadIcon(IconTextElement& button, const char* name, BuiltinShape fallback);
     // Sends volume commands to the root dialog until the level matches the bar.
     void bringLevelToBar();
     void releaseButtonsExcept(const UIElement* target);

@@ -75,6 +75,9 @@ struct VolumeControlTest : ::testing::Test {
 TEST_F(VolumeControlTest, LayoutPlacesButtonsBarAndIcons) {
     layOut(20);
     EXPECT_EQ(control.iconSize(), 16);
+    // No images archive: the buttons draw their pictures as shapes.
+    EXPECT_TRUE(control.speakerButton.useShape);
+    EXPECT_EQ(control.speakerButton.shape.shape, &builtinShape(BuiltinShape::Loudspeaker));
     EXPECT_EQ(control.speakerButton.bounds(), (Rect{10, 101, 30, 118}));
     EXPECT_FALSE(control.musicButton.isVisible());
     EXPECT_EQ(control.bar.bounds(), (Rect{35, 100, 204, 119}));  // 5 pixels from the right edge

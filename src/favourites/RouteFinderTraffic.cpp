@@ -1,0 +1,33 @@
+#include "favourites/RouteFinderTraffic.h"
+
+#include "navigation/traffic/TrafficControl.h"
+
+namespace korvel {
+
+std::vector<FeedTrafficEvent> RouteFinderTraffic::trafficEvents() const {
+    std::vector<FeedTrafficEvent> events;
+    const TrafficTable* table = control_.trafficTable();
+    if (table == nullptr) {
+        return events;
+    }
+    for (const TrafficEvent* event : table->events()) {
+        events.push_back({event->kind, event->severity, event->position.x, event->position.y, event->text1,
+                          event->text2, event->startTime, event->endTime});
+    }
+    return events;
+}
+
+void RouteFinderTraffic::addTrafficEvent(const FeedTrafficEvent& event) {
+    control_.addTrafficEvent(event.id, event.kind, MapPoint{event.x, event.y}, &event.text1, &event.text2,
+                             event.startTime, event.endTime);
+}
+
+void RouteFinderTraffic::clearTraffic() {
+    control_.clearTraffic();
+}
+
+void RouteFinderTraffic::requestTrafficCheck() {
+    control_.requestTrafficCheck();
+}
+
+}  // namespace korvel
