@@ -1,5 +1,6 @@
 #include "core/text/DistanceText.h"
 
+#include "core/text/LanguageTable.h"
 #include "core/text/RightToLeftText.h"
 
 #include <algorithm>
@@ -53,6 +54,93 @@ std::string formatDistanceByUnits(float metres, int32_t decimals, int32_t rightT
     }
     // Lower-case "km" only in the left-to-right text of whole kilometres.
     return compose(numberText(metres * 0.001, kWholeNumber), rtl ? "Km" : "km", rtl);
+}
+
+}  // namespace korvel
+
+namespace korvel {
+
+namespace {
+
+constexpr uint32_t kMetresPerKilometre = 1000;
+constexpr int32_t kFeetLanguage = 47;
+constexpr uint32_t kFeetBandEnd = 160;
+constexpr uint32_t kYardsBandEnd = 1600;
+constexpr size_t kUnitSize = 9;
+
+std::string decimalText(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+std::string integerText(const char* format, long long value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+MeasureText cut(std::string value, int unitWord, size_t valueSize) {
+    std::string unit = getString(unitWord, 6);
+    value.resize(std::min(value.size(), valueSize > 0 ? valueSize - 1 : 0));
+    unit.resize(std::min(unit.size(), kUnitSize - 1));
+    return {std::move(value), std::move(unit)};
+}
+
+// Rounds a count to the nearest ten, halves up.
+long long nearestTen(long long count) {
+    return (count + 5) / 10 * 10;
+}
+
+}  // namespace
+
+MeasureText formatDistance(uint32_t metres, size_t valueSize, std::string_view distanceUnits, int32_t language) {
+    const long long m = metres;
+    if (distanceUnits == "kph") {
+        if (metres < kMetresPerKilometre) {
+            return cut(integerText("%3lld", m), kWordMetre, valueSize);
+        }
+        if (metres < 5 * kMetresPerKilometre) {
+            const long long rounded = m + 50;
+            return cut(integerText("%lld", rounded / 1000) + "." + integerText("%lld", rounded % 1000 / 100),
+                       kWordKilometre, valueSize);
+        }
+        return cut(integerText("%3lld", (m + 500) / 1000), kWordKilometre, valueSize);
+    }
+    if (language == kFeetLanguage) {
+        if (metres <= kFeetBandEnd) {
+            const auto feet = static_cast<long long>(double(metres) * 3.28084);
+            return cut(integerText("%lld", nearestTen(feet)), kWordFoot, valueSize);
+        }
+        return cut(decimalText("%.1f", double(metres) * 0.00062150403), kWordMile, valueSize);
+    }
+    if (metres < kYardsBandEnd) {
+        const auto yards = static_cast<long long>(double(metres) * 1.09);
+        return cut(integerText("%lld", nearestTen(yards)), kWordYard, valueSize);
+    }
+    if (double(metres) < kMilesBandEnd) {
+        return cut(decimalText("%1.1f", double(m + 50) * 0.001 * 0.625), kWordMile, valueSize);
+    }
+    const auto miles = static_cast<long long>(double((m + 500) / 1000) * 0.625);
+    return cut(integerText("%3lld", miles), kWordMile, valueSize);
+}
+
+MeasureText formatDuration(uint32_t seconds, size_t valueSize) {
+    uint32_t hours = seconds / 3600;
+    uint32_t minutes = seconds % 3600 / 60;
+    if (hours == 0) {
+        minutes = std::max<uint32_t>((seconds + 30) / 60, 1);
+        // The nearest minute of the last half minute is the whole hour.
+        if (minutes == 60) {
+            hours = 1;
+            minutes = 0;
+        }
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02u%c%02u", hours, ':', minutes);
+    std::string value = buffer;
+    value.resize(std::min(value.size(), valueSize > 0 ? valueSize - 1 : 0));
+    return {std::move(value), "h"};
 }
 
 }  // namespace korvel
