@@ -27,6 +27,7 @@ void Application::shutdown() {
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    screens.mapViewHost.reset();
     platform.timer.reset();
     platform.audioExtension.reset();
     if (stores.settings) {

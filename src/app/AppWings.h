@@ -14,6 +14,7 @@
 #include "mapdata/LandmarkFiles.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
+#include "mapview/MapViewHost.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -89,6 +90,9 @@ struct StoresWing {
 
 // The dialog stack and the screens the application itself knows.
 struct ScreensWing {
+    // What the map screen's view asks of the application; released after
+    // the dialog stack, whose map screen owns the view.
+    std::unique_ptr<MapViewHost> mapViewHost;
     std::unique_ptr<DialogStack> dialogStack;
     // Owned until it becomes the stack's root; the stack owns it then.
     UIDialog* splash = nullptr;

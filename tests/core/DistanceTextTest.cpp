@@ -1,5 +1,4 @@
 #include "core/text/DistanceText.h"
-#include "core/text/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +96,14 @@ TEST(DistanceText, FieldDistancesByUnitsAndLanguage) {
         {1599, "", 0, "1740", kWordYard},
     };
     for (const MeasureCase& c : cases) {
-        const MeasureText text = formatDistance(c.metres, 9, c.units, c.language);
-        EXPECT_EQ(text.value, c.value) << c.metres << " m, \"" << c.units << "\", language " << c.language;
-        EXPECT_EQ(text.unit, getString(c.unitWord, 6)) << c.metres;
+        const DistanceParts parts = distanceParts(c.metres, c.units, c.language);
+        EXPECT_EQ(parts.value, c.value) << c.metres << " m, \"" << c.units << "\", language " << c.language;
+        EXPECT_EQ(parts.unitWord, c.unitWord) << c.metres;
     }
-    // The value is cut to its field.
-    EXPECT_EQ(formatDistance(1599, 3, "mph", 0).value, "17");
+    // The value is cut to its field; a unit word the language lacks is empty.
+    const MeasureText cut = formatDistance(1599, 3, "mph", 0);
+    EXPECT_EQ(cut.value, "17");
+    EXPECT_EQ(cut.unit, "");
 }
 
 TEST(DistanceText, DurationsInHoursAndMinutes) {

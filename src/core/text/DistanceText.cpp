@@ -80,11 +80,9 @@ std::string integerText(const char* format, long long value) {
     return buffer;
 }
 
-MeasureText cut(std::string value, int unitWord, size_t valueSize) {
-    std::string unit = getString(unitWord, 6);
-    value.resize(std::min(value.size(), valueSize > 0 ? valueSize - 1 : 0));
-    unit.resize(std::min(unit.size(), kUnitSize - 1));
-    return {std::move(value), std::move(unit)};
+std::string cutTo(std::string text, size_t size) {
+    text.resize(std::min(text.size(), size > 0 ? size - 1 : 0));
+    return text;
 }
 
 // Rounds a count to the nearest ten, halves up.
@@ -94,35 +92,40 @@ long long nearestTen(long long count) {
 
 }  // namespace
 
-MeasureText formatDistance(uint32_t metres, size_t valueSize, std::string_view distanceUnits, int32_t language) {
+DistanceParts distanceParts(uint32_t metres, std::string_view distanceUnits, int32_t language) {
     const long long m = metres;
     if (distanceUnits == "kph") {
         if (metres < kMetresPerKilometre) {
-            return cut(integerText("%3lld", m), kWordMetre, valueSize);
+            return {integerText("%3lld", m), kWordMetre};
         }
         if (metres < 5 * kMetresPerKilometre) {
             const long long rounded = m + 50;
-            return cut(integerText("%lld", rounded / 1000) + "." + integerText("%lld", rounded % 1000 / 100),
-                       kWordKilometre, valueSize);
+            return {integerText("%lld", rounded / 1000) + "." + integerText("%lld", rounded % 1000 / 100),
+                    kWordKilometre};
         }
-        return cut(integerText("%3lld", (m + 500) / 1000), kWordKilometre, valueSize);
+        return {integerText("%3lld", (m + 500) / 1000), kWordKilometre};
     }
     if (language == kFeetLanguage) {
         if (metres <= kFeetBandEnd) {
             const auto feet = static_cast<long long>(double(metres) * 3.28084);
-            return cut(integerText("%lld", nearestTen(feet)), kWordFoot, valueSize);
+            return {integerText("%lld", nearestTen(feet)), kWordFoot};
         }
-        return cut(decimalText("%.1f", double(metres) * 0.00062150403), kWordMile, valueSize);
+        return {decimalText("%.1f", double(metres) * 0.00062150403), kWordMile};
     }
     if (metres < kYardsBandEnd) {
         const auto yards = static_cast<long long>(double(metres) * 1.09);
-        return cut(integerText("%lld", nearestTen(yards)), kWordYard, valueSize);
+        return {integerText("%lld", nearestTen(yards)), kWordYard};
     }
     if (double(metres) < kMilesBandEnd) {
-        return cut(decimalText("%1.1f", double(m + 50) * 0.001 * 0.625), kWordMile, valueSize);
+        return {decimalText("%1.1f", double(m + 50) * 0.001 * 0.625), kWordMile};
     }
     const auto miles = static_cast<long long>(double((m + 500) / 1000) * 0.625);
-    return cut(integerText("%3lld", miles), kWordMile, valueSize);
+    return {integerText("%3lld", miles), kWordMile};
+}
+
+MeasureText formatDistance(uint32_t metres, size_t valueSize, std::string_view distanceUnits, int32_t language) {
+    DistanceParts parts = distanceParts(metres, distanceUnits, language);
+    return {cutTo(std::move(parts.value), valueSize), cutTo(presentString(parts.unitWord, 6), kUnitSize)};
 }
 
 MeasureText formatDuration(uint32_t seconds, size_t valueSize) {
@@ -138,9 +141,7 @@ MeasureText formatDuration(uint32_t seconds, size_t valueSize) {
     }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02u%c%02u", hours, ':', minutes);
-    std::string value = buffer;
-    value.resize(std::min(value.size(), valueSize > 0 ? valueSize - 1 : 0));
-    return {std::move(value), "h"};
+    return {cutTo(buffer, valueSize), "h"};
 }
 
 }  // namespace korvel

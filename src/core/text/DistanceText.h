@@ -36,9 +36,19 @@ enum UnitWord : int {
     kWordFoot = 419,
 };
 
+// The number of a distance and the language text of its unit word.
+struct DistanceParts {
+    std::string value;
+    int unitWord = kWordMetre;
+};
+
 // Metres as metres and kilometres when distanceUnits is "kph"; otherwise
 // feet and miles for the interface language 47, yards and miles for the
-// others. The value is cut to valueSize - 1 characters, the unit to 8.
+// others.
+DistanceParts distanceParts(uint32_t metres, std::string_view distanceUnits, int32_t language);
+
+// The same with the unit word; the value is cut to valueSize - 1
+// characters, the unit to 8.
 MeasureText formatDistance(uint32_t metres, size_t valueSize, std::string_view distanceUnits, int32_t language);
 
 // Seconds as "HH:MM" with the unit "h": whole hours and minutes from one
