@@ -29,6 +29,8 @@ void Application::shutdown() {
     screens.mapScreen = nullptr;
     screens.mapViewHost.reset();
     platform.timer.reset();
+    // The player's thread stops before the settings and archives it reads go.
+    platform.voices.reset();
     platform.audioExtension.reset();
     if (stores.settings) {
         SettingsStore::setInstance(nullptr);

@@ -15,11 +15,13 @@
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
 #include "mapview/MapViewHost.h"
+#include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
+#include "voice/VoiceSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +65,9 @@ struct MapsWing {
 
 // Positions and routes.
 struct NavigationWing {
+    // The device's one published fix, guarded by the application lock;
+    // made with the locks, so it outlives every source writing into it.
+    std::unique_ptr<GpsFix> gpsFix;
     std::unique_ptr<GpsSourceControl> gpsSource;
     bool gpsEnabled = false;
     bool gpsWasEnabled = false;
@@ -122,6 +127,8 @@ struct PlatformWing {
     std::unique_ptr<WindowTimer> timer;
     std::unique_ptr<BootThread> bootThread;
     std::unique_ptr<AudioExtension> audioExtension;
+    // The voices and the sound output; guidance speaks through its language manager.
+    std::unique_ptr<VoiceSystem> voices;
     // Borrowed from the program's entry, which read it before the window existed.
     const CustomisationTable* customisation = nullptr;
     ConfigTree oemConfig;

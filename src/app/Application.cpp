@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/BootThread.h"
+#include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
 
 #include <algorithm>
@@ -33,6 +34,24 @@ Application::~Application() {
 void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
+    navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+}
+
+bool Application::playGpsRecording(const std::string& path, std::string& reason) {
+    if (!navigation.gpsFix) {
+        reason = "no GPS fix to feed";
+        return false;
+    }
+    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason);
+    if (!player) {
+        return false;
+    }
+    // The old source stops before the new one writes into the same fix.
+    navigation.gpsSource.reset();
+    player->start();
+    navigation.gpsSource = std::make_unique<GpsNmeaControl>(std::move(player));
+    navigation.gpsEnabled = true;
+    return true;
 }
 
 int Application::gpsSourceStatus() {

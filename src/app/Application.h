@@ -102,6 +102,11 @@ public:
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
 
+    // Replaces the GPS source by the player of a recording (an NMEA
+    // recording or a track log) from now on; false with the reason when it
+    // cannot be read (the source in use stays then).
+    bool playGpsRecording(const std::string& path, std::string& reason);
+
     // The start-up on the user-interface thread (AppStartUp.cpp): paths,
     // screen, splash, identity, the installed-data check, then the boot
     // thread or the repair path.

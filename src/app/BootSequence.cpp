@@ -92,14 +92,15 @@ void BootSequence::run() {
     if (cancelled()) {
         return;
     }
-    skipped(25, "language and voice manager");
-    skipped(26, "language and voice manager");
+    if (voices() == Next::Stop || cancelled()) {
+        return;
+    }
     skipped(27, "POI visibility store");
     skipped(28, "favourites store");
     if (databaseChecks() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(30, "sound output");
+    soundOutput();
     skipped(31, "power manager");
     firstStartSettings();
     if (cancelled() || mapScreen() == Next::Stop || cancelled()) {

@@ -54,6 +54,10 @@ private:
     Next icons();
     Next maps();
     void scheme();
+    // The steps that call the creators of BootServices (BootServiceSteps.cpp).
+    Next voices();
+    bool selectVoiceFile(const std::string& fileName);
+    void soundOutput();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();

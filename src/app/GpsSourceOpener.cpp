@@ -3,6 +3,7 @@
 #include "core/io/ErrorLog.h"
 #include "navigation/gpslog/GpsNTFLogPlayer.h"
 #include "navigation/positioning/CeSerialGps.h"
+#include "navigation/positioning/NmeaFilePlayer.h"
 #include "platform/GpsPortTable.h"
 #include "platform/PlatformProfile.h"
 #include "storage/SettingsStore.h"
@@ -31,6 +32,32 @@ std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProf
     source->setPort(getSettingInt("LastGpsPort"), getSettingInt("LastGpsBaudRate"));
     source->start();
     return source;
+}
+
+std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.find(".ntf") != std::string::npos || name.find(".ngl") != std::string::npos) {
+        auto player = std::make_unique<GpsNTFLogPlayer>(fix);
+        if (!player->openLog(name, slash == std::string::npos ? "." : path.substr(0, slash))) {
+            reason = "cannot play the track log " + path;
+            return nullptr;
+        }
+        return player;
+    }
+    auto player = std::make_unique<NmeaFilePlayer>(fix);
+    if (!player->openRecording(path, reason)) {
+        return nullptr;
+    }
+    return player;
+}
+
+int GpsNmeaControl::statusWord() const {
+    return static_cast<int>(source_->fix().status.load());
+}
+
+int GpsNmeaControl::secondStatusWord() const {
+    return source_->fix().sample().quality;
 }
 
 }  // namespace korvel

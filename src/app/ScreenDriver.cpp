@@ -3,6 +3,7 @@
 #include "graphics/image/PngWriter.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
@@ -173,6 +174,11 @@ std::vector<std::string> ScreenDriver::print() const {
     std::vector<std::string> lines{"dialog " + topDialogName()};
     for (const VisibleRow& visible : visibleRows()) {
         lines.push_back("row \"" + visible.title + "\" \"" + visible.subtitle + "\"");
+    }
+    if (const auto* fields = dynamic_cast<const NamedFields*>(stack_.top()); fields != nullptr) {
+        for (const NamedField& field : fields->namedFields()) {
+            lines.push_back("field " + field.name + " \"" + field.text + "\"");
+        }
     }
     return lines;
 }

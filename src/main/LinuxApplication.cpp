@@ -1,10 +1,13 @@
 #include "main/LinuxApplication.h"
 
 #include "app/AppMapScreen.h"
+#include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
+#include "platform/GpsPortTable.h"
 #include "platform/ScreenWindow.h"
 #include "ui/ScreenSurface.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -64,13 +67,34 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 }
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
-    std::unique_ptr<platform::ScreenWindow> window = platform::ScreenWindow::open(title_, width, height, windowError_);
+    // The bitmap path is chosen only by exactly "true".
+    const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
+    std::unique_ptr<platform::ScreenWindow> window =
+        platform::ScreenWindow::open(title_, width, height, windowError_, bitmapPath);
     if (!window) {
         return nullptr;
     }
     auto surface = std::make_unique<ScreenSurface>(std::move(window), "");
     surface_ = surface.get();
     return surface;
+}
+
+std::unique_ptr<GpsSourceControl> LinuxApplication::openGpsSource() {
+    std::unique_ptr<GpsNmea> source;
+    if (!gpsRecording_.empty() || demoDrive_) {
+        const std::string path = demoDrive_ ? environment.rootFolder + "/" + kDemoDrive : gpsRecording_;
+        std::string reason;
+        source = openGpsRecording(navigation.gpsFix.get(), path, reason);
+        if (!source) {
+            std::fprintf(stderr, "korvel: %s\n", reason.c_str());
+            return nullptr;
+        }
+        source->start();
+    } else {
+        source = korvel::openGpsSource(navigation.gpsFix.get(), profile_, platform::GpsPortTable::scanDevice(profile_),
+                                       environment.dataFolder);
+    }
+    return source ? std::make_unique<GpsNmeaControl>(std::move(source)) : nullptr;
 }
 
 const uint32_t* LinuxApplication::gpsBaudRates() {

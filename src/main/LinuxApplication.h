@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "main/MessageQueue.h"
+#include "platform/PlatformProfile.h"
 
 #include <atomic>
 #include <string>
@@ -17,6 +18,10 @@ class ScreenSurface;
 class LinuxApplication : public Application {
 public:
     static constexpr const char* kPlatformName = "LINUX_PND";
+    // The recorded drive of the demonstration, in the installed data.
+    static constexpr const char* kDemoDrive = "demo/drive.nmea";
+    // The device profile's switch to the window-surface copy of frames.
+    static constexpr const char* kBitmapPathKey = "Settings.ForceGdi";
 
     // The window's title is the application name.
     explicit LinuxApplication(std::string title);
@@ -28,11 +33,19 @@ public:
     uint64_t freeVirtualMemory() override;
     std::unique_ptr<WindowTimer> createTimer() override;
     std::unique_ptr<DialogStack> createDialogStack(int width, int height) override;
-    std::unique_ptr<GpsSourceControl> openGpsSource() override { return nullptr; }
+    // The recording chosen on the command line, else the receiver on the
+    // device's serial ports (none when it has no port).
+    std::unique_ptr<GpsSourceControl> openGpsSource() override;
     void onGpsOff() override {}
     void onGpsOn() override {}
     std::string platformName() override { return kPlatformName; }
     const uint32_t* gpsBaudRates() override;
+
+    // Plays this recording instead of asking the device's ports.
+    void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
+    // Plays the demo drive of the installed data (kDemoDrive) instead.
+    void useDemoDrive() { demoDrive_ = true; }
+    const platform::PlatformProfile& profile() const { return profile_; }
 
     // One round of the main loop: the window's input, then every waiting
     // message; false once the main window is gone.
@@ -52,6 +65,9 @@ private:
     void dispatch(const WindowMessage& message);
 
     std::string title_;
+    std::string gpsRecording_;
+    bool demoDrive_ = false;
+    platform::PlatformProfile profile_;
     MessageQueue queue_;
     ScreenSurface* surface_ = nullptr;
     std::string windowError_;

@@ -46,6 +46,10 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
             return false;
         }
     }
+    if (options.demo && !options.gpsFile.empty()) {
+        error = "--gps and --demo both choose the position source; give one";
+        return false;
+    }
     return true;
 }
 

@@ -152,6 +152,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!gpsFeeder_ || !gpsFeeder_(words[1], reason)) {
             return fail(reason, out);
         }
+    } else if (name == "speak" && words.size() == 2) {
+        std::string reason = "the program has no voice";
+        if (!speaker_ || !speaker_(words[1], reason)) {
+            return fail(reason, out);
+        }
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else {

@@ -2,7 +2,9 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | quit
+//   shot FILE.png | gps FILE | speak NAME | quit
+// `speak NAME` says the instruction NAME ("turn_left") in the current voice
+// as guidance does and waits until it has been played.
 // Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
 #pragma once
@@ -27,6 +29,9 @@ public:
     // Reads the script; false with the reason when it cannot be read.
     bool load(const std::string& path, std::string& error);
     void setGpsFeeder(GpsFeeder feeder) { gpsFeeder_ = std::move(feeder); }
+    // Says an instruction in the current voice; false with a reason.
+    using Speaker = std::function<bool(const std::string& name, std::string& reason)>;
+    void setSpeaker(Speaker speaker) { speaker_ = std::move(speaker); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -42,6 +47,7 @@ private:
     size_t next_ = 0;
     Clock::time_point resumeAt_{};
     GpsFeeder gpsFeeder_;
+    Speaker speaker_;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces

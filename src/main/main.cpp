@@ -7,6 +7,7 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramOptions.h"
+#include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
 #include "platform/DeviceLocations.h"
 
@@ -72,6 +73,19 @@ int runProgram(const ProgramOptions& options) {
 
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
+<<<<<<< HEAD
+    if (options.demo) {
+        app.useDemoDrive();
+    } else if (!options.gpsFile.empty()) {
+        app.useGpsRecording(options.gpsFile);
+    }
+    script.setGpsFeeder(
+        [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
+=======
+    app.bootServices.voices = programVoices(options.headless);
+    script.setSpeaker(
+        [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
+>>>>>>> refs/heads/voice
     const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
                                                       platform::userDataFolder(), installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {

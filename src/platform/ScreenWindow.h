@@ -29,16 +29,25 @@ class ScreenWindow {
 public:
     virtual ~ScreenWindow() = default;
 
-    // Opens the window; null with the reason in error when it cannot.
-    static std::unique_ptr<ScreenWindow> open(const std::string& title, int width, int height, std::string& error);
+    // Opens the window; null with the reason in error when it cannot. The
+    // bitmap path copies frames onto the window's own surface instead of
+    // through a renderer.
+    static std::unique_ptr<ScreenWindow> open(const std::string& title, int width, int height, std::string& error,
+                                              bool bitmapPath = false);
 
     // Copies the rectangle [x, y, x + w) x [y, y + h) of a frame of
     // frameWidth x frameHeight pixels to the display.
     virtual bool present(const uint16_t* frame, int frameWidth, int frameHeight, int x, int y, int w, int h) = 0;
     // Hands every waiting window event to the listener.
     virtual void pumpEvents(ScreenWindowListener& listener) = 0;
+    // The size the program draws at: the window's, with the sides traded
+    // while the display is turned a quarter or three quarters.
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // The display's turn (platform/ScreenOrientation.h); frames are shown
+    // turned by it and pointer positions are turned back.
+    virtual void setOrientation(int orientation) = 0;
+    virtual int orientation() const = 0;
 };
 
 }  // namespace korvel::platform

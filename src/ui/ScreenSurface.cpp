@@ -1,5 +1,6 @@
 #include "ui/ScreenSurface.h"
 
+#include "platform/ScreenOrientation.h"
 #include "ui/UIDialog.h"
 
 namespace korvel {
@@ -29,6 +30,12 @@ void ScreenSurface::copyToScreen(const Rect* rect, bool whole) {
     const Rect area = (rect == nullptr || whole) ? screenRect() : *rect;
     window_->present(frame, screenWidth(), screenHeight(), area.left, area.top, area.right - area.left + 1,
                      area.bottom - area.top + 1);
+}
+
+void ScreenSurface::rotateDisplay() {
+    window_->setOrientation(platform::nextQuarterTurn(window_->orientation()));
+    onWindowShown(window_->width(), window_->height());
+    flush();
 }
 
 void ScreenSurface::onWindowEvent(int event, intptr_t param) {

@@ -21,6 +21,11 @@ public:
     void releaseFrame() override;
     void copyToScreen(const Rect* rect, bool whole) override;
 
+    // Turns the display a quarter turn further (0, 90, 180, 270 degrees,
+    // then upright again) and lays the screen out at the turned size.
+    void rotateDisplay();
+    int orientation() const { return window_->orientation(); }
+
     // Hands the window's waiting input to the stack.
     void pumpInput() { window_->pumpEvents(*this); }
     bool closeRequested() const { return closeRequested_; }

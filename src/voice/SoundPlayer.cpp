@@ -122,16 +122,7 @@ bool SoundPlayer::waitUntilIdle(uint32_t milliseconds) {
 }
 
 int SoundPlayer::speakerVolumePercent() const {
-    const int level = settings_.readInt("SpeakerVolume", -1);
-    if (level <= 0) return 0;
-    if (level >= kMaxLevel) return 100;
-    return level * 22;
-}
-
-int SoundPlayer::levelFromPercent(int percent) {
-    if (percent < 10) return 0;
-    if (percent > 90) return kMaxLevel;
-    return std::min(percent / 20 + 1, kMaxLevel);
+    return speakerLevelPercent(speakerLevel());
 }
 
 void SoundPlayer::configureForVoice(const VoiceEntry* voice) {

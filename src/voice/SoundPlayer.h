@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/SpeakerVolume.h"
 #include "core/threading/Thread.h"
 #include "platform/AudioOutput.h"
 #include "platform/Event.h"
@@ -30,9 +31,9 @@ class SoundPlayer : public Thread {
 public:
     static constexpr uint32_t kRecordedRate = 16000;
     static constexpr uint32_t kSpeechRate = 22050;
-    static constexpr int kMaxLevel = 5;
+    static constexpr int kMaxLevel = kMaxSpeakerLevel;
     // "SpeakerVolume" is created with this level.
-    static constexpr int kDefaultLevel = 4;
+    static constexpr int kDefaultLevel = kDefaultSpeakerLevel;
     static constexpr uint32_t kBufferWaitMs = 5000;
 
     struct Buffer {
@@ -65,9 +66,8 @@ public:
     // Waits until a run has ended; false when `milliseconds` passed first.
     bool waitUntilIdle(uint32_t milliseconds);
 
-    // The level of "SpeakerVolume" as a bar percent, and back.
+    // The level of "SpeakerVolume" as a bar percent.
     int speakerVolumePercent() const;
-    static int levelFromPercent(int percent);
     // The level "SpeakerVolume" holds, clamped; the default when missing.
     int speakerLevel() const;
 

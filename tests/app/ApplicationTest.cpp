@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/GpsSourceOpener.h"
+#include "support/TempDir.h"
 #include "support/TestApplication.h"
 
 #include <array>
@@ -119,6 +121,25 @@ TEST(ApplicationTest, EqualPrioritiesKeepQueuingOrder) {
     EXPECT_EQ(app.insertedDialogs[0].first, b);
     EXPECT_EQ(app.insertedDialogs[1].first, a);
     EXPECT_EQ(app.insertedDialogs[2].first, c);
+}
+
+TEST(ApplicationTest, AGpsRecordingReplacesTheSourceOnlyWhenItCanBeRead) {
+    test::TempDir dir;
+    test::TestApplication app;
+    app.navigation.gpsSource = std::make_unique<FakeGpsSource>();
+    const GpsSourceControl* before = app.navigation.gpsSource.get();
+    std::string reason;
+    for (const char* unreadable : {"missing.nmea", "missing.ntf"}) {
+        EXPECT_FALSE(app.playGpsRecording(dir.file(unreadable), reason));
+        EXPECT_NE(reason.find("missing"), std::string::npos);
+        EXPECT_EQ(app.navigation.gpsSource.get(), before);
+    }
+    const std::string drive = KORVEL_SOURCE_DIR "/tests/fixtures/drives/nendeln-schaanwald.nmea";
+    ASSERT_TRUE(app.playGpsRecording(drive, reason)) << reason;
+    auto* control = dynamic_cast<GpsNmeaControl*>(app.navigation.gpsSource.get());
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->source().className(), "NmeaFilePlayer");
+    EXPECT_TRUE(app.isGpsEnabled());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 # Runs `korvel --headless --script` on a fake device and checks its exit
 # code, its output and the shots it was asked for.
 # Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
-# EXPECT_OUTPUT (a regular expression), SHOTS (files that must exist),
-# FRESH (1: start from an empty device).
+# EXPECT_OUTPUT (a regular expression), EXPECT_ERRORS (one that the
+# program's log must match, when given), SHOTS (files that must exist),
+# FRESH (1: start from an empty device), ARGS (more options of korvel),
+# COPY (files copied into ROOT first).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
+foreach(copied IN LISTS COPY)
+  file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
@@ -17,7 +22,7 @@ set(ENV{KORVEL_ROOT} "${ROOT}")
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
-  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}"
+  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${ROOT}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
@@ -29,6 +34,9 @@ if(NOT code STREQUAL "${EXPECT_CODE}")
 endif()
 if(NOT output MATCHES "${EXPECT_OUTPUT}")
   message(FATAL_ERROR "the output does not match \"${EXPECT_OUTPUT}\"\n${errors}")
+endif()
+if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
+  message(FATAL_ERROR "the log does not match \"${EXPECT_ERRORS}\"\n${errors}")
 endif()
 foreach(shot IN LISTS SHOTS)
   if(NOT EXISTS "${shot}")

@@ -80,5 +80,83 @@ TEST(SdlWindowTest, AShownDialogReachesTheWindow) {
     surface.destroyAll();
 }
 
+// The display turned a quarter at a time: the screen is laid out at the
+// turned size, pointer positions are turned back, and on the bitmap path the
+// frame still reaches the window.
+TEST(SdlWindowTest, QuarterTurnsTurnTheScreenAndThePointer) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    for (const bool bitmapPath : {false, true}) {
+        platform::SdlScreenWindow window;
+        std::string error;
+        ASSERT_TRUE(window.open("Korvel", 80, 40, error, bitmapPath)) << error;
+        struct Case {
+            int orientation, width, height;
+            intptr_t point;  // where the window's point (10, 5) lies in the frame
+        };
+        const Case cases[] = {{1, 40, 80, platform::packPoint(5, 69)},
+                              {2, 80, 40, platform::packPoint(69, 34)},
+                              {4, 40, 80, platform::packPoint(34, 10)},
+                              {0, 80, 40, platform::packPoint(10, 5)}};
+        for (const Case& c : cases) {
+            window.setOrientation(c.orientation);
+            EXPECT_EQ(window.width(), c.width);
+            EXPECT_EQ(window.height(), c.height);
+            EXPECT_EQ(window.framePoint(10, 5), c.point) << c.orientation;
+            const std::vector<uint16_t> frame(size_t(c.width * c.height), 0xF800);
+            EXPECT_TRUE(window.present(frame.data(), c.width, c.height, 0, 0, c.width, c.height)) << c.orientation;
+        }
+        if (bitmapPath) {
+            // A frame of the unturned size does not fit a turned window surface.
+            window.setOrientation(1);
+            const std::vector<uint16_t> frame(80 * 40, 0);
+            EXPECT_FALSE(window.present(frame.data(), 80, 40, 0, 0, 80, 40));
+        }
+    }
+}
+
+TEST(SdlWindowTest, TheScreenSurfaceRelaysOutAfterEachQuarterTurn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    std::string error;
+    auto window = platform::ScreenWindow::open("Korvel", 320, 240, error);
+    ASSERT_NE(window, nullptr) << error;
+    ScreenSurface surface(std::move(window), "");
+    surface.onWindowShown(320, 240);
+    auto* dialog = new test::ProbeDialog("Turned");
+    surface.show(dialog);
+    surface.rotateDisplay();
+    EXPECT_EQ(surface.orientation(), 1);
+    EXPECT_EQ(dialog->bounds(), (Rect{0, 0, 239, 319}));
+    surface.rotateDisplay();
+    EXPECT_EQ(dialog->bounds(), (Rect{0, 0, 319, 239}));
+    surface.destroyAll();
+}
+
+// While the screen is held (released to another program) nothing reaches the window.
+TEST(SdlWindowTest, AHeldScreenCopiesNothing) {
+    struct CountingWindow : platform::ScreenWindow {
+        bool present(const uint16_t*, int, int, int, int, int, int) override { return ++presents > 0; }
+        void pumpEvents(platform::ScreenWindowListener&) override {}
+        int width() const override { return 64; }
+        int height() const override { return 48; }
+        void setOrientation(int) override {}
+        int orientation() const override { return 0; }
+        int presents = 0;
+    };
+    auto window = std::make_unique<CountingWindow>();
+    CountingWindow* counting = window.get();
+    ScreenSurface surface(std::move(window), "");
+    surface.onWindowShown(64, 48);
+    surface.show(new test::ProbeDialog("Held"));
+    surface.flush();
+    const int shown = counting->presents;
+    EXPECT_GT(shown, 0);
+    surface.suspended = 1;
+    surface.copyToScreen(nullptr, true);
+    EXPECT_EQ(counting->presents, shown);
+    surface.destroyAll();
+}
+
 }  // namespace
 }  // namespace korvel

@@ -88,23 +88,24 @@ TEST_F(SoundPlayerTest, QueueKeepsOneRateAndRefusesWhilePlaying) {
 }
 
 TEST_F(SoundPlayerTest, VolumeLevelsAndPercents) {
-    const int percents[] = {0, 22, 44, 66, 88, 100};
+    const int percents[] = {0, 15, 35, 55, 75, 100};
     RecordingOutput output;
     SoundPlayer player(output, settings);
     for (int level = 0; level <= 5; ++level) {
         settings.values["SpeakerVolume"] = std::to_string(level);
         EXPECT_EQ(player.speakerVolumePercent(), percents[level]) << level;
+        EXPECT_EQ(speakerLevelFromPercent(percents[level]), level);
     }
     settings.values.erase("SpeakerVolume");
-    EXPECT_EQ(player.speakerVolumePercent(), 0);
-    // A missing level plays at the created default, never below silence.
+    // A missing level plays at the created default and the bar shows it.
     EXPECT_EQ(player.speakerLevel(), SoundPlayer::kDefaultLevel);
+    EXPECT_EQ(player.speakerVolumePercent(), 75);
     settings.values["SpeakerVolume"] = "-3";
     EXPECT_EQ(player.speakerLevel(), 0);
     settings.values["SpeakerVolume"] = "9";
     EXPECT_EQ(player.speakerLevel(), 5);
     const std::pair<int, int> levels[] = {{9, 0}, {10, 1}, {39, 2}, {50, 3}, {80, 5}, {91, 5}, {100, 5}};
-    for (const auto& [percent, level] : levels) EXPECT_EQ(SoundPlayer::levelFromPercent(percent), level) << percent;
+    for (const auto& [percent, level] : levels) EXPECT_EQ(speakerLevelFromPercent(percent), level) << percent;
 }
 
 TEST_F(SoundPlayerTest, LevelZeroDropsEveryItemAndLevelsScaleTheSamples) {

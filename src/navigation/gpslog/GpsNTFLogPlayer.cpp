@@ -1,17 +1,11 @@
 #include "navigation/gpslog/GpsNTFLogPlayer.h"
 
-#include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "core/io/ErrorLog.h"
 
 namespace korvel {
 namespace {
-
-// Longest pause between two looks at the stop flag.
-constexpr uint32_t kSleepSliceMs = 50;
 
 NtfRecord emptyRecord() {
     NtfRecord record;
@@ -103,14 +97,6 @@ bool GpsNTFLogPlayer::playNext() {
         fix().update();
     }
     return false;
-}
-
-void GpsNTFLogPlayer::sleepUnlessStopped(uint32_t milliseconds) {
-    while (milliseconds > 0 && !stopRequested()) {
-        const uint32_t slice = std::min(milliseconds, kSleepSliceMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
-        milliseconds -= slice;
-    }
 }
 
 void GpsNTFLogPlayer::run() {

@@ -48,7 +48,6 @@ private:
     // The next record under the log lock; at the end the log is closed.
     Next readNext(NtfRecord& record);
     void publish(const NtfRecord& record);
-    void sleepUnlessStopped(uint32_t milliseconds);
 
     // Guards the log against a new openLog while the thread reads it.
     std::mutex logLock_;

@@ -1,6 +1,17 @@
 #include "navigation/positioning/GpsNmea.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace korvel {
+
+namespace {
+
+// Longest pause between two looks at the stop flag.
+constexpr uint32_t kSleepSliceMs = 50;
+
+}  // namespace
 
 GpsNmea::GpsNmea(GpsFix* fix) : Thread("GPS", kStackSize, kPriorityCode), receiver_(fix) {}
 
@@ -15,6 +26,14 @@ void GpsNmea::onStart() {
     gps.reset();
     gps.update();
     receiver_.clearSentence();
+}
+
+void GpsNmea::sleepUnlessStopped(uint32_t milliseconds) {
+    while (milliseconds > 0 && !stopRequested()) {
+        const uint32_t slice = std::min(milliseconds, kSleepSliceMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        milliseconds -= slice;
+    }
 }
 
 }  // namespace korvel

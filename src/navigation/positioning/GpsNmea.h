@@ -36,6 +36,8 @@ protected:
     // Opens the transport and publishes the empty fix.
     void onStart() override;
     void onStop() override { closeSource(); }
+    // Sleeps in short slices and returns early once the thread is asked to stop.
+    void sleepUnlessStopped(uint32_t milliseconds);
 
     NmeaReceiver receiver_;
 };

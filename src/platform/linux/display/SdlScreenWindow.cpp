@@ -1,12 +1,15 @@
 #include "platform/linux/display/SdlScreenWindow.h"
 
+#include "platform/linux/MemorySurface.h"
+
 #include <algorithm>
 
 namespace korvel::platform {
 
-std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::string& title, int width, int height, std::string& error) {
+std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::string& title, int width, int height, std::string& error,
+                                                 bool bitmapPath) {
     auto window = std::make_unique<SdlScreenWindow>();
-    if (!window->open(title, width, height, error)) {
+    if (!window->open(title, width, height, error, bitmapPath)) {
         return nullptr;
     }
     return window;
@@ -19,7 +22,7 @@ SdlScreenWindow::~SdlScreenWindow() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlScreenWindow::open(const std::string& title, int width, int height, std::string& error) {
+bool SdlScreenWindow::open(const std::string& title, int width, int height, std::string& error, bool bitmapPath) {
     if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF) {
         error = "window size out of range";
         return false;
@@ -31,14 +34,22 @@ bool SdlScreenWindow::open(const std::string& title, int width, int height, std:
     videoStarted_ = true;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    width_ = width;
+    height_ = height;
+    bitmapPath_ = bitmapPath;
+    if (bitmapPath) {
+        if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
     if (window_ != nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
     }
-    width_ = width;
-    height_ = height;
     if (renderer_ == nullptr || !ensureTexture(width, height)) {
         error = SDL_GetError();
         return false;
@@ -60,7 +71,7 @@ bool SdlScreenWindow::ensureTexture(int width, int height) {
 }
 
 bool SdlScreenWindow::present(const uint16_t* frame, int frameWidth, int frameHeight, int x, int y, int w, int h) {
-    if (frame == nullptr || frameWidth <= 0 || frameHeight <= 0 || !ensureTexture(frameWidth, frameHeight)) {
+    if (frame == nullptr || frameWidth <= 0 || frameHeight <= 0) {
         return false;
     }
     // Only the part of the rectangle inside the frame is copied.
@@ -72,13 +83,61 @@ bool SdlScreenWindow::present(const uint16_t* frame, int frameWidth, int frameHe
         return false;
     }
     const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-    const uint16_t* first = frame + size_t(y0) * size_t(frameWidth) + size_t(x0);
+    return bitmapPath_ ? presentOnSurface(frame, frameWidth, frameHeight, area)
+                       : presentOnRenderer(frame, frameWidth, frameHeight, area);
+}
+
+bool SdlScreenWindow::presentOnRenderer(const uint16_t* frame, int frameWidth, int frameHeight, const SDL_Rect& area) {
+    if (!ensureTexture(frameWidth, frameHeight)) {
+        return false;
+    }
+    const uint16_t* first = frame + size_t(area.y) * size_t(frameWidth) + size_t(area.x);
     if (SDL_UpdateTexture(texture_, &area, first, frameWidth * int(sizeof(uint16_t))) != 0) {
         return false;
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (orientation_ == kUpright) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    } else {
+        // Turned about its centre, the frame covers the window.
+        const SDL_Rect target{(width_ - frameWidth) / 2, (height_ - frameHeight) / 2, frameWidth, frameHeight};
+        SDL_RenderCopyEx(renderer_, texture_, nullptr, &target, degreesOf(orientation_), nullptr, SDL_FLIP_NONE);
+    }
     SDL_RenderPresent(renderer_);
     return true;
+}
+
+bool SdlScreenWindow::presentOnSurface(const uint16_t* frame, int frameWidth, int frameHeight, const SDL_Rect& area) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    // A frame of another size than the turned window (a resize on its way)
+    // would not fit the memory surface.
+    if (target == nullptr || frameWidth != width() || frameHeight != height()) {
+        return false;
+    }
+    turnedPixels_.resize(size_t(width_) * size_t(height_));
+    MemorySurface turned =
+        MemorySurface::turned(reinterpret_cast<uint8_t*>(turnedPixels_.data()), width_, height_, orientation_);
+    turned.present(frame, frameWidth, frameHeight, area.x, area.y, area.x + area.w - 1, area.y + area.h - 1);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(turnedPixels_.data(), width_, height_, 16,
+                                                             width_ * int(sizeof(uint16_t)), SDL_PIXELFORMAT_RGB565);
+    if (source == nullptr) {
+        return false;
+    }
+    const bool copied = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(source);
+    return copied && SDL_UpdateWindowSurface(window_) == 0;
+}
+
+intptr_t SdlScreenWindow::framePoint(int x, int y) const {
+    switch (orientation_) {
+        case kQuarterTurn:
+            return packPoint(y, width_ - 1 - x);
+        case kHalfTurn:
+            return packPoint(width_ - 1 - x, height_ - 1 - y);
+        case kThreeQuarterTurn:
+            return packPoint(height_ - 1 - y, x);
+        default:
+            return packPoint(x, y);
+    }
 }
 
 int SdlScreenWindow::keyCode(SDL_Keycode key) {
@@ -152,7 +211,7 @@ void SdlScreenWindow::onWindowEvent(const SDL_WindowEvent& event, ScreenWindowLi
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SDL_GetWindowSize(window_, &width_, &height_);
-            listener.onWindowShown(width_, height_);
+            listener.onWindowShown(width(), height());
             break;
         case SDL_WINDOWEVENT_CLOSE:
             listener.onWindowClosed();
@@ -183,18 +242,18 @@ void SdlScreenWindow::pumpEvents(ScreenWindowListener& listener) {
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     pressed_ = true;
-                    listener.onWindowEvent(kWindowPointerDown, packPoint(event.button.x, event.button.y));
+                    listener.onWindowEvent(kWindowPointerDown, framePoint(event.button.x, event.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (pressed_) {
-                    listener.onWindowEvent(kWindowPointerMove, packPoint(event.motion.x, event.motion.y));
+                    listener.onWindowEvent(kWindowPointerMove, framePoint(event.motion.x, event.motion.y));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && pressed_) {
                     pressed_ = false;
-                    listener.onWindowEvent(kWindowPointerUp, packPoint(event.button.x, event.button.y));
+                    listener.onWindowEvent(kWindowPointerUp, framePoint(event.button.x, event.button.y));
                 }
                 break;
             case SDL_WINDOWEVENT:
