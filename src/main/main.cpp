@@ -73,7 +73,6 @@ int runProgram(const ProgramOptions& options) {
 
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
-<<<<<<< HEAD
     if (options.demo) {
         app.useDemoDrive();
     } else if (!options.gpsFile.empty()) {
@@ -81,11 +80,9 @@ int runProgram(const ProgramOptions& options) {
     }
     script.setGpsFeeder(
         [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
-=======
     app.bootServices.voices = programVoices(options.headless);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
->>>>>>> refs/heads/voice
     const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, kDefaultDpi,
                                                       platform::userDataFolder(), installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {
