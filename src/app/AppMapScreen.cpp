@@ -63,6 +63,10 @@ UIDialog* createMapScreen(Application& app) {
             }
         }
     }
+    if (app.navigation.gpsFix) {
+        GpsFix* fix = app.navigation.gpsFix.get();
+        setup.fixSample = [fix] { return fix->sample(); };
+    }
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
     if (!screen) {

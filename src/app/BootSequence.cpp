@@ -244,6 +244,8 @@ BootSequence::Next BootSequence::timers() {
     app_.platform.timer = app_.createTimer();
     if (app_.platform.timer) {
         app_.platform.timer->start();
+        // The timer slots of the dialogs and the stores arm on it.
+        setAppTimer(app_.platform.timer.get());
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());

@@ -4,7 +4,7 @@
 # EXPECT_OUTPUT (a regular expression), EXPECT_ERRORS (one that the
 # program's log must match, when given), SHOTS (files that must exist),
 # FRESH (1: start from an empty device), ARGS (more options of korvel),
-# COPY (files copied into ROOT first).
+# COPY (files copied into ROOT first), WORKDIR (where korvel runs; ROOT by default).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -17,13 +17,16 @@ foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+if(NOT WORKDIR)
+  set(WORKDIR "${ROOT}")
+endif()
 # SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
 # end of the process, outside any frame of ours; the unit suites keep the
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
-  WORKING_DIRECTORY "${ROOT}"
+  WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors

@@ -17,6 +17,8 @@
 //   prompts "ENTRY" ...      (recorded voice)
 //   speech "TEXT"            (speech voice)
 // into the audio device, or with --wav into FILE (mono 16-bit PCM WAVE).
+// With --drive --nmea FILE the simulated vehicle is also written to FILE as a
+// receiver's log: RMC, GGA and GSA (a 3D fix) once a second.
 // routetool CARD --voice list prints one line per voice of the card:
 //   voice "NAME" "LANGUAGE" recorded|tts
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
@@ -29,7 +31,9 @@
 #include <string>
 
 #include "VoiceDrive.h"
+#include "common/NmeaWriter.h"
 #include "core/config/ConfigTree.h"
+#include "core/io/AtomicFileWriter.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -59,6 +63,7 @@ struct Arguments {
     bool speak = false;
     std::string voice;
     std::string wav;
+    std::string nmea;
 };
 
 bool parsePosition(const char* text, MapPoint& point) {
@@ -105,6 +110,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
         } else if (arg == "--wav" && hasValue) {
             a.speak = true;
             a.wav = argv[++i];
+        } else if (arg == "--nmea" && hasValue) {
+            a.nmea = argv[++i];
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative" && hasValue) {
@@ -118,7 +125,8 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
             return false;
         }
     }
-    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive) && (a.drive || !a.speak);
+    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive) &&
+           (a.drive || (!a.speak && a.nmea.empty()));
 }
 
 // The drive has no GPS: guidance simulates the vehicle, distances are metric.
@@ -132,8 +140,14 @@ public:
     MapPoint originRoadPosition() const override { return finder_.origin().roadPosition; }
     MapPoint destinationPosition() const override { return finder_.destination().roadPosition; }
     void onItineraryPosition() override { arrived = true; }
+    void onSimulatedPosition(int32_t heading, MapPoint position) override {
+        vehicleHeading = heading;
+        vehicle = position;
+    }
 
     bool arrived = false;
+    int32_t vehicleHeading = 0;
+    MapPoint vehicle{kUnsetCoordinate, kUnsetCoordinate};
 
 private:
     const RouteFinder& finder_;
@@ -156,11 +170,40 @@ const ConfigValue* announcementSection(ConfigTree& tree, const std::string& card
     return tree.find("RouteMonitor");
 }
 
-int drive(RouteMonitor& monitor, DriveHost& host, const Route& route) {
+// The vehicle once a second, as a receiver would have logged it.
+class NmeaLog {
+public:
+    void add(const DriveHost& host) {
+        if (host.vehicle.x == kUnsetCoordinate) return;
+        const double lat = unitsToDegreesD(host.vehicle.y), lon = unitsToDegreesD(host.vehicle.x);
+        double kmh = 0;
+        if (seconds_ > 0) {
+            const double north = (lat - lastLat_) * 111194.9;
+            const double east = (lon - lastLon_) * 111194.9 * std::cos(lat * M_PI / 180);
+            kmh = std::sqrt(north * north + east * east) * 3.6;
+        }
+        text_ += tools::driveSentences(seconds_++, lat, lon, kmh, double(host.vehicleHeading), true);
+        lastLat_ = lat;
+        lastLon_ = lon;
+    }
+    bool write(const std::string& path) const {
+        AtomicFileWriter out;
+        return out.open(path) && out.write(text_) && out.commit();
+    }
+
+private:
+    std::string text_;
+    int seconds_ = 0;
+    double lastLat_ = 0, lastLon_ = 0;
+};
+
+int drive(RouteMonitor& monitor, DriveHost& host, const Route& route, NmeaLog* log) {
     monitor.simulateRoute(route);
     monitor.startSimulation();
-    for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step)
+    for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step) {
         monitor.update(kDriveStepMs, false);
+        if (log != nullptr && (step + 1) * kDriveStepMs % 1000 == 0) log->add(host);
+    }
     if (!host.arrived) {
         std::printf("no arrival: the drive stopped at %d m\n", monitor.distanceFromStart());
         return 1;
@@ -184,7 +227,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
                      "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] "
-                     "[--maneuvers|--drive [--voice NAME] [--wav FILE]]\n"
+                     "[--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE]]\n"
                      "       routetool CARD --voice list\n");
         return 2;
     }
@@ -217,7 +260,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.drive) {
-        const int status = drive(monitor, driveHost, *route);
+        NmeaLog log;
+        const int status = drive(monitor, driveHost, *route, args.nmea.empty() ? nullptr : &log);
+        if (!args.nmea.empty() && !log.write(args.nmea)) {
+            std::fprintf(stderr, "routetool: cannot write %s\n", args.nmea.c_str());
+            return 1;
+        }
         if (spoken && !spoken->finish()) {
             std::fprintf(stderr, "routetool: cannot write %s\n", args.wav.c_str());
             return 1;

@@ -35,7 +35,7 @@ std::unique_ptr<MapDialog> MapDialog::create(const MapDialogSetup& setup, std::s
     return dialog;
 }
 
-MapDialog::MapDialog(const MapDialogSetup& setup) : routeOrigin_(setup.routeOrigin) {}
+MapDialog::MapDialog(const MapDialogSetup& setup) : routeOrigin_(setup.routeOrigin), fixSample_(setup.fixSample) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
@@ -78,6 +78,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     addChild(&togglers_);
     addChild(&actionBar_);
     addChild(&maneuverSign_);
+    registerEvent(this);
     togglers_.onFieldsChanged = [this] {
         saveFieldSet();
         updateGuidanceInfo(actionBar_.guidanceCopy(), false, true);
@@ -87,6 +88,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
 }
 
 MapDialog::~MapDialog() {
+    unregisterEvent(this);
     if (view_ != nullptr) {
         view_->abortAndWait();
         if (pane_ != nullptr) {
@@ -350,9 +352,13 @@ void MapDialog::layoutBarOnly() {
 // Painting and input ---------------------------------------------------------
 
 void MapDialog::paint(RasterCanvas& canvas) {
-    if (navigationActive) {
-        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, pane_.get()}) {
-            e->setFlag(kFlagDirty, true);
+    // The map frame covers whatever stands over the pane: those paint again.
+    if (pane_->isDirty() || navigationActive) {
+        pane_->setFlag(kFlagDirty, true);
+        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_}) {
+            if (e->isVisible()) {
+                e->invalidate();
+            }
         }
     }
     MapHostDialog::paint(canvas);

@@ -10,12 +10,15 @@
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
 #include "navigation/guidance/GuidanceHost.h"
+#include "navigation/positioning/PositionSample.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapPane.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/TogglerSetPane.h"
+#include "ui/NamedFields.h"
+#include "ui/TickReceiver.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/text/TextLabel.h"
 
@@ -42,11 +45,13 @@ struct MapDialogSetup {
     // Where the view starts when no stored view can be shown (a first
     // start): the middle of the first map.
     MapPoint startCentre{MapView::kUnset, MapView::kUnset};
+    // The published GPS fix, read on the user-interface thread.
+    std::function<PositionSample()> fixSample;
     // Where the route starts, for the teardown; kUnset without a route.
     std::function<MapPoint()> routeOrigin;
 };
 
-class MapDialog : public MapHostDialog, public MapPaneOwner {
+class MapDialog : public MapHostDialog, public MapPaneOwner, public TickReceiver, public NamedFields {
 public:
     static constexpr int kDialogId = 43;
     static constexpr int kFieldCount = 8;
@@ -77,6 +82,14 @@ public:
     void handlePointer(int kind, PointerEvent& event) override;
     void handleEvent(int kind, intptr_t id) override;
     void setActive(bool active) override;
+
+    // Follows the published fix: its status, the free-road fields and the
+    // map's position.
+    void onTick() override;
+    // Moves the map (unless the user holds it) and the arrow to a position.
+    void onPositionUpdate(int32_t heading, MapPoint position);
+    // The shown heads-up fields, bottom slot first.
+    std::vector<NamedField> namedFields() const override;
 
     // MapPaneOwner.
     void requestReposition() override { repositionPending = true; }
@@ -122,9 +135,11 @@ public:
     bool trafficIconEnabled = false;
     bool repositionPending = false;
     int modeIdleTicks = 0;
+    // The record the fix fills while no route is followed.
+    GuidanceInfo freeRoadInfo;
 
 private:
-    MapDialog(const MapDialogSetup& setup);
+    explicit MapDialog(const MapDialogSetup& setup);
     bool build(const MapDialogSetup& setup, std::string& error);
     void setupHudFields();
     void applyFieldSet(bool navigation);
@@ -143,6 +158,8 @@ private:
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
 
     std::function<MapPoint()> routeOrigin_;
+    std::function<PositionSample()> fixSample_;
+    PositionSample lastFix_;
     std::unique_ptr<OverlayPainter> painter_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<MapPane> pane_;

@@ -54,6 +54,8 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner) : view_(v
     }
     setHoldButton(kPositionHoldButton, false, false);
     setHoldButton(kZoomHoldButton, false, false);
+    scaleBar_.setFlag(kFlagTouchable, false);
+    addChild(&scaleBar_);
     cancelDrag();
 }
 
@@ -207,6 +209,7 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     buttons_[kZoomInButton].setFlag(kFlagVisible, zoomShown);
     buttons_[kZoomOutButton].setFlag(kFlagVisible, zoomShown);
     if (mode_ == MapPaneMode::Plain) {
+        scaleBar_.setFlag(kFlagVisible, false);
         return;
     }
     const int height = b.bottom - b.top + 1;
@@ -223,11 +226,38 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     const bool tiltShown = zoomShown && allowed();
     buttons_[kTiltUpButton].setFlag(kFlagVisible, tiltShown);
     buttons_[kTiltDownButton].setFlag(kFlagVisible, tiltShown);
+    // The ruler along the bottom, right of the field pane when that stands
+    // over the map, short of the GPS status icon's place.
+    const int inset = togglerCorner_.x > 0 && togglerCorner_.y <= b.bottom ? togglerCorner_.x : scaleBarInset;
+    const int left = std::max<int>(b.left, inset) + s / 4;
+    const int room = (b.right - 2 * s) - left;
+    scaleBar_.scale = scale;
+    scaleBar_.setBounds(left, b.bottom - s, left + room * 80 / 100 - 1, b.bottom - 2);
+    lastScaleShown_ = scale;
+    scaleBar_.stale = true;
+    scaleBar_.setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation && mode_ != MapPaneMode::ExpandedFromNavigation);
 }
 
 void MapPane::paint(RasterCanvas& canvas) {
     copyFrame(canvas);
+    // The new frame covers the controls: they paint again over it.
+    for (UIElement* child : children_) {
+        child->setFlag(kFlagDirty, true);
+    }
+    const float drawn = view_ != nullptr ? view_->requestedScale() : scale;
+    if (drawn != lastScaleShown_) {
+        lastScaleShown_ = drawn;
+        scaleBar_.scale = drawn;
+        scaleBar_.layout();
+    }
+    scaleBar_.stale = true;
     UIComponent::paint(canvas);
+    // The arrow sits where the view puts the position.
+    const int factor = stretchMap_ ? 2 : 1;
+    arrow_.setPosition(
+        bounds_.left + cursor_.x * factor,
+        bounds_.top + cursor_.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
+    arrow_.paint(canvas);
 }
 
 // The frame is RGB565 rows of the view's width; with stretchMap every frame

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "mapview/MapView.h"
+#include "screens/map/GpsArrow.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapScreenMode.h"
+#include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
 #include "ui/elements/MapButton.h"
@@ -95,6 +97,15 @@ public:
     // The point under the position cursor, relative to the pane.
     UIPoint cursorPoint() const { return cursor_; }
 
+    // The arrow over the position; kinds below 2 hide it.
+    void setArrowKind(int kind) { arrow_.setKind(kind); }
+    void setArrowHeading(int degrees) { arrow_.setHeading(degrees); }
+    const GpsArrow& arrow() const { return arrow_; }
+    const ScaleBar& scaleBar() const { return scaleBar_; }
+    // The field pane's top-right corner over the pane ((0, 0): none); the
+    // scale bar starts right of it.
+    void setTogglerCorner(UIPoint corner) { togglerCorner_ = corner; }
+
     bool isZoomHeld() const;
     bool isPositionHeld() const;
 
@@ -170,6 +181,10 @@ private:
     Stopwatch tickWatch_;
     UIPoint cursor_{0, 0};
     std::array<MapButton, kButtonCount> buttons_;
+    ScaleBar scaleBar_;
+    GpsArrow arrow_;
+    float lastScaleShown_ = 0;
+    UIPoint togglerCorner_{0, 0};
 };
 
 }  // namespace korvel
