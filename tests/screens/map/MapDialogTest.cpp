@@ -1,11 +1,15 @@
-// The map screen on the demo card's template: its layout per mode at the
+// The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
 #include "screens/map/MapDialog.h"
 
+#include "datafile/PageCache.h"
+#include "mapdata/MapFile.h"
+
 #include "ui/UiFixtures.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -22,13 +26,14 @@ struct StoringHost : FakeHost {
     }
 };
 
-struct NoMapsHost : MapViewHost {};
+struct PlainHost : MapViewHost {};
 
 class MapDialogTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
+        ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
         setUiHost(&host);
         host.settings = {{"FreeRoadTogglerSet", "Speed Hour"},
                          {"NavigationTogglerSet", "TimeDestination DistanceDestination"},
@@ -46,6 +51,7 @@ protected:
         setup.host = &viewHost;
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
+        setup.maps = {&map_};
         std::string error;
         std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
         EXPECT_TRUE(dialog) << error;
@@ -56,7 +62,9 @@ protected:
     }
 
     StoringHost host;
-    NoMapsHost viewHost;
+    PlainHost viewHost;
+    ScopedPageCache cache_;
+    MapFile map_;
     std::unique_ptr<TestScreen> screen;
 };
 
@@ -262,6 +270,89 @@ TEST_F(MapDialogTest, HeldZoomRotationAndTiltStopAtTheirLimits) {
     EXPECT_FLOAT_EQ(pane.scale, 360.0f);
     pane.handleEvent(1, MapPane::kZoomIn);
     EXPECT_FALSE(pane.setElevation(10));
+}
+
+TEST_F(MapDialogTest, FieldTextsFromTheGuidanceRecord) {
+    loadTexts({{414, "km"}, {415, "m"}, {416, "km/h"}, {420, "mph"}});
+    MapDialog& map = open(800, 480);
+    // 13:05:00 local time.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 14;
+    noon.tm_hour = 13;
+    noon.tm_min = 5;
+    noon.tm_isdst = -1;
+    const int64_t now = int64_t(std::mktime(&noon));
+    map.clockNow = [now] { return now; };
+    for (int f = 0; f < MapDialog::kFieldCount; ++f) map.field(MapDialog::Field(f)).shown = true;
+    host.settings["DistanceUnits"] = "mph";
+    GuidanceInfo info;
+    info.speedKmh = 100;
+    info.speedLimit = 0;
+    info.altitude = kUnsetCoordinate;
+    info.timeToDestination = 3580;
+    info.remainingDistance = 1599;
+    info.distanceTravelled = 999;
+    map.updateGuidanceInfo(info, false, true);
+    auto texts = [&](MapDialog::Field f) { return std::make_pair(map.field(f).value(), map.field(f).unit()); };
+    EXPECT_EQ(texts(MapDialog::kSpeed), std::make_pair(std::string("62"), std::string("mph")));
+    EXPECT_EQ(texts(MapDialog::kSpeedMax), std::make_pair(std::string("---"), std::string("mph")));
+    EXPECT_EQ(texts(MapDialog::kAltitude), std::make_pair(std::string("-"), std::string("-")));
+    EXPECT_EQ(texts(MapDialog::kTimeDestination), std::make_pair(std::string("01:00"), std::string("h")));
+    EXPECT_EQ(map.field(MapDialog::kDistanceDestination).value(), "1740");
+    // 59 min 40 s from 13:05:00.
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("14:04"), std::string("")));
+    EXPECT_EQ(map.field(MapDialog::kEta).proportions(), (std::array<int, 4>{100, 100, 0, 0}));
+    EXPECT_EQ(map.field(MapDialog::kHour).value(), "13:05");
+
+    // The 12-hour form shares the field with AM or PM.
+    host.settings["TimeFormat"] = "12h";
+    host.settings["DistanceUnits"] = "kph";
+    info.altitude = 250;
+    info.speedKmh = 100;
+    info.timeToDestination = 7200;
+    map.updateGuidanceInfo(info, false, true);
+    EXPECT_EQ(texts(MapDialog::kSpeed), std::make_pair(std::string("100"), std::string("km/h")));
+    EXPECT_EQ(texts(MapDialog::kAltitude), std::make_pair(std::string("250"), std::string("m")));
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("3:05"), std::string("PM")));
+    EXPECT_EQ(map.field(MapDialog::kEta).proportions(), (std::array<int, 4>{70, 100, 30, 50}));
+    EXPECT_EQ(map.field(MapDialog::kDistanceDestination).value(), "1.6");
+
+    // No remaining time once navigation stops.
+    info.timeToDestination = -1;
+    map.updateGuidanceInfo(info, false, false);
+    EXPECT_EQ(texts(MapDialog::kTimeDestination), std::make_pair(std::string("--:--"), std::string("-")));
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("--:--"), std::string("--")));
+}
+
+TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
+    for (const bool stretch : {false, true}) {
+        MapDialog& map = open(480, 272, stretch);
+        MapView& view = map.mapView();
+        // The second screen starts where the first one stored its view.
+        map.pane().setView(5712000, 28284000, 8.0f, 0, true);
+        view.requestRedraw(true);
+        for (int i = 0; i < 500 && (view.framesDrawn() == 0 || view.state() != MapView::Idle); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(view.framesDrawn(), 0u);
+        map.pane().invalidate();
+        screen->flush();
+        const Rect pane = map.mapRect();
+        int compared = 0;
+        view.withFrontFrame([&](const uint16_t* frame, int width, int) {
+            for (const UIPoint p : {UIPoint{100, 40}, UIPoint{301, 77}, UIPoint{57, 150}, UIPoint{400, 199}}) {
+                if (!pane.contains(p) || map.pane().hitTest(p) != 0) continue;
+                const int fx = stretch ? (p.x - pane.left) / 2 : p.x - pane.left;
+                const int fy = view.frameOffsetY() + (stretch ? (p.y - pane.top) / 2 : p.y - pane.top);
+                EXPECT_EQ(screen->pixel(p.x, p.y), frame[size_t(fy) * size_t(width) + size_t(fx)])
+                    << p.x << "," << p.y << (stretch ? " stretched" : "");
+                ++compared;
+            }
+        });
+        EXPECT_GE(compared, 3);
+    }
 }
 
 TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {
