@@ -17,6 +17,10 @@ namespace {
 constexpr int kTextMenu = 207, kTextPreviewMenu = 371, kTextNoGps = 112, kTextNoFix = 113, kTextUnnamed = 15,
               kTextCalculating = 174;
 constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 96, 128};
+// The command of each button, in the order of ActionBarPane::Button.
+constexpr std::array<int, ActionBarPane::kButtonCount> kCommands = {
+    ActionBarPane::kMenuCommand, ActionBarPane::kSmsCommand, ActionBarPane::kFavouriteCommand,
+    ActionBarPane::kNavigateCommand, ActionBarPane::kItineraryCommand};
 
 bool landscapeScreen() {
     const DialogHost* host = DialogHost::current();
@@ -248,8 +252,6 @@ void ActionBarPane::paint(RasterCanvas& canvas) {
 }
 
 int ActionBarPane::hitTest(UIPoint point) const {
-    static constexpr std::array<int, kButtonCount> kCommands = {kMenuCommand, kSmsCommand, kFavouriteCommand,
-                                                                kNavigateCommand, kItineraryCommand};
     for (size_t i = 0; i < buttons_.size(); ++i) {
         const IconTextElement& b = buttons_[i];
         if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
@@ -260,8 +262,6 @@ int ActionBarPane::hitTest(UIPoint point) const {
 }
 
 int ActionBarPane::commandOf(const UIElement* element) const {
-    static constexpr std::array<int, kButtonCount> kCommands = {kMenuCommand, kSmsCommand, kFavouriteCommand,
-                                                                kNavigateCommand, kItineraryCommand};
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (&buttons_[i] == element) {
             return kCommands[i];
