@@ -1,12 +1,19 @@
 // The map view following a drive at street scale with the route overlay:
 // frames per second (each iteration moves the view to the next position and
 // waits for its frame), and the time from a pan request to the new frame.
+// One 800x480 frame with the route finder's route, its turn arrow and the POI
+// symbols, drawn on one core. Goal: under 8 ms.
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
+#include "mapview/OverlayPainter.h"
+#include "navigation/routing/RouteFinder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +41,7 @@ struct Drive {
     MapFile map;
     DriveHost host;
     OverlayPainter painter{""};
+    tools::CardRoute cardRoute;
     std::unique_ptr<MapView> view;
     std::vector<MapPoint> route;
 
@@ -42,10 +50,11 @@ struct Drive {
             state.SkipWithError("demo card map missing");
             return false;
         }
-        std::string reason;
         const MapPoint from{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
         const MapPoint to{degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)};
-        if (!tools::computeRouteLine(kCard, from, to, route, reason)) {
+        const std::string reason = cardRoute.compute(kCard, from, to);
+        route = cardRoute.line();
+        if (!reason.empty() || route.empty()) {
             state.SkipWithError(reason.c_str());
             return false;
         }
@@ -55,7 +64,7 @@ struct Drive {
         view->loadTemplate(kCard + "/data/day.xml");
         view->setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
         view->setView(route[0].x, route[0].y, 4.0f, 0, false);
-        view->setRoutePolyline(route);
+        view->setRouteFinder(cardRoute.finder());
         view->resize(kWidth, kHeight);
         view->setSuspended(false);
         return true;
@@ -100,5 +109,62 @@ void BM_PanToFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanToFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RouteFrameWithArrowsAndSymbols(benchmark::State& state) {
+    ScopedPageCache pageCache;
+    MapFile map;
+    ZbiArchive archive;
+    PoiIconTable icons;
+    if (!map.open(kCard + "/maps/LIE_OSM.map") || !archive.open(kCard + "/images.zbi") || !icons.load(archive)) {
+        state.SkipWithError("demo card missing");
+        return;
+    }
+    ImageCache cache;
+    cache.setImagesArchive(&archive);
+    setGlobalImageCache(&cache);
+    tools::CardRoute route;
+    const MapPoint ruggell{degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)};
+    const MapPoint balzers{degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)};
+    if (const std::string reason = route.compute(kCard, ruggell, balzers); !reason.empty()) {
+        state.SkipWithError(reason.c_str());
+        setGlobalImageCache(nullptr);
+        return;
+    }
+    {
+        std::vector<uint16_t> pixels(kWidth * kHeight);
+        OverlayPainter painter("");
+        painter.setPixels(pixels.data());
+        painter.resize(kWidth, kHeight);
+        painter.setPoiIcons(&icons);
+        MapRenderer renderer(&painter);
+        painter.setRenderer(&renderer);
+        renderer.setMaps({&map});
+        renderer.collectPoiCategories();
+        for (int g = 0; g < PoiVisibility::kGroups; ++g) renderer.pois().setPoiGroupVisible(g, true);
+        for (int c = 0; c < PoiVisibility::kCategories; ++c) renderer.pois().setPoiCategoryVisible(c, true);
+        renderer.loadTemplate(kCard + "/data/day.xml");
+        renderer.setFrameSize(kWidth, kHeight);
+        renderer.setScreenAnchor(kWidth / 2, kHeight / 2);
+        renderer.setScale(8.0f);
+        renderer.setRouteFinder(route.finder());
+        // Centred on the first maneuver: its arrow, the route and the
+        // symbols of Ruggell in the frame.
+        const RouteSegment* maneuver = route.finder()->currentRoute()->head();
+        while (maneuver && !maneuver->maneuverGeometry) maneuver = maneuver->next;
+        const MapPoint centre = maneuver ? maneuver->maneuverGeometry->points().back() : ruggell;
+        int step = 0;
+        for (auto _ : state) {
+            renderer.setCenter(centre.x + (step++ % 16) * 8, centre.y);
+            renderer.drawElements();
+            benchmark::DoNotOptimize(pixels.data());
+        }
+        state.counters["route lines"] = renderer.lines.count();
+        state.counters["arrow lines"] = renderer.lines.topCount();
+        state.counters["symbols"] = renderer.markers.count();
+        painter.setPoiIcons(nullptr);
+    }
+    setGlobalImageCache(nullptr);
+}
+BENCHMARK(BM_RouteFrameWithArrowsAndSymbols)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,7 +46,8 @@ endfunction()
 function(korvel_tool name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN})
+  # Every tool reads its arguments and writes its results the same way.
+  target_link_libraries(${name} PRIVATE ${ARGN} korvel_tool_common)
 endfunction()
 
 # korvel_writer(NAME DEPS...): a format writer library under tools/lib from

@@ -2,6 +2,7 @@
 
 #include "core/text/XmlEscape.h"
 #include "geometry/WorldUnits.h"
+#include "platform/MessageComposer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,7 +84,7 @@ std::optional<std::string> buildLocationText(std::string_view description, int32
     text += coordinateText(unitsToDegreesD(x));
     text += "\" description=\"";
     text += escapedAttribute(description, kLocationDescriptionBytes);
-    text += "\"></kv>";
+    text += "\"/></kv>";
     return text;
 }
 
@@ -99,6 +100,22 @@ std::optional<std::string> buildCategoryText(uint32_t id, std::string_view name,
     }
     text += " name=\"" + escapedAttribute(name, limit) + "\"/></kv>";
     return text;
+}
+
+namespace {
+
+bool compose(platform::MessageComposer* composer, const std::optional<std::string>& text) {
+    return composer && text && composer->compose({}, *text);
+}
+
+}  // namespace
+
+bool buildLocationMessage(platform::MessageComposer* composer, std::string_view description, int32_t x, int32_t y) {
+    return compose(composer, buildLocationText(description, x, y));
+}
+
+bool buildCategoryMessage(platform::MessageComposer* composer, uint32_t id, std::string_view name, uint32_t expires) {
+    return compose(composer, buildCategoryText(id, name, expires));
 }
 
 float parseMessageCoordinates(std::string_view text) {

@@ -1,6 +1,6 @@
 // The short texts by which users share a place or a favourites category with
-// another device, marked "<kv>", and the reader of their coordinate values.
-// Handing a text to the messaging service is the application's part.
+// another device, marked "<kv>", the reader of their coordinate values, and
+// the hand-over of a text to the device's message composer.
 #pragma once
 
 #include <cfloat>
@@ -11,6 +11,10 @@
 
 namespace korvel {
 
+namespace platform {
+class MessageComposer;
+}  // namespace platform
+
 // Answered by parseMessageCoordinates for a value that does not parse.
 inline constexpr float kUnparsedCoordinate = FLT_MAX;
 
@@ -19,7 +23,7 @@ inline constexpr size_t kLocationDescriptionBytes = 65;
 inline constexpr size_t kCategoryNameBytesWithExpiry = 23;
 inline constexpr size_t kCategoryNameBytes = 44;
 
-// "<kv><location lat=".." lon=".." description=".."></kv>" for a position in
+// "<kv><location lat=".." lon=".." description=".."/></kv>" for a position in
 // world units; none without a description. Each coordinate is whole degrees,
 // a blank and the minutes with six decimals ("-38 30.000000"); a value between
 // -1 and 0 is written "-0 ...". The description is XML-escaped and cut, on a
@@ -30,6 +34,12 @@ std::optional<std::string> buildLocationText(std::string_view description, int32
 // when it is 0; none without a name or with id 0. The name is escaped and cut
 // to 23 bytes with an expiry time, 44 without.
 std::optional<std::string> buildCategoryText(uint32_t id, std::string_view name, uint32_t expires);
+
+// Opens the composer, with no recipient, on the location text or the
+// category text; false without a composer or a text (see above), or when
+// the composer could not be opened.
+bool buildLocationMessage(platform::MessageComposer* composer, std::string_view description, int32_t x, int32_t y);
+bool buildCategoryMessage(platform::MessageComposer* composer, uint32_t id, std::string_view name, uint32_t expires);
 
 // Reads a coordinate value: optional blanks and sign, whole degrees (at most
 // 180), one separator character, whole minutes (at most 60), "." or ",", and

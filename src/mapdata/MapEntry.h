@@ -24,6 +24,9 @@ namespace MapFlags {
 inline constexpr uint32_t Compatible = 0x1;
 // The map serves the countries of its country list.
 inline constexpr uint32_t Chosen = 0x8;
+// The file's size differs from its header's: the map is listed, as damaged,
+// and takes part in nothing else.
+inline constexpr uint32_t Hidden = 0x10;
 // The first country code is the group's main code or one of its members.
 inline constexpr uint32_t GroupMember = 0x200;
 // A group member whose release agrees with the group's main map.

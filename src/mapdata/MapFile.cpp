@@ -39,6 +39,7 @@ MapFile::~MapFile() {
 }
 
 void MapFile::resetHeader() {
+    sizeDiffers_ = false;
     versionMajor_ = versionMinor_ = kNoVersion;
     drawGrid_ = &grids_[0];
     grids_[0] = grids_[1] = GridDescriptor();
@@ -127,10 +128,6 @@ bool MapFile::parseHeader() {
         return reject(MapReader::lastError());
     }
     const uint64_t realSize = file_.size();
-    if (realSize != fileSize_) {
-        return reject("stored file size " + std::to_string(fileSize_) + " differs from the real size " +
-                      std::to_string(realSize));
-    }
     skip(4);  // the whole-file checksum
     versionMajor_ = readMbUint16();
     versionMinor_ = readMbUint16();
@@ -154,6 +151,13 @@ bool MapFile::parseHeader() {
     signedStart_ = tell();
     if (!readHeaderTexts() || !readCountryLists()) {
         return false;
+    }
+    if (realSize != fileSize_) {
+        // Cut short or grown: nothing past the header is trusted, but its
+        // names stay for the list of installed maps.
+        sizeDiffers_ = true;
+        return reject("stored file size " + std::to_string(fileSize_) + " differs from the real size " +
+                      std::to_string(realSize));
     }
     const uint32_t digestOffset = tell();
     if (!verifySignature(digestOffset)) {

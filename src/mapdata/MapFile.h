@@ -88,6 +88,9 @@ public:
     bool isOpen() const { return fileId_ >= 0; }
     // Why the last open refused the file (a failed header read included).
     const std::string& lastError() const { return lastError_; }
+    // The last open refused the file only because its size differs from the
+    // header's; the header's texts and country lists were read.
+    bool sizeDiffers() const { return sizeDiffers_; }
 
     // The fixed header of any file, without further checks.
     static bool readInfoHeader(const std::string& path, MapInfoHeader& header);
@@ -262,6 +265,7 @@ private:
     uint16_t headerWord_ = 0;
     uint32_t directoryOffset_ = 0;
     uint32_t fileSize_ = 0;
+    bool sizeDiffers_ = false;
     uint32_t signedStart_ = 0;
     uint16_t versionMajor_ = kNoVersion;
     uint16_t versionMinor_ = kNoVersion;

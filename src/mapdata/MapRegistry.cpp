@@ -105,8 +105,9 @@ void MapRegistry::notifyListeners() {
 // A newer release of a map already listed takes its place; an equal or
 // older one is dropped. A base map is kept apart from the list.
 void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
+    const bool hidden = entry->hasFlags(MapFlags::Hidden);
     size_t position = entries_.size();
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = 0; i < entries_.size() && !hidden; ++i) {
         if (sameMap(*entries_[i]->mapFile, *entry->mapFile)) {
             position = i;
             break;
@@ -119,7 +120,7 @@ void MapRegistry::addScannedMap(std::unique_ptr<MapEntry> entry) {
         }
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
     }
-    if (firstCountry(*entry) == 0) {
+    if (!hidden && firstCountry(*entry) == 0) {
         setBaseMap(std::move(entry));
         return;
     }
@@ -134,11 +135,14 @@ void MapRegistry::setBaseMap(std::unique_ptr<MapEntry> entry) {
 }
 
 std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::string_view name) {
-    // MapFile refuses a file whose size differs from its header's, so such a
-    // map is skipped here rather than listed as hidden.
     auto file = std::make_unique<MapFile>();
     if (!file->open(joinPath(folder, name))) {
-        return nullptr;
+        if (!file->sizeDiffers()) return nullptr;
+        // Listed so that the user sees the damaged map; its file stays
+        // closed and it gets no readers.
+        auto hidden = std::make_unique<MapEntry>(std::move(file));
+        hidden->mapFile->registryFlags = MapFlags::Hidden | (firstCountry(*hidden) == 0 ? MapFlags::Chosen : 0);
+        return hidden;
     }
     auto entry = std::make_unique<MapEntry>(std::move(file));
     MapFile& map = *entry->mapFile;
@@ -213,7 +217,8 @@ MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
 }
 
 int MapRegistry::countAvailableMaps() const {
-    return static_cast<int>(entries_.size());
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [](const auto& entry) { return !entry->hasFlags(MapFlags::Hidden); }));
 }
 
 void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
@@ -230,7 +235,7 @@ void MapRegistry::collectCountries(std::vector<CountryMapRecord>& list) const {
 
 void MapRegistry::collectIdLists(PoiCategoryTable& table) const {
     for (const auto& entry : entries_) {
-        entry->mapFile->collectIdList(table);
+        if (!entry->hasFlags(MapFlags::Hidden)) entry->mapFile->collectIdList(table);
     }
 }
 

@@ -108,12 +108,12 @@ bool MapView::setTilt(uint32_t tilt) {
     return markViewChanged(true);
 }
 
-void MapView::setRoutePolyline(std::vector<MapPoint> points) {
+void MapView::setRouteFinder(const RouteFinder* finder) {
     if (!abortAndWait()) {
         host_.showRestartMessage("Timeout, restart Korvel");
         return;
     }
-    MapRenderer::setRoutePolyline(std::move(points));
+    MapRenderer::setRouteFinder(finder);
     {
         std::lock_guard<std::recursive_mutex> lock(viewLock_);
         viewDirty_.store(true);
@@ -382,6 +382,8 @@ void MapView::framePass() {
     }
     do {
         if (!setupCycle()) continue;
+        const MatchRecord vehicle = host_.vehicle();
+        vehiclePosition = vehicle.placed() ? vehicle.position : MapPoint{};
         drawElements();
         if (highlightPoint.x != kUnset && !abort.load()) {
             const MapRect& clip = projection().clip;

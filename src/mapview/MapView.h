@@ -56,8 +56,9 @@ public:
     // A new 3D layer for the open maps, drawn over every vector-map frame;
     // false when the drawing thread could not be stopped for the change.
     bool load3DObjects();
-    // The route the map shows; the drawing thread is stopped while it changes.
-    void setRoutePolyline(std::vector<MapPoint> points);
+    // The route finder whose route, itinerary and blocked roads the map
+    // shows; the drawing thread is stopped while it changes.
+    void setRouteFinder(const RouteFinder* finder);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
     // A drag on the pane; offsets are halved when the pane draws at double resolution.

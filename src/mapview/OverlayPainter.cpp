@@ -1,6 +1,7 @@
 #include "mapview/OverlayPainter.h"
 
 #include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"
@@ -35,6 +36,66 @@ int oddWidth(int width) {
 
 OverlayPainter::OverlayPainter(std::string_view fontFolder) : MapPainter(fontFolder), labels_(kLabelLimit) {
     setLabelGrid({0, 0, 1, 1}, 1);
+}
+
+OverlayPainter::~OverlayPainter() {
+    releaseIcons();
+}
+
+void OverlayPainter::setPoiIcons(const PoiIconTable* icons) {
+    releaseIcons();
+    poiIcons_ = icons;
+}
+
+void OverlayPainter::releaseIcons() {
+    for (Image*& icon : iconCache_) {
+        releaseCachedImage(icon);
+        icon = nullptr;
+    }
+}
+
+const Image* OverlayPainter::categoryIcon(uint16_t category, int size) {
+    if (iconCache_.size() <= category) iconCache_.resize(size_t(category) + 1, nullptr);
+    Image*& icon = iconCache_[category];
+    if (icon && icon->width == size) return icon;
+    releaseCachedImage(icon);
+    icon = nullptr;
+    char entry[160];
+    std::snprintf(entry, sizeof entry, "pois/%d/%s", size, poiIcons_->categoryIconName(category));
+    icon = loadCachedImage(entry, true);
+    return icon;
+}
+
+void OverlayPainter::drawPoiMarkers(bool highQuality) {
+    const MapRenderer* r = rendererOf(*this);
+    if (!r) return;
+    if (!poiIcons_ || !globalImageCache()) {
+        MapPainter::drawPoiMarkers(highQuality);
+        return;
+    }
+    if (highQuality) {
+        // Shadows first, under every icon; the pass ends at the first size
+        // the archive has no shadow for.
+        for (const PoiMarker& m : r->markers) {
+            if (m.category >= iconCache_.size() || !iconCache_[m.category]) continue;
+            const int s = iconSizeFor(m.y);
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "pois/%d/sombra", s);
+            Image* shadow = loadCachedImage(entry, true);
+            if (!shadow) break;
+            drawImage(*shadow, m.x - s / 2, m.y - s / 2);
+            releaseCachedImage(shadow);
+        }
+    }
+    for (const PoiMarker& m : r->markers) {
+        const int s = iconSizeFor(m.y);
+        // A category without a picture of that size still shows where it is.
+        if (const Image* icon = categoryIcon(m.category, s)) {
+            drawImage(*icon, m.x - s / 2, m.y - s / 2);
+        } else {
+            drawPoiDisc(m);
+        }
+    }
 }
 
 void OverlayPainter::setShownStreetNames(std::string first, std::string second) {
@@ -126,7 +187,8 @@ void OverlayPainter::drawArrowLines(uint32_t colourA, uint32_t colourB, int inse
     if (!r || !table) return;
     const int q = std::max<int>(static_cast<int>(table->current), 1);
     const int extra = static_cast<int>(static_cast<float>(inset * 10000 / 1852) / static_cast<float>(q));
-    for (const ScreenLine& l : r->lines) {
+    for (const ScreenLine* line = r->lines.topBegin(); line != r->lines.topEnd(); ++line) {
+        const ScreenLine& l = *line;
         setStrokeColor((l.kind & 16) ? colourB : colourA);
         penWidth = std::max(std::max(widthFor(5), 3) + extra, 1);
         drawLine(l.x1, l.y1, l.x0, l.y0, true);

@@ -16,6 +16,7 @@
 namespace korvel {
 
 class Image;
+class PoiIconTable;
 
 // One favourite or overlay item to show: where it is and its icon, either a
 // picture file name of the data folder ("name.png") or an icon name of the
@@ -56,6 +57,15 @@ public:
     static constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 96, 128};
 
     explicit OverlayPainter(std::string_view fontFolder);
+    // Releases the POI icons it holds from the image cache.
+    ~OverlayPainter() override;
+    OverlayPainter(const OverlayPainter&) = delete;
+    OverlayPainter& operator=(const OverlayPainter&) = delete;
+
+    // The icon names of the POI categories ("pois/<size>/<name>" of the
+    // image cache); without them POIs show as discs. The icons loaded by
+    // the earlier names are given back to the cache.
+    void setPoiIcons(const PoiIconTable* icons);
 
     void setOverlaySource(OverlaySource* source) { source_ = source; }
     // The two street names the map screen shows; not repeated on the map.
@@ -63,6 +73,7 @@ public:
 
     void beginMapFrame() override;
     void drawRoads() override;
+    void drawPoiMarkers(bool highQuality) override;
     void drawRouteLines(uint32_t activeColour, uint32_t inactiveColour) override;
     void drawArrowLines(uint32_t colourA, uint32_t colourB, int inset) override;
     void drawItineraryLine(uint32_t colour) override;
@@ -116,7 +127,15 @@ private:
     Font* labelFont(int pixelSize);
     void drawIcon(const std::string& name, int x, int y, int size, bool picture);
 
+    // The category's icon at size s, loaded anew when the size changed;
+    // null when the category has no icon.
+    const Image* categoryIcon(uint16_t category, int size);
+    void releaseIcons();
+
     OverlaySource* source_ = nullptr;
+    const PoiIconTable* poiIcons_ = nullptr;
+    // The icon last loaded for each category (held in the image cache).
+    std::vector<Image*> iconCache_;
     std::vector<bool> grid_;
     ClipRect pane_;
     int gridColumns_ = 0, gridRows_ = 0;

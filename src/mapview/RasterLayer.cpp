@@ -1,5 +1,6 @@
 #include "mapview/RasterLayer.h"
 
+#include "core/io/AtomicFileWriter.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapview/MapViewHost.h"
@@ -97,11 +98,9 @@ bool RasterLayer::writeDefaultZoneConfig() {
         const std::string name = entry.path().filename().string();
         for (const KnownRegion& known : kKnownRegions) {
             if (strcasecmp(name.c_str(), known.file) != 0) continue;
-            std::ofstream out(dataFolder_ + "/utmzone.cfg", std::ios::binary);
             // The text goes with its terminating zero byte.
-            out.write(known.text, static_cast<std::streamsize>(std::strlen(known.text) + 1));
-            out.flush();
-            return out.good();
+            return writeFileAtomically(dataFolder_ + "/utmzone.cfg",
+                                       std::string_view(known.text, std::strlen(known.text) + 1));
         }
     }
     return false;

@@ -21,6 +21,13 @@ namespace {
 
 constexpr long kQueuedTimeoutSeconds = 43200;
 constexpr long kSingleTimeoutSeconds = 600;
+// A redirect chain longer than this is a loop or a trap.
+constexpr long kMaxRedirects = 5;
+
+bool isLoopback(const char* ip) {
+    return ip != nullptr && (std::strncmp(ip, "127.", 4) == 0 || std::strcmp(ip, "::1") == 0 ||
+                             std::strncmp(ip, "::ffff:127.", 11) == 0);
+}
 
 void pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -461,8 +468,9 @@ bool HttpTransfer::prepare(bool queued) {
     return true;
 }
 
-// Options every transfer carries: time-outs, verified TLS peers, and any HTTP
-// status outside 2xx treated as a failure.
+// Options every transfer carries: time-outs, verified TLS peers, any HTTP
+// status outside 2xx treated as a failure, and redirects (where followed)
+// limited in number and kept on https or this machine.
 void HttpTransfer::setCommonOptions(bool queued) {
     curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
@@ -477,6 +485,10 @@ void HttpTransfer::setCommonOptions(bool queued) {
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle_, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle_, CURLOPT_PREREQFUNCTION, &HttpTransfer::redirectCheck);
+    curl_easy_setopt(handle_, CURLOPT_PREREQDATA, this);
 }
 
 void HttpTransfer::release() {
@@ -511,7 +523,27 @@ int HttpTransfer::checkedResult(int result) {
     if (result == CURLE_OK) {
         statusRefused();
     }
+    // A refused redirect fails like one to a protocol curl does not follow,
+    // not like a cancel, so that its requester hears of it.
+    if (redirectRefused_) {
+        redirectRefused_ = false;
+        return CURLE_UNSUPPORTED_PROTOCOL;
+    }
     return statusFailed_ ? CURLE_HTTP_RETURNED_ERROR : result;
+}
+
+// Called once connected, before each request is sent, redirected ones
+// included: a redirect may lead to https, or to plain http only on this
+// machine, so that no redirect takes a transfer off TLS to another host.
+int HttpTransfer::redirectCheck(void* self, char* primaryIp, char*, int, int) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    long redirects = 0;
+    const char* scheme = nullptr;
+    curl_easy_getinfo(transfer->handle_, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(transfer->handle_, CURLINFO_SCHEME, &scheme);
+    const bool plain = scheme == nullptr || strcasecmp(scheme, "https") != 0;
+    transfer->redirectRefused_ = redirects > 0 && plain && !isLoopback(primaryIp);
+    return transfer->redirectRefused_ ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 // First header or data: events 68 and 67, then the next state (unless the

@@ -118,6 +118,7 @@ private:
                              int64_t uploaded);
     static int transferProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
                                 int64_t uploaded);
+    static int redirectCheck(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
 
     AppEventPoster& events_;
     CURL* handle_ = nullptr;
@@ -128,6 +129,7 @@ private:
     HttpRequester requester_;
     int state_ = kIdle;
     std::atomic<bool> abort_{false};
+    bool redirectRefused_ = false;  // set on the transfer's own thread only
     int64_t total_ = 0;
     int64_t received_ = 0;
     int64_t resumeOffset_ = 0;

@@ -63,9 +63,23 @@ public:
         (*items_)[count_++] = item;
         return true;
     }
-    void clear() { count_ = 0; }
+    // Writes an item from the top of the storage downwards (the turn-arrow
+    // lines beside the route lines), only while it stays above the items
+    // pushed from the bottom.
+    bool pushTop(const T& item) {
+        const int index = Capacity - 1 - topCount_;
+        if (index < count_) return false;
+        (*items_)[index] = item;
+        ++topCount_;
+        return true;
+    }
+    void clear() { count_ = topCount_ = 0; }
     int count() const { return count_; }
     bool full() const { return count_ >= limit; }
+    // The items written from the top, the last written first.
+    int topCount() const { return topCount_; }
+    const T* topBegin() const { return items_->data() + Capacity - topCount_; }
+    const T* topEnd() const { return items_->data() + Capacity; }
     const T& operator[](int i) const { return (*items_)[i]; }
     T& operator[](int i) { return (*items_)[i]; }
     const T* begin() const { return items_->data(); }
@@ -76,6 +90,7 @@ public:
 private:
     std::unique_ptr<std::array<T, Capacity>> items_;
     int count_ = 0;
+    int topCount_ = 0;
 };
 
 }  // namespace korvel

@@ -104,15 +104,17 @@ void MapPainter::drawRouteLines(uint32_t activeColour, uint32_t) {
     for (const ScreenLine& l : renderer_->lines) drawLine(l.x0, l.y0, l.x1, l.y1, true);
 }
 
+void MapPainter::drawPoiDisc(const PoiMarker& m) {
+    const ColourPair& pick = colourScheme()->pick[0];
+    setFillColor(pick.border);
+    fillDisc(m.x, m.y, 4);
+    setFillColor(pick.fill);
+    fillDisc(m.x, m.y, 3);
+}
+
 void MapPainter::drawPoiMarkers(bool) {
     if (!renderer_) return;
-    const ColourPair& pick = colourScheme()->pick[0];
-    for (const PoiMarker& m : renderer_->markers) {
-        setFillColor(pick.border);
-        fillDisc(m.x, m.y, 4);
-        setFillColor(pick.fill);
-        fillDisc(m.x, m.y, 3);
-    }
+    for (const PoiMarker& m : renderer_->markers) drawPoiDisc(m);
 }
 
 void MapPainter::drawObjects3D() {

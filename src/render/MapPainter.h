@@ -57,6 +57,10 @@ public:
     };
     const std::vector<PlacedText>& roadNames() const { return roadTexts_; }
 
+protected:
+    // A POI as a small disc in the pick colours.
+    void drawPoiDisc(const PoiMarker& marker);
+
 private:
     // A straight stretch of one road element on the screen.
     struct RoadRun {

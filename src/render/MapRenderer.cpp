@@ -236,7 +236,8 @@ const PoiMarker* MapRenderer::findNearestMarker(int32_t px, int32_t py, int32_t 
     const PoiMarker* best = nullptr;
     uint64_t bestD = uint64_t(int64_t{radius} * radius);
     for (const PoiMarker& m : markers) {
-        const int64_t dx = m.x - px, dy = m.y - py;
+        const int64_t dx = int64_t{m.x} - px, dy = int64_t{m.y} - py;
+        if (dx > radius || dx < -radius || dy > radius || dy < -radius) continue;  // keeps the squares in range
         const uint64_t d = static_cast<uint64_t>(dx * dx + dy * dy);
         if (d < bestD) {
             bestD = d;
@@ -250,7 +251,8 @@ const PlaceLabel* MapRenderer::findNearestLabel(int32_t px, int32_t py, int32_t 
     const PlaceLabel* best = nullptr;
     uint64_t bestD = uint64_t(int64_t{radius} * radius);
     for (const PlaceLabel& l : labels) {
-        const int64_t dx = l.x - px, dy = l.y - py;
+        const int64_t dx = int64_t{l.x} - px, dy = int64_t{l.y} - py;
+        if (dx > radius || dx < -radius || dy > radius || dy < -radius) continue;  // keeps the squares in range
         const uint64_t d = static_cast<uint64_t>(dx * dx + dy * dy);
         if (d < bestD) {
             bestD = d;

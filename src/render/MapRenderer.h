@@ -28,7 +28,10 @@ namespace korvel {
 
 class ElementReader;
 class MapFile;
+class Route;
+class RouteFinder;
 struct GridDescriptor;
+struct RouteSegment;
 
 // One nearest-road result of element picking.
 struct MapPick {
@@ -52,8 +55,10 @@ public:
     // What the map view draws for the vector map.
     static constexpr uint32_t kVectorMapMask = 1743;
 
-    static constexpr int kLineLimit = 9998, kBlockedLimit = 998, kSegmentLimit = 19998, kLabelLimit = 199,
-                         kMarkerLimit = 200, kLandmarkLimit = 50;
+    // The route lines fill the line list from the bottom up to kLineLimit,
+    // the turn-arrow lines from its top (kLineStorage - 1) down.
+    static constexpr int kLineLimit = 9998, kLineStorage = 10000, kBlockedLimit = 998, kSegmentLimit = 19998,
+                         kLabelLimit = 199, kMarkerLimit = 200, kLandmarkLimit = 50;
     static constexpr int kBaseMapScale = 375;
     static constexpr int kLabelCountdownMs = 5000;
     static constexpr int kBudgetMs = 150, kQualityBudgetMs = 450;
@@ -116,8 +121,15 @@ public:
     // Draws one frame through the canvas stages.
     void drawElements();
 
-    // A route to show, as world points (drawn by the route stage).
-    void setRoutePolyline(std::vector<MapPoint> points) { route_ = std::move(points); }
+    // The route finder whose route, itinerary and blocked roads the route
+    // stage draws (none: no route is drawn). It must outlive the renderer
+    // or be detached first.
+    void setRouteFinder(const RouteFinder* finder) { routeFinder_ = finder; }
+    const RouteFinder* routeFinder() const { return routeFinder_; }
+    // Turn-arrow sizes in metres (width, length); smaller over the imagery.
+    static constexpr int kArrowWidth = 40, kArrowLength = 45, kImageryArrowWidth = 20, kImageryArrowLength = 25;
+    // Turn arrows are left out from this scale on.
+    static constexpr float kArrowMaxScale = 40.0f;
 
     // Picking.
     int findElementsNear(int32_t x, int32_t y, int32_t radius, MapPick* results, int capacity);
@@ -135,7 +147,7 @@ public:
 
     // Frame lists and what the painter reads.
     FrameList<ScreenSegment, kSegmentLimit> segments;
-    FrameList<ScreenLine, kLineLimit> lines;
+    FrameList<ScreenLine, kLineStorage> lines;
     FrameList<ScreenLine, kBlockedLimit> blocked;
     FrameList<PlaceLabel, kLabelLimit> labels;
     FrameList<PoiMarker, kMarkerLimit> markers;
@@ -152,7 +164,17 @@ public:
     const ViewProjection& projection() const { return projection_; }
     Clipper& clipper() { return clipper_; }
 
+    // The turn-arrow heads of the frame, six points each (the outer
+    // triangle, then the inner one), and which of them belong to the next
+    // maneuver rather than the active one (bit i for arrow i).
+    std::vector<MapPoint> arrowHeads;
+    uint32_t arrowBits = 0;
+
     uint32_t layerMask = kVectorMapMask;
+    // The vehicle position shown on the map (unset when not known).
+    MapPoint vehiclePosition;
+    // The itinerary preview is shown instead of a route.
+    bool itineraryOverview = false;
     bool quality = false;
     bool noBudget = false;
     bool labelsFrozen = false;
@@ -193,7 +215,18 @@ private:
     bool emitRoads(const std::vector<DrawMap>& drawList);
     bool collectPois(const std::vector<DrawMap>& drawList);
     bool collectPlaceLabels(const std::vector<DrawMap>& drawList, bool worldOnly);
-    void drawRoute();
+    // Route stage (MapRendererRoute.cpp); each builder reads the route
+    // finder under its route lock.
+    bool drawRoute();
+    bool buildRouteLines();
+    bool buildItineraryLines();
+    bool buildBlockedLines();
+    void drawTurnArrows();
+    void emitRoutePiece(const RouteSegment& piece, const RouteSegment* activePiece, uint8_t kind);
+    void emitRouteArrow(const RouteSegment& piece, uint8_t kind);
+    void fillArrowTriangles(int first, uint32_t colourA, uint32_t colourB);
+    const RouteSegment* findArrowPiece(const Route& route) const;
+    void emitClippedLine(MapPoint a, MapPoint b, uint8_t kind, bool top);
     // Visits the cells of the map's query range (and its extra cells when
     // asked) with the reader placed on each; false when aborted.
     template <typename Visit>
@@ -230,7 +263,12 @@ private:
     MapRegistry* registry_ = nullptr;
     MapSearchAttachment* searchEngine_ = nullptr;
     const MapFile* baseMap_ = nullptr;
-    std::vector<MapPoint> route_;
+    const RouteFinder* routeFinder_ = nullptr;
+    // The piece whose turn arrow stays shown until the vehicle has left it,
+    // of the route it was found on (only compared, never read).
+    const RouteSegment* arrowTarget_ = nullptr;
+    const Route* arrowRoute_ = nullptr;
+    std::vector<MapPoint> routePoints_;
     int labelCountdown_ = 0;
     // What the 3D layer reads of the last frame, refreshed under the 3D lock.
     Map3DView view3D_;

@@ -34,7 +34,9 @@ void MapRenderer::refreshMapList() {
     std::vector<const MapFile*> maps;
     const MapFile* base = nullptr;
     if (registry_) {
-        for (int i = 0; i < registry_->count(); ++i) maps.push_back(registry_->entry(i)->mapFile.get());
+        // A damaged map is listed by the registry but never drawn.
+        for (int i = 0; i < registry_->count(); ++i)
+            if (!registry_->entry(i)->hasFlags(MapFlags::Hidden)) maps.push_back(registry_->entry(i)->mapFile.get());
         if (MapEntry* entry = registry_->baseMap()) {
             registry_->addBaseMapListener(this, &MapRenderer::onBaseMapChanged);
             base = entry->mapFile.get();

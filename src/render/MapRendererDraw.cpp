@@ -435,20 +435,12 @@ bool MapRenderer::collectPlaceLabels(const std::vector<DrawMap>& drawList, bool 
     return true;
 }
 
-void MapRenderer::drawRoute() {
-    lines.clear();
-    if (route_.size() < 2) return;
-    // The route shown is the active one (line kind bit 8).
-    emitPolyline(route_.data(), route_.size(), minStep, 0, nullptr, 8);
-    canvas_->setAntialias(true);
-    canvas_->drawRouteLines(scheme_->route[0].fill, scheme_->route[1].fill);
-}
-
 void MapRenderer::drawElements() {
     if (!canvas_ || width_ <= 0 || height_ <= 0) return;
     setupView();
     canvas_->beginMapFrame();
     segments.clear();
+    lines.clear();
     markers.clear();
     landmarkCount = landmarksRead = 0;
     std::vector<DrawMap> drawList;
@@ -479,13 +471,18 @@ void MapRenderer::drawElements() {
         if (!emitRoads(drawList)) return;
         if (segments.count() > 0 && (layerMask & kRoads)) canvas_->drawRoads();
     }
-    if (layerMask & kRoute) drawRoute();
+    const bool routeShown = (layerMask & kRoute) && drawRoute() && !itineraryOverview;
+    if (buildBlockedLines()) {
+        canvas_->setAntialias(true);
+        canvas_->drawBlockedRoads();
+    }
     if (layerMask & kPois) {
         if (!collectPois(drawList)) return;
         if (markers.count() > 0) canvas_->drawPoiMarkers(quality);
     }
     canvas_->drawSpeedCameras();
     if (quality) canvas_->drawFavourites();
+    if (routeShown) drawTurnArrows();
     if (objects3D_) {
         // The layer reads this frame's landmarks, also for picking on it later.
         std::lock_guard lock(LandmarkRenderer::lock());

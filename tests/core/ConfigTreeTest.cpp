@@ -141,5 +141,21 @@ TEST(ConfigTreeTest, LanguageTableSevenComesFromTheFirstList) {
     EXPECT_STREQ(tables.getString(2, 7), "?????");
 }
 
+TEST(ConfigTreeTest, AnyFlaggedAndAnyUnflagged) {
+    struct Record {
+        std::string name;
+        bool flag = false;
+    };
+    const std::vector<Record> none;
+    const std::vector<Record> mixed = {{"a", false}, {"b", true}};
+    const std::vector<Record> allSet = {{"a", true}, {"b", true}};
+    EXPECT_FALSE(AppConfig::anyFlagged(none, &Record::flag));
+    EXPECT_FALSE(AppConfig::anyUnflagged(none, &Record::flag));
+    EXPECT_TRUE(AppConfig::anyFlagged(mixed, &Record::flag));
+    EXPECT_TRUE(AppConfig::anyUnflagged(mixed, &Record::flag));
+    EXPECT_TRUE(AppConfig::anyFlagged(allSet, &Record::flag));
+    EXPECT_FALSE(AppConfig::anyUnflagged(allSet, &Record::flag));
+}
+
 }  // namespace
 }  // namespace korvel

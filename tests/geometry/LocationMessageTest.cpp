@@ -1,4 +1,5 @@
 #include "geometry/LocationMessage.h"
+#include "platform/MessageComposer.h"
 
 #include "core/io/XmlTokenizer.h"
 #include "geometry/WorldUnits.h"
@@ -28,12 +29,12 @@ std::map<std::string, std::string> readAttributes(const std::string& message) {
 TEST(LocationMessage, LocationText) {
     int32_t x = degreesToUnitsD(-9.25), y = degreesToUnitsD(38.5);
     EXPECT_EQ(buildLocationText("Lisbon", x, y),
-              "<kv><location lat=\"38 30.000000\" lon=\"-9 15.000000\" description=\"Lisbon\"></kv>");
+              "<kv><location lat=\"38 30.000000\" lon=\"-9 15.000000\" description=\"Lisbon\"/></kv>");
     EXPECT_EQ(buildLocationText("P", degreesToUnitsD(5.5), degreesToUnitsD(-38.5)),
-              "<kv><location lat=\"-38 30.000000\" lon=\"05 30.000000\" description=\"P\"></kv>");
+              "<kv><location lat=\"-38 30.000000\" lon=\"05 30.000000\" description=\"P\"/></kv>");
     // Between -1 and 0 the sign stays.
     EXPECT_EQ(buildLocationText("P", degreesToUnitsD(-0.5), 0),
-              "<kv><location lat=\"00 0.000000\" lon=\"-0 30.000000\" description=\"P\"></kv>");
+              "<kv><location lat=\"00 0.000000\" lon=\"-0 30.000000\" description=\"P\"/></kv>");
     EXPECT_EQ(buildLocationText("", x, y), std::nullopt);
 }
 
@@ -73,6 +74,32 @@ TEST(LocationMessage, CategoryText) {
     EXPECT_EQ(readAttributes(*buildCategoryText(7, name50, 0))["name"], std::string(44, 'n'));
     EXPECT_EQ(buildCategoryText(0, "Friends", 0), std::nullopt);
     EXPECT_EQ(buildCategoryText(1, "", 0), std::nullopt);
+}
+
+TEST(LocationMessage, MessagesGoToTheComposerWithoutARecipient) {
+    struct Composer : platform::MessageComposer {
+        bool compose(std::string_view recipient, std::string_view text) override {
+            sent.emplace_back(recipient, text);
+            return opens;
+        }
+        std::vector<std::pair<std::string, std::string>> sent;
+        bool opens = true;
+    } composer;
+    EXPECT_TRUE(buildLocationMessage(&composer, "Vaduz & \"Schloss\"", 0, 0));
+    EXPECT_TRUE(buildCategoryMessage(&composer, 7, "<Friends>", 0));
+    ASSERT_EQ(composer.sent.size(), 2u);
+    EXPECT_EQ(composer.sent[0].first, "");
+    EXPECT_EQ(
+        composer.sent[0].second,
+        "<kv><location lat=\"00 0.000000\" lon=\"00 0.000000\" description=\"Vaduz &amp; &quot;Schloss&quot;\"/></kv>");
+    EXPECT_EQ(composer.sent[1].second, "<kv><category id=\"7\" name=\"&lt;Friends&gt;\"/></kv>");
+    // Nothing to send, no composer, or one that does not open.
+    EXPECT_FALSE(buildLocationMessage(&composer, "", 0, 0));
+    EXPECT_FALSE(buildCategoryMessage(&composer, 0, "Friends", 0));
+    EXPECT_FALSE(buildCategoryMessage(nullptr, 7, "Friends", 0));
+    composer.opens = false;
+    EXPECT_FALSE(buildCategoryMessage(&composer, 7, "Friends", 0));
+    EXPECT_EQ(composer.sent.size(), 3u);
 }
 
 TEST(LocationMessage, ParseCoordinates) {

@@ -66,6 +66,21 @@ TEST_F(FontTest, FamilyFallsBackToVeraWithoutItsBoldFace) {
     EXPECT_TRUE(canvas.fontSet()->folder().empty());
 }
 
+// A family name from a scheme or a card never opens a face outside the
+// font folder.
+TEST_F(FontTest, AFamilyNameStaysInTheFontFolder) {
+    std::filesystem::create_directories(dir.path() / "fonts");
+    std::filesystem::copy_file(std::string(kDejaVu) + "DejaVuSansCondensed.ttf", dir.file("Outside.ttf"));
+    FontSet set;
+    set.init(dir.file("fonts"), &canvas);
+    for (const char* family : {"../Outside", "..", "", "a/b", "..\\Outside"}) {
+        EXPECT_EQ(set.openStyleFace(family, false, false), nullptr) << family;
+        EXPECT_FALSE(set.loadFamily(family)) << family;
+    }
+    std::filesystem::copy_file(std::string(kDejaVu) + "DejaVuSansCondensed.ttf", dir.file("fonts/Inside.ttf"));
+    EXPECT_NE(set.openStyleFace("Inside", false, false), nullptr);
+}
+
 TEST_F(FontTest, DirectionAndAngleMatrices) {
     Font* f = font();
     f->setDirection(5, 0, 0);

@@ -189,16 +189,44 @@ TEST_F(MapRegistryTest, RoutingGraphRequiredOnlyForItsPackage) {
     EXPECT_EQ(registry.findMapByCountry(1), nullptr);
 }
 
-TEST_F(MapRegistryTest, DamagedAndForeignFilesAreSkipped) {
+TEST_F(MapRegistryTest, ACutShortMapIsListedAsHiddenForeignFilesAreSkipped) {
     device.writeMap(map("a.map", {1}));
     device.writeMap(map("b.map", {2}));
-    // A damaged copy, a truncated file and a text file with the map suffix.
-    std::string damaged = device.installedFolder() + "/maps/b.map";
-    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 1);
+    device.writeMap(map("base.map", {0}));
+    // Copies cut short by a few bytes, an empty file and a text file with the
+    // map suffix.
+    for (const char* name : {"b.map", "base.map"}) {
+        const std::string path = device.installedFolder() + "/maps/" + name;
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
+    }
     std::ofstream(device.installedFolder() + "/maps/empty.map").flush();
     std::ofstream(device.installedFolder() + "/maps/text.map") << "not a map";
-    ASSERT_EQ(registry.scanMaps(), 1);
-    EXPECT_EQ(fileName(0), "a.map");
+    ASSERT_EQ(registry.scanMaps(), 3);
+    EXPECT_EQ(registry.countAvailableMaps(), 1);
+    EXPECT_EQ(registry.baseMap(), nullptr) << "a damaged base map is only listed";
+    int hidden = 0;
+    for (int i = 0; i < registry.count(); ++i) {
+        const MapEntry& e = *registry.entry(i);
+        if (fileName(i) == "a.map") {
+            EXPECT_TRUE(e.mapFile->isOpen());
+            continue;
+        }
+        ++hidden;
+        EXPECT_TRUE(e.hasFlags(MapFlags::Hidden)) << fileName(i);
+        EXPECT_FALSE(e.takesPart());
+        // Listed with the header's names, but its file is never read again.
+        EXPECT_FALSE(e.mapFile->isOpen());
+        EXPECT_EQ(e.routeGraph, nullptr);
+        EXPECT_EQ(e.mapFile->packageCode(), "KV-TEST-01");
+        EXPECT_FALSE(e.mapFile->countries().empty());
+    }
+    EXPECT_EQ(hidden, 2);
+    EXPECT_EQ(chosenMapOf(1), "a.map");
+    EXPECT_EQ(chosenMapOf(2), "");
+    std::vector<CountryMapRecord> countries;
+    registry.collectCountries(countries);
+    ASSERT_EQ(countries.size(), 1u);
+    EXPECT_EQ(countries[0].country, 1u);
 }
 
 struct BaseMapLog {

@@ -3,10 +3,20 @@
 #include "MapViewFixture.h"
 #include "routing/RouteLine.h"
 
+#include "core/events/AppEvents.h"
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/canvas/PixelRules.h"
+#include "graphics/image/Image.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/itinerary/Itinerary.h"
+#include "navigation/routing/NearestRoad.h"
+#include "navigation/routing/RouteFinder.h"
+#include "storage/DBManager.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +45,10 @@ protected:
         ASSERT_TRUE(view_->loadTemplate(test::kDemoCard + "/data/day.xml"));
         view_->setScreenAnchor(kWidth / 2, kHeight / 2);
     }
-    void TearDown() override { view_.reset(); }
+    void TearDown() override {
+        if (view_) view_->setRouteFinder(nullptr);
+        view_.reset();
+    }
 
     // Shows the view and waits for the frame. A changed view asks for its
     // own frame; a forced request on top could abort that quick frame.
@@ -51,6 +64,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
     }
     uint32_t drawnMask() const { return view_->layerMask & ~MapRenderer::kLabels; }
+    // Pixels of the front frame in the colour (ARGB) within `radius` of the
+    // frame's centre.
+    int pixelsOf(uint32_t argb, int radius = kHeight) const {
+        const uint16_t colour = argbTo565(argb);
+        int count = 0;
+        view_->withFrontFrame([&](const uint16_t* pixels, int w, int h) {
+            for (int y = std::max(0, h / 2 - radius); y < std::min(h, h / 2 + radius); ++y)
+                for (int x = std::max(0, w / 2 - radius); x < std::min(w, w / 2 + radius); ++x)
+                    count += pixels[size_t(y) * size_t(w) + size_t(x)] == colour;
+        });
+        return count;
+    }
+    // The demo's route, Ruggell to Balzers, drawn through its finder.
+    void showDemoRoute() {
+        ASSERT_EQ(demoRoute_.compute(test::kDemoCard, ruggell_, balzers_), "");
+        view_->setRouteFinder(demoRoute_.finder());
+    }
 
     ScopedPageCache cache_;
     MapFile map_;
@@ -58,16 +88,21 @@ protected:
     OverlayPainter painter_{""};
     std::unique_ptr<MapView> view_;
     const MapPoint vaduz_{degreesToUnitsD(9.5215), degreesToUnitsD(47.1410)};
+    const MapPoint ruggell_{degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)};
+    const MapPoint balzers_{degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)};
+    // Declared after the view: destroyed first, the view never draws a gone route.
+    tools::CardRoute demoRoute_;
 };
 
 TEST_F(MapViewDemoTest, FollowsADriveWithThePositionOnTheRoute) {
-    std::vector<MapPoint> route;
-    std::string reason;
-    ASSERT_TRUE(tools::computeRouteLine(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)},
-                                        route, reason))
-        << reason;
-    view_->setRoutePolyline(route);
-    const uint16_t routeColour = argbTo565(view_->scheme().route[0].fill);
+    tools::CardRoute card;
+    const std::string reason =
+        card.compute(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)});
+    ASSERT_EQ(reason, "");
+    const std::vector<MapPoint> route = card.line();
+    view_->setRouteFinder(card.finder());
+    // Nobody follows this route: all of it shows in the inactive colour.
+    const uint16_t routeColour = argbTo565(view_->scheme().route[1].fill);
     int steps = 0, onRoute = 0;
     uint64_t frames = view_->framesDrawn();
     // Every 15th point of the route's geometry, the vehicle placed there.
@@ -160,6 +195,129 @@ TEST_F(MapViewDemoTest, NamesArePlacedOnceAndWithinTheLimit) {
     painter_.placeRoadLabels();
     EXPECT_EQ(painter_.labelCount(), places);
     EXPECT_EQ(painter_.firstRoadLabel(), places);
+}
+
+TEST_F(MapViewDemoTest, TurnArrowAtTheFirstManeuverUntilScale40) {
+    showDemoRoute();
+    const RouteSegment* maneuver = demoRoute_.finder()->currentRoute()->head();
+    while (maneuver && !maneuver->maneuverGeometry) maneuver = maneuver->next;
+    ASSERT_NE(maneuver, nullptr);
+    // The arrow's head lies at the end of its geometry, past the junction.
+    const MapPoint tip = maneuver->maneuverGeometry->points().back();
+    const uint32_t arrowFill = view_->scheme().maneuver[1].fill;
+    show(tip, 8.0f);
+    EXPECT_GT(pixelsOf(arrowFill, 40), 30);
+    EXPECT_GT(view_->lines.topCount(), 0);
+    show(tip, 40.0f);
+    EXPECT_EQ(pixelsOf(arrowFill), 0);
+    EXPECT_GT(pixelsOf(view_->scheme().route[1].fill), 0) << "the route itself stays";
+}
+
+TEST_F(MapViewDemoTest, BlockedRoadAndTrafficOnTheRoute) {
+    showDemoRoute();
+    RouteFinder& finder = *demoRoute_.finder();
+    // A long segment in the middle of the route.
+    const RouteSegment* s = finder.currentRoute()->head();
+    for (int i = 0; s && (i < 60 || s->lengthMetres < 150); ++i) s = s->next;
+    ASSERT_NE(s, nullptr);
+    PointBuffer points;
+    ASSERT_NE(s->map->readElementPolyline(s->elementId(), points), MapFile::kBadElement);
+    const MapPoint middle = points[points.size() / 2];
+
+    show(middle, 4.0f);
+    EXPECT_EQ(view_->blocked.count(), 0);
+    EXPECT_EQ(pixelsOf(view_->scheme().scalars[0].fill, 20), 0);
+
+    finder.traffic().setBlockedRoads(s, s->next);
+    ASSERT_EQ(finder.traffic().addTrafficSegment(*s->entry, s->elementId(), std::make_unique<TrafficEvent>()), 1);
+    show(middle, 4.5f);
+    EXPECT_GT(view_->blocked.count(), 0);
+    EXPECT_GT(pixelsOf(view_->scheme().scalars[0].fill, 20), 20) << "blocked colour on the road";
+    bool traffic = false;
+    for (const ScreenLine& l : view_->lines) traffic |= (l.kind & 32) != 0;
+    EXPECT_TRUE(traffic) << "the link with traffic is marked";
+}
+
+TEST_F(MapViewDemoTest, PoiSymbolsOfVaduzAtStreetScale) {
+    ImageCache cache;
+    ZbiArchive archive;
+    PoiIconTable icons;
+    ASSERT_TRUE(archive.open(test::kDemoCard + "/images.zbi"));
+    ASSERT_TRUE(icons.load(archive));
+    cache.setImagesArchive(&archive);
+    setGlobalImageCache(&cache);
+    painter_.setPoiIcons(&icons);
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) view_->pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) view_->pois().setPoiCategoryVisible(c, true);
+    show(vaduz_, 8.0f);
+
+    const PoiMarker* restaurant = nullptr;
+    for (const PoiMarker& m : view_->markers)
+        if (std::string(icons.categoryIconName(m.category)) == "restaurant" && m.x > 20 && m.y > 20 &&
+            m.x < kWidth - 20 && m.y < kHeight - 20)
+            restaurant = &m;
+    ASSERT_NE(restaurant, nullptr) << "a restaurant in the middle of Vaduz";
+    const int size = painter_.iconSizeFor(restaurant->y);
+    Image* icon = cache.get("pois/" + std::to_string(size) + "/restaurant", true);
+    ASSERT_NE(icon, nullptr);
+    // The icon's opaque pixels (blue, green, red, alpha) stand in the frame
+    // where the icon was drawn (names may cover a few).
+    int opaque = 0, shown = 0;
+    view_->withFrontFrame([&](const uint16_t* pixels, int w, int h) {
+        for (int y = 0; y < icon->height; ++y)
+            for (int x = 0; x < icon->width; ++x) {
+                const uint8_t* p = icon->pixels.get() + (size_t(y) * size_t(icon->width) + size_t(x)) * 4;
+                if (p[3] != 255) continue;
+                const int fx = restaurant->x - size / 2 + x, fy = restaurant->y - size / 2 + y;
+                if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
+                ++opaque;
+                shown += pixels[size_t(fy) * size_t(w) + size_t(fx)] ==
+                         argbTo565(0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]);
+            }
+    });
+    cache.release(icon->name.c_str());
+    ASSERT_GT(opaque, 20);
+    EXPECT_GE(shown * 10, opaque * 8) << shown << " of " << opaque;
+
+    painter_.setPoiIcons(nullptr);
+    setGlobalImageCache(nullptr);
+}
+
+TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
+    struct Host : ItineraryHost {
+        uint32_t clockSeconds() const override { return 1000; }
+        void routeCalculation(uint32_t) override {}
+        void postEvent(int code, intptr_t) override { lastEvent = code; }
+        int lastEvent = 0;
+    } host;
+    // The route finder of the card, with no route yet: the preview's legs
+    // are computed by its worker.
+    ASSERT_EQ(demoRoute_.compute(test::kDemoCard, ruggell_, balzers_), "");
+    RouteFinder& finder = *demoRoute_.finder();
+    finder.clearRoute(true, false);
+    DBManager db;
+    Itinerary itinerary(finder, host, db);
+    std::vector<Waypoint> stops;
+    for (MapPoint p : {ruggell_, vaduz_, balzers_})
+        stops.push_back(Waypoint::fromPick(findNearestRoad(demoRoute_.registry(), p, 2000), "stop"));
+    itinerary.computePreview("trip", 1, stops);
+    for (int leg = 0; leg < 4 && itinerary.preview() && itinerary.preview()->state == PreviewState::Computing; ++leg) {
+        ASSERT_TRUE(finder.waitForWorker(60000));
+        finder.onPositionUpdate(100, PositionSample{});
+        if (host.lastEvent == kEventItineraryRouteUpdate) itinerary.computeNextLeg();
+    }
+    ASSERT_NE(itinerary.preview(), nullptr);
+    ASSERT_EQ(itinerary.preview()->state, PreviewState::Complete);
+
+    view_->setRouteFinder(&finder);
+    const uint32_t lineColour = view_->scheme().route[0].fill;
+    show(vaduz_, 20.0f);
+    EXPECT_EQ(view_->lines.count(), 0) << "without the overview only a route is drawn";
+    view_->itineraryOverview = true;
+    show(vaduz_, 21.0f);
+    EXPECT_GT(view_->lines.count(), 10);
+    EXPECT_GT(pixelsOf(lineColour), 100);
+    view_->setRouteFinder(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -55,6 +60,15 @@ public:
     std::vector<std::string> paths() {
         std::lock_guard guard(mutex_);
         return paths_;
+    }
+    // Where "/away" redirects to.
+    void setAwayUrl(const std::string& url) {
+        std::lock_guard guard(mutex_);
+        away_ = url;
+    }
+    std::string awayUrl() {
+        std::lock_guard guard(mutex_);
+        return away_;
     }
     std::string lastRange() {
         std::lock_guard guard(mutex_);
@@ -111,6 +125,12 @@ private:
         if (path == "/hello" || path == "/hello world#x") return page(200, "Hello, world");
         if (path == "/missing") return page(404, "no such page");
         if (path == "/redirect") return page(302, "moved", "Location", "/hello");
+        if (path.rfind("/chain/", 0) == 0) {
+            const int left = std::atoi(path.c_str() + 7);
+            return left > 0 ? page(302, "moved", "Location", "/chain/" + std::to_string(left - 1))
+                            : page(200, "Hello, world");
+        }
+        if (path == "/away") return page(302, "moved", "Location", awayUrl());
         if (path == "/chunked") return stream("pieces without a length", Response::kUnknownSize, false, false);
         if (path == "/slow") return stream(std::string(20, 's'), 20, true, false, 10);
         if (path == "/stall") return stream("late", 4, true, false, 0);
@@ -134,6 +154,7 @@ private:
     std::vector<std::string> paths_;
     std::string range_;
     std::string body_;
+    std::string away_;
     // Last, so that it stops before the state its answers read goes.
     test::HttpTestServer server_;
 };
@@ -300,6 +321,52 @@ TEST_F(HttpClientTest, QueuedRequestsRunInOrderAndEveryOutcomeIsReported) {
     EXPECT_TRUE(events_.has(kEventNoConnectionManager, 0));
     const std::vector<std::string> paths = server_.paths();
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/hello world#x"), paths.end());
+}
+
+// An IPv4 address of this machine that is not a loopback address; empty
+// when it has none.
+std::string otherLocalAddress() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    std::string found;
+    for (const ifaddrs* a = list; a != nullptr && found.empty(); a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK) != 0) continue;
+        char text[INET_ADDRSTRLEN];
+        const auto* address = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr) found = text;
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// Redirects are followed five deep at most, and lead only to https or to
+// plain http on this machine: none takes a transfer off TLS to another host.
+TEST_F(HttpClientTest, RedirectsAreLimitedAndStayOnTlsOrThisMachine) {
+    Recorder five, six, direct, away;
+    HttpClient client(&events_);
+    ASSERT_EQ(client.requestUrl(server_.url("/chain/5").c_str(), &five, true), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/chain/6").c_str(), &six, true), 0);
+    EXPECT_EQ(five.outcome(), "completed");
+    EXPECT_EQ(five.data(), "Hello, world");
+    EXPECT_EQ(six.outcome(), "failed -47000");  // too many redirects
+
+    const std::string address = otherLocalAddress();
+    if (address.empty()) GTEST_SKIP() << "this machine has no IPv4 address besides the loopback";
+    test::HttpTestServer elsewhere(
+        [](const test::HttpTestRequest&) {
+            test::HttpTestResponse response;
+            response.status = 200;
+            response.body = "elsewhere";
+            return response;
+        },
+        address);
+    ASSERT_TRUE(elsewhere.running());
+    server_.setAwayUrl(elsewhere.url("/page"));
+    ASSERT_EQ(client.requestUrl(elsewhere.url("/page").c_str(), &direct, false), 0);
+    ASSERT_EQ(client.requestUrl(server_.url("/away").c_str(), &away, true), 0);
+    EXPECT_EQ(direct.outcome(), "completed");   // the host itself answers
+    EXPECT_EQ(away.outcome(), "failed -1000");  // refused before the request went out
+    EXPECT_EQ(away.data(), "");
 }
 
 TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {

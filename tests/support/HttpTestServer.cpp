@@ -96,13 +96,14 @@ std::string HttpTestRequest::header(std::string_view name) const {
     return found != headers.end() ? found->second : std::string();
 }
 
-HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+HttpTestServer::HttpTestServer(Handler handler, const std::string& address)
+    : handler_(std::move(handler)), address_(address) {
+    sockaddr_in socketAddress{};
+    socketAddress.sin_family = AF_INET;
+    socketAddress.sin_port = 0;
+    if (inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr) != 1) return;
     daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
-                               &handle, &handler_, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_NOTIFY_COMPLETED,
+                               &handle, &handler_, MHD_OPTION_SOCK_ADDR, &socketAddress, MHD_OPTION_NOTIFY_COMPLETED,
                                &dropRequest, nullptr, MHD_OPTION_END);
     if (daemon_ != nullptr) port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }
@@ -112,7 +113,7 @@ HttpTestServer::~HttpTestServer() {
 }
 
 std::string HttpTestServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://" + address_ + ":" + std::to_string(port_) + path;
 }
 
 }  // namespace korvel::test

@@ -47,18 +47,20 @@ class HttpTestServer {
 public:
     using Handler = std::function<HttpTestResponse(const HttpTestRequest&)>;
 
-    explicit HttpTestServer(Handler handler);
+    // Listens on 127.0.0.1, or on the given IPv4 address of this machine.
+    explicit HttpTestServer(Handler handler, const std::string& address = "127.0.0.1");
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     bool running() const { return daemon_ != nullptr; }
     uint16_t port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://ADDRESS:<port>" followed by the path.
     std::string url(const std::string& path) const;
 
 private:
     Handler handler_;
+    std::string address_;
     MHD_Daemon* daemon_ = nullptr;
     uint16_t port_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,73 @@ TEST(ToolFailures, AnOutputThatCannotBeWrittenFailsTheRun) {
         const test::ToolResult full = test::runTool("osm2map", {street, out});
         EXPECT_EQ(full.status, 1) << out;
         EXPECT_THAT(full.err, HasSubstr("cannot write " + out));
+    }
+}
+
+// Every file in a folder with its bytes, to see that a failed run changed
+// nothing and left nothing behind.
+std::map<std::string, std::string> folderBytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = test::fileBytes(entry.path());
+    }
+    return files;
+}
+
+// A tool run that writes OUT, given as the last but one or last argument.
+struct Conversion {
+    const char* program;
+    std::vector<std::string> arguments;  // "OUT" stands for the output
+};
+
+std::vector<std::string> withOutput(const Conversion& c, const std::string& out) {
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& a : arguments) {
+        if (a == "OUT") a = out;
+    }
+    return arguments;
+}
+
+// A conversion over a good result that runs out of disk, or is killed while
+// it writes, leaves the good result as it was.
+TEST(ToolFailures, AFailedConversionKeepsTheOldResultByteForByte) {
+    test::TempDir sources;
+    const std::string street =
+        sources.write("street.osm",
+                      "<osm version='0.6'>\n"
+                      " <node id='1' lat='47.14' lon='9.52'/>\n <node id='2' lat='47.141' lon='9.521'/>\n"
+                      " <way id='3'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/>"
+                      "<tag k='name' v='Aeulestrasse'/></way>\n"
+                      "</osm>\n");
+    sources.write("entries/a.txt", std::string(20000, 'a'));
+    std::string entries;
+    for (int key = 1; key <= 100; ++key) entries += std::to_string(key) + " text " + std::string(50, 'x') + "\n";
+    const std::string table = sources.write("table.txt", entries);
+    const std::string card = std::string(KORVEL_BINARY_DIR) + "/demo-card";
+    const Conversion conversions[] = {
+        {"osm2map", {street, "OUT"}},
+        {"zbitool", {"pack", "OUT", sources.file("entries")}},
+        {"chctool", {"build", "OUT", table}},
+        {"maprender", {card, "--center", "47.14,9.52", "--size", "200x200", "-o", "OUT"}},
+    };
+    for (const Conversion& c : conversions) {
+        test::TempDir dir;
+        const std::string out = dir.file("result");
+        const test::ToolResult good = test::runTool(c.program, withOutput(c, out));
+        ASSERT_EQ(good.status, 0) << c.program << ": " << good.err;
+        const auto before = folderBytes(dir.path());
+        ASSERT_GT(before.at("result").size(), 2000u) << c.program;
+
+        const test::FileSizeLimit full{before.at("result").size() / 2, false};
+        const test::ToolResult failed = test::runTool(c.program, withOutput(c, out), full);
+        EXPECT_EQ(failed.status, 1) << c.program << ": " << failed.err;
+        EXPECT_THAT(failed.err, HasSubstr(out)) << c.program;
+        EXPECT_EQ(folderBytes(dir.path()), before) << c.program;
+
+        const test::FileSizeLimit kill{before.at("result").size() / 2, true};
+        const test::ToolResult killed = test::runTool(c.program, withOutput(c, out), kill);
+        EXPECT_EQ(killed.status, -1) << c.program;
+        EXPECT_EQ(test::fileBytes(out), before.at("result")) << c.program;
     }
 }
 

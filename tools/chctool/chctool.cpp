@@ -1,16 +1,29 @@
 // chctool build OUT.chc SOURCE.txt: writes a customisation table from its
 // readable source (see CustomisationTableWriter.h).
 #include "common/ToolFiles.h"
+#include "common/ToolUsage.h"
 #include "customisation/CustomisationTableWriter.h"
 
 #include <iostream>
 #include <string>
 
+namespace {
+
+const char kUsage[] =
+    "usage: chctool build OUT.chc SOURCE.txt\n"
+    "  build  writes the customisation table of SOURCE.txt (one \"KEY TYPE VALUE\" a line) to OUT.chc\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 4 || std::string(argv[1]) != "build") {
-        std::cerr << "usage: chctool build OUT.chc SOURCE.txt\n";
-        return 2;
-    }
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
+        return usageError("chctool", unknown, kUsage);
+    if (argc < 2) return usageError("chctool", "no command given", kUsage);
+    if (std::string(argv[1]) != "build")
+        return usageError("chctool", std::string("unknown command ") + argv[1], kUsage);
+    if (argc != 4) return usageError("chctool", argc < 4 ? "too few arguments" : "too many arguments", kUsage);
     std::string source;
     std::string error;
     if (!korvel::tools::readSourceFile(argv[3], korvel::tools::kMaxTextSourceBytes, source, error)) {

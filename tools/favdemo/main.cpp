@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ToolUsage.h"
 #include "core/io/AtomicFileWriter.h"
 #include "favourites/KmlWriter.h"
 
@@ -184,11 +185,17 @@ bool writeExchangeXml(const fs::path& path, const std::map<std::string, std::vec
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: favdemo <extract.osm.pbf> <card folder>\n"
+    "  writes the card's demo favourites (museums, castles, town halls of the extract) and its itinerary\n";
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: favdemo <extract.osm.pbf> <card folder>\n");
-        return 2;
-    }
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
+        return usageError("favdemo", unknown, kUsage);
+    if (argc != 3) return usageError("favdemo", argc < 3 ? "too few arguments" : "too many arguments", kUsage);
+    if (*argv[2] == '\0') return usageError("favdemo", "the card folder name is empty", kUsage);
     PlaceCollector collector;
     try {
         osmium::io::Reader reader(argv[1], osmium::osm_entity_bits::node);

@@ -1,6 +1,7 @@
 // Writes small seed inputs for fuzz/fuzz_map_file.cpp and fuzz/fuzz_xml.cpp:
 // maps from the map writer (with an information text, a category list and a
 // lane header) and a few XML texts that reach every tokenizer state.
+#include "common/ToolUsage.h"
 #include "map/ByteBuffer.h"
 #include "map/MapWriter.h"
 
@@ -75,16 +76,23 @@ bool writeText(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: fuzzseeds CORPUS_FOLDER\n"
+    "  writes the seeds the build makes (maps, XML) into the fuzz targets' folders below CORPUS_FOLDER\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzzseeds CORPUS_FOLDER\n");
-        return 2;
-    }
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
+        return usageError("fuzzseeds", unknown, kUsage);
+    if (argc != 2) return usageError("fuzzseeds", argc < 2 ? "no folder given" : "too many arguments", kUsage);
+    if (*argv[1] == '\0') return usageError("fuzzseeds", "the folder name is empty", kUsage);
     const std::filesystem::path root = argv[1];
     const std::filesystem::path maps = root / "fuzz_map_file";
     const std::filesystem::path xml = root / "fuzz_xml";
-    std::filesystem::create_directories(maps);
-    std::filesystem::create_directories(xml);
+    std::error_code error;
+    std::filesystem::create_directories(maps, error);
+    std::filesystem::create_directories(xml, error);
     bool ok = demoMap(2, 18).finish((maps / "v2_18.map").string()) &&
               demoMap(2, 3).finish((maps / "v2_3.map").string()) &&
               demoMap(3, 0).finish((maps / "v3_0.map").string()) &&

@@ -8,19 +8,25 @@
 #include <string>
 
 #include "common/ToolFiles.h"
+#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "language/LanguageTableWriter.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: langc [-v VERSION] OUT SOURCE.txt\n");
-    return 2;
-}
+const char kUsage[] =
+    "usage: langc [-v VERSION] OUT SOURCE.txt\n"
+    "  compiles the texts of SOURCE.txt into a language table; with several tables\n"
+    "  in the source OUT holds \"%d\", replaced by each table's number\n"
+    "  -v VERSION  the version written into the table (0 to 4294967295), default 1\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {{"-v", true}}); !unknown.empty())
+        return usageError("langc", unknown, kUsage);
     uint32_t version = 1;
     int arg = 1;
     if (arg + 1 < argc && std::strcmp(argv[arg], "-v") == 0) {
@@ -30,9 +36,8 @@ int main(int argc, char** argv) {
         }
         arg += 2;
     }
-    if (argc - arg != 2) {
-        return usage();
-    }
+    if (argc - arg != 2)
+        return usageError("langc", argc - arg < 2 ? "too few arguments" : "too many arguments", kUsage);
     const std::string out = argv[arg];
     std::string source;
     std::string error;

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "common/WholeNumber.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/AttributeAccessor.h"
 #include "mapdata/ElementReader.h"
@@ -15,24 +16,6 @@
 namespace korvel::mapdump {
 
 namespace {
-
-// Numbers separated by commas; false unless there are exactly `count`.
-bool parseNumbers(const std::string& text, size_t count, std::vector<double>& out) {
-    out.clear();
-    const char* p = text.c_str();
-    while (*p) {
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p || !std::isfinite(v)) return false;
-        out.push_back(v);
-        p = end;
-        if (*p == ',')
-            ++p;
-        else if (*p)
-            return false;
-    }
-    return out.size() == count;
-}
 
 std::string nameOf(const MapFile& map, uint32_t offset) {
     std::string name;
@@ -65,16 +48,9 @@ void forEachRoad(const MapFile& map, uint32_t column, uint32_t row, Visit visit)
     }
 }
 
-}  // namespace
-
-bool printNearest(const MapFile& map, const std::string& latLon) {
-    std::vector<double> v;
-    if (!parseNumbers(latLon, 2, v)) {
-        std::fprintf(stderr, "mapdump: --near wants LAT,LON\n");
-        return false;
-    }
-    const int32_t x = degreesToUnitsD(v[1]);
-    const int32_t y = degreesToUnitsD(v[0]);
+bool printNearest(const MapFile& map, const tools::ToolPosition& position) {
+    const int32_t x = position.point().x;
+    const int32_t y = position.point().y;
     NearRoadHit hits[4];
     int count = 0;
     // Widen the search from about 100 m to about 20 km.
@@ -93,14 +69,9 @@ bool printNearest(const MapFile& map, const std::string& latLon) {
     return true;
 }
 
-bool printRect(const MapFile& map, const std::string& corners) {
-    std::vector<double> v;
-    if (!parseNumbers(corners, 4, v)) {
-        std::fprintf(stderr, "mapdump: --rect wants LAT1,LON1,LAT2,LON2\n");
-        return false;
-    }
-    const int32_t x1 = degreesToUnitsD(v[1]), y1 = degreesToUnitsD(v[0]);
-    const int32_t x2 = degreesToUnitsD(v[3]), y2 = degreesToUnitsD(v[2]);
+bool printRect(const MapFile& map, const tools::ToolPosition& a, const tools::ToolPosition& b) {
+    const int32_t x1 = a.point().x, y1 = a.point().y;
+    const int32_t x2 = b.point().x, y2 = b.point().y;
     const MapRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     CellQuery& state = map.queryState(MapFile::kSpareQuery);
     state.reset();
@@ -126,13 +97,7 @@ bool printRect(const MapFile& map, const std::string& corners) {
     return true;
 }
 
-bool printNode(const MapFile& map, const std::string& id) {
-    char* end = nullptr;
-    const unsigned long n = std::strtoul(id.c_str(), &end, 10);
-    if (id.empty() || *end || n > 0xFFFFFF) {
-        std::fprintf(stderr, "mapdump: --node wants a node number\n");
-        return false;
-    }
+bool printNode(const MapFile& map, uint32_t n) {
     MapRoadGraph road;
     std::string error;
     if (!openRoadGraph(map, road, error)) {
@@ -141,7 +106,7 @@ bool printNode(const MapFile& map, const std::string& id) {
     }
     RoadGraphSection* graph = road.graph.get();
     LinkList node;
-    if (!graph->readNode(static_cast<uint32_t>(n), node)) {
+    if (!graph->readNode(n, node)) {
         std::fprintf(stderr, "mapdump: %s\n", graph->lastError().c_str());
         return false;
     }
@@ -149,7 +114,7 @@ bool printNode(const MapFile& map, const std::string& id) {
     PointBuffer points;
     map.readElementPolyline(first & 0x7FFFFFFF, points);
     const MapPoint at = points.empty() ? MapPoint{} : (first & 0x80000000u ? points.back() : points.front());
-    std::printf("node %lu at %.6f,%.6f extra %u links %u\n", n, unitsToDegrees(at.y), unitsToDegrees(at.x),
+    std::printf("node %u at %.6f,%.6f extra %u links %u\n", n, unitsToDegrees(at.y), unitsToDegrees(at.x),
                 node.extraByte, node.count);
     const RoadAttributes& a = *road.codec.attributes;
     for (int i = 0; i < node.count; ++i) {
@@ -161,13 +126,7 @@ bool printNode(const MapFile& map, const std::string& id) {
     return true;
 }
 
-bool printCell(const MapFile& map, const std::string& columnRow) {
-    std::vector<double> v;
-    if (!parseNumbers(columnRow, 2, v) || v[0] < 0 || v[1] < 0) {
-        std::fprintf(stderr, "mapdump: --cell wants COL,ROW\n");
-        return false;
-    }
-    const uint32_t column = static_cast<uint32_t>(v[0]), row = static_cast<uint32_t>(v[1]);
+bool printCell(const MapFile& map, uint32_t column, uint32_t row) {
     ElementReader cell(map, MapReader::kNoBase);
     if (!map.queryGridCell(map.detailGrid(), cell, column, row)) {
         std::fprintf(stderr, "mapdump: no cell %u,%u in the detail grid\n", column, row);
@@ -192,6 +151,36 @@ bool printCell(const MapFile& map, const std::string& columnRow) {
                     nameOf(map, offset).c_str());
     });
     return true;
+}
+
+}  // namespace
+
+bool parseQuery(const std::string& option, const std::string& value, Query& query, std::string& error) {
+    query.option = option;
+    if (option == "--near" || option == "--rect") {
+        if (tools::parseToolPositions(value, option == "--near" ? 1 : 2, query.positions, error)) return true;
+        error = option + " " + error;
+        return false;
+    }
+    if (option == "--node") {
+        if (tools::parseWholeNumber(value, query.numbers[0]) && query.numbers[0] <= kMaxNode) return true;
+        error = "--node " + value + ": not a node number (0 to " + std::to_string(kMaxNode) + ")";
+        return false;
+    }
+    if (option == "--cell") {
+        if (tools::parseWholeNumberPair(value, ',', query.numbers[0], query.numbers[1])) return true;
+        error = "--cell " + value + ": not a cell (COL,ROW, two whole numbers)";
+        return false;
+    }
+    error = "unknown option " + option;
+    return false;
+}
+
+bool runQuery(const MapFile& map, const Query& query) {
+    if (query.option == "--near") return printNearest(map, query.positions[0]);
+    if (query.option == "--rect") return printRect(map, query.positions[0], query.positions[1]);
+    if (query.option == "--node") return printNode(map, query.numbers[0]);
+    return printCell(map, query.numbers[0], query.numbers[1]);
 }
 
 }  // namespace korvel::mapdump

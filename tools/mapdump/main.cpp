@@ -4,16 +4,30 @@
 // mapdump FILE --near LAT,LON | --rect LAT1,LON1,LAT2,LON2 | --node ID |
 // --cell COL,ROW (any number of them): answers those queries instead.
 #include "Queries.h"
+#include "common/ToolUsage.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
 
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 using korvel::GridDescriptor;
+
+const char* const kUsage =
+    "usage: mapdump FILE [--near LAT,LON] [--rect LAT1,LON1,LAT2,LON2] [--node ID] [--cell COL,ROW]\n"
+    "  FILE alone: the header, the section chain and the whole-file check\n"
+    "  --near LAT,LON   the nearest road to a position\n"
+    "  --rect A,B,C,D   the roads in a rectangle between two corners LAT,LON\n"
+    "  --node ID        a routing node and its links\n"
+    "  --cell COL,ROW   one cell of the detail grid\n";
+
+int usageError(const std::string& message) {
+    return korvel::tools::usageError("mapdump", message, kUsage);
+}
 using korvel::MapFile;
 
 void printList(const char* label, const std::vector<uint16_t>& codes) {
@@ -54,10 +68,14 @@ void printHeader(MapFile& map) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc % 2 != 0) {
-        std::fprintf(
-            stderr, "usage: mapdump FILE [--near LAT,LON] [--rect LAT1,LON1,LAT2,LON2] [--node ID] [--cell COL,ROW]\n");
-        return 2;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (argc < 2 || argc % 2 != 0) return usageError(argc < 2 ? "no map file given" : "an option without its value");
+    std::vector<korvel::mapdump::Query> queries(size_t(argc - 2) / 2);
+    for (size_t i = 0; i < queries.size(); ++i) {
+        std::string error;
+        if (!korvel::mapdump::parseQuery(argv[2 + 2 * i], argv[3 + 2 * i], queries[i], error)) {
+            return usageError(error);
+        }
     }
     korvel::ScopedPageCache pageCache;
     if (!pageCache.cache().isValid()) {
@@ -69,23 +87,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mapdump: %s: %s\n", argv[1], map.lastError().c_str());
         return 1;
     }
-    if (argc > 2) {
-        for (int i = 2; i + 1 < argc; i += 2) {
-            const std::string option = argv[i];
-            bool ok = false;
-            if (option == "--near")
-                ok = korvel::mapdump::printNearest(map, argv[i + 1]);
-            else if (option == "--rect")
-                ok = korvel::mapdump::printRect(map, argv[i + 1]);
-            else if (option == "--node")
-                ok = korvel::mapdump::printNode(map, argv[i + 1]);
-            else if (option == "--cell")
-                ok = korvel::mapdump::printCell(map, argv[i + 1]);
-            else {
-                std::fprintf(stderr, "mapdump: unknown option %s\n", option.c_str());
-                return 2;
-            }
-            if (!ok) return 1;
+    if (!queries.empty()) {
+        for (const korvel::mapdump::Query& query : queries) {
+            if (!korvel::mapdump::runQuery(map, query)) return 1;
         }
         return 0;
     }

@@ -6,14 +6,22 @@
 // the flat view, or the perspective view with the landmarks in 3D; or prints
 // what element picking finds at a pixel of that frame. Exit 0 on
 // success, 1 when the map cannot be drawn, 2 on a usage error.
+#include "common/ToolFiles.h"
+#include "common/ToolPosition.h"
+#include "common/ToolUsage.h"
+#include "common/WholeNumber.h"
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/cache/ImageCache.h"
+#include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/PngWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
+#include "navigation/routing/RouteFinder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +61,7 @@ const char kUsage[] =
 
 struct Options {
     std::string source;
-    double lat = 0, lon = 0;
+    MapPoint centre;
     bool haveCentre = false;
     float scale = kStreetScale;
     int width = 800, height = 480;
@@ -65,25 +74,18 @@ struct Options {
     int pickX = 0, pickY = 0;
 };
 
-int usage(const char* message) {
-    std::fprintf(stderr, "maprender: %s\n%s", message, kUsage);
-    return 2;
+int usage(const std::string& message) {
+    return tools::usageError("maprender", message, kUsage);
 }
 
-bool parsePair(const std::string& text, char separator, double& a, double& b) {
-    const size_t at = text.find(separator);
-    if (at == std::string::npos) return false;
-    char* end = nullptr;
-    a = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + at) return false;
-    b = std::strtod(text.c_str() + at + 1, &end);
-    return *end == 0 && at + 1 < text.size();
-}
-
-bool parsePosition(const std::string& text, MapPoint& p) {
-    double lat = 0, lon = 0;
-    if (!parsePair(text, ',', lat, lon) || lat < -90 || lat > 90 || lon < -180 || lon > 180) return false;
-    p = {degreesToUnitsD(lon), degreesToUnitsD(lat)};
+// Reads LAT,LON; the usage error names the option and what is wrong.
+bool parseOptionPosition(const std::string& option, const std::string& text, MapPoint& point, std::string& error) {
+    tools::ToolPosition position;
+    if (!tools::parseToolPosition(text, position, error)) {
+        error = option + " " + error;
+        return false;
+    }
+    point = position.point();
     return true;
 }
 
@@ -97,10 +99,10 @@ int parseArguments(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
+        std::string error;
         if (arg == "--center") {
-            if (!value(v) || !parsePair(v, ',', o.lat, o.lon) || o.lat < -90 || o.lat > 90 || o.lon < -180 ||
-                o.lon > 180)
-                return usage("--center needs LAT,LON in degrees");
+            if (!value(v)) return usage("--center needs LAT,LON in degrees");
+            if (!parseOptionPosition(arg, v, o.centre, error)) return usage(error);
             o.haveCentre = true;
         } else if (arg == "--scale") {
             char* end = nullptr;
@@ -108,18 +110,13 @@ int parseArguments(int argc, char** argv, Options& o) {
             o.scale = std::strtof(v.c_str(), &end);
             if (*end || !(o.scale >= 2.0f && o.scale <= 450000.0f)) return usage("--scale must be 2 to 450000");
         } else if (arg == "--size") {
-            double w = 0, h = 0;
-            if (!value(v) || !parsePair(v, 'x', w, h) || w < 16 || h < 16 || w > 4096 || h > 4096 || w != int(w) ||
-                h != int(h))
+            if (!value(v) || !tools::parseWholeNumberPair(v, 'x', o.width, o.height) || o.width < 16 || o.height < 16 ||
+                o.width > 4096 || o.height > 4096)
                 return usage("--size needs WxH, 16 to 4096 each");
-            o.width = int(w);
-            o.height = int(h);
         } else if (arg == "--heading") {
-            char* end = nullptr;
             if (!value(v)) return usage("--heading needs degrees");
-            const long h = std::strtol(v.c_str(), &end, 10);
-            if (*end || h < 0 || h > 359) return usage("--heading must be 0 to 359");
-            o.heading = int(h);
+            if (!tools::parseWholeNumber(v, o.heading) || o.heading < 0 || o.heading > 359)
+                return usage("--heading " + v + ": must be 0 to 359");
         } else if (arg == "--perspective") {
             o.perspective = true;
         } else if (arg == "--night") {
@@ -127,32 +124,33 @@ int parseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--route") {
             MapPoint a, b;
             const size_t colon = value(v) ? v.find(':') : std::string::npos;
-            if (colon == std::string::npos || !parsePosition(v.substr(0, colon), a) ||
-                !parsePosition(v.substr(colon + 1), b))
-                return usage("--route needs LAT,LON:LAT,LON");
+            if (colon == std::string::npos) return usage("--route needs LAT,LON:LAT,LON");
+            if (!parseOptionPosition(arg, v.substr(0, colon), a, error) ||
+                !parseOptionPosition(arg, v.substr(colon + 1), b, error))
+                return usage(error);
             o.route = {a, b};
         } else if (arg == "--raster") {
             o.raster = true;
         } else if (arg == "-o") {
             if (!value(o.output)) return usage("-o needs a file name");
         } else if (arg == "--pick") {
-            double x = 0, y = 0;
-            if (!value(v) || !parsePair(v, ',', x, y) || x != int(x) || y != int(y)) return usage("--pick needs X,Y");
+            if (!value(v) || !tools::parseWholeNumberPair(v, ',', o.pickX, o.pickY))
+                return usage("--pick needs X,Y, a pixel of the frame");
             o.pick = true;
-            o.pickX = int(x);
-            o.pickY = int(y);
-        } else if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
         } else if (!arg.empty() && arg[0] != '-' && o.source.empty()) {
             o.source = arg;
         } else {
-            return usage(("unknown argument " + arg).c_str());
+            return usage("unknown argument " + arg);
         }
     }
     if (o.source.empty()) return usage("no map or card given");
     if (!o.haveCentre) return usage("--center is required");
     if (o.output.empty() && !o.pick) return usage("give -o OUT.png or --pick X,Y");
+    // Picking compares pixel distances: a pixel off the frame finds nothing
+    // and only risks overflowing them.
+    if (o.pick && (o.pickX < 0 || o.pickY < 0 || o.pickX >= o.width || o.pickY >= o.height))
+        return usage("--pick " + std::to_string(o.pickX) + "," + std::to_string(o.pickY) + ": not a pixel of the " +
+                     std::to_string(o.width) + "x" + std::to_string(o.height) + " frame");
     return 0;
 }
 
@@ -198,7 +196,7 @@ Card findCard(const fs::path& source) {
         card.dataFolder = card.root / "data";
         return card;
     }
-    const fs::path root = fs::is_directory(source / "Korvel", ec) ? source / "Korvel" : source;
+    const fs::path root = tools::cardFolder(source.string());
     card.root = root;
     card.dataFolder = root / "data";
     for (const auto& entry : fs::directory_iterator(root / "maps", ec))
@@ -270,6 +268,7 @@ int finish(MapRenderer& renderer, const std::vector<uint16_t>& frame, const Opti
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
     Options o;
     if (const int code = parseArguments(argc, argv, o)) return code;
 
@@ -291,14 +290,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The route finder keeps the route the map view draws.
+    tools::CardRoute route;
     if (o.route.size() == 2) {
-        std::vector<MapPoint> line;
-        std::string reason;
-        if (!tools::computeRouteLine(o.source, o.route[0], o.route[1], line, reason)) {
+        const std::string reason = route.compute(o.source, o.route[0], o.route[1]);
+        if (!reason.empty()) {
             std::fprintf(stderr, "maprender: no route: %s\n", reason.c_str());
             return 1;
         }
-        o.route = std::move(line);
     }
 
     // The landmark renderer outlives the view, whose 3D layer holds its models.
@@ -314,8 +313,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "maprender: no OpenGL ES 1.1 context (EGL, surfaceless Mesa): no 3D landmarks\n");
     }
 
+    // The POI symbols of the card's images archive, as the program shows them.
+    ImageCache images;
+    ZbiArchive imagesArchive;
+    PoiIconTable poiIcons;
+    const bool haveIcons =
+        !card.root.empty() && imagesArchive.open((card.root / "images.zbi").string()) && poiIcons.load(imagesArchive);
+    struct ImageCacheInstall {
+        explicit ImageCacheInstall(ImageCache* cache) { setGlobalImageCache(cache); }
+        ~ImageCacheInstall() { setGlobalImageCache(nullptr); }
+    };
+    std::optional<ImageCacheInstall> installed;
+    if (haveIcons) {
+        images.setImagesArchive(&imagesArchive);
+        installed.emplace(&images);
+    }
+
     std::vector<uint16_t> frame;
     OverlayPainter painter("");
+    if (haveIcons) painter.setPoiIcons(&poiIcons);
     ToolHost host(card, o.raster);
     MapView renderer(painter, host, nullptr);
     if (!prepareRenderer(renderer, maps, card, o)) return 1;
@@ -325,12 +341,12 @@ int main(int argc, char** argv) {
     } else {
         renderer.setScreenAnchor(o.width / 2, o.height / 2);
     }
-    renderer.setView(degreesToUnitsD(o.lon), degreesToUnitsD(o.lat), o.scale, static_cast<uint16_t>(o.heading),
+    renderer.setView(o.centre.x, o.centre.y, o.scale, static_cast<uint16_t>(o.heading),
                      o.perspective ? kPerspectiveTilt : 0, false);
-    renderer.setRoutePolyline(o.route);
-    if (o.route.size() >= 2) {
-        renderer.routeOrigin = o.route.front();
-        renderer.routeDestination = o.route.back();
+    if (RouteFinder* finder = route.finder(); finder && finder->currentRoute()) {
+        renderer.setRouteFinder(finder);
+        renderer.routeOrigin = finder->origin().roadPosition;
+        renderer.routeDestination = finder->destination().roadPosition;
     }
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {

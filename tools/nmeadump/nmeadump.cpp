@@ -1,6 +1,7 @@
 // Feeds a recording of NMEA bytes through the receiver the serial GPS
 // source uses and prints, one JSON object per line, each RMC sentence the
 // parser accepts ("class":"RMC") and each publication of the fix ("class":"FIX").
+#include "common/ToolUsage.h"
 #include "geometry/MapPoint.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/positioning/GpsFix.h"
@@ -16,7 +17,11 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitUnreadable = 1;
-constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: nmeadump FILE   (- reads standard input)\n"
+    "  feeds a receiver's NMEA recording through the receiver and prints one JSON object a line:\n"
+    "  each RMC sentence it accepts (\"class\":\"RMC\") and each fix it publishes (\"class\":\"FIX\")\n";
 
 // Position fields from world units, 7 decimals of a degree.
 std::string degrees(const char* name, int32_t units) {
@@ -69,6 +74,16 @@ int dump(std::FILE* in, const char* name) {
         std::fprintf(stderr, "nmeadump: cannot read %s: %s\n", name, std::strerror(errno));
         return kExitUnreadable;
     }
+    // Lines lost to a full disk or a closed pipe show only in the flush.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "nmeadump: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitUnreadable;
+    }
+    // A file without one sentence the receiver reads is no receiver log.
+    if (receiver.sentencesRead() == 0) {
+        std::fprintf(stderr, "nmeadump: %s holds no NMEA sentence\n", name);
+        return kExitUnreadable;
+    }
     return kExitOk;
 }
 
@@ -76,10 +91,11 @@ int dump(std::FILE* in, const char* name) {
 }  // namespace korvel
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nmeadump FILE   (- reads standard input)\n");
-        return korvel::kExitUsage;
-    }
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(korvel::kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty())
+        return usageError("nmeadump", unknown, korvel::kUsage);
+    if (argc != 2) return usageError("nmeadump", argc < 2 ? "no file given" : "too many arguments", korvel::kUsage);
     if (std::strcmp(argv[1], "-") == 0) {
         return korvel::dump(stdin, "standard input");
     }

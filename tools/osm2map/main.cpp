@@ -6,6 +6,8 @@
 #include "MapBuilder.h"
 #include "MapSplit.h"
 #include "RoadNetwork.h"
+#include "common/ToolPosition.h"
+#include "common/ToolUsage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,21 +61,44 @@ void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
                 counts[static_cast<int>(Kind::Building)], tallest);
 }
 
+const char kUsage[] =
+    "usage: osm2map IN.osm.pbf OUT.map\n"
+    "       osm2map --stats IN.osm.pbf\n"
+    "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n"
+    "  converts an OpenStreetMap extract (.osm.pbf or .osm) into a map\n"
+    "  --stats  prints what the extract holds instead\n"
+    "  --split  cuts it at the latitudes (strictly between -90 and 90) into maps joined at the cuts\n";
+
 // Latitudes in degrees separated by commas; false on anything else.
 bool parseLatitudes(const char* text, std::vector<double>& latitudes) {
     std::string rest = text;
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
-        const std::string item = rest.substr(0, comma);
-        char* end = nullptr;
-        const double latitude = std::strtod(item.c_str(), &end);
-        if (item.empty() || *end != '\0' || !(latitude > -90 && latitude < 90)) {
+        double latitude = 0;
+        if (!korvel::tools::parseToolDegrees(std::string_view(rest).substr(0, comma), latitude) ||
+            !(latitude > -90 && latitude < 90)) {
             return false;
         }
         latitudes.push_back(latitude);
         rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
     }
     return !latitudes.empty();
+}
+
+// The mode and its arguments; a usage error names what is wrong.
+std::string checkArguments(int argc, char** argv, std::vector<double>& latitudes) {
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {{"--stats", false}, {"--split", true}});
+        !unknown.empty())
+        return unknown;
+    if (argc > 1 && std::strcmp(argv[1], "--split") == 0) {
+        if (argc != 5) return argc < 5 ? "too few arguments" : "too many arguments";
+        if (!parseLatitudes(argv[2], latitudes))
+            return std::string("--split ") + argv[2] + ": not latitudes (degrees between -90 and 90, comma-separated)";
+        return {};
+    }
+    if (argc != 3) return argc < 3 ? "too few arguments" : "too many arguments";
+    if (std::strcmp(argv[2], "--stats") == 0) return "--stats comes first: osm2map --stats IN.osm.pbf";
+    return {};
 }
 
 int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<double>& latitudes,
@@ -99,15 +124,12 @@ int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<do
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool statsOnly = argc == 3 && std::strcmp(argv[1], "--stats") == 0;
-    const bool split = argc == 5 && std::strcmp(argv[1], "--split") == 0;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
     std::vector<double> latitudes;
-    if ((argc != 3 && !split) || (split && !parseLatitudes(argv[2], latitudes))) {
-        std::fprintf(stderr,
-                     "usage: osm2map IN.osm.pbf OUT.map\n       osm2map --stats IN.osm.pbf\n"
-                     "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n");
-        return 2;
-    }
+    if (const std::string error = checkArguments(argc, argv, latitudes); !error.empty())
+        return korvel::tools::usageError("osm2map", error, kUsage);
+    const bool statsOnly = std::strcmp(argv[1], "--stats") == 0;
+    const bool split = std::strcmp(argv[1], "--split") == 0;
     if (split) {
         korvel::osm2map::RoadNetwork network;
         std::string error;

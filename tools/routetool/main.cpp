@@ -32,6 +32,10 @@
 
 #include "VoiceDrive.h"
 #include "common/NmeaWriter.h"
+#include "common/ToolFiles.h"
+#include "common/ToolPosition.h"
+#include "common/ToolUsage.h"
+#include "common/WholeNumber.h"
 #include "core/config/ConfigTree.h"
 #include "core/io/AtomicFileWriter.h"
 #include "datafile/PageCache.h"
@@ -66,67 +70,94 @@ struct Arguments {
     std::string nmea;
 };
 
-bool parsePosition(const char* text, MapPoint& point) {
-    char* end = nullptr;
-    const double lat = std::strtod(text, &end);
-    if (end == text || *end != ',') return false;
-    const char* second = end + 1;
-    const double lon = std::strtod(second, &end);
-    if (end == second || *end != '\0' || !std::isfinite(lat) || !std::isfinite(lon)) return false;
-    if (std::fabs(lat) > 90 || std::fabs(lon) > 180) return false;
-    point = MapPoint{degreesToUnitsD(lon), degreesToUnitsD(lat)};
+const char kUsage[] =
+    "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|--pedestrian] [--avoid-tolls] "
+    "[--alternative N] [--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE]]\n"
+    "       routetool CARD --voice list\n"
+    "  MAP_OR_CARD  a map file, or a card folder (or its Korvel folder) with all its maps\n"
+    "  --from, --to  the ends in degrees, each placed on its nearest road\n"
+    "  --shortest, --quickest (the default), --pedestrian  the kind of route\n"
+    "  --alternative N  the Nth alternative route (0 to 1000)\n"
+    "  --maneuvers  one line per maneuver instead of the segments\n"
+    "  --drive      drive the route and print every announcement as it is spoken\n"
+    "  --voice NAME, --wav FILE  speak through a voice of the card, or into a WAVE file\n"
+    "  --nmea FILE  write the drive as a receiver's log (RMC, GGA, GSA once a second)\n"
+    "  --voice list  the card's voices\n";
+
+bool fail(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
+bool readPosition(const std::string& option, const char* text, MapPoint& point, std::string& error) {
+    tools::ToolPosition position;
+    if (!tools::parseToolPosition(text, position, error)) return fail(error, option + " " + error);
+    point = position.point();
     return true;
 }
 
-bool parseArguments(int argc, char** argv, Arguments& a) {
+// A route mode; two of them are a usage error.
+bool setMode(Arguments& a, int& modes, const std::string& arg, std::string& error) {
+    if (++modes > 1) return fail(error, arg + ": only one of --shortest, --quickest and --pedestrian");
+    const bool tolls = a.options.avoidTolls;
+    if (arg == "--shortest") a.options = RouteOptions{.fastest = false, .shortest = true, .avoidTolls = tolls};
+    if (arg == "--quickest") a.options = RouteOptions{.fastest = true, .shortest = false, .avoidTolls = tolls};
+    if (arg == "--pedestrian")
+        a.options = RouteOptions{.fastest = false, .shortest = true, .pedestrian = true, .avoidTolls = tolls};
+    return true;
+}
+
+// Checks that hold between the arguments once all are read.
+bool checkArguments(const Arguments& a, bool haveFrom, bool haveTo, std::string& error) {
+    if (a.map.empty()) return fail(error, "no map or card given");
+    if (!haveFrom || !haveTo) return fail(error, haveFrom ? "--to is required" : "--from is required");
+    if (a.maneuvers && a.drive) return fail(error, "--maneuvers and --drive exclude each other");
+    if (a.speak && !a.drive) return fail(error, "--voice and --wav need --drive");
+    if (!a.nmea.empty() && !a.drive) return fail(error, "--nmea needs --drive");
+    return true;
+}
+
+bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     bool haveFrom = false, haveTo = false;
     int modes = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--from" && hasValue) {
-            if (!parsePosition(argv[++i], a.from)) return false;
+        const bool takesValue = arg == "--from" || arg == "--to" || arg == "--voice" || arg == "--wav" ||
+                                arg == "--nmea" || arg == "--alternative";
+        if (takesValue && i + 1 >= argc) return fail(error, arg + " needs a value");
+        if (arg == "--from") {
+            if (!readPosition(arg, argv[++i], a.from, error)) return false;
             haveFrom = true;
-        } else if (arg == "--to" && hasValue) {
-            if (!parsePosition(argv[++i], a.to)) return false;
+        } else if (arg == "--to") {
+            if (!readPosition(arg, argv[++i], a.to, error)) return false;
             haveTo = true;
-        } else if (arg == "--shortest") {
-            a.options = RouteOptions{.fastest = false, .shortest = true, .avoidTolls = a.options.avoidTolls};
-            ++modes;
-        } else if (arg == "--quickest") {
-            a.options = RouteOptions{.fastest = true, .shortest = false, .avoidTolls = a.options.avoidTolls};
-            ++modes;
-        } else if (arg == "--pedestrian") {
-            a.options = RouteOptions{
-                .fastest = false, .shortest = true, .pedestrian = true, .avoidTolls = a.options.avoidTolls};
-            ++modes;
+        } else if (arg == "--shortest" || arg == "--quickest" || arg == "--pedestrian") {
+            if (!setMode(a, modes, arg, error)) return false;
         } else if (arg == "--maneuvers") {
             a.maneuvers = true;
         } else if (arg == "--drive") {
             a.drive = true;
-        } else if (arg == "--voice" && hasValue) {
+        } else if (arg == "--voice") {
             a.speak = true;
             a.voice = argv[++i];
-        } else if (arg == "--wav" && hasValue) {
+        } else if (arg == "--wav") {
             a.speak = true;
             a.wav = argv[++i];
-        } else if (arg == "--nmea" && hasValue) {
+        } else if (arg == "--nmea") {
             a.nmea = argv[++i];
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
-        } else if (arg == "--alternative" && hasValue) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || n < 0 || n > 1000) return false;
-            a.alternative = static_cast<uint32_t>(n);
-        } else if (arg.rfind("--", 0) != 0 && a.map.empty()) {
+        } else if (arg == "--alternative") {
+            const std::string n = argv[++i];
+            if (!tools::parseWholeNumber(n, a.alternative) || a.alternative > 1000)
+                return fail(error, "--alternative " + n + ": not a number from 0 to 1000");
+        } else if (arg.rfind("-", 0) != 0 && a.map.empty()) {
             a.map = arg;
         } else {
-            return false;
+            return fail(error, (arg.rfind("-", 0) == 0 ? "unknown argument " : "a second map or card ") + arg);
         }
     }
-    return haveFrom && haveTo && !a.map.empty() && modes <= 1 && !(a.maneuvers && a.drive) &&
-           (a.drive || (!a.speak && a.nmea.empty()));
+    return checkArguments(a, haveFrom, haveTo, error);
 }
 
 // The drive has no GPS: guidance simulates the vehicle, distances are metric.
@@ -186,10 +217,7 @@ public:
         lastLat_ = lat;
         lastLon_ = lon;
     }
-    bool write(const std::string& path) const {
-        AtomicFileWriter out;
-        return out.open(path) && out.write(text_) && out.commit();
-    }
+    bool write(const std::string& path) const { return writeFileAtomically(path, text_); }
 
 private:
     std::string text_;
@@ -220,17 +248,12 @@ int noRoute(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
     if (argc == 4 && std::strcmp(argv[2], "--voice") == 0 && std::strcmp(argv[3], "list") == 0)
-        return routetool::listVoices(argv[1]);
+        return routetool::listVoices(tools::cardFolder(argv[1]));
     Arguments args;
-    if (!parseArguments(argc, argv, args)) {
-        std::fprintf(stderr,
-                     "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON "
-                     "[--shortest|--quickest|--pedestrian] [--avoid-tolls] [--alternative N] "
-                     "[--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE]]\n"
-                     "       routetool CARD --voice list\n");
-        return 2;
-    }
+    std::string error;
+    if (!parseArguments(argc, argv, args, error)) return tools::usageError("routetool", error, kUsage);
     ScopedPageCache pageCache;
     tools::ToolMaps maps;
     if (!maps.open(args.map)) return noRoute("no usable map in " + args.map);
@@ -244,7 +267,7 @@ int main(int argc, char** argv) {
     });
     std::unique_ptr<routetool::SpokenDrive> spoken;
     if (args.speak) {
-        spoken = routetool::SpokenDrive::create(args.map, args.voice, args.wav, voice);
+        spoken = routetool::SpokenDrive::create(tools::cardFolder(args.map), args.voice, args.wav, voice);
         if (!spoken) return 1;
     }
     ConfigTree config;

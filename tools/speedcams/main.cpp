@@ -11,6 +11,9 @@
 // and one GGA sentence a second.
 #include "alerts/AlertsDB.h"
 #include "common/NmeaWriter.h"
+#include "common/ToolUsage.h"
+#include "common/WholeNumber.h"
+#include "core/io/AtomicFileWriter.h"
 #include "core/text/TextUtil.h"
 
 #include <osmium/geom/haversine.hpp>
@@ -25,10 +28,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <queue>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -173,7 +176,7 @@ std::vector<osmium::Location> shortestWay(const RoadGraph& roads, osmium::Locati
 // Drives the way at `kmh`, one RMC and one GGA a second from 12:00:00 on
 // 3 August 2013.
 bool writeDrive(const std::string& path, const std::vector<osmium::Location>& way, double kmh) {
-    std::ofstream out(path, std::ios::binary);
+    std::ostringstream out;
     const double step = kmh / 3.6;
     size_t piece = 1;
     double along = 0;  // metres into the current piece
@@ -196,7 +199,7 @@ bool writeDrive(const std::string& path, const std::vector<osmium::Location>& wa
             ++piece;
         }
     }
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 std::vector<korvel::AlertImportRecord> readCameras(const char* path, uint16_t country,
@@ -242,7 +245,7 @@ bool writeDatabase(const std::string& path, const std::vector<korvel::AlertImpor
 }
 
 bool writeKml(const std::string& path, const std::vector<korvel::AlertImportRecord>& records) {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
     for (const korvel::AlertImportRecord& r : records) {
         out << "<Placemark>\n<name>" << r.name << "</name>\n<description>speed=" << r.speed
@@ -256,22 +259,27 @@ bool writeKml(const std::string& path, const std::vector<korvel::AlertImportReco
             << ",0</coordinates></Point>\n</Placemark>\n";
     }
     out << "</Document>\n</kml>\n";
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 // Twelve fields, each ended by ';': latitude, longitude, -, name, -, -, -,
 // speed and four unused.
 bool writeCsv(const std::string& path, const std::vector<korvel::AlertImportRecord>& records) {
-    std::ofstream out(path);
+    std::ostringstream out;
     out << "lat;lon;id;name;street;town;country;speed;dir;type;source;note;\n";
     for (const korvel::AlertImportRecord& r : records) {
         out << korvel::formatDouble(r.lat) << ";" << korvel::formatDouble(r.lon) << ";;" << r.name << ";;;LIE;"
             << r.speed << ";;;OSM;;\n";
     }
-    return static_cast<bool>(out);
+    return korvel::writeFileAtomically(path, out.str());
 }
 
 }  // namespace
+
+const char kUsage[] =
+    "usage: speedcams [--db FILE] [--kml FILE] [--csv FILE] [--drive FILE] [--country N] IN.osm.pbf\n"
+    "  the speed cameras of an extract as a database, KML and CSV files; --drive an NMEA log\n"
+    "  driven past them; --country the country number of the records (default 123)\n";
 
 int main(int argc, char** argv) {
     std::string db;
@@ -280,29 +288,29 @@ int main(int argc, char** argv) {
     std::string driveLog;
     uint16_t country = 123;
     const char* input = nullptr;
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (const std::string unknown = korvel::tools::unknownOption(
+            argc, argv, {{"--db", true}, {"--kml", true}, {"--csv", true}, {"--drive", true}, {"--country", true}});
+        !unknown.empty())
+        return usageError("speedcams", unknown, kUsage);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--db" || arg == "--kml" || arg == "--csv" || arg == "--drive" || arg == "--country") &&
-            i + 1 < argc) {
+        if (arg.starts_with("--")) {
             const std::string value = argv[++i];
             if (arg == "--db") db = value;
             if (arg == "--kml") kml = value;
             if (arg == "--csv") csv = value;
             if (arg == "--drive") driveLog = value;
-            if (arg == "--country") country = static_cast<uint16_t>(std::atoi(value.c_str()));
-        } else if (input == nullptr && !arg.starts_with("--")) {
+            if (arg == "--country" && !korvel::tools::parseWholeNumber(value, country))
+                return usageError("speedcams", "--country " + value + ": not a country number (0 to 65535)", kUsage);
+        } else if (input == nullptr) {
             input = argv[i];
         } else {
-            input = nullptr;
-            break;
+            return usageError("speedcams", "a second extract " + arg, kUsage);
         }
     }
-    if (input == nullptr) {
-        std::fprintf(stderr,
-                     "usage: speedcams [--db FILE] [--kml FILE] [--csv FILE] [--drive FILE] [--country N] "
-                     "IN.osm.pbf\n");
-        return 2;
-    }
+    if (input == nullptr) return usageError("speedcams", "no extract given", kUsage);
     std::vector<korvel::AlertImportRecord> records;
     std::vector<osmium::Location> drive;
     try {

@@ -9,6 +9,7 @@
 #include "graphics/image/Image.h"
 #include "language/LanguageTableWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/content/StoreItems.h"
 #include "screens/info/InfoRowItem.h"
@@ -29,7 +30,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,9 +149,7 @@ public:
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
     MapFile& map() { return map_; }
     bool write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return bool(out);
+        return mapwriter::writeFileBytes(path(name), bytes);
     }
 
 private:
@@ -235,8 +233,8 @@ RowPage* infoRows() {
     map->buildDateText = "2026/12/01 10:00";
     map->description = "Roads and places of the Alps";
     map->packageName = "alps-osm-2026-12-q4";
-    map->registryFlags = 0x1 | 0x8;
     map->map = &page->data().map();
+    map->map->registryFlags = MapFlags::Compatible | MapFlags::Chosen;
     for (const auto& [code, name] : {std::pair<uint16_t, const char*>{423, "Liechtenstein"}, {41, "Switzerland"}}) {
         auto* country = page->add<CountryItem>();
         country->name = name;

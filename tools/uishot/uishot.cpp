@@ -1,11 +1,13 @@
 // uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot --list
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
 // appearance scheme read from the given file, and writes the frame to a PNG.
 // Widgets under construction are added to SampleDialog to be looked at;
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
-// by a receiver log; --lanes the lane assistant panel on a sample junction.
+// by a receiver log; --lanes the lane assistant panel on a sample junction;
+// --list names the pages.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "EntryGallery.h"
@@ -15,6 +17,8 @@
 #include "MapScreenGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
+#include "common/ToolUsage.h"
+#include "common/WholeNumber.h"
 #include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -84,9 +88,86 @@ private:
     Swatch header_, oddRow_, evenRow_, selected_;
 };
 
+const char kUsage[] =
+    "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] "
+    "[uischeme.xml]\n"
+    "       uishot --list\n"
+    "  draws a sample dialog (or a gallery page, the GPS screen fed by a receiver log, the lane\n"
+    "  assistant) at WIDTH x HEIGHT (default 320x240) into OUT.png\n"
+    "  --list  names the pages\n";
+
+// Every page and the gallery that draws it; the galleries take the data
+// folder where they need one (the folder of the images archive).
+using ShowPage = bool (*)(DialogStack&, const std::string& page, const std::string& dataFolder);
+
+template <bool (*Show)(DialogStack&, const std::string&)>
+bool showWithoutFolder(DialogStack& stack, const std::string& page, const std::string&) {
+    return Show(stack, page);
+}
+
+struct Page {
+    const char* name;
+    ShowPage show;
+};
+
+constexpr ShowPage kElements = showWithoutFolder<showGalleryPage>;
+constexpr ShowPage kLists = showWithoutFolder<showListPage>;
+constexpr ShowPage kEntries = showWithoutFolder<showEntryPage>;
+constexpr ShowPage kGrids = showWithoutFolder<showGridPage>;
+constexpr ShowPage kInfoRows = showWithoutFolder<showInfoRowPage>;
+constexpr ShowPage kDomains = showWithoutFolder<showDomainPage>;
+
+constexpr Page kPages[] = {
+    {"base", kElements},
+    {"edit", kElements},
+    {"elements", kElements},
+    {"pane", kElements},
+    {"progress", kElements},
+    {"tabs", kElements},
+    {"list", kLists},
+    {"question", kLists},
+    {"progress-pane", kLists},
+    {"notice", kLists},
+    {"level", kLists},
+    {"rows", showWithoutFolder<showRowPage>},
+    {"grid-menu", kGrids},
+    {"grid-menu-page2", kGrids},
+    {"text-entry", kEntries},
+    {"text-entry-closed", kEntries},
+    {"editor-rows", kEntries},
+    {"popup-menu", kEntries},
+    {"inforows", kInfoRows},
+    {"storerows", kInfoRows},
+    {"photorows", kInfoRows},
+    {"community", kDomains},
+    {"photos", kDomains},
+    {"templates", kDomains},
+    {"choice", kDomains},
+    {"splash", showMapScreenPage},
+    {"privacy", showMapScreenPage},
+    {"mapwidgets", showMapScreenPage},
+};
+
+const Page* findPage(const std::string& name) {
+    for (const Page& p : kPages) {
+        if (name == p.name) return &p;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    using korvel::tools::usageError;
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        for (const Page& p : kPages) std::printf("%s\n", p.name);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (const std::string unknown = korvel::tools::unknownOption(
+            argc, argv, {{"--page", true}, {"--images", true}, {"--gps", true}, {"--lanes", false}});
+        !unknown.empty())
+        return usageError("uishot", unknown, kUsage);
     std::string page;
     std::string imagesPath;
     std::string gpsLog;
@@ -105,12 +186,17 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr,
-                     "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png "
-                     "[WIDTH HEIGHT] [uischeme.xml]\n");
-        return 2;
-    }
+    if (argc != 2 && argc != 4 && argc != 5)
+        return usageError("uishot", argc < 2 ? "no OUT.png given" : "OUT.png [WIDTH HEIGHT] [uischeme.xml] expected",
+                          kUsage);
+    const Page* shown = findPage(page);
+    if (!page.empty() && shown == nullptr)
+        return usageError("uishot", "no page " + page + " (uishot --list names them)", kUsage);
+    int width = 320, height = 240;
+    if (argc >= 4 && (!korvel::tools::parseWholeNumber(std::string_view(argv[2]), width) ||
+                      !korvel::tools::parseWholeNumber(std::string_view(argv[3]), height) || width <= 0 ||
+                      height <= 0 || width > 4096 || height > 4096))
+        return usageError("uishot", std::string("size ") + argv[2] + "x" + argv[3] + " out of range (1..4096)", kUsage);
     ImageCache images;
     ZbiArchive archive;
     if (!imagesPath.empty()) {
@@ -121,12 +207,6 @@ int main(int argc, char** argv) {
         images.setImagesArchive(&archive);
     }
     setGlobalImageCache(&images);
-    const int width = argc >= 4 ? std::atoi(argv[2]) : 320;
-    const int height = argc >= 4 ? std::atoi(argv[3]) : 240;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
-        std::fprintf(stderr, "uishot: size out of range (1..4096)\n");
-        return 2;
-    }
     if (argc == 5) {
         UIScheme parsed;
         if (!parsed.parse(argv[4])) {
@@ -147,12 +227,9 @@ int main(int argc, char** argv) {
         surface.show(sample->take());
     } else if (page.empty()) {
         surface.show(new SampleDialog);
-    } else if (!showGalleryPage(surface, page) && !showListPage(surface, page) && !showRowPage(surface, page) &&
-               !showGridPage(surface, page) && !showInfoRowPage(surface, page) && !showDomainPage(surface, page) &&
-               !showEntryPage(surface, page) &&
-               !showMapScreenPage(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
-        std::fprintf(stderr, "uishot: no page %s\n", page.c_str());
-        return 2;
+    } else if (!shown->show(surface, page, imagesPath.substr(0, imagesPath.find_last_of('/') + 1))) {
+        std::fprintf(stderr, "uishot: page %s cannot be drawn\n", page.c_str());
+        return 1;
     }
     surface.flush();
     const bool written = writeRgb565Png(argv[1], surface.pixels.data(), width, height);

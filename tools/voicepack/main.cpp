@@ -15,6 +15,7 @@
 
 #include "archive/ZbiWriter.h"
 #include "common/ToolFiles.h"
+#include "common/ToolUsage.h"
 #include "language/LanguageTableWriter.h"
 #include "voice/EspeakSpeechLibrary.h"
 #include "voice/PcmTools.h"
@@ -50,7 +51,13 @@ struct Prompt {
     bool unit = false;
 };
 
-bool parseArguments(int argc, char** argv, Arguments& a) {
+const char kUsage[] =
+    "usage: voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml "
+    "--language-id N --name NAME --caption CAPTION --sort-key KEY --gender GENDER --espeak VOICE [--tts]\n"
+    "  builds a voice archive: the prompts spoken by espeak-ng VOICE, or with --tts a speech voice\n";
+
+// False with `error` naming the wrong or missing argument.
+bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     const std::map<std::string, std::string*> values = {{"--texts", &a.texts},         {"--prompts", &a.prompts},
                                                         {"--templates", &a.templates}, {"--language-id", &a.languageId},
                                                         {"--name", &a.name},           {"--caption", &a.caption},
@@ -66,11 +73,17 @@ bool parseArguments(int argc, char** argv, Arguments& a) {
         } else if (arg.rfind("--", 0) != 0 && a.out.empty()) {
             a.out = arg;
         } else {
+            error = value != values.end()     ? arg + " needs a value"
+                    : arg.rfind("--", 0) == 0 ? "unknown option " + arg
+                                              : "a second output " + arg;
             return false;
         }
     }
-    return !a.out.empty() && !a.texts.empty() && !a.prompts.empty() && !a.templates.empty() && !a.languageId.empty() &&
-           !a.espeakVoice.empty();
+    for (const char* required : {"--texts", "--prompts", "--templates", "--language-id", "--espeak"}) {
+        if (values.at(required)->empty()) error = std::string(required) + " is required";
+    }
+    if (a.out.empty()) error = "no OUT.zbi given";
+    return error.empty();
 }
 
 bool parsePrompts(const std::string& source, std::vector<Prompt>& prompts, std::string& error) {
@@ -297,13 +310,9 @@ bool build(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
     Arguments args;
-    if (!parseArguments(argc, argv, args)) {
-        std::fprintf(stderr,
-                     "usage: voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml "
-                     "--language-id N --name NAME --caption CAPTION --sort-key KEY --gender GENDER --espeak VOICE "
-                     "[--tts]\n");
-        return 2;
-    }
+    std::string error;
+    if (!parseArguments(argc, argv, args, error)) return korvel::tools::usageError("voicepack", error, kUsage);
     return build(args) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 // extraword and text1 to text4 set the information block; any other key is
 // stored as a key/value pair.
 #include "archive/ZbiWriter.h"
+#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "map/MapWriter.h"
 
@@ -28,12 +29,17 @@ using korvel::tools::parseWholeNumber;
 using korvel::tools::ZbiEntrySpec;
 using korvel::tools::ZbiInfoSpec;
 
-int usage() {
-    std::cerr << "usage: zbitool pack OUT.zbi DIR [--info KEY=VALUE ...]\n"
-                 "       zbitool ls FILE\n"
-                 "       zbitool cat FILE NAME\n"
-                 "       zbitool verify FILE\n";
-    return 2;
+const char kUsage[] =
+    "usage: zbitool pack OUT.zbi DIR [--info KEY=VALUE ...]\n"
+    "       zbitool ls FILE\n"
+    "       zbitool cat FILE NAME\n"
+    "       zbitool verify FILE\n"
+    "  pack    writes the files below DIR into an archive, with its information block\n"
+    "  ls      lists the entries; cat  writes one entry to standard output\n"
+    "  verify  checks every entry\n";
+
+int usage(const std::string& message) {
+    return korvel::tools::usageError("zbitool", message, kUsage);
 }
 
 bool applyInfo(const std::string& key, const std::string& value, ZbiInfoSpec& info) {
@@ -107,11 +113,12 @@ bool readEntries(const fs::path& dir, std::vector<ZbiEntrySpec>& entries) {
 }
 
 int pack(int argc, char** argv) {
-    if (argc < 4) return usage();
+    if (argc < 4) return usage("too few arguments");
     ZbiInfoSpec info;
     for (int i = 4; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg != "--info" || i + 1 >= argc) return usage();
+        if (arg != "--info") return usage((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
+        if (i + 1 >= argc) return usage("--info needs KEY=VALUE");
         std::string pair = argv[++i];
         std::size_t eq = pair.find('=');
         if (eq == std::string::npos || eq == 0 || !applyInfo(pair.substr(0, eq), pair.substr(eq + 1), info)) {
@@ -212,11 +219,14 @@ int verify(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    if (argc < 2) return usage("no command given");
     const std::string command = argv[1];
     if (command == "pack") return pack(argc, argv);
-    if (command == "ls" && argc == 3) return list(argv[2]);
-    if (command == "cat" && argc == 4) return cat(argv[2], argv[3]);
-    if (command == "verify" && argc == 3) return verify(argv[2]);
-    return usage();
+    const int wanted = command == "cat" ? 4 : 3;
+    if (command != "ls" && command != "cat" && command != "verify") return usage("unknown command " + command);
+    if (argc != wanted) return usage(argc < wanted ? "too few arguments" : "too many arguments");
+    if (command == "ls") return list(argv[2]);
+    if (command == "cat") return cat(argv[2], argv[3]);
+    return verify(argv[2]);
 }

@@ -3,6 +3,7 @@
 // by name, and the default settings of an edition.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,16 @@ public:
                                ConfigEntryList& list);
     // Every key of the section; false when it is missing or not a dictionary.
     static bool collectSectionAll(const ConfigTree& tree, std::string_view section, ConfigEntryList& list);
+
+    // Whether at least one record of the list has its flag set, or clear.
+    template <typename Record>
+    static bool anyFlagged(const std::vector<Record>& list, bool Record::*flag) {
+        return std::any_of(list.begin(), list.end(), [flag](const Record& r) { return r.*flag; });
+    }
+    template <typename Record>
+    static bool anyUnflagged(const std::vector<Record>& list, bool Record::*flag) {
+        return std::any_of(list.begin(), list.end(), [flag](const Record& r) { return !(r.*flag); });
+    }
 
     bool isTrue(const char* key, const char* subkey) const;
     bool lookupNumber(const char* name, uint16_t& out) const;

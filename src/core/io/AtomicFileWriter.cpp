@@ -4,29 +4,77 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace korvel {
+
+namespace {
+
+std::string systemError() {
+    return std::strerror(errno);
+}
+
+// Where the bytes must land: the target itself, or the file a symbolic link
+// names, so that renaming replaces that file and not the link. Empty when
+// the target exists and is no regular file.
+std::string landingPath(const std::string& path, std::string& why) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return path;  // a new file (or a dangling link, refused by the rename's folder)
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+        return {};
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) == nullptr) {
+            why = systemError();
+            return {};
+        }
+        return resolved;
+    }
+    return path;
+}
+
+}  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
 }
 
+bool AtomicFileWriter::fail(const std::string& why) {
+    error_ = why;
+    good_ = false;
+    return false;
+}
+
 bool AtomicFileWriter::open(const std::string& path) {
     discard();
-    std::string pattern = path + ".XXXXXX";
+    error_.clear();
+    std::string why;
+    const std::string target = landingPath(path, why);
+    if (target.empty()) {
+        return fail(why.empty() ? "no file name" : why);
+    }
+    std::string pattern = target + ".XXXXXX";
     const int handle = mkstemp(pattern.data());
     if (handle < 0) {
-        return false;
+        return fail(systemError());
     }
     file_ = fdopen(handle, "wb");
     if (file_ == nullptr) {
+        const std::string reason = systemError();
         close(handle);
         unlink(pattern.c_str());
-        return false;
+        return fail(reason);
     }
     fchmod(handle, 0644);
-    path_ = path;
+    path_ = target;
     temporary_ = pattern;
     good_ = true;
     return true;
@@ -37,19 +85,28 @@ bool AtomicFileWriter::write(std::string_view bytes) {
         return false;
     }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        good_ = false;
+        return fail(systemError());
     }
-    return good_;
+    return true;
 }
 
 bool AtomicFileWriter::commit() {
     if (file_ == nullptr) {
         return false;
     }
-    bool ok = good_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
+    // The buffered rest reaches the disk only here: a full disk shows in the
+    // flush, the sync or the close.
+    bool ok = good_;
+    if (ok && (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)) {
+        ok = fail(systemError());
+    }
+    if (std::fclose(file_) != 0 && ok) {
+        ok = fail(systemError());
+    }
     file_ = nullptr;
-    ok = ok && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    if (ok && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        ok = fail(systemError());
+    }
     if (!ok) {
         unlink(temporary_.c_str());
     }
@@ -69,8 +126,17 @@ void AtomicFileWriter::discard() {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string error;
+    return writeFileAtomically(path, bytes, error);
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     AtomicFileWriter writer;
-    return writer.open(path) && writer.write(bytes) && writer.commit();
+    if (writer.open(path) && writer.write(bytes) && writer.commit()) {
+        return true;
+    }
+    error = path + ": cannot write: " + writer.error();
+    return false;
 }
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // one: the bytes go into a temporary file beside it, every write is checked,
 // and only commit() moves it over the target. A writer destroyed without a
 // successful commit removes its temporary file and leaves the target alone.
+// Every file the tools and the program produce goes through this writer.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +18,9 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file beside the target; false when it cannot.
+    // Creates the temporary file beside the target; false when it cannot,
+    // or when the target exists and is no regular file (a device or a
+    // folder is never replaced). A symbolic link is written through.
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     // False once any write failed; later writes are then ignored.
@@ -28,15 +31,22 @@ public:
     // Drops what was written.
     void discard();
     const std::string& path() const { return path_; }
+    // Why the last open, write or commit failed, as the system said it.
+    const std::string& error() const { return error_; }
 
 private:
+    bool fail(const std::string& why);
+
     std::FILE* file_ = nullptr;
     std::string path_;
     std::string temporary_;
+    std::string error_;
     bool good_ = false;
 };
 
 // The whole text as the file's new content.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+// The same; on failure `error` reads "PATH: cannot write: REASON".
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace korvel

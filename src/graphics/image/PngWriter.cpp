@@ -1,8 +1,10 @@
 #include "graphics/image/PngWriter.h"
 
+#include "core/io/AtomicFileWriter.h"
+
 #include <png.h>
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace korvel {
@@ -21,12 +23,16 @@ void widenRow(const uint16_t* pixels, int width, png_byte* row) {
     }
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
 // libpng reports failures by jumping back here; nothing set after the jump
 // point is read once it jumped.
-bool writeRows(png_structp png, png_infop info, FILE* out, const uint16_t* pixels, int width, int height,
+bool writeRows(png_structp png, png_infop info, std::string* out, const uint16_t* pixels, int width, int height,
                png_byte* row) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_init_io(png, out);
+    png_set_write_fn(png, out, appendBytes, nullptr);
     png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -38,7 +44,7 @@ bool writeRows(png_structp png, png_infop info, FILE* out, const uint16_t* pixel
     return true;
 }
 
-bool encode(FILE* out, const uint16_t* pixels, int width, int height) {
+bool encode(std::string* out, const uint16_t* pixels, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<png_byte> row(size_t(width) * 3);
@@ -50,11 +56,10 @@ bool encode(FILE* out, const uint16_t* pixels, int width, int height) {
 }  // namespace
 
 bool writeRgb565Png(const std::string& path, const uint16_t* pixels, int width, int height) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return false;
-    const bool encoded = encode(out, pixels, width, height);
-    // A full disk shows only when the buffered rest is flushed.
-    return std::fclose(out) == 0 && encoded;
+    // Encoded whole in memory first, so that a failed run never leaves a
+    // partial picture where an older one was.
+    std::string bytes;
+    return encode(&bytes, pixels, width, height) && writeFileAtomically(path, bytes);
 }
 
 }  // namespace korvel

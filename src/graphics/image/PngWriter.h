@@ -7,7 +7,8 @@
 
 namespace korvel {
 
-// False when the file cannot be written in full.
+// False when the file cannot be written in full; an older file of that name
+// then stays as it was.
 bool writeRgb565Png(const std::string& path, const uint16_t* pixels, int width, int height);
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #include "graphics/text/FontSet.h"
 
+#include "core/io/PlainFileName.h"
 #include "graphics/text/Font.h"
 
 namespace korvel {
@@ -51,6 +52,11 @@ void FontSet::releaseFaces() {
 }
 
 std::unique_ptr<Font> FontSet::openStyleFace(std::string_view family, bool bold, bool italic) {
+    // The family comes from a scheme or a card: a name with a separator or
+    // ".." would open a file outside the font folder.
+    if (!isPlainFileName(family)) {
+        return nullptr;
+    }
     const char* suffix = bold && italic ? "z" : italic ? "i" : bold ? "b" : "";
     std::string path = folder_ + "/" + std::string(family) + suffix + ".ttf";
     if (path.size() >= kMaxPath) {

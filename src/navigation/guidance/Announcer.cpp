@@ -181,13 +181,23 @@ bool Announcer::buildVoiceInstruction(uint32_t maneuver, int32_t distance, const
     if (name.empty()) return false;
     voice_.queueInstruction(name);
 
-    // Once the maneuver was announced, its final instruction leaves the road out.
-    const std::string road = now && state.announcedBefore ? std::string() : state.nextRoadName;
+    // The signpost's road text comes first; else, once the maneuver was
+    // announced, its final instruction leaves the road out.
+    const LaneTexts lane = host_.laneTexts();
+    std::string road = lane.road;
+    if (road.empty() && !(now && state.announcedBefore)) road = state.nextRoadName;
     if (!isThen) {
         if (code.direction == ManeuverDirection::Roundabout) return true;
-        voice_.queueInstructionKind4(road);
-        voice_.queueInstructionKind5({});
-        voice_.queueInstructionKind6({});
+        if (lane.compass || lane.sign) {
+            // At a signposted junction the sign is said instead of the road.
+            voice_.queueInstructionKind4({});
+            voice_.queueInstructionKind5(lane.compass.value_or(std::string()));
+            voice_.queueInstructionKind6(lane.sign.value_or(std::string()));
+        } else {
+            voice_.queueInstructionKind4(road);
+            voice_.queueInstructionKind5({});
+            voice_.queueInstructionKind6({});
+        }
     } else if (code.isRoundaboutExit()) {
         voice_.queueInstructionKind4({});
         voice_.queueInstructionKind4(road);

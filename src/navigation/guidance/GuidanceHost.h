@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "geometry/MapPoint.h"
@@ -41,6 +42,16 @@ struct GuidanceInfo {
     bool speedsInMph = false;
 };
 
+// The signpost texts the lane assistant shows for the junction ahead, read
+// by the voice instructions. The compass and sign texts are set (perhaps
+// empty) while the assistant shows a junction, unset otherwise; an empty
+// road text leaves the road name of the route.
+struct LaneTexts {
+    std::string road;
+    std::optional<std::string> compass;
+    std::optional<std::string> sign;
+};
+
 class GuidanceHost {
 public:
     virtual ~GuidanceHost() = default;
@@ -67,6 +78,8 @@ public:
     // The lanes of the junction at the next maneuver (null: none), valid
     // until the next call; the map screen hands them to its lane assistant.
     virtual void updateLaneInfo(const LaneInfo* /*lanes*/) {}
+    // What the lane assistant laid out from those lanes.
+    virtual LaneTexts laneTexts() const { return {}; }
     // The vehicle a simulation drives (heading in compass degrees).
     virtual void onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
     // A replaced route: show its start and the rotation control.

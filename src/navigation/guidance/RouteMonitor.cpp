@@ -204,10 +204,25 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     host_.updateLaneInfo(nullptr);
     storeDestination(true);
     host_.resetRotation();
-    if (continueItinerary)
+    if (continueItinerary) {
         host_.onItineraryPosition();
-    else
+        arrivalPending_ = finder_ != nullptr;
+    } else {
         host_.stopSound();
+    }
+}
+
+bool RouteMonitor::pairWith(const RouteFinder* finder) {
+    if (finder && finder_ && finder_ != finder) return false;
+    finder_ = finder;
+    arrivalPending_ = false;
+    return true;
+}
+
+bool RouteMonitor::takeArrival() {
+    const bool arrived = arrivalPending_;
+    arrivalPending_ = false;
+    return arrived;
 }
 
 bool RouteMonitor::leaveRoute() {

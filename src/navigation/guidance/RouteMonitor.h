@@ -93,7 +93,12 @@ public:
     int32_t directBearing() const { return bearing_; }
 
     const GuidanceInfo& info() const { return info_; }
-    const RouteSegment* maneuverSegment() const { return maneuver_; }
+    const RouteSegment* maneuverSegment() const override { return maneuver_; }
+    bool pairWith(const RouteFinder* finder) override;
+    bool takeArrival() override;
+    // The route finder this monitor follows the routes of, or null (a drive
+    // of a route alone).
+    const RouteFinder* finder() const { return finder_; }
     const RouteSegment* followingManeuver() const { return following_; }
     int32_t averageSpeed() const { return averageSpeed_; }
     int32_t offRouteCounter() const { return offRouteCounter_; }
@@ -170,6 +175,8 @@ private:
     MapPoint directPosition_;
     int32_t bearing_ = 0;
     bool clockRefresh_ = false;
+    const RouteFinder* finder_ = nullptr;
+    bool arrivalPending_ = false;
     // The lanes of the next maneuver's junction, handed to the host.
     JunctionLaneLookup lanes_;
 };

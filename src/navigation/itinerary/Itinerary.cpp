@@ -26,11 +26,11 @@ bool onMaps(const Waypoint& w) {
 
 Itinerary::Itinerary(RouteFinder& finder, ItineraryHost& host, DBManager& database)
     : finder_(finder), host_(host), db_(database) {
-    finder_.setPreviewLegHandler([this] { onLegComputed(); });
+    finder_.setItinerary(this);
 }
 
 Itinerary::~Itinerary() {
-    finder_.setPreviewLegHandler(nullptr);
+    if (finder_.itinerary() == this) finder_.setItinerary(nullptr);
 }
 
 void Itinerary::clear() {
@@ -366,7 +366,7 @@ void Itinerary::onLegComputed() {
         const MapEntry* entry = s->entry;
         const RoadAttributes* a = entry ? entry->roadAttributes.get() : nullptr;
         legs_.push_back(LegPiece{preview_->current - 1, s->elementId(), entry,
-                                 static_cast<uint8_t>(a ? a->classCode(s->link) : 0)});
+                                 static_cast<uint8_t>(a ? a->classCode(s->link) : 0), s->startNode});
         previewBounds_.include(s->bounds);
         if (a && entry->routeGraph) {
             totalLength_ += entry->routeGraph->linkLength(a->lengthCode(s->link)) & 0xFFFF;

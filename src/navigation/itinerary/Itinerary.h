@@ -87,6 +87,9 @@ struct LegPiece {
     uint32_t linkId = 0;
     const MapEntry* mapEntry = nullptr;
     uint8_t roadClass = 0;
+    // The routing node at which the leg enters the element: the element is
+    // travelled from its first point when this is its first node.
+    uint32_t entryNode = 0;
 };
 
 class Itinerary {

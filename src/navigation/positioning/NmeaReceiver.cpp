@@ -183,8 +183,10 @@ void NmeaReceiver::endSentence() {
     inChecksum_ = false;
     // A sentence that fails its checksum is dropped whole, so that no later
     // noise can complete it.
-    if (computedChecksum_ == receivedChecksum_ && (parseSentence() & kPositionRead) != 0) {
-        onFix();
+    if (computedChecksum_ == receivedChecksum_) {
+        const int parsed = parseSentence();
+        if (parsed != kIgnored) ++sentencesRead_;
+        if ((parsed & kPositionRead) != 0) onFix();
     }
     length_ = 0;
 }

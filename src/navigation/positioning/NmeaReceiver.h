@@ -39,6 +39,9 @@ public:
     int parseSentence();
     // Drops the sentence being assembled.
     void clearSentence() { length_ = 0; }
+    // Sentences so far whose checksum held and whose kind the receiver reads:
+    // none in a whole file means it is no receiver log at all.
+    size_t sentencesRead() const { return sentencesRead_; }
 
     // A valid RMC was read: clears the satellites while disabled, then publishes.
     virtual void onFix();
@@ -71,6 +74,7 @@ private:
     uint32_t computedChecksum_ = 0;
     uint32_t receivedChecksum_ = 0;
     bool inChecksum_ = false;
+    size_t sentencesRead_ = 0;
 };
 
 }  // namespace korvel

@@ -11,6 +11,7 @@
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/TurnAnalyzer.h"
+#include "navigation/routing/TurnCode.h"
 
 namespace korvel {
 
@@ -67,7 +68,25 @@ bool analyzeRoute(Route& route, const RouteRequest& request, const std::atomic<b
         s->cumulativeDistance = route.totalDistance;
         s->cumulativeTime = route.totalTime;
     }
-    return TurnAnalyzer(request.pedestrian).analyzeSteps(route, cancel);
+    if (!TurnAnalyzer(request.pedestrian).analyzeSteps(route, cancel)) return false;
+    attachTurnArrows(route);
+    return true;
+}
+
+void attachTurnArrows(Route& route) {
+    // Every segment of a step carries its maneuver word; the maneuver itself
+    // lies at the end of the step's last segment (whose distance to it is
+    // its own length). The pieces the maneuver spans carry the word with no
+    // distance left and join its arrow. Silent maneuvers show none.
+    ManeuverGroupRules rules;
+    rules.startsGroup = [](const RouteSegment& s) {
+        return s.maneuverKind() != ManeuverKind::Silent && s.distanceToManeuver != 0 &&
+               s.distanceToManeuver == s.lengthMetres;
+    };
+    rules.continuesGroup = [](const RouteSegment& s) {
+        return s.distanceToManeuver == 0 && s.previous && s.maneuver == s.previous->maneuver;
+    };
+    for (RouteSegment* s = route.head(); s; s = s->next) attachManeuverGeometry(*s, rules);
 }
 
 }  // namespace korvel

@@ -13,5 +13,7 @@ class Route;
 
 // False when the cancel flag ended it; the route is then to be dropped.
 bool analyzeRoute(Route& route, const RouteRequest& request, const std::atomic<bool>* cancel);
+// Gives every maneuver group of the analysed route its turn-arrow geometry.
+void attachTurnArrows(Route& route);
 
 }  // namespace korvel

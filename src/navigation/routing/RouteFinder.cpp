@@ -12,6 +12,7 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
+#include "navigation/itinerary/Itinerary.h"
 
 namespace korvel {
 
@@ -58,7 +59,9 @@ SearchEndpoint searchEndpointOf(const RouteEndpoint& e) {
 
 RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuidance* guidance)
     : registry_(registry), host_(host), guidance_(guidance) {
-    if (!guidance_) {
+    // A guidance object follows one finder: one that already follows
+    // another is not driven from here.
+    if (!guidance_ || !guidance_->pairWith(this)) {
         ownGuidance_ = std::make_unique<NoGuidance>();
         guidance_ = ownGuidance_.get();
     }
@@ -70,6 +73,7 @@ RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuid
 }
 
 RouteFinder::~RouteFinder() {
+    if (!ownGuidance_) guidance_->pairWith(nullptr);
     registry_.removeListener(this);
     worker_.reset();
     std::lock_guard<std::recursive_mutex> hold(routeLock_);
@@ -332,8 +336,8 @@ RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpo
 }
 
 void RouteFinder::onRouteComputed() {
-    if (worker_->request().previewLeg && previewLegHandler_) {
-        previewLegHandler_();
+    if (worker_->request().previewLeg && itinerary_) {
+        itinerary_->onLegComputed();
         return;
     }
     const uint32_t state = worker_->state();
@@ -434,6 +438,7 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix
         if ((guidance_->stateFlags() & GuidanceState::Simulating) && fix.quality >= 2)
             guidance_->startDirectGuidance(fix.position, guidance_->directDestination());
         guidance_->update(elapsedMs);
+        if (guidance_->takeArrival()) onItineraryPosition();
         return;
     }
     if (!currentRoute_) return;
@@ -443,6 +448,10 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix
         guidance_->startGuidance(*currentRoute_);
     }
     guidance_->update(elapsedMs);
+    if (guidance_->takeArrival()) {
+        onItineraryPosition();
+        return;
+    }
     const RouteSegment* segment = guidance_->currentSegment();
     if (segment && segment->entry != lastSegmentMap_) {
         if (lastSegmentMap_) host_.countryChanged(lastSegmentMap_, segment->entry);
@@ -472,6 +481,15 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
     guidance_->stopGuidance();
     guidance_->setSavedStateFlags(0);
     if (resetGuidanceView) host_.resetGuidance();
+}
+
+void RouteFinder::onItineraryPosition() {
+    // The itinerary drops the route and goes on from where the vehicle is.
+    if (itinerary_) {
+        itinerary_->onRouteEnd(host_.fix(), host_.motionRoadPosition());
+    } else {
+        clearRoute(true, true);
+    }
 }
 
 bool RouteFinder::isIdle() const {

@@ -26,6 +26,8 @@
 
 namespace korvel {
 
+class Itinerary;
+
 class RouteFinder : public MapSetListener, private TrafficRouting {
 public:
     // Pedestrian routes above this straight distance are refused.
@@ -60,9 +62,14 @@ public:
     // The request of one leg of an itinerary preview, as computeRoute would
     // fill it but without its checks.
     RouteRequest legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const;
-    // Called instead of onRouteComputed's own handling when a preview leg
-    // finished; the handler collects the worker's result.
-    void setPreviewLegHandler(std::function<void()> handler) { previewLegHandler_ = std::move(handler); }
+    // The itinerary driven with this finder; it attaches itself when made
+    // and detaches when destroyed. A finished preview leg goes to it
+    // instead of onRouteComputed's own handling.
+    void setItinerary(Itinerary* itinerary) { itinerary_ = itinerary; }
+    Itinerary* itinerary() const { return itinerary_; }
+    // Guidance reached the route's end: the route is dropped and, while an
+    // itinerary is navigated, the itinerary hears where the vehicle is.
+    void onItineraryPosition();
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
@@ -96,6 +103,9 @@ public:
     const RouteFinderThread& worker() const { return *worker_; }
     RouteFinderThread& worker() { return *worker_; }
     const RoutingMaps& maps() const { return maps_; }
+    // The guidance following the current route (a stand-in that follows
+    // nothing when none was given).
+    const RouteGuidance& guidance() const { return *guidance_; }
     // Traffic events, blocked roads and the road-block actions.
     TrafficControl& traffic() { return *traffic_; }
     const TrafficControl& traffic() const { return *traffic_; }
@@ -153,7 +163,7 @@ private:
     const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
     std::unique_ptr<TrafficControl> traffic_;
-    std::function<void()> previewLegHandler_;
+    Itinerary* itinerary_ = nullptr;
 };
 
 }  // namespace korvel

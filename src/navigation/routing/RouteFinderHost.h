@@ -18,6 +18,7 @@ namespace korvel {
 
 class MapEntry;
 class Route;
+class RouteFinder;
 struct RouteSegment;
 
 // Message ids of the route finder's failures (user-interface texts).
@@ -112,6 +113,14 @@ public:
     virtual void setSavedStateFlags(uint8_t flags) = 0;
     // The segment under the vehicle, or none.
     virtual const RouteSegment* currentSegment() const = 0;
+    // The segment whose maneuver comes next, or none.
+    virtual const RouteSegment* maneuverSegment() const { return nullptr; }
+    // The route finder that owns this guidance tells it so (null when it
+    // goes); guidance answers false when it already follows another one.
+    virtual bool pairWith(const RouteFinder* /*finder*/) { return true; }
+    // True once after guidance reached the end of the route: the finder
+    // then ends the route and lets an itinerary go on.
+    virtual bool takeArrival() { return false; }
     // The position the guidance reports (0x7FFFFFFF when unknown).
     virtual MapPoint position() const = 0;
 };

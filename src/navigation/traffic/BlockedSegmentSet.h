@@ -23,6 +23,12 @@ public:
     void clear() { links_ = std::make_unique<Links>(kRequestedSize); }
     uint32_t count() const { return links_->count(); }
     bool empty() const { return count() == 0; }
+    // Visits every blocked link with its road class, in slot order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (uint32_t i = 0; i < links_->size(); ++i)
+            if (links_->isOccupied(i)) visit(links_->slot(i).key, links_->slot(i).value);
+    }
 
 private:
     using Links = OpenHashMap<LinkKey, uint32_t, LinkKeyHash>;

@@ -23,8 +23,7 @@ public:
     std::string buildDateText;  // markup: red for a map that needs a companion
     std::optional<std::string> description;
     std::string packageName;
-    uint32_t registryFlags = 0;  // a copy of the map's registry flags
-    MapFile* map = nullptr;      // not owned
+    MapFile* map = nullptr;  // not owned; the row reads its registry flags
 };
 
 class CountryItem : public ListItem {

@@ -3,6 +3,7 @@
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/maps/MapFlag.h"
 #include "ui/PointerEvent.h"
@@ -64,9 +65,9 @@ int UIMapListRow::countryCount() const {
 }
 
 bool UIMapListRow::showsCheck() const {
-    const uint32_t flags = item_->registryFlags;
+    const uint32_t flags = item_->map->registryFlags;
     const bool unusable = (flags & kIncompatible) != 0 && (flags & kCompanionFound) == 0;
-    return (flags & kChosen) != 0 && !unusable;
+    return (flags & MapFlags::Chosen) != 0 && !unusable;
 }
 
 int UIMapListRow::bindItem(RasterCanvas& canvas, int width, int /*standardHeight*/) {
@@ -153,7 +154,7 @@ int UIMapListRow::hitTest(int /*kind*/, const PointerEvent& /*event*/) {
 
 void UIMapListRow::loadImages() {
     const int countries = countryCount();
-    const bool hidden = (item_->registryFlags & kHidden) != 0;
+    const bool hidden = (item_->map->registryFlags & MapFlags::Hidden) != 0;
     for (int i = 0; i < countries; ++i) {
         // A hidden map is not shown to the user as a country source.
         if (!hidden) loadMapFlag(flagImages_[i], item_->map, item_->map->countries()[size_t(i)], iconSize_);

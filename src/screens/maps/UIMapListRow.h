@@ -16,9 +16,8 @@ namespace korvel {
 class UIMapListRow : public UIRow {
 public:
     static constexpr int kMaxCountries = 5;
-    // Registry flags of the map that the row reads.
-    static constexpr uint32_t kChosen = 0x8;
-    static constexpr uint32_t kHidden = 0x10;
+    // Registry flags of the map that the row reads besides MapFlags::Chosen
+    // and MapFlags::Hidden.
     static constexpr uint32_t kIncompatible = 0x200;
     static constexpr uint32_t kCompanionFound = 0x400;
 

@@ -1,5 +1,7 @@
 #include "ui/grid/ExternalLauncher.h"
 
+#include "core/io/PlainFileName.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,10 +38,7 @@ ExternalLauncher::ExternalLauncher(std::string folder, std::vector<std::string> 
     : folder_(std::move(folder)), allowed_(std::move(allowed)) {}
 
 bool ExternalLauncher::safeName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
+    return isPlainFileName(name);
 }
 
 std::string ExternalLauncher::buildPath(std::string_view folder, std::string_view name) {
@@ -51,35 +50,38 @@ std::string ExternalLauncher::buildPath(std::string_view folder, std::string_vie
     return path.size() < kMaxPath ? path : std::string();
 }
 
-ExternalLauncher::Kind ExternalLauncher::classify(std::string_view name) const {
+ExternalLauncher::Target ExternalLauncher::resolve(std::string_view name) const {
     const std::string path = buildPath(folder_, name);
-    if (path.empty()) return Kind::None;
+    if (path.empty()) return {};
     // A link may point anywhere: the file itself must lie in the folder.
     const std::string real = canonical(path);
     const std::string base = canonical(folder_);
     if (real.empty() || base.empty() || real.size() <= base.size() || real.compare(0, base.size(), base) != 0 ||
         real[base.size()] != '/') {
-        return Kind::None;
+        return {};
     }
     struct stat info {};
-    if (stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Kind::None;
-    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return Kind::Document;
+    if (stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return {Kind::Document, real};
     const bool allowed = std::find(allowed_.begin(), allowed_.end(), name) != allowed_.end();
-    return allowed ? Kind::Program : Kind::None;
+    return allowed ? Target{Kind::Program, real} : Target{};
+}
+
+ExternalLauncher::Kind ExternalLauncher::classify(std::string_view name) const {
+    return resolve(name).kind;
 }
 
 pid_t ExternalLauncher::launch(std::string_view name) const {
-    const Kind kind = classify(name);
-    if (kind == Kind::None) return -1;
-    std::string path = canonical(buildPath(folder_, name));
+    Target target = resolve(name);
+    if (target.kind == Kind::None) return -1;
     std::string opener = kDocumentOpener;
     std::vector<char*> argv;
-    if (kind == Kind::Document) argv.push_back(opener.data());
-    argv.push_back(path.data());
+    if (target.kind == Kind::Document) argv.push_back(opener.data());
+    argv.push_back(target.path.data());
     argv.push_back(nullptr);
     pid_t child = -1;
-    const int failed = kind == Kind::Program
-                           ? posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ)
+    const int failed = target.kind == Kind::Program
+                           ? posix_spawn(&child, target.path.c_str(), nullptr, nullptr, argv.data(), environ)
                            : posix_spawnp(&child, kDocumentOpener, nullptr, nullptr, argv.data(), environ);
     if (failed != 0) return -1;
     reapInBackground(child);

@@ -37,6 +37,14 @@ public:
     const std::string& folder() const { return folder_; }
 
 private:
+    // A name resolved once: what it is and the canonical path inside the
+    // folder that launching starts, so that what was checked is what runs.
+    struct Target {
+        Kind kind = Kind::None;
+        std::string path;
+    };
+    Target resolve(std::string_view name) const;
+
     std::string folder_;
     std::vector<std::string> allowed_;
 };

@@ -221,6 +221,30 @@ TEST_F(AnnouncerTest, TheFollowingManeuverIsSaidBehindTheNext) {
               (std::vector<std::string>{"command take_3_exit", "road ", "road Landstrasse"}));
 }
 
+TEST_F(AnnouncerTest, TheLaneAssistantsSignpostTextsAreSaid) {
+    struct Case {
+        LaneTexts lanes;
+        std::vector<std::string> items;  // the road, compass and sign items queued
+    };
+    const Case cases[] = {
+        // No junction shown: the route's next road.
+        {{}, {"road Landstrasse", "compass ", "sign "}},
+        // A signpost's road text replaces the route's road name.
+        {{"A13", std::nullopt, std::nullopt}, {"road A13", "compass ", "sign "}},
+        // A junction shown: its compass and sign texts, the road left out.
+        {{"", "Nord", "Buchs"}, {"road ", "compass Nord", "sign Buchs"}},
+        {{"A13", std::string(), "Feldkirch"}, {"road ", "compass ", "sign Feldkirch"}},
+    };
+    for (const Case& c : cases) {
+        host.lanes = c.lanes;
+        voice.pending.clear();
+        ASSERT_TRUE(announcer.buildVoiceInstruction(kTurnLeft, 300, stateAt(300, 10), false, false));
+        ASSERT_GE(voice.pending.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(voice.pending.end() - 3, voice.pending.end()), c.items)
+            << c.lanes.road << "/" << c.lanes.compass.value_or("-") << "/" << c.lanes.sign.value_or("-");
+    }
+}
+
 TEST(AnnouncementConfig, ReadsTheSection) {
     ConfigValue section = ConfigValue::makeDict();
     auto text = [](const char* t) { return ConfigValue::makeString(t); };

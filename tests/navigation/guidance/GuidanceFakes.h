@@ -74,6 +74,7 @@ public:
     void updateGuidanceInfo(const GuidanceInfo& info, bool) override { published.push_back(info); }
     void onSimulatedPosition(int32_t, MapPoint position) override { positions.push_back(position); }
     void stopSound() override { ++soundStops; }
+    LaneTexts laneTexts() const override { return lanes; }
 
     PositionSample gps;
     bool hasMatch = false;
@@ -88,6 +89,7 @@ public:
     std::vector<uint32_t> events;
     std::vector<GuidanceInfo> published;
     std::vector<MapPoint> positions;
+    LaneTexts lanes;
 };
 
 }  // namespace korvel::test

@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "../guidance/GuidanceFakes.h"
 #include "../routing/RoutingFixture.h"
 #include "core/events/AppEvents.h"
 #include "mapdata/MapEntry.h"
+#include "navigation/guidance/RouteMonitor.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/RouteFinder.h"
 #include "storage/DBManager.h"
@@ -223,6 +225,42 @@ TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
     EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventShowMessage, 396}}));
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
     EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
+    // The finder paired with a route monitor, as the program has them.
+    FakeGuidanceHost guidanceHost;
+    RecordingVoice voice;
+    RouteMonitor monitor(guidanceHost, voice, nullptr);
+    itinerary.reset();
+    finder = std::make_unique<RouteFinder>(maps.registry(), host, &monitor);
+    itinerary = std::make_unique<Itinerary>(*finder, itineraryHost, db);
+    EXPECT_EQ(monitor.finder(), finder.get());
+    EXPECT_EQ(finder->itinerary(), itinerary.get());
+
+    itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
+    ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->current(), 1);
+    ASSERT_TRUE(finder->waitForWorker(30000));
+    finder->onPositionUpdate(100, host.fixInfo);
+    ASSERT_NE(finder->currentRoute(), nullptr);
+
+    itineraryHost.now = 7000;
+    monitor.startSimulation();
+    for (int tick = 0; tick < 200 && itinerary->current() == 1; ++tick) finder->onPositionUpdate(500, host.fixInfo);
+    EXPECT_EQ(guidanceHost.arrivals, 1);
+    EXPECT_EQ(itinerary->reached(), 1);
+    EXPECT_EQ(itinerary->current(), 2);
+    EXPECT_EQ(itinerary->waypoints()[1].endTime, 7000u);
+    EXPECT_EQ(finder->currentRoute(), nullptr) << "the leg's route is done";
+    EXPECT_EQ(itineraryHost.calculations, (std::vector<uint32_t>{0})) << "the map screen routes on";
+
+    // A monitor follows one finder only.
+    RouteFinder other(maps.registry(), host, &monitor);
+    EXPECT_EQ(monitor.finder(), finder.get());
+    itinerary.reset();
+    finder.reset();
+    EXPECT_EQ(monitor.finder(), nullptr);
 }
 
 TEST_F(ItineraryTest, AWaypointThatCannotBeRoutedToIsSkipped) {

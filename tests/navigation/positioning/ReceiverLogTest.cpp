@@ -195,6 +195,14 @@ TEST(ReceiverLogTest, NmeaDumpExitCodes) {
     EXPECT_EQ(WEXITSTATUS(std::system(missing.c_str())), 1);
     std::string folder = std::string(kNmeaDump) + " " + kLogFolder + " 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(folder.c_str())), 1);
+    // A text that is no receiver log, and a log whose lines cannot be written.
+    std::string notALog =
+        std::string(kNmeaDump) + " " + KORVEL_SOURCE_DIR "/README.md 2>&1 | grep -q 'holds no NMEA sentence'";
+    EXPECT_EQ(WEXITSTATUS(std::system(notALog.c_str())), 0);
+    std::string noText = std::string(kNmeaDump) + " " + KORVEL_SOURCE_DIR "/README.md 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(noText.c_str())), 1);
+    std::string full = std::string(kNmeaDump) + " " + kLogFolder + "/bt451.log >/dev/full 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1);
     std::string usage = std::string(kNmeaDump) + " 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(usage.c_str())), 2);
     std::string stdinInput = "printf '$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\\r\\n' | " +

@@ -2,6 +2,7 @@
 // sections the map writer writes.
 #include "datafile/PageCache.h"
 #include "map/MapWriter.h"
+#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/maps/MapFlag.h"
 #include "screens/maps/MapListItems.h"
@@ -45,7 +46,7 @@ struct MapRowsTest : ContentRowsTest {
         i->buildDateText = "2026/12/01 10:00";
         i->description = "Roads of the Alps";
         i->packageName = package;
-        i->registryFlags = flags;
+        map.registryFlags = flags;
         i->map = &map;
         return i;
     }
@@ -64,7 +65,7 @@ TEST_F(MapRowsTest, ReleaseTagIsWhatFollowsTheFourthHyphen) {
 
 TEST_F(MapRowsTest, MapRowShowsAtMostFiveCountriesWithTheirFlags) {
     MapFile& map = openMap({41, 43, 49, 39, 33, 423, 420}, {41, 43, 39});
-    auto entry = item(map, "alps-osm-2026", UIMapListRow::kChosen);
+    auto entry = item(map, "alps-osm-2026", MapFlags::Chosen);
     auto row = bind<UIMapListRow>(*entry);
     EXPECT_EQ(row->titlePane().text(), "Alps v2.18 - ");
     EXPECT_EQ(row->countryCount(), 5);
@@ -85,7 +86,7 @@ TEST_F(MapRowsTest, MapRowShowsAtMostFiveCountriesWithTheirFlags) {
 
 TEST_F(MapRowsTest, HiddenMapGetsNoFlagsButKeepsItsLines) {
     MapFile& map = openMap({41, 43}, {41, 43});
-    auto entry = item(map, "alps", UIMapListRow::kHidden);
+    auto entry = item(map, "alps", MapFlags::Hidden);
     auto row = bind<UIMapListRow>(*entry);
     EXPECT_FALSE(row->flag(0));
     EXPECT_FALSE(row->flag(1));
@@ -107,9 +108,9 @@ TEST_F(MapRowsTest, MapWithoutCountriesShowsOnlyItsTextLines) {
 TEST_F(MapRowsTest, CheckMarkShowsOnlyForAChosenUsableMap) {
     const std::pair<uint32_t, bool> cases[] = {
         {0, false},
-        {UIMapListRow::kChosen, true},
-        {UIMapListRow::kChosen | UIMapListRow::kIncompatible, false},
-        {UIMapListRow::kChosen | UIMapListRow::kIncompatible | UIMapListRow::kCompanionFound, true},
+        {MapFlags::Chosen, true},
+        {MapFlags::Chosen | UIMapListRow::kIncompatible, false},
+        {MapFlags::Chosen | UIMapListRow::kIncompatible | UIMapListRow::kCompanionFound, true},
         {UIMapListRow::kIncompatible | UIMapListRow::kCompanionFound, false},
     };
     MapFile& map = openMap({41}, {});
@@ -122,7 +123,7 @@ TEST_F(MapRowsTest, CheckMarkShowsOnlyForAChosenUsableMap) {
 
 TEST_F(MapRowsTest, MirroredMapRowPutsFlagsAndCheckAtTheOtherEnd) {
     MapFile& map = openMap({41}, {41});
-    auto entry = item(map, "alps", UIMapListRow::kChosen);
+    auto entry = item(map, "alps", MapFlags::Chosen);
     host.rtl = true;
     auto row = bind<UIMapListRow>(*entry);
     EXPECT_EQ(row->titlePane().bounds().left, 4 + 32 + 4);

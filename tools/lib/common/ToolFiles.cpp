@@ -1,5 +1,6 @@
 #include "common/ToolFiles.h"
 
+#include "core/io/AtomicFileWriter.h"
 #include "core/io/FileIo.h"
 
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace korvel::tools {
 
@@ -80,13 +83,13 @@ bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& tex
 }
 
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error) {
-    Handle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.fd() < 0) return fail(error, path, "cannot write: " + systemError());
-    if (writeFully(file.fd(), data, size) != static_cast<ssize_t>(size)) {
-        return fail(error, path, "cannot write: " + systemError());
-    }
-    if (!file.close()) return fail(error, path, "cannot write: " + systemError());
-    return true;
+    return writeFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error);
+}
+
+std::string cardFolder(const std::string& source) {
+    std::error_code error;
+    const std::filesystem::path korvel = std::filesystem::path(source) / "Korvel";
+    return std::filesystem::is_directory(korvel, error) ? korvel.string() : source;
 }
 
 }  // namespace korvel::tools

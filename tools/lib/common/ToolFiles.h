@@ -1,7 +1,7 @@
 // How the tools read a source and write a result: a source must be a
 // non-empty regular file within a size limit, checked before anything is
-// read; a result counts as written only when every byte and the close
-// succeeded.
+// read; a result counts as written only when every byte, the close and the
+// rename over the old file succeeded.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,13 @@ bool checkSourceFile(const std::string& path, uint64_t maxBytes, uint64_t& size,
 // The whole text of a source that passes checkSourceFile.
 bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& text, std::string& error);
 
-// Creates or empties the file and writes the bytes; false with a message when
-// the file cannot be opened, a write falls short or the close fails.
+// Replaces the file with the bytes, or leaves it as it was: false with a
+// message when the file cannot be created, a write falls short or the sync,
+// close or rename fails.
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error);
+
+// The Korvel folder of a card: every tool takes the card's folder and its
+// Korvel folder alike. A path without a Korvel folder is answered as given.
+std::string cardFolder(const std::string& source);
 
 }  // namespace korvel::tools

@@ -16,4 +16,12 @@ bool parseWholeNumber(std::string_view text, T& value) {
     return ec == std::errc() && stop == end;
 }
 
+// Two whole numbers joined by `separator`, as in "800x480" or "12,40".
+template <typename T>
+bool parseWholeNumberPair(std::string_view text, char separator, T& first, T& second) {
+    const size_t at = text.find(separator);
+    return at != std::string_view::npos && parseWholeNumber(text.substr(0, at), first) &&
+           parseWholeNumber(text.substr(at + 1), second);
+}
+
 }  // namespace korvel::tools

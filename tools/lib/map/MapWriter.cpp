@@ -1,12 +1,12 @@
 #include "map/MapWriter.h"
 
+#include "core/io/AtomicFileWriter.h"
 #include "datafile/MapFormat.h"
 #include "map/ByteBuffer.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace korvel::mapwriter {
@@ -188,9 +188,7 @@ bool MapWriter::finish(const std::string& path, std::string* error) const {
 }
 
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void flipByte(std::vector<uint8_t>& image, size_t offset) {

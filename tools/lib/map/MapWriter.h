@@ -81,7 +81,7 @@ private:
     std::vector<Section> sections_;
 };
 
-// Writes bytes to a file, replacing it.
+// Replaces a file with the bytes as a whole, or leaves it as it was.
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Damage for tests of the readers.

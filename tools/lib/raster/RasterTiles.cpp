@@ -1,6 +1,7 @@
 #include "raster/RasterTiles.h"
 
 #include "archive/ZbiWriter.h"
+#include "core/io/AtomicFileWriter.h"
 #include "geometry/UtmProjection.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/image/Image.h"
@@ -14,7 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 
 namespace korvel::tools {
 namespace {
@@ -252,9 +253,8 @@ bool writeImagery(const Image& world, const std::string& folder, const ImagerySp
             return false;
         }
     }
-    std::ofstream zoneFile(folder + "utmzone.cfg", std::ios::binary);
-    zoneFile << "UTM" << zone << (south ? 'S' : 'N') << '\n';
-    if (!zoneFile.good()) {
+    const std::string zoneText = "UTM" + std::to_string(zone) + (south ? 'S' : 'N') + '\n';
+    if (!writeFileAtomically(folder + "utmzone.cfg", zoneText)) {
         error = "cannot write " + folder + "utmzone.cfg";
         return false;
     }

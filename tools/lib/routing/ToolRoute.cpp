@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/ToolFiles.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
 
@@ -44,8 +45,7 @@ bool ToolMaps::open(const std::string& source) {
     namespace fs = std::filesystem;
     std::error_code error;
     if (fs::is_directory(source, error)) {
-        const fs::path card(source);
-        root_ = (fs::is_directory(card / "Korvel", error) ? card / "Korvel" : card).string();
+        root_ = cardFolder(source);
         environment_.setRootFolder(root_);
         registry_.scanMaps();
     } else {
