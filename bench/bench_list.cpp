@@ -1,6 +1,7 @@
 // Scrolling a list of 1,000 generic rows: the time of one scroll step
 // (rows rebuilt at the new position and the frame painted) and the number
 // of rows built per step.
+#include "MemorySurface.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
@@ -17,20 +18,6 @@
 namespace {
 
 using namespace korvel;
-
-class MemorySurface : public DialogStack {
-public:
-    MemorySurface() : DialogStack("") {}
-    ~MemorySurface() override { destroyAll(); }
-    void recreateFrame() override {}
-    void allocateFrame() override {
-        pixels.assign(size_t(screenWidth()) * screenHeight(), 0);
-        frame = pixels.data();
-    }
-    void releaseFrame() override { frame = nullptr; }
-    void copyToScreen(const Rect*, bool) override {}
-    std::vector<uint16_t> pixels;
-};
 
 class ListScreen : public UIDialog {
 public:

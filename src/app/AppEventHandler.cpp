@@ -289,6 +289,11 @@ void Application::onBootCompleted() {
     }
     showQueuedDialogs();
     running = true;
+    // The ticks posted during the boot were not taken, which left the timer
+    // thread waiting for one: this tick runs what fell due and restarts it.
+    if (platform.timer) {
+        platform.timer->tick();
+    }
     if (screens.mapScreen != nullptr) {
         onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.

@@ -27,6 +27,10 @@ void Application::shutdown() {
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    screens.mapViewHost.reset();
+    if (appTimer() == platform.timer.get()) {
+        setAppTimer(nullptr);
+    }
     platform.timer.reset();
     // The player's thread stops before the settings and archives it reads go.
     platform.voices.reset();

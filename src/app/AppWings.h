@@ -15,6 +15,7 @@
 #include "mapdata/LandmarkFiles.h"
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
+#include "mapview/MapViewHost.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "render/PoiVisibility.h"
@@ -104,6 +105,9 @@ struct StoresWing {
 
 // The dialog stack and the screens the application itself knows.
 struct ScreensWing {
+    // What the map screen's view asks of the application; released after
+    // the dialog stack, whose map screen owns the view.
+    std::unique_ptr<MapViewHost> mapViewHost;
     std::unique_ptr<DialogStack> dialogStack;
     // Owned until it becomes the stack's root; the stack owns it then.
     UIDialog* splash = nullptr;

@@ -253,6 +253,8 @@ BootSequence::Next BootSequence::timers() {
     app_.platform.timer = app_.createTimer();
     if (app_.platform.timer) {
         app_.platform.timer->start();
+        // The timer slots of the dialogs and the stores arm on it.
+        setAppTimer(app_.platform.timer.get());
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
@@ -404,17 +406,28 @@ BootSequence::Next BootSequence::mapScreen() {
         screen = app_.bootServices.mapScreen(app_);
     }
     skipped(35, "route finder");
+    if (screen == nullptr) {
+        return fatal("Unable to create the map screen!");
+    }
     DialogStack* stack = app_.dialogStack();
-    if (screen == nullptr || stack == nullptr) {
+    if (stack == nullptr) {
+        delete screen;
         return Next::Go;
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->canvas().updateOrientationFontSize();
     app_.screenEnabled = false;
     app_.screens.mapScreen = screen;
+    // The splash leaves the root kept, not deleted, and goes on top of
+    // the map screen, owned by the stack again.
+    UIDialog* splash = app_.screens.splash;
+    if (splash != nullptr && stack->root() == splash) {
+        app_.screens.splashOwnedByStack = false;
+    }
     stack->makeRoot(screen, true);
-    if (app_.screens.splash != nullptr && !app_.screens.splashOwnedByStack) {
-        stack->show(app_.screens.splash);
+    if (splash != nullptr && !app_.screens.splashOwnedByStack) {
+        stack->show(splash);
+        app_.screens.splashOwnedByStack = true;
     }
     return Next::Go;
 }

@@ -21,7 +21,8 @@ class VoiceSystem;
 
 struct BootServices {
     // The map screen, made the dialog stack's root by the boot; the stack
-    // owns it. Without it the splash screen stays the root.
+    // owns it. Without it the splash screen stays the root; a creator that
+    // answers null stops the boot with a message.
     std::function<UIDialog*(Application&)> mapScreen;
     // The dialog showing a received message of a kind (Application's
     // kReceivedLocation or kReceivedCategory), its sender and its text; the

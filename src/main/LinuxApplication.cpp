@@ -1,5 +1,6 @@
 #include "main/LinuxApplication.h"
 
+#include "app/AppMapScreen.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
 #include "platform/GpsPortTable.h"
@@ -39,6 +40,7 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
+    bootServices.mapScreen = createMapScreen;
 }
 
 LinuxApplication::~LinuxApplication() {

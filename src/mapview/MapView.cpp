@@ -174,6 +174,21 @@ bool MapView::panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleR
     return setCenter(cx, cy);
 }
 
+MapPoint MapView::requestedCentre() {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    return requested_.centre;
+}
+
+float MapView::requestedScale() {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    return requested_.scale;
+}
+
+uint32_t MapView::requestedTilt() {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    return requested_.tilt;
+}
+
 void MapView::setScreenAnchor(int x, int y) {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     requested_.anchorX = x;

@@ -65,6 +65,11 @@ public:
     bool panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleResolution, bool clamp);
     void setScreenAnchor(int x, int y);
 
+    // The view last asked for through the setters (read under the view lock).
+    MapPoint requestedCentre();
+    float requestedScale();
+    uint32_t requestedTilt();
+
     void resize(int width, int height);
     void requestRedraw(bool force);
     void requestSearch(const std::string& text);

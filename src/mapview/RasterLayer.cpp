@@ -331,6 +331,10 @@ bool RasterLayer::update(int32_t x, int32_t y, float scale, int32_t currentHeadi
     if (projection_.zoneCode() == UtmProjection::kNoZone) return false;
 
     const GridPoint centre = projectPosition(x, y);
+    // Far outside the imagery's zone the projection gives no usable grid
+    // point (the first start's view at 0, 0 is such a place).
+    constexpr double kGridLimit = 1.0e8;
+    if (!(std::abs(centre.easting) < kGridLimit && std::abs(centre.northing) < kGridLimit)) return false;
     applyOrientation(currentHeading);
     const RasterRect rect = queryRect(centre, currentHeading);
     const bool changed = orientation.mode != previousMode || level != previousLevel;

@@ -276,7 +276,8 @@ void DialogStack::addPeriodicListener(UIDialog* dialog) {
         return;
     }
     periodicListeners_.push_back(dialog);
-    if (periodicListeners_.size() == 1) {
+    // Also armed here when the first listeners came before the timer service.
+    if (periodicListeners_.size() == 1 || tickTimer_.id() == 0) {
         tickTimer_.restartOnce(kTickPeriod, &DialogStack::onTickTimer, this);
     }
 }

@@ -65,3 +65,58 @@ TEST(DistanceText, RightToLeftForm) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+struct MeasureCase {
+    uint32_t metres;
+    const char* units;
+    int language;
+    const char* value;
+    int unitWord;
+};
+
+TEST(DistanceText, FieldDistancesByUnitsAndLanguage) {
+    const MeasureCase cases[] = {
+        {999, "kph", 0, "999", kWordMetre},
+        {5, "kph", 0, "  5", kWordMetre},
+        {1000, "kph", 0, "1.0", kWordKilometre},
+        {1949, "kph", 0, "1.9", kWordKilometre},
+        {4950, "kph", 0, "5.0", kWordKilometre},
+        {5499, "kph", 0, "  5", kWordKilometre},
+        {5500, "kph", 0, "  6", kWordKilometre},
+        {160, "mph", 47, "520", kWordFoot},
+        {161, "mph", 47, "0.1", kWordMile},
+        {1599, "mph", 0, "1740", kWordYard},
+        {1600, "mph", 0, "1.0", kWordMile},
+        {4587, "mph", 0, "2.9", kWordMile},
+        {4588, "mph", 0, "  3", kWordMile},
+        // Anything but "kph" is imperial, also a missing setting.
+        {1599, "", 0, "1740", kWordYard},
+    };
+    for (const MeasureCase& c : cases) {
+        const DistanceParts parts = distanceParts(c.metres, c.units, c.language);
+        EXPECT_EQ(parts.value, c.value) << c.metres << " m, \"" << c.units << "\", language " << c.language;
+        EXPECT_EQ(parts.unitWord, c.unitWord) << c.metres;
+    }
+    // The value is cut to its field; a unit word the language lacks is empty.
+    const MeasureText cut = formatDistance(1599, 3, "mph", 0);
+    EXPECT_EQ(cut.value, "17");
+    EXPECT_EQ(cut.unit, "");
+}
+
+TEST(DistanceText, DurationsInHoursAndMinutes) {
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0, "00:01"},    {89, "00:01"},   {90, "00:02"},   {3569, "00:59"},  {3570, "01:00"},
+        {3599, "01:00"}, {3600, "01:00"}, {5399, "01:29"}, {86399, "23:59"}, {360000, "100:00"},
+    };
+    for (const auto& [seconds, value] : cases) {
+        const MeasureText text = formatDuration(seconds, 10);
+        EXPECT_EQ(text.value, value) << seconds << " s";
+        EXPECT_EQ(text.unit, "h");
+    }
+}
+
+}  // namespace
+}  // namespace korvel

@@ -6,7 +6,8 @@
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
-# ARGS (more options of korvel), COPY (files copied into ROOT first).
+# ARGS (more options of korvel), COPY (files copied into ROOT first),
+# WORKDIR (where korvel runs; ROOT by default).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -29,13 +30,16 @@ if(DEFINED PRE_SQL)
     message(FATAL_ERROR "sqlite3 failed on \"${PRE_SQL}\"")
   endif()
 endif()
+if(NOT WORKDIR)
+  set(WORKDIR "${ROOT}")
+endif()
 # SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
 # end of the process, outside any frame of ours; the unit suites keep the
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
-  WORKING_DIRECTORY "${ROOT}"
+  WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors

@@ -17,6 +17,8 @@
 //   prompts "ENTRY" ...      (recorded voice)
 //   speech "TEXT"            (speech voice)
 // into the audio device, or with --wav into FILE (mono 16-bit PCM WAVE).
+// With --drive --nmea FILE the simulated vehicle is also written to FILE as a
+// receiver's log: RMC, GGA and GSA (a 3D fix) once a second.
 // routetool CARD --voice list prints one line per voice of the card:
 //   voice "NAME" "LANGUAGE" recorded|tts
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
@@ -29,11 +31,13 @@
 #include <string>
 
 #include "VoiceDrive.h"
+#include "common/NmeaWriter.h"
 #include "common/ToolFiles.h"
 #include "common/ToolPosition.h"
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "core/config/ConfigTree.h"
+#include "core/io/AtomicFileWriter.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -63,11 +67,12 @@ struct Arguments {
     bool speak = false;
     std::string voice;
     std::string wav;
+    std::string nmea;
 };
 
 const char kUsage[] =
     "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|--pedestrian] [--avoid-tolls] "
-    "[--alternative N] [--maneuvers|--drive [--voice NAME] [--wav FILE]]\n"
+    "[--alternative N] [--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE]]\n"
     "       routetool CARD --voice list\n"
     "  MAP_OR_CARD  a map file, or a card folder (or its Korvel folder) with all its maps\n"
     "  --from, --to  the ends in degrees, each placed on its nearest road\n"
@@ -76,6 +81,7 @@ const char kUsage[] =
     "  --maneuvers  one line per maneuver instead of the segments\n"
     "  --drive      drive the route and print every announcement as it is spoken\n"
     "  --voice NAME, --wav FILE  speak through a voice of the card, or into a WAVE file\n"
+    "  --nmea FILE  write the drive as a receiver's log (RMC, GGA, GSA once a second)\n"
     "  --voice list  the card's voices\n";
 
 bool fail(std::string& error, const std::string& why) {
@@ -107,6 +113,7 @@ bool checkArguments(const Arguments& a, bool haveFrom, bool haveTo, std::string&
     if (!haveFrom || !haveTo) return fail(error, haveFrom ? "--to is required" : "--from is required");
     if (a.maneuvers && a.drive) return fail(error, "--maneuvers and --drive exclude each other");
     if (a.speak && !a.drive) return fail(error, "--voice and --wav need --drive");
+    if (!a.nmea.empty() && !a.drive) return fail(error, "--nmea needs --drive");
     return true;
 }
 
@@ -115,8 +122,8 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     int modes = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue =
-            arg == "--from" || arg == "--to" || arg == "--voice" || arg == "--wav" || arg == "--alternative";
+        const bool takesValue = arg == "--from" || arg == "--to" || arg == "--voice" || arg == "--wav" ||
+                                arg == "--nmea" || arg == "--alternative";
         if (takesValue && i + 1 >= argc) return fail(error, arg + " needs a value");
         if (arg == "--from") {
             if (!readPosition(arg, argv[++i], a.from, error)) return false;
@@ -136,6 +143,8 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         } else if (arg == "--wav") {
             a.speak = true;
             a.wav = argv[++i];
+        } else if (arg == "--nmea") {
+            a.nmea = argv[++i];
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative") {
@@ -162,8 +171,14 @@ public:
     MapPoint originRoadPosition() const override { return finder_.origin().roadPosition; }
     MapPoint destinationPosition() const override { return finder_.destination().roadPosition; }
     void onItineraryPosition() override { arrived = true; }
+    void onSimulatedPosition(int32_t heading, MapPoint position) override {
+        vehicleHeading = heading;
+        vehicle = position;
+    }
 
     bool arrived = false;
+    int32_t vehicleHeading = 0;
+    MapPoint vehicle{kUnsetCoordinate, kUnsetCoordinate};
 
 private:
     const RouteFinder& finder_;
@@ -186,11 +201,37 @@ const ConfigValue* announcementSection(ConfigTree& tree, const std::string& card
     return tree.find("RouteMonitor");
 }
 
-int drive(RouteMonitor& monitor, DriveHost& host, const Route& route) {
+// The vehicle once a second, as a receiver would have logged it.
+class NmeaLog {
+public:
+    void add(const DriveHost& host) {
+        if (host.vehicle.x == kUnsetCoordinate) return;
+        const double lat = unitsToDegreesD(host.vehicle.y), lon = unitsToDegreesD(host.vehicle.x);
+        double kmh = 0;
+        if (seconds_ > 0) {
+            const double north = (lat - lastLat_) * 111194.9;
+            const double east = (lon - lastLon_) * 111194.9 * std::cos(lat * M_PI / 180);
+            kmh = std::sqrt(north * north + east * east) * 3.6;
+        }
+        text_ += tools::driveSentences(seconds_++, lat, lon, kmh, double(host.vehicleHeading), true);
+        lastLat_ = lat;
+        lastLon_ = lon;
+    }
+    bool write(const std::string& path) const { return writeFileAtomically(path, text_); }
+
+private:
+    std::string text_;
+    int seconds_ = 0;
+    double lastLat_ = 0, lastLon_ = 0;
+};
+
+int drive(RouteMonitor& monitor, DriveHost& host, const Route& route, NmeaLog* log) {
     monitor.simulateRoute(route);
     monitor.startSimulation();
-    for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step)
+    for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step) {
         monitor.update(kDriveStepMs, false);
+        if (log != nullptr && (step + 1) * kDriveStepMs % 1000 == 0) log->add(host);
+    }
     if (!host.arrived) {
         std::printf("no arrival: the drive stopped at %d m\n", monitor.distanceFromStart());
         return 1;
@@ -242,7 +283,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.drive) {
-        const int status = drive(monitor, driveHost, *route);
+        NmeaLog log;
+        const int status = drive(monitor, driveHost, *route, args.nmea.empty() ? nullptr : &log);
+        if (!args.nmea.empty() && !log.write(args.nmea)) {
+            std::fprintf(stderr, "routetool: cannot write %s\n", args.nmea.c_str());
+            return 1;
+        }
         if (spoken && !spoken->finish()) {
             std::fprintf(stderr, "routetool: cannot write %s\n", args.wav.c_str());
             return 1;

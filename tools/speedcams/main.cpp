@@ -10,6 +10,7 @@
 // the shortest way over the extract's roads, driven at 55 km/h, one RMC
 // and one GGA sentence a second.
 #include "alerts/AlertsDB.h"
+#include "common/NmeaWriter.h"
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "core/io/AtomicFileWriter.h"
@@ -172,24 +173,6 @@ std::vector<osmium::Location> shortestWay(const RoadGraph& roads, osmium::Locati
     return {way.rbegin(), way.rend()};
 }
 
-std::string nmea(const std::string& body) {
-    unsigned char sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-// "ddmm.mmmm,H" of an angle.
-std::string nmeaAngle(double degrees, int degreeDigits, char positive, char negative) {
-    const double a = std::fabs(degrees);
-    const int whole = static_cast<int>(a);
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*d%07.4f,%c", degreeDigits, whole, (a - whole) * 60,
-                  degrees < 0 ? negative : positive);
-    return text;
-}
-
 // Drives the way at `kmh`, one RMC and one GGA a second from 12:00:00 on
 // 3 August 2013.
 bool writeDrive(const std::string& path, const std::vector<osmium::Location>& way, double kmh) {
@@ -207,13 +190,7 @@ bool writeDrive(const std::string& path, const std::vector<osmium::Location>& wa
         const double east = (b.lon() - a.lon()) * std::cos(lat * M_PI / 180);
         double course = std::atan2(east, b.lat() - a.lat()) * 180 / M_PI;
         if (course < 0) course += 360;
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d%02d%02d", 12 + second / 3600, second / 60 % 60, second % 60);
-        const std::string position = nmeaAngle(lat, 2, 'N', 'S') + "," + nmeaAngle(lon, 3, 'E', 'W');
-        char speed[32];
-        std::snprintf(speed, sizeof speed, "%.1f,%.1f", kmh / 1.852, course);
-        out << nmea(std::string("GPRMC,") + time + ",A," + position + "," + speed + ",030813,,");
-        out << nmea(std::string("GPGGA,") + time + "," + position + ",1,08,1.0,460.0,M,48.0,M,,");
+        out << korvel::tools::driveSentences(second, lat, lon, kmh, course, false);
         along += step;
         while (piece < way.size()) {
             const double l = osmium::geom::haversine::distance(way[piece - 1], way[piece]);

@@ -183,4 +183,9 @@ const char* getString(int number, int table) {
     return LanguageTable::global().getString(number, table);
 }
 
+std::string presentString(int number, int table) {
+    const char* text = getString(number, table);
+    return std::string_view(text) == LanguageTable::kMissingText ? std::string() : std::string(text);
+}
+
 }  // namespace korvel

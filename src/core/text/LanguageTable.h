@@ -82,4 +82,7 @@ private:
 // A text of the global language tables.
 const char* getString(int number, int table);
 
+// The same, empty when the tables lack it.
+std::string presentString(int number, int table);
+
 }  // namespace korvel

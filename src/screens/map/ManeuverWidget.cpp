@@ -1,5 +1,6 @@
 #include "screens/map/ManeuverWidget.h"
 
+#include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -13,21 +14,14 @@
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvel {
 namespace {
 
-// (5 + v) / 10 x 10 of the truncated product.
-int roundedToTens(double product) {
-    const int v = int(product);
-    return (5 + v) / 10 * 10;
-}
-
 std::string unitText(int id) {
-    const char* text = LanguageTable::global().getString(id, 6);
-    if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0) return {};
-    return text;
+    return presentString(id, 6);
 }
 
 }  // namespace
@@ -63,19 +57,8 @@ ManeuverWidget::~ManeuverWidget() {
 
 ManeuverWidget::DistanceText ManeuverWidget::distanceText(uint32_t metres, const std::string& distanceUnits,
                                                           const std::string& language) {
-    const int d = int(std::min<uint32_t>(metres, 0x7FFFFFFF - 500));
-    if (distanceUnits == "kph") {
-        if (d < 1000) return {safeFormat("%3d", {d}), kMetres};
-        if (d < 5000) return {safeFormat("%d.%d", {(d + 50) / 1000, ((d + 50) % 1000) / 100}), kKilometres};
-        return {safeFormat("%3d", {(d + 500) / 1000}), kKilometres};
-    }
-    if (language == "47") {
-        if (d > 160) return {safeFormat("%.1f", {double(float(d) * 0.0006215040339156985f)}), kMiles};
-        return {safeFormat("%d", {roundedToTens(double(float(d) * 3.2808399200439453f))}), kFeet};
-    }
-    if (d < 1600) return {safeFormat("%d", {roundedToTens(d * 1.09)}), kYards};
-    if (d < 5000 / 1.09) return {safeFormat("%1.1f", {(d + 50) * 0.001 * 0.625}), kMiles};
-    return {safeFormat("%3d", {int(((d + 500) / 1000) * 0.625)}), kMiles};
+    DistanceParts parts = distanceParts(metres, distanceUnits, int32_t(std::strtol(language.c_str(), nullptr, 10)));
+    return {std::move(parts.value), UnitText(parts.unitWord)};
 }
 
 const Shape* ManeuverWidget::builtinPicture(const ManeuverRecord& record, bool /*flag*/) {

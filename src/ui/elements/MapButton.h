@@ -19,6 +19,8 @@ public:
     int cornerRadius = -1;
     std::array<const Shape*, 6> shapes{};
     int index = 0;
+    // 1.0 while the button is enabled; the hold buttons dim to 0.3.
+    float opacity = 1.0f;
 };
 
 }  // namespace korvel

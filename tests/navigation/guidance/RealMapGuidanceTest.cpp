@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "../routing/RoutingFixture.h"
@@ -129,6 +131,33 @@ TEST(RealMapGuidance, TheCardsRouteMonitorSectionSetsTheAnnouncements) {
 
 TEST(RealMapGuidance, ManeuversAndDriveAreExclusive) {
     EXPECT_EQ(routetool({"--from", kRuggell, "--to", kBalzers, "--maneuvers", "--drive"}).status, 2);
+    // The receiver's log belongs to a drive.
+    EXPECT_EQ(routetool({"--from", kRuggell, "--to", kBalzers, "--nmea", "x.nmea"}).status, 2);
+}
+
+// The drive as a receiver's log: one position a second that the program's
+// own receiver reads back, with a 3D fix; the checked-in drive is this one.
+TEST(RealMapGuidance, DriveWrittenAsReceiverLog) {
+    TempDir dir;
+    const std::string log = (dir.path() / "drive.nmea").string();
+    const ToolResult r = routetool({"--from", "47.1400,9.5220", "--to", "47.1660,9.5050", "--drive", "--nmea", log});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const ToolResult read = runTool("nmeadump", {log});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const std::vector<std::string> lines = linesOf(read.out);
+    size_t positions = 0, fixes = 0;
+    for (const std::string& line : lines) {
+        positions += line.find("\"class\":\"RMC\"") != std::string::npos;
+        fixes += line.find("\"quality\":3") != std::string::npos;
+    }
+    EXPECT_GT(positions, 120u);
+    EXPECT_GE(fixes, positions - 5);  // the receiver takes a few readings to trust the fix
+    EXPECT_NE(lines.front().find("\"lat\":47.13997"), std::string::npos) << lines.front();
+    std::ifstream written(log, std::ios::binary),
+        fixture(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan.nmea", std::ios::binary);
+    const std::string a((std::istreambuf_iterator<char>(written)), {}),
+        b((std::istreambuf_iterator<char>(fixture)), {});
+    EXPECT_EQ(a, b) << "the checked-in drive differs from routetool's";
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// The map screen as the boot builds it: the map view's host over the
+// application (folders, settings, the application lock) and the creator
+// that the program puts into its boot services.
+#pragma once
+
+#include "mapview/MapViewHost.h"
+
+#include <string>
+
+namespace korvel {
+
+class Application;
+class UIDialog;
+
+class AppMapViewHost : public MapViewHost {
+public:
+    explicit AppMapViewHost(Application& app) : app_(app) {}
+
+    std::string dataFolder() const override;
+    std::string mapsFolder() const override;
+    std::string setting(const std::string& key) const override;
+    void showRestartMessage(const std::string& text) override;
+    platform::RecursiveLock& applicationLock() override;
+    bool hasMapScreen() const override { return true; }
+
+private:
+    Application& app_;
+};
+
+// The map template the screen starts with: the day template of the
+// installed "templates" folder, else the installed data's "day.xml".
+std::string startTemplatePath(const Application& app);
+
+// Builds the map screen over the registry's open maps; null (with the
+// reason logged) when it cannot be built.
+UIDialog* createMapScreen(Application& app);
+
+}  // namespace korvel

@@ -1,0 +1,85 @@
+// The strip along the bottom of the map screen: the menu button at its
+// right end and, by the screen mode, the current road name or GPS state,
+// the actions for the point under the map cursor, the route calculation's
+// progress or the volume control. Taps become command codes for the root
+// dialog. The bar keeps the copy of the last guidance record the screen
+// compares new records with.
+#pragma once
+
+#include "navigation/guidance/GuidanceHost.h"
+#include "screens/map/MapScreenMode.h"
+#include "ui/elements/IconTextElement.h"
+#include "ui/elements/OverlayPanel.h"
+#include "ui/elements/ProgressPanel.h"
+#include "ui/elements/VolumeBarElement.h"
+#include "ui/text/TextLabel.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class ActionBarPane : public OverlayPanel {
+public:
+    enum Button { kMenu, kSms, kFavourite, kNavigate, kItinerary, kButtonCount };
+    enum Command : int {
+        kMenuCommand = -10,
+        kSmsCommand = -7,
+        kFavouriteCommand = -8,
+        kNavigateCommand = -9,
+        kItineraryCommand = -22,
+        kBarCommand = -35,
+    };
+    static constexpr int32_t kNoStatus = 0x7FFFFFFF;
+
+    explicit ActionBarPane(MapScreenMode mode);
+    ~ActionBarPane() override;
+
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void paint(RasterCanvas& canvas) override;
+    void handlePointer(int kind, PointerEvent& event) override;
+
+    // The command of the visible, enabled button under the point; 0 for none.
+    int hitTest(UIPoint point) const;
+    bool isNavigateButtonShown() const { return buttons_[kNavigate].isVisible(); }
+    void setGpsQuality(int32_t status);
+    void setGuidanceInfo(const GuidanceInfo& info, bool nameChanged);
+    void refreshTexts();
+
+    // Whether the point under the map cursor is a favourite (the heart then edits).
+    bool pickedFavourite = false;
+    // Whether messages can be sent from here (no messaging service on Linux).
+    bool canSendSms = false;
+    // The application's GPS fix status, for the navigate button.
+    int32_t fixStatus = 0;
+
+    MapScreenMode mode;
+    int32_t gpsQuality() const { return gpsQuality_; }
+    const GuidanceInfo& guidanceCopy() const { return copy_; }
+    const IconTextElement& button(Button b) const { return buttons_[size_t(b)]; }
+    const TextLabel& caption() const { return caption_; }
+    const VolumeBarElement& volumeControl() const { return volume_; }
+    ProgressPanel& progressPanel() { return progress_; }
+    // The text the route progress shows while a route is calculated.
+    std::string progressText;
+    uint16_t borderWidth = 1;
+
+private:
+    void layoutMenuButton();
+    void layoutCursorButtons();
+    void setMenuText(const std::string& text);
+    void releasePressed();
+    int commandOf(const UIElement* element) const;
+    UIElement* pressable(UIElement* element);
+
+    std::array<IconTextElement, kButtonCount> buttons_;
+    TextLabel caption_;
+    ProgressPanel progress_;
+    VolumeBarElement volume_;
+    int32_t gpsQuality_ = kNoStatus;
+    GuidanceInfo copy_;
+    UIElement* pressed_ = nullptr;
+};
+
+}  // namespace korvel

@@ -1,0 +1,417 @@
+#include "screens/map/MapDialog.h"
+
+#include "core/text/LanguageTable.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogHost.h"
+#include "ui/UiHost.h"
+#include "ui/theme/UIScheme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace korvel {
+
+namespace {
+
+int nearest(float x) {
+    return int(x + 0.5f);
+}
+int even(int x) {
+    return x & ~1;
+}
+
+}  // namespace
+
+std::unique_ptr<MapDialog> MapDialog::create(const MapDialogSetup& setup, std::string& error) {
+    std::unique_ptr<MapDialog> dialog(new (std::nothrow) MapDialog(setup));
+    if (dialog == nullptr) {
+        error = "no memory for the map screen";
+        return nullptr;
+    }
+    if (!dialog->build(setup, error)) {
+        return nullptr;
+    }
+    return dialog;
+}
+
+MapDialog::MapDialog(const MapDialogSetup& setup) : routeOrigin_(setup.routeOrigin), fixSample_(setup.fixSample) {}
+
+bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
+    if (setup.host == nullptr) {
+        error = "the map screen has no map view host";
+        return false;
+    }
+    painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
+    view_ = std::make_unique<MapView>(*painter_, *setup.host, nullptr);
+    view_->setMaps(setup.maps);
+    view_->collectPoiCategories();
+    if (!view_->loadTemplate(setup.templatePath)) {
+        error = "the map template \"" + setup.templatePath + "\" could not be loaded";
+        return false;
+    }
+    pane_ = std::make_unique<MapPane>(view_.get(), MapPaneMode::FreeMap, this);
+    pane_->setStretchMap(setup.stretchMap);
+    pane_->startCentre = setup.startCentre;
+    MapHostDialog::mapPane = pane_.get();
+
+    const UIScheme& scheme = UIScheme::current();
+    for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&togglers_, &actionBar_}) {
+        panel->gradient = &barGradient_;
+    }
+    for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&nextStreet_, &maneuverSign_}) {
+        panel->gradient = &paneGradient_;
+    }
+    barGradient_.colour0 = scheme.NavigationBarBackgroundFromGradColor;
+    nextStreetLabel_.colour = scheme.NavigationBarTextColor;
+    nextStreet_.addChild(&nextStreetLabel_);
+    // Their gradients cover them whole.
+    for (UIElement* e : std::initializer_list<UIElement*>{&actionBar_, &nextStreet_, &maneuverSign_}) {
+        e->setFlag(kFlagOpaque, true);
+    }
+    setVisible(togglers_, false);
+    setVisible(nextStreet_, false);
+    setVisible(maneuverSign_, false);
+    // The paint order: the map first, the overlays over it, the bar last.
+    addChild(pane_.get());
+    addChild(&nextStreet_);
+    addChild(&togglers_);
+    addChild(&actionBar_);
+    addChild(&maneuverSign_);
+    registerEvent(this);
+    togglers_.onFieldsChanged = [this] {
+        saveFieldSet();
+        updateGuidanceInfo(actionBar_.guidanceCopy(), false, true);
+    };
+    setupHudFields();
+    return true;
+}
+
+MapDialog::~MapDialog() {
+    unregisterEvent(this);
+    if (view_ != nullptr) {
+        view_->abortAndWait();
+        if (pane_ != nullptr) {
+            const MapPoint centre = view_->requestedCentre();
+            uiHost().setSetting("WorldX", std::to_string(centre.x));
+            uiHost().setSetting("WorldY", std::to_string(centre.y));
+            uiHost().setSetting("ScaleFactor", std::to_string(int(view_->requestedScale() + 0.5f)));
+        }
+        const MapPoint origin = routeOrigin_ ? routeOrigin_() : MapPoint{MapView::kUnset, MapView::kUnset};
+        uiHost().setSetting("OriginX", std::to_string(origin.x));
+        uiHost().setSetting("OriginY", std::to_string(origin.y));
+    }
+    removeAllChildren();
+    togglers_.removeAll();
+    pane_.reset();
+    view_.reset();
+    painter_.reset();
+}
+
+// Heads-up fields ------------------------------------------------------------
+
+void MapDialog::setupHudFields() {
+    const std::string speedUnit = speedUnitLabel();
+    fields_.reserve(kFieldCount);
+    fields_.emplace_back("Speed", "---", speedUnit, std::array<int, 4>{70, 100, 30, 50});
+    fields_.emplace_back("Hour", "--:--", "  ", std::array<int, 4>{100, 100, 0, 0});
+    fields_.emplace_back("Altitude", "---", "--", std::array<int, 4>{70, 100, 30, 50});
+    fields_.emplace_back("TravelledDistance", "----", "--", std::array<int, 4>{70, 100, 30, 50});
+    fields_.emplace_back("DistanceDestination", "----", "--", std::array<int, 4>{70, 100, 30, 50});
+    fields_.emplace_back("TimeDestination", "--:--", "-", std::array<int, 4>{85, 100, 15, 50});
+    fields_.emplace_back("ETA", "--:--", "--", std::array<int, 4>{70, 100, 30, 50});
+    fields_.emplace_back("SpeedMax", "---", speedUnit, std::array<int, 4>{70, 100, 30, 50});
+    togglers_.wantedSlots = 2;
+    for (HudField& f : fields_) {
+        togglers_.addField(f.name(), &f);
+    }
+    formatClock();
+}
+
+// Which fields may be chosen follows the mode; the chosen pair is the one
+// stored for it.
+void MapDialog::applyFieldSet(bool navigation) {
+    auto available = [this](Field f, bool on) { fields_[size_t(f)].available = on; };
+    if (navigation) {
+        for (Field f : {kDistanceDestination, kTimeDestination, kEta, kSpeedMax}) {
+            available(f, true);
+        }
+        available(kAltitude, adventureNavigation);
+        available(kTravelledDistance, adventureNavigation);
+    } else {
+        available(kSpeed, true);
+        available(kHour, true);
+        available(kAltitude, routeOverviewActive);
+        available(kTravelledDistance, routeOverviewActive);
+        for (Field f : {kDistanceDestination, kTimeDestination, kEta, kSpeedMax}) {
+            available(f, false);
+        }
+    }
+    togglers_.hideAllFields();
+    showStoredFields(fieldSetKey(navigation ? MapScreenMode::Navigation : MapScreenMode::FreeMap, adventureNavigation));
+    togglers_.rebuild();
+    formatClock();
+    setVisible(togglers_, true);
+    setVisible(actionBar_, true);
+    setVisible(maneuverSign_, navigation && !adventureNavigation);
+    if (!navigation) {
+        setVisible(nextStreet_, false);
+        setVisible(maneuverSign_, false);
+    }
+}
+
+void MapDialog::showStoredFields(const char* key) {
+    if (key == nullptr || togglers_.wantedSlots == 0) {
+        return;
+    }
+    const std::string value = uiHost().setting(key);
+    size_t used = 0, start = 0;
+    while (start < value.size() && used < togglers_.wantedSlots) {
+        const size_t end = std::min(value.find(' ', start), value.size());
+        if (end > start) {
+            ++used;
+            // Exact names only: the table's own lookup ignores case.
+            const std::string_view name(value.data() + start, end - start);
+            HudField* field = togglers_.findField(name);
+            if (field != nullptr && field->name() == name) {
+                field->shown = true;
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void MapDialog::saveFieldSet() {
+    const char* key = fieldSetKey(screenMode_, adventureNavigation);
+    if (key == nullptr || togglers_.wantedSlots == 0) {
+        return;
+    }
+    std::string value;
+    int names = 0;
+    for (int i = 0; i < togglers_.fieldCount() && names < togglers_.wantedSlots; ++i) {
+        const HudField* f = togglers_.fieldAt(i);
+        if (f->shown) {
+            value += (names++ > 0 ? " " : "") + f->name();
+        }
+    }
+    uiHost().setSetting(key, value);
+}
+
+// Modes ----------------------------------------------------------------------
+
+void MapDialog::applyEvent(MapScreenEvent event) {
+    const MapScreenMode next = nextScreenMode(screenMode_, event, {navigationActive, routeOverviewActive});
+    if (next != screenMode_) {
+        setScreenMode(next);
+    }
+}
+
+void MapDialog::restoreMode() {
+    setScreenMode(restoredScreenMode({navigationActive, routeOverviewActive}));
+}
+
+void MapDialog::setScreenMode(MapScreenMode mode) {
+    modeIdleTicks = 0;
+    pane_->setMode(paneModeFor(mode, screenMode_, pane_->mode()));
+    screenMode_ = mode;
+    actionBar_.mode = mode;
+    if (canvas_ != nullptr) {
+        layout(bounds_, *canvas_);
+    }
+    invalidate();
+}
+
+// Layout ---------------------------------------------------------------------
+
+void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    canvas_ = &canvas;
+    unit_ = float(canvas.dpi) / 25.4f;
+    setBounds(rect);
+    resetRegions();
+    trafficIconEnabled = trafficIconEnabled && screenMode_ != MapScreenMode::RouteConfirmation;
+    switch (screenMode_) {
+        case MapScreenMode::FreeMap:
+            applyFieldSet(false);
+            layoutBase();
+            break;
+        case MapScreenMode::Navigation:
+        case MapScreenMode::RouteOverview:
+            applyFieldSet(true);
+            layoutNavigation();
+            break;
+        case MapScreenMode::ExpandedActionBar:
+            setVisible(togglers_, false);
+            setVisible(actionBar_, true);
+            if (pane_->mode() == MapPaneMode::ExpandedFromNavigation) {
+                layoutNavigation();
+            } else {
+                layoutBase();
+            }
+            setVisible(togglers_, false);
+            layoutBarOnly();
+            break;
+        default:
+            for (UIElement* e : std::initializer_list<UIElement*>{&maneuverSign_, &nextStreet_, &togglers_}) {
+                setVisible(*e, false);
+            }
+            layoutBarOnly();
+            break;
+    }
+    invalidate();
+}
+
+int MapDialog::barHeight() const {
+    const int w = bounds_.right - bounds_.left + 1, h = bounds_.bottom - bounds_.top + 1;
+    return std::max(nearest((w > h ? 7.0f : 5.0f) * unit_), h * 10 / 100);
+}
+
+void MapDialog::layoutTraffic() {
+    const int w = bounds_.right - bounds_.left + 1;
+    const int h = bounds_.bottom - bounds_.top + 1;
+    if (trafficIconEnabled && screenMode_ == MapScreenMode::Navigation) {
+        const int width = even(w > h ? w * 10 / 100 : w * 15 / 100);
+        trafficRect_ = {bounds_.left, bounds_.top, bounds_.left + width - 1, bounds_.bottom};
+    } else {
+        trafficRect_ = {bounds_.left - 1, bounds_.top, bounds_.left - 1, bounds_.bottom};
+    }
+}
+
+void MapDialog::layoutBase() {
+    layoutTraffic();
+    const Rect& b = bounds_;
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    const int bar = barHeight();
+    const int left = trafficRect_.right + 1;
+    Rect toggler, actionBar;
+    if (w > h) {
+        toggler = {left, b.bottom - 2 * bar + 1, left + w * 20 / 100 - 1, b.bottom};
+        actionBar = {toggler.right + 1, b.bottom - even(bar) + 1, b.right, b.bottom};
+    } else {
+        actionBar = {left, b.bottom - even(bar) + 1, b.right, b.bottom};
+        toggler = {left, actionBar.top - 2 * bar, left + w * 30 / 100 - 1, actionBar.top - 1};
+    }
+    togglers_.layout(toggler, *canvas_);
+    actionBar_.layout(actionBar, *canvas_);
+    pane_->layout({left, b.top, b.right, actionBar.top - 1}, *canvas_);
+    const int centre = (actionBar.left + actionBar.right) / 2;
+    const UIScheme& scheme = UIScheme::current();
+    barGradient_.set(centre, toggler.top, scheme.NavigationBarBackgroundFromGradColor, centre, actionBar.bottom,
+                     scheme.NavigationBarBackgroundToGradColor, true);
+}
+
+void MapDialog::layoutNavigation() {
+    layoutBase();
+    const Rect& b = bounds_;
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    const int left = trafficRect_.right + 1;
+    const UIScheme& scheme = UIScheme::current();
+    if (w > h) {
+        const Rect sign{left, b.top, left + w * 20 / 100 - 1, b.top + h * 35 / 100 - 1};
+        maneuverSign_.layout(sign, *canvas_);
+        nextStreet_.layout({sign.right + 1, b.top, b.right, b.top + std::max(nearest(5 * unit_), h * 10 / 100) - 1},
+                           *canvas_);
+        paneGradient_.set(sign.left, sign.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
+                          scheme.NextStreetPaneBackgroundToColor, true);
+    } else {
+        nextStreet_.layout({left, b.top, b.right, b.top + std::max(nearest(5 * unit_), h * 8 / 100) - 1}, *canvas_);
+        layoutSigns();
+    }
+    nextStreetLabel_.fontSize = 0;
+    const Rect& street = nextStreet_.bounds();
+    nextStreetLabel_.setBounds(street.left + 3, street.top, street.right - 3, street.bottom);
+}
+
+// Portrait: the maneuver sign at the left, under the next-street pane when
+// that shows.
+void MapDialog::layoutSigns() {
+    const Rect& b = bounds_;
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1;
+    if (w > h) {
+        return;
+    }
+    const int left = trafficRect_.right + 1;
+    const int top = nextStreet_.isVisible() ? nextStreet_.bounds().bottom + 1 : b.top;
+    const Rect sign{left, top, left + w * 30 / 100 - 1, top + h * 30 / 100 - 1};
+    maneuverSign_.layout(sign, *canvas_);
+    const UIScheme& scheme = UIScheme::current();
+    paneGradient_.set(sign.left, b.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
+                      scheme.NextStreetPaneBackgroundToColor, true);
+}
+
+void MapDialog::layoutBarOnly() {
+    const Rect& b = bounds_;
+    const Rect bar{b.left, b.bottom - even(barHeight()) + 1, b.right, b.bottom};
+    actionBar_.layout(bar, *canvas_);
+    setVisible(actionBar_, true);
+    pane_->layout({b.left, b.top, b.right, bar.top - 1}, *canvas_);
+    const UIScheme& scheme = UIScheme::current();
+    barGradient_.set(bar.left, bar.top, scheme.NavigationBarBackgroundFromGradColor, bar.left, bar.bottom,
+                     scheme.NavigationBarBackgroundToGradColor, true);
+}
+
+// Painting and input ---------------------------------------------------------
+
+void MapDialog::paint(RasterCanvas& canvas) {
+    // The map frame covers whatever stands over the pane: those paint again.
+    if (pane_->isDirty() || navigationActive) {
+        pane_->setFlag(kFlagDirty, true);
+        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_}) {
+            if (e->isVisible()) {
+                e->invalidate();
+            }
+        }
+    }
+    MapHostDialog::paint(canvas);
+}
+
+// The pen reaches the bar first (a child held there takes the release
+// wherever it comes), then the field pane, then the map.
+void MapDialog::handlePointer(int kind, PointerEvent& event) {
+    const UIPoint point{event.x, event.y};
+    actionBar_.handlePointer(kind, event);
+    if (actionBar_.isVisible() && actionBar_.bounds().contains(point) && !pane_->dragging) {
+        pane_->cancelDrag();
+        return;
+    }
+    if (togglers_.isVisible() && togglers_.bounds().contains(point) && !pane_->dragging) {
+        pane_->cancelDrag();
+        togglers_.handlePointer(kind, event);
+        return;
+    }
+    const int command = pane_->handlePointerKind(kind, point);
+    if (command != 0) {
+        handleEvent(kind == kPointerRelease ? 1 : 2, command);
+    }
+}
+
+void MapDialog::handleEvent(int kind, intptr_t id) {
+    switch (id) {
+        case MapPane::kZoomIn:
+        case MapPane::kZoomOut:
+        case MapPane::kTiltUp:
+        case MapPane::kTiltDown:
+        case MapPane::kPositionHold:
+        case MapPane::kZoomHold:
+            pane_->handleEvent(kind, id);
+            return;
+        default:
+            MapHostDialog::handleEvent(kind, id);
+    }
+}
+
+void MapDialog::setActive(bool active) {
+    if (active && pane_ != nullptr) {
+        const Rect& p = pane_->bounds();
+        const int w = p.right - p.left + 1, h = p.bottom - p.top + 1;
+        if (w > 0 && h > 0) {
+            view_->resize(pane_->stretchMap() ? w / 2 : w, pane_->stretchMap() ? h / 2 : h);
+        }
+    }
+    MapHostDialog::setActive(active);
+    if (active && pane_ != nullptr) {
+        view_->setSuspended(false);
+        pane_->requestRedraw();
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,204 @@
+// The map screen's heads-up field texts: speeds, distances, times and the
+// clock from each guidance record, and the next-street pane.
+#include "core/text/DistanceText.h"
+#include "core/text/LanguageTable.h"
+#include "screens/map/MapDialog.h"
+#include "ui/UiHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace korvel {
+
+namespace {
+
+constexpr size_t kValueSize = 10, kUnitSize = 19;
+constexpr int kSpeedUnitKph = 416, kSpeedUnitMph = 420;
+constexpr int kTextUnnamed = 15;
+
+bool metric() {
+    return uiHost().setting("DistanceUnits") == "kph";
+}
+
+bool twelveHour() {
+    return uiHost().setting("TimeFormat") == "12h";
+}
+
+std::string cut(std::string text, size_t size) {
+    if (text.size() >= size) {
+        text.resize(size - 1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string MapDialog::speedUnitLabel() {
+    return presentString(metric() ? kSpeedUnitKph : kSpeedUnitMph, 6);
+}
+
+MeasureText MapDialog::formatSpeed(int32_t kmh) {
+    const int64_t speed = std::max<int32_t>(kmh, 0);
+    const int64_t shown = metric() ? speed : speed * 100 / 160;
+    return {std::to_string(shown), speedUnitLabel()};
+}
+
+MeasureText MapDialog::clockTexts(int64_t secondsFromNow) const {
+    const std::time_t at = std::time_t(clockNow() + secondsFromNow);
+    std::tm local{};
+    localtime_r(&at, &local);
+    char value[16];
+    if (!twelveHour()) {
+        std::snprintf(value, sizeof value, "%02d:%02d", local.tm_hour, local.tm_min);
+        return {cut(value, kValueSize), ""};
+    }
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    std::snprintf(value, sizeof value, "%d:%02d", hour, local.tm_min);
+    return {cut(value, kValueSize), local.tm_hour < 12 ? "AM" : "PM"};
+}
+
+// The clock field and the arrival time take the whole field in the 24-hour
+// form and share it with AM or PM in the 12-hour form.
+bool MapDialog::showClock(HudField& field, const MeasureText& text) {
+    if (!field.shown) {
+        return false;
+    }
+    field.setProportions(twelveHour() ? std::array<int, 4>{70, 100, 30, 50} : std::array<int, 4>{100, 100, 0, 0});
+    return field.setTexts(text.value, text.unit);
+}
+
+bool MapDialog::updateEta() {
+    const int32_t remaining = actionBar_.guidanceCopy().timeToDestination;
+    const MeasureText text = remaining >= 0 ? clockTexts(remaining) : MeasureText{"--:--", "--"};
+    return showClock(fields_[kEta], text);
+}
+
+void MapDialog::formatClock() {
+    showClock(fields_[kHour], clockTexts(0));
+    if (updateEta()) {
+        togglers_.invalidate();
+    }
+}
+
+void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, bool force) {
+    const GuidanceInfo& old = actionBar_.guidanceCopy();
+    bool changed = false;
+    auto show = [&](Field f, const MeasureText& text) {
+        if (fields_[size_t(f)].shown) {
+            changed |= fields_[size_t(f)].setTexts(text.value, text.unit);
+        }
+    };
+    if ((force || nameChanged) && nextStreetLabel_.text() != info.nextRoadName) {
+        nextStreetLabel_.setText(info.nextRoadName.c_str());
+    }
+    if (force || info.altitude != old.altitude) {
+        show(kAltitude, info.altitude == kUnsetCoordinate ? MeasureText{"-", "-"}
+                                                          : MeasureText{std::to_string(info.altitude), "m"});
+    }
+    const std::string units = uiHost().setting("DistanceUnits");
+    const int32_t language = int32_t(std::strtol(uiHost().setting("Lang").c_str(), nullptr, 10));
+    if (force || info.distanceTravelled != old.distanceTravelled) {
+        show(kTravelledDistance,
+             formatDistance(uint32_t(std::max(info.distanceTravelled, 0)), kValueSize - 1, units, language));
+    }
+    if (force || info.remainingDistance != old.remainingDistance) {
+        show(kDistanceDestination,
+             formatDistance(uint32_t(std::max(info.remainingDistance, 0)), kValueSize - 1, units, language));
+    }
+    const bool timeChanged = force || info.timeToDestination != old.timeToDestination;
+    if (timeChanged) {
+        show(kTimeDestination, info.timeToDestination < 0
+                                   ? MeasureText{"--:--", "-"}
+                                   : formatDuration(uint32_t(info.timeToDestination), kValueSize - 1));
+    }
+    if (force || info.speedLimit != old.speedLimit) {
+        const MeasureText limit = formatSpeed(int32_t(info.speedLimit));
+        show(kSpeedMax, info.speedLimit < 1 ? MeasureText{"---", limit.unit} : limit);
+    }
+    if (force || info.speedKmh != old.speedKmh) {
+        const MeasureText speed = formatSpeed(info.speedKmh);
+        show(kSpeed, info.speedKmh < 1 ? MeasureText{"---", speed.unit} : speed);
+    }
+    if (changed) {
+        togglers_.invalidate();
+    }
+    actionBar_.setGuidanceInfo(info, nameChanged);
+    // The arrival time reads the new record's remaining time.
+    if (timeChanged) {
+        formatClock();
+    }
+}
+
+void MapDialog::showNextStreetName(const GuidanceInfo& info) {
+    nextStreetLabel_.setText(info.nextRoadName.empty() ? presentString(kTextUnnamed, 6).c_str()
+                                                       : info.nextRoadName.c_str());
+    if (!nextStreet_.isVisible() && screenMode_ != MapScreenMode::Cursor) {
+        setVisible(nextStreet_, true);
+        nextStreet_.invalidate();
+        layoutSigns();
+    }
+}
+
+void MapDialog::hideNextStreetPane() {
+    if (nextStreet_.isVisible()) {
+        setVisible(nextStreet_, false);
+        invalidate();
+        layoutSigns();
+    }
+}
+
+void MapDialog::onTick() {
+    if (!fixSample_) {
+        return;
+    }
+    const PositionSample fix = fixSample_();
+    actionBar_.fixStatus = fix.quality;
+    actionBar_.setGpsQuality(fix.quality);
+    pane_->setGpsQuality(fix.quality);
+    pane_->setArrowKind(!fix.hasFix() && !navigationActive ? fix.quality : fix.hasFix() ? fix.quality : 2);
+    if (!navigationActive) {
+        // The receiver publishes speed and height with every reading, a
+        // fix or not; what it has not read is negative or unset.
+        freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
+        freeRoadInfo.altitude = fix.altitude;
+        updateGuidanceInfo(freeRoadInfo, false, false);
+    }
+    if (fix.hasFix() && (fix.position.x != lastFix_.position.x || fix.position.y != lastFix_.position.y ||
+                         fix.heading != lastFix_.heading)) {
+        onPositionUpdate(fix.heading, fix.position);
+    }
+    lastFix_ = fix;
+}
+
+void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
+    if (pane_->isPositionHeld()) {
+        pane_->setArrowHeading(heading - pane_->angle);
+        pane_->invalidate();
+        return;
+    }
+    pane_->setArrowHeading(0);
+    pane_->setView(position.x, position.y, pane_->scale, uint16_t(((heading % 360) + 360) % 360), true);
+    pane_->invalidate();
+}
+
+std::vector<NamedField> MapDialog::namedFields() const {
+    std::vector<NamedField> shown;
+    for (int i = 0; i < togglers_.slotCount(); ++i) {
+        const HudField* field = const_cast<TogglerSetPane&>(togglers_).slot(i).field();
+        if (field != nullptr && togglers_.isVisible()) {
+            shown.push_back({field->name(), field->value()});
+        }
+    }
+    return shown;
+}
+
+void MapDialog::onShow() {
+    const std::string unit = speedUnitLabel();
+    for (Field f : {kSpeed, kSpeedMax}) {
+        fields_[size_t(f)].setTexts(fields_[size_t(f)].value(), unit);
+    }
+    actionBar_.refreshTexts();
+}
+
+}  // namespace korvel

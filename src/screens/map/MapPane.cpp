@@ -1,0 +1,629 @@
+#include "screens/map/MapPane.h"
+
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogHost.h"
+#include "ui/UiHost.h"
+#include "ui/elements/BuiltinShapes.h"
+#include "ui/text/UiFonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace korvel {
+
+namespace {
+
+constexpr float kDimmed = 0.3f;
+constexpr int kFixedPointOne = 4096;
+
+int32_t settingNumber(const char* key) {
+    const std::string text = uiHost().setting(key);
+    if (text.empty()) {
+        return -1;
+    }
+    return int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+int32_t limitMagnitude(int32_t value, int32_t limit) {
+    return std::clamp(value, -limit, limit);
+}
+
+}  // namespace
+
+MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner) : view_(view), mode_(mode), owner_(owner) {
+    scale = view_ != nullptr ? view_->requestedScale() : 0.0f;
+    const std::array<std::array<BuiltinShape, 2>, kButtonCount> shapes = {{
+        {BuiltinShape::Plus, BuiltinShape::Plus},
+        {BuiltinShape::Minus, BuiltinShape::Minus},
+        {BuiltinShape::Target, BuiltinShape::Pointer},
+        {BuiltinShape::Menu, BuiltinShape::Tick},
+        {BuiltinShape::PageArrowLeft, BuiltinShape::PageArrowLeft},
+        {BuiltinShape::PageArrowRight, BuiltinShape::PageArrowRight},
+    }};
+    const std::array<int, kButtonCount> corners = {1, 2, 4, 2, 3, 1};
+    for (int i = 0; i < kButtonCount; ++i) {
+        MapButton& b = buttons_[size_t(i)];
+        b.shapes[0] = &builtinShape(shapes[size_t(i)][0]);
+        b.shapes[1] = &builtinShape(shapes[size_t(i)][1]);
+        b.cornerStyle = corners[size_t(i)];
+        b.cornerRadius = 5;
+        b.setFlag(kFlagVisible, i == kPositionHoldButton || i == kZoomHoldButton);
+        addChild(&b);
+    }
+    setHoldButton(kPositionHoldButton, false, false);
+    setHoldButton(kZoomHoldButton, false, false);
+    scaleBar_.setFlag(kFlagTouchable, false);
+    addChild(&scaleBar_);
+    cancelDrag();
+}
+
+MapPane::~MapPane() {
+    if (parent_ != nullptr) {
+        parent_->unregisterEvent(this);
+    }
+}
+
+void MapPane::setParent(UIComponent* parent) {
+    UIComponent::setParent(parent);
+    if (parent != nullptr) {
+        registerEvent(this);
+    }
+}
+
+void MapPane::resumeDrawing() {
+    if (view_ != nullptr) {
+        view_->setSuspended(false);
+        view_->requestRedraw(true);
+    }
+}
+
+bool MapPane::abortDrawing() {
+    if (view_ == nullptr) {
+        return true;
+    }
+    view_->setSuspended(true);
+    return view_->abortAndWait();
+}
+
+// View state -----------------------------------------------------------------
+
+bool MapPane::setView(int32_t x, int32_t y, float newScale, uint16_t newAngle, bool redraw) {
+    if (view_ == nullptr || !view_->setView(x, y, newScale, newAngle, redraw)) {
+        return false;
+    }
+    centerX = x;
+    centerY = y;
+    scale = newScale;
+    angle = newAngle;
+    return true;
+}
+
+bool MapPane::setElevation(int e) {
+    if (!allowed() || view_ == nullptr || !view_->setTilt(uint32_t(std::max(e, 0)))) {
+        return false;
+    }
+    elevation = e;
+    return true;
+}
+
+void MapPane::setGpsQuality(int quality) {
+    if (quality == gpsQuality) {
+        return;
+    }
+    gpsQuality = quality;
+    placeCursor();
+}
+
+void MapPane::setLocked(bool on) {
+    if (on == locked) {
+        return;
+    }
+    locked = on;
+    placeCursor();
+}
+
+// Where the position sits: low in the pane while navigating or following a
+// fix (lower still when tilted), in the middle without a fix.
+void MapPane::placeCursor() {
+    const int width = bounds_.right - bounds_.left + 1;
+    const int height = bounds_.bottom - bounds_.top + 1;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const int pct = elevation != 0 ? 75 : 30;
+    const int adj = height > 449 ? elevation * 2 : elevation;
+    const int low = bounds_.bottom - height * pct / 100 + adj;
+    int y = low;
+    if (mode_ != MapPaneMode::Navigation && (gpsQuality < 2 || mode_ == MapPaneMode::ItineraryPreview)) {
+        y = bounds_.top + height / 2;
+    }
+    y -= bounds_.top;
+    int x = width / 2;
+    if (elevation != 0 && view_ != nullptr) {
+        y += view_->frameOffsetY();
+    }
+    if (stretchMap_) {
+        x /= 2;
+        y /= 2;
+    }
+    cursor_ = {x, y};
+    if (view_ != nullptr) {
+        view_->setScreenAnchor(x, y);
+    }
+    requestRedraw();
+}
+
+void MapPane::requestRedraw() {
+    redrawPending = true;
+    const DialogHost* stack = DialogHost::current();
+    if (view_ != nullptr && stack != nullptr && stack->top() == root()) {
+        view_->requestRedraw(false);
+        redrawPending = false;
+    }
+}
+
+// Layout and painting --------------------------------------------------------
+
+void MapPane::layout(const Rect& rect, RasterCanvas& canvas) {
+    const bool widthChanged = rect.right - rect.left != bounds_.right - bounds_.left;
+    UIComponent::layout(rect, canvas);
+    placeCursor();
+    if (centerX == kUnset && view_ != nullptr) {
+        int32_t x = settingNumber("WorldX"), y = settingNumber("WorldY");
+        float s = float(settingNumber("ScaleFactor"));
+        // A first start stores no view ("2147483647" or nothing): the map's
+        // middle then, rather than an empty sea at 0, 0.
+        const bool stored = x != -1 && y != -1 && x != kUnset && y != kUnset;
+        if (!stored && startCentre.x != kUnset) {
+            x = startCentre.x;
+            y = startCentre.y;
+            s = s > 0 ? s : kStartScale;
+        }
+        if (view_->setView(x, y, s, 0, uint32_t(elevation), false)) {
+            centerX = x;
+            centerY = y;
+            scale = s;
+            angle = 0;
+        }
+    }
+    layoutControls(widthChanged);
+    if (view_ != nullptr) {
+        view_->setScale(scale);
+        const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+        view_->resize(stretchMap_ ? width / 2 : width, stretchMap_ ? height / 2 : height);
+    }
+}
+
+void MapPane::layoutControls(bool /*widthChanged*/) {
+    const RasterCanvas* canvas = stackCanvas();
+    const float pixelsPerMm = float(canvas != nullptr ? canvas->dpi : 120) / 25.4f;
+    const int s = int(pixelsPerMm * 9.0f + 0.5f);
+    const Rect& b = bounds_;
+    auto place = [&](int index, int left, int top) { buttons_[size_t(index)].setBounds(left, top, left + s, top + s); };
+    place(kZoomInButton, b.left, b.top);
+    place(kZoomOutButton, b.right - s, b.top);
+    const bool zoomShown =
+        touchScreen && mode_ != MapPaneMode::Navigation && mode_ != MapPaneMode::ExpandedFromNavigation;
+    buttons_[kZoomInButton].setFlag(kFlagVisible, zoomShown);
+    buttons_[kZoomOutButton].setFlag(kFlagVisible, zoomShown);
+    if (mode_ == MapPaneMode::Plain) {
+        scaleBar_.setFlag(kFlagVisible, false);
+        return;
+    }
+    const int height = b.bottom - b.top + 1;
+    int g1 = (height - 4 * s - s / 2 - s / 4 + 1) / 2;
+    g1 = g1 < 0 ? 2 : g1;
+    // The camera-mode button's place stays free while the view is not locked.
+    const int cameraTop = b.top + s + g1;
+    place(kPositionHoldButton, b.right - s, cameraTop + s + s / 4);
+    place(kZoomHoldButton, b.right - s, buttons_[kPositionHoldButton].bounds().bottom + 1);
+    int g2 = ((tiltButtonLimit != 0 ? tiltButtonLimit : b.bottom) - 3 * s - b.top + 1) / 2;
+    g2 = g2 < 0 ? 2 : g2;
+    place(kTiltUpButton, b.left, b.top + s + g2);
+    place(kTiltDownButton, b.left, buttons_[kTiltUpButton].bounds().bottom + 1);
+    const bool tiltShown = zoomShown && allowed();
+    buttons_[kTiltUpButton].setFlag(kFlagVisible, tiltShown);
+    buttons_[kTiltDownButton].setFlag(kFlagVisible, tiltShown);
+    // The ruler along the bottom, right of the field pane when that stands
+    // over the map, short of the GPS status icon's place.
+    const int inset = togglerCorner_.x > 0 && togglerCorner_.y <= b.bottom ? togglerCorner_.x : scaleBarInset;
+    const int left = std::max<int>(b.left, inset) + s / 4;
+    const int room = (b.right - 2 * s) - left;
+    scaleBar_.scale = scale;
+    scaleBar_.setBounds(left, b.bottom - s, left + room * 80 / 100 - 1, b.bottom - 2);
+    lastScaleShown_ = scale;
+    scaleBar_.stale = true;
+    scaleBar_.setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation && mode_ != MapPaneMode::ExpandedFromNavigation);
+}
+
+void MapPane::paint(RasterCanvas& canvas) {
+    copyFrame(canvas);
+    // The new frame covers the controls: they paint again over it.
+    for (UIElement* child : children_) {
+        child->setFlag(kFlagDirty, true);
+    }
+    const float drawn = view_ != nullptr ? view_->requestedScale() : scale;
+    if (drawn != lastScaleShown_) {
+        lastScaleShown_ = drawn;
+        scaleBar_.scale = drawn;
+        scaleBar_.layout();
+    }
+    scaleBar_.stale = true;
+    UIComponent::paint(canvas);
+    // The arrow sits where the view puts the position.
+    const int factor = stretchMap_ ? 2 : 1;
+    arrow_.setPosition(
+        bounds_.left + cursor_.x * factor,
+        bounds_.top + cursor_.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
+    arrow_.paint(canvas);
+}
+
+// The frame is RGB565 rows of the view's width; with stretchMap every frame
+// pixel fills a 2 x 2 block of the pane. A letterboxed frame shows its
+// lower rows, where the cursor sits.
+void MapPane::copyFrame(RasterCanvas& canvas) {
+    uint16_t* target = canvas.pixels();
+    if (view_ == nullptr || target == nullptr) {
+        return;
+    }
+    const int left = std::max(bounds_.left, 0), top = std::max(bounds_.top, 0);
+    const int right = std::min(bounds_.right + 1, canvas.width()),
+              bottom = std::min(bounds_.bottom + 1, canvas.height());
+    const int offset = view_->frameOffsetY();
+    const bool stretch = stretchMap_;
+    view_->withFrontFrame([&](const uint16_t* frame, int frameWidth, int frameHeight) {
+        for (int y = top; y < bottom; ++y) {
+            const int frameRow = offset + (stretch ? (y - bounds_.top) / 2 : y - bounds_.top);
+            if (frameRow < 0 || frameRow >= frameHeight) {
+                continue;
+            }
+            const uint16_t* source = frame + size_t(frameRow) * size_t(frameWidth);
+            uint16_t* row = target + size_t(y) * size_t(canvas.width());
+            if (!stretch) {
+                const int count = std::min(right - left, frameWidth - (left - bounds_.left));
+                if (count > 0) {
+                    std::memcpy(row + left, source + (left - bounds_.left), size_t(count) * sizeof(uint16_t));
+                }
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                const int column = (x - bounds_.left) / 2;
+                if (column < frameWidth) {
+                    row[x] = source[column];
+                }
+            }
+        }
+    });
+}
+
+// Input ----------------------------------------------------------------------
+
+int MapPane::buttonCommand(int index) {
+    static constexpr std::array<int, kButtonCount> kCommands = {kZoomIn,   kZoomOut, kPositionHold,
+                                                                kZoomHold, kTiltUp,  kTiltDown};
+    return kCommands[size_t(index)];
+}
+
+int MapPane::hitTest(UIPoint point) const {
+    // Zoom-in, zoom-out, position-hold, zoom-hold, tilt-up, tilt-down.
+    for (int i = 0; i < kButtonCount; ++i) {
+        const MapButton& b = buttons_[size_t(i)];
+        if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
+            return buttonCommand(i);
+        }
+    }
+    return 0;
+}
+
+int MapPane::handlePointerKind(int kind, UIPoint point) {
+    if (kind == kPointerPress) {
+        stopHeldAction();
+        pressedButton_ = -1;
+        for (int i = 0; i < kButtonCount; ++i) {
+            const MapButton& b = buttons_[size_t(i)];
+            if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
+                pressedButton_ = i;
+                buttons_[size_t(i)].setPressed(true);
+                buttons_[size_t(i)].invalidate();
+                const int command = buttonCommand(i);
+                return command > 0 || command == kTiltUp || command == kTiltDown ? command : 0;
+            }
+        }
+        pressX_ = point.x;
+        pressY_ = point.y;
+        dragStartX_ = centerX;
+        dragStartY_ = centerY;
+        return 0;
+    }
+    if (kind == kPointerMove) {
+        if (pressedButton_ >= 0 && !buttons_[size_t(pressedButton_)].bounds().contains(point)) {
+            buttons_[size_t(pressedButton_)].setPressed(false);
+            buttons_[size_t(pressedButton_)].invalidate();
+            pressedButton_ = -1;
+            stopHeldAction();
+        }
+        if (pressX_ < 0) {
+            return 0;
+        }
+        if (!dragging && std::abs(point.x - pressX_) < kDragSlack && std::abs(point.y - pressY_) < kDragSlack) {
+            return 0;
+        }
+        dragging = true;
+        enableHoldButton(kPositionHoldButton);
+        dragX = limitMagnitude(point.x - pressX_, bounds_.right - bounds_.left + 2);
+        dragY = limitMagnitude(point.y - pressY_, bounds_.bottom - bounds_.top + 2);
+        startHeldAction(MapHeldAction::Drag);
+        return 0;
+    }
+    if (kind == kPointerRelease) {
+        stopHeldAction();
+        if (pressedButton_ >= 0) {
+            MapButton& b = buttons_[size_t(pressedButton_)];
+            const bool stillOn = b.hasFlag(kFlagPressed);
+            const int command = buttonCommand(pressedButton_);
+            b.setPressed(false);
+            b.invalidate();
+            pressedButton_ = -1;
+            cancelDrag();
+            return stillOn && command < 0 && command != kTiltUp && command != kTiltDown ? command : 0;
+        }
+        // A tap is a release without any drag; a pan, straight or not, picks nothing.
+        int command = 0;
+        if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
+            command = owner_ != nullptr ? owner_->pickAt({point.x - bounds_.left, point.y - bounds_.top}) : kTap;
+            invalidate();
+        }
+        cancelDrag();
+        return command;
+    }
+    // Cancel.
+    stopHeldAction();
+    if (pressedButton_ >= 0) {
+        buttons_[size_t(pressedButton_)].setPressed(false);
+        pressedButton_ = -1;
+    }
+    cancelDrag();
+    return 0;
+}
+
+void MapPane::cancelDrag() {
+    if (dragX != 0 || dragY != 0) {
+        invalidate();
+    }
+    pressX_ = pressY_ = -1;
+    dragX = dragY = 0;
+    dragging = false;
+    heldAction_ = MapHeldAction::None;
+    glideMs_ = 0;
+}
+
+void MapPane::handleEvent(int kind, intptr_t code) {
+    if (kind == 1) {
+        stopHeldAction();
+        if (code == kZoomHold && buttons_[kZoomHoldButton].isVisible() &&
+            buttons_[kZoomHoldButton].hasFlag(kFlagEnabled)) {
+            zoomHeld = !zoomHeld;
+            setHoldButton(kZoomHoldButton, zoomHeld, zoomHeld);
+        } else if (code == kPositionHold && buttons_[kPositionHoldButton].isVisible() &&
+                   buttons_[kPositionHoldButton].hasFlag(kFlagEnabled)) {
+            positionHeld = !positionHeld;
+            setHoldButton(kPositionHoldButton, positionHeld, positionHeld);
+        } else if (code == -33) {
+            startHeldAction(MapHeldAction::Glide);
+        }
+        return;
+    }
+    if (kind != 2) {
+        return;
+    }
+    switch (code) {
+        case 2:
+        case kTiltUp:
+            startHeldAction(MapHeldAction::TiltUp);
+            break;
+        case 3:
+        case kTiltDown:
+            startHeldAction(MapHeldAction::TiltDown);
+            break;
+        case 4:
+            startHeldAction(MapHeldAction::RotateIncrease);
+            break;
+        case 5:
+            startHeldAction(MapHeldAction::RotateDecrease);
+            break;
+        case kZoomIn:
+        case kZoomOut:
+            if (touchScreen) {
+                buttons_[kZoomHoldButton].setFlag(kFlagVisible, true);
+            }
+            startHeldAction(code == kZoomIn ? MapHeldAction::ZoomIn : MapHeldAction::ZoomOut);
+            break;
+        case -33:
+            startHeldAction(MapHeldAction::Glide);
+            break;
+        default:
+            break;
+    }
+}
+
+// Held actions ---------------------------------------------------------------
+
+void MapPane::startHeldAction(MapHeldAction action) {
+    idleMs = 0;
+    glideMs_ = 0;
+    if (action != heldAction_) {
+        heldAction_ = action;
+        stepHeldAction(0);
+    }
+}
+
+void MapPane::stopHeldAction() {
+    heldAction_ = MapHeldAction::None;
+    glideMs_ = 0;
+}
+
+void MapPane::stepHeldAction(int elapsedMs) {
+    switch (heldAction_) {
+        case MapHeldAction::None:
+            return;
+        case MapHeldAction::ZoomIn:
+        case MapHeldAction::ZoomOut:
+            zoomStep(heldAction_ == MapHeldAction::ZoomIn, elapsedMs);
+            break;
+        case MapHeldAction::RotateIncrease:
+        case MapHeldAction::RotateDecrease:
+            if (!locked) {
+                const int step = heldAction_ == MapHeldAction::RotateIncrease ? rotationStep : -rotationStep;
+                angle = uint16_t((angle + step + 360) % 360);
+                if (view_ != nullptr) {
+                    view_->setRotation(angle);
+                }
+                enableHoldButton(kPositionHoldButton);
+            }
+            break;
+        case MapHeldAction::Drag:
+            dragStep();
+            break;
+        case MapHeldAction::TiltUp:
+        case MapHeldAction::TiltDown:
+            if (allowed() && view_ != nullptr) {
+                const int current = int(view_->requestedTilt());
+                const int next = heldAction_ == MapHeldAction::TiltUp
+                                     ? std::min(current + kElevationStep, kMaxElevation)
+                                     : std::max(current - kElevationStep, 0);
+                if (setElevation(next)) {
+                    placeCursor();
+                }
+            }
+            break;
+        case MapHeldAction::Glide:
+            glideStep(elapsedMs);
+            break;
+    }
+    idleMs = 0;
+}
+
+// Not locked, every tick scales by 0.9 or 1.1 within the limits; the
+// landmark camera's locked view zooms in coarser steps at most once per
+// 300 ms. Reaching a limit ends the held action.
+void MapPane::zoomStep(bool in, int elapsedMs) {
+    enableHoldButton(kZoomHoldButton);
+    if (!locked) {
+        scale = in ? std::max(scale * 0.9f, kMinScale) : std::min(scale * 1.1f, kMaxScale);
+    } else {
+        const bool due = lockedZoomMs_ < 0 || lockedZoomMs_ + elapsedMs >= kLockedZoomPaceMs;
+        lockedZoomMs_ = lockedZoomMs_ < 0 || due ? 0 : lockedZoomMs_ + elapsedMs;
+        if (due && view_ != nullptr) {
+            const float viewScale = view_->requestedScale();
+            scale = in ? std::max(viewScale * 0.6f, kMinScale) : std::min(viewScale * 2.01f, kMaxScale);
+        }
+    }
+    if (view_ != nullptr) {
+        view_->setScale(scale);
+        const MapPoint centre = view_->requestedCentre();
+        centerX = centre.x;
+        centerY = centre.y;
+    }
+    if ((in && scale <= kMinScale) || (!in && scale >= kMaxScale)) {
+        heldAction_ = MapHeldAction::None;
+    }
+}
+
+void MapPane::dragStep() {
+    if (view_ == nullptr) {
+        return;
+    }
+    view_->panByPaneOffset(dragStartX_, dragStartY_, dragX, dragY, stretchMap_, true);
+    const MapPoint centre = view_->requestedCentre();
+    centerX = centre.x;
+    centerY = centre.y;
+}
+
+// The kinetic glide: a third of the last drag, slowing linearly to a stop
+// over three seconds.
+void MapPane::glideStep(int elapsedMs) {
+    if (glideMs_ >= kGlideMs) {
+        cancelDrag();
+        return;
+    }
+    if (glideMs_ == 0 && elapsedMs == 0) {
+        const int dx = dragX / 3, dy = dragY / 3;
+        glideLength_ = int32_t(std::lround(std::sqrt(double(dx) * dx + double(dy) * dy)));
+        glideDirX_ = glideLength_ != 0 ? dx * kFixedPointOne / glideLength_ : 0;
+        glideDirY_ = glideLength_ != 0 ? dy * kFixedPointOne / glideLength_ : 0;
+    }
+    glideMs_ = std::min(glideMs_ + elapsedMs, kGlideMs);
+    const int speed = int(float(glideLength_) * (1.0f - float(glideMs_) / float(kGlideMs)));
+    dragX += (glideDirX_ * speed) >> 12;
+    dragY += (glideDirY_ * speed) >> 12;
+    dragStep();
+}
+
+void MapPane::setHoldButton(int index, bool enabled, bool held) {
+    MapButton& b = buttons_[size_t(index)];
+    b.setFlag(kFlagEnabled, enabled);
+    b.opacity = enabled ? 1.0f : kDimmed;
+    b.index = held ? 1 : 0;
+    b.invalidate();
+}
+
+void MapPane::enableHoldButton(int index) {
+    setHoldButton(index, true, index == kPositionHoldButton ? positionHeld : zoomHeld);
+    (index == kPositionHoldButton ? positionIdleMs_ : zoomIdleMs_) = 0;
+}
+
+bool MapPane::isZoomHeld() const {
+    return zoomHeld || buttons_[kZoomHoldButton].hasFlag(kFlagEnabled) || idleMs < kHoldTimeoutMs;
+}
+
+bool MapPane::isPositionHeld() const {
+    return positionHeld || buttons_[kPositionHoldButton].hasFlag(kFlagEnabled) || dragging;
+}
+
+// Tick -----------------------------------------------------------------------
+
+void MapPane::onTick() {
+    const int64_t lapMs = tickWatch_.lap() / 1000;
+    advance(int(lapMs), int(DialogHost::kTickPeriod));
+}
+
+void MapPane::advance(int elapsedMs, int periodMs) {
+    if (heldAction_ != MapHeldAction::None) {
+        stepHeldAction(elapsedMs);
+    }
+    // A new frame of the view is copied at the next paint.
+    if (view_ != nullptr && view_->framesDrawn() != framesShown_) {
+        framesShown_ = view_->framesDrawn();
+        invalidate();
+    }
+    if (idleMs < kHoldTimeoutMs) {
+        idleMs += periodMs;
+    }
+    tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionHeld, true);
+    tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, zoomHeld, false);
+}
+
+// A lit hold button goes dark after five seconds unless held; the position
+// hold then lets the map follow the position again.
+void MapPane::tickHoldButton(int index, int periodMs, int& idle, bool held, bool reposition) {
+    MapButton& b = buttons_[size_t(index)];
+    if (!b.isVisible()) {
+        return;
+    }
+    if (idle < kHoldTimeoutMs) {
+        idle += periodMs;
+        return;
+    }
+    if (b.hasFlag(kFlagEnabled) && !held) {
+        setHoldButton(index, false, false);
+        idle = 0;
+        if (reposition && owner_ != nullptr) {
+            owner_->requestReposition();
+        }
+        invalidate();
+    }
+}
+
+}  // namespace korvel

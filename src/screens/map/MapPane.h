@@ -1,0 +1,190 @@
+// The component that shows the map view's frame inside a screen and turns
+// the pen, keys and its on-screen buttons into zooms, rotations, tilts and
+// pans of the view. It tells the view where the position cursor sits,
+// mirrors the centre, scale, angle and elevation the view last accepted,
+// and runs the held action (zoom, rotation, drag, tilt, glide) once per tick.
+#pragma once
+
+#include "mapview/MapView.h"
+#include "screens/map/GpsArrow.h"
+#include "screens/map/MapHostDialog.h"
+#include "screens/map/MapScreenMode.h"
+#include "screens/map/ScaleBar.h"
+#include "ui/TickReceiver.h"
+#include "ui/UIComponent.h"
+#include "ui/elements/MapButton.h"
+
+#include <array>
+#include <cstdint>
+
+namespace korvel {
+
+enum class MapHeldAction {
+    None = 0,
+    ZoomIn = 1,
+    ZoomOut = 2,
+    RotateIncrease = 3,
+    RotateDecrease = 4,
+    Drag = 5,
+    TiltUp = 6,
+    TiltDown = 7,
+    Glide = 8,
+};
+
+// What the pane reads of the screen that shows it.
+class MapPaneOwner {
+public:
+    virtual ~MapPaneOwner() = default;
+    // The map should follow the position again (the position hold ran out).
+    virtual void requestReposition() = 0;
+    // A tap on the map at a pane point; the picking answer (-5 or -4).
+    virtual int pickAt(UIPoint /*point*/) { return -5; }
+};
+
+class MapPane : public UIComponent, public MapDrawingPane, public TickReceiver {
+public:
+    static constexpr int kDragSlack = 15;
+    static constexpr int kGlideMs = 3000;
+    static constexpr int kHoldTimeoutMs = 5000;
+    static constexpr int kLockedZoomPaceMs = 300;
+    static constexpr float kMinScale = 2.0f, kMaxScale = 450000.0f;
+    static constexpr int kMaxElevation = 45, kElevationStep = 5;
+    static constexpr int32_t kUnset = 0x7FFFFFFF;
+
+    // Commands of the pane's controls and of the map itself.
+    enum Command : int {
+        kZoomIn = 8,
+        kZoomOut = 9,
+        kPositionHold = -2,
+        kTap = -5,
+        kBubble = -4,
+        kGpsStatus = -10,
+        kZoomHold = -11,
+        kRoundSign = -12,
+        kInfoText = -13,
+        kCameraMode = -16,
+        kTiltDown = -17,
+        kTiltUp = -18,
+    };
+
+    MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner);
+    ~MapPane() override;
+
+    // MapDrawingPane.
+    void resumeDrawing() override;
+    bool abortDrawing() override;
+
+    void setParent(UIComponent* parent) override;
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void paint(RasterCanvas& canvas) override;
+    void onTick() override;
+    // One tick with the given elapsed time and tick period (milliseconds).
+    void advance(int elapsedMs, int periodMs);
+
+    // Pen input; answers the command for the owner (0: none).
+    int handlePointerKind(int kind, UIPoint point);
+    void handleEvent(int kind, intptr_t code) override;
+    int hitTest(UIPoint point) const;
+    void cancelDrag();
+
+    bool setView(int32_t x, int32_t y, float scale, uint16_t angle, bool redraw);
+    bool setElevation(int e);
+    void setMode(MapPaneMode mode) { mode_ = mode; }
+    void setGpsQuality(int quality);
+    void setLocked(bool on);
+    void placeCursor();
+    void requestRedraw();
+    // The point under the position cursor, relative to the pane.
+    UIPoint cursorPoint() const { return cursor_; }
+
+    // The arrow over the position; kinds below 2 hide it.
+    void setArrowKind(int kind) { arrow_.setKind(kind); }
+    void setArrowHeading(int degrees) { arrow_.setHeading(degrees); }
+    const GpsArrow& arrow() const { return arrow_; }
+    const ScaleBar& scaleBar() const { return scaleBar_; }
+    // The field pane's top-right corner over the pane ((0, 0): none); the
+    // scale bar starts right of it.
+    void setTogglerCorner(UIPoint corner) { togglerCorner_ = corner; }
+
+    bool isZoomHeld() const;
+    bool isPositionHeld() const;
+
+    MapPaneMode mode() const { return mode_; }
+    MapHeldAction heldAction() const { return heldAction_; }
+    MapView* view() const { return view_; }
+    bool stretchMap() const { return stretchMap_; }
+    // The device draws the map at half resolution and doubles every pixel.
+    void setStretchMap(bool on) { stretchMap_ = on; }
+    const MapButton& button(int i) const { return buttons_[size_t(i)]; }
+
+    // The view state the view last accepted.
+    int32_t centerX = kUnset, centerY = kUnset;
+    float scale = 0;
+    uint16_t angle = 0;
+    int32_t elevation = 0;
+    uint16_t rotationStep = 5;
+    bool locked = false;
+    uint32_t cameraMode = 0;
+    int32_t gpsQuality = -1;
+    bool positionHeld = false, zoomHeld = false;
+    // On Linux the pen is a mouse or a touch screen: the zoom and tilt buttons show.
+    bool touchScreen = true;
+    bool dragging = false;
+    int32_t dragX = 0, dragY = 0;
+    int32_t idleMs = 0;
+    bool redrawPending = false;
+    int32_t scaleBarInset = 0, tiltButtonLimit = 0;
+    // The view shown when the stored one is refused.
+    MapPoint startCentre{kUnset, kUnset};
+    static constexpr float kStartScale = 16.0f;
+
+    enum ButtonIndex {
+        kZoomInButton,
+        kZoomOutButton,
+        kPositionHoldButton,
+        kZoomHoldButton,
+        kTiltUpButton,
+        kTiltDownButton,
+        kButtonCount
+    };
+
+private:
+    void startHeldAction(MapHeldAction action);
+    void stopHeldAction();
+    void stepHeldAction(int elapsedMs);
+    void zoomStep(bool in, int elapsedMs);
+    void dragStep();
+    void glideStep(int elapsedMs);
+    void enableHoldButton(int index);
+    void setHoldButton(int index, bool enabled, bool held);
+    void tickHoldButton(int index, int periodMs, int& idle, bool held, bool reposition);
+    bool allowed() const { return !locked || cameraMode == 4; }
+    void layoutControls(bool widthChanged);
+    void copyFrame(RasterCanvas& canvas);
+    static int buttonCommand(int index);
+
+    MapView* view_;
+    MapPaneMode mode_;
+    MapPaneOwner* owner_;
+    bool stretchMap_ = false;
+    MapHeldAction heldAction_ = MapHeldAction::None;
+    int32_t pressX_ = -1, pressY_ = -1;
+    int32_t dragStartX_ = 0, dragStartY_ = 0;
+    int pressedButton_ = -1;
+    int32_t glideMs_ = 0;
+    int32_t glideLength_ = 0;
+    int32_t glideDirX_ = 0, glideDirY_ = 0;
+    int32_t positionIdleMs_ = 0;
+    int32_t zoomIdleMs_ = kHoldTimeoutMs;
+    int32_t lockedZoomMs_ = -1;
+    uint64_t framesShown_ = 0;
+    Stopwatch tickWatch_;
+    UIPoint cursor_{0, 0};
+    std::array<MapButton, kButtonCount> buttons_;
+    ScaleBar scaleBar_;
+    GpsArrow arrow_;
+    float lastScaleShown_ = 0;
+    UIPoint togglerCorner_{0, 0};
+};
+
+}  // namespace korvel

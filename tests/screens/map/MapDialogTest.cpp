@@ -1,0 +1,370 @@
+// The map screen on the demo card's map and template: its layout per mode at the
+// supported screen sizes, the position cursor, the pen and the held
+// actions of the map pane, the frame copy and what the teardown stores.
+#include "screens/map/MapDialog.h"
+
+#include "datafile/PageCache.h"
+#include "mapdata/MapFile.h"
+
+#include "ui/UiFixtures.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace korvel::test {
+namespace {
+
+const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
+
+// Stores what the screen writes.
+struct StoringHost : FakeHost {
+    bool setSetting(const std::string& name, const std::string& value) override {
+        settings[name] = value;
+        return true;
+    }
+};
+
+struct PlainHost : MapViewHost {};
+
+class MapDialogTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
+        ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
+        setUiHost(&host);
+        host.settings = {{"FreeRoadTogglerSet", "Speed Hour"},
+                         {"NavigationTogglerSet", "TimeDestination DistanceDestination"},
+                         {"DistanceUnits", "kph"}};
+    }
+    void TearDown() override {
+        screen.reset();
+        UiTest::TearDown();
+    }
+    // A screen of the size with the map screen as its root.
+    MapDialog& open(int width, int height, bool stretch = false) {
+        screen.reset();
+        screen = std::make_unique<TestScreen>(width, height);
+        MapDialogSetup setup;
+        setup.host = &viewHost;
+        setup.templatePath = kCard + "/data/day.xml";
+        setup.stretchMap = stretch;
+        setup.maps = {&map_};
+        std::string error;
+        std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
+        EXPECT_TRUE(dialog) << error;
+        MapDialog* raw = dialog.release();
+        screen->makeRoot(raw, false);
+        screen->flush();
+        return *raw;
+    }
+
+    StoringHost host;
+    PlainHost viewHost;
+    ScopedPageCache cache_;
+    MapFile map_;
+    std::unique_ptr<TestScreen> screen;
+};
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
+    const std::pair<int, int> sizes[] = {{800, 480}, {480, 800}, {480, 272}, {320, 240}, {240, 320}};
+    for (const auto& [w, h] : sizes) {
+        MapDialog& map = open(w, h);
+        const Rect whole{0, 0, w - 1, h - 1};
+        const bool landscape = w > h;
+        for (const bool navigation : {false, true}) {
+            map.navigationActive = navigation;
+            map.applyEvent(navigation ? MapScreenEvent::NavigationStarted : MapScreenEvent::NavigationStopped);
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (navigation ? " navigating" : " free"));
+            const Rect bar = map.actionBar().bounds();
+            const Rect fields = map.togglerSetPane().bounds();
+            const Rect pane = map.mapRect();
+            std::vector<const UIElement*> shown;
+            for (const UIElement* e : std::initializer_list<const UIElement*>{
+                     &map.actionBar(), &map.togglerSetPane(), &map.nextStreetPane(), &map.maneuverSign()}) {
+                if (e->isVisible()) shown.push_back(e);
+            }
+            for (size_t i = 0; i < shown.size(); ++i) {
+                EXPECT_TRUE(whole.contains({shown[i]->bounds().left, shown[i]->bounds().top}));
+                EXPECT_TRUE(whole.contains({shown[i]->bounds().right, shown[i]->bounds().bottom}));
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    EXPECT_FALSE(overlaps(shown[i]->bounds(), shown[j]->bounds())) << i << " and " << j;
+                }
+            }
+            EXPECT_TRUE(map.togglerSetPane().isVisible());
+            EXPECT_EQ(map.maneuverSign().isVisible(), navigation);
+            EXPECT_EQ(bar.bottom, h - 1);
+            EXPECT_EQ(bar.right, w - 1);
+            EXPECT_EQ((bar.bottom - bar.top + 1) % 2, 0);
+            EXPECT_EQ(pane.bottom, bar.top - 1);
+            EXPECT_EQ(pane.top, 0);
+            if (landscape) {
+                // 20 % wide at the bottom left, the bar beside it.
+                EXPECT_EQ(fields.right - fields.left + 1, w * 20 / 100);
+                EXPECT_EQ(fields.bottom, h - 1);
+                EXPECT_EQ(bar.left, fields.right + 1);
+            } else {
+                // 30 % wide, standing on the bar.
+                EXPECT_EQ(fields.right - fields.left + 1, w * 30 / 100);
+                EXPECT_EQ(fields.bottom, bar.top - 1);
+                EXPECT_EQ(bar.left, 0);
+            }
+            // The two fields stored for the mode are shown, inside the pane.
+            ASSERT_EQ(map.togglerSetPane().slotCount(), 2);
+            for (int s = 0; s < 2; ++s) {
+                const TogglerSlot& slot = map.togglerSetPane().slot(s);
+                ASSERT_NE(slot.field(), nullptr);
+                EXPECT_TRUE(fields.contains({slot.bounds().left, slot.bounds().top}));
+                EXPECT_TRUE(fields.contains({slot.bounds().right, slot.bounds().bottom}));
+            }
+            // Without traffic data the icon takes no room.
+            EXPECT_EQ(map.trafficRect().right, -1);
+        }
+        // The cursor and the expanded bar span the whole width, the rest hidden.
+        for (MapScreenEvent event : {MapScreenEvent::CursorCommand, MapScreenEvent::ExpandCommand}) {
+            map.applyEvent(MapScreenEvent::NavigationStopped);
+            map.applyEvent(event);
+            EXPECT_EQ(map.actionBar().bounds().left, 0);
+            EXPECT_FALSE(map.togglerSetPane().isVisible());
+            EXPECT_FALSE(map.maneuverSign().isVisible());
+            EXPECT_EQ(map.mapRect().bottom, map.actionBar().bounds().top - 1);
+        }
+    }
+}
+
+TEST_F(MapDialogTest, FieldChoiceIsStoredUnderTheModesKey) {
+    MapDialog& map = open(800, 480);
+    EXPECT_EQ(map.togglerSetPane().slot(0).field(), &map.field(MapDialog::kHour));
+    EXPECT_EQ(map.togglerSetPane().slot(1).field(), &map.field(MapDialog::kSpeed));
+    // Speed, Hour and Altitude, doubled spaces: the first two names count.
+    host.settings["FreeRoadTogglerSet"] = "Speed  Hour Altitude";
+    map.routeOverviewActive = false;
+    map.applyEvent(MapScreenEvent::NavigationStopped);
+    map.layout(map.bounds(), screen->canvas());
+    EXPECT_TRUE(map.field(MapDialog::kSpeed).shown);
+    EXPECT_TRUE(map.field(MapDialog::kHour).shown);
+    EXPECT_FALSE(map.field(MapDialog::kAltitude).shown);
+
+    map.navigationActive = true;
+    map.applyEvent(MapScreenEvent::NavigationStarted);
+    map.togglerSetPane().pressSecondSlot(kPointerPress);
+    map.togglerSetPane().pressSecondSlot(kPointerRelease);
+    // TimeDestination steps on to Speed, which stays available while navigating.
+    EXPECT_EQ(host.settings["NavigationTogglerSet"], "DistanceDestination Speed");
+    EXPECT_EQ(host.settings["FreeRoadTogglerSet"], "Speed  Hour Altitude");
+}
+
+TEST_F(MapDialogTest, CursorPlacement) {
+    MapDialog& map = open(480, 320);
+    MapPane& pane = map.pane();
+    pane.setMode(MapPaneMode::Navigation);
+    pane.layout({0, 0, 479, 319}, screen->canvas());
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 223}));
+    ASSERT_TRUE(pane.setElevation(45));
+    pane.placeCursor();
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 124 + map.mapView().frameOffsetY()}));
+    pane.layout({0, 0, 479, 479}, screen->canvas());
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 209 + map.mapView().frameOffsetY()}));
+    pane.setStretchMap(true);
+    pane.placeCursor();
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{120, (209 + map.mapView().frameOffsetY()) / 2}));
+    pane.setStretchMap(false);
+
+    // The free map: the middle without a fix, the lower place with one.
+    ASSERT_TRUE(pane.setElevation(0));
+    pane.setMode(MapPaneMode::FreeMap);
+    pane.setGpsQuality(1);
+    pane.layout({0, 0, 479, 319}, screen->canvas());
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 160}));
+    pane.setGpsQuality(2);
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 223}));
+}
+
+TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    // Moves of 14 pixels keep a tap a tap.
+    EXPECT_EQ(pane.handlePointerKind(kPointerPress, {400, 200}), 0);
+    EXPECT_EQ(pane.handlePointerKind(kPointerMove, {414, 186}), 0);
+    EXPECT_FALSE(pane.dragging);
+    EXPECT_EQ(pane.handlePointerKind(kPointerRelease, {414, 186}), MapPane::kTap);
+    // 15 pixels in one axis make a drag; a straight pan picks nothing.
+    for (const UIPoint end : {UIPoint{415, 200}, UIPoint{400, 185}, UIPoint{300, 260}}) {
+        pane.handlePointerKind(kPointerPress, {400, 200});
+        pane.handlePointerKind(kPointerMove, end);
+        EXPECT_TRUE(pane.dragging);
+        EXPECT_EQ(pane.heldAction(), MapHeldAction::Drag);
+        EXPECT_EQ(pane.handlePointerKind(kPointerRelease, end), 0) << end.x << "," << end.y;
+        EXPECT_FALSE(pane.dragging);
+    }
+    // A drag lights the position hold; five seconds later it goes dark
+    // and the screen follows the position again.
+    EXPECT_TRUE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
+    EXPECT_TRUE(pane.isPositionHeld());
+    map.repositionPending = false;
+    for (int t = 0; t < MapPane::kHoldTimeoutMs; t += 90) pane.advance(90, 90);
+    pane.advance(90, 90);
+    EXPECT_FALSE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
+    EXPECT_TRUE(map.repositionPending);
+    // A tap on a lit hold button keeps it lit.
+    pane.handlePointerKind(kPointerPress, {400, 200});
+    pane.handlePointerKind(kPointerMove, {450, 200});
+    pane.handlePointerKind(kPointerRelease, {450, 200});
+    const Rect hold = pane.button(MapPane::kPositionHoldButton).bounds();
+    pane.handlePointerKind(kPointerPress, {hold.left + 2, hold.top + 2});
+    EXPECT_EQ(pane.handlePointerKind(kPointerRelease, {hold.left + 2, hold.top + 2}), MapPane::kPositionHold);
+    pane.handleEvent(1, MapPane::kPositionHold);
+    for (int t = 0; t < 2 * MapPane::kHoldTimeoutMs; t += 90) pane.advance(90, 90);
+    EXPECT_TRUE(pane.positionHeld);
+    EXPECT_TRUE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
+}
+
+TEST_F(MapDialogTest, HeldZoomRotationAndTiltStopAtTheirLimits) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    MapView& view = map.mapView();
+    ASSERT_TRUE(pane.setView(100000, 100000, 2.2f, 0, false));
+    pane.handleEvent(2, MapPane::kZoomIn);
+    EXPECT_FLOAT_EQ(pane.scale, 2.0f);
+    EXPECT_FLOAT_EQ(view.requestedScale(), 2.0f);
+    EXPECT_EQ(pane.heldAction(), MapHeldAction::None);
+    ASSERT_TRUE(pane.setView(100000, 100000, 420000.0f, 0, false));
+    pane.handleEvent(2, MapPane::kZoomOut);
+    EXPECT_FLOAT_EQ(pane.scale, 450000.0f);
+    EXPECT_EQ(pane.heldAction(), MapHeldAction::None);
+
+    ASSERT_TRUE(pane.setView(100000, 100000, 10.0f, 2, false));
+    pane.handleEvent(2, 5);
+    EXPECT_EQ(pane.angle, 357);
+    pane.handleEvent(1, 5);
+    pane.angle = 357;
+    pane.handleEvent(2, 4);
+    EXPECT_EQ(pane.angle, 2);
+    pane.handleEvent(1, 4);
+
+    ASSERT_TRUE(pane.setElevation(43));
+    pane.handleEvent(2, MapPane::kTiltUp);
+    EXPECT_EQ(pane.elevation, 45);
+    pane.handleEvent(1, MapPane::kTiltUp);
+    ASSERT_TRUE(pane.setElevation(3));
+    pane.handleEvent(2, MapPane::kTiltDown);
+    EXPECT_EQ(pane.elevation, 0);
+    pane.handleEvent(1, MapPane::kTiltDown);
+
+    // The landmark camera's locked view zooms once per 300 ms and refuses tilts.
+    pane.setLocked(true);
+    ASSERT_TRUE(pane.setView(100000, 100000, 1000.0f, 0, false));
+    pane.handleEvent(2, MapPane::kZoomIn);
+    EXPECT_FLOAT_EQ(pane.scale, 600.0f);
+    for (int t = 90; t < 300; t += 90) {
+        pane.advance(90, 90);
+        EXPECT_FLOAT_EQ(pane.scale, 600.0f) << t;
+    }
+    pane.advance(90, 90);
+    EXPECT_FLOAT_EQ(pane.scale, 360.0f);
+    pane.handleEvent(1, MapPane::kZoomIn);
+    EXPECT_FALSE(pane.setElevation(10));
+}
+
+TEST_F(MapDialogTest, FieldTextsFromTheGuidanceRecord) {
+    loadTexts({{414, "km"}, {415, "m"}, {416, "km/h"}, {420, "mph"}});
+    MapDialog& map = open(800, 480);
+    // 13:05:00 local time.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 14;
+    noon.tm_hour = 13;
+    noon.tm_min = 5;
+    noon.tm_isdst = -1;
+    const int64_t now = int64_t(std::mktime(&noon));
+    map.clockNow = [now] { return now; };
+    for (int f = 0; f < MapDialog::kFieldCount; ++f) map.field(MapDialog::Field(f)).shown = true;
+    host.settings["DistanceUnits"] = "mph";
+    GuidanceInfo info;
+    info.speedKmh = 100;
+    info.speedLimit = 0;
+    info.altitude = kUnsetCoordinate;
+    info.timeToDestination = 3580;
+    info.remainingDistance = 1599;
+    info.distanceTravelled = 999;
+    map.updateGuidanceInfo(info, false, true);
+    auto texts = [&](MapDialog::Field f) { return std::make_pair(map.field(f).value(), map.field(f).unit()); };
+    EXPECT_EQ(texts(MapDialog::kSpeed), std::make_pair(std::string("62"), std::string("mph")));
+    EXPECT_EQ(texts(MapDialog::kSpeedMax), std::make_pair(std::string("---"), std::string("mph")));
+    EXPECT_EQ(texts(MapDialog::kAltitude), std::make_pair(std::string("-"), std::string("-")));
+    EXPECT_EQ(texts(MapDialog::kTimeDestination), std::make_pair(std::string("01:00"), std::string("h")));
+    EXPECT_EQ(map.field(MapDialog::kDistanceDestination).value(), "1740");
+    // 59 min 40 s from 13:05:00.
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("14:04"), std::string("")));
+    EXPECT_EQ(map.field(MapDialog::kEta).proportions(), (std::array<int, 4>{100, 100, 0, 0}));
+    EXPECT_EQ(map.field(MapDialog::kHour).value(), "13:05");
+
+    // The 12-hour form shares the field with AM or PM.
+    host.settings["TimeFormat"] = "12h";
+    host.settings["DistanceUnits"] = "kph";
+    info.altitude = 250;
+    info.speedKmh = 100;
+    info.timeToDestination = 7200;
+    map.updateGuidanceInfo(info, false, true);
+    EXPECT_EQ(texts(MapDialog::kSpeed), std::make_pair(std::string("100"), std::string("km/h")));
+    EXPECT_EQ(texts(MapDialog::kAltitude), std::make_pair(std::string("250"), std::string("m")));
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("3:05"), std::string("PM")));
+    EXPECT_EQ(map.field(MapDialog::kEta).proportions(), (std::array<int, 4>{70, 100, 30, 50}));
+    EXPECT_EQ(map.field(MapDialog::kDistanceDestination).value(), "1.6");
+
+    // No remaining time once navigation stops.
+    info.timeToDestination = -1;
+    map.updateGuidanceInfo(info, false, false);
+    EXPECT_EQ(texts(MapDialog::kTimeDestination), std::make_pair(std::string("--:--"), std::string("-")));
+    EXPECT_EQ(texts(MapDialog::kEta), std::make_pair(std::string("--:--"), std::string("--")));
+}
+
+TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
+    for (const bool stretch : {false, true}) {
+        MapDialog& map = open(480, 272, stretch);
+        MapView& view = map.mapView();
+        // The second screen starts where the first one stored its view.
+        map.pane().setView(5712000, 28284000, 8.0f, 0, true);
+        view.requestRedraw(true);
+        for (int i = 0; i < 500 && (view.framesDrawn() == 0 || view.state() != MapView::Idle); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(view.framesDrawn(), 0u);
+        map.pane().invalidate();
+        screen->flush();
+        const Rect pane = map.mapRect();
+        int compared = 0;
+        view.withFrontFrame([&](const uint16_t* frame, int width, int) {
+            for (const UIPoint p : {UIPoint{100, 40}, UIPoint{301, 77}, UIPoint{57, 150}, UIPoint{400, 199}}) {
+                if (!pane.contains(p) || map.pane().hitTest(p) != 0) continue;
+                const int fx = stretch ? (p.x - pane.left) / 2 : p.x - pane.left;
+                const int fy = view.frameOffsetY() + (stretch ? (p.y - pane.top) / 2 : p.y - pane.top);
+                EXPECT_EQ(screen->pixel(p.x, p.y), frame[size_t(fy) * size_t(width) + size_t(fx)])
+                    << p.x << "," << p.y << (stretch ? " stretched" : "");
+                ++compared;
+            }
+        });
+        EXPECT_GE(compared, 3);
+    }
+}
+
+TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {
+    MapDialog& map = open(480, 272);
+    ASSERT_TRUE(map.pane().setView(5712345, 28284567, 12.6f, 0, false));
+    screen->destroyAll();
+    EXPECT_EQ(host.settings["WorldX"], "5712345");
+    EXPECT_EQ(host.settings["WorldY"], "28284567");
+    EXPECT_EQ(host.settings["ScaleFactor"], "13");
+    EXPECT_EQ(host.settings["OriginX"], "2147483647");
+    EXPECT_EQ(host.settings["OriginY"], "2147483647");
+}
+
+}  // namespace
+}  // namespace korvel::test
