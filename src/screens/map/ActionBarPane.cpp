@@ -251,16 +251,6 @@ void ActionBarPane::paint(RasterCanvas& canvas) {
     canvas.fillMode = RasterCanvas::kSolid;
 }
 
-int ActionBarPane::hitTest(UIPoint point) const {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        const IconTextElement& b = buttons_[i];
-        if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
-            return kCommands[i];
-        }
-    }
-    return 0;
-}
-
 int ActionBarPane::commandOf(const UIElement* element) const {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (&buttons_[i] == element) {

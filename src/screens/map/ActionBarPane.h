@@ -40,8 +40,6 @@ public:
     void paint(RasterCanvas& canvas) override;
     void handlePointer(int kind, PointerEvent& event) override;
 
-    // The command of the visible, enabled button under the point; 0 for none.
-    int hitTest(UIPoint point) const;
     bool isNavigateButtonShown() const { return buttons_[kNavigate].isVisible(); }
     void setGpsQuality(int32_t status);
     void setGuidanceInfo(const GuidanceInfo& info, bool nameChanged);

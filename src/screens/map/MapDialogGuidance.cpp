@@ -13,7 +13,7 @@ namespace korvel {
 
 namespace {
 
-constexpr size_t kValueSize = 10, kUnitSize = 19;
+constexpr size_t kValueSize = 10;
 constexpr int kSpeedUnitKph = 416, kSpeedUnitMph = 420;
 constexpr int kTextUnnamed = 15;
 

@@ -306,7 +306,7 @@ int MapPane::buttonCommand(int index) {
     return kCommands[size_t(index)];
 }
 
-int MapPane::hitTest(UIPoint point) const {
+int MapPane::buttonCommandAt(UIPoint point) const {
     // Zoom-in, zoom-out, position-hold, zoom-hold, tilt-up, tilt-down.
     for (int i = 0; i < kButtonCount; ++i) {
         const MapButton& b = buttons_[size_t(i)];

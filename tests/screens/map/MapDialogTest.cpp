@@ -343,7 +343,7 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
         int compared = 0;
         view.withFrontFrame([&](const uint16_t* frame, int width, int) {
             for (const UIPoint p : {UIPoint{100, 40}, UIPoint{301, 77}, UIPoint{57, 150}, UIPoint{400, 199}}) {
-                if (!pane.contains(p) || map.pane().hitTest(p) != 0) continue;
+                if (!pane.contains(p) || map.pane().buttonCommandAt(p) != 0) continue;
                 const int fx = stretch ? (p.x - pane.left) / 2 : p.x - pane.left;
                 const int fy = view.frameOffsetY() + (stretch ? (p.y - pane.top) / 2 : p.y - pane.top);
                 EXPECT_EQ(screen->pixel(p.x, p.y), frame[size_t(fy) * size_t(width) + size_t(fx)])
