@@ -168,8 +168,10 @@ TEST_F(SerialGpsTest, MissingAndBusyPortsKeepRetryingWithALogLine) {
     platform::SerialPort holder;
     ASSERT_EQ(holder.open(pty.path()), platform::SerialOpenResult::kOpened);
     {
+        // A fix is written by one source at a time: each source has its own.
+        GpsFix busyFix;
         CeSerialGps missing(&fix_, profile_, tableOf(dir_.file("ttyUSB7")));
-        CeSerialGps busy(&fix_, profile_, tableOf(pty.path()));
+        CeSerialGps busy(&busyFix, profile_, tableOf(pty.path()));
         missing.setPort(1, 4800);
         busy.setPort(1, 4800);
         missing.start();
