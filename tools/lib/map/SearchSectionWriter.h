@@ -23,7 +23,7 @@ constexpr uint32_t kTwoLetterIndexSectionId = 0x500C;
 constexpr uint32_t kStateListSectionId = 0x5010;
 
 // An area of the tree: a country, a district, a municipality or a village.
-// `parent` indexes the spec's area list (-1: a root); the writer orders the
+// `parent` indexes the list of areas given to the writer (-1: a root); it orders the
 // areas depth first.
 struct SearchAreaSpec {
     uint32_t nameRef = 0;
@@ -80,7 +80,7 @@ struct SearchIndexSpec {
 
 struct SearchSections {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sections;
-    // The file's area index (from 1) of every area of the spec.
+    // The file's area index (from 1) of every area given, in the given order.
     std::vector<uint32_t> areaIndex;
 };
 
