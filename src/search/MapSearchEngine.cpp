@@ -42,6 +42,8 @@ void MapSearchEngine::reset() {
     sink_ = nullptr;
     areaScope_ = kScopeNone;
     requestX_ = requestY_ = kUnsetPoint;
+    streetFirst_ = streetLast_ = 0;
+    postalEntry_ = streetElement_ = 0;
     folder_.clear();
     subFolders_.clear();
     folderRoots_.clear();
@@ -166,9 +168,8 @@ bool MapSearchEngine::readWordRecord(bool townIndex, uint32_t index, std::string
     return true;
 }
 
-bool MapSearchEngine::lookupWord(SearchWords::Slot& slot) {
+bool MapSearchEngine::lookupWordIn(bool town, SearchWords::Slot& slot) {
     slot.count = slot.first = slot.last = 0;
-    const bool town = useTownIndex();
     const int64_t upper = town ? int64_t{townIndexLast_} : int64_t{dict_.words} - 1;
     if (!dictionary_.present() || upper < 0 || (town && upper >= int64_t{UINT32_MAX} - 1)) return false;
     std::string word;
@@ -284,6 +285,8 @@ bool MapSearchEngine::runQuery() {
         case kSearchTowns:
         case kSearchPlacesInDictionary:
             return searchPlaces();
+        case kSearchStreets:
+            return searchTownStreets();
         case kSearchFolder:
             return searchFolder();
         case kSearchStates:

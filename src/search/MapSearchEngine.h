@@ -45,7 +45,10 @@ enum SearchKind : uint32_t {
     kSearchTowns = 1,
     kSearchStreets = 2,
     kSearchPlacesInDictionary = 6,
+    kSearchPostalCodes = 10,
+    kSearchPostalStreets = 11,
     kSearchFolder = 13,
+    kSearchCrossings = 14,
     kSearchStates = 16,
     kSearchProviders = 17,
     kSearchOnline = 18,
@@ -94,6 +97,19 @@ public:
         requestX_ = x;
         requestY_ = y;
     }
+    // Kind 2: the streets of the areas first..last (a town and its
+    // descendants).
+    void setStreetRange(uint32_t first, uint32_t last) {
+        streetFirst_ = first;
+        streetLast_ = last;
+    }
+    // Kind 2 for the town of area n and its descendants into sink; false
+    // (nothing set) when the area cannot be read.
+    bool requestTownStreets(SearchResultSink* sink, uint32_t n);
+    // Kind 11: the postal-code entry (value3 of a kind 10 record).
+    void setPostalEntry(uint32_t entry) { postalEntry_ = entry; }
+    // Kind 14: a street element (value1 or value3 of a street record).
+    void setStreetElement(uint32_t element) { streetElement_ = element; }
     // Kind 13: the folder to list and the sub-folders listed with it. Only
     // folders inside one of `roots` (the card, KORVEL_ROOT) are listed.
     void setFolderRequest(std::string folder, std::vector<std::string> subFolders, std::vector<std::string> roots);
@@ -108,7 +124,7 @@ public:
 
     // --- Words and names ---
     // Fills the slot's dictionary range; false when no word starts with it.
-    bool lookupWord(SearchWords::Slot& slot);
+    bool lookupWord(SearchWords::Slot& slot) { return lookupWordIn(useTownIndex(), slot); }
     // True when some query word is not the beginning of a distinct word of
     // the candidate (false also without query words).
     bool matchWords(std::string_view candidate);
@@ -130,6 +146,10 @@ public:
     // Metres between two points in world units, by the cosine of the
     // reference latitude.
     static uint32_t distanceMetres(int32_t x, int32_t y, int32_t refX, int32_t refY);
+
+    // The area whose street list in the word index holds the street of
+    // `element`; 0 when none does.
+    uint32_t streetArea(uint32_t element);
 
     // The postal-code trie (null when the map has none); its entries start
     // with a country code on maps of several countries.
@@ -154,6 +174,15 @@ private:
         uint32_t deliveredCount = 0;
         bool refused = false;
     };
+    // The working sets of one street or crossing search.
+    struct StreetRun {
+        std::unordered_set<uint32_t> delivered;
+        std::unordered_map<uint32_t, uint32_t> masks;
+        std::vector<std::string> words;
+        uint32_t round = 0;
+        int32_t count = 0;
+        bool stopped = false;
+    };
     struct Candidate {
         uint64_t key;
         uint32_t wordBit;
@@ -173,7 +202,19 @@ private:
     // record ends; false on damaged data.
     bool readWordRecord(bool townIndex, uint32_t index, std::string& word, uint32_t* start, uint32_t* end);
     bool useTownIndex() const;
+    bool lookupWordIn(bool townIndex, SearchWords::Slot& slot);
 
+    bool searchTownStreets();
+    // Offers the streets of the word records of the query words whose area
+    // lies in [first, last]; false once the run stopped or the data failed.
+    bool scanStreetWords(StreetRun& run, uint32_t first, uint32_t last);
+    // Calls visit(area, element) for each element of the area list of word
+    // record `index`; false on damaged data or when visit answers false.
+    bool forEachStreetElement(uint32_t index, const std::function<bool(uint32_t, uint32_t)>& visit);
+    bool offerStreet(StreetRun& run, uint32_t wordBit, uint32_t element, uint32_t area);
+    // The name of a street record in the form the runners show, with the
+    // number of query words found in it (null: not counted).
+    std::string streetName(uint32_t offset, const std::vector<std::string>* words, int* hits) const;
     bool searchPlaces();
     bool searchStatePlaces();
     bool searchStates();
@@ -219,6 +260,9 @@ private:
     int32_t areaScope_ = kScopeNone;
     uint32_t scopeStart_ = 0, scopeEnd_ = 0, scopeOwner_ = 0;
     int32_t requestX_ = kUnsetPoint, requestY_ = kUnsetPoint;
+    uint32_t streetFirst_ = 0, streetLast_ = 0;
+    uint32_t postalEntry_ = 0;
+    uint32_t streetElement_ = 0;
     std::string folder_;
     std::vector<std::string> subFolders_;
     std::vector<std::string> folderRoots_;

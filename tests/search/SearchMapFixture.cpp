@@ -25,6 +25,25 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     road.to = b;
     road.points = {{kX, 0}, {kX + 4000, 0}};
     content.addRoad(road);
+    std::vector<std::vector<uint32_t>> streetRoads(spec.streets.size());
+    std::vector<uint32_t> streetIds;
+    for (size_t s = 0; s < spec.streets.size(); ++s) {
+        const StreetDef& def = spec.streets[s];
+        streetIds.push_back(content.addStreet(content.nameTokens(def.name)));
+        const int32_t y = 2000 * static_cast<int32_t>(s + 1);
+        uint32_t from = content.addNode({kX, y});
+        for (int k = 0; k < def.elements; ++k) {
+            const uint32_t to = content.addNode({kX + 1000 * (k + 1), y});
+            mapwriter::Road part;
+            part.from = from;
+            part.to = to;
+            part.points = {{kX + 1000 * k, y}, {kX + 1000 * (k + 1), y}};
+            part.street = static_cast<int>(streetIds.back());
+            if (k == 0 && !def.ownName.empty()) part.name = content.nameTokens(def.ownName);
+            streetRoads[s].push_back(content.addRoad(part));
+            from = to;
+        }
+    }
     std::vector<uint32_t> areaRecords, placeIndex, poiIndex;
     std::vector<std::vector<uint32_t>> poisOfArea(spec.areas.size());
     std::vector<std::map<uint16_t, std::vector<uint32_t>>> poiByCategory(spec.areas.size());
@@ -56,6 +75,17 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
             index.areas.push_back(area);
             index.places.push_back({def.name, area.nameRef, static_cast<int>(i)});
         }
+        for (size_t s = 0; s < spec.streets.size(); ++s) {
+            const StreetDef& def = spec.streets[s];
+            std::vector<uint32_t> named;
+            for (size_t k = 0; k < streetRoads[s].size(); ++k) {
+                if (k == 0 && !def.ownName.empty())
+                    index.streets.push_back({def.ownName, def.area, {c.elementOffset(streetRoads[s][k])}});
+                else
+                    named.push_back(c.elementOffset(streetRoads[s][k]));
+            }
+            index.streets.push_back({def.name, def.area, named});
+        }
         for (size_t i = 0; i < spec.places.size(); ++i)
             index.places.push_back({spec.places[i].name, c.placeOffset(placeIndex[i]), spec.places[i].area});
         return index;
@@ -71,6 +101,12 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     ASSERT_TRUE(writer.finish(path, &error)) << error;
     areaIndex = content.searchAreaIndex();
     roadElement = content.elementOffset(0);
+    streetElements.assign(spec.streets.size(), {});
+    streetRecords.clear();
+    for (size_t s = 0; s < spec.streets.size(); ++s) {
+        for (uint32_t r : streetRoads[s]) streetElements[s].push_back(content.elementOffset(r));
+        streetRecords.push_back(content.streetOffset(streetIds[s]));
+    }
     areaPois.assign(spec.areas.size(), {});
     for (size_t i = 0; i < spec.areas.size(); ++i)
         for (const auto& [category, pois] : poiByCategory[i])

@@ -57,11 +57,21 @@ struct PlaceDef {
     int area = 0;
 };
 
+// A street of `elements` roads in a row; the first road may carry a name
+// of its own (then it is found by that name and named through the street).
+struct StreetDef {
+    std::string name;
+    int area = 0;
+    int elements = 1;
+    std::string ownName;
+};
+
 struct SearchMapSpec {
     std::vector<AreaDef> areas;
     std::vector<PlaceDef> places;  // besides the areas, which are places too
     std::vector<mapwriter::SearchStateSpec> states;
-    std::vector<std::string> postcodes;  // each carried by the map's one road
+    std::vector<std::string> postcodes;  // each carried by the map's first road
+    std::vector<StreetDef> streets;
     std::vector<uint16_t> countries = {100};
     bool multiCountry = false;
     std::string delimiters = " -()'[]\t";
@@ -88,6 +98,9 @@ protected:
     std::vector<uint32_t> areaIndex;
     std::vector<std::vector<uint32_t>> areaPois;
     uint32_t roadElement = 0;
+    // The element offsets of each street's roads and its street record.
+    std::vector<std::vector<uint32_t>> streetElements;
+    std::vector<uint32_t> streetRecords;
 };
 
 }  // namespace korvel::test

@@ -38,7 +38,12 @@ TEST(SearchToolTest, AnswersAndExitCodes) {
         {{kCard, "--coordinates", "N47.1 W9.5"}, 0, "position 47.100000,-9.500000\n"},
         {{kCard, "--coordinates", "N95 E9"}, 1, "no result\n"},
         {{kCard, "--coordinates", "47.1 9.5"}, 1, "no result\n"},
+        {{kCard, "--town", "Schaan", "--street", "Im Pardiel"},
+         0,
+         "street \"Im Pardiel\" \"Schaan\" 47.167728,9.504010\n"},
+        {{kCard, "--town", "Schaan", "--street", "Zzyzx"}, 1, "no result\n"},
         {{kCard, "--street", "Landstrasse"}, 2, ""},
+        {{kCard, "--town", "Schaan", "--town", "Vaduz"}, 2, ""},
         {{kCard, "--town"}, 2, ""},
         {{kCard, "--bogus", "x"}, 2, ""},
     };
