@@ -1,9 +1,12 @@
-// searchtool CARD --town TEXT [--street TEXT]
+// searchtool CARD --town TEXT [--street TEXT [--number N]]
 //   runs the town search of the card's map (the card folder, its Korvel
 //   folder or one map file) and prints, best first:
 //   town "NAME" LAT,LON
 //   With --street, the streets of the best town (and of its enclosing area):
 //   street "NAME" "TOWN" LAT,LON
+//   With --number, the house of that number on the best street:
+//   address "STREET N" "TOWN" LAT,LON, with " approx" at the end when the
+//   position is that of the nearest number the street has.
 // searchtool CARD --coordinates "TEXT"
 //   types the latitude (the text up to E or W) and the longitude (the rest)
 //   key by key into the coordinate fields and prints
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -37,11 +41,13 @@ namespace {
 constexpr int kNoResult = 1;
 
 const char kUsage[] =
-    "usage: searchtool CARD --town TEXT [--street TEXT]\n"
+    "usage: searchtool CARD --town TEXT [--street TEXT [--number N]]\n"
     "       searchtool CARD --coordinates \"TEXT\"\n"
     "  searches the map of a card (its folder, its Korvel folder or one map file)\n"
     "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
     "  --street       prints street \"NAME\" \"TOWN\" LAT,LON lines of the best town\n"
+    "  --number       prints address \"STREET N\" \"TOWN\" LAT,LON of the best street,\n"
+    "                 flagged approx at the nearest number the street has\n"
     "  --coordinates  prints position LAT,LON of a latitude (up to E or W) and a longitude\n"
     "  exit 0 with results, 1 with \"no result\", 2 on a usage error\n";
 
@@ -161,6 +167,21 @@ std::vector<std::unique_ptr<SearchResultRecord>> findStreetRows(CardSearch& sear
     return std::move(sink.rows);
 }
 
+// The house of that number on the best street, or of the nearest number
+// the street has (flagged approx).
+int findAddress(CardSearch& search, const std::string& townText, const std::string& streetText, uint32_t number) {
+    const auto streets = findStreetRows(search, townText, streetText);
+    if (streets.empty()) return noResult();
+    const SearchResultRecord& street = *streets[0];
+    uint32_t found = 0, record = 0;
+    const MapPoint at = street.map->findHouseNumber(street.value1, number, found, record);
+    if (at.isUnset()) return noResult();
+    std::printf("address \"%s %u\" \"%s\" ", street.text1.c_str(), number, search.areaName(street.value2).c_str());
+    printPosition(at);
+    std::printf(found == number ? "\n" : " approx\n");
+    return 0;
+}
+
 int findStreets(CardSearch& search, const std::string& townText, const std::string& streetText) {
     int printed = 0;
     for (const auto& street : findStreetRows(search, townText, streetText)) {
@@ -227,10 +248,17 @@ int main(int argc, char** argv) {
         return true;
     };
     if (given({"--coordinates"})) return korvel::findPosition(options["--coordinates"]);
-    if (!given({"--town"}) && !given({"--town", "--street"}))
+    uint32_t number = 0;
+    if (given({"--town", "--street", "--number"})) {
+        const std::string& text = options["--number"];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return usageError("searchtool", "--number needs a house number", korvel::kUsage);
+    } else if (!given({"--town"}) && !given({"--town", "--street"}))
         return usageError("searchtool", "unknown option or combination of options", korvel::kUsage);
     korvel::CardSearch search;
     if (const std::string why = search.open(argv[1]); !why.empty()) return korvel::noResult(why);
     if (given({"--town"})) return korvel::findTowns(search, options["--town"]);
-    return korvel::findStreets(search, options["--town"], options["--street"]);
+    if (given({"--town", "--street"})) return korvel::findStreets(search, options["--town"], options["--street"]);
+    return korvel::findAddress(search, options["--town"], options["--street"], number);
 }
