@@ -90,6 +90,7 @@ bool MapSearchEngine::attach(MapEntry& entry) {
         areas_.attach(map_->file(), map_->fileId(), offset, length);
     if (const uint32_t offset = map_->findSection(kPostalTrieSectionId, &length); offset != 0) {
         postalTriePresent_ = postalTrie_.openOnFile(map_->file(), map_->fileId(), offset);
+        postalLength_ = length;
         if (!postalTriePresent_ && error_.empty()) error_ = "damaged postal codes: " + postalTrie_.lastError();
     }
     if (const uint32_t offset = map_->findSection(MapStateList::kSectionId, &length); offset != 0)
@@ -287,6 +288,12 @@ bool MapSearchEngine::runQuery() {
             return searchPlaces();
         case kSearchStreets:
             return searchTownStreets();
+        case kSearchPostalCodes:
+            return searchPostalCodes();
+        case kSearchPostalStreets:
+            return searchPostalStreets();
+        case kSearchCrossings:
+            return searchCrossings();
         case kSearchFolder:
             return searchFolder();
         case kSearchStates:

@@ -106,7 +106,7 @@ public:
     // Kind 2 for the town of area n and its descendants into sink; false
     // (nothing set) when the area cannot be read.
     bool requestTownStreets(SearchResultSink* sink, uint32_t n);
-    // Kind 11: the postal-code entry (value3 of a kind 10 record).
+    // Kind 11: the postal-code entry (value2 of a kind 10 record).
     void setPostalEntry(uint32_t entry) { postalEntry_ = entry; }
     // Kind 14: a street element (value1 or value3 of a street record).
     void setStreetElement(uint32_t element) { streetElement_ = element; }
@@ -214,7 +214,18 @@ private:
     bool offerStreet(StreetRun& run, uint32_t wordBit, uint32_t element, uint32_t area);
     // The name of a street record in the form the runners show, with the
     // number of query words found in it (null: not counted).
-    std::string streetName(uint32_t offset, const std::vector<std::string>* words, int* hits) const;
+    static std::string streetName(const MapFile& map, uint32_t offset, const std::vector<std::string>* words,
+                                  int* hits);
+    bool searchCrossings();
+    // Offers the named links of a routing node; false once the sink refused.
+    bool offerCrossingsAt(StreetRun& run, uint32_t node, uint32_t segment);
+    bool searchPostalCodes();
+    bool searchPostalStreets();
+    // The postal name of an element: its street name, else language text 15.
+    static std::string postalName(const MapFile& map, uint32_t element);
+    // Reads a country switch of a postal list: its code and that country's
+    // map; null when the country has no open map.
+    MapFile* postalCountry(uint16_t& country);
     bool searchPlaces();
     bool searchStatePlaces();
     bool searchStates();
@@ -248,6 +259,7 @@ private:
     MapStateList states_;
     NameTrie postalTrie_;
     bool postalTriePresent_ = false;
+    uint32_t postalLength_ = 0;
     Dictionary dict_;
     uint32_t townIndexLast_ = 0;
     uint32_t twoLetterCount_ = 0;

@@ -1,13 +1,17 @@
-// The street runner of the search engine (kind 2) and the street lookups
-// the address screens share: the area of a street and the names as shown.
+// The street runners of the search engine: the streets of a town (kind 2)
+// and the crossings of a street (kind 14), with the street lookups the
+// address screens share: the area of a street and the names as shown.
+#include "mapdata/LinkList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadGraphSection.h"
 #include "search/MapSearchEngine.h"
 
 namespace korvel {
 namespace {
 
 constexpr uint32_t kHalfWay = 50;
+constexpr uint32_t kLinkElementMask = 0x7FFFFFFF;
 
 }  // namespace
 
@@ -20,11 +24,12 @@ bool MapSearchEngine::requestTownStreets(SearchResultSink* sink, uint32_t n) {
     return true;
 }
 
-std::string MapSearchEngine::streetName(uint32_t offset, const std::vector<std::string>* words, int* hits) const {
+std::string MapSearchEngine::streetName(const MapFile& map, uint32_t offset, const std::vector<std::string>* words,
+                                        int* hits) {
     std::string text;
     if (hits != nullptr) *hits = 0;
-    map_->decodeName(offset, text, MapFile::NameMode::LastPart, words, hits, true);
-    if (text.empty()) map_->decodeName(offset, text, MapFile::NameMode::PartBeforeSeparator, words, hits, true);
+    map.decodeName(offset, text, MapFile::NameMode::LastPart, words, hits, true);
+    if (text.empty()) map.decodeName(offset, text, MapFile::NameMode::PartBeforeSeparator, words, hits, true);
     return text;
 }
 
@@ -58,7 +63,7 @@ uint32_t MapSearchEngine::streetArea(uint32_t element) {
     const uint32_t carrier = map_->readElementNameRef(element);
     if (carrier == 0) return 0;
     SearchWords words(words_.delimiters());
-    words.setText(streetName(carrier, nullptr, nullptr));
+    words.setText(streetName(*map_, carrier, nullptr, nullptr));
     if (words.count() == 0 || !lookupWordIn(false, words.slot(0))) return 0;
     const SearchWords::Slot& slot = words.slot(0);
     uint32_t found = 0;
@@ -88,10 +93,10 @@ bool MapSearchEngine::offerStreet(StreetRun& run, uint32_t wordBit, uint32_t ele
     // street's name after its own.
     const uint32_t base = carrier == element && names.size() > 1 ? names[1] : carrier;
     int hits = 0;
-    std::string name = streetName(carrier, &run.words, &hits);
+    std::string name = streetName(*map_, carrier, &run.words, &hits);
     if (name.empty()) return true;
     if (base != carrier) {
-        const std::string other = streetName(base, nullptr, nullptr);
+        const std::string other = streetName(*map_, base, nullptr, nullptr);
         if (!other.empty() && other != name) name += " (" + other + ")";
     }
     auto record = std::make_unique<SearchResultRecord>();
@@ -146,6 +151,58 @@ bool MapSearchEngine::searchTownStreets() {
     }
     sink_->finish(run.count);
     return whole && !damaged(dictionary_) && !damaged(references_);
+}
+
+bool MapSearchEngine::offerCrossingsAt(StreetRun& run, uint32_t node, uint32_t segment) {
+    RoadGraphSection* graph = entry_->routeGraph.get();
+    LinkList links;
+    // Only nodes the graph has are read.
+    if (graph == nullptr || node >= graph->nodeCount() || !graph->readNode(node, links)) return true;
+    for (int i = 0; i < links.count && i < LinkList::kCapacity; ++i) {
+        const uint32_t element = links.links[static_cast<size_t>(i)].link.linkId & kLinkElementMask;
+        const uint32_t carrier = map_->readElementNameRef(element);
+        if (carrier == 0 || !run.delivered.insert(carrier).second) continue;
+        std::string name = streetName(*map_, carrier, nullptr, nullptr);
+        if (name.empty() || (words_.count() != 0 && matchWords(name))) continue;
+        auto record = std::make_unique<SearchResultRecord>();
+        record->map = map_;
+        record->type = kResultCrossing;
+        record->country = map_->getFirstCountry();
+        record->text1 = std::move(name);
+        record->value1 = carrier;
+        record->value2 = segment;
+        record->value3 = node;
+        ++run.count;
+        if (!sink_->add(std::move(record))) {
+            run.stopped = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MapSearchEngine::searchCrossings() {
+    if (sink_ == nullptr || map_ == nullptr) return false;
+    sink_->begin(-1, 0);
+    StreetRun run;
+    std::vector<uint32_t> elements;
+    map_->readElementNames(streetElement_, elements);
+    // The street's own name record: the street never crosses itself.
+    if (!elements.empty()) run.delivered.insert(elements[0]);
+    for (const uint32_t element : elements) {
+        if (aborted()) break;
+        const uint32_t start = map_->readElementStartNode(element);
+        if (start == MapFile::kBadElement) continue;
+        if (!offerCrossingsAt(run, start, element)) break;
+        // The element's other end: the far node of its link at the start.
+        LinkList links;
+        RoadGraphSection* graph = entry_->routeGraph.get();
+        if (graph == nullptr || start >= graph->nodeCount() || !graph->readNode(start, links)) continue;
+        const int link = links.indexOfSegment(element);
+        if (link >= 0 && !offerCrossingsAt(run, links.links[static_cast<size_t>(link)].farNode, element)) break;
+    }
+    sink_->finish(run.count);
+    return !run.stopped && !aborted();
 }
 
 }  // namespace korvel

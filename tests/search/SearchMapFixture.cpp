@@ -25,19 +25,29 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     road.to = b;
     road.points = {{kX, 0}, {kX + 4000, 0}};
     content.addRoad(road);
+    // Streets meet where their points meet.
+    std::map<std::pair<int32_t, int32_t>, uint32_t> nodes;
+    auto nodeAt = [&](MapPoint p) {
+        const auto [it, added] = nodes.try_emplace({p.x, p.y}, 0);
+        if (added) it->second = content.addNode(p);
+        return it->second;
+    };
     std::vector<std::vector<uint32_t>> streetRoads(spec.streets.size());
     std::vector<uint32_t> streetIds;
     for (size_t s = 0; s < spec.streets.size(); ++s) {
         const StreetDef& def = spec.streets[s];
         streetIds.push_back(content.addStreet(content.nameTokens(def.name)));
-        const int32_t y = 2000 * static_cast<int32_t>(s + 1);
-        uint32_t from = content.addNode({kX, y});
+        auto at = [&](int k) {
+            return def.column < 0 ? MapPoint{kX + 1000 * k, 2000 * static_cast<int32_t>(s + 1)}
+                                  : MapPoint{kX + 1000 * def.column, 2000 * (k + 1)};
+        };
+        uint32_t from = nodeAt(at(0));
         for (int k = 0; k < def.elements; ++k) {
-            const uint32_t to = content.addNode({kX + 1000 * (k + 1), y});
+            const uint32_t to = nodeAt(at(k + 1));
             mapwriter::Road part;
             part.from = from;
             part.to = to;
-            part.points = {{kX + 1000 * k, y}, {kX + 1000 * (k + 1), y}};
+            part.points = {at(k), at(k + 1)};
             part.street = static_cast<int>(streetIds.back());
             if (k == 0 && !def.ownName.empty()) part.name = content.nameTokens(def.ownName);
             streetRoads[s].push_back(content.addRoad(part));
@@ -63,6 +73,11 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
         index.ignorable = spec.ignorable;
         index.states = spec.states;
         for (const std::string& code : spec.postcodes) index.postcodes.push_back({code, 7, {c.elementOffset(0)}});
+        std::map<std::string, std::vector<uint32_t>> codeStreets;
+        for (size_t s = 0; s < spec.streets.size(); ++s)
+            for (const std::string& code : spec.streets[s].postcodes)
+                codeStreets[code].push_back(c.elementOffset(streetRoads[s].back()));
+        for (auto& [code, elements] : codeStreets) index.postcodes.push_back({code, 7, elements});
         for (size_t i = 0; i < spec.areas.size(); ++i) {
             const AreaDef& def = spec.areas[i];
             mapwriter::SearchAreaSpec area;
@@ -116,6 +131,13 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     engine.reset();
     entry = std::make_unique<MapEntry>(std::move(file));
     entry->wordDelimiters = spec.delimiters;
+    MapRoadGraph graph;
+    std::string graphError;
+    if (openRoadGraph(*entry->mapFile, graph, graphError)) {
+        entry->roadAttributes = std::move(graph.codec.attributes);
+        entry->attributeAccessor = std::move(graph.codec.accessor);
+        entry->routeGraph = std::move(graph.graph);
+    }
     entry->ignoreCharacters = spec.ignorable;
     engine = std::make_unique<MapSearchEngine>(nullptr, &abortFlag);
     ASSERT_TRUE(engine->attach(*entry)) << engine->lastError();

@@ -16,6 +16,7 @@
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadGraphSection.h"
 #include "search/MapSearchEngine.h"
 #include "support/TempDir.h"
 
@@ -57,13 +58,18 @@ struct PlaceDef {
     int area = 0;
 };
 
-// A street of `elements` roads in a row; the first road may carry a name
-// of its own (then it is found by that name and named through the street).
+// A street of `elements` roads in a row from west to east, street s at
+// y = 2000 (s + 1); the first road may carry a name of its own (then it is
+// found by that name and named through the street). A street with a column
+// runs north instead, at x = 1000 column from the first street's row, and
+// crosses the streets on its way at their node of that column.
 struct StreetDef {
     std::string name;
     int area = 0;
     int elements = 1;
     std::string ownName;
+    int column = -1;
+    std::vector<std::string> postcodes;
 };
 
 struct SearchMapSpec {

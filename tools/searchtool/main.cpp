@@ -1,4 +1,4 @@
-// searchtool CARD --town TEXT [--street TEXT [--number N]]
+// searchtool CARD --town TEXT [--street TEXT [--number N | --crossing TEXT]]
 //   runs the town search of the card's map (the card folder, its Korvel
 //   folder or one map file) and prints, best first:
 //   town "NAME" LAT,LON
@@ -7,6 +7,11 @@
 //   With --number, the house of that number on the best street:
 //   address "STREET N" "TOWN" LAT,LON, with " approx" at the end when the
 //   position is that of the nearest number the street has.
+//   With --crossing, the streets crossing the best street:
+//   crossing "STREET" "OTHER" LAT,LON
+// searchtool CARD --postcode TEXT
+//   the postal codes beginning with TEXT, each with the town of its first
+//   street: postcode "CODE" "TOWN" LAT,LON
 // searchtool CARD --coordinates "TEXT"
 //   types the latitude (the text up to E or W) and the longitude (the rest)
 //   key by key into the coordinate fields and prints
@@ -41,13 +46,16 @@ namespace {
 constexpr int kNoResult = 1;
 
 const char kUsage[] =
-    "usage: searchtool CARD --town TEXT [--street TEXT [--number N]]\n"
+    "usage: searchtool CARD --town TEXT [--street TEXT [--number N | --crossing TEXT]]\n"
+    "       searchtool CARD --postcode TEXT\n"
     "       searchtool CARD --coordinates \"TEXT\"\n"
     "  searches the map of a card (its folder, its Korvel folder or one map file)\n"
     "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
     "  --street       prints street \"NAME\" \"TOWN\" LAT,LON lines of the best town\n"
     "  --number       prints address \"STREET N\" \"TOWN\" LAT,LON of the best street,\n"
     "                 flagged approx at the nearest number the street has\n"
+    "  --crossing     prints crossing \"STREET\" \"OTHER\" LAT,LON of the best street\n"
+    "  --postcode     prints postcode \"CODE\" \"TOWN\" LAT,LON of the codes beginning with TEXT\n"
     "  --coordinates  prints position LAT,LON of a latitude (up to E or W) and a longitude\n"
     "  exit 0 with results, 1 with \"no result\", 2 on a usage error\n";
 
@@ -182,6 +190,49 @@ int findAddress(CardSearch& search, const std::string& townText, const std::stri
     return 0;
 }
 
+// The streets that cross the best street, narrowed by crossingText.
+int findCrossings(CardSearch& search, const std::string& townText, const std::string& streetText,
+                  const std::string& crossingText) {
+    const auto streets = findStreetRows(search, townText, streetText);
+    if (streets.empty()) return noResult();
+    const SearchResultRecord& street = *streets[0];
+    MapSearchEngine& engine = search.engine();
+    ListSink sink(kResultCrossing);
+    engine.setKind(kSearchCrossings);
+    engine.setStreetElement(street.value1);
+    search.run(crossingText, sink);
+    int printed = 0;
+    for (const auto& crossing : sink.rows) {
+        const MapPoint at = crossing->map->readElementEndPoint(crossing->value2, crossing->value3);
+        if (at.isUnset()) continue;
+        std::printf("crossing \"%s\" \"%s\" ", street.text1.c_str(), crossing->text1.c_str());
+        printPosition(at);
+        std::printf("\n");
+        ++printed;
+    }
+    return printed > 0 ? 0 : noResult();
+}
+
+// The postal codes that begin with text; the town is the area of the
+// code's first street.
+int findPostcodes(CardSearch& search, const std::string& text) {
+    MapSearchEngine& engine = search.engine();
+    ListSink sink(kResultPostalCode);
+    engine.setKind(kSearchPostalCodes);
+    search.run(text, sink);
+    int printed = 0;
+    for (const auto& code : sink.rows) {
+        const MapPoint at = code->map->elementPointAtPercent(code->value3, 50);
+        if (at.isUnset()) continue;
+        std::printf("postcode \"%s\" \"%s\" ", code->text1.c_str(),
+                    search.areaName(engine.streetArea(code->value3)).c_str());
+        printPosition(at);
+        std::printf("\n");
+        ++printed;
+    }
+    return printed > 0 ? 0 : noResult();
+}
+
 int findStreets(CardSearch& search, const std::string& townText, const std::string& streetText) {
     int printed = 0;
     for (const auto& street : findStreetRows(search, townText, streetText)) {
@@ -254,11 +305,15 @@ int main(int argc, char** argv) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (ec != std::errc() || end != text.data() + text.size())
             return usageError("searchtool", "--number needs a house number", korvel::kUsage);
-    } else if (!given({"--town"}) && !given({"--town", "--street"}))
+    } else if (!given({"--town"}) && !given({"--town", "--street"}) && !given({"--town", "--street", "--crossing"}) &&
+               !given({"--postcode"}))
         return usageError("searchtool", "unknown option or combination of options", korvel::kUsage);
     korvel::CardSearch search;
     if (const std::string why = search.open(argv[1]); !why.empty()) return korvel::noResult(why);
+    if (given({"--postcode"})) return korvel::findPostcodes(search, options["--postcode"]);
     if (given({"--town"})) return korvel::findTowns(search, options["--town"]);
+    if (given({"--town", "--street", "--crossing"}))
+        return korvel::findCrossings(search, options["--town"], options["--street"], options["--crossing"]);
     if (given({"--town", "--street"})) return korvel::findStreets(search, options["--town"], options["--street"]);
     return korvel::findAddress(search, options["--town"], options["--street"], number);
 }
