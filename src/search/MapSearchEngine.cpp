@@ -43,6 +43,7 @@ void MapSearchEngine::reset() {
     areaScope_ = kScopeNone;
     requestX_ = requestY_ = kUnsetPoint;
     streetFirst_ = streetLast_ = 0;
+    groupFilter_ = categoryFilter_ = kAnyPoi;
     postalEntry_ = streetElement_ = 0;
     folder_.clear();
     subFolders_.clear();
@@ -97,6 +98,8 @@ bool MapSearchEngine::attach(MapEntry& entry) {
         if (!states_.load(map_->file(), map_->fileId(), offset, length)) error_ = states_.lastError();
     words_.setDelimiters(entry.wordDelimiters.empty() ? kDefaultWordDelimiters : entry.wordDelimiters);
     ignorable_ = entry.ignoreCharacters;
+    poiCategories_ = PoiCategoryTable();
+    map_->collectIdList(poiCategories_);
     const bool sound = readHeaders();
     return sound && references_.present() && areas_.present();
 }
@@ -288,6 +291,15 @@ bool MapSearchEngine::runQuery() {
             return searchPlaces();
         case kSearchStreets:
             return searchTownStreets();
+        case kSearchPoiGroupsNear:
+        case kSearchPoiCategoriesNear:
+        case kSearchPoisNear:
+            return searchNearPoint();
+        case kSearchAreaPois:
+            return searchAreaPois();
+        case kSearchAreaPoiCategories:
+        case kSearchAreaPoiGroups:
+            return searchAreaContents();
         case kSearchPostalCodes:
             return searchPostalCodes();
         case kSearchPostalStreets:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "datafile/NameTrie.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "search/AreaTable.h"
 #include "search/MapStateList.h"
@@ -26,8 +27,10 @@
 
 namespace korvel {
 
+class ElementReader;
 class MapEntry;
 class MapFile;
+class PoiVisibility;
 
 // The online search providers' client (kinds 17 and 18); none on maps alone.
 class SearchProviderClient {
@@ -44,7 +47,13 @@ enum SearchKind : uint32_t {
     kSearchNone = 0,
     kSearchTowns = 1,
     kSearchStreets = 2,
+    kSearchPoiGroupsNear = 3,
+    kSearchPoiCategoriesNear = 4,
+    kSearchPoisNear = 5,
     kSearchPlacesInDictionary = 6,
+    kSearchAreaPois = 7,
+    kSearchAreaPoiCategories = 8,
+    kSearchAreaPoiGroups = 9,
     kSearchPostalCodes = 10,
     kSearchPostalStreets = 11,
     kSearchFolder = 13,
@@ -68,6 +77,9 @@ public:
     static constexpr int32_t kScopeNone = -1;
     static constexpr int32_t kScopeWholeMap = -2;
     static constexpr int32_t kUnsetPoint = 0x7FFFFFFF;
+    static constexpr uint16_t kAnyPoi = 0xFFFF;
+    // The near-a-point POI search ends once the sink keeps this many.
+    static constexpr uint32_t kEnoughPois = 40;
 
     // `engineOf` finds the engine of another open map (null: none); the
     // registry gives the current country and state and the maps by country.
@@ -97,6 +109,21 @@ public:
         requestX_ = x;
         requestY_ = y;
     }
+    // Kinds 3-5, 7 and 8: the POI group and category (kAnyPoi: any).
+    void setPoiFilters(uint16_t group, uint16_t category) {
+        groupFilter_ = group;
+        categoryFilter_ = category;
+    }
+    // The renderer's POI tables, for the last use of groups and categories
+    // (0 without them).
+    void setPoiTables(const PoiVisibility* tables) { poiTables_ = tables; }
+    // The group of a map POI category (0 when the map assigns none).
+    uint16_t poiGroupOf(uint16_t category) const;
+    // The categories of the selected area's data (within the group filter),
+    // ascending; empty when no area is selected.
+    void categoryMask(std::vector<uint16_t>& list);
+    // Selects area n and lists the groups of its data, ascending.
+    void groupMask(std::vector<uint16_t>& list, int32_t n);
     // Kind 2: the streets of the areas first..last (a town and its
     // descendants).
     void setStreetRange(uint32_t first, uint32_t last) {
@@ -226,6 +253,17 @@ private:
     // Reads a country switch of a postal list: its code and that country's
     // map; null when the country has no open map.
     MapFile* postalCountry(uint16_t& country);
+    struct PoiRun;
+    bool searchNearPoint();
+    bool scanPoiCell(PoiRun& run, ElementReader& cell);
+    bool searchAreaPois();
+    bool searchAreaContents();
+    // Offers a POI group or category once per run; false after a refusal.
+    bool offerPoiGroup(PoiRun& run, uint16_t group);
+    bool offerPoiCategory(PoiRun& run, uint16_t category);
+    // Reads the POI record at the map offset and delivers it when it passes
+    // the filters and the words; false after a refusal.
+    bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address);
     bool searchPlaces();
     bool searchStatePlaces();
     bool searchStates();
@@ -273,6 +311,9 @@ private:
     uint32_t scopeStart_ = 0, scopeEnd_ = 0, scopeOwner_ = 0;
     int32_t requestX_ = kUnsetPoint, requestY_ = kUnsetPoint;
     uint32_t streetFirst_ = 0, streetLast_ = 0;
+    uint16_t groupFilter_ = kAnyPoi, categoryFilter_ = kAnyPoi;
+    const PoiVisibility* poiTables_ = nullptr;
+    PoiCategoryTable poiCategories_;
     uint32_t postalEntry_ = 0;
     uint32_t streetElement_ = 0;
     std::string folder_;

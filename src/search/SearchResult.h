@@ -50,6 +50,37 @@ struct SearchResultRecord : SearchRecord {
     uint32_t value1 = 0, value2 = 0, value3 = 0;
 };
 
+// A point of interest (4): the map's POI record at recordOffset (its name
+// record nameId, detailId -1 without details), the distance from the
+// request point, rank 0 near a point or the level of the area that holds
+// it above the selected one, whose description is the address.
+struct PoiRecord : SearchRecord {
+    uint32_t distance = 0;
+    uint16_t groupId = 0;
+    uint16_t categoryId = 0;
+    std::string name;
+    int32_t x = 0, y = 0;
+    uint32_t recordOffset = 0;
+    uint32_t nameId = 0;
+    int32_t detailId = -1;
+    uint32_t rank = 0;
+    std::optional<std::string> address;
+};
+
+// A POI group (1): its id is also the language index of its name.
+struct PoiGroupRecord : SearchRecord {
+    uint16_t groupId = 0;
+    uint32_t lastUse = 0;
+};
+
+// A POI category (2) and its group; the category id is the language index
+// of its name.
+struct PoiCategoryRecord : SearchRecord {
+    uint16_t categoryId = 0;
+    uint16_t groupId = 0;
+    uint32_t lastUse = 0;
+};
+
 struct StateRange {
     uint16_t country = 0;
     uint32_t firstArea = 0;

@@ -1,5 +1,7 @@
 #include "SearchMapFixture.h"
 
+#include "mapdata/MapCodes.h"
+
 namespace korvel::test {
 
 using mapwriter::MapContentWriter;
@@ -64,6 +66,13 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
             for (int k = 0; k < count; ++k)
                 poiByCategory[i][category].push_back(content.addPoi(category, {at.x + k, 200}));
     }
+    std::vector<uint32_t> namedPois;
+    for (const PoiDef& poi : spec.pois) {
+        const MapPoint at{kOriginX + poi.dx, kOriginY + poi.dy};
+        const int name = static_cast<int>(content.addNameRecord(kNameKindPoi, at, content.nameTokens(poi.name)));
+        namedPois.push_back(content.addPoi(poi.category, at, name));
+        poiByCategory.at(static_cast<size_t>(poi.area))[poi.category].push_back(namedPois.back());
+    }
     for (const PlaceDef& place : spec.places)
         placeIndex.push_back(content.addPlace(3, {kX + 50, 300}, content.nameTokens(place.name)));
     content.setSearchIndex([&](const MapContentWriter& c) {
@@ -122,6 +131,8 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
         for (uint32_t r : streetRoads[s]) streetElements[s].push_back(content.elementOffset(r));
         streetRecords.push_back(content.streetOffset(streetIds[s]));
     }
+    poiOffsets.clear();
+    for (uint32_t p : namedPois) poiOffsets.push_back(content.poiOffset(p));
     areaPois.assign(spec.areas.size(), {});
     for (size_t i = 0; i < spec.areas.size(); ++i)
         for (const auto& [category, pois] : poiByCategory[i])

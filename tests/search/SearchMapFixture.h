@@ -72,12 +72,22 @@ struct StreetDef {
     std::vector<std::string> postcodes;
 };
 
+// A named point of interest at an offset (world units) from the map's
+// first road, listed in the POI data of an area.
+struct PoiDef {
+    uint16_t category = 0;
+    int32_t dx = 0, dy = 0;
+    std::string name;
+    int area = 0;
+};
+
 struct SearchMapSpec {
     std::vector<AreaDef> areas;
     std::vector<PlaceDef> places;  // besides the areas, which are places too
     std::vector<mapwriter::SearchStateSpec> states;
     std::vector<std::string> postcodes;  // each carried by the map's first road
     std::vector<StreetDef> streets;
+    std::vector<PoiDef> pois;
     std::vector<uint16_t> countries = {100};
     bool multiCountry = false;
     std::string delimiters = " -()'[]\t";
@@ -107,6 +117,10 @@ protected:
     // The element offsets of each street's roads and its street record.
     std::vector<std::vector<uint32_t>> streetElements;
     std::vector<uint32_t> streetRecords;
+    // The record offsets of the named POIs.
+    std::vector<uint32_t> poiOffsets;
+    // The first road's start, the origin of PoiDef offsets.
+    static constexpr int32_t kOriginX = 600000, kOriginY = 0;
 };
 
 }  // namespace korvel::test

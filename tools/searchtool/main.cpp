@@ -12,6 +12,10 @@
 // searchtool CARD --postcode TEXT
 //   the postal codes beginning with TEXT, each with the town of its first
 //   street: postcode "CODE" "TOWN" LAT,LON
+// searchtool CARD --poi TEXT [--near LAT,LON] [--category NAME]
+//   the points of interest whose names hold TEXT (empty: all), of the
+//   converter's category NAME, near the point (else the middle of the
+//   map), nearest first: poi "NAME" "CATEGORY" LAT,LON DIST m
 // searchtool CARD --coordinates "TEXT"
 //   types the latitude (the text up to E or W) and the longitude (the rest)
 //   key by key into the coordinate fields and prints
@@ -22,14 +26,17 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "OsmRules.h"
 #include "common/ToolUsage.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
@@ -48,6 +55,7 @@ constexpr int kNoResult = 1;
 const char kUsage[] =
     "usage: searchtool CARD --town TEXT [--street TEXT [--number N | --crossing TEXT]]\n"
     "       searchtool CARD --postcode TEXT\n"
+    "       searchtool CARD --poi TEXT [--near LAT,LON] [--category NAME]\n"
     "       searchtool CARD --coordinates \"TEXT\"\n"
     "  searches the map of a card (its folder, its Korvel folder or one map file)\n"
     "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
@@ -55,6 +63,8 @@ const char kUsage[] =
     "  --number       prints address \"STREET N\" \"TOWN\" LAT,LON of the best street,\n"
     "                 flagged approx at the nearest number the street has\n"
     "  --crossing     prints crossing \"STREET\" \"OTHER\" LAT,LON of the best street\n"
+    "  --poi          prints poi \"NAME\" \"CATEGORY\" LAT,LON DIST m, nearest first (near the point,\n"
+    "                 else the middle of the map)\n"
     "  --postcode     prints postcode \"CODE\" \"TOWN\" LAT,LON of the codes beginning with TEXT\n"
     "  --coordinates  prints position LAT,LON of a latitude (up to E or W) and a longitude\n"
     "  exit 0 with results, 1 with \"no result\", 2 on a usage error\n";
@@ -66,21 +76,23 @@ int noResult(const std::string& why = {}) {
 }
 
 // Keeps the records of one type.
+template <typename Record>
 class ListSink : public SearchResultSink {
 public:
     explicit ListSink(uint16_t type) : type_(type) {}
     void begin(int32_t, int32_t) override {}
     void finish(int32_t) override {}
     bool add(std::unique_ptr<SearchRecord> record) override {
-        if (record->type == type_) rows.emplace_back(static_cast<SearchResultRecord*>(record.release()));
+        if (record->type == type_) rows.emplace_back(static_cast<Record*>(record.release()));
         keptCount = static_cast<uint32_t>(rows.size());
         return true;
     }
-    std::vector<std::unique_ptr<SearchResultRecord>> rows;
+    std::vector<std::unique_ptr<Record>> rows;
 
 private:
     uint16_t type_;
 };
+using RowSink = ListSink<SearchResultRecord>;
 
 // Names equal to the typed text first, then names that begin with it, then
 // the rest in the engine's order.
@@ -110,7 +122,7 @@ public:
     MapSearchEngine& engine() { return engines_->active(); }
 
     // Runs the request set on the engine for text into sink.
-    void run(const std::string& text, ListSink& sink) {
+    void run(const std::string& text, SearchResultSink& sink) {
         engine().setSink(&sink);
         engine().setQueryText(text);
         engine().runQuery();
@@ -119,7 +131,7 @@ public:
 
     // The towns for text, best first.
     std::vector<std::unique_ptr<SearchResultRecord>> towns(const std::string& text) {
-        ListSink sink(kResultPlace);
+        RowSink sink(kResultPlace);
         engine().setKind(kSearchTowns);
         run(text, sink);
         std::stable_sort(sink.rows.begin(), sink.rows.end(),
@@ -164,7 +176,7 @@ std::vector<std::unique_ptr<SearchResultRecord>> findStreetRows(CardSearch& sear
     if (towns.empty()) return {};
     MapSearchEngine& engine = search.engine();
     const MapPoint centre = towns[0]->map->readNamePosition(towns[0]->value1);
-    ListSink sink(kResultStreet);
+    RowSink sink(kResultStreet);
     if (!engine.requestTownStreets(&sink, towns[0]->value2)) return {};
     engine.setRequestPoint(centre.x, centre.y);
     search.run(streetText, sink);
@@ -197,7 +209,7 @@ int findCrossings(CardSearch& search, const std::string& townText, const std::st
     if (streets.empty()) return noResult();
     const SearchResultRecord& street = *streets[0];
     MapSearchEngine& engine = search.engine();
-    ListSink sink(kResultCrossing);
+    RowSink sink(kResultCrossing);
     engine.setKind(kSearchCrossings);
     engine.setStreetElement(street.value1);
     search.run(crossingText, sink);
@@ -217,7 +229,7 @@ int findCrossings(CardSearch& search, const std::string& townText, const std::st
 // code's first street.
 int findPostcodes(CardSearch& search, const std::string& text) {
     MapSearchEngine& engine = search.engine();
-    ListSink sink(kResultPostalCode);
+    RowSink sink(kResultPostalCode);
     engine.setKind(kSearchPostalCodes);
     search.run(text, sink);
     int printed = 0;
@@ -231,6 +243,39 @@ int findPostcodes(CardSearch& search, const std::string& text) {
         ++printed;
     }
     return printed > 0 ? 0 : noResult();
+}
+
+// The POIs whose names hold text near a point (the middle of the map's
+// grid without one), of one category or any, nearest first.
+int findPois(CardSearch& search, const std::string& text, std::optional<MapPoint> near, uint16_t category) {
+    MapSearchEngine& engine = search.engine();
+    if (!near) {
+        const GridDescriptor& grid = engine.map()->detailGrid();
+        near = MapPoint{static_cast<int32_t>((int64_t{grid.minX} + grid.maxX) / 2),
+                        static_cast<int32_t>((int64_t{grid.minY} + grid.maxY) / 2)};
+    }
+    ListSink<PoiRecord> sink(kResultPoi);
+    engine.setKind(kSearchPoisNear);
+    engine.setRequestPoint(near->x, near->y);
+    engine.setPoiFilters(MapSearchEngine::kAnyPoi, category);
+    search.run(text, sink);
+    auto& pois = sink.rows;
+    std::stable_sort(pois.begin(), pois.end(), [](const auto& a, const auto& b) { return a->distance < b->distance; });
+    for (const auto& poi : pois) {
+        std::printf("poi \"%s\" \"%s\" ", poi->name.c_str(), osm2map::poiCategoryName(poi->categoryId));
+        printPosition({poi->x, poi->y});
+        std::printf(" %u m\n", poi->distance);
+    }
+    return pois.empty() ? noResult() : 0;
+}
+
+// "LAT,LON" in degrees.
+std::optional<MapPoint> parsePoint(const std::string& text) {
+    double lat = 0, lon = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%lf,%lf%c", &lat, &lon, &end) != 2 || std::fabs(lat) > 90 || std::fabs(lon) > 180)
+        return std::nullopt;
+    return MapPoint{GeoAngle::degreesToUnits(lon), GeoAngle::degreesToUnits(lat)};
 }
 
 int findStreets(CardSearch& search, const std::string& townText, const std::string& streetText) {
@@ -306,10 +351,25 @@ int main(int argc, char** argv) {
         if (ec != std::errc() || end != text.data() + text.size())
             return usageError("searchtool", "--number needs a house number", korvel::kUsage);
     } else if (!given({"--town"}) && !given({"--town", "--street"}) && !given({"--town", "--street", "--crossing"}) &&
-               !given({"--postcode"}))
+               !given({"--postcode"}) && !options.count("--poi"))
         return usageError("searchtool", "unknown option or combination of options", korvel::kUsage);
+    std::optional<korvel::MapPoint> near;
+    uint16_t category = korvel::MapSearchEngine::kAnyPoi;
+    if (options.count("--poi")) {
+        for (const auto& [option, value] : options)
+            if (option != "--poi" && option != "--near" && option != "--category")
+                return usageError("searchtool", option + " does not go with --poi", korvel::kUsage);
+        if (options.count("--near") && !(near = korvel::parsePoint(options["--near"])))
+            return usageError("searchtool", "--near needs LAT,LON", korvel::kUsage);
+        if (options.count("--category")) {
+            const auto named = korvel::osm2map::poiCategoryNamed(options["--category"]);
+            if (!named) return usageError("searchtool", "no category " + options["--category"], korvel::kUsage);
+            category = *named;
+        }
+    }
     korvel::CardSearch search;
     if (const std::string why = search.open(argv[1]); !why.empty()) return korvel::noResult(why);
+    if (options.count("--poi")) return korvel::findPois(search, options["--poi"], near, category);
     if (given({"--postcode"})) return korvel::findPostcodes(search, options["--postcode"]);
     if (given({"--town"})) return korvel::findTowns(search, options["--town"]);
     if (given({"--town", "--street", "--crossing"}))
