@@ -44,6 +44,9 @@ void MapSearchEngine::reset() {
     requestX_ = requestY_ = kUnsetPoint;
     streetFirst_ = streetLast_ = 0;
     groupFilter_ = categoryFilter_ = kAnyPoi;
+    favouritesGroup_ = favouritesCategory_ = false;
+    favouriteCategory_ = 0;
+    favouriteGroups_.clear();
     postalEntry_ = streetElement_ = 0;
     folder_.clear();
     subFolders_.clear();
@@ -306,6 +309,10 @@ bool MapSearchEngine::runQuery() {
             return searchPostalStreets();
         case kSearchCrossings:
             return searchCrossings();
+        case kSearchFavourites:
+            return searchFavouritesOfCategory();
+        case kSearchFavouriteCategories:
+            return searchFavouriteCategories();
         case kSearchFolder:
             return searchFolder();
         case kSearchStates:

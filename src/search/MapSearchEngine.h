@@ -31,6 +31,7 @@ class ElementReader;
 class MapEntry;
 class MapFile;
 class PoiVisibility;
+class DBManager;
 
 // The online search providers' client (kinds 17 and 18); none on maps alone.
 class SearchProviderClient {
@@ -56,8 +57,10 @@ enum SearchKind : uint32_t {
     kSearchAreaPoiGroups = 9,
     kSearchPostalCodes = 10,
     kSearchPostalStreets = 11,
+    kSearchFavourites = 12,
     kSearchFolder = 13,
     kSearchCrossings = 14,
+    kSearchFavouriteCategories = 15,
     kSearchStates = 16,
     kSearchProviders = 17,
     kSearchOnline = 18,
@@ -110,10 +113,22 @@ public:
         requestY_ = y;
     }
     // Kinds 3-5, 7 and 8: the POI group and category (kAnyPoi: any).
-    void setPoiFilters(uint16_t group, uint16_t category) {
+    // The flags say the group or category is one of the user's favourites.
+    void setPoiFilters(uint16_t group, uint16_t category, bool favouritesGroup = false,
+                       bool favouritesCategory = false) {
         groupFilter_ = group;
         categoryFilter_ = category;
+        favouritesGroup_ = favouritesGroup;
+        favouritesCategory_ = favouritesCategory;
     }
+    // The user database of the favourites (the process-wide one when not set).
+    void setDatabase(DBManager* database) { database_ = database; }
+    // Kind 12: the favourites category.
+    void setFavouriteCategory(int32_t category) { favouriteCategory_ = category; }
+    // Kind 15: the favourites groups whose categories are listed (empty: all).
+    void setFavouriteGroups(std::vector<uint32_t> groups) { favouriteGroups_ = std::move(groups); }
+    // Appends the dynamic favourites groups (not the speed cameras).
+    void dynamicGroups(std::vector<std::unique_ptr<PoiGroupRecord>>& list);
     // The renderer's POI tables, for the last use of groups and categories
     // (0 without them).
     void setPoiTables(const PoiVisibility* tables) { poiTables_ = tables; }
@@ -264,6 +279,13 @@ private:
     // Reads the POI record at the map offset and delivers it when it passes
     // the filters and the words; false after a refusal.
     bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address);
+    DBManager& database() const;
+    // The favourites near the request point (the filters choose which),
+    // each delivered whatever the sink answers; false without a database.
+    bool favouritesNearPoint(int32_t& count);
+    bool favouriteCategoriesNearPoint(int32_t& count);
+    bool searchFavouritesOfCategory();
+    bool searchFavouriteCategories();
     bool searchPlaces();
     bool searchStatePlaces();
     bool searchStates();
@@ -312,7 +334,11 @@ private:
     int32_t requestX_ = kUnsetPoint, requestY_ = kUnsetPoint;
     uint32_t streetFirst_ = 0, streetLast_ = 0;
     uint16_t groupFilter_ = kAnyPoi, categoryFilter_ = kAnyPoi;
+    bool favouritesGroup_ = false, favouritesCategory_ = false;
     const PoiVisibility* poiTables_ = nullptr;
+    DBManager* database_ = nullptr;
+    int32_t favouriteCategory_ = 0;
+    std::vector<uint32_t> favouriteGroups_;
     PoiCategoryTable poiCategories_;
     uint32_t postalEntry_ = 0;
     uint32_t streetElement_ = 0;

@@ -145,9 +145,21 @@ bool MapSearchEngine::scanPoiCell(PoiRun& run, ElementReader& cell) {
 }
 
 bool MapSearchEngine::searchNearPoint() {
-    if (sink_ == nullptr || map_ == nullptr || requestX_ == kUnsetPoint) return false;
+    if (sink_ == nullptr || requestX_ == kUnsetPoint) return false;
+    const bool favouritesOnly =
+        (kind_ == kSearchPoiCategoriesNear && favouritesGroup_) || (kind_ == kSearchPoisNear && favouritesCategory_);
+    if (map_ == nullptr && !favouritesOnly) return false;
     sink_->begin(-1, 0);
     PoiRun run;
+    // A favourites group or category: the user's favourites alone.
+    if (favouritesOnly) {
+        if (kind_ == kSearchPoisNear)
+            favouritesNearPoint(run.count);
+        else
+            favouriteCategoriesNearPoint(run.count);
+        sink_->finish(run.count);
+        return !aborted();
+    }
     CellQuery query;
     ElementReader cell(*map_, MapReader::kNoBase);
     bool whole = true;
@@ -168,6 +180,7 @@ bool MapSearchEngine::searchNearPoint() {
         }
         if (kind_ == kSearchPoisNear && sink_->keptCount.load() >= kEnoughPois) break;
     }
+    if (whole && kind_ == kSearchPoisNear && groupFilter_ == kAnyPoi) favouritesNearPoint(run.count);
     sink_->finish(run.count);
     return whole;
 }
@@ -177,6 +190,12 @@ bool MapSearchEngine::searchAreaPois() {
     const int32_t selected = areaScope_;
     sink_->begin(-1, 0);
     PoiRun run;
+    const bool favourites = favouritesGroup_ || favouritesCategory_;
+    if (favourites && groupFilter_ != kAnyPoi) {
+        favouritesNearPoint(run.count);
+        sink_->finish(run.count);
+        return !aborted();
+    }
     bool whole = true;
     std::string address;
     uint32_t area = static_cast<uint32_t>(selected);
@@ -189,6 +208,9 @@ bool MapSearchEngine::searchAreaPois() {
             return true;
         });
         whole = whole && !run.stopped && !aborted();
+        // After the selected area, even after a refusal there, the user's
+        // favourites around the point join once.
+        if (level == 0 && (favourites || groupFilter_ == kAnyPoi) && !aborted()) favouritesNearPoint(run.count);
         AreaRecord record;
         if (!areas_.read(area, record) || record.parent == AreaTable::kNoParent) break;
         area = record.parent;
@@ -200,6 +222,13 @@ bool MapSearchEngine::searchAreaPois() {
 
 bool MapSearchEngine::searchAreaContents() {
     if (sink_ == nullptr || map_ == nullptr) return false;
+    if (kind_ == kSearchAreaPoiCategories && favouritesGroup_) {
+        int32_t count = 0;
+        sink_->begin(-1, 0);
+        favouriteCategoriesNearPoint(count);
+        sink_->finish(count);
+        return !aborted();
+    }
     const int32_t selected = areaScope_;
     AreaRecord record;
     uint32_t root = selected > 0 ? static_cast<uint32_t>(selected) : 0;
