@@ -554,11 +554,11 @@ bool MapSearchEngine::searchPlaces() {
     if (sink_ == nullptr || map_ == nullptr) return false;
     if (registry_ != nullptr && registry_->currentState != kNoCountry && !states_.entries().empty())
         return searchStatePlaces();
+    sink_->begin(-1, 0);
     if (words_.count() == 0) {
         sink_->finish(0);
         return true;
     }
-    sink_->begin(-1, 0);
     PlaceRun run;
     if (useTownIndex()) {
         if (twoLetter_.present()) searchTwoLetterIndex(run, 0, UINT32_MAX);

@@ -159,6 +159,7 @@ bool MapSearchEngine::offerCrossingsAt(StreetRun& run, uint32_t node, uint32_t s
     // Only nodes the graph has are read.
     if (graph == nullptr || node >= graph->nodeCount() || !graph->readNode(node, links)) return true;
     for (int i = 0; i < links.count && i < LinkList::kCapacity; ++i) {
+        if (aborted()) return false;
         const uint32_t element = links.links[static_cast<size_t>(i)].link.linkId & kLinkElementMask;
         const uint32_t carrier = map_->readElementNameRef(element);
         if (carrier == 0 || !run.delivered.insert(carrier).second) continue;
