@@ -4,6 +4,7 @@
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/UiHost.h"
+#include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void RouteProgressPanel::paint(RasterCanvas& canvas) {
     canvas.fillMode = RasterCanvas::kNone;
     canvas.setStrokeColor(scheme.ProgressBarBorderColor);
     canvas.drawRect(track.left, track.top, track.right, track.bottom);
-    canvas.setFillColor(scheme.ProgressBarBorderColor);
+    canvas.setFillColor(scheme.ProgressBarProgressColor);
     if (indeterminate) {
         canvas.fillRect(block.left + blockOffset, block.top, block.right + blockOffset, block.bottom);
     } else if (percent > 0) {
@@ -113,7 +114,7 @@ void RouteProgressPanel::paint(RasterCanvas& canvas) {
     }
     if (textDirty && state != kNoText) {
         textDirty = false;
-        text_.attachCanvas(&canvas, nullptr, 0);
+        text_.attachCanvas(&canvas, nullptr, uiPointsToPixels(&canvas, 6) * 90 / 100);
         text_.colour = textColour;
         text_.align = kAlignCentre | kAlignMiddle;
         text_.setText(progressText().c_str());

@@ -50,6 +50,7 @@ RoutingConfirmationDialog::RoutingConfirmationDialog(DialogStack& stack, MapDial
     for (const auto& [row, key] : rows) {
         const std::string value = uiHost().setting(key);
         row->selectByName(value);
+        row->setTextColour(textColour);
         addChild(row);
         if (row->isVisible()) {
             rows_.push_back(row);
@@ -107,8 +108,9 @@ void RoutingConfirmationDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const Rect area = message_.bounds();
     message_.setFlag(kFlagVisible, false);
     const int n = int(rows_.size());
-    const int wanted = std::max(canvas.defaultFontSize + 4, int(std::lround(10.0f * float(canvas.dpi) / 96.0f)));
     const int height = area.bottom - area.top + 1;
+    // Tall enough for an icon beside the text; a fifth of the area at most.
+    const int wanted = std::max({uiPointsToPixels(&canvas, 6) + 4, uiPointsToPixels(&canvas, 10), height / 5});
     const int rowHeight = n == 0 ? 0 : (wanted * (n + 1) <= height ? wanted : height / (n + 1));
     const int rowsTop = area.bottom - rowHeight * n + 1;
     const int width = area.right - area.left + 1;
