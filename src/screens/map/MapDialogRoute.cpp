@@ -120,8 +120,10 @@ void MapDialog::openRoutingConfirmation() {
 void MapDialog::dismissRoutingConfirmation(bool close) {
     if (confirmation_ != nullptr) {
         if (close) {
+            RoutingConfirmationDialog* closing = confirmation_;
+            confirmation_ = nullptr;
             if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-                stack->close(confirmation_, false);
+                stack->close(closing, false);
             }
         } else {
             confirmation_->refreshSummary();

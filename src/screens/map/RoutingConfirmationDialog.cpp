@@ -55,7 +55,7 @@ RoutingConfirmationDialog::RoutingConfirmationDialog(DialogStack& stack, MapDial
         if (row->isVisible()) {
             rows_.push_back(row);
             rowSettings_.push_back(key);
-            rowValues_.push_back(value);
+            rowIndex_.push_back(row->currentIndex());
         }
     }
     addChild(&progress_);
@@ -161,11 +161,11 @@ void RoutingConfirmationDialog::storeChangedChoices() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         const std::vector<ChoiceOption*>& list = rows_[i] == modeRow_.get() ? modeList_ : tollList_;
         const int index = rows_[i]->currentIndex();
-        if (index < 0 || index >= int(list.size()) || list[size_t(index)]->name == rowValues_[i]) {
+        if (index == rowIndex_[i] || index < 0 || index >= int(list.size())) {
             continue;
         }
-        rowValues_[i] = list[size_t(index)]->name;
-        uiHost().setSetting(rowSettings_[i], rowValues_[i]);
+        rowIndex_[i] = index;
+        uiHost().setSetting(rowSettings_[i], list[size_t(index)]->name);
         changed = true;
     }
     if (changed && mode_ == kRoute) {
@@ -193,7 +193,10 @@ void RoutingConfirmationDialog::refreshSummary() {
     invalidate();
 }
 
+// The screen forgets the pane as it closes, so that the next computation
+// opens a fresh one while this one waits to be deleted.
 void RoutingConfirmationDialog::answer(int result) {
+    screen_.confirmationGone(this);
     closeWith(result);
 }
 

@@ -71,7 +71,8 @@ private:
     std::unique_ptr<ChoiceSelector> modeRow_, tollRow_;
     std::vector<ChoiceSelector*> rows_;
     std::vector<std::string> rowSettings_;
-    std::vector<std::string> rowValues_;
+    // The choice each row showed last (a missing setting shows the first).
+    std::vector<int> rowIndex_;
     int focused_ = -1;
     RouteProgressPanel progress_;
     MarkupTextPane summary_;
