@@ -1,5 +1,6 @@
 #include "app/AppMapScreen.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
@@ -67,6 +68,9 @@ UIDialog* createMapScreen(Application& app) {
         GpsFix* fix = app.navigation.gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
     }
+    setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
+    setup.playOnOffWarning = uiHost().setting("PlayOnOffWarning") != "false";
+    setup.dataFolder = app.environment.rootFolder;
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
     if (!screen) {
@@ -74,6 +78,17 @@ UIDialog* createMapScreen(Application& app) {
         return nullptr;
     }
     return screen.release();
+}
+
+void attachRouting(Application& app) {
+    UIDialog* dialog = app.screens.mapScreen;
+    AppRouting* routing = app.navigation.routing.get();
+    if (dialog == nullptr || !dialog->isMapScreen() || routing == nullptr) {
+        return;
+    }
+    auto* screen = static_cast<MapDialog*>(dialog);
+    screen->setNavigation(routing, routing);
+    screen->mapView().setRouteFinder(&routing->finder());
 }
 
 }  // namespace korvel

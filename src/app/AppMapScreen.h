@@ -35,4 +35,8 @@ std::string startTemplatePath(const Application& app);
 // reason logged) when it cannot be built.
 UIDialog* createMapScreen(Application& app);
 
+// The map screen follows the application's routing and speaks through it;
+// its view draws the route finder's route. Nothing without either.
+void attachRouting(Application& app);
+
 }  // namespace korvel

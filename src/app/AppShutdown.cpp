@@ -2,6 +2,7 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/io/ErrorLog.h"
@@ -28,6 +29,7 @@ void Application::shutdown() {
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {
         setAppTimer(nullptr);

@@ -33,6 +33,7 @@
 
 namespace korvel {
 
+class AppRouting;
 class BootThread;
 class CustomisationTable;
 
@@ -85,6 +86,9 @@ struct NavigationWing {
     uint16_t pendingCountry = 65535;
     TimerSlot countryTimer;
     bool routeDroppedByCard = false;
+    // The route finder, its route monitor and the motion model (boot step
+    // 35); released before the maps and the voices they read.
+    std::unique_ptr<AppRouting> routing;
 };
 
 // The user's databases and settings.

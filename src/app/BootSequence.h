@@ -69,6 +69,7 @@ private:
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();
+    void routeFinder();
     void gpsSource();
     void profileSettings();
     void finish();
