@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "screens/search/SearchResultItem.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -75,6 +76,9 @@ void Application::discardMessage(uint32_t message, int code, intptr_t param) {
                 delete record->dialog;
             }
             break;
+        case kEventAddRecent:
+            adopt<SearchResultItem>(param);
+            break;
         default:
             break;
     }
@@ -135,6 +139,18 @@ void Application::onAppEvent(int code, intptr_t param) {
                 }
             }
             break;
+        case kEventCardRemoved:
+            onCardRemoved();
+            break;
+        case kEventCardInserted:
+            onCardInserted();
+            break;
+        case kEventCardWaitProgress:
+            onCardWaitProgress(int(param));
+            break;
+        case kEventCardWaitTimeout:
+            onCardWaitTimeout();
+            break;
         case kEventRefreshDisplay:
             if (DialogStack* stack = dialogStack(); stack != nullptr) {
                 stack->copyToScreen(nullptr, true);
@@ -145,6 +161,11 @@ void Application::onAppEvent(int code, intptr_t param) {
             break;
         case kEventResetAllData:
             onResetAllData();
+            break;
+        case kEventAddRecent:
+            if (auto item = adopt<SearchResultItem>(param); item && stores.recents) {
+                stores.recents->add(item->destination);
+            }
             break;
         case kEventCountryChanged:
             onCountryChanged(param);
@@ -298,6 +319,7 @@ void Application::onBootCompleted() {
         onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
         runLaunchAction();
+        readStoredMessages(false);
     }
 }
 

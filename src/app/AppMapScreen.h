@@ -35,4 +35,10 @@ std::string startTemplatePath(const Application& app);
 // reason logged) when it cannot be built.
 UIDialog* createMapScreen(Application& app);
 
+// The map screen lets go of the maps of a card that went (its drawing
+// stops; no route is dropped, there is none to drop yet) and draws the
+// registry's maps again when the card is back.
+bool releaseMapScreenMaps(Application& app);
+void reloadMapScreenMaps(Application& app, bool routeDropped);
+
 }  // namespace korvel

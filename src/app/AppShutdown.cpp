@@ -17,6 +17,13 @@ void Application::shutdown() {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
     }
+    // The backlight goes back to the system as it was found.
+    platform.power.reset();
+    platform.messaging.reset();
+    if (platform.sysWatch) {
+        platform.sysWatch->stop();
+        platform.sysWatch.reset();
+    }
     navigation.gpsSource.reset();
     if (screens.splash != nullptr && !screens.splashOwnedByStack) {
         delete screens.splash;

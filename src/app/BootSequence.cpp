@@ -89,7 +89,7 @@ void BootSequence::run() {
     if (configuration() == Next::Stop || cancelled() || icons() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(17, "messaging service");
+    messagingService();
     skipped(18, "community client");
     if (maps() == Next::Stop || cancelled()) {
         return;
@@ -110,7 +110,7 @@ void BootSequence::run() {
         return;
     }
     soundOutput();
-    skipped(31, "power manager");
+    powerManager();
     firstStartSettings();
     if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
         return;
@@ -119,10 +119,10 @@ void BootSequence::run() {
     skipped(42, "speed-camera store");
     skipped(43, "legal notice dialog");
     skipped(44, "connection manager");
-    skipped(45, "messaging service");
+    commsCheck();
     skipped(46, "language dialog");
     gpsSource();
-    skipped(48, "storage-card watch");
+    cardWatch();
     if (cancelled()) {
         return;
     }
@@ -320,7 +320,7 @@ BootSequence::Next BootSequence::icons() {
 // of the map folders.
 BootSequence::Next BootSequence::maps() {
     progress("Loading Maps ...");
-    skipped(19, "messaging service");
+    app_.readStoredMessages(true);
     if (cancelled()) {
         return Next::Stop;
     }

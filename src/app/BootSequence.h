@@ -65,6 +65,10 @@ private:
     void convertFavourites();
     Next storeTableChecks(DBManager& db);
     void soundOutput();
+    void cardWatch();
+    void powerManager();
+    void messagingService();
+    void commsCheck();
     void poiSettings();
     Next databaseChecks();
     void firstStartSettings();

@@ -41,6 +41,11 @@ public:
     void onGpsOn() override {}
     std::string platformName() override { return kPlatformName; }
     const uint32_t* gpsBaudRates() override;
+    // Backlight and batteries from sysfs (below KORVEL_ROOT on a fake
+    // device); the light mode "always_on" also keeps SDL from blanking.
+    std::unique_ptr<platform::PowerManager> createPowerManager() override;
+    // Links through the desktop's opener, messages through the spools.
+    std::unique_ptr<platform::MessagingService> createMessaging() override;
 
     // Plays this recording instead of asking the device's ports.
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
