@@ -139,6 +139,12 @@ void Application::onAppEvent(int code, intptr_t param) {
                 }
             }
             break;
+        case kEventAbortConnection:
+            if (platform.connection) {
+                std::printf("Aborting connection manager!\n");
+                platform.connection->abort();
+            }
+            break;
         case kEventCardRemoved:
             onCardRemoved();
             break;

@@ -20,6 +20,7 @@ void Application::shutdown() {
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();
+    platform.connection.reset();
     if (platform.sysWatch) {
         platform.sysWatch->stop();
         platform.sysWatch.reset();

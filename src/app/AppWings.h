@@ -18,6 +18,7 @@
 #include "mapview/MapViewHost.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "platform/ConnectionManager.h"
 #include "platform/MessagingService.h"
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
@@ -157,6 +158,9 @@ struct PlatformWing {
     // Calls, links, text messages in and out; and whether it can send.
     std::unique_ptr<platform::MessagingService> messaging;
     bool canSendMessages = false;
+    // Makes sure a web request's network can be reached; the online
+    // clients call it on their workers.
+    std::unique_ptr<platform::ConnectionManager> connection;
 };
 
 }  // namespace korvel

@@ -108,6 +108,8 @@ public:
     virtual std::unique_ptr<platform::PowerManager> createPowerManager() { return nullptr; }
     // The phone's messaging; none where the platform has none.
     virtual std::unique_ptr<platform::MessagingService> createMessaging() { return nullptr; }
+    // The data connection's client; none where the platform has none.
+    virtual std::unique_ptr<platform::ConnectionManager> createConnectionManager() { return nullptr; }
 
     // Launch requests of the companions ("KorvelMsg") and the launch
     // actions they become.

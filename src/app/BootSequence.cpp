@@ -118,7 +118,7 @@ void BootSequence::run() {
     poiSettings();
     skipped(42, "speed-camera store");
     skipped(43, "legal notice dialog");
-    skipped(44, "connection manager");
+    connectionManager();
     commsCheck();
     skipped(46, "language dialog");
     gpsSource();

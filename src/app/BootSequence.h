@@ -69,6 +69,7 @@ private:
     void powerManager();
     void messagingService();
     void commsCheck();
+    void connectionManager();
     void poiSettings();
     Next databaseChecks();
     void firstStartSettings();

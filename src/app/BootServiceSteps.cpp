@@ -173,6 +173,16 @@ void BootSequence::messagingService() {
     app_.platform.canSendMessages = app_.platform.messaging->isSmsAvailable();
 }
 
+// Step 44: the data connection's client.
+void BootSequence::connectionManager() {
+    if (!app_.platform.connection) {
+        app_.platform.connection = app_.createConnectionManager();
+    }
+    if (!app_.platform.connection) {
+        skipped(44, "connection manager");
+    }
+}
+
 // Step 45: a device that can send messages shows the privacy statement
 // until the user has read it.
 void BootSequence::commsCheck() {

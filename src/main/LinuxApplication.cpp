@@ -148,6 +148,10 @@ std::unique_ptr<platform::MessagingService> LinuxApplication::createMessaging() 
         [](const std::string& link) { return platform::openWithDesktop(link) > 0; });
 }
 
+std::unique_ptr<platform::ConnectionManager> LinuxApplication::createConnectionManager() {
+    return std::make_unique<platform::ConnectionManager>(&queue_, platform::korvelRoot());
+}
+
 const uint32_t* LinuxApplication::gpsBaudRates() {
     static constexpr uint32_t kRates[] = {57600, 38400, 19200, 14400, 9600, 4800, 2400, 0};
     return kRates;

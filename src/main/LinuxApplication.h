@@ -46,6 +46,9 @@ public:
     std::unique_ptr<platform::PowerManager> createPowerManager() override;
     // Links through the desktop's opener, messages through the spools.
     std::unique_ptr<platform::MessagingService> createMessaging() override;
+    // The default route of /proc/net/route (below KORVEL_ROOT on a fake
+    // device) and a TCP connection to the service host.
+    std::unique_ptr<platform::ConnectionManager> createConnectionManager() override;
 
     // Plays this recording instead of asking the device's ports.
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }

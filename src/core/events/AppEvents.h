@@ -59,6 +59,8 @@ enum AppEvent : int {
     kEventMemoryDone = 76,
     kEventMemoryFailed = 77,
     kEventCancelled = 78,
+    // The "Connecting..." notice's cancel: the waiting connection ends
+    kEventAbortConnection = 32,
     // Show a message; the parameter is its text number
     kEventShowMessage = 10,
     // Itinerary: the next preview leg is to be routed; the itinerary or its
