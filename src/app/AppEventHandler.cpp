@@ -295,8 +295,8 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     const std::filesystem::path program(*path);
     const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());
     const bool inFolder = program.parent_path() == std::filesystem::path(environment.applicationsFolder);
-    if (!inFolder || launcher.classify(program.filename().string()) != ExternalLauncher::Kind::Program ||
-        launcher.launch(program.filename().string()) < 0) {
+    const std::string checked = inFolder ? launcher.programPath(program.filename().string()) : std::string();
+    if (checked.empty() || launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
         externalAppRunning = false;
     }

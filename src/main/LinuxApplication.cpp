@@ -152,6 +152,11 @@ std::unique_ptr<platform::ConnectionManager> LinuxApplication::createConnectionM
     return std::make_unique<platform::ConnectionManager>(&queue_, platform::korvelRoot());
 }
 
+int LinuxApplication::launchExternalApp(const std::string& path) {
+    externalPrograms_.launch(path);
+    return 1;
+}
+
 const uint32_t* LinuxApplication::gpsBaudRates() {
     static constexpr uint32_t kRates[] = {57600, 38400, 19200, 14400, 9600, 4800, 2400, 0};
     return kRates;
@@ -231,6 +236,13 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
 void LinuxApplication::dispatch(const WindowMessage& message) {
     if (dispatchShellMessage(message, true) || onCardWatchMessage(message.message, message.wParam) ||
         onPowerMessage(message.message)) {
+        return;
+    }
+    if (message.message == platform::kExternalProgramMessage) {
+        // The screens learn that the program in front has ended.
+        if (message.wParam == platform::kProgramEnded) {
+            externalAppRunning = false;
+        }
         return;
     }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);

@@ -6,6 +6,8 @@
 
 #include "app/Application.h"
 #include "main/MessageQueue.h"
+#include "platform/DeviceLocations.h"
+#include "platform/ExternalProgramLauncher.h"
 #include "platform/PlatformProfile.h"
 #include "platform/linux/ShellFrame.h"
 
@@ -49,6 +51,8 @@ public:
     // The default route of /proc/net/route (below KORVEL_ROOT on a fake
     // device) and a TCP connection to the service host.
     std::unique_ptr<platform::ConnectionManager> createConnectionManager() override;
+    // Runs a checked program, one instance at a time, and hears its end.
+    int launchExternalApp(const std::string& path) override;
 
     // Plays this recording instead of asking the device's ports.
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
@@ -86,6 +90,7 @@ private:
     bool demoDrive_ = false;
     platform::PlatformProfile profile_;
     MessageQueue queue_;
+    platform::ExternalProgramLauncher externalPrograms_{&queue_, platform::runFolder()};
     ScreenSurface* surface_ = nullptr;
     std::string windowError_;
     std::atomic<bool> quit_{false};

@@ -57,6 +57,11 @@ ExternalLauncher::Kind ExternalLauncher::classify(std::string_view name) const {
     return resolve(name).kind;
 }
 
+std::string ExternalLauncher::programPath(std::string_view name) const {
+    Target target = resolve(name);
+    return target.kind == Kind::Program ? target.path : std::string();
+}
+
 pid_t ExternalLauncher::launch(std::string_view name) const {
     Target target = resolve(name);
     if (target.kind == Kind::None) return -1;
