@@ -16,6 +16,14 @@ void Application::shutdown() {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
     }
+    // The backlight goes back to the system as it was found.
+    platform.power.reset();
+    platform.messaging.reset();
+    platform.connection.reset();
+    if (platform.sysWatch) {
+        platform.sysWatch->stop();
+        platform.sysWatch.reset();
+    }
     if (DBManager* db = stores.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
     }

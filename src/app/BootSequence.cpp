@@ -91,7 +91,7 @@ void BootSequence::run() {
     if (configuration() == Next::Stop || cancelled() || icons() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(17, "messaging service");
+    messagingService();
     skipped(18, "community client");
     if (maps() == Next::Stop || cancelled()) {
         return;
@@ -112,7 +112,7 @@ void BootSequence::run() {
         return;
     }
     soundOutput();
-    skipped(31, "power manager");
+    powerManager();
     firstStartSettings();
     if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
         return;
@@ -120,11 +120,11 @@ void BootSequence::run() {
     poiSettings();
     skipped(42, "speed-camera store");
     skipped(43, "legal notice dialog");
-    skipped(44, "connection manager");
-    skipped(45, "messaging service");
+    connectionManager();
+    commsCheck();
     skipped(46, "language dialog");
     gpsSource();
-    skipped(48, "storage-card watch");
+    cardWatch();
     if (cancelled()) {
         return;
     }
@@ -312,7 +312,7 @@ BootSequence::Next BootSequence::icons() {
 // of the map folders.
 BootSequence::Next BootSequence::maps() {
     progress("Loading Maps ...");
-    skipped(19, "messaging service");
+    app_.readStoredMessages(true);
     if (cancelled()) {
         return Next::Stop;
     }

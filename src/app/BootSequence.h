@@ -65,6 +65,11 @@ private:
     void convertFavourites();
     Next storeTableChecks(DBManager& db);
     void soundOutput();
+    void cardWatch();
+    void powerManager();
+    void messagingService();
+    void commsCheck();
+    void connectionManager();
     void poiSettings();
     Next databaseChecks();
     void firstStartSettings();
