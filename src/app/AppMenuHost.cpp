@@ -6,6 +6,8 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/route/AlternativeRouteMenuDialog.h"
+#include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "ui/UiHost.h"
@@ -27,6 +29,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new SettingsGroupDialog();
         case kLangDialog:
             return new LangDialog();
+        case kAlternativeRouteMenuDialog:
+            return new AlternativeRouteMenuDialog();
+        case kRoadBlockMenuDialog:
+            return new RoadBlockMenuDialog();
         default:
             return nullptr;
     }

@@ -15,6 +15,7 @@
 
 namespace korvel {
 
+class RouteFinder;
 class UIDialog;
 
 // What the navigation menu needs to know of the route being followed.
@@ -83,6 +84,11 @@ public:
     virtual void refreshTraffic() {}
 
     virtual RouteMenuState routeState() { return {}; }
+    // The program's route finder; null while there is none.
+    virtual RouteFinder* routeFinder() { return nullptr; }
+    // The map screen shows traffic in a way that leaves nothing to avoid
+    // (shown and combined, or neither shown nor pending).
+    virtual bool trafficDisplayBlocksAvoiding() { return false; }
     // The map pane's centre in world units.
     virtual UIPoint mapCentre() { return {0x7fffffff, 0x7fffffff}; }
     virtual void cancelRoute() {}
