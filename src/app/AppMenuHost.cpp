@@ -8,6 +8,7 @@
 #include "screens/menus/NavigationMenuDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
+#include "screens/route/RoadBookDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "ui/UiHost.h"
@@ -33,6 +34,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new AlternativeRouteMenuDialog();
         case kRoadBlockMenuDialog:
             return new RoadBlockMenuDialog();
+        case kRoadBookDialog:
+            return new RoadBookDialog(routeFinder());
         default:
             return nullptr;
     }

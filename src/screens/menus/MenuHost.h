@@ -16,6 +16,7 @@
 namespace korvel {
 
 class RouteFinder;
+struct RouteSegment;
 class UIDialog;
 
 // What the navigation menu needs to know of the route being followed.
@@ -86,6 +87,8 @@ public:
     virtual RouteMenuState routeState() { return {}; }
     // The program's route finder; null while there is none.
     virtual RouteFinder* routeFinder() { return nullptr; }
+    // The map shows the maneuver at the end of the segment (none: the start).
+    virtual void showManeuver(const RouteSegment* /*segment*/) {}
     // The map screen shows traffic in a way that leaves nothing to avoid
     // (shown and combined, or neither shown nor pending).
     virtual bool trafficDisplayBlocksAvoiding() { return false; }

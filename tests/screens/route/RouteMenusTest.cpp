@@ -2,15 +2,20 @@
 // on the demo card (Ruggell to Balzers): the captions and the metres each
 // entry blocks in both unit systems, back to the map before the detour,
 // a detour that avoids what was blocked, and the original-route item.
+#include "core/text/DistanceText.h"
+#include "mapdata/RoadForms.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteManeuvers.h"
 #include "navigation/routing/RoutingFixture.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
+#include "screens/route/RoadBookDialog.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
 namespace korvel {
@@ -19,7 +24,9 @@ namespace {
 class FinderHost : public MenuHost {
 public:
     RouteFinder* routeFinder() override { return finder; }
+    void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
     RouteFinder* finder = nullptr;
+    std::vector<const RouteSegment*> shown;
 };
 
 struct RouteMenusTest : test::UiTest {
@@ -170,6 +177,64 @@ TEST_F(RouteMenusTest, TheOriginalRouteItemWaitsForAnotherRoute) {
     auto* again = new AlternativeRouteMenuDialog;
     screen.show(again);
     EXPECT_TRUE(again->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute)->hasFlag(kFlagEnabled));
+}
+
+TEST_F(RouteMenusTest, TheRoadBookListsTheManeuversByRoad) {
+    guidance.segment = finder->currentRoute()->head();
+    auto* book = new RoadBookDialog(finder.get());
+    screen.show(book);
+    const auto& entries = book->entries();
+    ASSERT_GT(entries.size(), 3u);
+    EXPECT_TRUE(entries[0]->isStart);
+    EXPECT_TRUE(entries[0]->distanceText.empty()) << "the start has no distance";
+    bool landstrasse = false;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const RoadBookEntry& entry = *entries[i];
+        EXPECT_FALSE(entry.isStart);
+        EXPECT_TRUE(entry.ahead);
+        landstrasse = landstrasse || entry.roadName == "Landstrasse";
+        // A maneuver just before a roundabout has no entry of its own.
+        const RouteSegment* next = entry.maneuverSegment->next;
+        if (next != nullptr) {
+            EXPECT_NE(roadFormOf(*next), RoadForm::Roundabout) << entry.roadName;
+        }
+        EXPECT_FALSE(entry.distanceText.empty());
+        EXPECT_FALSE(entry.stretchText.empty());
+    }
+    EXPECT_TRUE(landstrasse);
+}
+
+TEST_F(RouteMenusTest, RoadBookDistancesAreRoundedToTensInBothUnits) {
+    EXPECT_EQ(RoadBookEntry::roundedMetres(1234), 1230u);
+    EXPECT_EQ(RoadBookEntry::roundedMetres(1235), 1240u);
+    const Route& route = *finder->currentRoute();
+    const RouteSegment* second = route.head()->next;
+    for (const char* units : {"kph", "mph"}) {
+        setSetting("DistanceUnits", units);
+        RoadBookEntry entry(stepEnd(second), second, false);
+        entry.updateDistance(nullptr);
+        const MeasureText expected =
+            formatDistance(RoadBookEntry::roundedMetres(second->distanceToManeuver), 9, units, getSettingInt("Lang"));
+        EXPECT_EQ(entry.distanceText, expected.value + " " + expected.unit) << units;
+    }
+}
+
+TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
+    auto* book = new RoadBookDialog(finder.get());
+    screen.show(book);
+    const auto& entries = book->entries();
+    ASSERT_GT(entries.size(), 3u);
+    guidance.segment = entries[2]->maneuverSegment->next;
+    screen.relayoutAll();
+    EXPECT_FALSE(entries[0]->ahead);
+    EXPECT_FALSE(entries[1]->ahead);
+    EXPECT_FALSE(entries[2]->ahead);
+    EXPECT_TRUE(entries[3]->ahead);
+    book->scrollToItem(0);
+    book->handleCommand(ENKey_Enter);
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(menus.shown[0], nullptr);
+    EXPECT_STREQ(screen.top()->getClassName(), "Map");
 }
 
 }  // namespace
