@@ -80,6 +80,9 @@ void Application::shutdown() {
     if (&uiHost() == &uiHost_) {
         setUiHost(nullptr);
     }
+    if (&menuHost() == &menuHost_) {
+        setMenuHost(nullptr);
+    }
     platform.appConfig.reset();
     platform.oemConfig.free();
     dialogQueue_.clear();

@@ -5,6 +5,7 @@
 // the event handler and the shutdown have files of their own beside it.
 #pragma once
 
+#include "app/AppMenuHost.h"
 #include "app/AppUiHost.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
@@ -291,6 +292,7 @@ private:
     void startRepairPath();
 
     AppUiHost uiHost_{*this};
+    AppMenuHost menuHost_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;
