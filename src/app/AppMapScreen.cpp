@@ -5,6 +5,8 @@
 #include "core/io/FolderOperations.h"
 #include "mapdata/MapFile.h"
 #include "screens/map/MapDialog.h"
+#include "screens/maps/MapActivation.h"
+#include "screens/maps/MapTemplatesListDialog.h"
 #include "ui/UiHost.h"
 
 #include <cstdio>
@@ -34,7 +36,8 @@ platform::RecursiveLock& AppMapViewHost::applicationLock() {
 std::string startTemplatePath(const Application& app) {
     const std::string& root = app.environment.rootFolder;
     const std::string chosen = uiHost().setting("DayMapTemplate");
-    if (!chosen.empty()) {
+    // Only a plain name inside the folder: anything else is the default.
+    if (MapTemplatesListDialog::plainName(chosen)) {
         const std::string path = joinPath(joinPath(root, "templates"), chosen);
         if (pathExists(path)) {
             return path;
@@ -55,9 +58,8 @@ UIDialog* createMapScreen(Application& app) {
         for (int i = 0; i < app.maps.registry->count(); ++i) {
             const MapEntry* entry = app.maps.registry->entry(i);
             if (entry != nullptr && entry->mapFile) {
-                const GridDescriptor& grid = entry->mapFile->overviewGrid();
-                if (setup.maps.empty() && grid.isValid()) {
-                    setup.startCentre = {grid.minX / 2 + grid.maxX / 2, grid.minY / 2 + grid.maxY / 2};
+                if (setup.maps.empty() && entry->mapFile->overviewGrid().isValid()) {
+                    setup.startCentre = mapCentre(*entry->mapFile);
                 }
                 setup.maps.push_back(entry->mapFile.get());
             }

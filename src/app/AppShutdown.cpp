@@ -10,6 +10,7 @@ namespace korvel {
 
 void Application::shutdown() {
     navigation.countryTimer.cancel();
+    screens.screensaver.reset();
     if (DBManager* db = stores.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
     }

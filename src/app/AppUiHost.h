@@ -3,6 +3,7 @@
 // the shutdown.
 #pragma once
 
+#include "app/AppMapListHost.h"
 #include "ui/UiHost.h"
 
 namespace korvel {
@@ -11,7 +12,7 @@ class Application;
 
 class AppUiHost : public UiHost {
 public:
-    explicit AppUiHost(Application& application) : app_(application) {}
+    explicit AppUiHost(Application& application) : app_(application), mapList_(application) {}
 
     std::string setting(const std::string& name) override;
     bool setSetting(const std::string& name, const std::string& value) override;
@@ -24,9 +25,17 @@ public:
     std::string programFolder() override;
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
+    // The screens the toolkit's menus open by id: the map list and the GPS
+    // status.
+    UIDialog* createDialog(int dialogId) override;
+    void restartScreensaver() override;
+    // The chooser previews on the map screen's view, which gets its own
+    // view and template back when the chooser goes.
+    UIDialog* createMapTemplateChooser(int mode) override;
 
 private:
     Application& app_;
+    AppMapListHost mapList_;
 };
 
 }  // namespace korvel

@@ -87,6 +87,8 @@ public:
     // The item hook: the entry (its command) of a pop-up menu opened over
     // this dialog was chosen.
     virtual void itemChosen(int /*commandId*/) {}
+    // A pop-up menu's entry was chosen after the pen held it this long.
+    virtual void onMenuItem(int commandId, uint32_t /*heldMilliseconds*/) { itemChosen(commandId); }
     virtual void onQuitAnswer(int result);
     // The map screen's own tick receiver, served while other dialogs cover it.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }

@@ -40,6 +40,8 @@ enum AppEvent : int {
     // HTTP client
     kEventNoConnectionManager = 29,
     kEventTransferFailed = 30,
+    // The user cancelled the connection notice: abort the connection
+    kEventAbortConnection = 32,
     kEventFirstData = 67,
     kEventFirstDataBegin = 68,
     kEventFileProgress = 71,
