@@ -81,8 +81,8 @@ std::optional<Map3DSectionInfo> AppMapListHost::objects3D(const std::string& map
 }
 
 std::string AppMapListHost::alertDatabase(uint16_t country) const {
-    const std::string path = joinPath(joinPath(app_.environment.rootFolder, "alerts_db"),
-                                      "alerts." + std::to_string(country));
+    const std::string path =
+        joinPath(joinPath(app_.environment.rootFolder, "alerts_db"), "alerts." + std::to_string(country));
     return pathExists(path) ? path : std::string();
 }
 

@@ -5,6 +5,7 @@
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
+#include "screens/info/AboutDialog.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
@@ -57,6 +58,8 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
     switch (dialogId) {
+        case kAboutDialog:
+            return new AboutDialog;
         case kMapListDialog:
             return new MapListDialog(mapList_);
         case kGpsViewDialog:

@@ -1,10 +1,12 @@
 #include "app/ScreenDriver.h"
 
 #include "graphics/image/PngWriter.h"
+#include "screens/maps/MapListItems.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
+#include "ui/grid/GridMenuDialog.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
@@ -122,7 +124,13 @@ bool ScreenDriver::command(int id) {
     if (top == nullptr) {
         return false;
     }
-    top->handleEvent(kEventKindKeyUp, id);
+    // A grid menu's items are chosen by their commands, as a tap would.
+    auto* menu = dynamic_cast<GridMenuDialog*>(top);
+    if (menu != nullptr && menu->cellByCommand(id) != nullptr) {
+        menu->activateItem(id);
+    } else {
+        top->handleEvent(kEventKindKeyUp, id);
+    }
     flush();
     return true;
 }
@@ -143,9 +151,14 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
                 continue;
             }
             VisibleRow visible;
-            if (const auto* item = dynamic_cast<const RowItem*>((*pane->items())[size_t(index)]); item != nullptr) {
+            const ListItem* listed = (*pane->items())[size_t(index)];
+            if (const auto* item = dynamic_cast<const RowItem*>(listed); item != nullptr) {
                 visible.title = item->text;
                 visible.subtitle = item->extraText;
+            } else if (const auto* map = dynamic_cast<const MapListItem*>(listed); map != nullptr) {
+                // An installed map: its name and its release.
+                visible.title = map->displayName;
+                visible.subtitle = displayDate(map->dateText);
             }
             visible.x = (box.left + box.right) / 2;
             visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;

@@ -39,9 +39,8 @@ GridMenuItem item(const char* icon, int command, GridDialogFactory factory) {
 const GridMenuTable& AboutDialog::table() {
     static const GridMenuTable kTable{
         GridMenuHeader{kTitle, 79, 80, 68, 84, {24, 32, 48, 64, 96, 128}},
-        {item("information", kVersionItem, &VersionInfoDialog::create),
-         item("earth_view", kMapsItem, &createMapList), item("document_info", kResetItem, nullptr),
-         item("gps", kGpsItem, &createGpsView)},
+        {item("information", kVersionItem, &VersionInfoDialog::create), item("earth_view", kMapsItem, &createMapList),
+         item("document_info", kResetItem, nullptr), item("gps", kGpsItem, &createGpsView)},
     };
     return kTable;
 }
@@ -68,7 +67,8 @@ void AboutDialog::handleCommand(int code) {
         UiHost& host = uiHost();
         if (code == ENKey_Yes) {
             // Every start-up notice comes back at the next start.
-            for (const char* key : {"ShowStartupWizard", "ShowLegalInfo", "ShowPrivacyStatement", "ShowLogRecordInfo"}) {
+            for (const char* key :
+                 {"ShowStartupWizard", "ShowLegalInfo", "ShowPrivacyStatement", "ShowLogRecordInfo"}) {
                 host.setSetting(key, "true");
             }
         } else {

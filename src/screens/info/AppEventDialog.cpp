@@ -43,15 +43,13 @@ bool endsNotice(int command) {
 }  // namespace
 
 AppEventDialog::AppEventDialog(DialogStack& stack, int code, bool cancellable)
-    : OptionPane(stack, cancellable ? kCancelButton : kExitButton, static_cast<const char*>(nullptr),
-                 ResultCallback{}),
+    : OptionPane(stack, cancellable ? kCancelButton : kExitButton, static_cast<const char*>(nullptr), ResultCallback{}),
       eventCode_(code),
       cancellable_(cancellable) {
     progress_.setFlag(kFlagVisible, false);
     connectionPanel_.setFlag(kFlagVisible, false);
     applyContent();
-    const bool startsEmpty = code == kWaitingForCard || code == kCardRemovedAfterResume ||
-                             code == kCardBackAfterResume;
+    const bool startsEmpty = code == kWaitingForCard || code == kCardRemovedAfterResume || code == kCardBackAfterResume;
     progress_.setPercent(startsEmpty ? 0 : 100);
     applyTexts();
 }

@@ -80,8 +80,8 @@ void VersionInfoDialog::buildBlocks() {
     std::string oemInfo;
     if (uiHost().oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", oemInfo)) version += "<br>" + oemInfo;
     versionBlock_ = block(version, kBlockBytes);
-    modulesBlock_ = block("<br><b><font color=\"000000\">Enabled Modules:</font></b></color><br><br>Auto Install",
-                          kBlockBytes);
+    modulesBlock_ =
+        block("<br><b><font color=\"000000\">Enabled Modules:</font></b></color><br><br>Auto Install", kBlockBytes);
     creditsBlock_ = creditsBlock();
     const std::string title =
         block(safeFormat(languageText(kTitleFormat), {name, customText(kSecondTitleEntry)}), kTitleBytes);

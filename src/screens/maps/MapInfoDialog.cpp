@@ -41,7 +41,8 @@ std::string objectsBlock(const Map3DSectionInfo& objects) {
     if (starts.size() > MapInfoDialog::kSplitLength) {
         const std::string head = version.substr(0, starts[starts.size() - MapInfoDialog::kSplitLength]);
         const std::string tail = version.substr(starts[starts.size() - MapInfoDialog::kTailLength]);
-        text += safeFormat("%s <mrac>%s</mrac><br><br><mrac>%s</mrac><br><br>", {languageText(kVersionText), head, tail});
+        text +=
+            safeFormat("%s <mrac>%s</mrac><br><br><mrac>%s</mrac><br><br>", {languageText(kVersionText), head, tail});
     }
     text += safeFormat("%u %s<br><br>", {objects.objectCount, languageText(kObjectsText)});
     return text + safeFormat("%s<br><br>", {MapInfoDialog::cut(objects.name, MapInfoDialog::kMaxPieceBytes)});

@@ -76,7 +76,8 @@ TEST_F(AppEventDialogTest, EachCodeShowsItsTextsAndProgress) {
         EXPECT_FALSE(notice->connectionPanel().isVisible());
         // The progress strip lies inside the panel, above the message.
         EXPECT_LT(notice->progress().bounds().bottom, notice->message().bounds().top) << c.code;
-        EXPECT_TRUE(notice->frame().bounds().contains({notice->progress().bounds().left, notice->progress().bounds().top}));
+        EXPECT_TRUE(
+            notice->frame().bounds().contains({notice->progress().bounds().left, notice->progress().bounds().top}));
         screen.closeToRoot();
     }
 }

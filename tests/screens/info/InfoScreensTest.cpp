@@ -100,9 +100,13 @@ TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents)
     info.oem["AdditionalStrings/VersionInfoDialog/OEMInfo"] = "Fleet edition";
     VersionInfoDialog* page = open(new VersionInfoDialog);
     EXPECT_EQ(page->headerBlock(), "<b>Korvel</b>");
-    EXPECT_EQ(page->versionBlock(),
-              "<br>Version <mrac>10.1.15</mrac> <mrac>(1136) H</mrac><br><br>Fleet edition");
-    EXPECT_EQ(page->title(), "Korvel ?" "?" "?" "?") << "a missing customisation entry shows question marks";
+    EXPECT_EQ(page->versionBlock(), "<br>Version <mrac>10.1.15</mrac> <mrac>(1136) H</mrac><br><br>Fleet edition");
+    EXPECT_EQ(page->title(),
+              "Korvel ?"
+              "?"
+              "?"
+              "?")
+        << "a missing customisation entry shows question marks";
     ASSERT_NE(page->row(), nullptr);
     const std::string credits = page->row()->texts[3].value_or("");
     for (const char* part : {"OpenStreetMap contributors", "ODbL", "SDL2", "FreeType", "libpng", "libjpeg-turbo",
@@ -114,7 +118,11 @@ TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents)
     info.customisation.erase(3);
     info.oem.clear();
     VersionInfoDialog* bare = open(new VersionInfoDialog);
-    EXPECT_EQ(bare->headerBlock(), "<b>?" "?" "?" "?</b>");
+    EXPECT_EQ(bare->headerBlock(),
+              "<b>?"
+              "?"
+              "?"
+              "?</b>");
 }
 
 TEST_F(InfoScreensTest, TheLegalNoticeStoresAcceptAndDecline) {

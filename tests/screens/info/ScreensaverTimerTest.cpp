@@ -1,8 +1,8 @@
 // The screensaver timer on a fake clock: the idle time from the setting,
 // re-arming on input only while the screensaver is switched on, and
 // cancelling.
-#include "screens/info/ScreensaverTimer.h"
 #include "core/threading/WindowTimer.h"
+#include "screens/info/ScreensaverTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
 #include "ui/UiFixtures.h"
@@ -43,8 +43,13 @@ struct ScreensaverTimerTest : ::testing::Test {
 
 TEST(ScreensaverIdleTime, WholeSecondsOrTheDefault) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"30", 30000},   {"", 120000},      {"0", 120000},     {"-5", 120000},
-        {"abc", 120000}, {"45s", 45000},    {"99999999999", ScreensaverTimer::kMaxIdleSeconds * 1000},
+        {"30", 30000},
+        {"", 120000},
+        {"0", 120000},
+        {"-5", 120000},
+        {"abc", 120000},
+        {"45s", 45000},
+        {"99999999999", ScreensaverTimer::kMaxIdleSeconds * 1000},
     };
     for (auto [text, ms] : cases) EXPECT_EQ(ScreensaverTimer::idleTimeFrom(text), ms) << text;
 }

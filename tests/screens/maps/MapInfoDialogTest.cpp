@@ -1,9 +1,9 @@
 // The map information text: the map's own pieces, the 3D block with its
 // version split, the camera block only when there are cameras, and long
 // texts cut at a character boundary.
+#include "datafile/MapFormat.h"
 #include "datafile/PageCache.h"
 #include "graphics/3d/Map3DObjects.h"
-#include "datafile/MapFormat.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -33,8 +33,13 @@ public:
 struct MapInfoTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        loadTexts({{3, "Map information"}, {6, "Version"}, {13, "About"}, {68, "Product"}, {145, "3D objects"},
-                   {221, "Not loaded"}, {496, "Speed cameras"}});
+        loadTexts({{3, "Map information"},
+                   {6, "Version"},
+                   {13, "About"},
+                   {68, "Product"},
+                   {145, "3D objects"},
+                   {221, "Not loaded"},
+                   {496, "Speed cameras"}});
         ASSERT_TRUE(map.open(kDemoMap)) << map.lastError();
         map.registryFlags = MapFlags::Compatible | MapFlags::Chosen;
         map.readInfoXml();
@@ -46,8 +51,9 @@ struct MapInfoTest : test::UiTest {
 
 TEST_F(MapInfoTest, TheDemoMapShowsItsOwnPiecesAndNoCameraBlockWithoutCameras) {
     const std::string text = MapInfoDialog::buildText(map, source);
-    for (const char* part : {"<br><b>Product</b><br><br>", "<mrac>ZQ-EUR-LIE-OSM-2013.08</mrac>",
-                             "Version <mrac>2.18</mrac><br><br><mrac>20130803 19:00:02</mrac>", "Liechtenstein<br><br>"}) {
+    for (const char* part :
+         {"<br><b>Product</b><br><br>", "<mrac>ZQ-EUR-LIE-OSM-2013.08</mrac>",
+          "Version <mrac>2.18</mrac><br><br><mrac>20130803 19:00:02</mrac>", "Liechtenstein<br><br>"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(map.info().present, text.find("<b>About</b>") != std::string::npos);
@@ -86,8 +92,7 @@ TEST_F(MapInfoTest, TheThreeDVersionIsSplitOnlyWhenLongerThanEighteenCharacters)
     }
     source.objects.loaded = false;
     source.objects.versionOk = false;
-    EXPECT_NE(MapInfoDialog::buildText(map, source).find("<font color='#FF0000'>Not loaded</font>"),
-              std::string::npos);
+    EXPECT_NE(MapInfoDialog::buildText(map, source).find("<font color='#FF0000'>Not loaded</font>"), std::string::npos);
 }
 
 TEST_F(MapInfoTest, LongTextsAreCutNotOverflowed) {

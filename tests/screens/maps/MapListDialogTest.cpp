@@ -97,7 +97,8 @@ struct MapListTest : test::UiTest {
         fs::copy_file(kDemoMap, maps / "LIE_OSM.map", fs::copy_options::overwrite_existing);
         std::string error;
         if (twoReleases) {
-            ASSERT_TRUE(mapwriter::writeMapRelease(kDemoMap, (maps / "LIE_OSM_2014.map").string(), kLaterRelease, error))
+            ASSERT_TRUE(
+                mapwriter::writeMapRelease(kDemoMap, (maps / "LIE_OSM_2014.map").string(), kLaterRelease, error))
                 << error;
         }
         environment.setRootFolder((fs::path(dir.path()) / "card").string());

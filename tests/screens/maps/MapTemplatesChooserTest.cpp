@@ -25,8 +25,8 @@ struct ChooserTest : test::UiTest {
         test::UiTest::SetUp();
         setUiHost(&chooserHost);
         folder = dir.file("templates");
-        for (const char* name : {"day.xml", "night.xml", "Dark.ni.xml", "sub/Alpine.xml", ".hidden.xml", "noext",
-                                 "readme.txt"}) {
+        for (const char* name :
+             {"day.xml", "night.xml", "Dark.ni.xml", "sub/Alpine.xml", ".hidden.xml", "noext", "readme.txt"}) {
             const fs::path path = fs::path(folder) / name;
             fs::create_directories(path.parent_path());
             std::ofstream(path) << "<KVScheme/>";
@@ -53,8 +53,8 @@ struct ChooserTest : test::UiTest {
 
 TEST(TemplateNames, StoredNamesAndPlainNames) {
     const std::pair<const char*, const char*> stored[] = {
-        {"day.xml", "day.xml"},       {"Dark.ni.xml", "Dark.ni."}, {"sub/Alpine.xml", "Alpine.xml"},
-        {"sub\\x/y.xml", "x/y.xml"},  {".hidden.xml", ""},         {"noext", ""},
+        {"day.xml", "day.xml"},      {"Dark.ni.xml", "Dark.ni."}, {"sub/Alpine.xml", "Alpine.xml"},
+        {"sub\\x/y.xml", "x/y.xml"}, {".hidden.xml", ""},         {"noext", ""},
     };
     for (auto [listed, name] : stored) EXPECT_EQ(MapTemplatesListDialog::storedName(listed), name) << listed;
     for (const char* bad : {"", "../day.xml", "sub/day.xml", "..\\day.xml", "a..b.xml"}) {
