@@ -316,6 +316,7 @@ void Application::onBootCompleted() {
     }
     showQueuedDialogs();
     running = true;
+    armScreensaver();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
     if (platform.timer) {

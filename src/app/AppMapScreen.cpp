@@ -6,6 +6,8 @@
 #include "core/io/FolderOperations.h"
 #include "mapdata/MapFile.h"
 #include "screens/map/MapDialog.h"
+#include "screens/maps/MapActivation.h"
+#include "screens/maps/MapTemplatesListDialog.h"
 #include "ui/UiHost.h"
 
 #include <cstdio>
@@ -36,7 +38,8 @@ platform::RecursiveLock& AppMapViewHost::applicationLock() {
 std::string startTemplatePath(const Application& app) {
     const std::string& root = app.environment.rootFolder;
     const std::string chosen = uiHost().setting("DayMapTemplate");
-    if (!chosen.empty()) {
+    // Only a plain name inside the folder: anything else is the default.
+    if (MapTemplatesListDialog::plainName(chosen)) {
         const std::string path = joinPath(joinPath(root, "templates"), chosen);
         if (pathExists(path)) {
             return path;
@@ -76,7 +79,7 @@ UIDialog* createMapScreen(Application& app) {
     for (const MapFile* map : registryMaps(app)) {
         const GridDescriptor& grid = map->overviewGrid();
         if (setup.maps.empty() && grid.isValid()) {
-            setup.startCentre = {grid.minX / 2 + grid.maxX / 2, grid.minY / 2 + grid.maxY / 2};
+            setup.startCentre = mapCentre(*map);
         }
         setup.maps.push_back(map);
     }

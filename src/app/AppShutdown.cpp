@@ -11,6 +11,7 @@ namespace korvel {
 
 void Application::shutdown() {
     navigation.countryTimer.cancel();
+    screens.screensaver.reset();
     // The boot thread may still be opening the databases: it stops first.
     if (platform.bootThread) {
         platform.bootThread->interrupt();

@@ -1,8 +1,17 @@
 #include "app/AppUiHost.h"
 
+#include "app/AppMapScreen.h"
 #include "app/Application.h"
 #include "datafile/CustomisationTable.h"
+#include "mapview/MapView.h"
+#include "navigation/positioning/GpsFix.h"
+#include "screens/info/AboutDialog.h"
+#include "screens/map/GpsViewDialog.h"
+#include "screens/map/MapDialog.h"
+#include "screens/map/MapPane.h"
+#include "screens/maps/MapTemplatesListDialog.h"
 #include "screens/menus/MenuHost.h"
+#include "ui/DialogId.h"
 
 namespace korvel {
 
@@ -49,7 +58,35 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 }
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
-    return menuHost().createScreen(dialogId, 0);
+    switch (dialogId) {
+        case kAboutDialog:
+            return new AboutDialog;
+        case kMapListDialog:
+            return new MapListDialog(mapList_);
+        case kGpsViewDialog:
+            return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
+        default:
+            return menuHost().createScreen(dialogId, 0);
+    }
+}
+
+UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
+    auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    MapView* view = screen != nullptr ? &screen->mapView() : nullptr;
+    Application& app = app_;
+    return new MapTemplatesListDialog(mode, view, joinPath(app_.environment.rootFolder, "templates"), [&app] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+        DialogStack* stack = app.dialogStack();
+        if (map == nullptr || stack == nullptr) return;
+        map->mapView().loadTemplate(startTemplatePath(app));
+        MapPane& pane = map->pane();
+        pane.setView(pane.centerX, pane.centerY, pane.scale, pane.angle, false);
+        map->layout(map->bounds(), stack->canvas());
+    });
+}
+
+void AppUiHost::restartScreensaver() {
+    app_.onUserActivity();
 }
 
 void AppUiHost::returnToMap() {

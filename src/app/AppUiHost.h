@@ -3,6 +3,7 @@
 // the shutdown.
 #pragma once
 
+#include "app/AppMapListHost.h"
 #include "ui/UiHost.h"
 
 namespace korvel {
@@ -11,7 +12,7 @@ class Application;
 
 class AppUiHost : public UiHost {
 public:
-    explicit AppUiHost(Application& application) : app_(application) {}
+    explicit AppUiHost(Application& application) : app_(application), mapList_(application) {}
 
     std::string setting(const std::string& name) override;
     bool setSetting(const std::string& name, const std::string& value) override;
@@ -24,12 +25,19 @@ public:
     std::string programFolder() override;
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
-    // The menus and settings pages (and the screens they reach) by dialog id.
+    // The screens opened by dialog id: the map list, the GPS status and the
+    // information screens here, the menus and settings pages (and the
+    // screens they reach) through the menu host.
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
+    void restartScreensaver() override;
+    // The chooser previews on the map screen's view, which gets its own
+    // view and template back when the chooser goes.
+    UIDialog* createMapTemplateChooser(int mode) override;
 
 private:
     Application& app_;
+    AppMapListHost mapList_;
 };
 
 }  // namespace korvel

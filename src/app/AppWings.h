@@ -23,6 +23,7 @@
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
 #include "render/PoiVisibility.h"
+#include "screens/info/ScreensaverTimer.h"
 #include "search/PoiVisibilityStore.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
@@ -130,6 +131,11 @@ struct ScreensWing {
     TimerSlot drawTimer;
     bool askLanguage = false;
     uint32_t uiFlags = 0;
+    // Armed at the end of the start; how often it started the screensaver,
+    // and whether the screensaver shows now.
+    std::unique_ptr<ScreensaverTimer> screensaver;
+    uint32_t screensaverStarts = 0;
+    bool screensaverShown = false;
 };
 
 // What the program fetches and offers online.

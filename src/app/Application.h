@@ -139,6 +139,12 @@ public:
     // Runs and clears the pending launch action once the start has
     // completed; the map screen calls it when it is shown.
     void runLaunchAction();
+    // The screensaver (AppScreensaver.cpp): armed at the end of the start
+    // while "Screensaver" is "true", started by its timer, ended by input.
+    void armScreensaver();
+    void onUserActivity();
+    // The platform blanks its display (true) or shows the frame again.
+    virtual void showScreensaver(bool /*on*/) {}
     // Event 66: the first asks again, with the warning that all data will be
     // lost; the second deletes the user database and ends the program.
     void onResetAllData();

@@ -1,5 +1,6 @@
 #include "app/BootSequence.h"
 
+#include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -9,6 +10,7 @@
 #include "core/text/TextFold.h"
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/maps/MapActivation.h"
 #include "storage/UserSchema.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
@@ -382,10 +384,15 @@ void BootSequence::firstStartSettings() {
     }
 }
 
-// Steps 33 to 36 and 40, 41: the map screen becomes the root under the
-// splash screen, which stays on top until the boot completes.
+// Steps 33 to 36 and 40, 41: the remembered map choices, then the map
+// screen becomes the root under the splash screen, which stays on top until
+// the boot completes.
 BootSequence::Next BootSequence::mapScreen() {
-    skipped(33, "map set choice");
+    {
+        // Step 33: the maps the user chose before serve their countries again.
+        AppMapListHost maps(app_);
+        selectActiveMap(maps);
+    }
     if (!app_.bootServices.mapScreen) {
         skipped(34, "map screen");
         skipped(35, "route finder");

@@ -1,6 +1,7 @@
 #include "app/ScreenDriver.h"
 
 #include "graphics/image/PngWriter.h"
+#include "screens/maps/MapListItems.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/NamedFields.h"
@@ -159,6 +160,10 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
                 // A toggler row: its title and the value it shows.
                 visible.title = toggler->title;
                 visible.subtitle = toggler->currentText();
+            } else if (const auto* map = dynamic_cast<const MapListItem*>(listed); map != nullptr) {
+                // An installed map: its name and its release.
+                visible.title = map->displayName;
+                visible.subtitle = displayDate(map->dateText);
             }
             visible.x = (box.left + box.right) / 2;
             visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;

@@ -253,4 +253,15 @@ void LinuxApplication::dispatch(const WindowMessage& message) {
     onAppEvent(code, message.message == platform::kTimerTickMessage ? 0 : message.lParam);
 }
 
+void LinuxApplication::showScreensaver(bool on) {
+    if (headless_ || surface_ == nullptr) {
+        return;
+    }
+    if (on) {
+        surface_->blank();
+    } else {
+        surface_->unblank();
+    }
+}
+
 }  // namespace korvel

@@ -58,6 +58,9 @@ public:
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
     // Plays the demo drive of the installed data (kDemoDrive) instead.
     void useDemoDrive() { demoDrive_ = true; }
+    // Without a window to look at, the screensaver only counts its starts.
+    void setHeadless(bool headless) { headless_ = headless; }
+    void showScreensaver(bool on) override;
     const platform::PlatformProfile* deviceProfile() const override { return &profile_; }
 
     // Takes a frame of the shell socket on its thread: hands it to the
@@ -88,6 +91,7 @@ private:
     std::string title_;
     std::string gpsRecording_;
     bool demoDrive_ = false;
+    bool headless_ = false;
     platform::PlatformProfile profile_;
     MessageQueue queue_;
     platform::ExternalProgramLauncher externalPrograms_{&queue_, platform::runFolder()};

@@ -120,6 +120,7 @@ int runProgram(const ProgramOptions& options) {
     }
     script.setGpsFeeder(
         [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
+    app.setHeadless(options.headless);
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);

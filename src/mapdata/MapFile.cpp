@@ -25,6 +25,7 @@ const char kDamaged[] = "Map file may be damaged!";
 const char kFailed[] = "Failed!";
 const char kInterrupted[] = "Interrupted!";
 const char kOk[] = "Map file is ok!";
+const char kUnreadable[] = "Map file cannot be read!";
 
 std::string versionText(uint16_t major, uint16_t minor) {
     return std::to_string(major) + "." + std::to_string(minor);
@@ -440,18 +441,21 @@ void MapFile::collectIdList(PoiCategoryTable& table) {
 }
 
 bool MapFile::verifyChecksum(ChecksumProgress& progress, const std::atomic<bool>& cancel) const {
+    auto tell = [&] {
+        if (progress.observer) progress.observer(progress);
+    };
     auto finish = [&](const char* status, bool result) {
-        if (status != nullptr) {
-            progress.status = status;
-        }
+        progress.status = status;
         progress.done = true;
+        tell();
         return result;
     };
     File file;
     if (!file.openRandom(path_)) {
-        return finish(nullptr, false);
+        return finish(kUnreadable, false);
     }
     progress.status = kChecking;
+    tell();
     uint8_t block[kChecksumBlock];
     if (fileSize_ < kMapChecksumEnd || file.read(block, kMapChecksumOffset) != kMapChecksumOffset) {
         return finish(kDamaged, false);
@@ -469,6 +473,7 @@ bool MapFile::verifyChecksum(ChecksumProgress& progress, const std::atomic<bool>
         crc = crc32(crc, block, want);
         remaining -= want;
         progress.percent = static_cast<float>(((total - remaining) * 100) / total);
+        tell();
     }
     if (readFailed || cancel) {
         return finish(cancel ? kInterrupted : kFailed, false);

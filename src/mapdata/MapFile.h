@@ -59,6 +59,8 @@ struct ChecksumProgress {
     std::atomic<const char*> status{""};
     std::atomic<float> percent{0};
     std::atomic<bool> done{false};
+    // Called on the checking thread after every change, when set.
+    std::function<void(const ChecksumProgress&)> observer;
 };
 
 struct MapSection {

@@ -137,6 +137,14 @@ void SettingsStore::setSetting(std::string_view key, std::string_view value) {
     }
 }
 
+bool SettingsStore::removeSetting(std::string_view key) {
+    const std::string name(key);
+    settings_.remove(name);
+    std::erase(changedKeys_, name);
+    return database_ != nullptr &&
+           database_->directQuery(DBManager::format("DELETE FROM settings WHERE key = '%q';", name.c_str())) == kOk;
+}
+
 void SettingsStore::armFlushTimer() {
     flushTimer_.restartOnce(kFlushDelayMs, &SettingsStore::onFlushTimer, this);
 }
@@ -284,6 +292,10 @@ void setSettingBool(std::string_view key, int flag) {
 
 bool flushSettings() {
     return gStore == nullptr || gStore->flushSettings();
+}
+
+bool removeSetting(std::string_view key) {
+    return gStore != nullptr && gStore->removeSetting(key);
 }
 
 }  // namespace korvel

@@ -43,6 +43,9 @@ public:
     // Null when the key is missing.
     const std::string* find(std::string_view key);
     void setSetting(std::string_view key, std::string_view value);
+    // Forgets the key and deletes its row at once; false when the row could
+    // not be deleted (the key is forgotten in memory all the same).
+    bool removeSetting(std::string_view key);
     // Sets the edition's default settings of the OEM configuration (name in
     // subkey, text in value) and writes them at once.
     void applyConfigDefaults(const ConfigEntryList& entries);
@@ -89,6 +92,7 @@ void setSetting(std::string_view key, std::string_view value);
 void setSettingInt(std::string_view key, int32_t number);
 // Stores "true" for 1 and "false" for any other flag value.
 void setSettingBool(std::string_view key, int flag);
+bool removeSetting(std::string_view key);
 bool flushSettings();
 
 }  // namespace korvel

@@ -50,6 +50,17 @@ void showMessagePane(DialogStack& stack, int messageId) {
     stack.show(new OptionPane(stack, kButtonsOk, messageId, nullptr));
 }
 
+void askToLeaveProgram(DialogStack& stack) {
+    constexpr int kQuitQuestion = 98;
+    std::string name = uiHost().applicationName();
+    if (name.empty()) name = "Korvel";
+    stack.show(new OptionPane(stack, 2, kQuitQuestion,
+                              [](UIDialog* top, int result) {
+                                  if (top != nullptr) top->onQuitAnswer(result);
+                              },
+                              {name}));
+}
+
 void onQuitConfirmed(int /*result*/) {
     uiHost().closeMainWindow();
 }

@@ -24,6 +24,11 @@ void onInternetAccessAnswer(DialogStack& stack, int result, UIDialog* dialog);
 // An OK message of the given text number.
 void showMessagePane(DialogStack& stack, int messageId);
 
+// The Yes/No question whether to leave the program (text 98 with the
+// application's name, "Korvel" when it has none); the answer reaches the
+// dialog then on top through UIDialog::onQuitAnswer.
+void askToLeaveProgram(DialogStack& stack);
+
 // Whatever the answer, the program closes.
 void onQuitConfirmed(int result);
 // Yes resets all data; any other answer leaves the program running as it is.

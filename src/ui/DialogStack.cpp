@@ -433,6 +433,7 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
     }
     recordKey(kEventKindKeyUp, key, live, extra);
     if (live) {
+        uiHost().restartScreensaver();
         idleCounter = 0;
     }
     deliverKey(kEventKindKeyUp, mirrorSoftKey(key), live, extra);

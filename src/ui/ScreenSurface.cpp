@@ -1,5 +1,7 @@
 #include "ui/ScreenSurface.h"
 
+#include <vector>
+
 #include "platform/KeyBindings.h"
 #include "platform/ScreenOrientation.h"
 #include "ui/UIDialog.h"
@@ -31,6 +33,20 @@ void ScreenSurface::copyToScreen(const Rect* rect, bool whole) {
     const Rect area = (rect == nullptr || whole) ? screenRect() : *rect;
     window_->present(frame, screenWidth(), screenHeight(), area.left, area.top, area.right - area.left + 1,
                      area.bottom - area.top + 1);
+}
+
+void ScreenSurface::blank() {
+    if (suspended != 0 || frame == nullptr) {
+        return;
+    }
+    const std::vector<uint16_t> black(size_t(screenWidth()) * size_t(screenHeight()), 0);
+    window_->present(black.data(), screenWidth(), screenHeight(), 0, 0, screenWidth(), screenHeight());
+    suspended = 1;
+}
+
+void ScreenSurface::unblank() {
+    suspended = 0;
+    copyToScreen(nullptr, true);
 }
 
 void ScreenSurface::rotateDisplay() {

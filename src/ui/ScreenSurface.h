@@ -29,6 +29,9 @@ public:
     // Gives the screen up (hold state 1: nothing is copied) and takes it
     // back (repainted whole), as when another program comes to the front.
     void releaseScreen() { suspended = 1; }
+    // The screensaver: a black window until unblank copies the frame again.
+    void blank();
+    void unblank();
     void reacquireScreen();
     void raiseWindow() { window_->raise(); }
 

@@ -64,6 +64,9 @@ public:
     virtual void quitQuestionClosed() {}
     // Closes the main window, which ends the program.
     virtual void closeMainWindow() {}
+    // The program gives up waiting for its storage card: the sound player's
+    // thread and the card watch stop (the watch is awaited at most 5 s).
+    virtual void endCardWait() {}
     // Whether the device has a phone keypad laid over a letter keyboard.
     virtual bool phoneKeypadOnLetterKeyboard() { return false; }
     // The device model code of the profile (0 by default).

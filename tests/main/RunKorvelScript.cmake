@@ -7,7 +7,8 @@
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
 # ARGS (more options of korvel), COPY (files copied into ROOT first),
-# WORKDIR (where korvel runs; ROOT by default).
+# WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
+# uses a copy of CARD in ROOT with these maps added).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -19,6 +20,17 @@ endforeach()
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
+if(MAPS)
+  file(REMOVE_RECURSE "${ROOT}/card")
+  file(COPY "${CARD}/" DESTINATION "${ROOT}/card")
+  # The installed data is the card's one folder, named after the program.
+  file(GLOB installed LIST_DIRECTORIES true "${ROOT}/card/*")
+  list(GET installed 0 installed)
+  foreach(map IN LISTS MAPS)
+    file(COPY "${map}" DESTINATION "${installed}/maps")
+  endforeach()
+  set(CARD "${ROOT}/card")
+endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")
 set(database "${ROOT}/userdata/appdata")
 if(DEFINED PRE_SQL OR DEFINED SQL)

@@ -246,5 +246,18 @@ TEST(OemDefaultSettingsTest, EditionDefaultsGoIntoTheSettings) {
     EXPECT_EQ(*store.find("TimeFormat"), "12h");
 }
 
+TEST_F(SettingsStoreTest, RemovingAKeyDeletesItsRowAtOnceAndDropsItsPendingChange) {
+    store->setSetting("123", "ZQ-EUR-LIE-OSM-2014.01");
+    store->setSetting("123", "it's quoted");  // a change waiting for the flush
+    EXPECT_TRUE(store->removeSetting("123"));
+    EXPECT_EQ(store->find("123"), nullptr);
+    EXPECT_EQ(stored("123"), "");
+    EXPECT_EQ(store->pendingChanges(), 0u);
+    tickAfter(2000);
+    EXPECT_EQ(stored("123"), "") << "no flush writes the key back";
+    EXPECT_TRUE(store->removeSetting("x' OR '1'='1")) << "a key is text, not SQL";
+    EXPECT_NE(store->find("Screensaver"), nullptr);
+}
+
 }  // namespace
 }  // namespace korvel

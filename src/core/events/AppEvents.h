@@ -50,6 +50,8 @@ enum AppEvent : int {
     // HTTP client
     kEventNoConnectionManager = 29,
     kEventTransferFailed = 30,
+    // The user cancelled the "Connecting..." notice: the waiting connection ends
+    kEventAbortConnection = 32,
     kEventFirstData = 67,
     kEventFirstDataBegin = 68,
     kEventFileProgress = 71,
@@ -59,8 +61,6 @@ enum AppEvent : int {
     kEventMemoryDone = 76,
     kEventMemoryFailed = 77,
     kEventCancelled = 78,
-    // The "Connecting..." notice's cancel: the waiting connection ends
-    kEventAbortConnection = 32,
     // Show a message; the parameter is its text number
     kEventShowMessage = 10,
     // Itinerary: the next preview leg is to be routed; the itinerary or its

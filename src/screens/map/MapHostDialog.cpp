@@ -4,22 +4,25 @@
 
 namespace korvel {
 
-void MapHostDialog::setActive(bool active) {
-    UIDialog::setActive(active);
-    if (mapPane == nullptr) {
-        return;
-    }
+void setMapPaneActive(MapDrawingPane& pane, bool active) {
     if (active) {
-        mapPane->drawingSuspended = false;
-        if (mapPane->resumePending) {
-            mapPane->resumeDrawing();
-            mapPane->resumePending = false;
+        pane.drawingSuspended = false;
+        if (pane.resumePending) {
+            pane.resumeDrawing();
+            pane.resumePending = false;
         }
         return;
     }
-    mapPane->drawingSuspended = true;
-    if (!mapPane->abortDrawing()) {
-        uiHost().showRestartMessage(kDeadlockMessage);
+    pane.drawingSuspended = true;
+    if (!pane.abortDrawing()) {
+        uiHost().showRestartMessage(MapHostDialog::kDeadlockMessage);
+    }
+}
+
+void MapHostDialog::setActive(bool active) {
+    UIDialog::setActive(active);
+    if (mapPane != nullptr) {
+        setMapPaneActive(*mapPane, active);
     }
 }
 

@@ -21,6 +21,10 @@ public:
     bool resumePending = false;
 };
 
+// A dialog showing the pane became active (the drawing resumes) or was
+// covered (the drawing stops; a thread that does not stop asks for a restart).
+void setMapPaneActive(MapDrawingPane& pane, bool active);
+
 class MapHostDialog : public UIDialog {
 public:
     static constexpr const char* kDeadlockMessage = "Deadlock, can't abort drawing thread";

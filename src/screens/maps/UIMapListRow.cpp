@@ -66,8 +66,7 @@ int UIMapListRow::countryCount() const {
 
 bool UIMapListRow::showsCheck() const {
     const uint32_t flags = item_->map->registryFlags;
-    const bool unusable = (flags & kIncompatible) != 0 && (flags & kCompanionFound) == 0;
-    return (flags & MapFlags::Chosen) != 0 && !unusable;
+    return (flags & MapFlags::Chosen) != 0 && !releaseMismatch(flags);
 }
 
 int UIMapListRow::bindItem(RasterCanvas& canvas, int width, int /*standardHeight*/) {

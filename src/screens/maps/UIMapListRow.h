@@ -16,10 +16,6 @@ namespace korvel {
 class UIMapListRow : public UIRow {
 public:
     static constexpr int kMaxCountries = 5;
-    // Registry flags of the map that the row reads besides MapFlags::Chosen
-    // and MapFlags::Hidden.
-    static constexpr uint32_t kIncompatible = 0x200;
-    static constexpr uint32_t kCompanionFound = 0x400;
 
     explicit UIMapListRow(MapListItem* item);
     ~UIMapListRow() override;

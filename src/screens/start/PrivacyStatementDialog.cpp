@@ -4,11 +4,11 @@
 #include "core/text/RightToLeftText.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/Utf8Prefix.h"
+#include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/elements/CheckMark.h"
-#include "ui/panes/OptionPane.h"
 
 #include <cstring>
 
@@ -19,7 +19,6 @@ namespace {
 constexpr DialogDescriptor kDescriptor{7, 4, 4, 5, 5};
 constexpr int kStatementText = 8;
 constexpr int kCheckBoxText = 10;
-constexpr int kQuitQuestion = 98;
 
 std::string tableText(int id) {
     const char* text = LanguageTable::global().getString(id, 6);
@@ -64,14 +63,8 @@ void PrivacyStatementDialog::handleCommand(int code) {
     }
     if (code == ENKey_Soft1) {
         if (stack == nullptr || questionOpen_) return;
-        std::string name = uiHost().applicationName();
-        if (name.empty()) name = "Korvel";
         questionOpen_ = true;
-        stack->show(new OptionPane(*stack, 2, kQuitQuestion,
-                                   [](UIDialog* top, int result) {
-                                       if (top != nullptr) top->onQuitAnswer(result);
-                                   },
-                                   {name}));
+        askToLeaveProgram(*stack);
         return;
     }
     BaseInfoCheckBox::handleCommand(code);

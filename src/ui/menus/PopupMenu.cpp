@@ -28,7 +28,8 @@ PopupMenu::PopupMenu(DialogStack& stack, const std::vector<PopupMenuEntry>& sour
     addChild(&closeIcon_);
     buildItems(source);
     grid_ = std::make_unique<IconGrid>(
-        &items_, kCellsPerPage, &stack, [this](UIDialog*, int command, uint32_t) { itemChosen(command); }, kPopupStyle);
+        &items_, kCellsPerPage, &stack, [this](UIDialog*, int command, uint32_t heldMs) { choose(command, heldMs); },
+        kPopupStyle);
     addChild(grid_.get());
 }
 
@@ -109,10 +110,14 @@ void PopupMenu::handleCommand(int command) {
 }
 
 void PopupMenu::itemChosen(int commandId) {
+    choose(commandId, 0);
+}
+
+void PopupMenu::choose(int commandId, uint32_t heldMs) {
     DialogStack& dialogs = stack();
     dialogs.close(this, false);
     // The opener may have left the stack while the menu was up.
-    if (opener_ != nullptr && dialogs.isOnStack(opener_)) opener_->itemChosen(commandId);
+    if (opener_ != nullptr && dialogs.isOnStack(opener_)) opener_->onMenuItem(commandId, heldMs);
 }
 
 }  // namespace korvel

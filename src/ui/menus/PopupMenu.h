@@ -55,6 +55,9 @@ public:
     int closeIconSize() const { return closeIconSize_; }
 
 private:
+    // Closes the menu, then hands the entry and how long it was held to the
+    // opener.
+    void choose(int commandId, uint32_t heldMs);
     // The grid's table: the first kMaxEntries entries, the enabled ones only.
     void buildItems(const std::vector<PopupMenuEntry>& source);
 

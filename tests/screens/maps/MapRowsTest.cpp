@@ -109,9 +109,9 @@ TEST_F(MapRowsTest, CheckMarkShowsOnlyForAChosenUsableMap) {
     const std::pair<uint32_t, bool> cases[] = {
         {0, false},
         {MapFlags::Chosen, true},
-        {MapFlags::Chosen | UIMapListRow::kIncompatible, false},
-        {MapFlags::Chosen | UIMapListRow::kIncompatible | UIMapListRow::kCompanionFound, true},
-        {UIMapListRow::kIncompatible | UIMapListRow::kCompanionFound, false},
+        {MapFlags::Chosen | MapFlags::GroupMember, false},
+        {MapFlags::Chosen | MapFlags::GroupMember | MapFlags::GroupReleaseMatch, true},
+        {MapFlags::GroupMember | MapFlags::GroupReleaseMatch, false},
     };
     MapFile& map = openMap({41}, {});
     for (const auto& [flags, shown] : cases) {

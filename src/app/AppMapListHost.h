@@ -1,0 +1,41 @@
+// What the map list and the map activation ask of the running program: its
+// registry, its map screen and the map screen's drawing thread.
+#pragma once
+
+#include "screens/maps/MapInfoDialog.h"
+#include "screens/maps/MapListDialog.h"
+
+namespace korvel {
+
+class Application;
+class MapDialog;
+
+class AppMapListHost : public MapListHost, public MapInfoSource {
+public:
+    explicit AppMapListHost(Application& application) : app_(application) {}
+
+    MapRegistry* registry() override;
+    bool mapScreenExists() override { return mapScreen() != nullptr; }
+    void setActiveCountry(uint16_t country) override;
+    void setMapView(int32_t x, int32_t y, float scale) override;
+    void requestMapRedraw() override;
+    // No route finder is built yet: nothing to rebuild.
+    void rebuildMapAdjacency() override {}
+    void returnToMap() override;
+    void suspendUpdates(bool suspend) override;
+    bool runJob(std::function<void(const std::atomic<bool>& abort)> job) override;
+    UIDialog* createMapInfo(MapFile& map) override;
+
+    std::optional<Map3DSectionInfo> objects3D(const std::string& mapPath) override;
+    // From the country's alert database of the installed data.
+    uint32_t cameraCount(uint16_t country) override;
+    std::string cameraListDate(uint16_t country) override;
+
+private:
+    MapDialog* mapScreen() const;
+    std::string alertDatabase(uint16_t country) const;
+
+    Application& app_;
+};
+
+}  // namespace korvel

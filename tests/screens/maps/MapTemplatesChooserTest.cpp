@@ -1,0 +1,106 @@
+// The map template chooser without a map view: the names it offers and
+// stores, the preselection, and what the soft keys store.
+#include "screens/maps/MapTemplatesListDialog.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChooserHost : public test::FakeHost {
+public:
+    bool setSetting(const std::string& name, const std::string& value) override {
+        settings[name] = value;
+        return true;
+    }
+};
+
+struct ChooserTest : test::UiTest {
+    void SetUp() override {
+        test::UiTest::SetUp();
+        setUiHost(&chooserHost);
+        folder = dir.file("templates");
+        for (const char* name :
+             {"day.xml", "night.xml", "Dark.ni.xml", "sub/Alpine.xml", ".hidden.xml", "noext", "readme.txt"}) {
+            const fs::path path = fs::path(folder) / name;
+            fs::create_directories(path.parent_path());
+            std::ofstream(path) << "<KVScheme/>";
+        }
+        screen.show(new test::ProbeDialog("MapDialog"));
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        test::UiTest::TearDown();
+    }
+    MapTemplatesListDialog* open(int mode) {
+        auto* chooser = new MapTemplatesListDialog(mode, nullptr, folder, [this] { ++closes; });
+        screen.show(chooser);
+        screen.flush();
+        return chooser;
+    }
+    std::string shownName(const MapTemplatesListDialog& chooser) { return chooser.chooser().currentText(); }
+
+    ChooserHost chooserHost;
+    std::string folder;
+    test::TestScreen screen{480, 272};
+    int closes = 0;
+};
+
+TEST(TemplateNames, StoredNamesAndPlainNames) {
+    const std::pair<const char*, const char*> stored[] = {
+        {"day.xml", "day.xml"},      {"Dark.ni.xml", "Dark.ni."}, {"sub/Alpine.xml", "Alpine.xml"},
+        {"sub\\x/y.xml", "x/y.xml"}, {".hidden.xml", ""},         {"noext", ""},
+    };
+    for (auto [listed, name] : stored) EXPECT_EQ(MapTemplatesListDialog::storedName(listed), name) << listed;
+    for (const char* bad : {"", "../day.xml", "sub/day.xml", "..\\day.xml", "a..b.xml"}) {
+        EXPECT_FALSE(MapTemplatesListDialog::plainName(bad)) << bad;
+    }
+    EXPECT_TRUE(MapTemplatesListDialog::plainName("night.xml"));
+    EXPECT_TRUE(MapTemplatesListDialog::listTemplates("/no/such/folder").empty());
+}
+
+TEST_F(ChooserTest, TheFolderIsOfferedByBaseNamesItsOwnFilesFirst) {
+    chooserHost.settings["DayMapTemplate"] = "night.xml";
+    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseDay);
+    EXPECT_EQ(chooser->fileNames(), (std::vector<std::string>{"Dark.ni.", "day.xml", "night.xml", "Alpine.xml"}));
+    EXPECT_EQ(shownName(*chooser), "night");
+    chooser->handleCommand(ENKey_Left);
+    EXPECT_EQ(shownName(*chooser), "day");
+    chooser->handleCommand(ENKey_Left);
+    EXPECT_EQ(shownName(*chooser), "Dark") << "offered by its base name";
+    chooser->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(chooserHost.settings["DayMapTemplate"], "Dark.ni.") << "stored up to the second dot";
+    EXPECT_EQ(screen.top()->getClassName(), std::string("MapDialog"));
+    screen.purgePending();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(ChooserTest, AnUnknownNamePreselectsTheLastAndTheLeftKeyKeepsTheSetting) {
+    chooserHost.settings["NightMapTemplate"] = "gone.xml";
+    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseNight);
+    EXPECT_EQ(shownName(*chooser), "Alpine");
+    chooser->handleCommand(ENKey_Right);
+    EXPECT_EQ(shownName(*chooser), "Dark") << "wraps around";
+    chooser->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(chooserHost.settings["NightMapTemplate"], "gone.xml");
+    EXPECT_EQ(screen.top()->getClassName(), std::string("MapDialog"));
+}
+
+TEST_F(ChooserTest, AnEmptyFolderStoresNothing) {
+    folder = dir.file("empty");
+    chooserHost.settings["DayMapTemplate"] = "day.xml";
+    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseDay);
+    EXPECT_EQ(chooser->chooser().optionCount(), 0);
+    // The preview frame lies between the header and the chooser row.
+    EXPECT_GT(chooser->previewRect().top, chooser->headerBar.bounds().bottom);
+    chooser->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(chooserHost.settings["DayMapTemplate"], "day.xml");
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,73 @@
+#include "map/MapRelease.h"
+
+#include "core/io/File.h"
+#include "map/MapWriter.h"
+#include "mapdata/MapFile.h"
+
+#include <vector>
+
+namespace korvel::mapwriter {
+
+std::string releaseProductCode(const std::string& productCode, const std::string& release) {
+    const size_t dash = productCode.rfind('-');
+    const std::string stem = dash == std::string::npos ? productCode : productCode.substr(0, dash);
+    if (release.size() < 6) return stem;
+    return stem + "-" + release.substr(0, 4) + "." + release.substr(4, 2);
+}
+
+namespace {
+
+void copyHeader(const MapFile& map, const std::string& release, MapHeaderFields& header) {
+    header.versionMajor = map.versionMajor();
+    header.versionMinor = map.versionMinor();
+    header.headerWord = map.headerWord();
+    header.overviewGrid = map.overviewGrid();
+    header.detailGrid = map.detailGrid();
+    header.description = map.description();
+    header.packageCode = releaseProductCode(map.packageCode(), release);
+    header.releaseText = release;
+    header.isoCode = map.isoCode();
+    header.reservedText = map.reservedText();
+    header.countries = map.countries();
+    header.neighbourCountries = map.neighbourCountries();
+    header.trafficSide = map.trafficSide();
+    header.addressFlags = map.addressFlags();
+    header.speedsInMph = map.speedsInMph();
+    header.origins[0] = map.origin(0);
+    header.origins[1] = map.origin(1);
+}
+
+}  // namespace
+
+bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error) {
+    MapFile map;
+    if (!map.open(in)) {
+        error = in + ": " + map.lastError();
+        return false;
+    }
+    MapWriter writer;
+    copyHeader(map, release, writer.header());
+    const std::vector<MapSection> sections = map.listSections();
+    File file;
+    if (!file.openRandom(in)) {
+        error = in + ": cannot be read";
+        return false;
+    }
+    for (const MapSection& section : sections) {
+        std::vector<uint8_t> body(section.length);
+        if (file.seekTo(section.offset) < 0 ||
+            file.read(body.data(), section.length) != static_cast<int64_t>(section.length)) {
+            error = in + ": a section cannot be read";
+            return false;
+        }
+        const size_t index = writer.addSection(section.id, std::move(body));
+        // Sections point at each other by file offset: they must not move.
+        if (writer.sectionBodyOffset(index) != section.offset) {
+            error = in + ": the new header would move the sections";
+            return false;
+        }
+    }
+    return writer.finish(out, &error);
+}
+
+}  // namespace korvel::mapwriter

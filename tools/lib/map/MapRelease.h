@@ -1,0 +1,18 @@
+// Another release of an existing map: the same sections under a header with
+// another release text and the product code of that release, written so that
+// every section keeps its file offset.
+#pragma once
+
+#include <string>
+
+namespace korvel::mapwriter {
+
+// The product code for a release: the code up to its last '-', then the
+// release's "YYYY.MM".
+std::string releaseProductCode(const std::string& productCode, const std::string& release);
+
+// Writes `out` from the map at `in` with `release` ("YYYYMMDD HH:MM:SS");
+// false with a reason when the map cannot be read or written.
+bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error);
+
+}  // namespace korvel::mapwriter
