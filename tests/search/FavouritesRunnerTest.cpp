@@ -18,25 +18,15 @@ constexpr int32_t kX = 5700000, kY = 28300000;
 class FavouritesRunnerTest : public ::testing::Test {
 protected:
     FavouritesRunnerTest() {
-        bool created = false;
-        EXPECT_EQ(db.open(dir.file("user.db"), created), 0);
-        for (const char* sql :
-             {"CREATE TABLE favourites (favouriteId INTEGER PRIMARY KEY, categoryId INTEGER, name VARCHAR(30), "
-              "x INTEGER, y INTEGER, iconName VARCHAR(20), timeEnd INTEGER, type INTEGER);",
-              "CREATE TABLE groups (groupID INTEGER PRIMARY KEY, groupName VARCHAR(20), resourceID INTEGER, "
-              "dynamic VARCHAR(6), groupIcon VARCHAR(20));",
-              "CREATE TABLE categories (categoryID INTEGER PRIMARY KEY, groupId INTEGER, categoryName VARCHAR(30), "
-              "readOnly VARCHAR(6), alertDistance INTEGER, minScale INTEGER, maxScale INTEGER, resourceID INTEGER, "
-              "categoryIcon VARCHAR(20), visible VARCHAR(6), description VARCHAR(256));",
-              "CREATE TABLE communities_items_info (id INT, local_id INT, type INT);",
-              "INSERT INTO groups VALUES (1, 'pharmacies', 616, 'true', 'group_pharmacies');",
-              "INSERT INTO groups VALUES (2, 'user', 0, 'false', 'default');",
-              "INSERT INTO groups VALUES (3, 'speed_cameras', 609, 'true', 'group_radar');",
-              "INSERT INTO categories VALUES (1, 2, 'Personal', 'true', 1, 0, 5, 0, 'personal', 'true', '');",
-              "INSERT INTO categories VALUES (2, 1, 'Apotheken', 'false', 1, 0, 5, 0, 'pharmacy', 'false', 'x');",
-              "INSERT INTO categories VALUES (3, 2, 'Work', 'true', 1, 0, 5, 0, 'work', NULL, '');",
-              "INSERT INTO communities_items_info VALUES (9, 3, 1);"})
-            EXPECT_EQ(db.directQuery(sql), 0) << sql;
+        test::openFavouritesDatabase(
+            db, dir.file("user.db"),
+            {"INSERT INTO groups VALUES (1, 'pharmacies', 616, 'true', 'group_pharmacies');",
+             "INSERT INTO groups VALUES (2, 'user', 0, 'false', 'default');",
+             "INSERT INTO groups VALUES (3, 'speed_cameras', 609, 'true', 'group_radar');",
+             "INSERT INTO categories VALUES (1, 2, 'Personal', 'true', 1, 0, 5, 0, 'personal', 'true', '');",
+             "INSERT INTO categories VALUES (2, 1, 'Apotheken', 'false', 1, 0, 5, 0, 'pharmacy', 'false', 'x');",
+             "INSERT INTO categories VALUES (3, 2, 'Work', 'true', 1, 0, 5, 0, 'work', NULL, '');",
+             "INSERT INTO communities_items_info VALUES (9, 3, 1);"});
         engine.setDatabase(&db);
     }
     void addFavourite(int category, const std::string& name, int32_t dx, int64_t timeEnd = 0) {

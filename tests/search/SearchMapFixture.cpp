@@ -6,6 +6,31 @@ namespace korvel::test {
 
 using mapwriter::MapContentWriter;
 
+bool openFavouritesDatabase(DBManager& db, const std::string& path, std::initializer_list<const char*> rows) {
+    bool created = false;
+    if (db.open(path, created) != 0) {
+        ADD_FAILURE() << "cannot open " << path;
+        return false;
+    }
+    const char* const tables[] = {
+        "CREATE TABLE favourites (favouriteId INTEGER PRIMARY KEY, categoryId INTEGER, name VARCHAR(30), "
+        "x INTEGER, y INTEGER, iconName VARCHAR(20), timeEnd INTEGER, type INTEGER);",
+        "CREATE TABLE groups (groupID INTEGER PRIMARY KEY, groupName VARCHAR(20), resourceID INTEGER, "
+        "dynamic VARCHAR(6), groupIcon VARCHAR(20));",
+        "CREATE TABLE categories (categoryID INTEGER PRIMARY KEY, groupId INTEGER, categoryName VARCHAR(30), "
+        "readOnly VARCHAR(6), alertDistance INTEGER, minScale INTEGER, maxScale INTEGER, resourceID INTEGER, "
+        "categoryIcon VARCHAR(20), visible VARCHAR(6), description VARCHAR(256));",
+        "CREATE TABLE communities_items_info (id INT, local_id INT, type INT);"};
+    bool ok = true;
+    for (const char* sql : tables) ok = db.directQuery(sql) == 0 && ok;
+    for (const char* sql : rows) {
+        const bool done = db.directQuery(sql) == 0;
+        EXPECT_TRUE(done) << sql;
+        ok = ok && done;
+    }
+    return ok;
+}
+
 std::vector<std::string> CollectingSink::names() const {
     std::vector<std::string> out;
     for (const auto& r : records) {

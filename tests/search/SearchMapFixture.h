@@ -18,6 +18,7 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/RoadGraphSection.h"
 #include "search/MapSearchEngine.h"
+#include "storage/DBManager.h"
 #include "support/TempDir.h"
 
 namespace korvel::test {
@@ -42,6 +43,11 @@ public:
     size_t abortAfter = 0;
     std::atomic<bool>* abortFlag = nullptr;
 };
+
+// Opens a user database at path with the favourites tables the runners
+// read (favourites, groups, categories, communities_items_info), then runs
+// the statements that fill them; false with a test failure otherwise.
+bool openFavouritesDatabase(DBManager& db, const std::string& path, std::initializer_list<const char*> rows);
 
 struct AreaDef {
     AreaDef(std::string n, int p = -1, uint8_t c = 100, std::map<uint16_t, int> pois = {}, bool data = true)

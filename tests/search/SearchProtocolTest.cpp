@@ -40,22 +40,13 @@ protected:
         spec.pois = {{10, 100, 0, "Agip Vaduz", 2}, {20, 200, 0, "Adler", 2}, {20, 20000, 0, "Alpenrose", 1}};
         spec.states = {{1, 1, "Oberland", "Upper Country"}, {2, 2, "Vaduz", "Capital"}};
         open(spec);
-        bool created = false;
-        EXPECT_EQ(db.open(dir.file("user.db"), created), 0);
-        for (const char* sql :
-             {"CREATE TABLE favourites (favouriteId INTEGER PRIMARY KEY, categoryId INTEGER, name VARCHAR(30), "
-              "x INTEGER, y INTEGER, iconName VARCHAR(20), timeEnd INTEGER, type INTEGER);",
-              "CREATE TABLE groups (groupID INTEGER PRIMARY KEY, groupName VARCHAR(20), resourceID INTEGER, "
-              "dynamic VARCHAR(6), groupIcon VARCHAR(20));",
-              "CREATE TABLE categories (categoryID INTEGER PRIMARY KEY, groupId INTEGER, categoryName VARCHAR(30), "
-              "readOnly VARCHAR(6), alertDistance INTEGER, minScale INTEGER, maxScale INTEGER, resourceID INTEGER, "
-              "categoryIcon VARCHAR(20), visible VARCHAR(6), description VARCHAR(256));",
-              "INSERT INTO groups VALUES (1, 'pharmacies', 616, 'true', 'group_pharmacies');",
-              "INSERT INTO categories VALUES (1, 1, 'Apotheken', 'true', 1, 0, 5, 0, 'a', 'true', '');",
-              "INSERT INTO categories VALUES (2, 1, 'Aerzte', 'true', 1, 0, 5, 0, 'a', 'true', '');",
-              "INSERT INTO favourites VALUES (1, 1, 'Apotheke am Platz', 600100, 0, 'a', 0, 1);",
-              "INSERT INTO favourites VALUES (2, 1, 'Apotheke Au', 600200, 0, 'a', 0, 1);"})
-            EXPECT_EQ(db.directQuery(sql), 0) << sql;
+        test::openFavouritesDatabase(
+            db, dir.file("user.db"),
+            {"INSERT INTO groups VALUES (1, 'pharmacies', 616, 'true', 'group_pharmacies');",
+             "INSERT INTO categories VALUES (1, 1, 'Apotheken', 'true', 1, 0, 5, 0, 'a', 'true', '');",
+             "INSERT INTO categories VALUES (2, 1, 'Aerzte', 'true', 1, 0, 5, 0, 'a', 'true', '');",
+             "INSERT INTO favourites VALUES (1, 1, 'Apotheke am Platz', 600100, 0, 'a', 0, 1);",
+             "INSERT INTO favourites VALUES (2, 1, 'Apotheke Au', 600200, 0, 'a', 0, 1);"});
         dir.write("folder/a.txt", "a");
         dir.write("folder/b.txt", "b");
     }

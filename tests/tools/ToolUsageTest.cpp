@@ -72,7 +72,7 @@ const WrongUse kWrongUses[] = {
     {"speedcams", {"--json", "out", "in.osm.pbf"}, "unknown option --json"},
     {"voicepack", {"out.zbi", "--texts", "t.txt", "--voice", "x"}, "unknown option --voice"},
     {"voicepack", {"out.zbi"}, "is required"},
-    {"searchtool", {kCard, "--street", "Landstrasse"}, "--street is not available yet"},
+    {"searchtool", {kCard, "--street", "Landstrasse"}, "no search takes the options --street"},
 };
 
 const char* const kTools[] = {"chctool",   "langc",     "zbitool",   "osm2map",   "mapdump",

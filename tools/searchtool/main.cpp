@@ -351,8 +351,11 @@ int main(int argc, char** argv) {
         if (ec != std::errc() || end != text.data() + text.size())
             return usageError("searchtool", "--number needs a house number", korvel::kUsage);
     } else if (!given({"--town"}) && !given({"--town", "--street"}) && !given({"--town", "--street", "--crossing"}) &&
-               !given({"--postcode"}) && !options.count("--poi"))
-        return usageError("searchtool", "unknown option or combination of options", korvel::kUsage);
+               !given({"--postcode"}) && !options.count("--poi")) {
+        std::string given;
+        for (const auto& [option, value] : options) given += " " + option;
+        return usageError("searchtool", "no search takes the options" + given, korvel::kUsage);
+    }
     std::optional<korvel::MapPoint> near;
     uint16_t category = korvel::MapSearchEngine::kAnyPoi;
     if (options.count("--poi")) {
