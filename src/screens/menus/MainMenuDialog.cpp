@@ -88,17 +88,11 @@ bool MainMenuDialog::activateItem(int commandId) {
 }
 
 void MainMenuDialog::handleCommand(int code) {
-    switch (code) {
-        case ENKey_Yes:
-            if (pendingQuestion_ == kExitQuestion) menuHost().quit();
-            pendingQuestion_ = 0;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            pendingQuestion_ = 0;
-            return;
-        default:
-            GridMenuDialog::handleCommand(code);
+    const int confirmed = closeQuestion(code, pendingQuestion_);
+    if (confirmed < 0) {
+        GridMenuDialog::handleCommand(code);
+    } else if (confirmed == kExitQuestion) {
+        menuHost().quit();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/text/LanguageTable.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/grid/IconGridButton.h"
 #include "ui/panes/OptionPane.h"
@@ -74,6 +75,13 @@ bool showDialog(UIDialog* dialog) {
     }
     stack->show(dialog);
     return true;
+}
+
+int closeQuestion(int code, int32_t& pending) {
+    if (code != ENKey_Yes && code != ENKey_No && code != ENKey_Cancel) return -1;
+    const int confirmed = code == ENKey_Yes ? pending : 0;
+    pending = 0;
+    return confirmed;
 }
 
 void askWithCommand(int buttonSet, int messageId, std::initializer_list<FormatArg> args) {

@@ -72,18 +72,11 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
 }
 
 void MyKorvelMenuDialog::handleCommand(int code) {
-    switch (code) {
-        case ENKey_Yes:
-            if (pendingQuestion_ == kAccountQuestion)
-                showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
-            pendingQuestion_ = 0;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            pendingQuestion_ = 0;
-            return;
-        default:
-            GridMenuDialog::handleCommand(code);
+    const int confirmed = closeQuestion(code, pendingQuestion_);
+    if (confirmed < 0) {
+        GridMenuDialog::handleCommand(code);
+    } else if (confirmed == kAccountQuestion) {
+        showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
     }
 }
 
