@@ -32,6 +32,21 @@ GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory) 
     return entry;
 }
 
+GridMenuTable menuTable(int32_t title, std::initializer_list<uint16_t> iconSizes,
+                        std::initializer_list<GridMenuItem> items) {
+    GridMenuTable table;
+    // Every menu here has the same soft keys: back (79 wide, 80 narrow) and map (68, 84).
+    table.header.title = title;
+    table.header.leftCaptionWide = 79;
+    table.header.leftCaptionNarrow = 80;
+    table.header.rightCaptionWide = 68;
+    table.header.rightCaptionNarrow = 84;
+    table.header.iconSizes.assign(iconSizes.begin(), iconSizes.end());
+    for (const GridMenuItem& item : items) table.items.push_back(item);
+    table.items.push_back(GridMenuItem{});
+    return table;
+}
+
 std::string menuText(int number) {
     return getString(number, kLanguageTable);
 }

@@ -18,6 +18,9 @@ class UIDialog;
 // A grid menu item with the standard cell and centred icon, shown at start
 // and pushed over the menu; a null factory leaves the item to the menu.
 GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory);
+// A menu table of the header and the items, ended by an empty item.
+GridMenuTable menuTable(int32_t title, std::initializer_list<uint16_t> iconSizes,
+                        std::initializer_list<GridMenuItem> items);
 // Text of language table 6.
 std::string menuText(int number);
 // The application's name, "????" when it has none.
