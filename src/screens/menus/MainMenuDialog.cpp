@@ -20,14 +20,14 @@ constexpr int kExitQuestionText = 98;
 constexpr int kYesNo = 2;
 
 const GridMenuTable& mainMenuTable() {
-    static const GridMenuTable table{
-        {207, 79, 80, 68, 84, {24, 32, 48, 64, 96, 128}},
-        {menuItem("wheel", MainMenuDialog::kDestination, &NavigateMenuDialog::create),
-         menuItem("my_korvel", MainMenuDialog::kAccount, &MyKorvelMenuDialog::create),
-         menuItem("telescope", MainMenuDialog::kSearch, &hostScreen<kFindMenuDialog>),
-         menuItem("error", MainMenuDialog::kExit, nullptr),
-         menuItem("wrench", MainMenuDialog::kSettings, &hostScreen<kSettingsGroupDialog>),
-         menuItem("information", MainMenuDialog::kInformation, &hostScreen<kAboutDialog>), GridMenuItem{}}};
+    static const GridMenuTable table =
+        menuTable(207, {24, 32, 48, 64, 96, 128},
+                  {menuItem("wheel", MainMenuDialog::kDestination, &NavigateMenuDialog::create),
+                   menuItem("my_korvel", MainMenuDialog::kAccount, &MyKorvelMenuDialog::create),
+                   menuItem("telescope", MainMenuDialog::kSearch, &hostScreen<kFindMenuDialog>),
+                   menuItem("error", MainMenuDialog::kExit, nullptr),
+                   menuItem("wrench", MainMenuDialog::kSettings, &hostScreen<kSettingsGroupDialog>),
+                   menuItem("information", MainMenuDialog::kInformation, &hostScreen<kAboutDialog>)});
     return table;
 }
 
@@ -88,17 +88,11 @@ bool MainMenuDialog::activateItem(int commandId) {
 }
 
 void MainMenuDialog::handleCommand(int code) {
-    switch (code) {
-        case ENKey_Yes:
-            if (pendingQuestion_ == kExitQuestion) menuHost().quit();
-            pendingQuestion_ = 0;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            pendingQuestion_ = 0;
-            return;
-        default:
-            GridMenuDialog::handleCommand(code);
+    const int confirmed = closeQuestion(code, pendingQuestion_);
+    if (confirmed < 0) {
+        GridMenuDialog::handleCommand(code);
+    } else if (confirmed == kExitQuestion) {
+        menuHost().quit();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/text/LanguageTable.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/grid/IconGridButton.h"
 #include "ui/panes/OptionPane.h"
@@ -29,6 +30,21 @@ GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory) 
     entry.cellFactory = &IconGridButton::create;
     entry.dialogFactory = factory;
     return entry;
+}
+
+GridMenuTable menuTable(int32_t title, std::initializer_list<uint16_t> iconSizes,
+                        std::initializer_list<GridMenuItem> items) {
+    GridMenuTable table;
+    // Every menu here has the same soft keys: back (79 wide, 80 narrow) and map (68, 84).
+    table.header.title = title;
+    table.header.leftCaptionWide = 79;
+    table.header.leftCaptionNarrow = 80;
+    table.header.rightCaptionWide = 68;
+    table.header.rightCaptionNarrow = 84;
+    table.header.iconSizes.assign(iconSizes.begin(), iconSizes.end());
+    for (const GridMenuItem& item : items) table.items.push_back(item);
+    table.items.push_back(GridMenuItem{});
+    return table;
 }
 
 std::string menuText(int number) {
@@ -74,6 +90,13 @@ bool showDialog(UIDialog* dialog) {
     }
     stack->show(dialog);
     return true;
+}
+
+int closeQuestion(int code, int32_t& pending) {
+    if (code != ENKey_Yes && code != ENKey_No && code != ENKey_Cancel) return -1;
+    const int confirmed = code == ENKey_Yes ? pending : 0;
+    pending = 0;
+    return confirmed;
 }
 
 void askWithCommand(int buttonSet, int messageId, std::initializer_list<FormatArg> args) {

@@ -7,6 +7,7 @@
 #include "core/text/SafeFormat.h"
 #include "ui/grid/GridMenuTable.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -17,6 +18,9 @@ class UIDialog;
 // A grid menu item with the standard cell and centred icon, shown at start
 // and pushed over the menu; a null factory leaves the item to the menu.
 GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory);
+// A menu table of the header and the items, ended by an empty item.
+GridMenuTable menuTable(int32_t title, std::initializer_list<uint16_t> iconSizes,
+                        std::initializer_list<GridMenuItem> items);
 // Text of language table 6.
 std::string menuText(int number);
 // The application's name, "????" when it has none.
@@ -31,6 +35,10 @@ bool showDialog(UIDialog* dialog);
 // An option pane (button set, language text, arguments) whose answer
 // reaches the dialog then on top as a command (17 Yes, 18 No, 19 Cancel).
 void askWithCommand(int buttonSet, int messageId, std::initializer_list<FormatArg> args = {});
+// The answer to a question the dialog keeps open in `pending`: 17, 18 and
+// 19 close it and answer the question that 17 (Yes) confirms, 0 for the
+// others; -1 for a command that is no answer.
+int closeQuestion(int code, int32_t& pending);
 // The same with the caller's format text.
 void askWithCommand(int buttonSet, const std::string& format, std::initializer_list<FormatArg> args = {});
 

@@ -18,16 +18,15 @@ constexpr int kEditingMode = 13;
 constexpr int kItineraryMode = 1;
 
 const GridMenuTable& accountTable() {
-    static const GridMenuTable table{
-        {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}},
+    static const GridMenuTable table = menuTable(
+        0, {16, 24, 32, 48, 64, 96, 128},
         {menuItem("catalog", MyKorvelMenuDialog::kCatalogue, nullptr),
          menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites,
                   &hostScreen<kFavouritesCategoriesDialog, kEditingMode>),
          menuItem("community", MyKorvelMenuDialog::kCommunity, nullptr),
          menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
          menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
-         menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>),
-         GridMenuItem{}}};
+         menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>)});
     return table;
 }
 
@@ -72,18 +71,11 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
 }
 
 void MyKorvelMenuDialog::handleCommand(int code) {
-    switch (code) {
-        case ENKey_Yes:
-            if (pendingQuestion_ == kAccountQuestion)
-                showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
-            pendingQuestion_ = 0;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            pendingQuestion_ = 0;
-            return;
-        default:
-            GridMenuDialog::handleCommand(code);
+    const int confirmed = closeQuestion(code, pendingQuestion_);
+    if (confirmed < 0) {
+        GridMenuDialog::handleCommand(code);
+    } else if (confirmed == kAccountQuestion) {
+        showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
     }
 }
 

@@ -18,20 +18,19 @@ constexpr int kResumeItineraryText = 366;
 constexpr int kYesNo = 2;
 
 const GridMenuTable& destinationTable() {
-    static const GridMenuTable table{
-        {17, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}},
-        {menuItem("address_book3", 58, &hostScreen<kTownSearchDialog, kNavigateMode>),
-         menuItem("books", 59, &hostScreen<kRecentDialog, kNavigateMode>),
-         menuItem("pawn_view", 61, &hostScreen<kTownSearchDialog, kPoiByTownMode>),
-         menuItem("home", NavigateMenuDialog::kHome, nullptr),
-         menuItem("heart_new", 60, &hostScreen<kFavouritesCategoriesDialog, kNavigateMode>),
-         menuItem("pawn_new", 62, &hostScreen<kPoisGroupListDialog, kNearMode>),
-         menuItem("nav_coord", 148, &hostScreen<kCoordinatesDialog, kNavigateMode>),
-         menuItem("postcode", 155, &hostScreen<kPostalCodeSearchDialog, kNavigateMode>),
-         menuItem("manage_my_itineraries", NavigateMenuDialog::kItineraries, nullptr),
-         menuItem("online_poi_search", NavigateMenuDialog::kOnlineSearch,
-                  &hostScreen<kOnlineSearchListDialog, kOnlineMode>),
-         GridMenuItem{}}};
+    static const GridMenuTable table =
+        menuTable(17, {16, 24, 32, 48, 64, 96, 128},
+                  {menuItem("address_book3", 58, &hostScreen<kTownSearchDialog, kNavigateMode>),
+                   menuItem("books", 59, &hostScreen<kRecentDialog, kNavigateMode>),
+                   menuItem("pawn_view", 61, &hostScreen<kTownSearchDialog, kPoiByTownMode>),
+                   menuItem("home", NavigateMenuDialog::kHome, nullptr),
+                   menuItem("heart_new", 60, &hostScreen<kFavouritesCategoriesDialog, kNavigateMode>),
+                   menuItem("pawn_new", 62, &hostScreen<kPoisGroupListDialog, kNearMode>),
+                   menuItem("nav_coord", 148, &hostScreen<kCoordinatesDialog, kNavigateMode>),
+                   menuItem("postcode", 155, &hostScreen<kPostalCodeSearchDialog, kNavigateMode>),
+                   menuItem("manage_my_itineraries", NavigateMenuDialog::kItineraries, nullptr),
+                   menuItem("online_poi_search", NavigateMenuDialog::kOnlineSearch,
+                            &hostScreen<kOnlineSearchListDialog, kOnlineMode>)});
     return table;
 }
 

@@ -19,11 +19,10 @@ constexpr RoadBlockEntry kEntries[4] = {
 };
 
 const GridMenuTable& roadBlockTable() {
-    static const GridMenuTable table{
-        {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}},
+    static const GridMenuTable table = menuTable(
+        0, {16, 24, 32, 48, 64, 96, 128},
         {menuItem("roadblock", kEntries[0].command, nullptr), menuItem("roadblock", kEntries[1].command, nullptr),
-         menuItem("roadblock", kEntries[2].command, nullptr), menuItem("roadblock", kEntries[3].command, nullptr),
-         GridMenuItem{}}};
+         menuItem("roadblock", kEntries[2].command, nullptr), menuItem("roadblock", kEntries[3].command, nullptr)});
     return table;
 }
 

@@ -100,7 +100,7 @@ bool LangDialog::selectVoice() {
         }
     } else if (!chosen.present || chosen.needsUpdate) {
         buildList();
-        storeQuestion_ = true;
+        storeQuestion_ = kStoreQuestion;
         storeProduct_ = chosen.productId;
         askWithCommand(kYesNo, menuText(kMissingVoiceText) + "<br/><br/>");
         return false;
@@ -134,16 +134,14 @@ void LangDialog::handleCommand(int code) {
             }
             BaseListDialog::handleCommand(code);
             return;
-        case ENKey_Yes:
-            if (storeQuestion_) host.openStoreProduct(storeProduct_);
-            storeQuestion_ = false;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            storeQuestion_ = false;
-            return;
         default:
-            BaseListDialog::handleCommand(code);
+            break;
+    }
+    const int confirmed = closeQuestion(code, storeQuestion_);
+    if (confirmed < 0) {
+        BaseListDialog::handleCommand(code);
+    } else if (confirmed == kStoreQuestion) {
+        host.openStoreProduct(storeProduct_);
     }
 }
 

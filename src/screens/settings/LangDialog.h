@@ -10,6 +10,7 @@
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ public:
     static constexpr int kMissingVoiceText = 608;
     static constexpr int kFirstStartText = 610;
     static constexpr size_t kVoiceNameBytes = 49;
+    static constexpr int32_t kStoreQuestion = 1;
 
     LangDialog();
     ~LangDialog() override;
@@ -49,7 +51,7 @@ private:
     std::vector<ListItem*> items_;
     std::string originalVoice_;
     int currentIndex_ = 0;
-    bool storeQuestion_ = false;
+    int32_t storeQuestion_ = 0;
     std::string storeProduct_;
 };
 

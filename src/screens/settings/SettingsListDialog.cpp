@@ -404,17 +404,16 @@ void SettingsListDialog::handleCommand(int code) {
                 stack->prepareTop(stack->top());
             }
             return;
-        case ENKey_Yes:
-            if (pendingQuestion_ == kLeaveQuestion && stack != nullptr) stack->close(this, false);
-            if (pendingQuestion_ == kResetQuestion) menuHost().resetSettings();
-            pendingQuestion_ = 0;
-            return;
-        case ENKey_No:
-        case ENKey_Cancel:
-            pendingQuestion_ = 0;
-            return;
         default:
-            BaseListDialog::handleCommand(code);
+            break;
+    }
+    const int confirmed = closeQuestion(code, pendingQuestion_);
+    if (confirmed < 0) {
+        BaseListDialog::handleCommand(code);
+    } else if (confirmed == kLeaveQuestion && stack != nullptr) {
+        stack->close(this, false);
+    } else if (confirmed == kResetQuestion) {
+        menuHost().resetSettings();
     }
 }
 

@@ -1,7 +1,8 @@
-// The road block and alternative route menus over the real route finder
-// on the demo card (Ruggell to Balzers): the captions and the metres each
-// entry blocks in both unit systems, back to the map before the detour,
-// a detour that avoids what was blocked, and the original-route item.
+// The road block and alternative route menus and the road book over the
+// real route finder on the demo card (Ruggell to Balzers): the captions and
+// the metres each entry blocks in both unit systems, back to the map before
+// the detour, a detour that avoids what was blocked, the original-route
+// item, and the book's entries, distances and passed maneuvers.
 #include "core/text/DistanceText.h"
 #include "mapdata/RoadForms.h"
 #include "navigation/routing/RouteFinder.h"
@@ -12,11 +13,8 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
-#include "storage/DBManager.h"
-#include "storage/SettingsStore.h"
-#include "storage/UserSchema.h"
+#include "screens/settings/SettingsFixture.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiFixtures.h"
 
 namespace korvel {
 namespace {
@@ -29,7 +27,7 @@ public:
     std::vector<const RouteSegment*> shown;
 };
 
-struct RouteMenusTest : test::UiTest {
+struct RouteMenusTest : test::SettingsStoreTest {
     static void SetUpTestSuite() {
         pageCache = new ScopedPageCache();
         environment = new AppEnvironment();
@@ -43,30 +41,21 @@ struct RouteMenusTest : test::UiTest {
         delete pageCache;
     }
     void SetUp() override {
-        test::UiTest::SetUp();
+        test::SettingsStoreTest::SetUp();
         ASSERT_EQ(registry->count(), 1) << "the demo card's map is missing";
-        bool created = false;
-        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
-        settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
         finder = std::make_unique<RouteFinder>(*registry, routing, &guidance);
         menus.finder = finder.get();
         // The vehicle stands at the start with a good fix, where detours start.
         routing.fixInfo.quality = 3;
         routing.motion = test::pickAt(*registry, 47.2406, 9.5276);
-        setMenuHost(&menus);
         freshRoute();
-        screen.show(new test::ProbeDialog("Map"));
+        start(menus);
     }
     void TearDown() override {
         screen.destroyAll();
         if (finder) finder->waitForWorker(60000);
-        setMenuHost(nullptr);
         finder.reset();
-        SettingsStore::setInstance(nullptr);
-        settings.reset();
-        test::UiTest::TearDown();
+        test::SettingsStoreTest::TearDown();
     }
     // Ruggell to Balzers, the vehicle at a place where a mile and 2000 m end
     // on different roads.
@@ -102,13 +91,10 @@ struct RouteMenusTest : test::UiTest {
     static ScopedPageCache* pageCache;
     static AppEnvironment* environment;
     static MapRegistry* registry;
-    DBManager db;
-    std::unique_ptr<SettingsStore> settings;
     test::RecordingHost routing;
     test::FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
     FinderHost menus;
-    test::TestScreen screen{800, 480};
 };
 
 ScopedPageCache* RouteMenusTest::pageCache = nullptr;

@@ -4,11 +4,8 @@
 // switch back.
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/LangDialog.h"
-#include "storage/DBManager.h"
-#include "storage/SettingsStore.h"
-#include "storage/UserSchema.h"
+#include "screens/settings/SettingsFixture.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiFixtures.h"
 
 namespace korvel {
 namespace {
@@ -42,37 +39,16 @@ public:
     int tablesLoaded = 0;
 };
 
-struct LangDialogTest : test::UiTest {
+struct LangDialogTest : test::SettingsStoreTest {
     void SetUp() override {
-        test::UiTest::SetUp();
-        bool created = false;
-        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
-        settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
-        setMenuHost(&voices);
-        screen.show(new test::ProbeDialog("Map"));
-    }
-    void TearDown() override {
-        screen.destroyAll();
-        setMenuHost(nullptr);
-        SettingsStore::setInstance(nullptr);
-        settings.reset();
-        test::UiTest::TearDown();
+        test::SettingsStoreTest::SetUp();
+        start(voices);
     }
     LangDialog* show(LangDialog* dialog) {
         screen.show(dialog);
         return dialog;
     }
-    void key(int code) {
-        screen.onKeyDown(code, true, -1);
-        screen.onKeyUp(code, true, -1);
-    }
-
-    DBManager db;
-    std::unique_ptr<SettingsStore> settings;
     VoiceHost voices;
-    test::TestScreen screen{480, 800};
 };
 
 TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
@@ -99,7 +75,7 @@ TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
     dialog->scrollToItem(2);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_STRNE(screen.top()->getClassName(), "LangDialog") << "the question is up";
-    key(ENKey_Soft1);  // Yes
+    answer(ENKey_Soft1);  // Yes
     EXPECT_EQ(screen.top(), dialog);
     EXPECT_EQ(voices.storePages, std::vector<std::string>{"fr"});
     EXPECT_EQ(voices.current, "VoxaEN.zbi");
@@ -118,7 +94,7 @@ TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
     LangDialog* first = show(openLangDialog());
     EXPECT_FALSE(first->bottomBar.leftButton.isVisible());
     EXPECT_STREQ(screen.top()->getClassName(), "OptionPane") << "the first start's notice";
-    key(ENKey_Soft1);
+    answer(ENKey_Soft1);
     voices.selectVoiceFile("VoxaEN.zbi");
     screen.close(first, false);
     screen.purgePending();

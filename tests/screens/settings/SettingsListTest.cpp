@@ -4,13 +4,10 @@
 // may read.
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/SettingRows.h"
+#include "screens/settings/SettingsFixture.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/settings/SettingsListDialog.h"
-#include "storage/DBManager.h"
-#include "storage/SettingsStore.h"
-#include "storage/UserSchema.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiFixtures.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,23 +33,10 @@ public:
     int guidanceRefreshed = 0;
 };
 
-struct SettingsListTest : test::UiTest {
+struct SettingsListTest : test::SettingsStoreTest {
     void SetUp() override {
-        test::UiTest::SetUp();
-        bool created = false;
-        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
-        settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
-        setMenuHost(&menus);
-        screen.show(new test::ProbeDialog("Map"));
-    }
-    void TearDown() override {
-        screen.destroyAll();
-        setMenuHost(nullptr);
-        SettingsStore::setInstance(nullptr);
-        settings.reset();
-        test::UiTest::TearDown();
+        test::SettingsStoreTest::SetUp();
+        start(menus);
     }
     SettingsListDialog* show(int group = 0) {
         auto* dialog = new SettingsListDialog(group);
@@ -69,16 +53,7 @@ struct SettingsListTest : test::UiTest {
     }
     std::string stored(const char* key) { return getSettingString(key); }
 
-    // A key on the question on top.
-    void answer(int key) {
-        screen.onKeyDown(key, true, -1);
-        screen.onKeyUp(key, true, -1);
-    }
-
-    DBManager db;
-    std::unique_ptr<SettingsStore> settings;
     SettingsHost menus;
-    test::TestScreen screen{480, 800};
 };
 
 TEST(SettingRowsTable, EveryKeyedRowStartsFromTheStoresDefaultAndOffersIt) {
