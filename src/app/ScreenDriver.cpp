@@ -8,10 +8,10 @@
 #include "ui/UIDialog.h"
 #include "ui/grid/GridMenuDialog.h"
 #include "ui/grid/IconGrid.h"
-#include "ui/menus/PopupMenu.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
+#include "ui/menus/PopupMenu.h"
 
 #include <cctype>
 #include <utility>
