@@ -5,11 +5,11 @@
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
-#include "screens/info/AboutDialog.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
 #include "screens/maps/MapTemplatesListDialog.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 
 namespace korvel {
@@ -58,14 +58,12 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
     switch (dialogId) {
-        case kAboutDialog:
-            return new AboutDialog;
         case kMapListDialog:
             return new MapListDialog(mapList_);
         case kGpsViewDialog:
             return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
         default:
-            return nullptr;
+            return menuHost().createScreen(dialogId, 0);
     }
 }
 
@@ -84,8 +82,17 @@ UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
     });
 }
 
+void AppUiHost::endCardWait() {
+    if (app_.platform.sysWatch) app_.platform.sysWatch->stop();
+}
+
 void AppUiHost::restartScreensaver() {
     app_.onUserActivity();
+}
+
+void AppUiHost::returnToMap() {
+    if (DialogStack* stack = app_.dialogStack()) stack->closeToRoot();
+    refreshMapScreen();
 }
 
 }  // namespace korvel

@@ -26,9 +26,13 @@ public:
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
     // The screens the toolkit's menus open by id: the map list and the GPS
-    // status.
+    // status here, the menus and settings pages (and the screens they
+    // reach) through the menu host.
     UIDialog* createDialog(int dialogId) override;
+    void returnToMap() override;
     void restartScreensaver() override;
+    // The card wait gave up or the user ends it: the card watch stops.
+    void endCardWait() override;
     // The chooser previews on the map screen's view, which gets its own
     // view and template back when the chooser goes.
     UIDialog* createMapTemplateChooser(int mode) override;

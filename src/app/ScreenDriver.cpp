@@ -12,6 +12,7 @@
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/rows/TogglerRowItem.h"
 
 #include <cctype>
 #include <utility>
@@ -165,6 +166,10 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
                 // An installed map: its name and its release.
                 visible.title = map->displayName;
                 visible.subtitle = displayDate(map->dateText);
+            } else if (const auto* toggler = dynamic_cast<const TogglerRowItem*>(listed); toggler != nullptr) {
+                // A toggler row: its title and the value it shows.
+                visible.title = toggler->title;
+                visible.subtitle = toggler->currentText();
             }
             visible.x = (box.left + box.right) / 2;
             visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;

@@ -26,7 +26,8 @@ public:
     static int keyCode(std::string_view name);
     // Each character of the UTF-8 text as a key press and release.
     void type(std::string_view text);
-    // A command number sent to the top dialog as its key or button would send it.
+    // A command number sent to the top dialog as its key or button would
+    // send it; on a grid menu showing an item of that command, the item is chosen.
     bool command(int id);
     // Taps the first visible list row whose title starts with the text;
     // false when there is none.
@@ -34,7 +35,8 @@ public:
     // The top dialog's class name, "" when the stack is empty.
     std::string topDialogName() const;
     // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list
-    // row and, for a dialog with NamedFields, one `field NAME "TEXT"` per field.
+    // row (a toggler row gives its value as the subtitle) and, for a dialog with NamedFields, one `field NAME "TEXT"`
+    // per field.
     std::vector<std::string> print() const;
     // Writes the current screen as a PNG; false when it cannot be written.
     bool shot(const std::string& path);

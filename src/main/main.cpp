@@ -6,6 +6,8 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramMessages.h"
+#include "main/ProgramNotices.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
 #include "main/ProgramStores.h"
@@ -59,6 +61,20 @@ std::string installedFolder(const ProgramOptions& options, const std::string& ap
     return std::string(KORVEL_DEMO_CARD) + "/" + appName;
 }
 
+// The script's card: the installed data's folder renamed away and back.
+bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
+    const std::filesystem::path folder = app.environment.rootFolder;
+    std::filesystem::path aside = folder;
+    aside += ".away";
+    std::error_code error;
+    std::filesystem::rename(away ? folder : aside, away ? aside : folder, error);
+    if (error) {
+        reason = "cannot move the card: " + error.message();
+        return false;
+    }
+    return true;
+}
+
 int runProgram(const ProgramOptions& options) {
     const uint64_t memory = LinuxApplication::availableMemory();
     if (memory != 0 && memory < kMinimumMemory) {
@@ -108,8 +124,11 @@ int runProgram(const ProgramOptions& options) {
     app.setHeadless(options.headless);
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
+    fillMessageCreators(app.bootServices);
+    fillEventNotice(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
+    script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());

@@ -89,6 +89,8 @@ public:
     virtual void itemChosen(int /*commandId*/) {}
     // A pop-up menu's entry was chosen after the pen held it this long.
     virtual void onMenuItem(int commandId, uint32_t /*heldMilliseconds*/) { itemChosen(commandId); }
+    // A location screen opened by this dialog reports the chosen world position.
+    virtual void onLocationChosen(UIPoint /*position*/) {}
     virtual void onQuitAnswer(int result);
     // The map screen's own tick receiver, served while other dialogs cover it.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }
