@@ -31,7 +31,7 @@ void copyHeader(const MapFile& map, const std::string& release, MapHeaderFields&
     header.countries = map.countries();
     header.neighbourCountries = map.neighbourCountries();
     header.trafficSide = map.trafficSide();
-    header.reservedFlag = map.reservedFlag();
+    header.addressFlags = map.addressFlags();
     header.speedsInMph = map.speedsInMph();
     header.origins[0] = map.origin(0);
     header.origins[1] = map.origin(1);
