@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "platform/GpsPortTable.h"
+#include "screens/info/AboutDialog.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
@@ -30,6 +31,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new SettingsGroupDialog();
         case kLangDialog:
             return new LangDialog();
+        case kAboutDialog:
+            return new AboutDialog();
         case kAlternativeRouteMenuDialog:
             return new AlternativeRouteMenuDialog();
         case kRoadBlockMenuDialog:

@@ -5,7 +5,6 @@
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
-#include "screens/info/AboutDialog.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
@@ -59,8 +58,6 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
     switch (dialogId) {
-        case kAboutDialog:
-            return new AboutDialog;
         case kMapListDialog:
             return new MapListDialog(mapList_);
         case kGpsViewDialog:
@@ -83,6 +80,10 @@ UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
         pane.setView(pane.centerX, pane.centerY, pane.scale, pane.angle, false);
         map->layout(map->bounds(), stack->canvas());
     });
+}
+
+void AppUiHost::endCardWait() {
+    if (app_.platform.sysWatch) app_.platform.sysWatch->stop();
 }
 
 void AppUiHost::restartScreensaver() {

@@ -7,6 +7,7 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramMessages.h"
+#include "main/ProgramNotices.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
 #include "main/ProgramStores.h"
@@ -124,6 +125,7 @@ int runProgram(const ProgramOptions& options) {
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
+    fillEventNotice(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });

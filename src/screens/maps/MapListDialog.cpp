@@ -180,6 +180,7 @@ void MapListDialog::selectMap(MapFile& map) {
     const int selected = listPane.container().selectedItem();
     activateMap(host_, map, false);
     fillList();
+    updateListArea();
     if (selected >= 0 && size_t(selected) < rows_.size()) scrollToItem(selected);
     invalidate();
 }

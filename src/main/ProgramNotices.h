@@ -1,0 +1,11 @@
+// The program's notice of application events: the waiting notices of the
+// storage card and of the data connection (screens/info/AppEventDialog).
+#pragma once
+
+namespace korvel {
+
+struct BootServices;
+
+void fillEventNotice(BootServices& services);
+
+}  // namespace korvel
