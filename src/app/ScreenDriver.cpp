@@ -8,6 +8,9 @@
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
+#include "ui/rows/ButtonRowItem.h"
+#include "ui/rows/EditableRowItem.h"
+#include "ui/rows/TogglerRowItem.h"
 
 #include <cctype>
 #include <utility>
@@ -18,6 +21,24 @@ namespace {
 
 // Steps of a drag between its two ends.
 constexpr int kDragSteps = 8;
+
+// The two texts a row shows: title and second line, an editor field's
+// label and value, a toggler's caption and choice, a button's two lines.
+void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
+    if (const auto* row = dynamic_cast<const RowItem*>(&item); row != nullptr) {
+        title = row->text;
+        subtitle = row->extraText;
+    } else if (const auto* field = dynamic_cast<const EditableRowItem*>(&item); field != nullptr) {
+        title = field->label.value_or("");
+        subtitle = field->value.value_or("");
+    } else if (const auto* toggler = dynamic_cast<const TogglerRowItem*>(&item); toggler != nullptr) {
+        title = toggler->title;
+        subtitle = toggler->currentText();
+    } else if (const auto* button = dynamic_cast<const ButtonRowItem*>(&item); button != nullptr) {
+        title = button->title;
+        subtitle = button->subtitle;
+    }
+}
 
 struct NamedKey {
     std::string_view name;
@@ -143,10 +164,7 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
                 continue;
             }
             VisibleRow visible;
-            if (const auto* item = dynamic_cast<const RowItem*>((*pane->items())[size_t(index)]); item != nullptr) {
-                visible.title = item->text;
-                visible.subtitle = item->extraText;
-            }
+            rowTexts(*(*pane->items())[size_t(index)], visible.title, visible.subtitle);
             visible.x = (box.left + box.right) / 2;
             visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;
             rows.push_back(std::move(visible));

@@ -2,9 +2,11 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | speak NAME | quit
+//   shot FILE.png | gps FILE | speak NAME | open NAME | quit
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played.
+// `open NAME` shows the screen of that class name as the program's menus
+// open it (the favourites screens: see ProgramFavourites).
 // Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
 #pragma once
@@ -32,6 +34,9 @@ public:
     // Says an instruction in the current voice; false with a reason.
     using Speaker = std::function<bool(const std::string& name, std::string& reason)>;
     void setSpeaker(Speaker speaker) { speaker_ = std::move(speaker); }
+    // Shows a screen by its class name; false with a reason.
+    using Opener = std::function<bool(const std::string& name, std::string& reason)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -48,6 +53,7 @@ private:
     Clock::time_point resumeAt_{};
     GpsFeeder gpsFeeder_;
     Speaker speaker_;
+    Opener opener_;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces

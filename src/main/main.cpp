@@ -6,6 +6,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramFavourites.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
 #include "main/ProgramStores.h"
@@ -109,6 +110,9 @@ int runProgram(const ProgramOptions& options) {
     fillStoreCreators(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
+    ProgramFavourites favourites(app);
+    script.setOpener(
+        [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());

@@ -1,0 +1,61 @@
+// What the favourites and itinerary screens ask of the program they run in:
+// the favourites store and its search, the position distances are measured
+// from, the recent destinations, the map screen (show a place, navigate,
+// redraw, the cursor's place), the details screen of a favourite and the
+// worker that runs imports and exports. The program installs its host at
+// start; until then the defaults answer as a program without these
+// services would.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "search/RecentDestination.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace korvel {
+
+class FavouritesDB;
+class FavouritesSearch;
+class UIDialog;
+struct FavouriteRecord;
+
+// A place of the map screen: its position and the name of what lies there.
+struct MapPlace {
+    MapPoint position;
+    std::string name;
+};
+
+class FavouritesHost {
+public:
+    virtual ~FavouritesHost() = default;
+
+    virtual FavouritesDB* store() { return nullptr; }
+    virtual FavouritesSearch* search() { return nullptr; }
+    // Whether the map registry holds a current map (recents need one).
+    virtual bool hasCurrentMap() { return false; }
+    // Records a recent destination.
+    virtual void addRecent(const RecentDestination& /*destination*/) {}
+    // Starts navigation from the current position to the place.
+    virtual void navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
+    // Closes every dialog above the map and centres it on the place.
+    virtual void showOnMap(MapPoint /*position*/, float /*scale*/) {}
+    virtual void returnToMap() {}
+    // The map pane draws its favourites again.
+    virtual void redrawMap() {}
+    // The map screen's cursor place; an unset position when there is none.
+    virtual MapPlace cursorPlace() { return {}; }
+    // The details screen of a favourite in a list mode; null when the
+    // program has none (the record then goes with it).
+    virtual UIDialog* createDetailDialog(int /*mode*/, std::unique_ptr<FavouriteRecord> /*record*/) { return nullptr; }
+    // Runs a job away from the user-interface thread; at once by default.
+    virtual void postJob(std::function<void()> job) { job(); }
+};
+
+// The installed host; a default one until the program sets its own.
+FavouritesHost& favouritesHost();
+// Installs a host (not owned); null restores the default.
+void setFavouritesHost(FavouritesHost* host);
+
+}  // namespace korvel
