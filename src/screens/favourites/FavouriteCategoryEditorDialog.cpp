@@ -6,6 +6,7 @@
 #include "favourites/ScaleLevels.h"
 #include "screens/favourites/FavouriteScreenTexts.h"
 #include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/FileChooserDialog.h"
 #include "screens/favourites/IconFile.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -21,6 +22,9 @@ constexpr int kMaxNameLength = 256;
 constexpr int kOkOnly = 1;
 constexpr const char* kShown = "true";
 constexpr const char* kHidden = "false";
+// The folder of the data folder that holds the icon images, one folder per size.
+constexpr const char* kIconsFolder = "images_favorites";
+constexpr int kIconSize = 24;
 
 bool isDefaultCategory(int32_t id) {
     return id >= FavouritesDB::kPersonal && id <= FavouritesDB::kWork;
@@ -184,7 +188,10 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
     const int row = selectedRow();
     switch (code) {
         case ENKey_Enter:
-            if (row == kIconRow) return;
+            if (row == kIconRow) {
+                chooseIcon();
+                return;
+            }
             if (row == kNameRow && nameEditable()) {
                 editName();
                 return;
@@ -232,6 +239,24 @@ void FavouriteCategoryEditorDialog::editName() {
     const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(kTextCategoryNamePrompt)});
     stack->show(
         new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(), 0, -1));
+}
+
+void FavouriteCategoryEditorDialog::chooseIcon() {
+    FavouritesDB* store = favouritesHost().store();
+    DialogStack* stack = DialogStack::current();
+    if (store == nullptr || stack == nullptr) return;
+    commitTogglers();
+    editedField_ = kIconKey;
+    const std::string& dataFolder = store->setup().dataFolder;
+    FileChooserDialog* chooser = FileChooserDialog::createForImages(dataFolder);
+    chooser->imagePixelLimit = kIconPixelLimit;
+    chooser->startInIconFolder(dataFolder + "/" + kIconsFolder, kIconSize);
+    // Leaving the chooser without a file keeps the icon.
+    chooser->chosenCallback = [this](UIDialog* /*top*/, const std::string& path) {
+        DialogStack* s = DialogStack::current();
+        if (s != nullptr && s->isOnStack(this)) onFieldEdited(&path);
+    };
+    stack->show(chooser);
 }
 
 void FavouriteCategoryEditorDialog::onFieldEdited(const std::string* text) {

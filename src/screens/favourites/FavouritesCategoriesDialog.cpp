@@ -6,6 +6,7 @@
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 #include "screens/favourites/FavouriteScreenTexts.h"
 #include "screens/favourites/FavouritesListDialog.h"
+#include "screens/favourites/FileChooserDialog.h"
 #include "screens/favourites/IconFile.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "ui/DialogStack.h"
@@ -502,6 +503,9 @@ void FavouritesCategoriesDialog::itemChosen(int commandId) {
         case kCommandNewCategory:
             newCategory();
             return;
+        case kCommandImport:
+            chooseImport();
+            return;
         default:
             return;
     }
@@ -528,6 +532,40 @@ void FavouritesCategoriesDialog::newCategory() {
     showOrDrop(new FavouriteCategoryEditorDialog(redraw));
     reloadOnActivate_ = true;
     selectLast_ = true;
+}
+
+const std::string& FavouritesCategoriesDialog::importFolder() const {
+    static const std::string none;
+    FavouritesDB* store = favouritesHost().store();
+    if (store == nullptr) return none;
+    return groupKind_ == kItineraryKind ? store->setup().itinerariesFolder : store->setup().favouritesFolder;
+}
+
+void FavouritesCategoriesDialog::chooseImport() {
+    const std::string& folder = importFolder();
+    if (folder.empty()) return;
+    FileChooserDialog* chooser = groupKind_ == kItineraryKind ? FileChooserDialog::createForItineraries(folder)
+                                                              : FileChooserDialog::createForFavourites(folder);
+    chooser->chosenCallback = [this](UIDialog* top, const std::string& path) {
+        if (top == this) importFile(path);
+    };
+    showOrDrop(chooser);
+}
+
+void FavouritesCategoriesDialog::importFile(const std::string& chosen) {
+    FavouritesDB* store = favouritesHost().store();
+    DialogStack* s = stack();
+    if (store == nullptr || s == nullptr) return;
+    // The chooser answers a path below its folder, starting with "/".
+    const std::string name = chosen.substr(
+        chosen.find_first_not_of('/') == std::string::npos ? chosen.size() : chosen.find_first_not_of('/'));
+    std::string folder = importFolder();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    auto job = std::make_shared<ProgressJob>(folder + name, groupKind_);
+    const std::string text = safeFormat(screenText(kTextWorking), {name});
+    s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
+    favouritesHost().postJob([store, job] { store->importFileJob(*job); });
+    reloadOnActivate_ = true;
 }
 
 void FavouritesCategoriesDialog::ask(int buttonSet, int textId, std::initializer_list<FormatArg> args) {

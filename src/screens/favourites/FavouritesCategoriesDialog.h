@@ -123,6 +123,10 @@ private:
     void askDelete();
     void deleteSelected();
     void exportSelected();
+    // The folder imports are chosen in: itineraries or favourites.
+    const std::string& importFolder() const;
+    void chooseImport();
+    void importFile(const std::string& chosen);
     // An option pane whose answer comes back to handleCommand.
     void ask(int buttonSet, int textId, std::initializer_list<FormatArg> args = {});
 

@@ -14,20 +14,20 @@ std::string iconFileName(const std::string& icon) {
     return cut == std::string::npos ? icon : icon.substr(cut + 1);
 }
 
-std::string resolveIconFile(const std::string& dataFolder, const std::string& icon) {
-    if (dataFolder.empty() || icon.empty()) return {};
-    std::string relative = icon;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    relative.erase(0, relative.find_first_not_of('/'));
+std::string resolveInside(const std::string& folder, const std::string& relative) {
+    if (folder.empty()) return {};
+    std::string inner = relative;
+    std::replace(inner.begin(), inner.end(), '\\', '/');
+    inner.erase(0, inner.find_first_not_of('/'));
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::path folder(dataFolder);
-    if (!folder.has_filename()) folder = folder.parent_path();
-    const fs::path base = fs::weakly_canonical(folder, error);
+    fs::path start(folder);
+    if (!start.has_filename()) start = start.parent_path();
+    const fs::path base = fs::weakly_canonical(start, error);
     if (error) return {};
-    const fs::path full = fs::weakly_canonical(base / relative, error);
+    const fs::path full = fs::weakly_canonical(base / inner, error);
     if (error) return {};
-    // Inside means the base's every component starts the path, and
+    // Inside means every component of the base starts the path, and
     // something follows them.
     auto b = base.begin();
     auto f = full.begin();
@@ -35,6 +35,10 @@ std::string resolveIconFile(const std::string& dataFolder, const std::string& ic
         if (f == full.end() || *b != *f) return {};
     }
     return f == full.end() ? std::string() : full.string();
+}
+
+std::string resolveIconFile(const std::string& dataFolder, const std::string& icon) {
+    return icon.empty() ? std::string() : resolveInside(dataFolder, icon);
 }
 
 }  // namespace korvel
