@@ -8,7 +8,10 @@
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/FileChooserDialog.h"
 #include "screens/favourites/IconFile.h"
+#include "screens/favourites/ItineraryEditorDialog.h"
+#include "screens/favourites/ItineraryListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
+#include "screens/favourites/RunningItinerary.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -375,9 +378,23 @@ void FavouritesCategoriesDialog::onSelect() {
             groupKind_ == kItineraryKind ? addPlaceAndClose() : reportAndClose();
             return;
         default:
-            if (groupKind_ == kUserKind) openFavouritesList(mode_, true);
+            groupKind_ == kUserKind ? openFavouritesList(mode_, true) : openItineraryList();
             return;
     }
+}
+
+void FavouritesCategoriesDialog::openItineraryList() {
+    const CategoryRecord* itinerary = selectedCategory();
+    FavouritesDB* store = favouritesHost().store();
+    if (itinerary == nullptr || store == nullptr) return;
+    auto data = std::make_unique<ItineraryData>();
+    data->category = *itinerary;
+    data->isCurrent = itinerary->readOnly;
+    if (std::unique_ptr<SortedPointList> points = store->pointItemsOfCategory(itinerary->categoryId)) {
+        for (size_t i = 0; i < points->size(); ++i) data->waypoints.push_back((*points)[i]);
+    }
+    showOrDrop(new ItineraryListDialog(mode_, std::move(data), true));
+    reloadOnActivate_ = true;
 }
 
 void FavouritesCategoriesDialog::onRight() {
@@ -398,7 +415,7 @@ void FavouritesCategoriesDialog::onRight() {
             groupKind_ == kItineraryKind ? addPlaceAndClose() : reportAndClose();
             return;
         default:
-            if (groupKind_ == kUserKind) openFavouritesList(mode_, false);
+            groupKind_ == kUserKind ? openFavouritesList(mode_, false) : openItineraryList();
             return;
     }
 }
@@ -503,6 +520,11 @@ void FavouritesCategoriesDialog::itemChosen(int commandId) {
         case kCommandNewCategory:
             newCategory();
             return;
+        case kCommandNewItinerary:
+            showOrDrop(new ItineraryListDialog(mode_, nullptr, false));
+            reloadOnActivate_ = true;
+            selectLast_ = true;
+            return;
         case kCommandImport:
             chooseImport();
             return;
@@ -523,7 +545,11 @@ void FavouritesCategoriesDialog::editCategory() {
         }
     }
     const bool redraw = mode_ != kModeManage && mode_ != kModeChoose && mode_ != kModeManageShared;
-    showOrDrop(new FavouriteCategoryEditorDialog(copy, redraw));
+    if (groupKind_ == kItineraryKind) {
+        showOrDrop(new ItineraryEditorDialog(mode_, copy, nullptr));
+    } else {
+        showOrDrop(new FavouriteCategoryEditorDialog(copy, redraw));
+    }
     reloadOnActivate_ = true;
 }
 
@@ -600,6 +626,11 @@ void FavouritesCategoriesDialog::deleteSelected() {
     std::lock_guard<std::mutex> lock(resultsLock_);
     CategoryRecord& category = *results_[size_t(index)];
     const bool readOnly = category.readOnly && groupKind_ == kUserKind;
+    if (groupKind_ == kItineraryKind) {
+        // The itinerary being navigated ends with its category.
+        RunningItinerary* running = favouritesHost().runningItinerary();
+        if (running != nullptr && running->categoryId() == category.categoryId) running->clear();
+    }
     if (readOnly) {
         store->deleteFavouritesOfCategory(category.categoryId);
     } else {

@@ -113,6 +113,7 @@ private:
     void onSelect();
     void onRight();
     void openFavouritesList(int mode, bool withDialogs);
+    void openItineraryList();
     void reportAndClose();
     void addPlaceAndClose();
     void goBack();

@@ -13,13 +13,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
 class FavouritesDB;
 class FavouritesSearch;
+class RunningItinerary;
 class UIDialog;
+struct CategoryRecord;
 struct FavouriteRecord;
+struct PointItem;
 
 // A place of the map screen: its position and the name of what lies there.
 struct MapPlace {
@@ -49,6 +53,27 @@ public:
     // The details screen of a favourite in a list mode; null when the
     // program has none (the record then goes with it).
     virtual UIDialog* createDetailDialog(int /*mode*/, std::unique_ptr<FavouriteRecord> /*record*/) { return nullptr; }
+    // The itinerary being navigated; null when none runs.
+    virtual RunningItinerary* runningItinerary() { return nullptr; }
+    // Starts the route through an itinerary's waypoints for its preview;
+    // false when the route finder refuses.
+    virtual bool openSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
+        return false;
+    }
+    // Navigates through a saved itinerary's waypoints.
+    virtual void routeSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
+    }
+    // Navigates on along the running itinerary.
+    virtual void navigateItinerary() {}
+    // Ends the route the map screen follows.
+    virtual void cancelRoute() {}
+    // Whether the route finder's route is the one through this itinerary.
+    virtual bool routeOfItinerary(int32_t /*categoryId*/) { return false; }
+    // The map preview of a waypoint (titled), or of the itinerary's route
+    // (null point); null while the program has none.
+    virtual UIDialog* createPreview(const PointItem* /*point*/, const std::string& /*title*/) { return nullptr; }
+    // The finder of a place to add as a waypoint; null while there is none.
+    virtual UIDialog* createWaypointFinder() { return nullptr; }
     // Runs a job away from the user-interface thread; at once by default.
     virtual void postJob(std::function<void()> job) { job(); }
 };
