@@ -11,9 +11,18 @@ namespace korvel {
 
 ProgramFavourites::ProgramFavourites(Application& app) : app_(app), host_(app) {
     setFavouritesHost(&host_);
+    // The companions' launch action 2: every favourite, to navigate to.
+    app.bootServices.favouritesList = [this](Application&) {
+        FavouritesDB* store = host_.store();
+        DialogStack* stack = app_.dialogStack();
+        if (store == nullptr || stack == nullptr || store->countUserFavourites(0) == 0) return false;
+        stack->show(FavouritesListDialog::create());
+        return true;
+    };
 }
 
 ProgramFavourites::~ProgramFavourites() {
+    app_.bootServices.favouritesList = nullptr;
     setFavouritesHost(nullptr);
 }
 

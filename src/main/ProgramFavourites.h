@@ -1,6 +1,7 @@
 // The favourites screens in the program: their host over the application,
-// installed for the life of this object, and the screens a script opens
-// by name ("open FavouritesCategoriesDialog").
+// installed for the life of this object, the favourites list of the
+// companions' launch action, and the screens a script opens by name
+// ("open FavouritesCategoriesDialog").
 #pragma once
 
 #include "app/AppFavouritesHost.h"

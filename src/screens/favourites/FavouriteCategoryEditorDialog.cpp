@@ -22,9 +22,6 @@ constexpr int kMaxNameLength = 256;
 constexpr int kOkOnly = 1;
 constexpr const char* kShown = "true";
 constexpr const char* kHidden = "false";
-// The folder of the data folder that holds the icon images, one folder per size.
-constexpr const char* kIconsFolder = "images_favorites";
-constexpr int kIconSize = 24;
 
 bool isDefaultCategory(int32_t id) {
     return id >= FavouritesDB::kPersonal && id <= FavouritesDB::kWork;
@@ -243,20 +240,11 @@ void FavouriteCategoryEditorDialog::editName() {
 
 void FavouriteCategoryEditorDialog::chooseIcon() {
     FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (store == nullptr || stack == nullptr) return;
+    if (store == nullptr) return;
     commitTogglers();
     editedField_ = kIconKey;
-    const std::string& dataFolder = store->setup().dataFolder;
-    FileChooserDialog* chooser = FileChooserDialog::createForImages(dataFolder);
-    chooser->imagePixelLimit = kIconPixelLimit;
-    chooser->startInIconFolder(dataFolder + "/" + kIconsFolder, kIconSize);
-    // Leaving the chooser without a file keeps the icon.
-    chooser->chosenCallback = [this](UIDialog* /*top*/, const std::string& path) {
-        DialogStack* s = DialogStack::current();
-        if (s != nullptr && s->isOnStack(this)) onFieldEdited(&path);
-    };
-    stack->show(chooser);
+    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+                                       [this](const std::string& path) { onFieldEdited(&path); });
 }
 
 void FavouriteCategoryEditorDialog::onFieldEdited(const std::string* text) {

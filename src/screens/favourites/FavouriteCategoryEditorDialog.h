@@ -22,8 +22,6 @@ public:
     static constexpr int kDialogId = 22;
     static constexpr const char* kNameKey = "categoryName";
     static constexpr const char* kIconKey = "iconName";
-    // The largest width times height of an icon image.
-    static constexpr uint32_t kIconPixelLimit = 16384;
     enum RowIndex : int { kNameRow, kVisibilityRow, kMinimumRow, kMaximumRow, kIconRow };
 
     // Edits a copy of the category.

@@ -20,6 +20,9 @@ namespace {
 constexpr int kOkOnly = 1;
 constexpr const char* kLoadingText = "Loading...";
 constexpr const char* kNoItemsText = "0 items";
+// The folder of the data folder that holds the icon images, one folder per size.
+constexpr const char* kIconsFolder = "images_favorites";
+constexpr int kIconSize = 24;
 
 std::vector<std::string> splitFilter(const char* filter) {
     if (filter == nullptr) return {"*.*"};
@@ -70,6 +73,21 @@ FileChooserDialog* FileChooserDialog::createForFavourites(const std::string& fol
 
 FileChooserDialog* FileChooserDialog::createForImages(const std::string& dataFolder) {
     return new FileChooserDialog(kModeImage, dataFolder, "*.png,*.jpg");
+}
+
+void FileChooserDialog::showIconChooser(UIDialog& editor, const std::string& dataFolder,
+                                        std::function<void(const std::string& path)> onChosen) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    FileChooserDialog* chooser = createForImages(dataFolder);
+    chooser->imagePixelLimit = kIconPixelLimit;
+    chooser->startInIconFolder(dataFolder + "/" + kIconsFolder, kIconSize);
+    // Leaving the chooser without a file changes nothing.
+    chooser->chosenCallback = [&editor, onChosen = std::move(onChosen)](UIDialog* /*top*/, const std::string& path) {
+        DialogStack* s = DialogStack::current();
+        if (s != nullptr && s->isOnStack(&editor)) onChosen(path);
+    };
+    stack->show(chooser);
 }
 
 void FileChooserDialog::startInIconFolder(const std::string& iconsFolder, int size) {

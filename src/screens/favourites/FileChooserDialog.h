@@ -44,6 +44,14 @@ public:
     void fillPage(int direction) override;
     void onTick() override;
 
+    // The image chooser of an editor's icon row: images of the data folder
+    // within the icon pixel limit, starting in the icon folder; the chosen
+    // path goes to onChosen while the editor is still on the stack.
+    static void showIconChooser(UIDialog& editor, const std::string& dataFolder,
+                                std::function<void(const std::string& path)> onChosen);
+    // The largest width times height of an icon image.
+    static constexpr uint32_t kIconPixelLimit = 16384;
+
     // Whether the text after the first "." is "jpg" or "png" (any case).
     static bool isImageFileName(const std::string& name);
 

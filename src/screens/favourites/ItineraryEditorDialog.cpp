@@ -105,15 +105,10 @@ void ItineraryEditorDialog::editText(const char* key, const std::string& value) 
 
 void ItineraryEditorDialog::chooseIcon() {
     FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (store == nullptr || stack == nullptr) return;
+    if (store == nullptr) return;
     editedField_ = kIconKey;
-    FileChooserDialog* chooser = FileChooserDialog::createForImages(store->setup().dataFolder);
-    chooser->chosenCallback = [this](UIDialog* /*top*/, const std::string& path) {
-        DialogStack* s = DialogStack::current();
-        if (s != nullptr && s->isOnStack(this)) onFieldEdited(&path);
-    };
-    stack->show(chooser);
+    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+                                       [this](const std::string& path) { onFieldEdited(&path); });
 }
 
 void ItineraryEditorDialog::onFieldEdited(const std::string* text) {
