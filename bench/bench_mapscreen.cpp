@@ -1,7 +1,8 @@
 // The map screen on the demo card at 800x480: a full paint (map frame copy,
 // fields, bar and overlays), the map pane's frame copy with the 2 x 2
 // stretch, a relayout for a mode change, and the distance and duration
-// texts of the heads-up fields.
+// texts of the heads-up fields, and one tick of the screen while it
+// navigates (drawing excluded).
 #include "MemorySurface.h"
 #include "core/text/DistanceText.h"
 #include "datafile/PageCache.h"
@@ -100,6 +101,74 @@ void BM_ModeChangeRelayout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_ModeChangeRelayout)->Unit(benchmark::kMicrosecond);
+
+// Routing that reports a followed route on a matched road: the tick's own
+// work (day and night, the position, the auto-zoom, the fields).
+struct NavigatingRoute : MapNavigation {
+    bool hasRoute() const override { return true; }
+    bool computing() const override { return false; }
+    bool isIdle() const override { return false; }
+    uint8_t guidanceFlags() const override { return 4; }
+    void step(uint32_t, const PositionSample&) override {}
+    const MatchRecord& advanceMotion(uint32_t, bool) override {
+        motion.position.y += 1;
+        return motion;
+    }
+    void resetMotion(bool) override {}
+    void navigateTo(MapPoint) override {}
+    void clearRoute() override {}
+    MapPoint destination() const override { return {}; }
+    std::string routeSummaryText(bool) const override { return {}; }
+    MapRect routeBounds() const override { return {}; }
+    RouteSearchProgress searchProgress() const override { return {}; }
+    void repeatInstruction() override {}
+    void resumeGuidance() override {}
+    void addListener(RouteListener*) override {}
+    void removeListener(RouteListener*) override {}
+    MatchRecord motion;
+};
+
+void BM_TickWhileNavigating(benchmark::State& state) {
+    PositionSample fix;
+    fix.quality = 3;
+    fix.position = {5712000, 28284000};
+    fix.speedKmh = 50;
+    fix.year = 2013;
+    fix.month = 8;
+    fix.day = 3;
+    fix.utcSeconds = 12 * 3600;
+    ScopedPageCache cache;
+    MapFile map;
+    map.open(kCard + "/maps/LIE_OSM.map");
+    PlainHost host;
+    MemorySurface surface;
+    surface.onScreenResized(800, 480);
+    MapDialogSetup setup;
+    setup.host = &host;
+    setup.maps = {&map};
+    setup.templatePath = kCard + "/data/day.xml";
+    setup.fixSample = [&fix] { return fix; };
+    setup.autoZoomRules = {{0, 50, 3.0f}, {51, 0xFFFFFFFF, 6.0f}};
+    std::string error;
+    MapDialog* dialog = MapDialog::create(setup, error).release();
+    if (dialog == nullptr) {
+        state.SkipWithError("no map screen (demo card not built)");
+        return;
+    }
+    surface.makeRoot(dialog, false);
+    NavigatingRoute route;
+    route.motion.state = MatchRecord::kOnRoad;
+    route.motion.position = fix.position;
+    dialog->setNavigation(&route, nullptr);
+    dialog->startNavigation();
+    for (auto _ : state) {
+        fix.position.y += 1;
+        fix.utcSeconds += 1;
+        dialog->tick(90, 90);
+    }
+    dialog->setNavigation(nullptr, nullptr);
+}
+BENCHMARK(BM_TickWhileNavigating)->Unit(benchmark::kMicrosecond);
 
 void BM_FormatDistance(benchmark::State& state) {
     uint32_t metres = 0;

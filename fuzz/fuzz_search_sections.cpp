@@ -3,8 +3,9 @@
 // position and a value) applied to the map's search sections: the word
 // dictionary and its index, the element references, the area tree, the
 // two-letter index, the postal codes and the states. Attaching the engine, looking words up,
-// the place and state searches and the area descriptions must end without a
-// crash, a hang or a read outside the data.
+// the place and state searches, the area descriptions and the street,
+// postal-code and area POI runners must end without a crash, a hang or a
+// read outside the data.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,45 @@ public:
     bool add(std::unique_ptr<SearchRecord>) override { return true; }
 };
 
+// The runners after the town: the streets of the whole country and their
+// areas, the postal codes and the streets of each, the POIs of an area and
+// its ancestors, and what an area holds.
+void runRunners(MapSearchEngine& engine) {
+    class Rows : public SearchResultSink {
+    public:
+        void begin(int32_t, int32_t) override {}
+        void finish(int32_t) override {}
+        bool add(std::unique_ptr<SearchRecord> record) override {
+            if (rows.size() < 8) rows.push_back(std::move(record));
+            return true;
+        }
+        std::vector<std::unique_ptr<SearchRecord>> rows;
+    } rows;
+    if (!engine.requestTownStreets(&rows, 1)) return;
+    for (const char* text : {"l", "im p", "st"}) {
+        engine.setQueryText(text);
+        engine.runQuery();
+    }
+    for (const auto& row : rows.rows) engine.streetArea(static_cast<const SearchResultRecord&>(*row).value1);
+    rows.rows.clear();
+    engine.setKind(kSearchPostalCodes);
+    engine.setQueryText("9");
+    engine.runQuery();
+    std::vector<uint32_t> entries;
+    for (const auto& row : rows.rows) entries.push_back(static_cast<const SearchResultRecord&>(*row).value2);
+    engine.setKind(kSearchPostalStreets);
+    engine.setQueryText("");
+    for (uint32_t entry : entries) {
+        engine.setPostalEntry(entry);
+        engine.runQuery();
+    }
+    for (const uint32_t kind : {kSearchAreaPois, kSearchAreaPoiCategories, kSearchAreaPoiGroups}) {
+        engine.selectArea(3);
+        engine.setKind(kind);
+        engine.runQuery();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine.describeArea(area, text);
         engine.selectArea(static_cast<int32_t>(area));
     }
+    runRunners(engine);
     return 0;
 }

@@ -2,6 +2,7 @@
 // ahead and the road's speed limit, checked once a second.
 #include "alerts/AlertsDB.h"
 
+#include "alerts/SpeedAlarmTable.h"
 #include "geometry/Polyline.h"
 #include "geometry/WorldUnits.h"
 #include "storage/SettingsStore.h"
@@ -17,18 +18,13 @@ namespace {
 
 enum WarningKind : int { kLeaveZone = 4, kSpeedAlarm = 14, kRoadSpeed = 15 };
 
-// "SpeedAlarm" rows 1 to 15: km/h and mph thresholds. Rows 13 to 15 exist
-// only in mph; their km/h value 0 means no alarm.
-constexpr int kAlarmKmh[15] = {50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 0, 0, 0};
-constexpr int kAlarmMph[15] = {30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
-
 // Country codes whose roads keep the round sign as it is.
 constexpr int kSignlessCountries[] = {160, 205, 59, 73, 104};
 
 int alarmThreshold(int row) {
-    if (row < 1 || row > 15) return 0;
-    if (getSettingString("DistanceUnits") == "kph") return kAlarmKmh[row - 1];
-    return static_cast<int>(kAlarmMph[row - 1] * 1.609344 + 0.5);
+    if (row < 1 || row > kSpeedAlarmRows) return 0;
+    if (getSettingString("DistanceUnits") == "kph") return kSpeedAlarmKmh[row - 1];
+    return static_cast<int>(kSpeedAlarmMph[row - 1] * 1.609344 + 0.5);
 }
 
 struct KindPrompts {

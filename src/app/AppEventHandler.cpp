@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "screens/search/SearchResultItem.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -75,6 +76,9 @@ void Application::discardMessage(uint32_t message, int code, intptr_t param) {
                 delete record->dialog;
             }
             break;
+        case kEventAddRecent:
+            adopt<SearchResultItem>(param);
+            break;
         default:
             break;
     }
@@ -135,6 +139,24 @@ void Application::onAppEvent(int code, intptr_t param) {
                 }
             }
             break;
+        case kEventAbortConnection:
+            if (platform.connection) {
+                std::printf("Aborting connection manager!\n");
+                platform.connection->abort();
+            }
+            break;
+        case kEventCardRemoved:
+            onCardRemoved();
+            break;
+        case kEventCardInserted:
+            onCardInserted();
+            break;
+        case kEventCardWaitProgress:
+            onCardWaitProgress(int(param));
+            break;
+        case kEventCardWaitTimeout:
+            onCardWaitTimeout();
+            break;
         case kEventRefreshDisplay:
             if (DialogStack* stack = dialogStack(); stack != nullptr) {
                 stack->copyToScreen(nullptr, true);
@@ -145,6 +167,11 @@ void Application::onAppEvent(int code, intptr_t param) {
             break;
         case kEventResetAllData:
             onResetAllData();
+            break;
+        case kEventAddRecent:
+            if (auto item = adopt<SearchResultItem>(param); item && stores.recents) {
+                stores.recents->add(item->destination);
+            }
             break;
         case kEventCountryChanged:
             onCountryChanged(param);
@@ -268,8 +295,8 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     const std::filesystem::path program(*path);
     const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());
     const bool inFolder = program.parent_path() == std::filesystem::path(environment.applicationsFolder);
-    if (!inFolder || launcher.classify(program.filename().string()) != ExternalLauncher::Kind::Program ||
-        launcher.launch(program.filename().string()) < 0) {
+    const std::string checked = inFolder ? launcher.programPath(program.filename().string()) : std::string();
+    if (checked.empty() || launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
         externalAppRunning = false;
     }
@@ -298,6 +325,7 @@ void Application::onBootCompleted() {
         onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
         runLaunchAction();
+        readStoredMessages(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/AppMapScreen.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
@@ -8,6 +9,7 @@
 #include "ui/UiHost.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace korvel {
 
@@ -43,6 +45,26 @@ std::string startTemplatePath(const Application& app) {
     return joinPath(joinPath(root, "data"), "day.xml");
 }
 
+namespace {
+
+// The registry's open maps, as the map screen draws them.
+std::vector<const MapFile*> registryMaps(const Application& app) {
+    std::vector<const MapFile*> maps;
+    for (int i = 0; app.maps.registry && i < app.maps.registry->count(); ++i) {
+        const MapEntry* entry = app.maps.registry->entry(i);
+        if (entry != nullptr && entry->mapFile) {
+            maps.push_back(entry->mapFile.get());
+        }
+    }
+    return maps;
+}
+
+MapDialog* mapDialogOf(const Application& app) {
+    return dynamic_cast<MapDialog*>(app.screens.mapScreen);
+}
+
+}  // namespace
+
 UIDialog* createMapScreen(Application& app) {
     if (!app.screens.mapViewHost) {
         app.screens.mapViewHost = std::make_unique<AppMapViewHost>(app);
@@ -51,22 +73,20 @@ UIDialog* createMapScreen(Application& app) {
     setup.host = app.screens.mapViewHost.get();
     setup.templatePath = startTemplatePath(app);
     setup.fontFolder = app.environment.fontsFolder;
-    if (app.maps.registry) {
-        for (int i = 0; i < app.maps.registry->count(); ++i) {
-            const MapEntry* entry = app.maps.registry->entry(i);
-            if (entry != nullptr && entry->mapFile) {
-                const GridDescriptor& grid = entry->mapFile->overviewGrid();
-                if (setup.maps.empty() && grid.isValid()) {
-                    setup.startCentre = {grid.minX / 2 + grid.maxX / 2, grid.minY / 2 + grid.maxY / 2};
-                }
-                setup.maps.push_back(entry->mapFile.get());
-            }
+    for (const MapFile* map : registryMaps(app)) {
+        const GridDescriptor& grid = map->overviewGrid();
+        if (setup.maps.empty() && grid.isValid()) {
+            setup.startCentre = {grid.minX / 2 + grid.maxX / 2, grid.minY / 2 + grid.maxY / 2};
         }
+        setup.maps.push_back(map);
     }
     if (app.navigation.gpsFix) {
         GpsFix* fix = app.navigation.gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
     }
+    setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
+    setup.playOnOffWarning = uiHost().setting("PlayOnOffWarning") != "false";
+    setup.dataFolder = app.environment.rootFolder;
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
     if (!screen) {
@@ -74,6 +94,33 @@ UIDialog* createMapScreen(Application& app) {
         return nullptr;
     }
     return screen.release();
+}
+
+void attachRouting(Application& app) {
+    UIDialog* dialog = app.screens.mapScreen;
+    AppRouting* routing = app.navigation.routing.get();
+    if (dialog == nullptr || !dialog->isMapScreen() || routing == nullptr) {
+        return;
+    }
+    auto* screen = static_cast<MapDialog*>(dialog);
+    screen->setNavigation(routing, routing);
+    screen->mapView().setRouteFinder(&routing->finder());
+}
+
+bool releaseMapScreenMaps(Application& app) {
+    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
+        // The drawing stops before the maps it reads are closed.
+        screen->pane().abortDrawing();
+        screen->mapView().setMaps({});
+    }
+    return false;
+}
+
+void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
+    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
+        screen->mapView().setMaps(registryMaps(app));
+        screen->pane().resumeDrawing();
+    }
 }
 
 }  // namespace korvel

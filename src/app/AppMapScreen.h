@@ -35,4 +35,14 @@ std::string startTemplatePath(const Application& app);
 // reason logged) when it cannot be built.
 UIDialog* createMapScreen(Application& app);
 
+// The map screen follows the application's routing and speaks through it;
+// its view draws the route finder's route. Nothing without either.
+void attachRouting(Application& app);
+
+// The map screen lets go of the maps of a card that went (its drawing
+// stops; no route is dropped, there is none to drop yet) and draws the
+// registry's maps again when the card is back.
+bool releaseMapScreenMaps(Application& app);
+void reloadMapScreenMaps(Application& app, bool routeDropped);
+
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/io/ErrorLog.h"
@@ -14,6 +15,14 @@ void Application::shutdown() {
     if (platform.bootThread) {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
+    }
+    // The backlight goes back to the system as it was found.
+    platform.power.reset();
+    platform.messaging.reset();
+    platform.connection.reset();
+    if (platform.sysWatch) {
+        platform.sysWatch->stop();
+        platform.sysWatch.reset();
     }
     if (DBManager* db = stores.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
@@ -28,6 +37,7 @@ void Application::shutdown() {
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {
         setAppTimer(nullptr);
@@ -69,6 +79,9 @@ void Application::shutdown() {
     closeErrorLog();
     if (&uiHost() == &uiHost_) {
         setUiHost(nullptr);
+    }
+    if (&menuHost() == &menuHost_) {
+        setMenuHost(nullptr);
     }
     platform.appConfig.reset();
     platform.oemConfig.free();

@@ -177,6 +177,7 @@ StartOutcome Application::startApplication(const CustomisationTable* customisati
     }
     setupPaths(customisation, registryDataPath, dataFolder);
     setUiHost(&uiHost_);
+    setMenuHost(&menuHost_);
     setGlobalImageCache(&screens.imageCache);
     if (!initScreen(width, height)) {
         return StartOutcome::ScreenFailed;

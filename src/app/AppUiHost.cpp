@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "datafile/CustomisationTable.h"
+#include "screens/menus/MenuHost.h"
 
 namespace korvel {
 
@@ -45,6 +46,15 @@ bool AppUiHost::startupFailed() {
 bool AppUiHost::customisationText(int entry, std::string& text) {
     return app_.platform.customisation != nullptr &&
            app_.platform.customisation->getCustomString(uint32_t(entry), text);
+}
+
+UIDialog* AppUiHost::createDialog(int dialogId) {
+    return menuHost().createScreen(dialogId, 0);
+}
+
+void AppUiHost::returnToMap() {
+    if (DialogStack* stack = app_.dialogStack()) stack->closeToRoot();
+    refreshMapScreen();
 }
 
 }  // namespace korvel

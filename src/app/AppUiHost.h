@@ -24,6 +24,9 @@ public:
     std::string programFolder() override;
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
+    // The menus and settings pages (and the screens they reach) by dialog id.
+    UIDialog* createDialog(int dialogId) override;
+    void returnToMap() override;
 
 private:
     Application& app_;

@@ -18,6 +18,10 @@
 #include "mapview/MapViewHost.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "platform/ConnectionManager.h"
+#include "platform/MessagingService.h"
+#include "platform/PowerManager.h"
+#include "platform/SysWatch.h"
 #include "render/PoiVisibility.h"
 #include "search/PoiVisibilityStore.h"
 #include "search/RecentsDB.h"
@@ -33,6 +37,7 @@
 
 namespace korvel {
 
+class AppRouting;
 class BootThread;
 class CustomisationTable;
 
@@ -85,6 +90,9 @@ struct NavigationWing {
     uint16_t pendingCountry = 65535;
     TimerSlot countryTimer;
     bool routeDroppedByCard = false;
+    // The route finder, its route monitor and the motion model (boot step
+    // 35); released before the maps and the voices they read.
+    std::unique_ptr<AppRouting> routing;
 };
 
 // The user's databases and settings.
@@ -147,6 +155,16 @@ struct PlatformWing {
     int32_t demoIdleTime = 15000;
     // The keypad's letters for digits from the device profile ("Alpha2NumericMap").
     std::string alphaNumericMap;
+    // Watches the installed data's folder on its storage card.
+    std::unique_ptr<platform::SysWatch> sysWatch;
+    // The backlight, the battery and the system's power notifications.
+    std::unique_ptr<platform::PowerManager> power;
+    // Calls, links, text messages in and out; and whether it can send.
+    std::unique_ptr<platform::MessagingService> messaging;
+    bool canSendMessages = false;
+    // Makes sure a web request's network can be reached; the online
+    // clients call it on their workers.
+    std::unique_ptr<platform::ConnectionManager> connection;
 };
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 // the event handler and the shutdown have files of their own beside it.
 #pragma once
 
+#include "app/AppMenuHost.h"
 #include "app/AppUiHost.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
@@ -104,6 +105,12 @@ public:
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
     // The device profile; none where the platform has none.
     virtual const platform::PlatformProfile* deviceProfile() const { return nullptr; }
+    // The device's power manager; none where the platform has none.
+    virtual std::unique_ptr<platform::PowerManager> createPowerManager() { return nullptr; }
+    // The phone's messaging; none where the platform has none.
+    virtual std::unique_ptr<platform::MessagingService> createMessaging() { return nullptr; }
+    // The data connection's client; none where the platform has none.
+    virtual std::unique_ptr<platform::ConnectionManager> createConnectionManager() { return nullptr; }
 
     // Launch requests of the companions ("KorvelMsg") and the launch
     // actions they become.
@@ -139,6 +146,11 @@ public:
     // true exactly when a dialog was shown, so that the sender keeps or
     // files the message accordingly.
     bool onLocationMessage(const std::string& sender, const std::string& text, bool defer);
+    // Lets the messaging service hand over the location messages waiting in
+    // the spool (AppMessaging.cpp): at the start they only count (a dialog
+    // cannot show yet); once the map screen is ready they are shown and
+    // those shown are deleted.
+    void readStoredMessages(bool atStart);
 
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording or a track log) from now on; false with the reason when it
@@ -166,6 +178,13 @@ public:
     bool postAppEventText(int code, const std::string& text);
     // Runs on the user-interface thread for window messages 10817 and 10818.
     void onAppEvent(int code, intptr_t param);
+    // The storage-card watch's messages become card events; false for
+    // other messages.
+    bool onCardWatchMessage(uint32_t message, uintptr_t wParam);
+    // The power thread's messages (AppPowerEvents.cpp): the program parks
+    // before a suspend and goes on after it, or waits for its card; the
+    // backlight follows. False for other messages.
+    bool onPowerMessage(uint32_t message);
     // Whether the window loop hands the message on at all.
     bool acceptsMessage(uint32_t message, int code) const;
     // Frees what a message that is not handed on carries (heap texts and records).
@@ -219,6 +238,11 @@ public:
     std::atomic<bool> screenEnabled{false};
     // The storage card with the installed data is present.
     std::atomic<bool> cardPresent{true};
+    // The card-removal sequence ran; the return sequence runs only after it.
+    bool cardRemovalHandled = false;
+    // The device is coming back from a suspend and waits for its card; the
+    // card notices show their resume kinds meanwhile.
+    std::atomic<bool> resumePending{false};
     bool externalAppRunning = false;
     bool resetConfirmed = false;
     bool bootErrorFlag = false;
@@ -247,6 +271,20 @@ private:
     void onAskDeleteDatabase(std::unique_ptr<std::string> text);
     void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
     void onLaunchApplication(std::unique_ptr<std::string> path);
+    // The card events (AppCardEvents.cpp).
+    void onCardRemoved();
+    void onCardInserted();
+    void onCardWaitProgress(int percent);
+    void onCardWaitTimeout();
+    void onPowerSuspend();
+    void onPowerResume();
+    // The event notice on top, or null.
+    UIDialog* topEventNotice() const;
+    // Shows a new event notice of the kind over the root, or switches the
+    // one on top to it.
+    void showEventNotice(int kind, bool closeToRoot);
+    // A step of a card sequence: the notice's progress and text, logged.
+    void cardStep(int percent, const char* text);
     void onInput(int code, intptr_t param);
     void refreshScreen();
     // Decides on the installed data and starts the boot or the repair path.
@@ -254,6 +292,7 @@ private:
     void startRepairPath();
 
     AppUiHost uiHost_{*this};
+    AppMenuHost menuHost_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;

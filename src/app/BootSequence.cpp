@@ -1,5 +1,7 @@
 #include "app/BootSequence.h"
 
+#include "app/AppMapScreen.h"
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
@@ -89,7 +91,7 @@ void BootSequence::run() {
     if (configuration() == Next::Stop || cancelled() || icons() == Next::Stop || cancelled()) {
         return;
     }
-    skipped(17, "messaging service");
+    messagingService();
     skipped(18, "community client");
     if (maps() == Next::Stop || cancelled()) {
         return;
@@ -110,7 +112,7 @@ void BootSequence::run() {
         return;
     }
     soundOutput();
-    skipped(31, "power manager");
+    powerManager();
     firstStartSettings();
     if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
         return;
@@ -118,11 +120,11 @@ void BootSequence::run() {
     poiSettings();
     skipped(42, "speed-camera store");
     skipped(43, "legal notice dialog");
-    skipped(44, "connection manager");
-    skipped(45, "messaging service");
+    connectionManager();
+    commsCheck();
     skipped(46, "language dialog");
     gpsSource();
-    skipped(48, "storage-card watch");
+    cardWatch();
     if (cancelled()) {
         return;
     }
@@ -234,17 +236,7 @@ BootSequence::Next BootSequence::settings() {
 
 // Step 7.
 void BootSequence::routingOptions() {
-    RouteOptions& options = app_.navigation.routeOptions;
-    const std::string* mode = app_.stores.settings->find("RoutingMode");
-    const bool adventure = settingIs("AdventureMode", "true");
-    const bool pedestrian = !adventure && mode != nullptr && *mode == "pedestrian";
-    const bool shortest = !adventure && mode != nullptr && (*mode == "pedestrian" || *mode == "shortest");
-    app_.navigation.adventureMode = adventure;
-    options.pedestrian = pedestrian;
-    options.shortest = shortest;
-    options.fastest = !adventure && !shortest;
-    options.avoidTolls = settingIs("AvoidTolls", "true");
-    options.blockUnsafe = settingIs("BlockUnsafeRoads", "true");
+    app_.navigation.routeOptions = readRouteOptions(*app_.stores.settings, &app_.navigation.adventureMode);
 }
 
 // Step 10: the timer service and the images archive the path set-up opened.
@@ -320,7 +312,7 @@ BootSequence::Next BootSequence::icons() {
 // of the map folders.
 BootSequence::Next BootSequence::maps() {
     progress("Loading Maps ...");
-    skipped(19, "messaging service");
+    app_.readStoredMessages(true);
     if (cancelled()) {
         return Next::Stop;
     }
@@ -405,7 +397,6 @@ BootSequence::Next BootSequence::mapScreen() {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         screen = app_.bootServices.mapScreen(app_);
     }
-    skipped(35, "route finder");
     if (screen == nullptr) {
         return fatal("Unable to create the map screen!");
     }
@@ -429,7 +420,19 @@ BootSequence::Next BootSequence::mapScreen() {
         stack->show(splash);
         app_.screens.splashOwnedByStack = true;
     }
+    routeFinder();
     return Next::Go;
+}
+
+// Step 35: the route finder over the open maps, paired with its route
+// monitor, and the map screen following both.
+void BootSequence::routeFinder() {
+    if (!app_.maps.registry || !app_.navigation.gpsFix) {
+        skipped(35, "route finder");
+        return;
+    }
+    app_.navigation.routing = std::make_unique<AppRouting>(app_);
+    attachRouting(app_);
 }
 
 // Step 47: the GPS source; without one the platform hears that GPS is on.

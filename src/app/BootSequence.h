@@ -65,10 +65,16 @@ private:
     void convertFavourites();
     Next storeTableChecks(DBManager& db);
     void soundOutput();
+    void cardWatch();
+    void powerManager();
+    void messagingService();
+    void commsCheck();
+    void connectionManager();
     void poiSettings();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();
+    void routeFinder();
     void gpsSource();
     void profileSettings();
     void finish();

@@ -6,9 +6,11 @@
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
+#include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace korvel {
 
@@ -157,6 +159,62 @@ void BootSequence::poiSettings() {
         progress("Loading Poi Settings ...");
         store->load();
     }
+}
+
+// Step 17: the messaging service and whether it can send.
+void BootSequence::messagingService() {
+    if (!app_.platform.messaging) {
+        app_.platform.messaging = app_.createMessaging();
+    }
+    if (!app_.platform.messaging) {
+        skipped(17, "messaging service");
+        return;
+    }
+    app_.platform.canSendMessages = app_.platform.messaging->isSmsAvailable();
+}
+
+// Step 44: the data connection's client.
+void BootSequence::connectionManager() {
+    if (!app_.platform.connection) {
+        app_.platform.connection = app_.createConnectionManager();
+    }
+    if (!app_.platform.connection) {
+        skipped(44, "connection manager");
+    }
+}
+
+// Step 45: a device that can send messages shows the privacy statement
+// until the user has read it.
+void BootSequence::commsCheck() {
+    progress("Checking comms ...");
+    if (app_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        app_.queueDialog(new PrivacyStatementDialog(), nullptr, 2);
+    }
+}
+
+// Step 31: the power manager, started on the user's light mode.
+void BootSequence::powerManager() {
+    progress("Building power manager ...");
+    if (!app_.platform.power) {
+        app_.platform.power = app_.createPowerManager();
+    }
+    if (!app_.platform.power) {
+        skipped(31, "power manager");
+        return;
+    }
+    app_.platform.power->applyLightMode();
+}
+
+// Step 48: the storage-card watch on the installed data's folder.
+void BootSequence::cardWatch() {
+    auto watch = std::make_unique<platform::SysWatch>(app_.mainWindow, app_.cardPresent);
+    if (!watch->setWatchedPath(app_.environment.rootFolder)) {
+        std::fprintf(stderr, "boot: the data folder's path is too long to watch\n");
+        return;
+    }
+    watch->createThread();
+    app_.platform.sysWatch = std::move(watch);
 }
 
 }  // namespace korvel

@@ -50,6 +50,23 @@ struct BootServices {
     std::function<std::unique_ptr<RecentsDB>(Application&)> recents;
     std::function<std::unique_ptr<FavouritesDB>(Application&)> favourites;
     std::function<std::unique_ptr<PoiVisibilityStore>(Application&)> poiVisibility;
+    // The notice of application events ("AppEventDialog"): made showing an
+    // event kind, switched to another kind, given a progress (percent) and
+    // a text (null keeps the text). Without it the card events only log
+    // their steps.
+    struct EventNotice {
+        std::function<UIDialog*(Application&, int kind)> create;
+        std::function<void(UIDialog&, int kind)> setEvent;
+        std::function<void(UIDialog&, int percent, const char* text)> setText;
+    };
+    EventNotice eventNotice;
+    // The map screen lets go of the maps when the card goes (its drawing
+    // stops; a route being computed or followed is dropped: answers true
+    // then), and takes them again when the card is back (the view on its
+    // kept centre; guidance restarts when a route was dropped, else the
+    // map is redrawn).
+    std::function<bool(Application&)> releaseMapsForCard;
+    std::function<void(Application&, bool routeDropped)> reloadMapsAfterCard;
 };
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
+#include "ui/grid/GridMenuDialog.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
@@ -143,7 +144,13 @@ bool ScreenDriver::command(int id) {
     if (top == nullptr) {
         return false;
     }
-    top->handleEvent(kEventKindKeyUp, id);
+    // A grid menu's items are chosen by their commands, as a tap would.
+    auto* menu = dynamic_cast<GridMenuDialog*>(top);
+    if (menu != nullptr && menu->cellByCommand(id) != nullptr) {
+        menu->activateItem(id);
+    } else {
+        top->handleEvent(kEventKindKeyUp, id);
+    }
     flush();
     return true;
 }

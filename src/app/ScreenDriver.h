@@ -26,7 +26,8 @@ public:
     static int keyCode(std::string_view name);
     // Each character of the UTF-8 text as a key press and release.
     void type(std::string_view text);
-    // A command number sent to the top dialog as its key or button would send it.
+    // A command number sent to the top dialog as its key or button would
+    // send it; on a grid menu showing an item of that command, the item is chosen.
     bool command(int id);
     // Taps the first visible list row whose title starts with the text;
     // false when there is none.

@@ -1,11 +1,15 @@
 #include "geometry/LocationMessage.h"
 
+#include "core/io/XmlTokenizer.h"
 #include "core/text/XmlEscape.h"
 #include "geometry/WorldUnits.h"
 #include "platform/MessageComposer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 namespace korvel {
 
@@ -161,6 +165,75 @@ double parseMessageCoordinatesD(std::string_view text) {
     }
     double value = degrees + totalMinutes / 60.0;
     return negative ? -value : value;
+}
+
+namespace {
+
+// Calls `take` with the name and value of every attribute of the elements
+// named `element`, until the text ends or stops being well formed.
+void forEachAttribute(std::string_view text, const char* element,
+                      const std::function<void(std::string_view, std::string_view)>& take) {
+    XmlStringSource source(text.data(), text.size());
+    XmlTokenizer tokenizer(&source);
+    bool inElement = false;
+    for (XmlToken token = tokenizer.nextToken(); token != XmlToken::EndOfInput && token != XmlToken::Error;
+         token = tokenizer.nextToken()) {
+        if (token == XmlToken::StartTag) {
+            inElement = std::strcmp(tokenizer.tagName(), element) == 0;
+        } else if (token == XmlToken::Attribute && inElement) {
+            take(tokenizer.attributeName(), std::string_view(tokenizer.text(), size_t(tokenizer.textLength())));
+        }
+    }
+}
+
+// The leading decimal digits of a value as an unsigned number (0 for none;
+// a number too large for 32 bits counts as none).
+uint32_t leadingNumber(std::string_view value) {
+    uint32_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && end != value.data() ? number : 0;
+}
+
+int32_t messageUnits(std::string_view value) {
+    const double degrees = parseMessageCoordinatesD(value);
+    return degrees == kUnparsedCoordinate ? kNoMessagePosition : degreesToUnitsD(degrees);
+}
+
+}  // namespace
+
+ReceivedLocation readLocationMessage(std::string_view sender, std::string_view text) {
+    ReceivedLocation location;
+    forEachAttribute(text, "location", [&location](std::string_view name, std::string_view value) {
+        if (name == "lat") {
+            location.y = messageUnits(value);
+        } else if (name == "lon") {
+            location.x = messageUnits(value);
+        } else if (name == "description") {
+            location.description = std::string(value);
+        }
+    });
+    location.sender = sender;
+    return location;
+}
+
+std::optional<ReceivedCategory> readCategoryMessage(std::string_view sender, std::string_view text) {
+    ReceivedCategory category;
+    bool named = false;
+    forEachAttribute(text, "category", [&](std::string_view name, std::string_view value) {
+        if (name == "id") {
+            category.id = leadingNumber(value);
+        } else if (name == "expires") {
+            category.expires = leadingNumber(value);
+        } else if (name == "name") {
+            category.name = value;
+            named = true;
+        }
+    });
+    if (category.id == 0 || !named) {
+        return std::nullopt;
+    }
+    category.sender = sender;
+    return category;
 }
 
 }  // namespace korvel

@@ -41,6 +41,32 @@ std::optional<std::string> buildCategoryText(uint32_t id, std::string_view name,
 bool buildLocationMessage(platform::MessageComposer* composer, std::string_view description, int32_t x, int32_t y);
 bool buildCategoryMessage(platform::MessageComposer* composer, uint32_t id, std::string_view name, uint32_t expires);
 
+// A received place: its position in world units (kNoMessagePosition for a
+// coordinate that is missing or does not parse), the description when the
+// message has one, and the sender.
+inline constexpr int32_t kNoMessagePosition = 0x7fffffff;
+struct ReceivedLocation {
+    std::string sender;
+    int32_t x = kNoMessagePosition;
+    int32_t y = kNoMessagePosition;
+    std::optional<std::string> description;
+
+    bool hasPosition() const { return x != kNoMessagePosition && y != kNoMessagePosition; }
+};
+
+// A shared favourites category: its community id, name and expiry time.
+struct ReceivedCategory {
+    std::string sender;
+    uint32_t id = 0;
+    std::string name;
+    uint32_t expires = 0;
+};
+
+// The attributes of the "location" element of a received text.
+ReceivedLocation readLocationMessage(std::string_view sender, std::string_view text);
+// The attributes of the "category" element; none without an id or a name.
+std::optional<ReceivedCategory> readCategoryMessage(std::string_view sender, std::string_view text);
+
 // Reads a coordinate value: optional blanks and sign, whole degrees (at most
 // 180), one separator character, whole minutes (at most 60), "." or ",", and
 // at least one digit of the minutes' fraction. Answers signed degrees, the

@@ -3,9 +3,13 @@
 #include "app/AppMapScreen.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
+#include "platform/DeviceLocations.h"
 #include "platform/GpsPortTable.h"
+#include "platform/ProcessSpawn.h"
 #include "platform/ScreenWindow.h"
 #include "ui/ScreenSurface.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <fstream>
@@ -41,6 +45,8 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     mainWindow = &queue_;
     setTheApplication(this);
     bootServices.mapScreen = createMapScreen;
+    bootServices.releaseMapsForCard = releaseMapScreenMaps;
+    bootServices.reloadMapsAfterCard = reloadMapScreenMaps;
 }
 
 LinuxApplication::~LinuxApplication() {
@@ -125,6 +131,32 @@ std::unique_ptr<GpsSourceControl> LinuxApplication::openGpsSource() {
     return source ? std::make_unique<GpsNmeaControl>(std::move(source)) : nullptr;
 }
 
+std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {
+    auto lightMode = [this] {
+        const std::string* mode = stores.settings ? stores.settings->find("LightMode") : nullptr;
+        return mode != nullptr ? *mode : std::string();
+    };
+    auto power = std::make_unique<platform::PowerManager>(&queue_, platform::korvelRoot(), std::move(lightMode),
+                                                          profile_.text("PowerManagerOff") != "true");
+    power->setBlankingInhibitor([](bool inhibit) { inhibit ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
+    return power;
+}
+
+std::unique_ptr<platform::MessagingService> LinuxApplication::createMessaging() {
+    return std::make_unique<platform::MessagingService>(
+        platform::MessageSpool(platform::spoolFolder()), profile_.text("SMSTransport"),
+        [](const std::string& link) { return platform::openWithDesktop(link) > 0; });
+}
+
+std::unique_ptr<platform::ConnectionManager> LinuxApplication::createConnectionManager() {
+    return std::make_unique<platform::ConnectionManager>(&queue_, platform::korvelRoot());
+}
+
+int LinuxApplication::launchExternalApp(const std::string& path) {
+    externalPrograms_.launch(path);
+    return 1;
+}
+
 const uint32_t* LinuxApplication::gpsBaudRates() {
     static constexpr uint32_t kRates[] = {57600, 38400, 19200, 14400, 9600, 4800, 2400, 0};
     return kRates;
@@ -202,7 +234,15 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
 }
 
 void LinuxApplication::dispatch(const WindowMessage& message) {
-    if (dispatchShellMessage(message, true)) {
+    if (dispatchShellMessage(message, true) || onCardWatchMessage(message.message, message.wParam) ||
+        onPowerMessage(message.message)) {
+        return;
+    }
+    if (message.message == platform::kExternalProgramMessage) {
+        // The screens learn that the program in front has ended.
+        if (message.wParam == platform::kProgramEnded) {
+            externalAppRunning = false;
+        }
         return;
     }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);

@@ -6,6 +6,8 @@
 
 #include "app/Application.h"
 #include "main/MessageQueue.h"
+#include "platform/DeviceLocations.h"
+#include "platform/ExternalProgramLauncher.h"
 #include "platform/PlatformProfile.h"
 #include "platform/linux/ShellFrame.h"
 
@@ -41,6 +43,16 @@ public:
     void onGpsOn() override {}
     std::string platformName() override { return kPlatformName; }
     const uint32_t* gpsBaudRates() override;
+    // Backlight and batteries from sysfs (below KORVEL_ROOT on a fake
+    // device); the light mode "always_on" also keeps SDL from blanking.
+    std::unique_ptr<platform::PowerManager> createPowerManager() override;
+    // Links through the desktop's opener, messages through the spools.
+    std::unique_ptr<platform::MessagingService> createMessaging() override;
+    // The default route of /proc/net/route (below KORVEL_ROOT on a fake
+    // device) and a TCP connection to the service host.
+    std::unique_ptr<platform::ConnectionManager> createConnectionManager() override;
+    // Runs a checked program, one instance at a time, and hears its end.
+    int launchExternalApp(const std::string& path) override;
 
     // Plays this recording instead of asking the device's ports.
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }
@@ -78,6 +90,7 @@ private:
     bool demoDrive_ = false;
     platform::PlatformProfile profile_;
     MessageQueue queue_;
+    platform::ExternalProgramLauncher externalPrograms_{&queue_, platform::runFolder()};
     ScreenSurface* surface_ = nullptr;
     std::string windowError_;
     std::atomic<bool> quit_{false};

@@ -157,6 +157,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!speaker_ || !speaker_(words[1], reason)) {
             return fail(reason, out);
         }
+    } else if (name == "card" && words.size() == 2 && (words[1] == "away" || words[1] == "back")) {
+        std::string reason = "the card cannot be moved";
+        if (!cardMover_ || !cardMover_(words[1] == "away", reason)) {
+            return fail(reason, out);
+        }
     } else if (name == "open" && words.size() == 2) {
         std::string reason = "the program opens no screens by name";
         if (!opener_ || !opener_(words[1], reason)) {

@@ -7,6 +7,7 @@
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramFavourites.h"
+#include "main/ProgramMessages.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
 #include "main/ProgramStores.h"
@@ -60,6 +61,20 @@ std::string installedFolder(const ProgramOptions& options, const std::string& ap
     return std::string(KORVEL_DEMO_CARD) + "/" + appName;
 }
 
+// The script's card: the installed data's folder renamed away and back.
+bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
+    const std::filesystem::path folder = app.environment.rootFolder;
+    std::filesystem::path aside = folder;
+    aside += ".away";
+    std::error_code error;
+    std::filesystem::rename(away ? folder : aside, away ? aside : folder, error);
+    if (error) {
+        reason = "cannot move the card: " + error.message();
+        return false;
+    }
+    return true;
+}
+
 int runProgram(const ProgramOptions& options) {
     const uint64_t memory = LinuxApplication::availableMemory();
     if (memory != 0 && memory < kMinimumMemory) {
@@ -108,11 +123,13 @@ int runProgram(const ProgramOptions& options) {
         [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
+    fillMessageCreators(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
+    script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());

@@ -45,7 +45,8 @@ void MapFile::resetHeader() {
     grids_[0] = grids_[1] = GridDescriptor();
     countries_.clear();
     neighbourCountries_.clear();
-    speedsInMph_ = trafficSide_ = reservedFlag_ = false;
+    speedsInMph_ = trafficSide_ = false;
+    addressFlags_ = 0;
     origins_[0] = origins_[1] = MapOrigin();
     origins_[1].reserved = 100;
     poiPhotoSectionOffset_ = 0xFFFFFFFF;
@@ -165,7 +166,7 @@ bool MapFile::parseHeader() {
     }
     seek(digestOffset + kMapDigestLength);
     trafficSide_ = readMbUint16() != 0;
-    reservedFlag_ = readMbUint16() != 0;
+    addressFlags_ = readMbUint16();
     for (MapOrigin& origin : origins_) {
         origin.y = readMbInt32();
         origin.x = readMbInt32();

@@ -137,7 +137,12 @@ public:
     bool speedsInMph() const { return speedsInMph_; }
     bool trafficSide() const { return trafficSide_; }
     // Carried after the traffic side flag; nothing interprets it.
-    bool reservedFlag() const { return reservedFlag_; }
+    // Bits of the header's address word: the elements carry house numbers;
+    // the numbers are written before the street name. 0 on older maps.
+    static constexpr uint16_t kHouseNumbersPresent = 1;
+    static constexpr uint16_t kNumbersBeforeStreet = 2;
+    uint16_t addressFlags() const { return addressFlags_; }
+    bool hasHouseNumbers() const { return (addressFlags_ & kHouseNumbersPresent) != 0; }
     const MapOrigin& origin(int index) const { return origins_[index]; }
     // The point element, name and POI coordinates count from.
     MapPoint elementOrigin() const { return MapPoint{origins_[1].x, origins_[1].y}; }
@@ -275,7 +280,7 @@ private:
     std::vector<uint16_t> neighbourCountries_;
     bool speedsInMph_ = false;
     bool trafficSide_ = false;
-    bool reservedFlag_ = false;
+    uint16_t addressFlags_ = 0;
     MapOrigin origins_[2];
     uint32_t poiPhotoSectionLength_ = 0;
     uint32_t poiPhotoSectionOffset_ = 0xFFFFFFFF;

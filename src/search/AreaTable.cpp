@@ -65,4 +65,28 @@ bool AreaTable::dataRange(uint32_t n, uint32_t& start, uint32_t& end, uint32_t& 
     return start != 0 && start < reader_.length() && start <= end && end <= reader_.length();
 }
 
+bool AreaTable::readBlocks(uint32_t start, uint32_t end,
+                           const std::function<bool(uint16_t, const std::vector<uint32_t>&)>& visit) {
+    std::vector<uint32_t> offsets;
+    uint32_t position = start;
+    while (position < end) {
+        uint32_t category = 0, length = 0;
+        if (!reader_.at(position) || !reader_.varint(category) || !reader_.varint(length)) return false;
+        const uint64_t blockEnd = uint64_t{reader_.tell()} + length;
+        if (blockEnd > end) {
+            reader_.fail("a POI block runs past its area's data");
+            return false;
+        }
+        offsets.clear();
+        for (uint32_t offset = 0, step = 0; reader_.tell() < blockEnd;) {
+            if (!reader_.varint(step)) return false;
+            offset += step;
+            offsets.push_back(offset);
+        }
+        position = static_cast<uint32_t>(blockEnd);
+        if (!visit(static_cast<uint16_t>(category), offsets)) return true;
+    }
+    return true;
+}
+
 }  // namespace korvel

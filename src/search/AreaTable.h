@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "search/SectionReader.h"
 
@@ -36,6 +38,11 @@ public:
     // ancestor's, up to the data of the next area after its subtree (or the
     // section's end). False when the area has no data.
     bool dataRange(uint32_t n, uint32_t& start, uint32_t& end, uint32_t& owner);
+
+    // Calls visit(category, POI offsets) for each data block in [start,
+    // end) until it answers false; false when a block does not fit.
+    bool readBlocks(uint32_t start, uint32_t end,
+                    const std::function<bool(uint16_t, const std::vector<uint32_t>&)>& visit);
 
     const std::string& lastError() const { return reader_.lastError(); }
 

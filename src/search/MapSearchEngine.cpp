@@ -42,6 +42,12 @@ void MapSearchEngine::reset() {
     sink_ = nullptr;
     areaScope_ = kScopeNone;
     requestX_ = requestY_ = kUnsetPoint;
+    streetFirst_ = streetLast_ = 0;
+    groupFilter_ = categoryFilter_ = kAnyPoi;
+    favouritesGroup_ = favouritesCategory_ = false;
+    favouriteCategory_ = 0;
+    favouriteGroups_.clear();
+    postalEntry_ = streetElement_ = 0;
     folder_.clear();
     subFolders_.clear();
     folderRoots_.clear();
@@ -88,12 +94,15 @@ bool MapSearchEngine::attach(MapEntry& entry) {
         areas_.attach(map_->file(), map_->fileId(), offset, length);
     if (const uint32_t offset = map_->findSection(kPostalTrieSectionId, &length); offset != 0) {
         postalTriePresent_ = postalTrie_.openOnFile(map_->file(), map_->fileId(), offset);
+        postalLength_ = length;
         if (!postalTriePresent_ && error_.empty()) error_ = "damaged postal codes: " + postalTrie_.lastError();
     }
     if (const uint32_t offset = map_->findSection(MapStateList::kSectionId, &length); offset != 0)
         if (!states_.load(map_->file(), map_->fileId(), offset, length)) error_ = states_.lastError();
     words_.setDelimiters(entry.wordDelimiters.empty() ? kDefaultWordDelimiters : entry.wordDelimiters);
     ignorable_ = entry.ignoreCharacters;
+    poiCategories_ = PoiCategoryTable();
+    map_->collectIdList(poiCategories_);
     const bool sound = readHeaders();
     return sound && references_.present() && areas_.present();
 }
@@ -166,9 +175,8 @@ bool MapSearchEngine::readWordRecord(bool townIndex, uint32_t index, std::string
     return true;
 }
 
-bool MapSearchEngine::lookupWord(SearchWords::Slot& slot) {
+bool MapSearchEngine::lookupWordIn(bool town, SearchWords::Slot& slot) {
     slot.count = slot.first = slot.last = 0;
-    const bool town = useTownIndex();
     const int64_t upper = town ? int64_t{townIndexLast_} : int64_t{dict_.words} - 1;
     if (!dictionary_.present() || upper < 0 || (town && upper >= int64_t{UINT32_MAX} - 1)) return false;
     std::string word;
@@ -284,6 +292,27 @@ bool MapSearchEngine::runQuery() {
         case kSearchTowns:
         case kSearchPlacesInDictionary:
             return searchPlaces();
+        case kSearchStreets:
+            return searchTownStreets();
+        case kSearchPoiGroupsNear:
+        case kSearchPoiCategoriesNear:
+        case kSearchPoisNear:
+            return searchNearPoint();
+        case kSearchAreaPois:
+            return searchAreaPois();
+        case kSearchAreaPoiCategories:
+        case kSearchAreaPoiGroups:
+            return searchAreaContents();
+        case kSearchPostalCodes:
+            return searchPostalCodes();
+        case kSearchPostalStreets:
+            return searchPostalStreets();
+        case kSearchCrossings:
+            return searchCrossings();
+        case kSearchFavourites:
+            return searchFavouritesOfCategory();
+        case kSearchFavouriteCategories:
+            return searchFavouriteCategories();
         case kSearchFolder:
             return searchFolder();
         case kSearchStates:
@@ -525,11 +554,11 @@ bool MapSearchEngine::searchPlaces() {
     if (sink_ == nullptr || map_ == nullptr) return false;
     if (registry_ != nullptr && registry_->currentState != kNoCountry && !states_.entries().empty())
         return searchStatePlaces();
+    sink_->begin(-1, 0);
     if (words_.count() == 0) {
         sink_->finish(0);
         return true;
     }
-    sink_->begin(-1, 0);
     PlaceRun run;
     if (useTownIndex()) {
         if (twoLetter_.present()) searchTwoLetterIndex(run, 0, UINT32_MAX);

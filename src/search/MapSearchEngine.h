@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "datafile/NameTrie.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "search/AreaTable.h"
 #include "search/MapStateList.h"
@@ -26,8 +27,11 @@
 
 namespace korvel {
 
+class ElementReader;
 class MapEntry;
 class MapFile;
+class PoiVisibility;
+class DBManager;
 
 // The online search providers' client (kinds 17 and 18); none on maps alone.
 class SearchProviderClient {
@@ -44,8 +48,19 @@ enum SearchKind : uint32_t {
     kSearchNone = 0,
     kSearchTowns = 1,
     kSearchStreets = 2,
+    kSearchPoiGroupsNear = 3,
+    kSearchPoiCategoriesNear = 4,
+    kSearchPoisNear = 5,
     kSearchPlacesInDictionary = 6,
+    kSearchAreaPois = 7,
+    kSearchAreaPoiCategories = 8,
+    kSearchAreaPoiGroups = 9,
+    kSearchPostalCodes = 10,
+    kSearchPostalStreets = 11,
+    kSearchFavourites = 12,
     kSearchFolder = 13,
+    kSearchCrossings = 14,
+    kSearchFavouriteCategories = 15,
     kSearchStates = 16,
     kSearchProviders = 17,
     kSearchOnline = 18,
@@ -65,6 +80,9 @@ public:
     static constexpr int32_t kScopeNone = -1;
     static constexpr int32_t kScopeWholeMap = -2;
     static constexpr int32_t kUnsetPoint = 0x7FFFFFFF;
+    static constexpr uint16_t kAnyPoi = 0xFFFF;
+    // The near-a-point POI search ends once the sink keeps this many.
+    static constexpr uint32_t kEnoughPois = 40;
 
     // `engineOf` finds the engine of another open map (null: none); the
     // registry gives the current country and state and the maps by country.
@@ -94,6 +112,46 @@ public:
         requestX_ = x;
         requestY_ = y;
     }
+    // Kinds 3-5, 7 and 8: the POI group and category (kAnyPoi: any).
+    // The flags say the group or category is one of the user's favourites.
+    void setPoiFilters(uint16_t group, uint16_t category, bool favouritesGroup = false,
+                       bool favouritesCategory = false) {
+        groupFilter_ = group;
+        categoryFilter_ = category;
+        favouritesGroup_ = favouritesGroup;
+        favouritesCategory_ = favouritesCategory;
+    }
+    // The user database of the favourites (the process-wide one when not set).
+    void setDatabase(DBManager* database) { database_ = database; }
+    // Kind 12: the favourites category.
+    void setFavouriteCategory(int32_t category) { favouriteCategory_ = category; }
+    // Kind 15: the favourites groups whose categories are listed (empty: all).
+    void setFavouriteGroups(std::vector<uint32_t> groups) { favouriteGroups_ = std::move(groups); }
+    // Appends the dynamic favourites groups (not the speed cameras).
+    void dynamicGroups(std::vector<std::unique_ptr<PoiGroupRecord>>& list);
+    // The renderer's POI tables, for the last use of groups and categories
+    // (0 without them).
+    void setPoiTables(const PoiVisibility* tables) { poiTables_ = tables; }
+    // The group of a map POI category (0 when the map assigns none).
+    uint16_t poiGroupOf(uint16_t category) const;
+    // The categories of the selected area's data (within the group filter),
+    // ascending; empty when no area is selected.
+    void categoryMask(std::vector<uint16_t>& list);
+    // Selects area n and lists the groups of its data, ascending.
+    void groupMask(std::vector<uint16_t>& list, int32_t n);
+    // Kind 2: the streets of the areas first..last (a town and its
+    // descendants).
+    void setStreetRange(uint32_t first, uint32_t last) {
+        streetFirst_ = first;
+        streetLast_ = last;
+    }
+    // Kind 2 for the town of area n and its descendants into sink; false
+    // (nothing set) when the area cannot be read.
+    bool requestTownStreets(SearchResultSink* sink, uint32_t n);
+    // Kind 11: the postal-code entry (value2 of a kind 10 record).
+    void setPostalEntry(uint32_t entry) { postalEntry_ = entry; }
+    // Kind 14: a street element (value1 or value3 of a street record).
+    void setStreetElement(uint32_t element) { streetElement_ = element; }
     // Kind 13: the folder to list and the sub-folders listed with it. Only
     // folders inside one of `roots` (the card, KORVEL_ROOT) are listed.
     void setFolderRequest(std::string folder, std::vector<std::string> subFolders, std::vector<std::string> roots);
@@ -108,7 +166,7 @@ public:
 
     // --- Words and names ---
     // Fills the slot's dictionary range; false when no word starts with it.
-    bool lookupWord(SearchWords::Slot& slot);
+    bool lookupWord(SearchWords::Slot& slot) { return lookupWordIn(useTownIndex(), slot); }
     // True when some query word is not the beginning of a distinct word of
     // the candidate (false also without query words).
     bool matchWords(std::string_view candidate);
@@ -130,6 +188,10 @@ public:
     // Metres between two points in world units, by the cosine of the
     // reference latitude.
     static uint32_t distanceMetres(int32_t x, int32_t y, int32_t refX, int32_t refY);
+
+    // The area whose street list in the word index holds the street of
+    // `element`; 0 when none does.
+    uint32_t streetArea(uint32_t element);
 
     // The postal-code trie (null when the map has none); its entries start
     // with a country code on maps of several countries.
@@ -154,6 +216,15 @@ private:
         uint32_t deliveredCount = 0;
         bool refused = false;
     };
+    // The working sets of one street or crossing search.
+    struct StreetRun {
+        std::unordered_set<uint32_t> delivered;
+        std::unordered_map<uint32_t, uint32_t> masks;
+        std::vector<std::string> words;
+        uint32_t round = 0;
+        int32_t count = 0;
+        bool stopped = false;
+    };
     struct Candidate {
         uint64_t key;
         uint32_t wordBit;
@@ -173,7 +244,48 @@ private:
     // record ends; false on damaged data.
     bool readWordRecord(bool townIndex, uint32_t index, std::string& word, uint32_t* start, uint32_t* end);
     bool useTownIndex() const;
+    bool lookupWordIn(bool townIndex, SearchWords::Slot& slot);
 
+    bool searchTownStreets();
+    // Offers the streets of the word records of the query words whose area
+    // lies in [first, last]; false once the run stopped or the data failed.
+    bool scanStreetWords(StreetRun& run, uint32_t first, uint32_t last);
+    // Calls visit(area, element) for each element of the area list of word
+    // record `index`; false on damaged data or when visit answers false.
+    bool forEachStreetElement(uint32_t index, const std::function<bool(uint32_t, uint32_t)>& visit);
+    bool offerStreet(StreetRun& run, uint32_t wordBit, uint32_t element, uint32_t area);
+    // The name of a street record in the form the runners show, with the
+    // number of query words found in it (null: not counted).
+    static std::string streetName(const MapFile& map, uint32_t offset, const std::vector<std::string>* words,
+                                  int* hits);
+    bool searchCrossings();
+    // Offers the named links of a routing node; false once the sink refused.
+    bool offerCrossingsAt(StreetRun& run, uint32_t node, uint32_t segment);
+    bool searchPostalCodes();
+    bool searchPostalStreets();
+    // The postal name of an element: its street name, else language text 15.
+    static std::string postalName(const MapFile& map, uint32_t element);
+    // Reads a country switch of a postal list: its code and that country's
+    // map; null when the country has no open map.
+    MapFile* postalCountry(uint16_t& country);
+    struct PoiRun;
+    bool searchNearPoint();
+    bool scanPoiCell(PoiRun& run, ElementReader& cell);
+    bool searchAreaPois();
+    bool searchAreaContents();
+    // Offers a POI group or category once per run; false after a refusal.
+    bool offerPoiGroup(PoiRun& run, uint16_t group);
+    bool offerPoiCategory(PoiRun& run, uint16_t category);
+    // Reads the POI record at the map offset and delivers it when it passes
+    // the filters and the words; false after a refusal.
+    bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address);
+    DBManager& database() const;
+    // The favourites near the request point (the filters choose which),
+    // each delivered whatever the sink answers; false without a database.
+    bool favouritesNearPoint(int32_t& count);
+    bool favouriteCategoriesNearPoint(int32_t& count);
+    bool searchFavouritesOfCategory();
+    bool searchFavouriteCategories();
     bool searchPlaces();
     bool searchStatePlaces();
     bool searchStates();
@@ -207,6 +319,7 @@ private:
     MapStateList states_;
     NameTrie postalTrie_;
     bool postalTriePresent_ = false;
+    uint32_t postalLength_ = 0;
     Dictionary dict_;
     uint32_t townIndexLast_ = 0;
     uint32_t twoLetterCount_ = 0;
@@ -219,6 +332,16 @@ private:
     int32_t areaScope_ = kScopeNone;
     uint32_t scopeStart_ = 0, scopeEnd_ = 0, scopeOwner_ = 0;
     int32_t requestX_ = kUnsetPoint, requestY_ = kUnsetPoint;
+    uint32_t streetFirst_ = 0, streetLast_ = 0;
+    uint16_t groupFilter_ = kAnyPoi, categoryFilter_ = kAnyPoi;
+    bool favouritesGroup_ = false, favouritesCategory_ = false;
+    const PoiVisibility* poiTables_ = nullptr;
+    DBManager* database_ = nullptr;
+    int32_t favouriteCategory_ = 0;
+    std::vector<uint32_t> favouriteGroups_;
+    PoiCategoryTable poiCategories_;
+    uint32_t postalEntry_ = 0;
+    uint32_t streetElement_ = 0;
     std::string folder_;
     std::vector<std::string> subFolders_;
     std::vector<std::string> folderRoots_;

@@ -50,6 +50,77 @@ struct SearchResultRecord : SearchRecord {
     uint32_t value1 = 0, value2 = 0, value3 = 0;
 };
 
+// A point of interest (4): the map's POI record at recordOffset (its name
+// record nameId, detailId -1 without details), the distance from the
+// request point, rank 0 near a point or the level of the area that holds
+// it above the selected one, whose description is the address.
+struct PoiRecord : SearchRecord {
+    uint32_t distance = 0;
+    uint16_t groupId = 0;
+    uint16_t categoryId = 0;
+    std::string name;
+    int32_t x = 0, y = 0;
+    uint32_t recordOffset = 0;
+    uint32_t nameId = 0;
+    int32_t detailId = -1;
+    uint32_t rank = 0;
+    std::optional<std::string> address;
+    // A favourite of the user database (no map).
+    bool isFavourite = false;
+    int32_t favouriteId = 0;
+    std::string iconName;
+};
+
+// A favourite of one category (32), kind 12.
+struct FavouritePointRecord : SearchRecord {
+    int32_t favouriteId = 0;
+    std::string name;
+    int32_t x = 0, y = 0;
+    int32_t kind = 0;  // the favourite's type column
+    int32_t categoryId = 0;
+    uint32_t distance = 0;
+};
+
+// A favourites category (1024), kind 15. communityState is 2 for a category
+// shared with a community, else 1.
+struct FavouriteCategoryRecord : SearchRecord {
+    int32_t categoryId = 0;
+    int32_t groupId = 0;
+    std::string name;
+    std::string description;
+    bool readOnly = false;
+    int32_t alertDistance = 0;
+    int32_t minScale = 0, maxScale = 0;
+    int32_t resourceId = 0;
+    std::string icon;
+    bool visible = true;
+    int32_t favouriteCount = 0;
+    int32_t communityState = 1;
+};
+
+// A POI group (1): its id is also the language index of its name; a
+// favourites group carries its resource id, name and icon.
+struct PoiGroupRecord : SearchRecord {
+    uint16_t groupId = 0;
+    uint32_t lastUse = 0;
+    bool favourites = false;
+    uint32_t resourceId = 0;
+    std::string icon;
+};
+
+// A POI category (2) and its group; the category id is the language index
+// of its name.
+struct PoiCategoryRecord : SearchRecord {
+    uint16_t categoryId = 0;
+    uint16_t groupId = 0;
+    uint32_t lastUse = 0;
+    // A favourites category: its name, icon and language index.
+    bool favourites = false;
+    std::string name;
+    std::string icon;
+    uint32_t languageIndex = 0;
+};
+
 struct StateRange {
     uint16_t country = 0;
     uint32_t firstArea = 0;

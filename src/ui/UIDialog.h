@@ -87,6 +87,8 @@ public:
     // The item hook: the entry (its command) of a pop-up menu opened over
     // this dialog was chosen.
     virtual void itemChosen(int /*commandId*/) {}
+    // A location screen opened by this dialog reports the chosen world position.
+    virtual void onLocationChosen(UIPoint /*position*/) {}
     virtual void onQuitAnswer(int result);
     // The map screen's own tick receiver, served while other dialogs cover it.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }

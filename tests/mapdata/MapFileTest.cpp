@@ -78,7 +78,7 @@ TEST_F(MapFileTest, ReadsTheHeaderTheWriterWrote) {
     EXPECT_EQ(map.detailGrid().maxX, 1000 + 40 * 50);
     EXPECT_EQ(map.overviewGrid().maxY, -2000 + 3 * 400);
     EXPECT_TRUE(map.trafficSide());
-    EXPECT_FALSE(map.reservedFlag());
+    EXPECT_EQ(map.addressFlags(), 0);
     EXPECT_TRUE(map.speedsInMph());
     EXPECT_EQ(map.origin(1).x, 9);
     EXPECT_EQ(map.origin(1).y, -7);

@@ -57,6 +57,24 @@ public:
     std::vector<Boundary> municipalities;
     std::vector<PlaceNode> placeNodes;
     std::set<std::string> postcodes;
+    std::vector<AddressSample> addresses;
+
+    void noteAddress(const osmium::TagList& tags, const std::vector<osmium::Location>& corners) {
+        const char* street = tags["addr:street"];
+        const char* number = tags["addr:housenumber"];
+        if (street == nullptr || number == nullptr || *street == '\0' || *number == '\0') return;
+        double lat = 0, lon = 0;
+        size_t n = 0;
+        const size_t count =
+            corners.size() > 1 && corners.front() == corners.back() ? corners.size() - 1 : corners.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (!corners[i].valid()) continue;
+            lat += corners[i].lat();
+            lon += corners[i].lon();
+            ++n;
+        }
+        if (n > 0) addresses.push_back({street, number, lat / static_cast<double>(n), lon / static_cast<double>(n)});
+    }
 
     void notePostcode(const osmium::TagList& tags) {
         const char* code = tags["addr:postcode"];
@@ -85,6 +103,7 @@ public:
         const bool place = osm2map::classifyPlace(node.tags()) && name != nullptr && *name != '\0';
         places += place ? 1 : 0;
         notePostcode(node.tags());
+        noteAddress(node.tags(), {node.location()});
         if (place) placeNodes.push_back({name, node.location()});
         const auto poi = osm2map::classifyPoi(node.tags());
         speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
@@ -94,6 +113,7 @@ public:
         notePostcode(way.tags());
         std::vector<osmium::Location> locations;
         for (const osmium::NodeRef& ref : way.nodes()) locations.push_back(ref.location());
+        noteAddress(way.tags(), locations);
         if (std::all_of(locations.begin(), locations.end(), [](osmium::Location l) { return l.valid(); }))
             wholeWays.emplace(way.id(), std::move(locations));
         const auto rule = osm2map::classifyRoad(way.tags());
@@ -167,6 +187,7 @@ OsmOracle count() {
     oracle.villages.assign(villages.begin(), villages.end());
     oracle.postcodes.assign(reader.postcodes.begin(), reader.postcodes.end());
     oracle.speedCameras = reader.speedCameras;
+    oracle.addresses = std::move(reader.addresses);
 
     // Street samples: the middle of the middle segment of named ways whose
     // middle segment is long, away from junctions where another street could be

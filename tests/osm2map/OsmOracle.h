@@ -17,6 +17,15 @@ struct StreetSample {
     double lon = 0;
 };
 
+// An address with its street and house number: a node, or a building at
+// the mean of its corners.
+struct AddressSample {
+    std::string street;
+    std::string number;
+    double lat = 0;
+    double lon = 0;
+};
+
 struct OsmOracle {
     size_t roadElements = 0;  // ways split at junctions and way ends
     size_t onewayElements = 0;
@@ -32,6 +41,7 @@ struct OsmOracle {
     std::vector<std::string> villages;
     // The postal codes of the addresses that name a street.
     std::vector<std::string> postcodes;
+    std::vector<AddressSample> addresses;
 };
 
 // The path of the real extract.

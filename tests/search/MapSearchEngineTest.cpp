@@ -168,7 +168,7 @@ TEST_F(MapSearchEngineTest, RefusalAndAbortStopThePlaceSearch) {
 
 TEST_F(MapSearchEngineTest, UnknownKindsTouchNoSink) {
     open(portugal());
-    for (uint32_t kind : {0u, 2u, 19u, 1000u}) {
+    for (uint32_t kind : {0u, 19u, 1000u}) {
         auto& sink = run(kind, "rua");
         EXPECT_EQ(sink.begins + sink.finishes, 0) << kind;
         EXPECT_TRUE(sink.records.empty());

@@ -1,5 +1,7 @@
 #include "SearchMapFixture.h"
 
+#include "mapdata/MapCodes.h"
+
 namespace korvel::test {
 
 using mapwriter::MapContentWriter;
@@ -25,6 +27,35 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     road.to = b;
     road.points = {{kX, 0}, {kX + 4000, 0}};
     content.addRoad(road);
+    // Streets meet where their points meet.
+    std::map<std::pair<int32_t, int32_t>, uint32_t> nodes;
+    auto nodeAt = [&](MapPoint p) {
+        const auto [it, added] = nodes.try_emplace({p.x, p.y}, 0);
+        if (added) it->second = content.addNode(p);
+        return it->second;
+    };
+    std::vector<std::vector<uint32_t>> streetRoads(spec.streets.size());
+    std::vector<uint32_t> streetIds;
+    for (size_t s = 0; s < spec.streets.size(); ++s) {
+        const StreetDef& def = spec.streets[s];
+        streetIds.push_back(content.addStreet(content.nameTokens(def.name)));
+        auto at = [&](int k) {
+            return def.column < 0 ? MapPoint{kX + 1000 * k, 2000 * static_cast<int32_t>(s + 1)}
+                                  : MapPoint{kX + 1000 * def.column, 2000 * (k + 1)};
+        };
+        uint32_t from = nodeAt(at(0));
+        for (int k = 0; k < def.elements; ++k) {
+            const uint32_t to = nodeAt(at(k + 1));
+            mapwriter::Road part;
+            part.from = from;
+            part.to = to;
+            part.points = {at(k), at(k + 1)};
+            part.street = static_cast<int>(streetIds.back());
+            if (k == 0 && !def.ownName.empty()) part.name = content.nameTokens(def.ownName);
+            streetRoads[s].push_back(content.addRoad(part));
+            from = to;
+        }
+    }
     std::vector<uint32_t> areaRecords, placeIndex, poiIndex;
     std::vector<std::vector<uint32_t>> poisOfArea(spec.areas.size());
     std::vector<std::map<uint16_t, std::vector<uint32_t>>> poiByCategory(spec.areas.size());
@@ -35,6 +66,13 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
             for (int k = 0; k < count; ++k)
                 poiByCategory[i][category].push_back(content.addPoi(category, {at.x + k, 200}));
     }
+    std::vector<uint32_t> namedPois;
+    for (const PoiDef& poi : spec.pois) {
+        const MapPoint at{kOriginX + poi.dx, kOriginY + poi.dy};
+        const int name = static_cast<int>(content.addNameRecord(kNameKindPoi, at, content.nameTokens(poi.name)));
+        namedPois.push_back(content.addPoi(poi.category, at, name));
+        poiByCategory.at(static_cast<size_t>(poi.area))[poi.category].push_back(namedPois.back());
+    }
     for (const PlaceDef& place : spec.places)
         placeIndex.push_back(content.addPlace(3, {kX + 50, 300}, content.nameTokens(place.name)));
     content.setSearchIndex([&](const MapContentWriter& c) {
@@ -44,6 +82,11 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
         index.ignorable = spec.ignorable;
         index.states = spec.states;
         for (const std::string& code : spec.postcodes) index.postcodes.push_back({code, 7, {c.elementOffset(0)}});
+        std::map<std::string, std::vector<uint32_t>> codeStreets;
+        for (size_t s = 0; s < spec.streets.size(); ++s)
+            for (const std::string& code : spec.streets[s].postcodes)
+                codeStreets[code].push_back(c.elementOffset(streetRoads[s].back()));
+        for (auto& [code, elements] : codeStreets) index.postcodes.push_back({code, 7, elements});
         for (size_t i = 0; i < spec.areas.size(); ++i) {
             const AreaDef& def = spec.areas[i];
             mapwriter::SearchAreaSpec area;
@@ -55,6 +98,17 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
                 for (uint32_t p : pois) area.pois[category].push_back(c.poiOffset(p));
             index.areas.push_back(area);
             index.places.push_back({def.name, area.nameRef, static_cast<int>(i)});
+        }
+        for (size_t s = 0; s < spec.streets.size(); ++s) {
+            const StreetDef& def = spec.streets[s];
+            std::vector<uint32_t> named;
+            for (size_t k = 0; k < streetRoads[s].size(); ++k) {
+                if (k == 0 && !def.ownName.empty())
+                    index.streets.push_back({def.ownName, def.area, {c.elementOffset(streetRoads[s][k])}});
+                else
+                    named.push_back(c.elementOffset(streetRoads[s][k]));
+            }
+            index.streets.push_back({def.name, def.area, named});
         }
         for (size_t i = 0; i < spec.places.size(); ++i)
             index.places.push_back({spec.places[i].name, c.placeOffset(placeIndex[i]), spec.places[i].area});
@@ -71,6 +125,14 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     ASSERT_TRUE(writer.finish(path, &error)) << error;
     areaIndex = content.searchAreaIndex();
     roadElement = content.elementOffset(0);
+    streetElements.assign(spec.streets.size(), {});
+    streetRecords.clear();
+    for (size_t s = 0; s < spec.streets.size(); ++s) {
+        for (uint32_t r : streetRoads[s]) streetElements[s].push_back(content.elementOffset(r));
+        streetRecords.push_back(content.streetOffset(streetIds[s]));
+    }
+    poiOffsets.clear();
+    for (uint32_t p : namedPois) poiOffsets.push_back(content.poiOffset(p));
     areaPois.assign(spec.areas.size(), {});
     for (size_t i = 0; i < spec.areas.size(); ++i)
         for (const auto& [category, pois] : poiByCategory[i])
@@ -80,6 +142,13 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     engine.reset();
     entry = std::make_unique<MapEntry>(std::move(file));
     entry->wordDelimiters = spec.delimiters;
+    MapRoadGraph graph;
+    std::string graphError;
+    if (openRoadGraph(*entry->mapFile, graph, graphError)) {
+        entry->roadAttributes = std::move(graph.codec.attributes);
+        entry->attributeAccessor = std::move(graph.codec.accessor);
+        entry->routeGraph = std::move(graph.graph);
+    }
     entry->ignoreCharacters = spec.ignorable;
     engine = std::make_unique<MapSearchEngine>(nullptr, &abortFlag);
     ASSERT_TRUE(engine->attach(*entry)) << engine->lastError();

@@ -16,6 +16,7 @@
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/RoadGraphSection.h"
 #include "search/MapSearchEngine.h"
 #include "support/TempDir.h"
 
@@ -57,11 +58,36 @@ struct PlaceDef {
     int area = 0;
 };
 
+// A street of `elements` roads in a row from west to east, street s at
+// y = 2000 (s + 1); the first road may carry a name of its own (then it is
+// found by that name and named through the street). A street with a column
+// runs north instead, at x = 1000 column from the first street's row, and
+// crosses the streets on its way at their node of that column.
+struct StreetDef {
+    std::string name;
+    int area = 0;
+    int elements = 1;
+    std::string ownName;
+    int column = -1;
+    std::vector<std::string> postcodes;
+};
+
+// A named point of interest at an offset (world units) from the map's
+// first road, listed in the POI data of an area.
+struct PoiDef {
+    uint16_t category = 0;
+    int32_t dx = 0, dy = 0;
+    std::string name;
+    int area = 0;
+};
+
 struct SearchMapSpec {
     std::vector<AreaDef> areas;
     std::vector<PlaceDef> places;  // besides the areas, which are places too
     std::vector<mapwriter::SearchStateSpec> states;
-    std::vector<std::string> postcodes;  // each carried by the map's one road
+    std::vector<std::string> postcodes;  // each carried by the map's first road
+    std::vector<StreetDef> streets;
+    std::vector<PoiDef> pois;
     std::vector<uint16_t> countries = {100};
     bool multiCountry = false;
     std::string delimiters = " -()'[]\t";
@@ -88,6 +114,13 @@ protected:
     std::vector<uint32_t> areaIndex;
     std::vector<std::vector<uint32_t>> areaPois;
     uint32_t roadElement = 0;
+    // The element offsets of each street's roads and its street record.
+    std::vector<std::vector<uint32_t>> streetElements;
+    std::vector<uint32_t> streetRecords;
+    // The record offsets of the named POIs.
+    std::vector<uint32_t> poiOffsets;
+    // The first road's start, the origin of PoiDef offsets.
+    static constexpr int32_t kOriginX = 600000, kOriginY = 0;
 };
 
 }  // namespace korvel::test

@@ -56,8 +56,8 @@ void printHeader(MapFile& map) {
     printList("neighbours", map.neighbourCountries());
     printGrid("overview", map.overviewGrid());
     printGrid("detail", map.detailGrid());
-    std::printf("flags header word 0x%04X traffic side %d reserved flag %d miles per hour %d\n", map.headerWord(),
-                map.trafficSide(), map.reservedFlag(), map.speedsInMph());
+    std::printf("flags header word 0x%04X traffic side %d address flags %u miles per hour %d\n", map.headerWord(),
+                map.trafficSide(), map.addressFlags(), map.speedsInMph());
     for (int i = 0; i < 2; ++i) {
         const korvel::MapOrigin& origin = map.origin(i);
         std::printf("origin %d y %d x %d reserved %u\n", i, origin.y, origin.x, origin.reserved);

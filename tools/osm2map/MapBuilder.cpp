@@ -1,5 +1,6 @@
 #include "MapBuilder.h"
 
+#include "HouseNumbers.h"
 #include "PlaceTree.h"
 
 #include "LandmarkModels.h"
@@ -253,7 +254,7 @@ TransitMatrix transitMatrix(const RoadNetwork& network, const std::vector<TwinNo
 }
 
 void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
-              JunctionLaneBuilder& lanes) {
+              JunctionLaneBuilder& lanes, std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers) {
     // A twin node's extra byte is the code of the map it continues in.
     std::vector<uint8_t> twinCode(network.nodes().size(), 255);
     for (const TwinNode& twin : twins) {
@@ -281,6 +282,7 @@ void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, Ma
         road.forward.values = restrictions.at(static_cast<uint32_t>(i), true);
         road.backward->values = restrictions.at(static_cast<uint32_t>(i), false);
         addLaneData(piece, road, lanes, writer);
+        if (i < houseNumbers.size()) road.houseNumbers = std::move(houseNumbers[i]);
         if (streetOf[i] >= 0) {
             int& street = streets[static_cast<size_t>(streetOf[i])];
             if (street < 0) {
@@ -419,11 +421,19 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
             return false;
         }
     }
-    addRoads(network, twins_, content, lanes);
-    addPlacesAndPois(network, content);
     std::optional<PlaceTree> places;
+    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
     if (searchData_) {
         places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
+        houseNumbers = pieceHouseNumbers(
+            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
+            [&](MapPoint p) { return places->municipalityAt(p); });
+    }
+    const bool numbered =
+        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
+    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
+    addPlacesAndPois(network, content);
+    if (places) {
         places->addNameRecords(content);
         content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
     }
@@ -442,6 +452,7 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.releaseText = release;
     header.isoCode = identity_.isoCode;
     header.reservedText = "OpenStreetMap ODbL";
+    header.addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
     header.countries = {identity_.countryCode};
     for (const TwinNode& twin : twins_) {
         if (std::find(header.neighbourCountries.begin(), header.neighbourCountries.end(), twin.neighbourCode) ==

@@ -2,6 +2,8 @@
 
 #include <osmium/osm/tag.hpp>
 
+#include "core/text/TextFold.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -242,6 +244,18 @@ constexpr std::array kCategories = [] {
 }();
 
 }  // namespace
+
+const char* poiCategoryName(uint16_t category) {
+    for (const PoiTag& poi : kPoiTags)
+        if (poi.category.category == category) return poi.category.name;
+    return "";
+}
+
+std::optional<uint16_t> poiCategoryNamed(std::string_view name) {
+    for (const PoiTag& poi : kPoiTags)
+        if (accentFoldedEquals(poi.category.name, name)) return poi.category.category;
+    return std::nullopt;
+}
 
 std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags) {
     for (const PoiTag& poi : kPoiTags) {

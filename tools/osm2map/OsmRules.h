@@ -77,6 +77,10 @@ inline constexpr uint16_t kSpeedCameraCategory = 1;
 // The category of a node or area, or nothing when it is no point of interest
 // the map carries.
 std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags);
+// The converter's name of a category ("" for one it does not make).
+const char* poiCategoryName(uint16_t category);
+// The category of that name, accents and case aside.
+std::optional<uint16_t> poiCategoryNamed(std::string_view name);
 
 // Line layers of the map drawing: rivers and canals, railways.
 constexpr uint8_t kWaterLineTag = 13;

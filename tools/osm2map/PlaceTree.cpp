@@ -76,6 +76,17 @@ int PlaceTree::areaAt(MapPoint p, int belowLevel) const {
     return best < 0 && !nodes_.empty() && nodes_[0].boundary == nullptr ? 0 : best;
 }
 
+int PlaceTree::municipalityAt(MapPoint p) const {
+    return areaAt(p, kVillageLevel);
+}
+
+int PlaceTree::municipalityOf(const std::string& name, MapPoint p) const {
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].level == kMunicipalityLevel && accentFoldedEquals(nodes_[i].name, name))
+            return static_cast<int>(i);
+    return municipalityAt(p);
+}
+
 void PlaceTree::addNameRecords(mapwriter::MapContentWriter& writer) {
     for (Node& n : nodes_) {
         if (n.place >= 0) continue;
@@ -113,19 +124,20 @@ mapwriter::SearchIndexSpec PlaceTree::index(const mapwriter::MapContentWriter& w
     const auto& pieces = network_.pieces();
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].name.empty()) continue;
-        const int area = areaAt(pieces[i].points[pieces[i].points.size() / 2], kVillageLevel);
+        const int area = municipalityAt(pieces[i].points[pieces[i].points.size() / 2]);
         if (area >= 0) streets[{pieces[i].name, area}].push_back(writer.elementOffset(static_cast<uint32_t>(i)));
     }
     // Postal codes: the streets whose addresses carry them, each by its first
     // element in the address's municipality.
     std::map<std::string, std::vector<uint32_t>> postcodes;
     for (const Address& address : network_.addresses()) {
+        if (address.postcode.empty()) continue;
         // The trie spells codes in digits, letters, '/', '-', '.' and '_'.
         if (!std::all_of(address.postcode.begin(), address.postcode.end(), [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/-._", c) != nullptr;
             }))
             continue;
-        const auto street = streets.find({address.street, areaAt(address.position, kVillageLevel)});
+        const auto street = streets.find({address.street, municipalityAt(address.position)});
         if (street != streets.end()) postcodes[address.postcode].push_back(street->second.front());
     }
     for (auto& [code, elements] : postcodes) spec.postcodes.push_back({code, country_, std::move(elements)});

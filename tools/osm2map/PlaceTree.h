@@ -25,6 +25,12 @@ public:
     mapwriter::SearchIndexSpec index(const mapwriter::MapContentWriter& writer, bool multiCountry) const;
 
     size_t areaCount() const { return nodes_.size(); }
+    // The municipality (or the district or country) that holds p, as the
+    // streets are indexed; -1 outside every boundary.
+    int municipalityAt(MapPoint p) const;
+    // The municipality of that name (accents and case aside), else the one
+    // that holds p.
+    int municipalityOf(const std::string& name, MapPoint p) const;
 
 private:
     struct Node {

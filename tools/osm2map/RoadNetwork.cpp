@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -109,12 +110,8 @@ public:
     void way(const osmium::Way& way) {
         noteTime(way);
         const osmium::TagList& tags = way.tags();
-        // A building's address lies at its first known corner.
-        for (const osmium::NodeRef& ref : way.nodes()) {
-            if (!ref.location().valid()) continue;
-            addAddress(tags, ref.location());
-            break;
-        }
+        // A building's address lies at the mean of its corners.
+        if (const auto centre = meanOf(way)) addAddress(tags, *centre);
         if (const auto rule = classifyRoad(tags)) {
             RoadNetwork::Way road;
             road.id = way.id();
@@ -159,11 +156,31 @@ public:
     osmium::Timestamp newest() const { return newest_; }
 
 private:
+    static std::optional<osmium::Location> meanOf(const osmium::Way& way) {
+        double lon = 0, lat = 0;
+        size_t count = 0;
+        const auto& nodes = way.nodes();
+        // A closed ring repeats its first corner at the end.
+        const size_t n = way.is_closed() && nodes.size() > 1 ? nodes.size() - 1 : nodes.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!nodes[i].location().valid()) continue;
+            lon += nodes[i].location().lon();
+            lat += nodes[i].location().lat();
+            ++count;
+        }
+        if (count == 0) return std::nullopt;
+        return osmium::Location(lon / static_cast<double>(count), lat / static_cast<double>(count));
+    }
+
     void addAddress(const osmium::TagList& tags, osmium::Location at) {
-        const char* postcode = tags["addr:postcode"];
-        const char* street = tags["addr:street"];
-        if (postcode != nullptr && street != nullptr && *postcode != '\0' && *street != '\0')
-            addresses_.push_back(Address{postcode, street, toUnits(at)});
+        auto text = [&](const char* key) {
+            const char* value = tags[key];
+            return std::string(value != nullptr ? value : "");
+        };
+        Address address{text("addr:postcode"), text("addr:street"), toUnits(at), text("addr:housenumber"),
+                        text("addr:city")};
+        if (!address.street.empty() && (!address.postcode.empty() || !address.houseNumber.empty()))
+            addresses_.push_back(std::move(address));
     }
 
     void noteTime(const osmium::OSMObject& object) {

@@ -50,11 +50,14 @@ struct Poi {
     int64_t osmId = 0;  // areas carry their way id
 };
 
-// An address of the extract that names its postal code and its street.
+// An address of the extract that names its street, with its postal code
+// or its house number (either may be empty) and the town it names.
 struct Address {
     std::string postcode;
     std::string street;
     MapPoint position;
+    std::string houseNumber;
+    std::string city;
 };
 
 // A line of a drawn line layer: rivers and canals, railways.

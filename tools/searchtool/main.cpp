@@ -1,23 +1,42 @@
-// searchtool CARD --town TEXT
+// searchtool CARD --town TEXT [--street TEXT [--number N | --crossing TEXT]]
 //   runs the town search of the card's map (the card folder, its Korvel
 //   folder or one map file) and prints, best first:
 //   town "NAME" LAT,LON
+//   With --street, the streets of the best town (and of its enclosing area):
+//   street "NAME" "TOWN" LAT,LON
+//   With --number, the house of that number on the best street:
+//   address "STREET N" "TOWN" LAT,LON, with " approx" at the end when the
+//   position is that of the nearest number the street has.
+//   With --crossing, the streets crossing the best street:
+//   crossing "STREET" "OTHER" LAT,LON
+// searchtool CARD --postcode TEXT
+//   the postal codes beginning with TEXT, each with the town of its first
+//   street: postcode "CODE" "TOWN" LAT,LON
+// searchtool CARD --poi TEXT [--near LAT,LON] [--category NAME]
+//   the points of interest whose names hold TEXT (empty: all), of the
+//   converter's category NAME, near the point (else the middle of the
+//   map), nearest first: poi "NAME" "CATEGORY" LAT,LON DIST m
 // searchtool CARD --coordinates "TEXT"
 //   types the latitude (the text up to E or W) and the longitude (the rest)
 //   key by key into the coordinate fields and prints
 //   position LAT,LON
 // Latitudes and longitudes carry 6 decimals. Exit status 0 with results;
-// "no result" and 1 without; 2 on a usage error. --street, --number,
-// --crossing, --postcode, --poi, --near and --category are not offered yet.
+// "no result" and 1 without; 2 on a usage error.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "OsmRules.h"
 #include "common/ToolUsage.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
@@ -34,10 +53,19 @@ namespace {
 constexpr int kNoResult = 1;
 
 const char kUsage[] =
-    "usage: searchtool CARD --town TEXT\n"
+    "usage: searchtool CARD --town TEXT [--street TEXT [--number N | --crossing TEXT]]\n"
+    "       searchtool CARD --postcode TEXT\n"
+    "       searchtool CARD --poi TEXT [--near LAT,LON] [--category NAME]\n"
     "       searchtool CARD --coordinates \"TEXT\"\n"
     "  searches the map of a card (its folder, its Korvel folder or one map file)\n"
     "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
+    "  --street       prints street \"NAME\" \"TOWN\" LAT,LON lines of the best town\n"
+    "  --number       prints address \"STREET N\" \"TOWN\" LAT,LON of the best street,\n"
+    "                 flagged approx at the nearest number the street has\n"
+    "  --crossing     prints crossing \"STREET\" \"OTHER\" LAT,LON of the best street\n"
+    "  --poi          prints poi \"NAME\" \"CATEGORY\" LAT,LON DIST m, nearest first (near the point,\n"
+    "                 else the middle of the map)\n"
+    "  --postcode     prints postcode \"CODE\" \"TOWN\" LAT,LON of the codes beginning with TEXT\n"
     "  --coordinates  prints position LAT,LON of a latitude (up to E or W) and a longitude\n"
     "  exit 0 with results, 1 with \"no result\", 2 on a usage error\n";
 
@@ -47,17 +75,24 @@ int noResult(const std::string& why = {}) {
     return kNoResult;
 }
 
+// Keeps the records of one type.
+template <typename Record>
 class ListSink : public SearchResultSink {
 public:
+    explicit ListSink(uint16_t type) : type_(type) {}
     void begin(int32_t, int32_t) override {}
     void finish(int32_t) override {}
     bool add(std::unique_ptr<SearchRecord> record) override {
-        if (record->type == kResultPlace) places.emplace_back(static_cast<SearchResultRecord*>(record.release()));
-        keptCount = static_cast<uint32_t>(places.size());
+        if (record->type == type_) rows.emplace_back(static_cast<Record*>(record.release()));
+        keptCount = static_cast<uint32_t>(rows.size());
         return true;
     }
-    std::vector<std::unique_ptr<SearchResultRecord>> places;
+    std::vector<std::unique_ptr<Record>> rows;
+
+private:
+    uint16_t type_;
 };
+using RowSink = ListSink<SearchResultRecord>;
 
 // Names equal to the typed text first, then names that begin with it, then
 // the rest in the engine's order.
@@ -67,30 +102,190 @@ int rankOf(const std::string& name, const std::string& typed) {
     return 2;
 }
 
-int findTowns(const std::string& card, const std::string& text) {
-    ScopedPageCache pageCache;
-    tools::ToolMaps maps;
-    if (!maps.open(card)) return noResult("no usable map in " + card);
-    MapRegistry& registry = maps.registry();
-    if (registry.currentCountry == kNoCountry) registry.currentCountry = registry.entry(0)->mapFile->getFirstCountry();
-    std::atomic<bool> abort{false};
-    SearchEngines engines(registry, &abort);
-    if (!engines.attachActive()) return noResult("the map of the current country has no search data");
-    MapSearchEngine& engine = engines.active();
-    ListSink sink;
-    engine.setKind(kSearchTowns);
-    engine.setSink(&sink);
-    engine.setQueryText(text);
-    engine.runQuery();
-    if (!engine.lastError().empty()) std::fprintf(stderr, "searchtool: %s\n", engine.lastError().c_str());
-    std::stable_sort(sink.places.begin(), sink.places.end(),
-                     [&](const auto& a, const auto& b) { return rankOf(a->text1, text) < rankOf(b->text1, text); });
+void printPosition(MapPoint at) {
+    std::printf("%.6f,%.6f", GeoAngle::unitsToDegrees(at.y), GeoAngle::unitsToDegrees(at.x));
+}
+
+// The card's maps with the active search engine on the current country's.
+class CardSearch {
+public:
+    // Empty on success, else why the card cannot be searched.
+    std::string open(const std::string& card) {
+        if (!maps_.open(card)) return "no usable map in " + card;
+        MapRegistry& registry = maps_.registry();
+        if (registry.currentCountry == kNoCountry)
+            registry.currentCountry = registry.entry(0)->mapFile->getFirstCountry();
+        engines_ = std::make_unique<SearchEngines>(registry, &abort_);
+        if (!engines_->attachActive()) return "the map of the current country has no search data";
+        return {};
+    }
+    MapSearchEngine& engine() { return engines_->active(); }
+
+    // Runs the request set on the engine for text into sink.
+    void run(const std::string& text, SearchResultSink& sink) {
+        engine().setSink(&sink);
+        engine().setQueryText(text);
+        engine().runQuery();
+        if (!engine().lastError().empty()) std::fprintf(stderr, "searchtool: %s\n", engine().lastError().c_str());
+    }
+
+    // The towns for text, best first.
+    std::vector<std::unique_ptr<SearchResultRecord>> towns(const std::string& text) {
+        RowSink sink(kResultPlace);
+        engine().setKind(kSearchTowns);
+        run(text, sink);
+        std::stable_sort(sink.rows.begin(), sink.rows.end(),
+                         [&](const auto& a, const auto& b) { return rankOf(a->text1, text) < rankOf(b->text1, text); });
+        return std::move(sink.rows);
+    }
+
+    // The plain name of area n.
+    std::string areaName(uint32_t n) {
+        AreaRecord area;
+        std::string name;
+        uint32_t main = 0;
+        if (engine().areas().read(n, area)) engine().map()->readNameRecord(area.nameId, name, main);
+        return name;
+    }
+
+private:
+    ScopedPageCache pageCache_;
+    tools::ToolMaps maps_;
+    std::atomic<bool> abort_{false};
+    std::unique_ptr<SearchEngines> engines_;
+};
+
+int findTowns(CardSearch& search, const std::string& text) {
     int printed = 0;
-    for (const auto& place : sink.places) {
+    for (const auto& place : search.towns(text)) {
         const MapPoint at = place->map->readNamePosition(place->value1);
         if (at.isUnset()) continue;
-        std::printf("town \"%s\" %.6f,%.6f\n", place->text1.c_str(), GeoAngle::unitsToDegrees(at.y),
-                    GeoAngle::unitsToDegrees(at.x));
+        std::printf("town \"%s\" ", place->text1.c_str());
+        printPosition(at);
+        std::printf("\n");
+        ++printed;
+    }
+    return printed > 0 ? 0 : noResult();
+}
+
+// The streets of the best town for townText, best first: the typed name,
+// then by round and distance from the town.
+std::vector<std::unique_ptr<SearchResultRecord>> findStreetRows(CardSearch& search, const std::string& townText,
+                                                                const std::string& streetText) {
+    const auto towns = search.towns(townText);
+    if (towns.empty()) return {};
+    MapSearchEngine& engine = search.engine();
+    const MapPoint centre = towns[0]->map->readNamePosition(towns[0]->value1);
+    RowSink sink(kResultStreet);
+    if (!engine.requestTownStreets(&sink, towns[0]->value2)) return {};
+    engine.setRequestPoint(centre.x, centre.y);
+    search.run(streetText, sink);
+    auto key = [&](const auto& r) {
+        return std::make_tuple(rankOf(r->text1, streetText), r->flags >> 16, r->distance);
+    };
+    std::stable_sort(sink.rows.begin(), sink.rows.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    return std::move(sink.rows);
+}
+
+// The house of that number on the best street, or of the nearest number
+// the street has (flagged approx).
+int findAddress(CardSearch& search, const std::string& townText, const std::string& streetText, uint32_t number) {
+    const auto streets = findStreetRows(search, townText, streetText);
+    if (streets.empty()) return noResult();
+    const SearchResultRecord& street = *streets[0];
+    uint32_t found = 0, record = 0;
+    const MapPoint at = street.map->findHouseNumber(street.value1, number, found, record);
+    if (at.isUnset()) return noResult();
+    std::printf("address \"%s %u\" \"%s\" ", street.text1.c_str(), number, search.areaName(street.value2).c_str());
+    printPosition(at);
+    std::printf(found == number ? "\n" : " approx\n");
+    return 0;
+}
+
+// The streets that cross the best street, narrowed by crossingText.
+int findCrossings(CardSearch& search, const std::string& townText, const std::string& streetText,
+                  const std::string& crossingText) {
+    const auto streets = findStreetRows(search, townText, streetText);
+    if (streets.empty()) return noResult();
+    const SearchResultRecord& street = *streets[0];
+    MapSearchEngine& engine = search.engine();
+    RowSink sink(kResultCrossing);
+    engine.setKind(kSearchCrossings);
+    engine.setStreetElement(street.value1);
+    search.run(crossingText, sink);
+    int printed = 0;
+    for (const auto& crossing : sink.rows) {
+        const MapPoint at = crossing->map->readElementEndPoint(crossing->value2, crossing->value3);
+        if (at.isUnset()) continue;
+        std::printf("crossing \"%s\" \"%s\" ", street.text1.c_str(), crossing->text1.c_str());
+        printPosition(at);
+        std::printf("\n");
+        ++printed;
+    }
+    return printed > 0 ? 0 : noResult();
+}
+
+// The postal codes that begin with text; the town is the area of the
+// code's first street.
+int findPostcodes(CardSearch& search, const std::string& text) {
+    MapSearchEngine& engine = search.engine();
+    RowSink sink(kResultPostalCode);
+    engine.setKind(kSearchPostalCodes);
+    search.run(text, sink);
+    int printed = 0;
+    for (const auto& code : sink.rows) {
+        const MapPoint at = code->map->elementPointAtPercent(code->value3, 50);
+        if (at.isUnset()) continue;
+        std::printf("postcode \"%s\" \"%s\" ", code->text1.c_str(),
+                    search.areaName(engine.streetArea(code->value3)).c_str());
+        printPosition(at);
+        std::printf("\n");
+        ++printed;
+    }
+    return printed > 0 ? 0 : noResult();
+}
+
+// The POIs whose names hold text near a point (the middle of the map's
+// grid without one), of one category or any, nearest first.
+int findPois(CardSearch& search, const std::string& text, std::optional<MapPoint> near, uint16_t category) {
+    MapSearchEngine& engine = search.engine();
+    if (!near) {
+        const GridDescriptor& grid = engine.map()->detailGrid();
+        near = MapPoint{static_cast<int32_t>((int64_t{grid.minX} + grid.maxX) / 2),
+                        static_cast<int32_t>((int64_t{grid.minY} + grid.maxY) / 2)};
+    }
+    ListSink<PoiRecord> sink(kResultPoi);
+    engine.setKind(kSearchPoisNear);
+    engine.setRequestPoint(near->x, near->y);
+    engine.setPoiFilters(MapSearchEngine::kAnyPoi, category);
+    search.run(text, sink);
+    auto& pois = sink.rows;
+    std::stable_sort(pois.begin(), pois.end(), [](const auto& a, const auto& b) { return a->distance < b->distance; });
+    for (const auto& poi : pois) {
+        std::printf("poi \"%s\" \"%s\" ", poi->name.c_str(), osm2map::poiCategoryName(poi->categoryId));
+        printPosition({poi->x, poi->y});
+        std::printf(" %u m\n", poi->distance);
+    }
+    return pois.empty() ? noResult() : 0;
+}
+
+// "LAT,LON" in degrees.
+std::optional<MapPoint> parsePoint(const std::string& text) {
+    double lat = 0, lon = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%lf,%lf%c", &lat, &lon, &end) != 2 || std::fabs(lat) > 90 || std::fabs(lon) > 180)
+        return std::nullopt;
+    return MapPoint{GeoAngle::degreesToUnits(lon), GeoAngle::degreesToUnits(lat)};
+}
+
+int findStreets(CardSearch& search, const std::string& townText, const std::string& streetText) {
+    int printed = 0;
+    for (const auto& street : findStreetRows(search, townText, streetText)) {
+        const MapPoint at = street->map->elementPointAtPercent(street->value3, 50);
+        if (at.isUnset()) continue;
+        std::printf("street \"%s\" \"%s\" ", street->text1.c_str(), search.areaName(street->value2).c_str());
+        printPosition(at);
+        std::printf("\n");
         ++printed;
     }
     return printed > 0 ? 0 : noResult();
@@ -134,12 +329,51 @@ int findPosition(const std::string& text) {
 int main(int argc, char** argv) {
     using korvel::tools::usageError;
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(korvel::kUsage);
-    if (argc != 4)
-        return usageError("searchtool", argc < 4 ? "too few arguments" : "too many arguments", korvel::kUsage);
-    const std::string option = argv[2];
-    if (option == "--town") return korvel::findTowns(argv[1], argv[3]);
-    if (option == "--coordinates") return korvel::findPosition(argv[3]);
-    for (const char* later : {"--street", "--number", "--crossing", "--postcode", "--poi", "--near", "--category"})
-        if (option == later) return usageError("searchtool", option + " is not available yet", korvel::kUsage);
-    return usageError("searchtool", "unknown option " + option, korvel::kUsage);
+    if (argc < 4) return usageError("searchtool", "too few arguments", korvel::kUsage);
+    std::map<std::string, std::string> options;
+    for (int i = 2; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return usageError("searchtool", option + " needs a value", korvel::kUsage);
+        if (!options.emplace(option, argv[i + 1]).second)
+            return usageError("searchtool", option + " is given twice", korvel::kUsage);
+    }
+    auto given = [&](std::initializer_list<const char*> names) {
+        if (options.size() != names.size()) return false;
+        for (const char* name : names)
+            if (options.count(name) == 0) return false;
+        return true;
+    };
+    if (given({"--coordinates"})) return korvel::findPosition(options["--coordinates"]);
+    uint32_t number = 0;
+    if (given({"--town", "--street", "--number"})) {
+        const std::string& text = options["--number"];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return usageError("searchtool", "--number needs a house number", korvel::kUsage);
+    } else if (!given({"--town"}) && !given({"--town", "--street"}) && !given({"--town", "--street", "--crossing"}) &&
+               !given({"--postcode"}) && !options.count("--poi"))
+        return usageError("searchtool", "unknown option or combination of options", korvel::kUsage);
+    std::optional<korvel::MapPoint> near;
+    uint16_t category = korvel::MapSearchEngine::kAnyPoi;
+    if (options.count("--poi")) {
+        for (const auto& [option, value] : options)
+            if (option != "--poi" && option != "--near" && option != "--category")
+                return usageError("searchtool", option + " does not go with --poi", korvel::kUsage);
+        if (options.count("--near") && !(near = korvel::parsePoint(options["--near"])))
+            return usageError("searchtool", "--near needs LAT,LON", korvel::kUsage);
+        if (options.count("--category")) {
+            const auto named = korvel::osm2map::poiCategoryNamed(options["--category"]);
+            if (!named) return usageError("searchtool", "no category " + options["--category"], korvel::kUsage);
+            category = *named;
+        }
+    }
+    korvel::CardSearch search;
+    if (const std::string why = search.open(argv[1]); !why.empty()) return korvel::noResult(why);
+    if (options.count("--poi")) return korvel::findPois(search, options["--poi"], near, category);
+    if (given({"--postcode"})) return korvel::findPostcodes(search, options["--postcode"]);
+    if (given({"--town"})) return korvel::findTowns(search, options["--town"]);
+    if (given({"--town", "--street", "--crossing"}))
+        return korvel::findCrossings(search, options["--town"], options["--street"], options["--crossing"]);
+    if (given({"--town", "--street"})) return korvel::findStreets(search, options["--town"], options["--street"]);
+    return korvel::findAddress(search, options["--town"], options["--street"], number);
 }

@@ -33,6 +33,16 @@ enum AppEvent : int {
     kEventTimerTick = 18,
     // Dialog stack: the user was idle long enough for the automatic demo
     kEventStartDemo = 20,
+    // Storage-card watch: the card went, came back, the progress of the wait
+    // for it (percent) and the end of that wait
+    kEventCardRemoved = 22,
+    kEventCardInserted = 23,
+    kEventCardWaitProgress = 24,
+    kEventCardWaitTimeout = 25,
+    // Notice kinds of the card events while the device resumes
+    kNoticeResumeCardRemoved = 26,
+    kNoticeResumeCardInserted = 27,
+
     // Copy the whole frame to the display
     kEventRefreshDisplay = 40,
     // Start an external program (a heap text naming it), or 0: it ended
@@ -49,6 +59,8 @@ enum AppEvent : int {
     kEventMemoryDone = 76,
     kEventMemoryFailed = 77,
     kEventCancelled = 78,
+    // The "Connecting..." notice's cancel: the waiting connection ends
+    kEventAbortConnection = 32,
     // Show a message; the parameter is its text number
     kEventShowMessage = 10,
     // Itinerary: the next preview leg is to be routed; the itinerary or its

@@ -192,6 +192,10 @@ PositionSample GpsFix::sample() const {
     s.heading = heading;
     s.position = MapPoint{longitude, latitude};
     s.altitude = altitude == kNoAltitude ? kUnsetCoordinate : static_cast<int32_t>(std::lround(altitude));
+    s.year = year;
+    s.month = month;
+    s.day = day;
+    if (year > 0) s.utcSeconds = hour * 3600 + minute * 60 + second;
     return s;
 }
 

@@ -19,6 +19,10 @@ struct PositionSample {
     MapPoint position;
     // Metres; kUnsetCoordinate when unknown.
     int32_t altitude = kUnsetCoordinate;
+    // The receiver's date and time of day in UTC (seconds since midnight;
+    // -1 before the receiver told them).
+    int32_t year = 0, month = 0, day = 0;
+    int32_t utcSeconds = -1;
 
     bool hasFix() const { return quality >= 2; }
 };

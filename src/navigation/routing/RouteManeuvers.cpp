@@ -42,10 +42,12 @@ uint32_t roadFormOf(const RouteSegment& segment) {
 }
 
 std::string streetNameOf(const RouteSegment& segment) {
+    return roadNameOf(segment.map, segment.elementId());
+}
+
+std::string roadNameOf(const MapFile* map, uint32_t element) {
     std::string name;
-    if (!segment.map ||
-        segment.map->decodeName(segment.elementId(), name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0)
-        name.clear();
+    if (!map || map->decodeName(element, name, MapFile::NameMode::FirstPart, nullptr, nullptr, true) < 0) name.clear();
     return name;
 }
 

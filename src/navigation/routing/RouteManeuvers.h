@@ -9,6 +9,7 @@
 
 namespace korvel {
 
+class MapFile;
 class Route;
 class LinkRecord;
 struct RouteSegment;
@@ -41,5 +42,7 @@ uint32_t roadFormOf(const RouteSegment& segment, const LinkRecord& link);
 // The first part of the street name of the segment's road; empty when the
 // road has none or it cannot be read.
 std::string streetNameOf(const RouteSegment& segment);
+// The first part of a road element's name; empty without one.
+std::string roadNameOf(const MapFile* map, uint32_t element);
 
 }  // namespace korvel

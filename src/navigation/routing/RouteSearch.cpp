@@ -589,6 +589,7 @@ std::unique_ptr<Route> RouteSearch::searchBidirectional() {
     }
     noteMemory();
     if (!hasBest) {
+        exhausted_ = state_ == SearchState::Running;
         fail("no road connection between origin and destination");
         return nullptr;
     }
@@ -1068,6 +1069,16 @@ void RouteSearch::noteMemory() {
     stats_.peakBytes = std::max(stats_.peakBytes, bytes);
 }
 
+std::unique_ptr<Route> RouteSearch::searchInMode(RouteRequest& request) {
+    exhausted_ = false;
+    if (request.mode == SearchMode::RejoinFar) return searchRejoinFar();
+    if (request.mode == SearchMode::RejoinNear) return searchRejoinNear();
+    if (request.mode == SearchMode::LongDistance) return searchLongDistance();
+    if (seedFrontier(forward_, request.origin) != 0 || seedFrontier(backward_, request.destination) != 0)
+        return nullptr;
+    return searchBidirectional();
+}
+
 uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* cancel) {
     request_ = &request;
     cancel_ = cancel;
@@ -1091,14 +1102,17 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
         if (request.origin.mapEntry && request.origin.mapEntry == request.destination.mapEntry)
             levelLimit_ = std::max<uint8_t>(levelLimit_, request.origin.mapEntry->minNet2Class);
         if (request.avoidTolls && levelLimit_ == 0) levelLimit_ = 1;
-        if (request.mode == SearchMode::RejoinFar)
-            result_ = searchRejoinFar();
-        else if (request.mode == SearchMode::RejoinNear)
-            result_ = searchRejoinNear();
-        else if (request.mode == SearchMode::LongDistance)
-            result_ = searchLongDistance();
-        else if (seedFrontier(forward_, request.origin) == 0 && seedFrontier(backward_, request.destination) == 0)
-            result_ = searchBidirectional();
+        result_ = searchInMode(request);
+        // Held to the main roads, a search can run out of roads where lesser
+        // ones still connect the ends: the next levels are tried in turn, so
+        // that a trip is refused only when no road connects its ends.
+        const bool leveled = request.mode == SearchMode::Bidirectional || request.mode == SearchMode::LongDistance;
+        while (leveled && !result_ && exhausted_ && levelLimit_ < kLeastImportantLevel) {
+            ++levelLimit_;
+            message_.clear();
+            allowance_ = kLevelLimitedAllowance;
+            result_ = searchInMode(request);
+        }
     }
     // The route stands; the refinement runs searches of its own.
     if (result_ && !(cancel && cancel->load())) {

@@ -51,6 +51,8 @@ public:
     static constexpr float kForbiddenCost = 1048575.0f;
     static constexpr uint32_t kNoNode = 0xFFFFFF;
     static constexpr uint32_t kLevelLimitedAllowance = 50;
+    // Road levels run from 0 (most important) to 7.
+    static constexpr uint8_t kLeastImportantLevel = 7;
     // A far rejoin aims at old-route segments at least this far ahead and
     // gives up after the time limit.
     static constexpr uint32_t kRejoinFarAhead = 50000;
@@ -144,6 +146,8 @@ private:
 
     bool searchSameLink();
     std::unique_ptr<Route> searchBidirectional();
+    // The search of the request's mode at the current level limit.
+    std::unique_ptr<Route> searchInMode(RouteRequest& request);
     std::unique_ptr<Route> searchRejoinFar();
     std::unique_ptr<Route> searchRejoinNear();
     std::unique_ptr<Route> searchLongDistance();
@@ -205,6 +209,9 @@ private:
     // long-distance search.
     uint32_t allowance_ = kLevelLimitedAllowance;
     bool refining_ = false;
+    // Set when a search ran out of roads at its level limit without the two
+    // ends meeting: a wider limit may still connect them.
+    bool exhausted_ = false;
     // The heuristic aims at the far end alone (weighted) instead of the
     // balanced potential of the two ends.
     bool targetEstimate_ = false;

@@ -35,7 +35,13 @@ std::unique_ptr<MapDialog> MapDialog::create(const MapDialogSetup& setup, std::s
     return dialog;
 }
 
-MapDialog::MapDialog(const MapDialogSetup& setup) : routeOrigin_(setup.routeOrigin), fixSample_(setup.fixSample) {}
+MapDialog::MapDialog(const MapDialogSetup& setup)
+    : RouteListener(kRouteEventMask),
+      autoZoomRules(setup.autoZoomRules),
+      playOnOffWarning(setup.playOnOffWarning),
+      dataFolder(setup.dataFolder),
+      routeOrigin_(setup.routeOrigin),
+      fixSample_(setup.fixSample) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
@@ -88,6 +94,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
 }
 
 MapDialog::~MapDialog() {
+    setNavigation(nullptr, nullptr);
     unregisterEvent(this);
     if (view_ != nullptr) {
         view_->abortAndWait();
@@ -381,21 +388,6 @@ void MapDialog::handlePointer(int kind, PointerEvent& event) {
     const int command = pane_->handlePointerKind(kind, point);
     if (command != 0) {
         handleEvent(kind == kPointerRelease ? 1 : 2, command);
-    }
-}
-
-void MapDialog::handleEvent(int kind, intptr_t id) {
-    switch (id) {
-        case MapPane::kZoomIn:
-        case MapPane::kZoomOut:
-        case MapPane::kTiltUp:
-        case MapPane::kTiltDown:
-        case MapPane::kPositionHold:
-        case MapPane::kZoomHold:
-            pane_->handleEvent(kind, id);
-            return;
-        default:
-            MapHostDialog::handleEvent(kind, id);
     }
 }
 

@@ -6,16 +6,20 @@
 #pragma once
 
 #include "core/text/DistanceText.h"
+#include "core/threading/Stopwatch.h"
 #include "graphics/canvas/LinearGradient.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/positioning/PositionSample.h"
+#include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
 #include "screens/map/MapHostDialog.h"
+#include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
 #include "screens/map/MapScreenMode.h"
+#include "screens/map/MapSoundOutput.h"
 #include "screens/map/TogglerSetPane.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
@@ -32,6 +36,16 @@
 namespace korvel {
 
 class MapFile;
+struct ConfigValue;
+class RoutingConfirmationDialog;
+
+// One rule of the automatic zoom: the scale factor for speeds from minSpeed
+// to maxSpeed (km/h).
+struct AutoZoomRule {
+    uint32_t minSpeed = 0;
+    uint32_t maxSpeed = 0xFFFFFFFF;
+    float scaleFactor = 5.0f;
+};
 
 // What the screen is built from.
 struct MapDialogSetup {
@@ -49,11 +63,31 @@ struct MapDialogSetup {
     std::function<PositionSample()> fixSample;
     // Where the route starts, for the teardown; kUnset without a route.
     std::function<MapPoint()> routeOrigin;
+    // The configuration's "autoZoomScaleFactors", in the file's order.
+    std::vector<AutoZoomRule> autoZoomRules;
+    // "PlayOnOffWarning": the fix gained and lost are heard.
+    bool playOnOffWarning = true;
+    // The data folder, whose "templates" hold the day and night templates.
+    std::string dataFolder;
 };
 
-class MapDialog : public MapHostDialog, public MapPaneOwner, public TickReceiver, public NamedFields {
+class MapDialog : public MapHostDialog,
+                  public MapPaneOwner,
+                  public TickReceiver,
+                  public NamedFields,
+                  public RouteListener {
 public:
     static constexpr int kDialogId = 43;
+    // Route events the screen follows: computation started, computed,
+    // guidance instruction, route cleared, re-route failed, announcement.
+    static constexpr uint32_t kRouteEventMask = 0x420F;
+    static constexpr int kIdleReturnMs = 5000;
+    static constexpr int kVolumeShownMs = 1500;
+    static constexpr int kClockMs = 30000;
+    static constexpr int kAlertMs = 1000;
+    static constexpr int kAutoZoomMs = 1000;
+    static constexpr float kMinAutoZoom = 4.0f;
+    static constexpr float kDefaultAutoZoom = 5.0f;
     static constexpr int kFieldCount = 8;
     enum Field {
         kSpeed,
@@ -83,9 +117,14 @@ public:
     void handleEvent(int kind, intptr_t id) override;
     void setActive(bool active) override;
 
-    // Follows the published fix: its status, the free-road fields and the
-    // map's position.
+    // The screen's own work of a tick (day and night, fix sounds, motion,
+    // the route finder's step, the idle return, auto-zoom, the position);
+    // it runs while other dialogs cover the screen too.
     void onTick() override;
+    TickReceiver* coveredTickReceiver() override { return this; }
+    // One tick with the elapsed time since the last one and the stack's
+    // tick period (milliseconds).
+    void tick(uint32_t elapsedMs, uint32_t periodMs);
     // Moves the map (unless the user holds it) and the arrow to a position.
     void onPositionUpdate(int32_t heading, MapPoint position);
     // The shown heads-up fields, bottom slot first.
@@ -93,6 +132,66 @@ public:
 
     // MapPaneOwner.
     void requestReposition() override { repositionPending = true; }
+    int pickAt(UIPoint point) override;
+
+    // Routing and guidance, and the sound output; set by the program once
+    // both exist (null: the screen follows only the fix).
+    void setNavigation(MapNavigation* navigation, MapSoundOutput* sounds);
+    MapNavigation* navigation() const { return navigation_; }
+    // The place the cursor marks (the last tap); unset before any.
+    MapPoint markerPosition() const { return marker_; }
+    void setMarkerPosition(MapPoint point) { marker_ = point; }
+
+    // Route events and navigation.
+    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    void startNavigation();
+    void stopNavigation();
+    void enterRouteOverview();
+    void leaveRouteOverview();
+    void cancelRoute();
+    // The route options changed: the route is computed again with them.
+    void applyRouteSettings();
+    // The pane that shows the computation and then the summary; the
+    // application's result refreshes (close false) or closes it.
+    void openRoutingConfirmation();
+    void dismissRoutingConfirmation(bool close);
+    RoutingConfirmationDialog* routingConfirmation() const;
+    // The confirmation pane is going away.
+    void confirmationGone(const RoutingConfirmationDialog* dialog);
+    // The question whether to start the guidance simulation (no fix).
+    void showConfigMessage();
+    void onConfigMessageAnswer(int result);
+    void onResumeDestinationAnswer(int result);
+
+    // Day and night, templates and zoom.
+    // Sun times in seconds of the UTC day (equal: none known).
+    void setSunTimes(int32_t sunriseUtc, int32_t sunsetUtc);
+    // Night for a UTC time of day by the stored sun times.
+    bool isNight(int32_t utcSeconds) const;
+    void selectMapTemplate();
+    float autoZoomScaleFor(float speedKmh) const;
+    void autoZoomStep(uint32_t elapsedMs, float speedKmh);
+    // True when played or when the sounds are off.
+    bool playFixSound(bool acquired);
+    bool nightMode = false;
+    int32_t lastFixStatus = -1;
+    bool newFixPending = false;
+    std::vector<AutoZoomRule> autoZoomRules;
+    bool playOnOffWarning = true;
+    uint32_t autoZoomClock = kAutoZoomMs;
+    uint32_t autoZoomSinceMatch = 0;
+    float autoZoomTarget = 0;
+    uint32_t volumeShownTime = 0;
+    bool volumeShown = false;
+    uint32_t alertClock = 0;
+    uint32_t clockClock = 0;
+    // The alert check of the speed cameras, once a second.
+    std::function<void(const PositionSample& fix)> alertCheck;
+    // Opens the screen of a picked object (command -4).
+    std::function<void(MapDialog& screen)> openPickedObject;
+    std::string dataFolder;
+    // The rules of the configuration's dictionary "MapDialog" (null: none).
+    static std::vector<AutoZoomRule> readAutoZoomRules(const ConfigValue* section);
 
     // Mode changes through the transition table; the layout follows.
     void applyEvent(MapScreenEvent event);
@@ -156,10 +255,27 @@ private:
     void layoutSigns();
     void layoutBarOnly();
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
+    void followFix(const PositionSample& fix, const MatchRecord* motion, bool simulated);
+    void updateSunTimes(const PositionSample& fix);
+    void fixSounds(const PositionSample& fix, bool hasRoute);
+    bool nameFreeRoad(const MatchRecord* motion);
+    void enterCursorMode();
+    void menuKey(int kind);
+    void changeVolume(bool up);
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     PositionSample lastFix_;
+    MapNavigation* navigation_ = nullptr;
+    MapSoundOutput* sounds_ = nullptr;
+    MapPoint marker_{MapView::kUnset, MapView::kUnset};
+    int32_t sunrise_ = 0, sunset_ = 0;
+    int32_t sunDate_ = 0;
+    // The open start question (message 30), until it is answered.
+    UIDialog* configMessage_ = nullptr;
+    RoutingConfirmationDialog* confirmation_ = nullptr;
+    uint32_t namedElement_ = 0;
+    Stopwatch tickWatch_;
     std::unique_ptr<OverlayPainter> painter_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<MapPane> pane_;

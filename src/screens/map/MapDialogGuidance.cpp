@@ -148,40 +148,6 @@ void MapDialog::hideNextStreetPane() {
     }
 }
 
-void MapDialog::onTick() {
-    if (!fixSample_) {
-        return;
-    }
-    const PositionSample fix = fixSample_();
-    actionBar_.fixStatus = fix.quality;
-    actionBar_.setGpsQuality(fix.quality);
-    pane_->setGpsQuality(fix.quality);
-    pane_->setArrowKind(!fix.hasFix() && !navigationActive ? fix.quality : fix.hasFix() ? fix.quality : 2);
-    if (!navigationActive) {
-        // The receiver publishes speed and height with every reading, a
-        // fix or not; what it has not read is negative or unset.
-        freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
-        freeRoadInfo.altitude = fix.altitude;
-        updateGuidanceInfo(freeRoadInfo, false, false);
-    }
-    if (fix.hasFix() && (fix.position.x != lastFix_.position.x || fix.position.y != lastFix_.position.y ||
-                         fix.heading != lastFix_.heading)) {
-        onPositionUpdate(fix.heading, fix.position);
-    }
-    lastFix_ = fix;
-}
-
-void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
-    if (pane_->isPositionHeld()) {
-        pane_->setArrowHeading(heading - pane_->angle);
-        pane_->invalidate();
-        return;
-    }
-    pane_->setArrowHeading(0);
-    pane_->setView(position.x, position.y, pane_->scale, uint16_t(((heading % 360) + 360) % 360), true);
-    pane_->invalidate();
-}
-
 std::vector<NamedField> MapDialog::namedFields() const {
     std::vector<NamedField> shown;
     for (int i = 0; i < togglers_.slotCount(); ++i) {

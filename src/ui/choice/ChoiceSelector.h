@@ -50,6 +50,8 @@ public:
     UIPoint iconPosition() const { return iconAt_; }
     const RowImage& icon() const { return icon_; }
     const TextLabel& caption() const { return caption_; }
+    // The caption's colour, for selectors on a dark panel.
+    void setTextColour(uint32_t colour) { caption_.colour = colour; }
 
     int iconPlacement = kIconLeft;
     bool cycling = true;

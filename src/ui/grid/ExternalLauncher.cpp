@@ -1,35 +1,21 @@
 #include "ui/grid/ExternalLauncher.h"
 
 #include "core/io/PlainFileName.h"
+#include "platform/ProcessSpawn.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <thread>
-
-extern char** environ;
 
 namespace korvel {
 namespace {
-
-constexpr const char* kDocumentOpener = "xdg-open";
 
 // The canonical form of an existing path, "" when it cannot be resolved.
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
-}
-
-void reapInBackground(pid_t child) {
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
 }
 
 }  // namespace
@@ -71,20 +57,18 @@ ExternalLauncher::Kind ExternalLauncher::classify(std::string_view name) const {
     return resolve(name).kind;
 }
 
+std::string ExternalLauncher::programPath(std::string_view name) const {
+    Target target = resolve(name);
+    return target.kind == Kind::Program ? target.path : std::string();
+}
+
 pid_t ExternalLauncher::launch(std::string_view name) const {
     Target target = resolve(name);
     if (target.kind == Kind::None) return -1;
-    std::string opener = kDocumentOpener;
-    std::vector<char*> argv;
-    if (target.kind == Kind::Document) argv.push_back(opener.data());
-    argv.push_back(target.path.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int failed = target.kind == Kind::Program
-                           ? posix_spawn(&child, target.path.c_str(), nullptr, nullptr, argv.data(), environ)
-                           : posix_spawnp(&child, kDocumentOpener, nullptr, nullptr, argv.data(), environ);
-    if (failed != 0) return -1;
-    reapInBackground(child);
+    if (target.kind == Kind::Document) return platform::openWithDesktop(target.path);
+    const pid_t child = platform::spawnProgram(target.path, {}, false);
+    if (child < 0) return -1;
+    platform::reapInBackground(child);
     return child;
 }
 

@@ -30,6 +30,9 @@ public:
     // regular file on the allow-list, a document for another regular file,
     // none for anything else (unsafe, missing, outside the folder).
     Kind classify(std::string_view name) const;
+    // The checked path of an allow-listed program of the folder, to hand to
+    // a runner that waits for it; "" for anything else.
+    std::string programPath(std::string_view name) const;
     // Starts the named file; the child's id, or -1 when nothing started.
     // The child is reaped in the background.
     pid_t launch(std::string_view name) const;

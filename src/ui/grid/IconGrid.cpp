@@ -97,6 +97,10 @@ IconGridButton* IconGrid::cellByCommand(int commandId) const {
     return nullptr;
 }
 
+void IconGrid::reveal(int commandId) {
+    hiddenIds.erase(std::remove(hiddenIds.begin(), hiddenIds.end(), commandId), hiddenIds.end());
+}
+
 bool IconGrid::isHidden(int commandId) const {
     return std::find(hiddenIds.begin(), hiddenIds.end(), commandId) != hiddenIds.end();
 }

@@ -76,7 +76,11 @@ public:
     virtual int focusedIndex() const;
 
     bool isHidden(int commandId) const;
-    void hide(int commandId) { hiddenIds.push_back(commandId); }
+    void hide(int commandId) {
+        if (!isHidden(commandId)) hiddenIds.push_back(commandId);
+    }
+    // Shows a hidden item again from the next layout on.
+    void reveal(int commandId);
     // Adds or replaces the caption shown for a command.
     void setCaptionOverride(int commandId, std::string caption);
     const CaptionOverride* captionOverride(int commandId) const;

@@ -358,5 +358,40 @@ TEST_F(GeneratedGraphTest, RandomGridsAgreeWithTheReference) {
     EXPECT_GE(equal * 10, compared * 8);
 }
 
+// A trip long enough to be held to the main roads, on a map without any:
+// both ends lie on better roads (level 3) that each have a spur, the way
+// between them is a minor road (level 6). The search widens to the roads
+// there are rather than refusing the trip, and the route is the cheapest.
+TEST_F(GeneratedGraphTest, LongTripsWithoutMainRoadsWidenToTheRoadsThereAre) {
+    constexpr int kLength = 8;
+    for (int x = 0; x < kLength; ++x) map.addNode(x, 0);
+    const uint32_t last = kLength - 1;
+    const uint32_t spurA = map.addNode(0, 1), spurB = map.addNode(last, 1);
+    auto road = [&](uint32_t from, uint32_t to, uint8_t level, uint8_t time = 10) {
+        TestRoad r;
+        r.from = from;
+        r.to = to;
+        r.level = level;
+        r.timeCode = time;
+        map.addRoad(r);
+    };
+    road(0, 1, 3);
+    road(last, last - 1, 3);
+    road(0, spurA, 3, 30);
+    road(last, spurB, 3, 30);
+    for (uint32_t x = 1; x + 2 < kLength; ++x) road(x, x + 1, 6);
+    open();
+    for (const SearchMode mode : {SearchMode::Bidirectional, SearchMode::LongDistance}) {
+        RouteRequest request = requestBetween(pickAtNode(entry(), 0, 0), pickAtNode(entry(), last, 0));
+        request.mode = mode;
+        request.straightDistance = 250000;
+        auto r = search(request);
+        ASSERT_TRUE(r) << "mode " << static_cast<int>(mode) << ": " << message;
+        EXPECT_EQ(routeProblems(*r, false), "");
+        EXPECT_EQ(pathCost(r->head(), nullptr, Metric::Time),
+                  referenceCost(entry(), 0, -1, last, -1, Metric::Time, false));
+    }
+}
+
 }  // namespace
 }  // namespace korvel::test

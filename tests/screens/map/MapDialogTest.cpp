@@ -2,6 +2,8 @@
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
 #include "screens/map/MapDialog.h"
+#include "screens/map/RoutingConfirmationDialog.h"
+#include "ui/KeyCodes.h"
 
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
@@ -52,6 +54,9 @@ protected:
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
         setup.maps = {&map_};
+        setup.fixSample = [this] { return fix; };
+        setup.autoZoomRules = {{0, 50, 3.0f}, {51, 0xFFFFFFFF, 6.0f}};
+        setup.playOnOffWarning = playOnOffWarning;
         std::string error;
         std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
         EXPECT_TRUE(dialog) << error;
@@ -63,6 +68,8 @@ protected:
 
     StoringHost host;
     PlainHost viewHost;
+    PositionSample fix;
+    bool playOnOffWarning = true;
     ScopedPageCache cache_;
     MapFile map_;
     std::unique_ptr<TestScreen> screen;
@@ -364,6 +371,282 @@ TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {
     EXPECT_EQ(host.settings["ScaleFactor"], "13");
     EXPECT_EQ(host.settings["OriginX"], "2147483647");
     EXPECT_EQ(host.settings["OriginY"], "2147483647");
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+// Routing as the screen sees it: what it was asked, and a route or not.
+struct FakeNavigation : MapNavigation {
+    bool hasRoute() const override { return route; }
+    bool computing() const override { return false; }
+    bool isIdle() const override { return !route; }
+    uint8_t guidanceFlags() const override { return flags; }
+    void step(uint32_t, const PositionSample&) override { ++steps; }
+    const MatchRecord& advanceMotion(uint32_t, bool) override { return motion; }
+    void resetMotion(bool) override {}
+    void navigateTo(MapPoint target) override { targets.push_back(target); }
+    void clearRoute() override {
+        ++clears;
+        route = false;
+    }
+    MapPoint destination() const override { return {100, 200}; }
+    std::string routeSummaryText(bool original) const override { return original ? "" : "10 min - 5.0 km"; }
+    MapRect routeBounds() const override { return {}; }
+    RouteSearchProgress searchProgress() const override { return {}; }
+    void repeatInstruction() override {}
+    void resumeGuidance() override {}
+    void addListener(RouteListener*) override {}
+    void removeListener(RouteListener*) override {}
+
+    bool route = false;
+    uint8_t flags = 0;
+    int steps = 0, clears = 0;
+    MatchRecord motion;
+    std::vector<MapPoint> targets;
+};
+
+struct RecordingSounds : MapSoundOutput {
+    bool ready() const override { return true; }
+    void playPrompt(const std::string& name) override { prompts.push_back(name); }
+    std::vector<std::string> prompts;
+};
+
+constexpr int32_t hms(int h, int m, int s) {
+    return h * 3600 + m * 60 + s;
+}
+
+TEST_F(MapDialogTest, DayAndNightByTheSunTimesInUtc) {
+    MapDialog& map = open(800, 480);
+    struct Case {
+        int32_t sunrise, sunset, time;
+        bool night;
+    };
+    for (const Case c : {Case{hms(6, 0, 0), hms(20, 0, 0), hms(20, 0, 0), false},
+                         Case{hms(6, 0, 0), hms(20, 0, 0), hms(20, 0, 1), true},
+                         Case{hms(6, 0, 0), hms(20, 0, 0), hms(5, 59, 59), true},
+                         Case{hms(22, 0, 0), hms(4, 0, 0), hms(23, 0, 0), false},
+                         Case{hms(22, 0, 0), hms(4, 0, 0), hms(12, 0, 0), true}, Case{0, 0, hms(23, 0, 0), false}}) {
+        map.setSunTimes(c.sunrise, c.sunset);
+        EXPECT_EQ(map.isNight(c.time), c.night) << c.sunrise << " " << c.sunset << " " << c.time;
+    }
+    // A fix at 21:00 UTC on a summer day in Vaduz is night: the sun set
+    // there at about 19:00 UTC (21:00 local time).
+    fix.quality = 3;
+    fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
+    fix.year = 2013;
+    fix.month = 8;
+    fix.day = 3;
+    fix.utcSeconds = hms(18, 0, 0);
+    map.tick(90, 90);
+    EXPECT_FALSE(map.nightMode);
+    fix.utcSeconds = hms(19, 30, 0);
+    map.tick(90, 90);
+    EXPECT_TRUE(map.nightMode);
+}
+
+TEST_F(MapDialogTest, AutoZoomBySpeedAndTheLocked3DView) {
+    MapDialog& map = open(800, 480);
+    EXPECT_FLOAT_EQ(map.autoZoomScaleFor(40), 3.0f);
+    EXPECT_FLOAT_EQ(map.autoZoomScaleFor(100), 6.0f);
+    map.autoZoomRules.clear();
+    EXPECT_FLOAT_EQ(map.autoZoomScaleFor(100), MapDialog::kDefaultAutoZoom);
+    map.autoZoomRules = {{0, 50, 3.0f}, {51, 0xFFFFFFFF, 6.0f}};
+    // The first step sets the target: 3.0 x 40 x 0.02 = 2.4 is raised to 4.0.
+    map.autoZoomStep(90, 40);
+    EXPECT_FLOAT_EQ(map.autoZoomTarget, 4.0f);
+    map.autoZoomClock = MapDialog::kAutoZoomMs;
+    map.autoZoomStep(90, 100);
+    EXPECT_FLOAT_EQ(map.autoZoomTarget, 12.0f);
+    // Four seconds after the scale last matched, a step covers the distance.
+    map.autoZoomSinceMatch = 4000;
+    map.autoZoomStep(0, 100);
+    EXPECT_NEAR(map.pane().scale, 12.0f, 0.01f);
+    // The locked 3D view takes its scale at once.
+    map.pane().locked = true;
+    map.autoZoomStep(90, 119);
+    EXPECT_FLOAT_EQ(map.pane().scale, 5.4f);
+    map.autoZoomStep(90, 120);
+    EXPECT_FLOAT_EQ(map.pane().scale, 10.8f);
+}
+
+TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
+    for (const bool warn : {true, false}) {
+        playOnOffWarning = warn;
+        fix = {};
+        MapDialog& map = open(800, 480);
+        RecordingSounds sounds;
+        FakeNavigation navigation;
+        map.setNavigation(&navigation, &sounds);
+        fix.quality = 3;
+        fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
+        map.tick(90, 90);
+        EXPECT_EQ(map.lastFixStatus, 3) << warn;
+        fix.quality = 0;
+        map.tick(90, 90);
+        EXPECT_EQ(map.lastFixStatus, 0) << warn;
+        const std::vector<std::string> heard = warn ? std::vector<std::string>{"62", "63"} : std::vector<std::string>{};
+        EXPECT_EQ(sounds.prompts, heard);
+        map.setNavigation(nullptr, nullptr);
+    }
+}
+
+TEST_F(MapDialogTest, CursorModeReturnsAfterFiveIdleSeconds) {
+    MapDialog& map = open(800, 480);
+    map.handleEvent(1, MapPane::kTap);
+    ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
+    map.pane().idleMs = 600;
+    for (int i = 0; i < 49; ++i) map.tick(100, 100);
+    EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor);
+    map.tick(100, 100);
+    EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap);
+}
+
+TEST_F(MapDialogTest, CommandTable) {
+    struct Row {
+        MapScreenMode mode;
+        bool route;
+        int command;
+        MapScreenMode after;
+        size_t navigated;
+    };
+    const Row rows[] = {
+        {MapScreenMode::FreeMap, false, -5, MapScreenMode::Cursor, 0},
+        {MapScreenMode::Cursor, false, -5, MapScreenMode::Cursor, 0},
+        {MapScreenMode::Cursor, false, -35, MapScreenMode::Cursor, 0},
+        // The menu key in the cursor only leaves it.
+        {MapScreenMode::Cursor, true, -10, MapScreenMode::FreeMap, 0},
+        {MapScreenMode::Cursor, false, -9, MapScreenMode::FreeMap, 1},
+        {MapScreenMode::FreeMap, false, -35, MapScreenMode::ExpandedActionBar, 0},
+    };
+    for (const Row& row : rows) {
+        MapDialog& map = open(800, 480);
+        FakeNavigation navigation;
+        navigation.route = row.route;
+        map.setNavigation(&navigation, nullptr);
+        if (row.mode == MapScreenMode::Cursor) {
+            map.pane().handlePointerKind(kPointerPress, {400, 200});
+            map.handleEvent(1, map.pane().handlePointerKind(kPointerRelease, {400, 200}));
+        }
+        ASSERT_EQ(map.screenMode(), row.mode);
+        map.handleEvent(1, row.command);
+        EXPECT_EQ(map.screenMode(), row.after) << row.command;
+        EXPECT_EQ(navigation.targets.size(), row.navigated) << row.command;
+        if (row.navigated > 0) {
+            EXPECT_EQ(navigation.targets[0].x, map.markerPosition().x);
+            EXPECT_EQ(navigation.targets[0].y, map.markerPosition().y);
+        }
+        map.setNavigation(nullptr, nullptr);
+    }
+}
+
+TEST_F(MapDialogTest, NavigationStartsAndStopsOnce) {
+    MapDialog& map = open(800, 480);
+    map.startNavigation();
+    EXPECT_EQ(map.screenMode(), MapScreenMode::Navigation);
+    map.handleEvent(1, -5);
+    ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
+    map.startNavigation();
+    EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor) << "a second start changes nothing";
+    map.stopNavigation();
+    EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap);
+    map.handleEvent(1, -5);
+    map.stopNavigation();
+    EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor) << "a second stop changes nothing";
+}
+
+TEST_F(MapDialogTest, NoToTheDestinationQuestionForgetsIt) {
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    map.setNavigation(&navigation, nullptr);
+    host.settings["DestinationX"] = "5000";
+    host.settings["DestinationY"] = "6000";
+    map.onResumeDestinationAnswer(ENKey_Yes);
+    ASSERT_EQ(navigation.targets.size(), 1u);
+    EXPECT_EQ(navigation.targets[0].x, 5000);
+    map.onResumeDestinationAnswer(ENKey_No);
+    EXPECT_EQ(host.settings["DestinationX"], "2147483647");
+    EXPECT_EQ(host.settings["DestinationY"], "2147483647");
+    map.setNavigation(nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+TEST_F(MapDialogTest, ProgressShowsTheRemainingDistanceOnlyWhenAhead) {
+    loadTexts({{174, "Calculating route"}, {179, "distance unknown"}, {194, "nodes"}, {195, "remaining"}});
+    RouteProgressPanel panel;
+    panel.setState(RouteProgressPanel::kSearching, 40, 1234, 500, 1500);
+    EXPECT_EQ(panel.progressText().rfind("Calculating route...<br>1234 nodes<br>( remaining ", 0), 0u)
+        << panel.progressText();
+    for (const uint32_t c : {500u, 100u}) {
+        panel.setState(RouteProgressPanel::kSearching, 40, 1234, 500, c);
+        EXPECT_EQ(panel.progressText(), "Calculating route...<br>1234 nodes<br>( distance unknown )");
+    }
+}
+
+TEST_F(MapDialogTest, ConfirmationConfirmsItselfOrCancelsTheRoute) {
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    navigation.route = true;
+    map.setNavigation(&navigation, nullptr);
+    // OK about 4.5 s after the summary (the start question needs a waiting route).
+    map.openRoutingConfirmation();
+    RoutingConfirmationDialog* pane = map.routingConfirmation();
+    ASSERT_NE(pane, nullptr);
+    screen->flush();
+    pane->advance(10000);
+    EXPECT_FALSE(pane->reported()) << "no time runs out while the route is computed";
+    pane->refreshSummary();
+    EXPECT_TRUE(pane->summaryShown());
+    for (int t = 0; t + 90 <= RoutingConfirmationDialog::kConfirmMs; t += 90) pane->advance(90);
+    EXPECT_FALSE(pane->reported());
+    pane->advance(90);
+    EXPECT_TRUE(pane->reported());
+    EXPECT_EQ(navigation.clears, 0);
+    screen->flush();
+    // Cancel while computing cancels the route.
+    map.openRoutingConfirmation();
+    pane = map.routingConfirmation();
+    ASSERT_NE(pane, nullptr);
+    pane->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(navigation.clears, 1);
+    screen->flush();
+    map.setNavigation(nullptr, nullptr);
+}
+
+TEST_F(MapDialogTest, ConfirmationRowsWrapAndAChangedChoiceRoutesAgainOnce) {
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    navigation.route = true;
+    map.setNavigation(&navigation, nullptr);
+    host.settings["RoutingMode"] = "fastest";
+    host.settings["AvoidTolls"] = "false";
+    map.openRoutingConfirmation();
+    RoutingConfirmationDialog* pane = map.routingConfirmation();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->rowCount(), 2);
+    pane->handleCommand(ENKey_Down);
+    EXPECT_EQ(pane->focusedRow(), 1);
+    pane->handleCommand(ENKey_Down);
+    EXPECT_EQ(pane->focusedRow(), 0) << "past the last row comes the first";
+    pane->handleCommand(ENKey_Up);
+    EXPECT_EQ(pane->focusedRow(), 1) << "before the first row comes the last";
+    // Stepping the mode row stores the choice and routes to the same place again.
+    pane->row(0).handleEvent(kEventKindKeyUp, ENKey_Enter);
+    pane->advance(90);
+    EXPECT_EQ(host.settings["RoutingMode"], "shortest");
+    ASSERT_EQ(navigation.targets.size(), 1u);
+    EXPECT_EQ(navigation.targets[0].x, 100);
+    EXPECT_EQ(navigation.clears, 1);
+    screen->flush();
+    map.setNavigation(nullptr, nullptr);
 }
 
 }  // namespace

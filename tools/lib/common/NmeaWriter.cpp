@@ -32,6 +32,10 @@ std::string driveSentences(int second, double latitude, double longitude, double
     out += nmeaSentence(std::string("GPGGA,") + time + "," + position + ",1,08,1.0,460.0,M,48.0,M,,");
     if (fixMode) {
         out += nmeaSentence("GPGSA,A,3,04,07,08,10,13,16,20,23,,,,,1.8,1.0,1.5");
+        // The satellites in view with their signal: a receiver trusts a 3D
+        // fix only with four satellites it hears.
+        out += nmeaSentence("GPGSV,2,1,08,04,60,045,42,07,45,120,40,08,30,200,38,10,25,280,36");
+        out += nmeaSentence("GPGSV,2,2,08,13,55,320,41,16,20,010,35,20,35,090,39,23,15,160,33");
     }
     return out;
 }

@@ -14,7 +14,8 @@ std::string nmeaSentence(const std::string& body);
 std::string nmeaAngle(double degrees, int degreeDigits, char positive, char negative);
 
 // One second of a drive: RMC and GGA, and with fixMode a GSA that reports
-// the 3D fix (the receiver takes its fix quality from GSA).
+// the 3D fix (the receiver takes its fix quality from GSA) and the GSV
+// pair with the satellites' signals (without them it trusts no fix).
 std::string driveSentences(int second, double latitude, double longitude, double kmh, double course, bool fixMode);
 
 }  // namespace korvel::tools

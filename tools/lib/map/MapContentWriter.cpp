@@ -329,7 +329,7 @@ void MapContentWriter::writeElement(ByteBuffer& out, const Road& road) {
     if (block) {
         std::vector<uint32_t> refs;
         if (road.street >= 0) refs.push_back(streetOffsets_[road.street]);
-        writeAttributeBlock(out, road.houseNumbers, refs, road.street >= 0 ? std::vector<uint32_t>{} : road.name);
+        writeAttributeBlock(out, road.houseNumbers, refs, road.name);
     }
     MapPoint previous = origin_;
     for (MapPoint p : road.points) {

@@ -92,7 +92,9 @@ struct Road {
     LinkAttributes forward;                  // the link from `from` to `to`
     std::optional<LinkAttributes> backward;  // the link from `to` back; forward's when absent
     std::vector<uint32_t> name;              // word tokens of the road's own name
-    int street = -1;                         // a street (addStreet): the road takes the street's name
+    // A street (addStreet): the road takes the street's name, or, with a
+    // name of its own, is named through the street.
+    int street = -1;
     std::vector<HouseNumbers> houseNumbers;
 };
 

@@ -77,7 +77,7 @@ MapWriter::HeaderLayout MapWriter::buildHeader() const {
     layout.digestOffset = out.size();
     out.zeros(kMapDigestLength);
     out.mbUint16(header_.trafficSide ? 1 : 0);
-    out.mbUint16(header_.reservedFlag ? 1 : 0);
+    out.mbUint16(header_.addressFlags);
     for (const MapOrigin& origin : header_.origins) {
         out.mbInt32(origin.y);
         out.mbInt32(origin.x);

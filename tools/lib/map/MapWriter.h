@@ -33,7 +33,8 @@ struct MapHeaderFields {
     std::vector<uint16_t> countries;
     std::vector<uint16_t> neighbourCountries;
     bool trafficSide = false;
-    bool reservedFlag = false;
+    // MapFile::kHouseNumbersPresent, MapFile::kNumbersBeforeStreet.
+    uint16_t addressFlags = 0;
     bool speedsInMph = false;
     MapOrigin origins[2];
 };

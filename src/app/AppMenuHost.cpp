@@ -1,0 +1,209 @@
+#include "app/AppMenuHost.h"
+
+#include "app/Application.h"
+#include "platform/GpsPortTable.h"
+#include "screens/menus/MainMenuDialog.h"
+#include "screens/menus/MyKorvelMenuDialog.h"
+#include "screens/menus/NavigateMenuDialog.h"
+#include "screens/menus/NavigationMenuDialog.h"
+#include "screens/route/AlternativeRouteMenuDialog.h"
+#include "screens/route/RoadBlockMenuDialog.h"
+#include "screens/route/RoadBookDialog.h"
+#include "screens/settings/LangDialog.h"
+#include "screens/settings/SettingsGroupDialog.h"
+#include "ui/UiHost.h"
+#include "voice/VoiceEntry.h"
+
+namespace korvel {
+
+UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
+    switch (dialogId) {
+        case kMainMenuDialog:
+            return new MainMenuDialog();
+        case kNavigationMenuDialog:
+            return NavigationMenuDialog::open();
+        case kNavigateMenuDialog:
+            return new NavigateMenuDialog();
+        case kMyKorvelMenuDialog:
+            return new MyKorvelMenuDialog();
+        case kSettingsGroupDialog:
+            return new SettingsGroupDialog();
+        case kLangDialog:
+            return new LangDialog();
+        case kAlternativeRouteMenuDialog:
+            return new AlternativeRouteMenuDialog();
+        case kRoadBlockMenuDialog:
+            return new RoadBlockMenuDialog();
+        case kRoadBookDialog:
+            return new RoadBookDialog(routeFinder());
+        default:
+            return nullptr;
+    }
+}
+
+int AppMenuHost::availableMapCount() {
+    return app_.maps.registry ? app_.maps.registry->countAvailableMaps() : 0;
+}
+
+bool AppMenuHost::hasMapOfCountry(int countryCode) {
+    return app_.maps.registry && app_.maps.registry->findMapByCountry(uint16_t(countryCode)) != nullptr;
+}
+
+bool AppMenuHost::profileOption(std::string_view key) {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr && profile->isTrue(key);
+}
+
+std::string AppMenuHost::configText(std::string_view dictionary, std::string_view key) {
+    const ConfigValue* entry = app_.platform.oemConfig.find(dictionary);
+    const std::string* text = entry != nullptr && entry->isDict() ? entry->getString(key) : nullptr;
+    return text != nullptr ? *text : std::string();
+}
+
+bool AppMenuHost::appearanceOption(const char* key) {
+    return app_.platform.appConfig && app_.platform.appConfig->isTrue("Default", key);
+}
+
+// The configuration offers traffic; no traffic service of its own exists
+// beside it, so the feature and the offer are the same.
+bool AppMenuHost::trafficFeature() {
+    return app_.online.trafficAvailable;
+}
+
+bool AppMenuHost::trafficOffered() {
+    return app_.online.trafficAvailable;
+}
+
+bool AppMenuHost::trafficOn() {
+    return app_.online.trafficEnabled;
+}
+
+void AppMenuHost::quit() {
+    uiHost().leaveProgram();
+}
+
+void AppMenuHost::setHome(UIPoint position) {
+    if (app_.stores.favourites) app_.stores.favourites->setHome(position.x, position.y);
+    if (app_.stores.settings) app_.stores.settings->flushSettings();
+    uiHost().refreshMapScreen();
+}
+
+bool AppMenuHost::hasSoundOutput() {
+    return app_.platform.voices != nullptr;
+}
+
+std::vector<GpsPortChoice> AppMenuHost::gpsPorts() {
+    std::vector<GpsPortChoice> ports;
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    if (profile == nullptr) return ports;
+    const platform::GpsPortTable table = platform::GpsPortTable::scanDevice(*profile);
+    for (const platform::GpsPortEntry& entry : table.entries()) {
+        if (entry.port == platform::kEndOfGpsPorts) break;
+        ports.push_back({entry.port, entry.path});
+    }
+    return ports;
+}
+
+std::vector<uint32_t> AppMenuHost::gpsBaudRates() {
+    // The table runs from the fastest rate to its end marker; the list offers
+    // them slowest first. 14400 baud has no terminal speed on Linux.
+    std::vector<uint32_t> rates;
+    const uint32_t* table = app_.gpsBaudRates();
+    for (size_t i = 0; table != nullptr && table[i] != 0; ++i) {
+        if (table[i] != 14400) rates.insert(rates.begin(), table[i]);
+    }
+    return rates;
+}
+
+bool AppMenuHost::gpsEnabled() {
+    return app_.isGpsEnabled();
+}
+
+void AppMenuHost::setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) {
+    RouteOptions& options = app_.navigation.routeOptions;
+    options.fastest = fastest;
+    options.shortest = shortest;
+    options.pedestrian = pedestrian;
+    app_.navigation.adventureMode = adventure;
+}
+
+bool AppMenuHost::adventureMode() {
+    return app_.navigation.adventureMode;
+}
+
+void AppMenuHost::setAvoidTolls(bool on) {
+    app_.navigation.routeOptions.avoidTolls = on;
+}
+
+void AppMenuHost::setBlockUnsafeRoads(bool on) {
+    app_.navigation.routeOptions.blockUnsafe = on;
+}
+
+void AppMenuHost::setTraffic(bool on, int32_t periodSeconds) {
+    app_.online.trafficEnabled = on;
+    app_.online.trafficInterval = periodSeconds;
+}
+
+void AppMenuHost::reopenGps(int32_t port, uint32_t baud) {
+    app_.openGpsPort(port, baud);
+}
+
+void AppMenuHost::setGpsEnabled(bool on) {
+    app_.setGpsEnabled(on);
+}
+
+void AppMenuHost::resetSettings() {
+    if (app_.stores.settings && app_.stores.settings->resetSettingsToDefaults()) app_.stores.settings->loadSettings();
+}
+
+std::vector<VoiceChoice> AppMenuHost::voices() {
+    std::vector<VoiceChoice> choices;
+    if (!app_.platform.voices) return choices;
+    for (const std::shared_ptr<VoiceEntry>& voice : app_.platform.voices->languages().scanVoices(false)) {
+        VoiceChoice choice;
+        choice.fileName = voice->fileName;
+        choice.caption = voice->caption;
+        choice.textToSpeech = voice->tts == 1;
+        choice.present = voice->archive != nullptr && voice->damaged == 0;
+        choices.push_back(std::move(choice));
+    }
+    return choices;
+}
+
+std::string AppMenuHost::currentVoice() {
+    const VoiceEntry* voice = app_.platform.voices ? app_.platform.voices->languages().currentVoice() : nullptr;
+    return voice != nullptr ? voice->fileName : std::string();
+}
+
+bool AppMenuHost::selectVoiceFile(const std::string& fileName) {
+    if (!app_.platform.voices) return false;
+    LanguageManager& languages = app_.platform.voices->languages();
+    const std::shared_ptr<VoiceEntry> voice = languages.voiceByFile(fileName);
+    if (!voice || !voice->archive || voice->damaged != 0 || !languages.chooseVoice(fileName)) return false;
+    // The next start speaks with it too.
+    if (app_.stores.settings) app_.stores.settings->setSetting("VoiceFile", fileName);
+    return true;
+}
+
+bool AppMenuHost::loadLanguageTables() {
+    return app_.platform.voices && app_.platform.voices->selectVoice(currentVoice());
+}
+
+void AppMenuHost::playVoiceSample(const std::string& fileName) {
+    if (!app_.platform.voices) return;
+    VoiceSystem& voices = *app_.platform.voices;
+    const std::shared_ptr<VoiceEntry> voice = voices.languages().voiceByFile(fileName);
+    if (!voice || !voice->archive) return;
+    SoundPlayer& player = voices.player();
+    player.stopAndClear();
+    // A recorded voice says its sample prompt; a speech voice the word itself.
+    const bool queued =
+        voice->tts == 1 ? player.enqueueText("sample") : player.enqueueEntry("06e", voice->archive.get(), 16000);
+    if (queued) player.startAtSpeakerVolume();
+}
+
+void AppMenuHost::stopSound() {
+    if (app_.platform.voices) app_.platform.voices->player().stopAndClear();
+}
+
+}  // namespace korvel

@@ -1,0 +1,49 @@
+// What the menus and the settings pages ask of the application, and the
+// factory of the screens the toolkit's global commands and the menus open.
+#pragma once
+
+#include "screens/menus/MenuHost.h"
+
+namespace korvel {
+
+class Application;
+
+class AppMenuHost : public MenuHost {
+public:
+    explicit AppMenuHost(Application& app) : app_(app) {}
+
+    UIDialog* createScreen(int dialogId, int mode) override;
+    int availableMapCount() override;
+    bool hasMapOfCountry(int countryCode) override;
+    bool profileOption(std::string_view key) override;
+    std::string configText(std::string_view dictionary, std::string_view key) override;
+    bool appearanceOption(const char* key) override;
+    bool trafficFeature() override;
+    bool trafficOffered() override;
+    bool trafficOn() override;
+    void quit() override;
+    void setHome(UIPoint position) override;
+    bool hasSoundOutput() override;
+    std::vector<GpsPortChoice> gpsPorts() override;
+    std::vector<uint32_t> gpsBaudRates() override;
+    bool gpsEnabled() override;
+    void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) override;
+    bool adventureMode() override;
+    void setAvoidTolls(bool on) override;
+    void setBlockUnsafeRoads(bool on) override;
+    void setTraffic(bool on, int32_t periodSeconds) override;
+    void reopenGps(int32_t port, uint32_t baud) override;
+    void setGpsEnabled(bool on) override;
+    void resetSettings() override;
+    std::vector<VoiceChoice> voices() override;
+    std::string currentVoice() override;
+    bool selectVoiceFile(const std::string& fileName) override;
+    bool loadLanguageTables() override;
+    void playVoiceSample(const std::string& fileName) override;
+    void stopSound() override;
+
+private:
+    Application& app_;
+};
+
+}  // namespace korvel

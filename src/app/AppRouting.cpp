@@ -1,0 +1,287 @@
+#include "app/AppRouting.h"
+
+#include "app/Application.h"
+#include "navigation/routing/NearestRoad.h"
+#include "screens/map/MapDialog.h"
+#include "storage/SettingsStore.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+namespace {
+
+// How far from a place the route's ends look for a road (metres).
+constexpr uint32_t kRoadSearchMetres = 2000;
+
+bool settingIs(SettingsStore& settings, const char* key, const char* value) {
+    const std::string* stored = settings.find(key);
+    return stored != nullptr && *stored == value;
+}
+
+}  // namespace
+
+RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
+    RouteOptions options;
+    const std::string* mode = settings.find("RoutingMode");
+    const bool adventureOn = settingIs(settings, "AdventureMode", "true");
+    options.pedestrian = !adventureOn && mode != nullptr && *mode == "pedestrian";
+    options.shortest = !adventureOn && mode != nullptr && (*mode == "pedestrian" || *mode == "shortest");
+    options.fastest = !adventureOn && !options.shortest;
+    options.avoidTolls = settingIs(settings, "AvoidTolls", "true");
+    options.blockUnsafe = settingIs(settings, "BlockUnsafeRoads", "true");
+    if (adventure != nullptr) {
+        *adventure = adventureOn;
+    }
+    return options;
+}
+
+AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry) {
+    monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
+    finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
+    followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
+    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, nullptr, followed_.get());
+}
+
+AppRouting::~AppRouting() {
+    motion_.reset();
+    followed_.reset();
+    finder_.reset();
+    monitor_.reset();
+}
+
+VoiceInstructions& AppRouting::voice() {
+    if (app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr) {
+        return app_.platform.voices->languages();
+    }
+    return silentVoice_;
+}
+
+MapDialog* AppRouting::mapScreen() const {
+    UIDialog* screen = app_.screens.mapScreen;
+    return screen != nullptr && screen->isMapScreen() ? static_cast<MapDialog*>(screen) : nullptr;
+}
+
+// Settings -------------------------------------------------------------------
+
+RouteOptions AppRouting::routeOptions() const {
+    return app_.stores.settings ? readRouteOptions(*app_.stores.settings, nullptr) : RouteOptions{};
+}
+
+bool AppRouting::settingBool(const std::string& key) const {
+    return settingString(key) == "true";
+}
+
+std::string AppRouting::settingString(const std::string& key) const {
+    const std::string* value = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
+    return value != nullptr ? *value : std::string();
+}
+
+void AppRouting::setSetting(const std::string& key, const std::string& value) {
+    if (app_.stores.settings) {
+        app_.stores.settings->setSetting(key, value);
+    }
+}
+
+// Positions ------------------------------------------------------------------
+
+PositionSample AppRouting::fix() const {
+    return app_.navigation.gpsFix ? app_.navigation.gpsFix->sample() : PositionSample{};
+}
+
+const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
+    return motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
+}
+
+const MatchRecord* AppRouting::match() const {
+    return motion_->record().placed() ? &motion_->record() : nullptr;
+}
+
+// The motion model's road; before its first match the road nearest the fix.
+RoadPick AppRouting::motionRoadPosition() const {
+    const MatchRecord& record = motion_->record();
+    if (record.state == MatchRecord::kOnRoad && record.candidate.valid()) {
+        return record.candidate;
+    }
+    const PositionSample sample = fix();
+    return sample.hasFix() ? nearestRoad(sample.position, 0) : RoadPick{};
+}
+
+// The place under the position cursor: the receiver's last reading (it
+// publishes positions before it trusts a fix), else the map's centre.
+RoadPick AppRouting::mapCursorPick() const {
+    const PositionSample sample = fix();
+    const bool read = sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
+    return nearestRoad(read ? sample.position : mapViewCentre(), 0);
+}
+
+RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
+    if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
+        return {};
+    }
+    return findNearestRoad(*app_.maps.registry, position, kRoadSearchMetres);
+}
+
+MapPoint AppRouting::mapViewCentre() const {
+    MapDialog* screen = mapScreen();
+    return screen != nullptr ? screen->mapView().requestedCentre() : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+}
+
+// Routes ---------------------------------------------------------------------
+
+// A finished computation whose result is not taken yet counts as well.
+bool AppRouting::hasRoute() const {
+    return finder_->currentRoute() != nullptr || monitor_->stateFlags() != 0 ||
+           finder_->worker().state() != SearchState::Idle || finder_->worker().isBusy();
+}
+
+bool AppRouting::computing() const {
+    const uint32_t state = finder_->worker().state();
+    return state == SearchState::Waiting || state == SearchState::Running || finder_->worker().isBusy();
+}
+
+MapPoint AppRouting::destination() const {
+    if (monitor_->stateFlags() & MonitorState::Direct) {
+        return monitor_->directDestination();
+    }
+    return finder_->destination().mapEntry != nullptr ? finder_->destination().position
+                                                      : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+}
+
+MapPoint AppRouting::destinationPosition() const {
+    const RouteEndpoint& end = finder_->destination();
+    return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
+}
+
+void AppRouting::navigateTo(MapPoint target) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        stack->closeToRoot();
+    }
+    finder_->clearRoute(true, true);
+    if (app_.navigation.adventureMode) {
+        finder_->setDestination(target);
+        return;
+    }
+    RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
+    if (!origin.valid()) {
+        origin = nearestRoad(mapViewCentre(), 0);
+    }
+    if (!origin.valid()) {
+        showMessage(RouteMessage::NoOrigin);
+        return;
+    }
+    const RoadPick end = nearestRoad(target, 0);
+    if (!end.valid()) {
+        showMessage(RouteMessage::NoDestination);
+        finder_->clearRoute(true, true);
+        return;
+    }
+    finder_->setOrigin(origin);
+    finder_->setDestinationRoad(end);
+    finder_->computeRoute(false);
+}
+
+void AppRouting::resumeGuidance() {
+    if ((monitor_->stateFlags() & MonitorState::Simulation) && (monitor_->stateFlags() & MonitorState::Waiting)) {
+        monitor_->startSimulation();
+    }
+}
+
+void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
+    MapDialog* screen = mapScreen();
+    if (!ok) {
+        if (screen != nullptr) {
+            screen->dismissRoutingConfirmation(true);
+        }
+        resetGuidance();
+        showMessage(messageId);
+        return;
+    }
+    if (screen != nullptr) {
+        screen->mapView().routeOrigin = finder_->origin().position;
+        screen->mapView().routeDestination = finder_->destination().position;
+        screen->dismissRoutingConfirmation(false);
+        screen->startNavigation();
+    }
+}
+
+void AppRouting::resetGuidance() {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->leaveRouteOverview();
+        screen->stopNavigation();
+    }
+}
+
+// A new computation (not a re-route) opens the confirmation pane.
+void AppRouting::setMapFollow(bool follow) {
+    {
+        std::lock_guard<std::mutex> hold(progressLock_);
+        progress_ = {};
+    }
+    MapDialog* screen = mapScreen();
+    if (!follow && screen != nullptr) {
+        screen->openRoutingConfirmation();
+    }
+}
+
+void AppRouting::showMessage(uint32_t messageId) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
+    }
+}
+
+// Called on the search's worker thread.
+void AppRouting::routeProgress(uint32_t percent, const RouteProgress& progress) {
+    std::lock_guard<std::mutex> hold(progressLock_);
+    progress_ = {percent, progress.relaxedLinks, progress.distanceExplored, progress.straightDistance};
+}
+
+RouteSearchProgress AppRouting::searchProgress() const {
+    std::lock_guard<std::mutex> hold(progressLock_);
+    return progress_;
+}
+
+void AppRouting::showRouteOverview(const MapRect& /*box*/) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->enterRouteOverview();
+    }
+}
+
+// Guidance display -----------------------------------------------------------
+
+void AppRouting::updateGuidanceInfo(const GuidanceInfo& info, bool changed) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr && screen->navigationActive) {
+        screen->updateGuidanceInfo(info, changed, false);
+    }
+}
+
+void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->onPositionUpdate(heading, position);
+    }
+}
+
+// Sound ----------------------------------------------------------------------
+
+bool AppRouting::soundPlaying() const {
+    return app_.platform.voices && app_.platform.voices->player().isPlaying();
+}
+
+void AppRouting::stopSound() {
+    if (app_.platform.voices) {
+        app_.platform.voices->player().stopAndClear();
+    }
+}
+
+bool AppRouting::ready() const {
+    return app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr &&
+           !app_.platform.voices->player().isPlaying();
+}
+
+void AppRouting::playPrompt(const std::string& name) {
+    LanguageManager& languages = app_.platform.voices->languages();
+    languages.parseInstruction(nullptr);
+    languages.queueInstruction(name);
+    languages.speakPending();
+}
+
+}  // namespace korvel

@@ -1,0 +1,113 @@
+// Routing and guidance of the running program: the route finder over the
+// open maps, the route monitor it drives (paired with it, speaking through
+// the current voice) and the motion model that follows the published fix on
+// the roads. It answers what the three ask of the program and what the map
+// screen asks of them. Everything runs on the user-interface thread except
+// the search's progress reports, which the worker hands over under a lock.
+#pragma once
+
+#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/guidance/TextVoice.h"
+#include "navigation/motion/FollowedRoute.h"
+#include "navigation/motion/MapRoads.h"
+#include "navigation/motion/MotionModel.h"
+#include "navigation/routing/RouteFinder.h"
+#include "screens/map/MapNavigation.h"
+#include "screens/map/MapSoundOutput.h"
+
+#include <memory>
+#include <mutex>
+
+namespace korvel {
+
+class Application;
+class MapDialog;
+class SettingsStore;
+
+// The route options the settings choose ("RoutingMode", "AvoidTolls",
+// "BlockUnsafeRoads"; "AdventureMode" routes nothing), and whether the
+// adventure mode is on.
+RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure);
+
+class AppRouting : public RouteFinderHost, public GuidanceHost, public MapNavigation, public MapSoundOutput {
+public:
+    // Needs the map registry and the published fix.
+    explicit AppRouting(Application& app);
+    ~AppRouting() override;
+
+    RouteFinder& finder() { return *finder_; }
+    RouteMonitor& monitor() { return *monitor_; }
+
+    // The route from the current position (the motion model's road with a
+    // fix, else the road nearest the map's centre) to the road nearest a
+    // place; a failure shows its message.
+    void navigateTo(MapPoint target) override;
+
+    // MapNavigation.
+    bool hasRoute() const override;
+    bool computing() const override;
+    bool isIdle() const override { return finder_->isIdle(); }
+    uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
+    void step(uint32_t elapsedMs, const PositionSample& fix) override { finder_->onPositionUpdate(elapsedMs, fix); }
+    const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) override;
+    void resetMotion(bool keepMoving) override { motion_->reset(keepMoving); }
+    void clearRoute() override { finder_->clearRoute(true, true); }
+    MapPoint destination() const override;
+    std::string routeSummaryText(bool original) const override { return finder_->routeSummaryText(original); }
+    MapRect routeBounds() const override { return finder_->routeBounds(); }
+    RouteSearchProgress searchProgress() const override;
+    void repeatInstruction() override { monitor_->announce(true); }
+    void resumeGuidance() override;
+    void addListener(RouteListener* listener) override { finder_->addListener(listener); }
+    void removeListener(RouteListener* listener) override { finder_->removeListener(listener); }
+
+    // MapSoundOutput.
+    bool ready() const override;
+    void playPrompt(const std::string& name) override;
+
+    // RouteFinderHost and GuidanceHost.
+    RouteOptions routeOptions() const override;
+    bool settingBool(const std::string& key) const override;
+    std::string settingString(const std::string& key) const override;
+    void setSetting(const std::string& key, const std::string& value) override;
+    PositionSample fix() const override;
+    RoadPick motionRoadPosition() const override;
+    bool motionModelLost() const override { return motion_->record().state == MatchRecord::kFree; }
+    RoadPick mapCursorPick() const override;
+    RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
+    MapPoint mapViewCentre() const override;
+    void onRouteResult(bool ok, uint32_t messageId) override;
+    void resetGuidance() override;
+    void setMapFollow(bool follow) override;
+    void showMessage(uint32_t messageId) override;
+    void routeProgress(uint32_t percent, const RouteProgress& progress) override;
+    void stopSound() override;
+    void showRouteOverview(const MapRect& box) override;
+    const MatchRecord* match() const override;
+    bool pedestrian() const override { return routeOptions().pedestrian; }
+    void recalculate() override { finder_->recalculate(); }
+    void notifyListeners(uint32_t event, intptr_t parameter) override { finder_->notifyListeners(event, parameter); }
+    void onItineraryPosition() override { finder_->onItineraryPosition(); }
+    MapPoint originRoadPosition() const override { return finder_->origin().roadPosition; }
+    MapPoint destinationPosition() const override;
+    void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
+    void onSimulatedPosition(int32_t heading, MapPoint position) override;
+    bool soundPlaying() const override;
+
+private:
+    MapDialog* mapScreen() const;
+    VoiceInstructions& voice();
+
+    Application& app_;
+    MapRoads roads_;
+    TextVoice silentVoice_{[](const std::string&) {}};
+    std::unique_ptr<RouteMonitor> monitor_;
+    std::unique_ptr<RouteFinder> finder_;
+    std::unique_ptr<GuidedRoute> followed_;
+    std::unique_ptr<MotionModel> motion_;
+    mutable std::mutex progressLock_;
+    RouteSearchProgress progress_;
+};
+
+}  // namespace korvel

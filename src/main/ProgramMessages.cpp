@@ -1,0 +1,30 @@
+#include "main/ProgramMessages.h"
+
+#include "app/Application.h"
+#include "core/events/AppEvents.h"
+#include "screens/messages/ReceivedSMSDialog.h"
+#include "screens/search/SearchResultItem.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+
+void fillMessageCreators(BootServices& services) {
+    services.receivedMessage = [](Application& app, int kind, const std::string& sender,
+                                  const std::string& text) -> UIDialog* {
+        ReceivedMessageServices received;
+        received.favourites = app.stores.favourites.get();
+        // The recent destination reaches the store as event 44, whose
+        // handler owns the item once it is posted.
+        received.addRecent = [&app](const RecentDestination& destination) {
+            auto item = std::make_unique<SearchResultItem>();
+            item->destination = destination;
+            if (app.postAppEvent(kEventAddRecent, reinterpret_cast<intptr_t>(item.get()))) {
+                item.release();
+            }
+        };
+        received.navigateTo = [](int32_t x, int32_t y) { uiHost().navigateTo(UIPoint{x, y}); };
+        return new ReceivedSMSDialog(*app.dialogStack(), std::move(received), kind, sender, text);
+    };
+}
+
+}  // namespace korvel

@@ -1,0 +1,153 @@
+// The map screen's command table: what each command id does in each mode,
+// from the soft keys, the action bar, the map pane's buttons and taps, and
+// the hardware keys.
+#include "screens/map/MapDialog.h"
+#include "ui/DialogId.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kMaxVolume = 5;
+
+bool isClick(int kind) {
+    return kind == kEventKindKeyUp;
+}
+
+int32_t settingNumber(const char* key, int32_t missing) {
+    const std::string text = uiHost().setting(key);
+    return text.empty() ? missing : int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+// A tap on the map marks the place under the pen for the cursor's actions.
+int MapDialog::pickAt(UIPoint point) {
+    const int scale = pane_->stretchMap() ? 2 : 1;
+    marker_ = view_->screenToWorld(point.x / scale, point.y / scale);
+    return MapPane::kTap;
+}
+
+void MapDialog::enterCursorMode() {
+    applyEvent(MapScreenEvent::CursorCommand);
+}
+
+void MapDialog::handleEvent(int kind, intptr_t id) {
+    switch (id) {
+        case -33:
+        case MapPane::kTiltUp:
+        case MapPane::kTiltDown:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case MapPane::kZoomIn:
+        case MapPane::kZoomOut:
+        case MapPane::kCameraMode:
+        case MapPane::kZoomHold:
+            pane_->handleEvent(kind, id);
+            return;
+        case -20:
+        case MapPane::kPositionHold:
+            if (isClick(kind)) {
+                pane_->handleEvent(kind, id);
+            }
+            return;
+        case -36:
+            if (navigationActive && navigation_ != nullptr) {
+                navigation_->repeatInstruction();
+            } else if (sounds_ != nullptr && sounds_->ready()) {
+                sounds_->playPrompt("06e");
+            }
+            return;
+        case -35:
+            if (screenMode_ == MapScreenMode::ExpandedActionBar) {
+                restoreMode();
+            } else if (screenMode_ != MapScreenMode::Cursor) {
+                applyEvent(MapScreenEvent::ExpandCommand);
+            }
+            return;
+        case -31:
+            if (isClick(kind) && navigation_ != nullptr) {
+                const int32_t x = settingNumber("HomeX", -1), y = settingNumber("HomeY", -1);
+                if (x != -1 && y != -1 && !navigation_->computing()) {
+                    navigation_->navigateTo({x, y});
+                }
+            }
+            return;
+        case -25:
+        case -10:
+        case kCommandSoftRight:
+            menuKey(kind);
+            return;
+        case -9:
+            if (isClick(kind) && navigation_ != nullptr && marker_.x != MapView::kUnset) {
+                navigation_->navigateTo(marker_);
+                restoreMode();
+            }
+            return;
+        case -5:
+            modeIdleTicks = 0;
+            if (screenMode_ == MapScreenMode::FreeMap || screenMode_ == MapScreenMode::Navigation ||
+                screenMode_ == MapScreenMode::RouteOverview) {
+                enterCursorMode();
+            } else if (screenMode_ == MapScreenMode::ExpandedActionBar) {
+                restoreMode();
+            }
+            return;
+        case -4:
+            if (openPickedObject) {
+                openPickedObject(*this);
+            }
+            return;
+        case 6:
+        case 7:
+            changeVolume(id == 6);
+            return;
+        case kCommandCloseTop:
+        case kCommandMainMenu:
+        case kCommandBackToMap:
+            if (isClick(kind)) {
+                UIDialog::handleCommand(int(id));
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// The menu key leaves the cursor or the expanded bar first; otherwise it
+// opens the main menu, or the navigation menu while a route exists.
+void MapDialog::menuKey(int kind) {
+    if (!isClick(kind)) {
+        return;
+    }
+    if (screenMode_ == MapScreenMode::Cursor) {
+        restoreMode();
+        return;
+    }
+    if (screenMode_ == MapScreenMode::ExpandedActionBar) {
+        restoreMode();
+    }
+    const bool idle = navigation_ == nullptr || navigation_->isIdle();
+    UIDialog::handleCommand(idle ? kCommandMainMenu : kCommandNavigationMenu);
+}
+
+void MapDialog::changeVolume(bool up) {
+    UiHost& host = uiHost();
+    const int32_t level = settingNumber("SpeakerVolume", 4);
+    if (up ? level < kMaxVolume : level > 0) {
+        host.setSetting("SpeakerVolume", std::to_string(up ? level + 1 : level - 1));
+    }
+    volumeShown = true;
+    volumeShownTime = 0;
+    invalidate();
+}
+
+}  // namespace korvel

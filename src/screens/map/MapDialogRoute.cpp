@@ -1,0 +1,183 @@
+// The map screen and the life of a route: the route events it follows, the
+// start and stop of navigation, the route overview, cancelling and
+// computing again, the confirmation pane and the start question.
+#include "core/text/LanguageTable.h"
+#include "screens/map/MapDialog.h"
+#include "screens/map/RoutingConfirmationDialog.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kStartQuestion = 30;
+constexpr const char* kNoPosition = "2147483647";
+
+}  // namespace
+
+void MapDialog::setNavigation(MapNavigation* navigation, MapSoundOutput* sounds) {
+    if (navigation_ != nullptr) {
+        navigation_->removeListener(this);
+    }
+    navigation_ = navigation;
+    sounds_ = sounds;
+    if (navigation_ != nullptr) {
+        navigation_->addListener(this);
+    }
+}
+
+void MapDialog::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
+    switch (event) {
+        case RouteEvent::GuidanceInstruction:
+            hideNextStreetPane();
+            break;
+        case RouteEvent::RerouteStarted:
+        case RouteEvent::RouteRemoved:
+            if (nextStreet_.isVisible()) {
+                hideNextStreetPane();
+                layoutSigns();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void MapDialog::startNavigation() {
+    if (navigationActive) {
+        return;
+    }
+    navigationActive = true;
+    setScreenMode(MapScreenMode::Navigation);
+}
+
+void MapDialog::stopNavigation() {
+    if (!navigationActive) {
+        return;
+    }
+    navigationActive = false;
+    pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
+    GuidanceInfo reset;
+    reset.timeToDestination = -1;
+    reset.altitude = kUnsetCoordinate;
+    updateGuidanceInfo(reset, true, true);
+    setScreenMode(MapScreenMode::FreeMap);
+}
+
+void MapDialog::enterRouteOverview() {
+    if (routeOverviewActive) {
+        return;
+    }
+    routeOverviewActive = true;
+    setScreenMode(MapScreenMode::RouteOverview);
+}
+
+void MapDialog::leaveRouteOverview() {
+    if (!routeOverviewActive) {
+        return;
+    }
+    routeOverviewActive = false;
+    actionBar_.setGuidanceInfo(freeRoadInfo, true);
+    setScreenMode(restoredScreenMode({navigationActive, false}));
+}
+
+void MapDialog::cancelRoute() {
+    dismissRoutingConfirmation(false);
+    if (navigation_ != nullptr && navigation_->hasRoute()) {
+        navigation_->clearRoute();
+    }
+}
+
+// The route options changed: the same destination is routed again.
+void MapDialog::applyRouteSettings() {
+    if (navigation_ == nullptr || !navigation_->hasRoute()) {
+        return;
+    }
+    const MapPoint destination = navigation_->destination();
+    cancelRoute();
+    if (destination.x != MapView::kUnset && destination.y != MapView::kUnset) {
+        navigation_->navigateTo(destination);
+    }
+}
+
+// Confirmation ---------------------------------------------------------------
+
+void MapDialog::openRoutingConfirmation() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || confirmation_ != nullptr) {
+        return;
+    }
+    confirmation_ = new RoutingConfirmationDialog(*stack, *this, RoutingConfirmationDialog::kRoute);
+    stack->show(confirmation_);
+}
+
+void MapDialog::dismissRoutingConfirmation(bool close) {
+    if (confirmation_ != nullptr) {
+        if (close) {
+            RoutingConfirmationDialog* closing = confirmation_;
+            confirmation_ = nullptr;
+            if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+                stack->close(closing, false);
+            }
+        } else {
+            confirmation_->refreshSummary();
+        }
+    }
+    if (screenMode_ == MapScreenMode::RouteConfirmation) {
+        setScreenMode(MapScreenMode::Navigation);
+    }
+}
+
+RoutingConfirmationDialog* MapDialog::routingConfirmation() const {
+    return confirmation_;
+}
+
+void MapDialog::confirmationGone(const RoutingConfirmationDialog* dialog) {
+    if (confirmation_ == dialog) {
+        confirmation_ = nullptr;
+    }
+}
+
+// Only a route the monitor waits to simulate (no fix) asks whether to start.
+void MapDialog::showConfigMessage() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || configMessage_ != nullptr || navigation_ == nullptr ||
+        !(navigation_->guidanceFlags() & GuidanceState::WaitingToStart)) {
+        return;
+    }
+    std::string name = uiHost().applicationName();
+    if (name.empty()) {
+        name = "????";
+    }
+    configMessage_ = new OptionPane(*stack, 2, kStartQuestion,
+                                    [this](UIDialog*, int result) { onConfigMessageAnswer(result); }, {name});
+    stack->show(configMessage_);
+}
+
+void MapDialog::onConfigMessageAnswer(int result) {
+    configMessage_ = nullptr;
+    if (result == ENKey_Yes && navigation_ != nullptr) {
+        navigation_->resumeGuidance();
+    }
+}
+
+void MapDialog::onResumeDestinationAnswer(int result) {
+    UiHost& host = uiHost();
+    if (result == ENKey_Yes && navigation_ != nullptr) {
+        const auto number = [&host](const char* key) {
+            return int32_t(std::strtol(host.setting(key).c_str(), nullptr, 10));
+        };
+        navigation_->navigateTo({number("DestinationX"), number("DestinationY")});
+        return;
+    }
+    host.setSetting("DestinationX", kNoPosition);
+    host.setSetting("DestinationY", kNoPosition);
+}
+
+}  // namespace korvel

@@ -1,0 +1,326 @@
+// What the map screen does on its own at every tick: day and night by the
+// sun, the fix sounds, the motion model and the route finder's step, the
+// return from the transient modes, the automatic zoom, following the
+// position, the free-road fields, the alert check and the clock.
+#include "core/config/AppEnvironment.h"
+#include "core/config/ConfigTree.h"
+#include "core/text/LanguageTable.h"
+#include "geometry/SunTimes.h"
+#include "geometry/WorldUnits.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "screens/map/MapDialog.h"
+#include "ui/DialogHost.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace korvel {
+
+namespace {
+
+constexpr int32_t kDaySeconds = 86400;
+// Above this idle time (ms) the map counts as left alone.
+constexpr int32_t kPaneBusyMs = 500;
+constexpr int kTextOffRoad = 178, kTextOffRoadAdventure = 375;
+
+// Hours of the UTC day, folded into the day, as whole seconds.
+int32_t daySeconds(float hours) {
+    const int32_t seconds = int32_t(std::lround(double(hours) * 3600.0));
+    return ((seconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
+}
+
+// The receiver publishes every reading, a fix or not: a changed one is new.
+bool newReading(const PositionSample& a, const PositionSample& b) {
+    return a.position.x != b.position.x || a.position.y != b.position.y || a.heading != b.heading ||
+           a.quality != b.quality || a.speedKmh != b.speedKmh || a.utcSeconds != b.utcSeconds;
+}
+
+}  // namespace
+
+void MapDialog::onTick() {
+    tick(uint32_t(tickWatch_.lap() / 1000), DialogHost::kTickPeriod);
+}
+
+void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
+    if (!fixSample_) {
+        return;
+    }
+    const PositionSample fix = fixSample_();
+    newFixPending = newFixPending || newReading(fix, lastFix_);
+    lastFix_ = fix;
+    const bool hasFix = fix.hasFix();
+    const bool hasRoute = navigation_ != nullptr && navigation_->hasRoute();
+    const bool computing = navigation_ != nullptr && navigation_->computing();
+    const uint8_t flags = navigation_ != nullptr ? navigation_->guidanceFlags() : 0;
+    const bool simulated = hasRoute && (flags & GuidanceState::Simulating);
+
+    if (hasFix && fix.utcSeconds >= 0) {
+        updateSunTimes(fix);
+        if (isNight(fix.utcSeconds) != nightMode) {
+            nightMode = !nightMode;
+            selectMapTemplate();
+        }
+    }
+    if (volumeShown) {
+        volumeShownTime += periodMs;
+        if (volumeShownTime >= uint32_t(kVolumeShownMs)) {
+            volumeShown = false;
+            volumeShownTime = 0;
+            invalidate();
+        }
+    }
+    bool justAcquired = false;
+    if (!computing || newFixPending) {
+        justAcquired = lastFixStatus < 2 && hasFix;
+        fixSounds(fix, hasRoute);
+    }
+    const MatchRecord* motion = nullptr;
+    bool positionMoved = false;
+    if (navigation_ != nullptr && (hasFix || simulated)) {
+        motion = &navigation_->advanceMotion(elapsedMs, newFixPending);
+        positionMoved =
+            repositionPending || motion->state == MatchRecord::kOnRoad || motion->state == MatchRecord::kFree;
+        repositionPending = false;
+    }
+    if (hasRoute) {
+        navigation_->step(elapsedMs, fix);
+    }
+    if (computing && !newFixPending) {
+        return;
+    }
+    DialogHost* stack = DialogHost::current();
+    if (stack == nullptr || stack->top() == this) {
+        if (screenMode_ == MapScreenMode::Cursor || screenMode_ == MapScreenMode::ExpandedActionBar) {
+            if (pane_->idleMs <= kPaneBusyMs) {
+                modeIdleTicks = 0;
+            } else if (++modeIdleTicks >= kIdleReturnMs / int(periodMs)) {
+                restoreMode();
+            }
+        }
+        if (!pane_->isZoomHeld() && (hasFix || simulated || (hasRoute && !(flags & GuidanceState::WaitingToStart))) &&
+            !pane_->isPositionHeld()) {
+            autoZoomStep(elapsedMs, float(actionBar_.guidanceCopy().speedKmh));
+        }
+        actionBar_.fixStatus = fix.quality;
+        pane_->setGpsQuality(fix.quality);
+        actionBar_.setGpsQuality(fix.quality);
+        pane_->setArrowKind(!hasFix ? (navigationActive || hasRoute ? 2 : fix.quality) : fix.quality);
+        if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
+            followFix(fix, motion, simulated);
+        }
+        if (newFixPending && !hasRoute) {
+            freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
+            freeRoadInfo.altitude = fix.altitude;
+            freeRoadInfo.speedLimit = motion != nullptr ? uint32_t(std::max(motion->speedLimitKmh, 0)) : 0;
+            const bool named = nameFreeRoad(motion);
+            updateGuidanceInfo(freeRoadInfo, named || justAcquired, false);
+        }
+    }
+    newFixPending = false;
+    if (hasFix || hasRoute || simulated) {
+        alertClock += periodMs;
+        if (alertClock >= uint32_t(kAlertMs)) {
+            if (alertCheck) {
+                alertCheck(fix);
+            }
+            alertClock = 0;
+        }
+    }
+    clockClock += periodMs;
+    if (clockClock >= uint32_t(kClockMs)) {
+        clockClock = 0;
+        formatClock();
+    }
+}
+
+// The map follows the motion model's position (the fix itself before the
+// model has placed the vehicle) unless the user holds it.
+void MapDialog::followFix(const PositionSample& fix, const MatchRecord* motion, bool simulated) {
+    if (simulated && !fix.hasFix()) {
+        return;  // the simulated vehicle comes through onPositionUpdate
+    }
+    const bool placed = motion != nullptr && motion->placed();
+    const MapPoint at = placed ? motion->position : fix.position;
+    const int32_t heading = placed ? int32_t(std::lround(motion->heading)) : fix.heading;
+    onPositionUpdate(heading, at);
+}
+
+void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
+    if (pane_->isPositionHeld()) {
+        pane_->setArrowHeading(heading - pane_->angle);
+        pane_->invalidate();
+        return;
+    }
+    pane_->setArrowHeading(0);
+    pane_->setView(position.x, position.y, pane_->scale, uint16_t(((heading % 360) + 360) % 360), true);
+    pane_->invalidate();
+}
+
+std::vector<AutoZoomRule> MapDialog::readAutoZoomRules(const ConfigValue* section) {
+    std::vector<AutoZoomRule> rules;
+    const ConfigValue* list = section != nullptr ? section->get("autoZoomScaleFactors") : nullptr;
+    if (list == nullptr || !list->isArray()) {
+        return rules;
+    }
+    for (const ConfigValue& entry : *list->array) {
+        const std::string* factor = entry.isDict() ? entry.getString("scaleFactor") : nullptr;
+        AutoZoomRule rule;
+        if (factor == nullptr || std::sscanf(factor->c_str(), "%f", &rule.scaleFactor) != 1) {
+            continue;
+        }
+        const std::string* low = entry.getString("minSpeed");
+        const std::string* high = entry.getString("maxSpeed");
+        if (low == nullptr || std::sscanf(low->c_str(), "%u", &rule.minSpeed) != 1) {
+            rule.minSpeed = 0;
+        }
+        if (high == nullptr || std::sscanf(high->c_str(), "%u", &rule.maxSpeed) != 1) {
+            rule.maxSpeed = 0xFFFFFFFF;
+        }
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
+// The road the motion model matched names the free-road record; off the
+// roads the record says so. True when the name changed.
+bool MapDialog::nameFreeRoad(const MatchRecord* motion) {
+    std::string name;
+    if (motion == nullptr || motion->state != MatchRecord::kOnRoad || !motion->candidate.valid()) {
+        name = presentString(adventureNavigation ? kTextOffRoadAdventure : kTextOffRoad, 6);
+        namedElement_ = 0;
+    } else {
+        const uint32_t element = motion->candidate.hit.offset & 0x7FFFFFFF;
+        if (element == namedElement_) {
+            return false;
+        }
+        namedElement_ = element;
+        name = roadNameOf(motion->candidate.hit.map, element);
+    }
+    if (name == freeRoadInfo.currentRoadName) {
+        return false;
+    }
+    freeRoadInfo.currentRoadName = name;
+    return true;
+}
+
+// Fix sounds -----------------------------------------------------------------
+
+void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
+    if (lastFixStatus < 2 && fix.hasFix()) {
+        if (playFixSound(true)) {
+            lastFixStatus = fix.quality;
+            if (hasRoute && configMessage_ != nullptr) {
+                DialogHost* stack = DialogHost::current();
+                if (stack != nullptr && stack->top() == configMessage_) {
+                    stack->close(configMessage_, false);
+                }
+            }
+        }
+    } else if (lastFixStatus >= 2 && !fix.hasFix()) {
+        if (playFixSound(false)) {
+            lastFixStatus = fix.quality;
+            if (!hasRoute && (!pane_->locked || pane_->cameraMode == 4)) {
+                pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
+            }
+            if (navigation_ != nullptr) {
+                navigation_->resetMotion(hasRoute);
+            }
+        }
+    }
+}
+
+bool MapDialog::playFixSound(bool acquired) {
+    if (!playOnOffWarning) {
+        return true;
+    }
+    if (sounds_ == nullptr || !sounds_->ready()) {
+        return false;
+    }
+    sounds_->playPrompt(acquired ? "62" : "63");
+    return true;
+}
+
+// Day and night --------------------------------------------------------------
+
+void MapDialog::setSunTimes(int32_t sunriseUtc, int32_t sunsetUtc) {
+    sunrise_ = sunriseUtc;
+    sunset_ = sunsetUtc;
+}
+
+// The receiver's time is UTC, so the sun times are kept in UTC as well.
+void MapDialog::updateSunTimes(const PositionSample& fix) {
+    const int32_t date = fix.year * 10000 + fix.month * 100 + fix.day;
+    if (fix.year <= 0 || date == sunDate_) {
+        return;
+    }
+    sunDate_ = date;
+    float rise = 0, set = 0;
+    computeSunTimes(fix.year, fix.month, fix.day, float(unitsToDegreesD(fix.position.x)),
+                    float(unitsToDegreesD(fix.position.y)), rise, set);
+    setSunTimes(daySeconds(rise), daySeconds(set));
+}
+
+bool MapDialog::isNight(int32_t utcSeconds) const {
+    if (sunrise_ == sunset_) {
+        return false;
+    }
+    const bool day = sunrise_ < sunset_ ? utcSeconds >= sunrise_ && utcSeconds <= sunset_
+                                        : utcSeconds >= sunrise_ || utcSeconds <= sunset_;
+    return !day;
+}
+
+void MapDialog::selectMapTemplate() {
+    UiHost& host = uiHost();
+    std::string name;
+    if (host.setting("MapTemplateAutoToggle") == "true") {
+        name = host.setting(nightMode ? "NightMapTemplate" : "DayMapTemplate");
+    } else {
+        name = host.setting("DayMapTemplate");
+        if (name.empty()) {
+            name = host.setting("MapTemplate");
+        }
+    }
+    if (!name.empty()) {
+        view_->loadTemplate(joinPath(joinPath(dataFolder, "templates"), name));
+        pane_->requestRedraw();
+    }
+}
+
+// Automatic zoom -------------------------------------------------------------
+
+float MapDialog::autoZoomScaleFor(float speedKmh) const {
+    for (const AutoZoomRule& rule : autoZoomRules) {
+        if (float(rule.minSpeed) <= speedKmh && speedKmh <= float(rule.maxSpeed)) {
+            return rule.scaleFactor;
+        }
+    }
+    return kDefaultAutoZoom;
+}
+
+void MapDialog::autoZoomStep(uint32_t elapsedMs, float speedKmh) {
+    if (pane_->locked && pane_->cameraMode != 4) {
+        const float wanted = speedKmh < 70.0f ? 2.7f : speedKmh < 120.0f ? 5.4f : 10.8f;
+        if (wanted != pane_->scale) {
+            pane_->setView(pane_->centerX, pane_->centerY, wanted, pane_->angle, true);
+        }
+        return;
+    }
+    autoZoomClock += elapsedMs;
+    autoZoomSinceMatch += elapsedMs;
+    if (autoZoomClock >= uint32_t(kAutoZoomMs)) {
+        autoZoomTarget = std::max(autoZoomScaleFor(speedKmh) * speedKmh * 0.02f, kMinAutoZoom);
+        autoZoomClock = 0;
+    }
+    const float diff = std::fabs(pane_->scale - autoZoomTarget);
+    if (diff == 0.0f) {
+        autoZoomSinceMatch = 0;
+        return;
+    }
+    const float step = std::min(float(autoZoomSinceMatch) * diff * 0.00025f, diff);
+    const float scale = pane_->scale > autoZoomTarget ? pane_->scale - step : pane_->scale + step;
+    pane_->setView(pane_->centerX, pane_->centerY, scale, pane_->angle, true);
+}
+
+}  // namespace korvel

@@ -1,0 +1,65 @@
+// What the map screen asks of routing and guidance: the route finder's
+// state and its per-tick step, the motion model between fixes, starting and
+// cancelling a route and the route monitor's replies. The application
+// implements it over its route finder, route monitor and motion model;
+// tests give their own.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "navigation/motion/MatchRecord.h"
+#include "navigation/positioning/PositionSample.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class RouteListener;
+
+// The route search's last progress report: percent done and the search
+// values the progress text shows.
+struct RouteSearchProgress {
+    uint32_t percent = 0;
+    uint32_t a = 0, b = 0, c = 0;
+    bool operator==(const RouteSearchProgress&) const = default;
+};
+
+class MapNavigation {
+public:
+    virtual ~MapNavigation() = default;
+
+    // A computed route, a route the monitor follows or a computation under way.
+    virtual bool hasRoute() const = 0;
+    virtual bool computing() const = 0;
+    // Neither a computation nor guidance nor a pending re-route.
+    virtual bool isIdle() const = 0;
+    // The route monitor's state flags (16 waiting to start, 64 direct).
+    virtual uint8_t guidanceFlags() const = 0;
+    // The route finder's step of a tick: a finished computation is taken,
+    // guidance follows the fix.
+    virtual void step(uint32_t elapsedMs, const PositionSample& fix) = 0;
+    // The motion model: one frame (on the roads or free by its mode), and
+    // its reset when the fix is lost.
+    virtual const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) = 0;
+    virtual void resetMotion(bool keepMoving) = 0;
+
+    // A route from the current position to a place (world units).
+    virtual void navigateTo(MapPoint target) = 0;
+    // The route and its guidance are dropped.
+    virtual void clearRoute() = 0;
+    // The destination of the route or of direct guidance; unset without one.
+    virtual MapPoint destination() const = 0;
+    // "12 min - 3.4 km"; the alternative's original summary with `original`.
+    virtual std::string routeSummaryText(bool original) const = 0;
+    virtual MapRect routeBounds() const = 0;
+    virtual RouteSearchProgress searchProgress() const = 0;
+    // The route monitor says the current instruction again.
+    virtual void repeatInstruction() = 0;
+    // The route monitor leaves its waiting state.
+    virtual void resumeGuidance() = 0;
+
+    virtual void addListener(RouteListener* listener) = 0;
+    virtual void removeListener(RouteListener* listener) = 0;
+};
+
+}  // namespace korvel

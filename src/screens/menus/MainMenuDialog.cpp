@@ -1,0 +1,105 @@
+#include "screens/menus/MainMenuDialog.h"
+
+#include "screens/menus/MenuHost.h"
+#include "screens/menus/MenuSupport.h"
+#include "screens/menus/MyKorvelMenuDialog.h"
+#include "screens/menus/NavigateMenuDialog.h"
+#include "ui/DialogHelpers.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+namespace {
+
+constexpr int kCustomisationTitle = 24;
+constexpr size_t kTitleBytes = 256;
+constexpr int kAccountResourcesText = 543;
+constexpr int kAccountText = 426;
+constexpr int kExitQuestionText = 98;
+constexpr int kYesNo = 2;
+
+const GridMenuTable& mainMenuTable() {
+    static const GridMenuTable table{
+        {207, 79, 80, 68, 84, {24, 32, 48, 64, 96, 128}},
+        {menuItem("wheel", MainMenuDialog::kDestination, &NavigateMenuDialog::create),
+         menuItem("my_korvel", MainMenuDialog::kAccount, &MyKorvelMenuDialog::create),
+         menuItem("telescope", MainMenuDialog::kSearch, &hostScreen<kFindMenuDialog>),
+         menuItem("error", MainMenuDialog::kExit, nullptr),
+         menuItem("wrench", MainMenuDialog::kSettings, &hostScreen<kSettingsGroupDialog>),
+         menuItem("information", MainMenuDialog::kInformation, &hostScreen<kAboutDialog>), GridMenuItem{}}};
+    return table;
+}
+
+}  // namespace
+
+AccountCaption accountCaption() {
+    if (menuHost().configText("MyKorvel", "UseResources") == "1") return {menuText(kAccountResourcesText), ""};
+    return {menuText(kAccountText), applicationNameOrMissing()};
+}
+
+std::string configuredMenuTitle() {
+    std::string title;
+    UiHost& host = uiHost();
+    if (!host.titleOverride(title) || title.empty()) {
+        title.clear();
+        if (!host.customisationText(kCustomisationTitle, title)) title.clear();
+    }
+    return title.substr(0, kTitleBytes);
+}
+
+MainMenuDialog::MainMenuDialog() : GridMenuDialog(&mainMenuTable(), "MainMenuDialog", kColumns) {}
+
+void MainMenuDialog::onShow() {
+    const AccountCaption caption = accountCaption();
+    setItemCaption(caption.format, kAccount, {caption.argument});
+    if (const std::string title = configuredMenuTitle(); !title.empty()) setTitle("%s", {title});
+    GridMenuDialog::onShow();
+}
+
+void MainMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    // A kiosk, or a demo left to run by itself, may not be left.
+    MenuHost& host = menuHost();
+    if (host.profileOption("EnableKioskMode") || host.unattendedDemo()) {
+        grid()->hide(kExit);
+    } else {
+        grid()->reveal(kExit);
+    }
+    GridMenuDialog::layout(rect, canvas);
+    toolBar.leftButton.setFlag(kFlagVisible, false);
+}
+
+bool MainMenuDialog::activateItem(int commandId) {
+    switch (commandId) {
+        case kDestination:
+            if (menuHost().availableMapCount() > 0) return GridMenuDialog::activateItem(commandId);
+            // Without maps the store offers them instead.
+            if (DialogStack* stack = DialogStack::current()) {
+                if (UIDialog* store = menuHost().createScreen(kStoreListDialog, 0)) askInternetAccess(*stack, store);
+            }
+            return false;
+        case kExit:
+            pendingQuestion_ = kExitQuestion;
+            askWithCommand(kYesNo, kExitQuestionText, {applicationNameOrMissing()});
+            return true;
+        default:
+            return GridMenuDialog::activateItem(commandId);
+    }
+}
+
+void MainMenuDialog::handleCommand(int code) {
+    switch (code) {
+        case ENKey_Yes:
+            if (pendingQuestion_ == kExitQuestion) menuHost().quit();
+            pendingQuestion_ = 0;
+            return;
+        case ENKey_No:
+        case ENKey_Cancel:
+            pendingQuestion_ = 0;
+            return;
+        default:
+            GridMenuDialog::handleCommand(code);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,54 @@
+// The first menu of the program: the destination menu, the account menu,
+// search, settings, the exit question and the information screen, as six
+// large icons. The global main-menu command opens it over the map.
+#pragma once
+
+#include "ui/DialogId.h"
+#include "ui/grid/GridMenuDialog.h"
+
+#include <cstdint>
+
+namespace korvel {
+
+class MainMenuDialog : public GridMenuDialog {
+public:
+    // Item commands, which are also their captions' text numbers.
+    static constexpr int kDestination = 52;
+    static constexpr int kAccount = 308;
+    static constexpr int kSearch = 53;
+    static constexpr int kExit = 56;
+    static constexpr int kSettings = 55;
+    static constexpr int kInformation = 3;
+    static constexpr int kColumns = 4;
+    static constexpr int32_t kExitQuestion = 2;
+
+    MainMenuDialog();
+    static UIDialog* create() { return new MainMenuDialog(); }
+
+    const char* getClassName() const override { return "MainMenuDialog"; }
+    int getDialogId() const override { return kMainMenuDialog; }
+    void onShow() override;
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    bool activateItem(int commandId) override;
+    void handleCommand(int code) override;
+
+    int32_t pendingQuestion() const { return pendingQuestion_; }
+
+private:
+    int32_t pendingQuestion_ = 0;
+};
+
+// The caption format of the account item and its argument: text 543 with
+// nothing when the configuration's "MyKorvel" asks for its resources,
+// else text 426 with the application's name.
+struct AccountCaption {
+    std::string format;
+    std::string argument;
+};
+AccountCaption accountCaption();
+
+// The title of a top menu: the configured title, else customisation entry
+// 24; empty when neither is set (the table's title stays).
+std::string configuredMenuTitle();
+
+}  // namespace korvel

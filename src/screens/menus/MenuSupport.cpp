@@ -1,0 +1,89 @@
+#include "screens/menus/MenuSupport.h"
+
+#include "core/text/LanguageTable.h"
+#include "storage/SettingsStore.h"
+#include "ui/DialogStack.h"
+#include "ui/UiHost.h"
+#include "ui/grid/IconGridButton.h"
+#include "ui/panes/OptionPane.h"
+
+#include <cstdlib>
+
+namespace korvel {
+namespace {
+
+constexpr int kLanguageTable = 6;
+constexpr int kNarrowScreenWidth = 240;
+constexpr int kApplicationNameEntry = 3;
+
+void answerAsCommand(UIDialog* top, int result) {
+    if (top != nullptr && result != 0) top->handleCommand(result);
+}
+
+}  // namespace
+
+GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory) {
+    GridMenuItem entry;
+    entry.iconName = icon;
+    entry.commandId = command;
+    entry.cellFactory = &IconGridButton::create;
+    entry.dialogFactory = factory;
+    return entry;
+}
+
+std::string menuText(int number) {
+    return getString(number, kLanguageTable);
+}
+
+std::string applicationNameOrMissing() {
+    std::string name;
+    if (!uiHost().customisationText(kApplicationNameEntry, name) || name.empty()) return "????";
+    return name;
+}
+
+namespace {
+
+// A stored whole number; false when the key is missing or holds other text.
+bool storedNumber(const char* key, long& value) {
+    const std::string* text = SettingsStore::instance() != nullptr ? SettingsStore::instance()->find(key) : nullptr;
+    if (text == nullptr || text->empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text->c_str(), &end, 10);
+    return end != nullptr && *end == '\0';
+}
+
+}  // namespace
+
+bool homeDefined() {
+    long x = 0;
+    long y = 0;
+    return storedNumber("HomeX", x) && storedNumber("HomeY", y) && (x != 0 || y != 0);
+}
+
+bool narrowScreen() {
+    const DialogStack* stack = DialogStack::current();
+    return stack != nullptr && stack->screenWidth() <= kNarrowScreenWidth;
+}
+
+bool showDialog(UIDialog* dialog) {
+    DialogStack* stack = DialogStack::current();
+    if (dialog == nullptr) return false;
+    if (stack == nullptr || stack->locked) {
+        delete dialog;
+        return false;
+    }
+    stack->show(dialog);
+    return true;
+}
+
+void askWithCommand(int buttonSet, int messageId, std::initializer_list<FormatArg> args) {
+    DialogStack* stack = DialogStack::current();
+    if (stack != nullptr) showDialog(new OptionPane(*stack, buttonSet, messageId, answerAsCommand, args));
+}
+
+void askWithCommand(int buttonSet, const std::string& format, std::initializer_list<FormatArg> args) {
+    DialogStack* stack = DialogStack::current();
+    if (stack != nullptr) showDialog(new OptionPane(*stack, buttonSet, format.c_str(), answerAsCommand, args));
+}
+
+}  // namespace korvel

@@ -1,0 +1,95 @@
+#include "screens/menus/MyKorvelMenuDialog.h"
+
+#include "screens/menus/MainMenuDialog.h"
+#include "screens/menus/MenuHost.h"
+#include "screens/menus/MenuSupport.h"
+#include "ui/DialogHelpers.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+namespace {
+
+constexpr int kAccountQuestionText = 324;
+constexpr int kYesNo = 2;
+// The favourites screen's modes: editing favourites, choosing itineraries.
+constexpr int kEditingMode = 13;
+constexpr int kItineraryMode = 1;
+
+const GridMenuTable& accountTable() {
+    static const GridMenuTable table{
+        {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}},
+        {menuItem("catalog", MyKorvelMenuDialog::kCatalogue, nullptr),
+         menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites,
+                  &hostScreen<kFavouritesCategoriesDialog, kEditingMode>),
+         menuItem("community", MyKorvelMenuDialog::kCommunity, nullptr),
+         menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
+         menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
+         menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>),
+         GridMenuItem{}}};
+    return table;
+}
+
+// The screen behind a question whether the program may go online.
+void showOnline(int dialogId) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    if (UIDialog* dialog = menuHost().createScreen(dialogId, 0)) askInternetAccess(*stack, dialog);
+}
+
+}  // namespace
+
+MyKorvelMenuDialog::MyKorvelMenuDialog() : GridMenuDialog(&accountTable(), kAccountMenu, kColumns) {
+    const AccountCaption caption = accountCaption();
+    setTitle(caption.format, {caption.argument});
+    if (homeDefined()) setItemCaption("%s", kHome, {menuText(kHomeDefined)});
+}
+
+bool MyKorvelMenuDialog::activateItem(int commandId) {
+    MenuHost& host = menuHost();
+    switch (commandId) {
+        case kCatalogue:
+            showOnline(kStoreListDialog);
+            return true;
+        case kCommunity:
+            showOnline(kCommunityDialog);
+            return true;
+        case kAccount:
+            if (!host.hasCommunityClient()) return false;
+            if (!host.communityHasCredentials()) return GridMenuDialog::activateItem(commandId);
+            pendingQuestion_ = kAccountQuestion;
+            askWithCommand(kYesNo, kAccountQuestionText, {"<br>"});
+            return true;
+        case kItineraries:
+            return showDialog(host.createScreen(kFavouritesCategoriesDialog, kItineraryMode));
+        case kHome:
+        case kHomeDefined:
+            return showDialog(host.createScreen(kFindLocationDialog, 0));
+        default:
+            return GridMenuDialog::activateItem(commandId);
+    }
+}
+
+void MyKorvelMenuDialog::handleCommand(int code) {
+    switch (code) {
+        case ENKey_Yes:
+            if (pendingQuestion_ == kAccountQuestion)
+                showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
+            pendingQuestion_ = 0;
+            return;
+        case ENKey_No:
+        case ENKey_Cancel:
+            pendingQuestion_ = 0;
+            return;
+        default:
+            GridMenuDialog::handleCommand(code);
+    }
+}
+
+void MyKorvelMenuDialog::onLocationChosen(UIPoint position) {
+    menuHost().setHome(position);
+    setItem428Caption();
+}
+
+}  // namespace korvel

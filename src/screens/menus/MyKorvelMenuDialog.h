@@ -1,0 +1,40 @@
+// The user's own menu: the content catalogue, editing favourites, the
+// community, Home, the itineraries and the community account.
+#pragma once
+
+#include "ui/DialogId.h"
+#include "ui/grid/GridMenuDialog.h"
+
+#include <cstdint>
+
+namespace korvel {
+
+class MyKorvelMenuDialog : public GridMenuDialog {
+public:
+    static constexpr int kCatalogue = 520;
+    static constexpr int kEditFavourites = 309;
+    static constexpr int kCommunity = 298;
+    static constexpr int kHome = 428;
+    static constexpr int kHomeDefined = 429;
+    static constexpr int kItineraries = 336;
+    static constexpr int kAccount = 310;
+    static constexpr int kColumns = 6;
+    static constexpr int32_t kAccountQuestion = 1;
+
+    MyKorvelMenuDialog();
+    static UIDialog* create() { return new MyKorvelMenuDialog(); }
+
+    const char* getClassName() const override { return "MyKorvelMenuDialog"; }
+    int getDialogId() const override { return kMyKorvelMenuDialog; }
+    bool activateItem(int commandId) override;
+    void handleCommand(int code) override;
+    // Home was chosen on the location screen this menu opened.
+    void onLocationChosen(UIPoint position) override;
+
+    int32_t pendingQuestion() const { return pendingQuestion_; }
+
+private:
+    int32_t pendingQuestion_ = 0;
+};
+
+}  // namespace korvel

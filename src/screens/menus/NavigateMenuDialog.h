@@ -1,0 +1,36 @@
+// The destination menu: address, recent destinations, POI by town, Home,
+// favourites, POI near, coordinates, postal code, itineraries and the
+// online POI search.
+#pragma once
+
+#include "ui/DialogId.h"
+#include "ui/grid/GridMenuDialog.h"
+
+namespace korvel {
+
+class NavigateMenuDialog : public GridMenuDialog {
+public:
+    static constexpr int kHome = 57;
+    static constexpr int kItineraries = 337;
+    static constexpr int kOnlineSearch = 582;
+    // Text 11 names Home as a destination.
+    static constexpr int kHomeName = 11;
+    static constexpr int kColumns = 6;
+
+    NavigateMenuDialog();
+    static UIDialog* create() { return new NavigateMenuDialog(); }
+
+    const char* getClassName() const override { return "NavigateMenuDialog"; }
+    int getDialogId() const override { return kNavigateMenuDialog; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    bool activateItem(int commandId) override;
+    void setActive(bool active) override;
+    void onLocationChosen(UIPoint position) override;
+
+    bool homeJustSet() const { return homeJustSet_; }
+
+private:
+    bool homeJustSet_ = false;
+};
+
+}  // namespace korvel

@@ -1,0 +1,98 @@
+#include "screens/route/AlternativeRouteMenuDialog.h"
+
+#include "navigation/routing/RouteFinder.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "screens/menus/MenuHost.h"
+#include "screens/menus/MenuSupport.h"
+#include "screens/route/RoadBlockMenuDialog.h"
+#include "ui/DialogHelpers.h"
+#include "ui/DialogStack.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+namespace {
+
+constexpr int kOk = 1;
+
+}  // namespace
+
+AlternativeRouteItems::AlternativeRouteItems() {
+    table.header = {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}};
+    table.items = {
+        menuItem("alternative_route", AlternativeRouteMenuDialog::kAnotherRoute, nullptr),
+        menuItem("roadblock", AlternativeRouteMenuDialog::kRoadBlock, &RoadBlockMenuDialog::create),
+        menuItem("avoid_traffic", AlternativeRouteMenuDialog::kAvoidTraffic, nullptr),
+        menuItem("calculate_original", AlternativeRouteMenuDialog::kOriginalRoute, nullptr),
+        menuItem("avoid_route_part", AlternativeRouteMenuDialog::kAvoidRoads, &hostScreen<kRouteRoadsDialog>),
+        GridMenuItem{}};
+}
+
+AlternativeRouteMenuDialog::AlternativeRouteMenuDialog()
+    : GridMenuDialog(&table, "AlternativeRouteMenuDialog", kColumns) {
+    if (!menuHost().trafficFeature()) grid()->hide(kAvoidTraffic);
+}
+
+AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
+    // The grid's cells name the items: they go before the items do.
+    removeAllChildren();
+    grid()->clearCells();
+}
+
+void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
+    const bool hasRoute = finder != nullptr && finder->currentRoute() != nullptr;
+    const uint32_t alternative = finder != nullptr ? finder->request().alternativeIndex : 0;
+    const TrafficControl* traffic = finder != nullptr ? &finder->traffic() : nullptr;
+    // The route first computed honours neither traffic nor blocks.
+    const bool original = hasRoute && alternative == 0 && !traffic->honoured().any();
+    if (IconGridButton* cell = cellByCommand(kOriginalRoute)) cell->setFlag(kFlagEnabled, !original);
+    MenuHost& host = menuHost();
+    if (IconGridButton* cell = cellByCommand(kAvoidTraffic)) {
+        cell->setFlag(kFlagEnabled, host.trafficOffered() && !host.trafficDisplayBlocksAvoiding());
+    }
+}
+
+void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    RouteFinder* finder = menuHost().routeFinder();
+    const TrafficControl* traffic = finder != nullptr ? &finder->traffic() : nullptr;
+    // Traffic already avoided: the item says so.
+    const bool avoided = traffic != nullptr && traffic->trafficTable() != nullptr &&
+                         traffic->honoured().traffic == traffic->trafficTable() &&
+                         finder->request().alternativeIndex == 0;
+    for (GridMenuItem& item : table.items) {
+        if (item.commandId == kAvoidTraffic) item.iconName = avoided ? "traffic_checked" : "avoid_traffic";
+    }
+    if (avoided) {
+        setItemCaption("%s", kAvoidTraffic, {menuText(kTrafficAvoidedText)});
+    } else {
+        setItemCaption("%s", kAvoidTraffic, {menuText(kAvoidTraffic)});
+    }
+    GridMenuDialog::layout(rect, canvas);
+    updateItems(finder);
+}
+
+int AlternativeRouteMenuDialog::onMap(int action) {
+    uiHost().returnToMap();
+    RouteFinder* finder = menuHost().routeFinder();
+    // Traffic control declines while a computation runs.
+    return finder != nullptr ? finder->traffic().handleRoadBlock(action, 0) : 0;
+}
+
+bool AlternativeRouteMenuDialog::activateItem(int commandId) {
+    switch (commandId) {
+        case kAvoidTraffic:
+            if (onMap(RoadBlockAction::RecomputeWithTraffic) == 0) {
+                if (DialogStack* stack = DialogStack::current()) showMessagePane(*stack, kNoTrafficText);
+            }
+            return true;
+        case kAnotherRoute:
+            onMap(RoadBlockAction::NextAlternative);
+            return true;
+        case kOriginalRoute:
+            onMap(RoadBlockAction::Reset);
+            return true;
+        default:
+            return GridMenuDialog::activateItem(commandId);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,119 @@
+#include "screens/route/RoadBookRowRenderer.h"
+
+#include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
+#include "mapdata/RouteSegment.h"
+#include "screens/map/ManeuverWidget.h"
+#include "ui/KeyCodes.h"
+#include "ui/PointerEvent.h"
+#include "ui/elements/BuiltinShapes.h"
+#include "ui/elements/ShapeElement.h"
+#include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
+
+#include <algorithm>
+
+namespace korvel {
+namespace {
+
+constexpr int kSizeSteps[] = {16, 24, 32, 48, 64, 96, 128};
+constexpr uint32_t kExitColour = 0xFFFF0000;
+
+int sizeStep(int iconSize) {
+    int step = kSizeSteps[0];
+    for (int size : kSizeSteps) {
+        if (size <= iconSize) step = size;
+    }
+    return step;
+}
+
+void setIfChanged(TextLabel& label, const std::string& text) {
+    if (!label.text() || *label.text() != text) label.setText(text.c_str());
+}
+
+}  // namespace
+
+RoadBookRowRenderer::RoadBookRowRenderer(RoadBookEntry* entry) : entry_(entry) {
+    for (TextLabel* label : {&distance_, &stretch_, &road_, &exit_}) addChild(label);
+    setFlag(kFlagOpaque, true);
+    backgroundColour = UIScheme::current().ListRowBackgroundOddColor;
+}
+
+RoadBookRowRenderer::~RoadBookRowRenderer() {
+    removeAllChildren();
+}
+
+int RoadBookRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
+    pictureSize_ = sizeStep(canvas.iconSize);
+    fontSize_ = std::max(1, canvas.defaultFontSize / 2);
+    Font* font = regularFace(&canvas, fontSize_);
+    for (TextLabel* label : {&distance_, &stretch_, &road_, &exit_}) {
+        label->font = font;
+        label->fontSize = fontSize_;
+    }
+    exit_.font = boldFace(&canvas, pictureSize_ * 80 / 100);
+    exit_.fontSize = pictureSize_ * 80 / 100;
+    // The column fits the widest distance and the picture.
+    const int textWidth = font != nullptr ? font->textWidth("999 km", false, false) : 0;
+    columnWidth_ = std::max(textWidth, pictureSize_ + 2);
+    distance_.centred = true;
+    shape_ = entry_->isStart ? &builtinShape(BuiltinShape::Target)
+                             : ManeuverWidget::builtinPicture(ManeuverRecord{entry_->maneuverSegment->maneuver}, false);
+    setIfChanged(distance_, entry_->editionFormat ? std::string() : entry_->distanceText);
+    setIfChanged(road_, entry_->roadName);
+    setIfChanged(exit_, entry_->exitText);
+    setIfChanged(stretch_, entry_->editionFormat ? entry_->editionText : entry_->stretchText);
+    rowHeight = std::max(pictureSize_ + pictureSize_ * 3 / 4, standardHeight);
+    return rowHeight;
+}
+
+void RoadBookRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    UIElement::setBounds(left, top, right, bottom);
+    const int x0 = left + leftInset;
+    const int height = bottom - top + 1;
+    int pictureLeft = x0 + (columnWidth_ - pictureSize_) / 2;
+    if (!entry_->exitText.empty()) {
+        // Picture and exit number side by side, centred together.
+        const int together = pictureSize_ + 2 + exit_.fontSize;
+        pictureLeft = x0 + (columnWidth_ - together) / 2;
+        exit_.setBounds(pictureLeft + pictureSize_ + 2, top + 2, pictureLeft + together, top + 2 + pictureSize_);
+    } else {
+        exit_.setBounds(0, 0, -1, -1);
+    }
+    picture_ = {pictureLeft, top + 2, pictureLeft + pictureSize_ - 1, top + 2 + pictureSize_ - 1};
+    distance_.setBounds(x0, picture_.bottom + 4, x0 + columnWidth_, bottom);
+    const int textLeft = x0 + columnWidth_ + 2;
+    const int textRight = right - 2 - rightInset;
+    const int split = top + height * 60 / 100;
+    const int size = std::max(1, (right - left + 1 - columnWidth_ - 4) / 12);
+    road_.fontSize = std::min(size, (split - top) * 70 / 100);
+    stretch_.fontSize = std::min(size, (bottom - split) * 70 / 100);
+    road_.setBounds(textLeft, top, textRight, split - 1);
+    stretch_.setBounds(textLeft, split, textRight, bottom);
+}
+
+int RoadBookRowRenderer::hitTest(int kind, const PointerEvent& /*event*/) {
+    return kind == kPointerRelease ? int(ENKey_Enter) : 0;
+}
+
+void RoadBookRowRenderer::paint(RasterCanvas& canvas) {
+    UIRow::paint(canvas);
+    canvas.setAntialias(true);
+    const bool passed = !entry_->ahead;
+    if (shape_ != nullptr) {
+        drawShapeIn(canvas, *shape_, picture_.left, picture_.top, picture_.right, picture_.bottom, passed);
+    }
+    const UIScheme& scheme = UIScheme::current();
+    for (TextLabel* label : {&distance_, &stretch_, &road_}) {
+        label->colour = passed ? scheme.ListRowGrayedTextColor : scheme.ListRowTextColor;
+        label->paint(canvas);
+    }
+    exit_.colour = passed ? scheme.ListRowGrayedTextColor : kExitColour;
+    if (!entry_->exitText.empty()) exit_.paint(canvas);
+}
+
+UIRow* RoadBookEntry::createRow() {
+    return new RoadBookRowRenderer(this);
+}
+
+}  // namespace korvel

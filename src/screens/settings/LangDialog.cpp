@@ -1,0 +1,150 @@
+#include "screens/settings/LangDialog.h"
+
+#include "screens/menus/MenuSupport.h"
+#include "storage/SettingsStore.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+namespace {
+
+constexpr DialogDescriptor kDescriptor{0, 79, 80, 68, 84};
+constexpr int kLeftCaption = 81;
+constexpr int kRightCaption = 83;
+constexpr int kOk = 1;
+constexpr int kYesNo = 2;
+
+}  // namespace
+
+LangDialog::LangDialog() : BaseListDialog(&kDescriptor) {
+    originalVoice_ = menuHost().currentVoice().substr(0, kVoiceNameBytes);
+    buildList();
+}
+
+LangDialog::~LangDialog() {
+    listPane.container().setItems(nullptr, 0);
+    // A switch the user did not confirm is taken back.
+    MenuHost& host = menuHost();
+    if (host.currentVoice() != originalVoice_ && host.selectVoiceFile(originalVoice_)) host.loadLanguageTables();
+}
+
+LangDialog* openLangDialog() {
+    auto* dialog = new LangDialog();
+    dialog->bottomBar.leftButton.setFlag(kFlagVisible, false);
+    dialog->firstStartNotice = true;
+    return dialog;
+}
+
+void LangDialog::buildList() {
+    MenuHost& host = menuHost();
+    voices_ = host.voices();
+    const std::string current = host.currentVoice();
+    rows_.clear();
+    items_.clear();
+    currentIndex_ = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        const VoiceChoice& voice = voices_[i];
+        auto row = std::make_unique<VoiceRowItem>();
+        row->displayName = voice.caption.empty() ? voice.fileName : voice.caption;
+        row->synthesized = voice.textToSpeech ? 1 : 0;
+        row->installed = voice.present && !voice.needsUpdate ? 1 : 0;
+        row->showOverlay = voice.fileName == current ? 1 : 0;
+        if (voice.fileName == current) currentIndex_ = int(i);
+        items_.push_back(row.get());
+        rows_.push_back(std::move(row));
+    }
+    listPane.container().setItems(&items_, 0);
+    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+}
+
+void LangDialog::onShow() {
+    BaseListDialog::onShow();
+    headerBar.setTitle(menuText(kTitleText).c_str());
+    bottomBar.setLeftCaption(menuText(kLeftCaption).c_str());
+    bottomBar.setRightCaption(menuText(kRightCaption).c_str());
+}
+
+void LangDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    BaseListDialog::layout(rect, canvas);
+    if (currentIndex_ >= 0 && currentIndex_ < int(items_.size())) scrollToItem(currentIndex_);
+}
+
+void LangDialog::setActive(bool active) {
+    BaseListDialog::setActive(active);
+    if (!active || !firstStartNotice) return;
+    firstStartNotice = false;
+    if (DialogStack* stack = DialogStack::current()) {
+        showDialog(new OptionPane(*stack, kOk, (menuText(kFirstStartText) + "<br/><br/>").c_str(), nullptr));
+    }
+}
+
+const VoiceChoice* LangDialog::highlighted() const {
+    const ListItem* item = selectedItem();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].get() == item) return &voices_[i];
+    }
+    return nullptr;
+}
+
+bool LangDialog::selectVoice() {
+    const VoiceChoice* voice = highlighted();
+    MenuHost& host = menuHost();
+    if (voice == nullptr || voice->fileName == host.currentVoice()) return true;
+    const VoiceChoice chosen = *voice;
+    if (host.selectVoiceFile(chosen.fileName)) {
+        if (!host.loadLanguageTables()) {
+            uiHost().showRestartMessage("Unable to switch voice file!");
+            return false;
+        }
+    } else if (!chosen.present || chosen.needsUpdate) {
+        buildList();
+        storeQuestion_ = true;
+        storeProduct_ = chosen.productId;
+        askWithCommand(kYesNo, menuText(kMissingVoiceText) + "<br/><br/>");
+        return false;
+    }
+    if (DialogStack* stack = DialogStack::current()) stack->relayoutAll();
+    setSetting("OsAutoLanguageSelect", "false");
+    return true;
+}
+
+void LangDialog::handleCommand(int code) {
+    MenuHost& host = menuHost();
+    DialogStack* stack = DialogStack::current();
+    switch (code) {
+        case ENKey_Enter:
+            // Nothing is heard with the volume at 0.
+            if (const VoiceChoice* voice = highlighted(); voice != nullptr && getSettingInt("SpeakerVolume") != 0) {
+                host.playVoiceSample(voice->fileName);
+            }
+            return;
+        case ENKey_Soft2:
+            host.stopSound();
+            if (selectVoice()) {
+                originalVoice_ = host.currentVoice().substr(0, kVoiceNameBytes);
+                if (stack != nullptr) stack->close(this, false);
+            }
+            return;
+        case ENKey_Soft1:
+            if (closeMarked && stack != nullptr) {
+                stack->closeMarked();
+                return;
+            }
+            BaseListDialog::handleCommand(code);
+            return;
+        case ENKey_Yes:
+            if (storeQuestion_) host.openStoreProduct(storeProduct_);
+            storeQuestion_ = false;
+            return;
+        case ENKey_No:
+        case ENKey_Cancel:
+            storeQuestion_ = false;
+            return;
+        default:
+            BaseListDialog::handleCommand(code);
+    }
+}
+
+}  // namespace korvel

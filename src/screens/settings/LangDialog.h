@@ -1,0 +1,60 @@
+// The language and voice list: every installed voice, a sample of the
+// highlighted one on the select key, and the switch to it (with the
+// interface texts of its language) on the right soft key. A voice that is
+// listed but cannot be used is offered from the store. Leaving without
+// confirming puts the voice of the start back.
+#pragma once
+
+#include "screens/menus/MenuHost.h"
+#include "ui/DialogId.h"
+#include "ui/dialogs/BaseListDialog.h"
+#include "ui/lists/ListItem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class LangDialog : public BaseListDialog {
+public:
+    static constexpr int kTitleText = 65;
+    static constexpr int kMissingVoiceText = 608;
+    static constexpr int kFirstStartText = 610;
+    static constexpr size_t kVoiceNameBytes = 49;
+
+    LangDialog();
+    ~LangDialog() override;
+
+    const char* getClassName() const override { return "LangDialog"; }
+    int getDialogId() const override { return kLangDialog; }
+    void onShow() override;
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void setActive(bool active) override;
+    void handleCommand(int code) override;
+
+    // Switches to the highlighted voice; true when the dialog may close.
+    bool selectVoice();
+
+    const std::string& originalVoice() const { return originalVoice_; }
+    int currentIndex() const { return currentIndex_; }
+    bool firstStartNotice = false;
+
+private:
+    void buildList();
+    const VoiceChoice* highlighted() const;
+
+    std::vector<VoiceChoice> voices_;
+    std::vector<std::unique_ptr<VoiceRowItem>> rows_;
+    std::vector<ListItem*> items_;
+    std::string originalVoice_;
+    int currentIndex_ = 0;
+    bool storeQuestion_ = false;
+    std::string storeProduct_;
+};
+
+// The language list of the first start: no left soft key, and a notice
+// once it is shown. The caller shows it.
+LangDialog* openLangDialog();
+
+}  // namespace korvel

@@ -1,0 +1,152 @@
+// The card watch's and the power thread's messages as the program takes
+// them: which become card events, what the removal and the return do, and
+// what a resume does with and without the card.
+#include "core/events/AppEvents.h"
+#include "storage/DBManager.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "support/TestMessageLoop.h"
+#include "ui/UiHost.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace korvel {
+namespace {
+
+using test::PostedMessage;
+
+// The user database lies on the card beside the program here.
+class CardApplication : public test::TestApplication {
+public:
+    bool dataBesideProgram() override { return true; }
+};
+
+struct RestartHost : UiHost {
+    void showRestartMessage(const std::string& reason) override { restart = reason; }
+    std::string restart;
+};
+
+class CardEventsTest : public ::testing::Test {
+protected:
+    CardEventsTest() {
+        std::filesystem::create_directories(card());
+        app.mainWindow = &loop;
+        app.running = true;
+        app.bootDone = true;
+        app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.cardPresent);
+        app.platform.sysWatch->setWatchedPath(card());
+        setUiHost(&host);
+    }
+    ~CardEventsTest() override {
+        events();
+        setUiHost(nullptr);
+        app.mainWindow = nullptr;
+    }
+    std::string card() const { return dir.path().string() + "/card/Korvel"; }
+    std::vector<std::string> events() {
+        std::vector<std::string> all;
+        PostedMessage message;
+        while (loop.next(message, 0)) {
+            all.push_back(std::to_string(message.wParam) + ":" + std::to_string(message.lParam));
+            Application::discardMessage(message.message, int(message.wParam), message.lParam);
+        }
+        return all;
+    }
+
+    test::TempDir dir;
+    test::TestMessageLoop loop;
+    RestartHost host;
+    CardApplication app;
+};
+
+TEST_F(CardEventsTest, WatchMessagesBecomeCardEventsOnlyWhenTheyFit) {
+    struct Case {
+        bool cardPresent;
+        uint32_t message;
+        uintptr_t wParam;
+        const char* event;
+    };
+    const Case cases[] = {
+        {true, platform::kCardStateMessage, platform::kCardRemoved, "22:0"},
+        {true, platform::kCardStateMessage, platform::kCardInserted, nullptr},
+        {true, platform::kCardWaitProgressMessage, 50, nullptr},
+        {true, platform::kCardWaitTimeoutMessage, 0, nullptr},
+        {false, platform::kCardStateMessage, platform::kCardInserted, "23:0"},
+        {false, platform::kCardStateMessage, platform::kCardRemoved, nullptr},
+        {false, platform::kCardWaitProgressMessage, 50, "24:50"},
+        {false, platform::kCardWaitTimeoutMessage, 0, "25:0"},
+    };
+    for (const Case& c : cases) {
+        app.cardPresent = c.cardPresent;
+        EXPECT_TRUE(app.onCardWatchMessage(c.message, c.wParam));
+        const std::vector<std::string> posted = events();
+        EXPECT_EQ(posted, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{})
+            << c.message << " " << c.wParam;
+    }
+    EXPECT_FALSE(app.onCardWatchMessage(platform::kAppEventMessage, 0));
+}
+
+TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
+    app.stores.mainDb = std::make_unique<DBManager>();
+    bool created = false;
+    ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
+    ASSERT_TRUE(app.platform.sysWatch->createThread());
+    app.onAppEvent(kEventCardRemoved, 0);
+    EXPECT_FALSE(app.cardPresent);
+    EXPECT_TRUE(app.cardRemovalHandled);
+    EXPECT_FALSE(app.stores.mainDb->isOpen());
+    // The watch looks for the card's return.
+    for (int wait = 0; wait < 100 && app.platform.sysWatch->isSuspended(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(app.platform.sysWatch->isSuspended());
+    app.onAppEvent(kEventCardRemoved, 0);
+    EXPECT_TRUE(app.cardRemovalHandled);
+
+    app.onAppEvent(kEventCardInserted, 0);
+    EXPECT_TRUE(app.cardPresent);
+    EXPECT_FALSE(app.cardRemovalHandled);
+    EXPECT_TRUE(app.stores.mainDb->isOpen());
+    EXPECT_TRUE(host.restart.empty());
+}
+
+TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
+    app.stores.mainDb = std::make_unique<DBManager>();
+    bool created = false;
+    ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
+    app.onAppEvent(kEventCardRemoved, 0);
+    std::filesystem::remove_all(card());
+    app.onAppEvent(kEventCardInserted, 0);
+    EXPECT_EQ(host.restart, "Missing or invalid database!");
+    EXPECT_TRUE(app.cardRemovalHandled);
+}
+
+TEST_F(CardEventsTest, RemovalDuringTheBootEndsIt) {
+    app.bootDone = false;
+    app.onAppEvent(kEventCardRemoved, 0);
+    EXPECT_TRUE(app.bootFailed);
+    EXPECT_EQ(app.bootErrorText, "The storage card was removed!");
+    EXPECT_FALSE(app.cardRemovalHandled);
+    EXPECT_EQ(events().size(), 1u);
+}
+
+TEST_F(CardEventsTest, ResumeGoesOnWithTheCardAndRemovesAGoneOne) {
+    EXPECT_TRUE(app.onPowerMessage(platform::kPowerSuspendMessage));
+    EXPECT_TRUE(app.onPowerMessage(platform::kPowerResumeMessage));
+    EXPECT_FALSE(app.resumePending);
+    EXPECT_EQ(events(), std::vector<std::string>{"40:0"});
+
+    std::filesystem::remove_all(card());
+    app.onPowerMessage(platform::kPowerSuspendMessage);
+    app.onPowerMessage(platform::kPowerResumeMessage);
+    EXPECT_TRUE(app.resumePending);
+    EXPECT_EQ(events(), (std::vector<std::string>{"22:0", "40:0"}));
+    EXPECT_FALSE(app.onPowerMessage(platform::kCardStateMessage));
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,168 @@
+// The grid menus: the main menu's kiosk rules, its exit question and its
+// destination item without maps, the account captions, the navigation
+// menu's item sets and the items it hides while a route is computed.
+#include "screens/menus/MainMenuDialog.h"
+#include "screens/menus/MenuHost.h"
+#include "screens/menus/MyKorvelMenuDialog.h"
+#include "screens/menus/NavigateMenuDialog.h"
+#include "screens/menus/NavigationMenuDialog.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+namespace korvel {
+namespace {
+
+class MenusHost : public MenuHost {
+public:
+    UIDialog* createScreen(int dialogId, int mode) override {
+        opened.emplace_back(dialogId, mode);
+        return new test::ProbeDialog("Screen" + std::to_string(dialogId));
+    }
+    int availableMapCount() override { return maps; }
+    bool profileOption(std::string_view key) override { return kiosk && key == "EnableKioskMode"; }
+    std::string configText(std::string_view dictionary, std::string_view key) override {
+        return dictionary == "MyKorvel" && key == "UseResources" ? useResources : "";
+    }
+    bool trafficFeature() override { return traffic; }
+    bool trafficOn() override { return traffic; }
+    bool onlineAvailable() override { return traffic; }
+    RouteMenuState routeState() override { return route; }
+    void quit() override { ++quits; }
+
+    int maps = 1;
+    bool kiosk = false;
+    bool traffic = false;
+    std::string useResources;
+    RouteMenuState route;
+    std::vector<std::pair<int, int>> opened;
+    int quits = 0;
+};
+
+struct MenusTest : test::UiTest {
+    void SetUp() override {
+        test::UiTest::SetUp();
+        setMenuHost(&menus);
+        host.customisation[3] = "Korvel";
+        loadTexts({{426, "My %s"}, {543, "Account%s"}, {98, "Leave %s?"}});
+        screen.show(new test::ProbeDialog("Map"));
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        setMenuHost(nullptr);
+        test::UiTest::TearDown();
+    }
+    template <typename Menu>
+    Menu* show(Menu* menu) {
+        screen.show(menu);
+        return menu;
+    }
+    std::string caption(GridMenuDialog& menu, int command) {
+        const IconGridButton* cell = menu.cellByCommand(command);
+        return cell != nullptr ? cell->caption.text() : std::string("(none)");
+    }
+
+    // A key on the question on top.
+    void answer(int key) {
+        screen.onKeyDown(key, true, -1);
+        screen.onKeyUp(key, true, -1);
+    }
+
+    MenusHost menus;
+    test::TestScreen screen{800, 480};
+};
+
+TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
+    for (bool kiosk : {false, true}) {
+        menus.kiosk = kiosk;
+        auto* menu = show(new MainMenuDialog);
+        EXPECT_EQ(menu->cellByCommand(MainMenuDialog::kExit) == nullptr, kiosk);
+        EXPECT_EQ(menu->grid()->cellCount(), kiosk ? 5 : 6);
+        EXPECT_FALSE(menu->toolBar.leftButton.isVisible());
+        screen.closeToRoot();
+    }
+}
+
+TEST_F(MenusTest, OnlyYesToTheOpenExitQuestionQuits) {
+    auto* menu = show(new MainMenuDialog);
+    menu->activateItem(MainMenuDialog::kExit);
+    EXPECT_EQ(menu->pendingQuestion(), MainMenuDialog::kExitQuestion);
+    answer(ENKey_Soft2);  // No
+    EXPECT_EQ(screen.top(), menu);
+    EXPECT_EQ(menu->pendingQuestion(), 0);
+    menu->handleCommand(ENKey_Yes);  // a Yes of some other pane
+    EXPECT_EQ(menus.quits, 0);
+    menu->activateItem(MainMenuDialog::kExit);
+    answer(ENKey_Soft1);  // Yes
+    EXPECT_EQ(menus.quits, 1);
+}
+
+TEST_F(MenusTest, WithoutMapsTheDestinationItemOffersTheStore) {
+    menus.maps = 0;
+    auto* menu = show(new MainMenuDialog);
+    menu->activateItem(MainMenuDialog::kDestination);
+    ASSERT_EQ(menus.opened.size(), 1u);
+    EXPECT_EQ(menus.opened[0].first, kStoreListDialog);
+    EXPECT_STRNE(screen.top()->getClassName(), "NavigateMenuDialog");
+    menus.maps = 1;
+    menu->activateItem(MainMenuDialog::kDestination);
+    EXPECT_STREQ(screen.top()->getClassName(), "NavigateMenuDialog");
+}
+
+TEST_F(MenusTest, TheAccountCaptionFollowsTheConfiguration) {
+    const std::pair<const char*, const char*> cases[] = {{"1", "Account"}, {"0", "My Korvel"}, {"", "My Korvel"}};
+    for (auto [value, expected] : cases) {
+        menus.useResources = value;
+        auto* menu = show(new MainMenuDialog);
+        EXPECT_EQ(caption(*menu, MainMenuDialog::kAccount), expected) << value;
+        screen.closeToRoot();
+    }
+}
+
+TEST_F(MenusTest, TheNavigationMenuSetsAndTheItemsHiddenWhileComputing) {
+    menus.route.active = true;
+    menus.route.itineraryNavigated = true;
+    menus.traffic = true;
+    auto* menu = dynamic_cast<NavigationMenuDialog*>(NavigationMenuDialog::open());
+    ASSERT_NE(menu, nullptr);
+    show(menu);
+    EXPECT_EQ(menu->itemSet(), NavigationMenuSet::RoadWithItinerary);
+    EXPECT_EQ(menu->grid()->cellCount(), 9);
+    EXPECT_EQ(menu->grid()->perPage(), 6);
+    menus.route.computing = true;
+    screen.relayoutAll();
+    for (int command : {NavigationMenuDialog::kDestination, NavigationMenuDialog::kRoadBook,
+                        NavigationMenuDialog::kAlternativeRoute}) {
+        EXPECT_EQ(menu->cellByCommand(command), nullptr) << command;
+    }
+    menus.route.computing = false;
+    menus.traffic = false;
+    screen.relayoutAll();
+    EXPECT_NE(menu->cellByCommand(NavigationMenuDialog::kRoadBook), nullptr);
+    EXPECT_EQ(menu->cellByCommand(NavigationMenuDialog::kRefreshTraffic), nullptr) << "traffic switched off";
+    const std::pair<NavigationMenuSet, int> counts[] = {
+        {NavigationMenuSet::Road, 8}, {NavigationMenuSet::DirectWithItinerary, 6}, {NavigationMenuSet::Direct, 5}};
+    menus.traffic = true;
+    for (auto [set, count] : counts) {
+        auto* other = show(new NavigationMenuDialog({0, 0}, set));
+        EXPECT_EQ(other->grid()->cellCount(), count);
+        screen.closeToRoot();
+    }
+    menus.route.active = false;
+    std::unique_ptr<UIDialog> idle(NavigationMenuDialog::open());
+    EXPECT_STREQ(idle->getClassName(), "MainMenuDialog") << "without a route the main menu opens";
+}
+
+TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
+    loadTexts({{NavigateMenuDialog::kHomeName, "Home"}});
+    menus.route.active = true;
+    menus.route.destinationName = "Home";
+    auto* menu = show(new NavigateMenuDialog);
+    EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
+    EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kOnlineSearch), nullptr) << "offline";
+    menus.route.destinationName = "Vaduz";
+    screen.relayoutAll();
+    EXPECT_NE(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
+}
+
+}  // namespace
+}  // namespace korvel

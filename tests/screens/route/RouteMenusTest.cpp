@@ -1,0 +1,241 @@
+// The road block and alternative route menus over the real route finder
+// on the demo card (Ruggell to Balzers): the captions and the metres each
+// entry blocks in both unit systems, back to the map before the detour,
+// a detour that avoids what was blocked, and the original-route item.
+#include "core/text/DistanceText.h"
+#include "mapdata/RoadForms.h"
+#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "navigation/routing/RoutingFixture.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "screens/menus/MenuHost.h"
+#include "screens/route/AlternativeRouteMenuDialog.h"
+#include "screens/route/RoadBlockMenuDialog.h"
+#include "screens/route/RoadBookDialog.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "storage/UserSchema.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+namespace korvel {
+namespace {
+
+class FinderHost : public MenuHost {
+public:
+    RouteFinder* routeFinder() override { return finder; }
+    void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
+    RouteFinder* finder = nullptr;
+    std::vector<const RouteSegment*> shown;
+};
+
+struct RouteMenusTest : test::UiTest {
+    static void SetUpTestSuite() {
+        pageCache = new ScopedPageCache();
+        environment = new AppEnvironment();
+        environment->setRootFolder(test::demoCardFolder());
+        registry = new MapRegistry(*environment);
+        registry->scanMaps();
+    }
+    static void TearDownTestSuite() {
+        delete registry;
+        delete environment;
+        delete pageCache;
+    }
+    void SetUp() override {
+        test::UiTest::SetUp();
+        ASSERT_EQ(registry->count(), 1) << "the demo card's map is missing";
+        bool created = false;
+        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+        settings = std::make_unique<SettingsStore>(&db);
+        SettingsStore::setInstance(settings.get());
+        finder = std::make_unique<RouteFinder>(*registry, routing, &guidance);
+        menus.finder = finder.get();
+        // The vehicle stands at the start with a good fix, where detours start.
+        routing.fixInfo.quality = 3;
+        routing.motion = test::pickAt(*registry, 47.2406, 9.5276);
+        setMenuHost(&menus);
+        freshRoute();
+        screen.show(new test::ProbeDialog("Map"));
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        if (finder) finder->waitForWorker(60000);
+        setMenuHost(nullptr);
+        finder.reset();
+        SettingsStore::setInstance(nullptr);
+        settings.reset();
+        test::UiTest::TearDown();
+    }
+    // Ruggell to Balzers, the vehicle at a place where a mile and 2000 m end
+    // on different roads.
+    void freshRoute() {
+        finder->setOrigin(test::pickAt(*registry, 47.2406, 9.5276));
+        finder->setDestinationRoad(test::pickAt(*registry, 47.0662, 9.5006));
+        ASSERT_EQ(finder->computeRouteAndWait(60000), 0u) << finder->lastFailure();
+        guidance.segment = finder->currentRoute()->head();
+        while (guidance.segment->next != nullptr && coveredSegments(1609) == coveredSegments(2000)) {
+            guidance.segment = guidance.segment->next;
+        }
+        ASSERT_NE(coveredSegments(1609), coveredSegments(2000)) << "the route must tell the two apart";
+    }
+    // The segments after the vehicle's that a block of `metres` covers.
+    int coveredSegments(uint32_t metres) const {
+        int count = 0;
+        uint32_t sum = 0;
+        for (const RouteSegment* s = guidance.segment->next; s != nullptr && sum < metres; s = s->next, ++count) {
+            sum += s->lengthMetres;
+        }
+        return count;
+    }
+    // The roads blocked: the vehicle's and those ahead.
+    int blockedRoads() const {
+        const BlockedSegmentSet* blocked = finder->traffic().blockedSet();
+        return blocked != nullptr ? int(blocked->count()) : 0;
+    }
+    std::string caption(GridMenuDialog& menu, int command) {
+        const IconGridButton* cell = menu.cellByCommand(command);
+        return cell != nullptr ? cell->caption.text() : std::string("(none)");
+    }
+
+    static ScopedPageCache* pageCache;
+    static AppEnvironment* environment;
+    static MapRegistry* registry;
+    DBManager db;
+    std::unique_ptr<SettingsStore> settings;
+    test::RecordingHost routing;
+    test::FakeGuidance guidance;
+    std::unique_ptr<RouteFinder> finder;
+    FinderHost menus;
+    test::TestScreen screen{800, 480};
+};
+
+ScopedPageCache* RouteMenusTest::pageCache = nullptr;
+AppEnvironment* RouteMenusTest::environment = nullptr;
+MapRegistry* RouteMenusTest::registry = nullptr;
+
+TEST_F(RouteMenusTest, EachEntryBlocksWhatItsCaptionSaysInEitherUnit) {
+    loadTexts({{RoadBlockMenuDialog::kBlockText, "Block"}});
+    struct Case {
+        const char* units;
+        int command;
+        const char* caption;
+        uint32_t metres;
+    };
+    const Case cases[] = {
+        {"kph", 10002, "Block 2000 m", 2000},
+        {"mph", 10002, "Block 1 mile", 1609},
+        {"", 10003, "Block 3 miles", 4828},
+        {"mph", 10000, "Block 100 yd", 91},
+    };
+    for (const Case& c : cases) {
+        freshRoute();
+        const int expected = coveredSegments(c.metres) + 1;
+        setSetting("DistanceUnits", c.units);
+        auto* menu = new RoadBlockMenuDialog;
+        screen.show(menu);
+        EXPECT_EQ(caption(*menu, c.command), c.caption) << c.units;
+        const int returns = host.returnsToMap;
+        menu->activateItem(c.command);
+        EXPECT_EQ(host.returnsToMap, returns + 1) << "back to the map before the detour";
+        EXPECT_EQ(blockedRoads(), expected) << c.caption;
+        ASSERT_TRUE(finder->waitForWorker(60000));
+        screen.closeToRoot();
+    }
+}
+
+TEST_F(RouteMenusTest, TheDetourAvoidsTheBlockedRoads) {
+    setSetting("DistanceUnits", "kph");
+    auto* menu = new RoadBlockMenuDialog;
+    screen.show(menu);
+    menu->activateItem(10001);
+    ASSERT_TRUE(finder->waitForWorker(60000));
+    finder->onRouteComputed();
+    const BlockedSegmentSet* blocked = finder->traffic().blockedSet();
+    ASSERT_NE(blocked, nullptr);
+    ASSERT_NE(finder->currentRoute(), nullptr);
+    int avoided = 0;
+    for (const RouteSegment* s = finder->currentRoute()->head()->next; s != nullptr; s = s->next) {
+        EXPECT_FALSE(blocked->contains(LinkKey{s->elementId(), s->map})) << "segment " << s->sequence;
+        ++avoided;
+    }
+    EXPECT_GT(avoided, 0);
+}
+
+TEST_F(RouteMenusTest, TheOriginalRouteItemWaitsForAnotherRoute) {
+    auto* menu = new AlternativeRouteMenuDialog;
+    screen.show(menu);
+    EXPECT_EQ(menu->cellByCommand(AlternativeRouteMenuDialog::kAvoidTraffic), nullptr) << "no traffic feature";
+    ASSERT_NE(menu->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute), nullptr);
+    EXPECT_FALSE(menu->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute)->hasFlag(kFlagEnabled));
+    menu->activateItem(AlternativeRouteMenuDialog::kAnotherRoute);
+    EXPECT_EQ(host.returnsToMap, 1);
+    ASSERT_TRUE(finder->waitForWorker(60000));
+    finder->onRouteComputed();
+    EXPECT_EQ(finder->request().alternativeIndex, 1u);
+    auto* again = new AlternativeRouteMenuDialog;
+    screen.show(again);
+    EXPECT_TRUE(again->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute)->hasFlag(kFlagEnabled));
+}
+
+TEST_F(RouteMenusTest, TheRoadBookListsTheManeuversByRoad) {
+    guidance.segment = finder->currentRoute()->head();
+    auto* book = new RoadBookDialog(finder.get());
+    screen.show(book);
+    const auto& entries = book->entries();
+    ASSERT_GT(entries.size(), 3u);
+    EXPECT_TRUE(entries[0]->isStart);
+    EXPECT_TRUE(entries[0]->distanceText.empty()) << "the start has no distance";
+    bool landstrasse = false;
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const RoadBookEntry& entry = *entries[i];
+        EXPECT_FALSE(entry.isStart);
+        EXPECT_TRUE(entry.ahead);
+        landstrasse = landstrasse || entry.roadName == "Landstrasse";
+        // A maneuver just before a roundabout has no entry of its own.
+        const RouteSegment* next = entry.maneuverSegment->next;
+        if (next != nullptr) {
+            EXPECT_NE(roadFormOf(*next), RoadForm::Roundabout) << entry.roadName;
+        }
+        EXPECT_FALSE(entry.distanceText.empty());
+        EXPECT_FALSE(entry.stretchText.empty());
+    }
+    EXPECT_TRUE(landstrasse);
+}
+
+TEST_F(RouteMenusTest, RoadBookDistancesAreRoundedToTensInBothUnits) {
+    EXPECT_EQ(RoadBookEntry::roundedMetres(1234), 1230u);
+    EXPECT_EQ(RoadBookEntry::roundedMetres(1235), 1240u);
+    const Route& route = *finder->currentRoute();
+    const RouteSegment* second = route.head()->next;
+    for (const char* units : {"kph", "mph"}) {
+        setSetting("DistanceUnits", units);
+        RoadBookEntry entry(stepEnd(second), second, false);
+        entry.updateDistance(nullptr);
+        const MeasureText expected =
+            formatDistance(RoadBookEntry::roundedMetres(second->distanceToManeuver), 9, units, getSettingInt("Lang"));
+        EXPECT_EQ(entry.distanceText, expected.value + " " + expected.unit) << units;
+    }
+}
+
+TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
+    auto* book = new RoadBookDialog(finder.get());
+    screen.show(book);
+    const auto& entries = book->entries();
+    ASSERT_GT(entries.size(), 3u);
+    guidance.segment = entries[2]->maneuverSegment->next;
+    screen.relayoutAll();
+    EXPECT_FALSE(entries[0]->ahead);
+    EXPECT_FALSE(entries[1]->ahead);
+    EXPECT_FALSE(entries[2]->ahead);
+    EXPECT_TRUE(entries[3]->ahead);
+    book->scrollToItem(0);
+    book->handleCommand(ENKey_Enter);
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(menus.shown[0], nullptr);
+    EXPECT_STREQ(screen.top()->getClassName(), "Map");
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,129 @@
+// The language and voice list: the voice in use closes without a switch,
+// the sample respects a silent volume, a missing voice leads to the store,
+// the first start has no left key, and leaving unconfirmed takes the
+// switch back.
+#include "screens/menus/MenuHost.h"
+#include "screens/settings/LangDialog.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "storage/UserSchema.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+namespace korvel {
+namespace {
+
+class VoiceHost : public MenuHost {
+public:
+    std::vector<VoiceChoice> voices() override { return list; }
+    std::string currentVoice() override { return current; }
+    bool selectVoiceFile(const std::string& name) override {
+        selected.push_back(name);
+        for (const VoiceChoice& voice : list) {
+            if (voice.fileName == name && voice.present) {
+                current = name;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool loadLanguageTables() override {
+        ++tablesLoaded;
+        return true;
+    }
+    void playVoiceSample(const std::string& name) override { samples.push_back(name); }
+    void openStoreProduct(const std::string& product) override { storePages.push_back(product); }
+
+    std::vector<VoiceChoice> list{{"VoxaEN.zbi", "English", false, true, false, "en"},
+                                  {"VoxaDE.zbi", "Deutsch", false, true, false, "de"},
+                                  {"VoxaFR.zbi", "Francais", false, false, false, "fr"}};
+    std::string current = "VoxaEN.zbi";
+    std::vector<std::string> selected, samples, storePages;
+    int tablesLoaded = 0;
+};
+
+struct LangDialogTest : test::UiTest {
+    void SetUp() override {
+        test::UiTest::SetUp();
+        bool created = false;
+        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+        settings = std::make_unique<SettingsStore>(&db);
+        SettingsStore::setInstance(settings.get());
+        setMenuHost(&voices);
+        screen.show(new test::ProbeDialog("Map"));
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        setMenuHost(nullptr);
+        SettingsStore::setInstance(nullptr);
+        settings.reset();
+        test::UiTest::TearDown();
+    }
+    LangDialog* show(LangDialog* dialog) {
+        screen.show(dialog);
+        return dialog;
+    }
+    void key(int code) {
+        screen.onKeyDown(code, true, -1);
+        screen.onKeyUp(code, true, -1);
+    }
+
+    DBManager db;
+    std::unique_ptr<SettingsStore> settings;
+    VoiceHost voices;
+    test::TestScreen screen{480, 800};
+};
+
+TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
+    LangDialog* dialog = show(new LangDialog);
+    EXPECT_EQ(dialog->currentIndex(), 0);
+    dialog->handleCommand(ENKey_Soft2);
+    EXPECT_STREQ(screen.top()->getClassName(), "Map");
+    EXPECT_TRUE(voices.selected.empty());
+    EXPECT_EQ(voices.tablesLoaded, 0);
+}
+
+TEST_F(LangDialogTest, TheSampleIsHeardOnlyWithTheVolumeUp) {
+    LangDialog* dialog = show(new LangDialog);
+    setSetting("SpeakerVolume", "0");
+    dialog->handleCommand(ENKey_Enter);
+    EXPECT_TRUE(voices.samples.empty());
+    setSetting("SpeakerVolume", "3");
+    dialog->handleCommand(ENKey_Enter);
+    EXPECT_EQ(voices.samples, std::vector<std::string>{"VoxaEN.zbi"});
+}
+
+TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
+    LangDialog* dialog = show(new LangDialog);
+    dialog->scrollToItem(2);
+    dialog->handleCommand(ENKey_Soft2);
+    EXPECT_STRNE(screen.top()->getClassName(), "LangDialog") << "the question is up";
+    key(ENKey_Soft1);  // Yes
+    EXPECT_EQ(screen.top(), dialog);
+    EXPECT_EQ(voices.storePages, std::vector<std::string>{"fr"});
+    EXPECT_EQ(voices.current, "VoxaEN.zbi");
+}
+
+TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
+    LangDialog* dialog = show(new LangDialog);
+    dialog->scrollToItem(1);
+    dialog->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(voices.current, "VoxaDE.zbi");
+    EXPECT_EQ(getSettingString("OsAutoLanguageSelect"), "false");
+    EXPECT_STREQ(screen.top()->getClassName(), "Map");
+    screen.flush();
+    EXPECT_EQ(voices.current, "VoxaDE.zbi") << "a confirmed switch stays";
+
+    LangDialog* first = show(openLangDialog());
+    EXPECT_FALSE(first->bottomBar.leftButton.isVisible());
+    EXPECT_STREQ(screen.top()->getClassName(), "OptionPane") << "the first start's notice";
+    key(ENKey_Soft1);
+    voices.selectVoiceFile("VoxaEN.zbi");
+    screen.close(first, false);
+    screen.purgePending();
+    EXPECT_EQ(voices.current, "VoxaDE.zbi") << "an unconfirmed switch is taken back";
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,223 @@
+// The settings list over a real settings store: the row table against the
+// store's defaults, the rows that follow other rows, what confirming
+// writes, edits that survive a relayout, and the names an alert import
+// may read.
+#include "screens/menus/MenuHost.h"
+#include "screens/settings/SettingRows.h"
+#include "screens/settings/SettingsGroupDialog.h"
+#include "screens/settings/SettingsListDialog.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "storage/UserSchema.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiFixtures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+class SettingsHost : public MenuHost {
+public:
+    bool trafficOffered() override { return traffic; }
+    bool hasSoundOutput() override { return true; }
+    std::vector<GpsPortChoice> gpsPorts() override { return {{-1, ""}, {1, "/dev/ttyUSB0"}}; }
+    std::vector<uint32_t> gpsBaudRates() override { return {4800, 9600, 57600}; }
+    void setTraffic(bool on, int32_t period) override { trafficCalls.emplace_back(on, period); }
+    void reopenGps(int32_t port, uint32_t baud) override { reopened.emplace_back(port, baud); }
+    void setGpsEnabled(bool on) override { gpsSwitched.push_back(on); }
+    void refreshGuidance() override { ++guidanceRefreshed; }
+
+    bool traffic = true;
+    std::vector<std::pair<bool, int32_t>> trafficCalls;
+    std::vector<std::pair<int32_t, uint32_t>> reopened;
+    std::vector<bool> gpsSwitched;
+    int guidanceRefreshed = 0;
+};
+
+struct SettingsListTest : test::UiTest {
+    void SetUp() override {
+        test::UiTest::SetUp();
+        bool created = false;
+        ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+        settings = std::make_unique<SettingsStore>(&db);
+        SettingsStore::setInstance(settings.get());
+        setMenuHost(&menus);
+        screen.show(new test::ProbeDialog("Map"));
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        setMenuHost(nullptr);
+        SettingsStore::setInstance(nullptr);
+        settings.reset();
+        test::UiTest::TearDown();
+    }
+    SettingsListDialog* show(int group = 0) {
+        auto* dialog = new SettingsListDialog(group);
+        screen.show(dialog);
+        return dialog;
+    }
+    // Steps a row forward as its plus button does.
+    static void step(SettingsListDialog& dialog, int number, int times = 1) {
+        TogglerRowItem& row = *dialog.row(number)->toggler;
+        for (int i = 0; i < times; ++i) row.selectNext();
+        const auto& items = dialog.shownItems();
+        dialog.scrollToItem(int(std::find(items.begin(), items.end(), &row) - items.begin()));
+        dialog.handleCommand(5);
+    }
+    std::string stored(const char* key) { return getSettingString(key); }
+
+    // A key on the question on top.
+    void answer(int key) {
+        screen.onKeyDown(key, true, -1);
+        screen.onKeyUp(key, true, -1);
+    }
+
+    DBManager db;
+    std::unique_ptr<SettingsStore> settings;
+    SettingsHost menus;
+    test::TestScreen screen{480, 800};
+};
+
+TEST(SettingRowsTable, EveryKeyedRowStartsFromTheStoresDefaultAndOffersIt) {
+    for (const SettingRow& row : settingRows()) {
+        if (row.key == nullptr) continue;
+        const auto& defaults = SettingsStore::defaults();
+        const auto found = std::find_if(defaults.begin(), defaults.end(), [&](const SettingsStore::DefaultSetting& d) {
+            return row.key == std::string(d.key);
+        });
+        ASSERT_NE(found, defaults.end()) << row.key;
+        EXPECT_STREQ(found->value, row.defaultValue) << row.key;
+        if (row.source != SettingValues::Fixed) continue;
+        const bool offered = std::any_of(row.values.begin(), row.values.end(), [&](const SettingValue& v) {
+            return std::string(v.stored) == row.defaultValue;
+        });
+        EXPECT_TRUE(offered) << row.key;
+    }
+}
+
+TEST(SettingRowsTable, LightModesAndPortNamesFollowTheDevice) {
+    const std::pair<int, size_t> classes[] = {{0, 2}, {27, 2}, {31, 1}, {34, 2}, {36, 2}, {37, 2}};
+    for (auto [deviceClass, count] : classes) EXPECT_EQ(lightModes(deviceClass).size(), count) << deviceClass;
+    EXPECT_EQ(gpsPortName(3, "/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(gpsPortName(12, ""), "COM-12");
+    EXPECT_EQ(gpsPortName(-4, ""), "Unknown!");
+    // Safety keeps its number when traffic is not offered: number 6 is GPS.
+    EXPECT_EQ(settingsGroupOfNumber(6, false), 8);
+    EXPECT_EQ(settingsGroupOfNumber(6, true), 7);
+    EXPECT_EQ(settingsGroupOfNumber(3, false), 4);
+}
+
+TEST_F(SettingsListTest, SpeedAlarmInMilesBecomesTheLastKilometreEntry) {
+    setSetting("DistanceUnits", "mph");
+    setSetting("SpeedAlarm", "15");
+    SettingsListDialog* dialog = show();
+    EXPECT_EQ(dialog->row(kRowSpeedAlarm)->toggler->optionCount(), 16);
+    EXPECT_EQ(dialog->row(kRowSpeedAlarm)->toggler->currentText(), "100mph");
+    step(*dialog, kRowDistanceUnits);
+    EXPECT_EQ(dialog->row(kRowSpeedAlarm)->toggler->optionCount(), 13);
+    EXPECT_EQ(dialog->row(kRowSpeedAlarm)->toggler->currentText(), "160kph");
+    dialog->saveSettings();
+    EXPECT_EQ(stored("SpeedAlarm"), "12");
+    EXPECT_EQ(stored("DistanceUnits"), "kph");
+    EXPECT_EQ(menus.guidanceRefreshed, 1);
+}
+
+TEST_F(SettingsListTest, RowsFollowTrafficAdventureAndTheGpsPort) {
+    setSetting("LastGpsPort", "1");
+    setSetting("AdventureMode", "true");
+    SettingsListDialog* dialog = show();
+    EXPECT_EQ(dialog->row(kRowTrafficUpdateTime)->toggler->enabled, 0) << "Traffic is stored as false";
+    EXPECT_EQ(dialog->row(kRowRoutingMode)->toggler->enabled, 0);
+    EXPECT_EQ(dialog->row(kRowAvoidTolls)->toggler->enabled, 0);
+    EXPECT_EQ(dialog->row(kRowBaudRate)->toggler->enabled, 1);
+    step(*dialog, kRowTraffic, 2);
+    EXPECT_EQ(dialog->row(kRowTrafficUpdateTime)->toggler->enabled, 0) << "stepped back to false";
+    step(*dialog, kRowTraffic);
+    EXPECT_EQ(dialog->row(kRowTrafficUpdateTime)->toggler->enabled, 1);
+    step(*dialog, kRowGpsPort);
+    EXPECT_EQ(dialog->shownValue(kRowGpsPort), "-1");
+    EXPECT_EQ(dialog->row(kRowBaudRate)->toggler->enabled, 0) << "the automatic port sets its own speed";
+    step(*dialog, kRowAdventureMode);
+    EXPECT_EQ(dialog->row(kRowRoutingMode)->toggler->enabled, 1);
+}
+
+TEST_F(SettingsListTest, SteppingBackAndConfirmingNothingWritesNothing) {
+    setSetting("AvoidTolls", "true");
+    SettingsListDialog* dialog = show();
+    EXPECT_EQ(dialog->shownValue(kRowAvoidTolls), "false") << "the row shows the inverse of the store";
+    step(*dialog, kRowCoordFormat, 3);
+    EXPECT_FALSE(dialog->hasChanges());
+    settings->flushSettings();
+    const size_t before = settings->pendingChanges();
+    dialog->handleCommand(ENKey_Soft1);
+    EXPECT_STREQ(screen.top()->getClassName(), "Map") << "leaving asks nothing and closes the list";
+    EXPECT_EQ(settings->pendingChanges(), before);
+    EXPECT_EQ(stored("AvoidTolls"), "true");
+    EXPECT_TRUE(menus.reopened.empty());
+    EXPECT_TRUE(menus.gpsSwitched.empty());
+}
+
+TEST_F(SettingsListTest, ARelayoutKeepsTheEditsAndOnlyChangedRowsAreWritten) {
+    setSetting("LastGpsPort", "1");
+    SettingsListDialog* dialog = show();
+    step(*dialog, kRowCoordFormat);
+    step(*dialog, kRowBaudRate);
+    screen.relayoutAll();
+    EXPECT_EQ(dialog->shownValue(kRowCoordFormat), "DMM");
+    EXPECT_TRUE(dialog->hasChanges());
+    setSetting("TimeFormat", "12h");
+    dialog->saveSettings();
+    EXPECT_EQ(stored("CoordFormat"), "DMM");
+    EXPECT_EQ(stored("TimeFormat"), "12h") << "a row that was not changed is not written back";
+    ASSERT_EQ(menus.reopened.size(), 1u);
+    EXPECT_EQ(menus.reopened[0], std::make_pair(int32_t(1), uint32_t(4800))) << "the shown port with the new speed";
+    EXPECT_EQ(stored("LastGpsBaudRate"), "4800");
+    EXPECT_TRUE(menus.trafficCalls.empty());
+}
+
+TEST_F(SettingsListTest, LeavingWithChangesAsksAndNoKeepsTheList) {
+    SettingsListDialog* dialog = show();
+    step(*dialog, kRowKeyboard);
+    dialog->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(dialog->pendingQuestion(), SettingsListDialog::kLeaveQuestion);
+    answer(ENKey_Soft2);
+    EXPECT_EQ(screen.top(), dialog);
+    EXPECT_EQ(dialog->pendingQuestion(), 0);
+    EXPECT_EQ(stored("Keyboard"), "abc");
+}
+
+TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {
+    menus.traffic = false;
+    auto* groups = new SettingsGroupDialog;
+    screen.show(groups);
+    EXPECT_EQ(groups->groupNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    groups->scrollToItem(6);
+    groups->handleCommand(ENKey_Enter);
+    auto* list = dynamic_cast<SettingsListDialog*>(screen.top());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selectedItem(), list->shownItems()[size_t(list->groupStart(8))]) << "opens at the GPS group";
+}
+
+TEST(AlertImportPath, OnlyKmlAndCsvFilesInsideTheFolder) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "korvel-speedcams-test";
+    std::filesystem::create_directories(folder);
+    const std::pair<const char*, bool> cases[] = {
+        {"/cams.kml", true},    {"cams.csv", true},    {"cams.txt", false},
+        {"../cams.kml", false}, {"a/cams.kml", false}, {"a\\cams.kml", false},
+        {"//cams.kml", false},  {"", false},           {"..kml", false},
+    };
+    for (auto [name, accepted] : cases) {
+        const std::optional<std::string> path = alertImportPath(folder.string(), name);
+        EXPECT_EQ(path.has_value(), accepted) << name;
+        if (path) {
+            EXPECT_EQ(std::filesystem::path(*path).parent_path(), std::filesystem::weakly_canonical(folder));
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace korvel
