@@ -1,8 +1,9 @@
 # Lays out the folder that becomes the demo card's images.zbi: the files of
 # data/images, the POI icons of data/poi-symbols rasterised with rsvg-convert
 # to "pois/<size>/<name>" for every icon size, and the icon name tables
-# "KVGroupsIcons" and "KVCategoriesIcons" compiled with langc.
-# Variables: IMAGES, SYMBOLS, OUTPUT, RSVG, LANGC.
+# "KVGroupsIcons" and "KVCategoriesIcons" compiled with langc, and the
+# screens' icons of data/ui-icons to "[<folder>/]<size>/<name>".
+# Variables: IMAGES, SYMBOLS, UI_ICONS, OUTPUT, RSVG, LANGC.
 set(sizes 16 24 32 48 64 96 128)
 file(REMOVE_RECURSE "${OUTPUT}")
 file(MAKE_DIRECTORY "${OUTPUT}")
@@ -42,6 +43,26 @@ foreach(line IN LISTS lines)
   elseif(table STREQUAL "category")
     string(APPEND categories_source "2 ${number} ${name}\n")
   endif()
+endforeach()
+
+file(STRINGS "${UI_ICONS}/icons.txt" ui_lines REGEX "^[-a-z]")
+foreach(line IN LISTS ui_lines)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(GET fields 0 folder)
+  list(GET fields 1 name)
+  list(GET fields 2 svg)
+  set(prefix "${OUTPUT}")
+  if(NOT folder STREQUAL "-")
+    set(prefix "${OUTPUT}/${folder}")
+  endif()
+  foreach(size IN LISTS sizes)
+    file(MAKE_DIRECTORY "${prefix}/${size}")
+    execute_process(COMMAND "${RSVG}" -w ${size} -h ${size} -f png -o "${prefix}/${size}/${name}" "${UI_ICONS}/${svg}"
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "rsvg-convert could not rasterise ${svg}")
+    endif()
+  endforeach()
 endforeach()
 
 foreach(entry IN ITEMS "KVGroupsIcons|groups" "KVCategoriesIcons|categories")

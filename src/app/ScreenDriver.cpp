@@ -10,6 +10,8 @@
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
+#include "ui/rows/ButtonRowItem.h"
+#include "ui/rows/EditableRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
 
 #include <cctype>
@@ -21,6 +23,28 @@ namespace {
 
 // Steps of a drag between its two ends.
 constexpr int kDragSteps = 8;
+
+// The two texts a row shows: title and second line, an editor field's
+// label and value, a toggler's caption and choice, a button's two lines.
+void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
+    if (const auto* row = dynamic_cast<const RowItem*>(&item); row != nullptr) {
+        title = row->text;
+        subtitle = row->extraText;
+    } else if (const auto* field = dynamic_cast<const EditableRowItem*>(&item); field != nullptr) {
+        title = field->label.value_or("");
+        subtitle = field->value.value_or("");
+    } else if (const auto* toggler = dynamic_cast<const TogglerRowItem*>(&item); toggler != nullptr) {
+        title = toggler->title;
+        subtitle = toggler->currentText();
+    } else if (const auto* button = dynamic_cast<const ButtonRowItem*>(&item); button != nullptr) {
+        title = button->title;
+        subtitle = button->subtitle;
+    } else if (const auto* map = dynamic_cast<const MapListItem*>(&item); map != nullptr) {
+        // An installed map: its name and its release.
+        title = map->displayName;
+        subtitle = displayDate(map->dateText);
+    }
+}
 
 struct NamedKey {
     std::string_view name;
@@ -152,19 +176,7 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
                 continue;
             }
             VisibleRow visible;
-            const ListItem* listed = (*pane->items())[size_t(index)];
-            if (const auto* item = dynamic_cast<const RowItem*>(listed); item != nullptr) {
-                visible.title = item->text;
-                visible.subtitle = item->extraText;
-            } else if (const auto* toggler = dynamic_cast<const TogglerRowItem*>(listed); toggler != nullptr) {
-                // A toggler row: its title and the value it shows.
-                visible.title = toggler->title;
-                visible.subtitle = toggler->currentText();
-            } else if (const auto* map = dynamic_cast<const MapListItem*>(listed); map != nullptr) {
-                // An installed map: its name and its release.
-                visible.title = map->displayName;
-                visible.subtitle = displayDate(map->dateText);
-            }
+            rowTexts(*(*pane->items())[size_t(index)], visible.title, visible.subtitle);
             visible.x = (box.left + box.right) / 2;
             visible.y = (std::max(box.top, pane->bounds().top) + std::min(box.bottom, pane->bounds().bottom)) / 2;
             rows.push_back(std::move(visible));

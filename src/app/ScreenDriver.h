@@ -35,8 +35,8 @@ public:
     // The top dialog's class name, "" when the stack is empty.
     std::string topDialogName() const;
     // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list
-    // row (a toggler row gives its value as the subtitle) and, for a dialog with NamedFields, one `field NAME "TEXT"`
-    // per field.
+    // row (an editor field: label and value; a toggler: caption and choice)
+    // and, for a dialog with NamedFields, one `field NAME "TEXT"` per field.
     std::vector<std::string> print() const;
     // Writes the current screen as a PNG; false when it cannot be written.
     bool shot(const std::string& path);

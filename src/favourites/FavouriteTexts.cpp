@@ -8,17 +8,13 @@
 
 namespace korvel {
 
-namespace {
-
-std::string tableText(int number, int table, const char* fallback) {
+std::string languageText(int number, int table, const char* fallback) {
     const char* text = getString(number, table);
     if (text == nullptr || std::strcmp(text, LanguageTable::kMissingText) == 0 || *text == '\0') {
         return fallback;
     }
     return text;
 }
-
-}  // namespace
 
 std::string messageText(int number) {
     static const std::pair<int, const char*> defaults[] = {
@@ -37,22 +33,22 @@ std::string messageText(int number) {
     };
     for (const auto& [key, text] : defaults) {
         if (key == number) {
-            return tableText(number, 6, text);
+            return languageText(number, 6, text);
         }
     }
-    return tableText(number, 6, "");
+    return languageText(number, 6, "");
 }
 
 std::string titleText(int number) {
     switch (number) {
         case kTitlePersonal:
-            return tableText(number, 4, "Personal");
+            return languageText(number, 4, "Personal");
         case kTitleFriends:
-            return tableText(number, 4, "Friends");
+            return languageText(number, 4, "Friends");
         case kTitleWork:
-            return tableText(number, 4, "Work");
+            return languageText(number, 4, "Work");
         default:
-            return tableText(number, 4, "");
+            return languageText(number, 4, "");
     }
 }
 

@@ -29,6 +29,8 @@ enum CategoryTitleText : int {
     kTitleFriends = 612,
 };
 
+// Text of a language table, or the fallback while the table lacks it.
+std::string languageText(int number, int table, const char* fallback);
 // Text of table 6, or its built-in English text.
 std::string messageText(int number);
 // Text of table 4, or its built-in English text (the names of the default

@@ -41,6 +41,14 @@ uint32_t scaleLevelMetres(int level, bool metric) {
     return metric ? toMetres(row.metric, row.metricUnit) : toMetres(row.imperial, row.imperialUnit);
 }
 
+std::string scaleLevelLabel(int level, bool metric) {
+    if (level < 0 || level >= kScaleLevelCount) {
+        return {};
+    }
+    const ScaleLevel& row = kLevels[level];
+    return metric ? std::to_string(row.metric) + row.metricUnit : std::to_string(row.imperial) + row.imperialUnit;
+}
+
 int scaleLevelForDenominator(uint32_t value) {
     const uint32_t d = value / 100;
     for (int i = 0; i + 1 < kScaleLevelCount; ++i) {

@@ -162,6 +162,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!cardMover_ || !cardMover_(words[1] == "away", reason)) {
             return fail(reason, out);
         }
+    } else if (name == "open" && words.size() == 2) {
+        std::string reason = "the program opens no screens by name";
+        if (!opener_ || !opener_(words[1], reason)) {
+            return fail(reason, out);
+        }
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else {

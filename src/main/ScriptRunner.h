@@ -2,11 +2,13 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | speak NAME | card away | card back | quit
+//   shot FILE.png | gps FILE | speak NAME | card away | card back | open NAME |
+//   quit
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
-// renames it back.
+// renames it back. `open NAME` shows the screen of that class name as the
+// program's menus open it (the favourites screens: see ProgramFavourites).
 // Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
 #pragma once
@@ -37,6 +39,9 @@ public:
     // Takes the card away (true) or brings it back; false with a reason.
     using CardMover = std::function<bool(bool away, std::string& reason)>;
     void setCardMover(CardMover mover) { cardMover_ = std::move(mover); }
+    // Shows a screen by its class name; false with a reason.
+    using Opener = std::function<bool(const std::string& name, std::string& reason)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -54,6 +59,7 @@ private:
     GpsFeeder gpsFeeder_;
     Speaker speaker_;
     CardMover cardMover_;
+    Opener opener_;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces

@@ -6,6 +6,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
 #include "main/ProgramNotices.h"
 #include "main/ProgramOptions.h"
@@ -128,6 +129,9 @@ int runProgram(const ProgramOptions& options) {
     fillEventNotice(app.bootServices);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
+    ProgramFavourites favourites(app);
+    script.setOpener(
+        [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;

@@ -1,0 +1,77 @@
+#include "app/AppFavouritesHost.h"
+
+#include "app/Application.h"
+#include "app/BootThread.h"
+#include "screens/map/MapDialog.h"
+#include "search/RecentsDB.h"
+#include "ui/DialogStack.h"
+
+namespace korvel {
+
+FavouritesDB* AppFavouritesHost::store() {
+    return app_.stores.favourites.get();
+}
+
+FavouritesSearch* AppFavouritesHost::search() {
+    FavouritesDB* favourites = store();
+    if (favourites == nullptr) return nullptr;
+    if (search_ == nullptr) {
+        search_ = std::make_unique<StoreFavouritesSearch>(*favourites, [this] { return referencePosition(); });
+    }
+    return search_.get();
+}
+
+MapDialog* AppFavouritesHost::mapScreen() const {
+    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+}
+
+MapPoint AppFavouritesHost::referencePosition() const {
+    if (app_.navigation.gpsFix) {
+        const PositionSample sample = app_.navigation.gpsFix->sample();
+        if (sample.hasFix()) return sample.position;
+    }
+    MapDialog* map = mapScreen();
+    return map != nullptr ? map->mapView().requestedCentre() : MapPoint{};
+}
+
+bool AppFavouritesHost::hasCurrentMap() {
+    return app_.maps.registry != nullptr && app_.maps.registry->count() > 0;
+}
+
+void AppFavouritesHost::addRecent(const RecentDestination& destination) {
+    if (app_.stores.recents) app_.stores.recents->add(destination);
+}
+
+void AppFavouritesHost::navigateTo(MapPoint position, const std::string& /*name*/) {
+    returnToMap();
+    if (app_.bootServices.routeTo) app_.bootServices.routeTo(app_, position.x, position.y);
+}
+
+void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
+    returnToMap();
+    if (MapDialog* map = mapScreen(); map != nullptr) {
+        map->mapView().setView(position.x, position.y, scale, 0, true);
+        map->mapView().requestRedraw(true);
+    }
+}
+
+void AppFavouritesHost::returnToMap() {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
+}
+
+void AppFavouritesHost::redrawMap() {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->mapView().requestRedraw(true);
+}
+
+MapPlace AppFavouritesHost::cursorPlace() {
+    MapDialog* map = mapScreen();
+    return map != nullptr ? MapPlace{map->mapView().requestedCentre(), {}} : MapPlace{};
+}
+
+void AppFavouritesHost::postJob(std::function<void()> job) {
+    BootThread* worker = app_.platform.bootThread.get();
+    // Without the worker (or while it cannot take the job) the job runs here.
+    if (worker == nullptr || !worker->post([job](const std::atomic<bool>&) { job(); })) job();
+}
+
+}  // namespace korvel

@@ -1,0 +1,285 @@
+#include "screens/favourites/FavouriteCategoryEditorDialog.h"
+
+#include "core/text/SafeFormat.h"
+#include "favourites/FavouriteTexts.h"
+#include "favourites/FavouritesDB.h"
+#include "favourites/ScaleLevels.h"
+#include "screens/favourites/FavouriteScreenTexts.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/FileChooserDialog.h"
+#include "screens/favourites/IconFile.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/dialogs/BaseEditDialog.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kMaxNameLength = 256;
+constexpr int kOkOnly = 1;
+constexpr const char* kShown = "true";
+constexpr const char* kHidden = "false";
+
+bool isDefaultCategory(int32_t id) {
+    return id >= FavouritesDB::kPersonal && id <= FavouritesDB::kWork;
+}
+
+}  // namespace
+
+FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const CategoryRecord& category, bool redrawMapOnSave)
+    : category_(category), isNew_(false), redrawMapOnSave_(redrawMapOnSave) {
+    category_.name = category.title();
+    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+        group_ = store->getGroup(category_.groupId);
+    }
+    buildOptions();
+}
+
+FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(bool redrawMapOnSave)
+    : isNew_(true), redrawMapOnSave_(redrawMapOnSave) {
+    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+        category_.groupId = store->groupIdByName("user");
+        group_ = store->getGroup(category_.groupId);
+        if (group_ != nullptr) category_.icon = group_->groupIcon;
+    }
+    buildOptions();
+}
+
+FavouriteCategoryEditorDialog::~FavouriteCategoryEditorDialog() {
+    listPane.container().setItems(nullptr, 0);
+}
+
+void FavouriteCategoryEditorDialog::buildOptions() {
+    visibilityOptions_ = {{screenText(kTextYes), kShown}, {screenText(kTextNo), kHidden}};
+    const bool metric = uiHost().setting("DistanceUnits") != "mph";
+    scaleOptions_.clear();
+    for (int level = 0; level < kScaleLevelCount; ++level) {
+        scaleOptions_.push_back({scaleLevelLabel(level, metric), std::to_string(level)});
+    }
+    visibilityPointers_.clear();
+    for (TogglerOption& option : visibilityOptions_) visibilityPointers_.push_back(&option);
+    scalePointers_.clear();
+    for (TogglerOption& option : scaleOptions_) scalePointers_.push_back(&option);
+    // Setting the options resets the bounds: keep the ones the indices give.
+    const bool keep = rowsBuilt_;
+    if (keep) commitTogglers();
+    visibility_.setOptions(&visibilityPointers_);
+    minimum_.setOptions(&scalePointers_);
+    maximum_.setOptions(&scalePointers_);
+    if (keep) buildRows();
+}
+
+TogglerRowItem& FavouriteCategoryEditorDialog::toggler(int row) {
+    switch (row) {
+        case kVisibilityRow:
+            return visibility_;
+        case kMinimumRow:
+            return minimum_;
+        default:
+            return maximum_;
+    }
+}
+
+bool FavouriteCategoryEditorDialog::nameEditable() const {
+    return isNew_ || category_.categoryId >= 4;
+}
+
+void FavouriteCategoryEditorDialog::buildRows() {
+    nameRow_.value = category_.title();
+    nameRow_.label = screenText(kTextName);
+    nameRow_.locked = nameEditable() ? 0 : 1;
+    nameRow_.fieldId = kTextName;
+
+    visibility_.title = screenText(kTextShowOnMap);
+    visibility_.firstSelectionPending = 1;
+    visibility_.selectByName(category_.visible ? kShown : kHidden);
+    minimum_.title = screenText(kTextMinimumScale);
+    minimum_.firstSelectionPending = 1;
+    minimum_.selectIndex(category_.minScale);
+    maximum_.title = screenText(kTextMaximumScale);
+    maximum_.firstSelectionPending = 1;
+    maximum_.selectIndex(category_.maxScale);
+    boundScales();
+    enableScales();
+
+    iconRow_.title = screenText(kTextIcon);
+    iconRow_.iconFolder = "favorites";
+    if (category_.icon.empty()) {
+        iconRow_.iconName = "default";
+        iconRow_.subtitle = "default";
+        iconRow_.tag = 0;
+    } else if (isIconFile(category_.icon)) {
+        const std::string dataFolder =
+            favouritesHost().store() != nullptr ? favouritesHost().store()->setup().dataFolder : std::string();
+        iconRow_.iconName = "default";
+        iconRow_.subtitle = iconFileName(category_.icon);
+        iconRow_.imagePath = resolveIconFile(dataFolder, category_.icon);
+        iconRow_.tag = iconRow_.imagePath.empty() ? 0 : 3;
+    } else {
+        iconRow_.iconName = category_.icon;
+        iconRow_.subtitle = category_.icon;
+        iconRow_.tag = 0;
+        // The default categories show their own names under their icons.
+        if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+            for (const char* name : {"Personal", "Friends", "Work"}) {
+                const int32_t id = store->categoryIdByName(name, category_.groupId);
+                if (id != 0 && id == category_.categoryId) {
+                    iconRow_.subtitle = store->categoryName(id).value_or(category_.icon);
+                }
+            }
+        }
+    }
+    rows_ = {&nameRow_, &visibility_, &minimum_, &maximum_, &iconRow_};
+    listPane.container().setItems(&rows_, 0);
+    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+    rowsBuilt_ = true;
+}
+
+void FavouriteCategoryEditorDialog::boundScales() {
+    // The two levels never meet: the smallest stays below the largest.
+    minimum_.lastIndex = std::max(0, maximum_.currentIndex - 1);
+    maximum_.firstIndex = std::min(kScaleLevelCount - 1, minimum_.currentIndex + 1);
+}
+
+void FavouriteCategoryEditorDialog::enableScales() {
+    const uint8_t on = visibility_.currentIndex == 0 ? 1 : 0;
+    minimum_.enabled = on;
+    maximum_.enabled = on;
+}
+
+void FavouriteCategoryEditorDialog::commitTogglers() {
+    category_.minScale = minimum_.currentIndex;
+    category_.maxScale = maximum_.currentIndex;
+    category_.visible = visibility_.currentIndex == 0;
+}
+
+void FavouriteCategoryEditorDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    // The user's toggler choices survive the rebuild.
+    if (rowsBuilt_) commitTogglers();
+    listPane.container().setItems(nullptr, 0);
+    buildRows();
+    BaseListDialog::layout(rect, canvas);
+}
+
+void FavouriteCategoryEditorDialog::onShow() {
+    BaseListDialog::onShow();
+    title_ = screenText(isNew_ ? kTextNewCategory : kTextEditCategory);
+    headerBar.setTitle(title_.c_str());
+    const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
+    bottomBar.setLeftCaption(screenText(landscape ? kTextCancelWide : kTextCancelNarrow).c_str());
+    bottomBar.setRightCaption(screenText(kTextDone).c_str());
+    // A change of the distance units shows at once.
+    buildOptions();
+    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+}
+
+int FavouriteCategoryEditorDialog::selectedRow() const {
+    const int index = const_cast<FavouriteCategoryEditorDialog*>(this)->listPane.container().selectedItem();
+    return index >= 0 && index < int(rows_.size()) ? index : -1;
+}
+
+void FavouriteCategoryEditorDialog::handleCommand(int code) {
+    const int row = selectedRow();
+    switch (code) {
+        case ENKey_Enter:
+            if (row == kIconRow) {
+                chooseIcon();
+                return;
+            }
+            if (row == kNameRow && nameEditable()) {
+                editName();
+                return;
+            }
+            if (row == kVisibilityRow) {
+                enableScales();
+                listPane.container().invalidate();
+                return;
+            }
+            if (row == kMinimumRow || row == kMaximumRow) {
+                boundScales();
+                return;
+            }
+            BaseListDialog::handleCommand(code);
+            return;
+        case ENKey_Left:
+        case ENKey_Right:
+            if (row == kVisibilityRow) {
+                enableScales();
+                listPane.container().invalidate();
+            } else if (row == kMinimumRow || row == kMaximumRow) {
+                boundScales();
+            }
+            return;
+        case ENKey_Soft1:
+            if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+            return;
+        case ENKey_Soft2:
+            save();
+            return;
+        default:
+            BaseListDialog::handleCommand(code);
+            return;
+    }
+}
+
+void FavouriteCategoryEditorDialog::editName() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    commitTogglers();
+    editedField_ = kNameKey;
+    auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
+        if (s.isOnStack(this)) onFieldEdited(&text);
+    };
+    const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(kTextCategoryNamePrompt)});
+    stack->show(
+        new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(), 0, -1));
+}
+
+void FavouriteCategoryEditorDialog::chooseIcon() {
+    FavouritesDB* store = favouritesHost().store();
+    if (store == nullptr) return;
+    commitTogglers();
+    editedField_ = kIconKey;
+    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+                                       [this](const std::string& path) { onFieldEdited(&path); });
+}
+
+void FavouriteCategoryEditorDialog::onFieldEdited(const std::string* text) {
+    if (editedField_ == kNameKey) {
+        category_.name = text != nullptr ? *text : std::string();
+    } else if (editedField_ == kIconKey) {
+        category_.icon = text != nullptr ? *text : std::string();
+    }
+    editedField_.clear();
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
+        stack->prepareTop(stack->top());
+    }
+}
+
+void FavouriteCategoryEditorDialog::save() {
+    FavouritesDB* store = favouritesHost().store();
+    DialogStack* stack = DialogStack::current();
+    if (store == nullptr || stack == nullptr) return;
+    if (nameEditable()) {
+        if (category_.title().empty()) {
+            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNoName).c_str(), nullptr));
+            return;
+        }
+        int32_t existing = 0;
+        const bool found = store->findCategoryByName(category_.title(), category_.groupId, existing);
+        if (found && (isDefaultCategory(existing) || existing != category_.categoryId)) {
+            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextCategoryExists).c_str(), nullptr));
+            return;
+        }
+    }
+    commitTogglers();
+    store->saveCategory(category_, isNew_, true);
+    if (redrawMapOnSave_) favouritesHost().redrawMap();
+    stack->close(this, false);
+    if (stack->top() != nullptr) stack->prepareTop(stack->top());
+}
+
+}  // namespace korvel

@@ -1,0 +1,59 @@
+// Edits one favourite before it is stored: name, category, address, phone,
+// web page, fax, e-mail and description, one row each. A row opens a text
+// entry (the category row the categories dialog). The right soft key
+// stores the favourite; a new one gets a free "_N" name in its category.
+#pragma once
+
+#include "favourites/FavouriteRecord.h"
+#include "ui/dialogs/BaseListDialog.h"
+#include "ui/rows/EditableRowItem.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class FavouriteEditorDialog : public BaseListDialog {
+public:
+    static constexpr int kDialogId = 24;
+    static constexpr size_t kFieldCount = 8;
+
+    // An owned record without a favourite id is a new favourite.
+    FavouriteEditorDialog(FavouriteRecord* record, bool ownsRecord);
+    ~FavouriteEditorDialog() override;
+
+    const char* getClassName() const override { return "FavouriteEditorDialog"; }
+    int getDialogId() const override { return kDialogId; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void onShow() override;
+    void handleCommand(int code) override;
+    // The result of a field's edit dialog and of the categories dialog.
+    void onFieldEdited(const std::string* text);
+
+    const FavouriteRecord* record() const { return record_; }
+    const std::string& title() const { return title_; }
+    const std::string& categoryName() const { return categoryName_; }
+    const EditableRowItem& row(size_t i) const { return rows_[i]; }
+    int editedField() const { return editedField_; }
+    // Starts editing the field of a row (its caption text id).
+    void editField(int fieldId);
+
+private:
+    void refreshCategoryName();
+    void buildRows();
+    std::string fieldValue(int fieldId) const;
+    void save();
+    void storeRecord();
+    void refuse(int textId, int buttonSet);
+
+    FavouriteRecord* record_;
+    bool ownsRecord_;
+    int editedField_ = 0;
+    std::string categoryName_;
+    std::string title_;
+    std::array<EditableRowItem, kFieldCount> rows_;
+    std::vector<ListItem*> rowPointers_;
+};
+
+}  // namespace korvel

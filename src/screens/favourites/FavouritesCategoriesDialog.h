@@ -1,0 +1,163 @@
+// The list of favourite categories (user kind: the groups "user" and
+// "community") or of saved itineraries (itinerary kind: the group
+// "itinerary"), sorted by a tab, from which the user opens a category's
+// favourites, edits, creates, exports and deletes categories. Opened in
+// other modes it lets another screen choose a category (the favourite
+// editor, mode 2) or leads the find, navigate-to and itinerary menus to a
+// favourite (modes 3, 4, 9, 14).
+#pragma once
+
+#include "favourites/CategoryRecord.h"
+#include "screens/favourites/FavouriteRowItem.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/FavouritesSearch.h"
+#include "ui/TickReceiver.h"
+#include "ui/dialogs/BaseListDialog.h"
+#include "ui/menus/PopupMenu.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class FavouritesCategoriesDialog : public BaseListDialog, public FavouritesSearchListener, public TickReceiver {
+public:
+    static constexpr int kDialogId = 25;
+    enum Kind : int { kUserKind = 0, kItineraryKind = 1 };
+    enum Mode : int {
+        kModeManage = 1,
+        kModeChoose = 2,
+        kModeFind = 3,
+        kModeNavigate = 4,
+        kModeItinerary = 9,
+        kModeManageShared = 13,
+        kModeHandOver = 14,
+    };
+    // Commands of the category menu and of the dialog's menu (each is
+    // also the language text of its caption).
+    enum Command : int {
+        kCommandShow = 320,
+        kCommandExport = 234,
+        kCommandEdit = 138,
+        kCommandDelete = 208,
+        kCommandNewCategory = 114,
+        kCommandNewItinerary = 359,
+        kCommandImport = 211,
+    };
+    // The questions whose answers come back as commands 16 to 19.
+    enum Question : int { kNoQuestion = 0, kDeleteQuestion = 1 };
+
+    // Called with the dialog on top once this one closed and the chosen
+    // category's id in decimal.
+    using ChosenCallback = std::function<void(UIDialog* top, const std::string& categoryId)>;
+
+    FavouritesCategoriesDialog(int mode, int groupKind, ChosenCallback chosenCallback, int32_t categoryToSelect,
+                               UIDialog* targetDialog, UIDialog* returnDialog);
+    ~FavouritesCategoriesDialog() override;
+
+    static FavouritesCategoriesDialog* createForMode3();
+    static FavouritesCategoriesDialog* createForMode4();
+    static FavouritesCategoriesDialog* createForMode9();
+    static FavouritesCategoriesDialog* createForMode13();
+    static FavouritesCategoriesDialog* createForMode14(UIDialog* targetDialog, UIDialog* returnDialog);
+
+    const char* getClassName() const override { return "FavouritesCategoriesDialog"; }
+    int getDialogId() const override { return kDialogId; }
+    void onShow() override;
+    void handleCommand(int code) override;
+    void setActive(bool active) override;
+    void reloadTabs() override;
+    // An entry of the category menu or of the dialog's menu was chosen.
+    void itemChosen(int commandId) override;
+    void onTick() override;
+
+    // The search's reports.
+    void onSearchStarted() override;
+    void onSearchFinished() override;
+    bool onCategoryResult(int recordKind, std::unique_ptr<CategoryRecord> record) override;
+
+    // Deletes the results and rows and runs the category search again.
+    void reload();
+
+    int mode() const { return mode_; }
+    int groupKind() const { return groupKind_; }
+    const std::vector<int32_t>& groupIds() const { return groupIds_; }
+    const std::string& title() const { return title_; }
+    const std::string& rightCaption() const { return rightCaption_; }
+    size_t rowCount() const { return rows_.size(); }
+    const FavouriteRowItem& row(size_t i) const { return *rows_[i]; }
+    // The selected category, or null.
+    const CategoryRecord* selectedCategory() const;
+    int selectedIndex() const;
+    // Selects a row as the user would.
+    void selectRow(int index);
+    // The entries the category menu offers for the selected row.
+    std::vector<PopupMenuEntry> categoryMenu() const;
+    // The buttons of the dialog's menu in this mode and kind.
+    std::vector<PopupMenuEntry> dialogMenu() const;
+    // The key of the selected sort tab ("id", "name", "type").
+    std::string sortKey() const;
+    int pendingQuestion() const { return pendingQuestion_; }
+    bool deletePending() const { return deletePending_; }
+
+private:
+    void setUpRequest();
+    void rebuildRows();
+    void sortResults();
+    void afterRebuild();
+    std::unique_ptr<FavouriteRowItem> makeRow(const CategoryRecord& category) const;
+
+    void onSelect();
+    void onRight();
+    void openFavouritesList(int mode, bool withDialogs);
+    void openItineraryList();
+    void reportAndClose();
+    void addPlaceAndClose();
+    void goBack();
+    void openMenu();
+    void openCategoryMenu();
+    void editCategory();
+    void newCategory();
+    void askDelete();
+    void deleteSelected();
+    void exportSelected();
+    // The folder imports are chosen in: itineraries or favourites.
+    const std::string& importFolder() const;
+    void chooseImport();
+    void importFile(const std::string& chosen);
+    // An option pane whose answer comes back to handleCommand.
+    void ask(int buttonSet, int textId, std::initializer_list<FormatArg> args = {});
+
+    int mode_;
+    int groupKind_;
+    ChosenCallback chosenCallback_;
+    int32_t categoryToSelect_;
+    UIDialog* targetDialog_;
+    UIDialog* returnDialog_;
+    MapPlace cursorPlace_;
+    std::vector<int32_t> groupIds_;
+    FavouritesSearchRequest request_;
+
+    mutable std::mutex resultsLock_;
+    std::vector<std::unique_ptr<CategoryRecord>> results_;
+    bool searchDone_ = true;
+    bool resultsChanged_ = false;
+
+    std::vector<std::unique_ptr<FavouriteRowItem>> rows_;
+    std::vector<ListItem*> rowPointers_;
+    std::string title_;
+    std::string rightCaption_;
+    std::string sortedBy_;
+    int pendingQuestion_ = kNoQuestion;
+    bool deletePending_ = false;
+    bool reloadOnActivate_ = false;
+    bool selectById_ = false;
+    bool selectLast_ = false;
+    bool closing_ = false;
+    bool firstLoad_ = true;
+};
+
+}  // namespace korvel

@@ -1,0 +1,86 @@
+// What the favourites and itinerary screens ask of the program they run in:
+// the favourites store and its search, the position distances are measured
+// from, the recent destinations, the map screen (show a place, navigate,
+// redraw, the cursor's place), the details screen of a favourite and the
+// worker that runs imports and exports. The program installs its host at
+// start; until then the defaults answer as a program without these
+// services would.
+#pragma once
+
+#include "geometry/MapPoint.h"
+#include "search/RecentDestination.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class FavouritesDB;
+class FavouritesSearch;
+class RunningItinerary;
+class UIDialog;
+struct CategoryRecord;
+struct FavouriteRecord;
+struct PointItem;
+
+// A place of the map screen: its position and the name of what lies there.
+struct MapPlace {
+    MapPoint position;
+    std::string name;
+};
+
+class FavouritesHost {
+public:
+    virtual ~FavouritesHost() = default;
+
+    virtual FavouritesDB* store() { return nullptr; }
+    virtual FavouritesSearch* search() { return nullptr; }
+    // Whether the map registry holds a current map (recents need one).
+    virtual bool hasCurrentMap() { return false; }
+    // Records a recent destination.
+    virtual void addRecent(const RecentDestination& /*destination*/) {}
+    // Starts navigation from the current position to the place.
+    virtual void navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
+    // Closes every dialog above the map and centres it on the place.
+    virtual void showOnMap(MapPoint /*position*/, float /*scale*/) {}
+    virtual void returnToMap() {}
+    // The map pane draws its favourites again.
+    virtual void redrawMap() {}
+    // The map screen's cursor place; an unset position when there is none.
+    virtual MapPlace cursorPlace() { return {}; }
+    // The details screen of a favourite in a list mode; null when the
+    // program has none (the record then goes with it).
+    virtual UIDialog* createDetailDialog(int /*mode*/, std::unique_ptr<FavouriteRecord> /*record*/) { return nullptr; }
+    // The itinerary being navigated; null when none runs.
+    virtual RunningItinerary* runningItinerary() { return nullptr; }
+    // Starts the route through an itinerary's waypoints for its preview;
+    // false when the route finder refuses.
+    virtual bool openSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
+        return false;
+    }
+    // Navigates through a saved itinerary's waypoints.
+    virtual void routeSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
+    }
+    // Navigates on along the running itinerary.
+    virtual void navigateItinerary() {}
+    // Ends the route the map screen follows.
+    virtual void cancelRoute() {}
+    // Whether the route finder's route is the one through this itinerary.
+    virtual bool routeOfItinerary(int32_t /*categoryId*/) { return false; }
+    // The map preview of a waypoint (titled), or of the itinerary's route
+    // (null point); null while the program has none.
+    virtual UIDialog* createPreview(const PointItem* /*point*/, const std::string& /*title*/) { return nullptr; }
+    // The finder of a place to add as a waypoint; null while there is none.
+    virtual UIDialog* createWaypointFinder() { return nullptr; }
+    // Runs a job away from the user-interface thread; at once by default.
+    virtual void postJob(std::function<void()> job) { job(); }
+};
+
+// The installed host; a default one until the program sets its own.
+FavouritesHost& favouritesHost();
+// Installs a host (not owned); null restores the default.
+void setFavouritesHost(FavouritesHost* host);
+
+}  // namespace korvel

@@ -1,0 +1,157 @@
+#include "screens/favourites/ItineraryEditorDialog.h"
+
+#include "core/text/SafeFormat.h"
+#include "favourites/FavouritesDB.h"
+#include "screens/favourites/FavouriteScreenTexts.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/FileChooserDialog.h"
+#include "screens/favourites/IconFile.h"
+#include "screens/favourites/ItineraryListDialog.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/dialogs/BaseEditDialog.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+namespace {
+constexpr int kMaxLength = 256;
+constexpr int kOkOnly = 1;
+constexpr const char* kDefaultIcon = "my_itinerary";
+}  // namespace
+
+ItineraryEditorDialog::ItineraryEditorDialog(int mode, const CategoryRecord& category, ItineraryListDialog* list)
+    : mode_(mode), category_(category), list_(list) {}
+
+ItineraryEditorDialog::~ItineraryEditorDialog() {
+    listPane.container().setItems(nullptr, 0);
+}
+
+void ItineraryEditorDialog::buildRows() {
+    const std::string name = category_.title();
+    nameRow_.value = name;
+    nameRow_.label =
+        name.empty() ? safeFormat("%s %s", {screenText(kTextAdd), screenText(kTextName)}) : screenText(kTextName);
+    descriptionRow_.value = category_.description;
+    descriptionRow_.label = category_.description.empty()
+                                ? safeFormat("%s %s", {screenText(kTextAdd), screenText(kTextDescription)})
+                                : screenText(kTextDescription);
+    iconRow_.title = screenText(kTextIcon);
+    iconRow_.iconFolder = "favorites";
+    iconRow_.tag = 0;
+    if (category_.icon.empty()) {
+        iconRow_.iconName = kDefaultIcon;
+        iconRow_.subtitle = "default";
+    } else if (isIconFile(category_.icon)) {
+        FavouritesDB* store = favouritesHost().store();
+        iconRow_.iconName = kDefaultIcon;
+        iconRow_.subtitle = iconFileName(category_.icon);
+        iconRow_.imagePath = resolveIconFile(store != nullptr ? store->setup().dataFolder : "", category_.icon);
+        iconRow_.tag = iconRow_.imagePath.empty() ? 0 : 3;
+    } else {
+        iconRow_.iconName = category_.icon;
+        iconRow_.subtitle = category_.icon;
+    }
+    rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
+    listPane.container().setItems(&rows_, 0);
+    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+}
+
+void ItineraryEditorDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    listPane.container().setItems(nullptr, 0);
+    buildRows();
+    BaseListDialog::layout(rect, canvas);
+}
+
+void ItineraryEditorDialog::onShow() {
+    BaseListDialog::onShow();
+    title_ = screenText(kTextItinerary);
+    headerBar.setTitle(title_.c_str());
+    const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
+    bottomBar.setLeftCaption(screenText(landscape ? kTextCancelWide : kTextCancelNarrow).c_str());
+    bottomBar.setRightCaption(screenText(kTextDone).c_str());
+}
+
+void ItineraryEditorDialog::handleCommand(int code) {
+    const int row = listPane.container().selectedItem();
+    switch (code) {
+        case ENKey_Enter:
+            if (row == kNameRow) editText(kNameKey, category_.title());
+            if (row == kDescriptionRow) editText(kDescriptionKey, category_.description);
+            if (row == kIconRow) chooseIcon();
+            return;
+        case ENKey_Soft1:
+            if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+            return;
+        case ENKey_Soft2:
+            save();
+            return;
+        default:
+            BaseListDialog::handleCommand(code);
+            return;
+    }
+}
+
+void ItineraryEditorDialog::editText(const char* key, const std::string& value) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    editedField_ = key;
+    auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
+        if (s.isOnStack(this)) onFieldEdited(&text);
+    };
+    const std::string prompt = screenText(kTextItineraryNamePrompt);
+    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), 0, -1));
+}
+
+void ItineraryEditorDialog::chooseIcon() {
+    FavouritesDB* store = favouritesHost().store();
+    if (store == nullptr) return;
+    editedField_ = kIconKey;
+    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+                                       [this](const std::string& path) { onFieldEdited(&path); });
+}
+
+void ItineraryEditorDialog::onFieldEdited(const std::string* text) {
+    const std::string value = text != nullptr ? *text : std::string();
+    if (editedField_ == kNameKey) {
+        category_.name = value;
+        category_.resourceID = 0;
+    } else if (editedField_ == kDescriptionKey) {
+        category_.description = value;
+    } else if (editedField_ == kIconKey) {
+        category_.icon = value;
+    }
+    editedField_.clear();
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
+        stack->prepareTop(stack->top());
+    }
+}
+
+void ItineraryEditorDialog::save() {
+    FavouritesDB* store = favouritesHost().store();
+    DialogStack* stack = DialogStack::current();
+    if (store == nullptr || stack == nullptr) return;
+    if (category_.title().empty()) {
+        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextItineraryNoName).c_str(), nullptr));
+        return;
+    }
+    int32_t existing = 0;
+    if (store->findCategoryByName(category_.title(), category_.groupId, existing) && existing != category_.categoryId) {
+        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextItineraryNameTaken).c_str(), nullptr));
+        return;
+    }
+    store->saveCategory(category_, category_.categoryId == 0, true);
+    if (list_ != nullptr && stack->isOnStack(list_)) {
+        ItineraryListDialog::storeWaypoints(category_, list_->waypoints(), list_->removed());
+    }
+    if (mode_ == ItineraryListDialog::kModeFromMap) {
+        stack->closeToRoot();
+        favouritesHost().redrawMap();
+    } else if (UIDialog* categories = stack->findByName("FavouritesCategoriesDialog"); categories != nullptr) {
+        stack->popTo(categories);
+    } else {
+        stack->close(this, false);
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,435 @@
+#include "screens/favourites/ItineraryListDialog.h"
+
+#include "core/text/DistanceText.h"
+#include "favourites/FavouritesDB.h"
+#include "geometry/GeoAngle.h"
+#include "geometry/WorldUnits.h"
+#include "screens/favourites/FavouriteScreenTexts.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/ItineraryEditorDialog.h"
+#include "screens/favourites/RunningItinerary.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kYesNo = 2;
+constexpr const char* kWaypointIcon = "itinerary_waypoint";
+
+void showOrDrop(UIDialog* dialog) {
+    DialogStack* stack = DialogStack::current();
+    if (dialog == nullptr) return;
+    if (stack != nullptr) {
+        stack->show(dialog);
+    } else {
+        delete dialog;
+    }
+}
+
+}  // namespace
+
+ItineraryListDialog::ItineraryListDialog(int mode, std::unique_ptr<ItineraryData> data, bool saveAllowed)
+    : mode_(mode), data_(std::move(data)), saveAllowed_(saveAllowed) {
+    FavouritesHost& host = favouritesHost();
+    if (data_ == nullptr) {
+        data_ = std::make_unique<ItineraryData>();
+        newItinerary_ = true;
+        if (FavouritesDB* store = host.store(); store != nullptr) {
+            data_->category.groupId = store->groupIdByName("itinerary");
+            data_->category.icon = store->groupIcon(data_->category.groupId).value_or("");
+        }
+    } else {
+        std::stable_sort(data_->waypoints.begin(), data_->waypoints.end(),
+                         [](const PointItem& a, const PointItem& b) { return a.range < b.range; });
+    }
+    if (data_->isCurrent) running_ = host.runningItinerary();
+    if (mode_ == kModeFromMap) {
+        const MapPlace place = host.cursorPlace();
+        if (!place.position.isUnset()) addPlace(place.name, place.position.x, place.position.y, 0);
+        changed_ = false;
+    }
+    buildRows();
+}
+
+ItineraryListDialog::~ItineraryListDialog() {
+    listPane.container().setItems(nullptr, 0);
+}
+
+std::string ItineraryListDialog::rowTitle(const PointItem& point) const {
+    return point.name.empty() ? formatCoordinates(point.x, point.y, uiHost().setting("CoordFormat")) : point.name;
+}
+
+void ItineraryListDialog::buildRows() {
+    listPane.container().setItems(nullptr, 0);
+    rowPointers_.clear();
+    rows_.clear();
+    const int32_t current = running_ != nullptr ? running_->currentIndex() : -1;
+    for (size_t i = 0; i < data_->waypoints.size(); ++i) {
+        const PointItem& point = data_->waypoints[i];
+        auto row = std::make_unique<RowItem>();
+        row->setText(rowTitle(point).c_str());
+        const bool next = int32_t(i) == current;
+        row->setIcon(next ? "next_destination2" : point.iconName.c_str(), "favorites", nullptr);
+        row->showNumber = 1;
+        row->number = int32_t(i) + 1;
+        row->enabled = point.reached ? 0 : 1;
+        row->value = mode_;
+        rowPointers_.push_back(row.get());
+        rows_.push_back(std::move(row));
+    }
+    updateDistances();
+    const int emptyText = mode_ == kModeEdit ? kTextNoWaypoints : mode_ == kModeNavigate ? kTextEmptyItinerary : 0;
+    listPane.container().setItems(&rowPointers_, emptyText);
+    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+}
+
+void ItineraryListDialog::updateDistances() {
+    // The first row measures from where the user is (modes 4 and 12 only),
+    // each later row from the waypoint before it.
+    MapPoint from;
+    if (mode_ == kModeNavigate || mode_ == kModeRunning) from = favouritesHost().cursorPlace().position;
+    const std::string units = uiHost().setting("DistanceUnits");
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const PointItem& point = data_->waypoints[i];
+        if (from.isUnset()) {
+            rows_[i]->setExtraText("");
+        } else {
+            const float metres = geoDistance(from.x, from.y, point.x, point.y) * 1000.0f;
+            rows_[i]->setExtraText(formatDistanceByUnits(metres, 2, 0, units).c_str());
+        }
+        from = MapPoint{point.x, point.y};
+    }
+}
+
+void ItineraryListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    const int selected = listPane.container().selectedItem();
+    buildRows();
+    BaseListDialog::layout(rect, canvas);
+    if (selected >= 0 && selected < int(rows_.size())) listPane.container().setSelectedItem(selected);
+}
+
+void ItineraryListDialog::onShow() {
+    BaseListDialog::onShow();
+    title_ = data_->category.title();
+    if (title_.empty()) title_ = screenText(kTextUnnamedItinerary);
+    headerBar.setTitle(title_.c_str());
+    int left = kTextCancel;
+    int right = kTextSave;
+    if (mode_ == kModeNavigate) {
+        left = kTextBackWide;
+        right = kTextNavigate;
+    } else if (mode_ == kModeRunning) {
+        left = kTextBackWide;
+        right = kTextDone;
+    }
+    bottomBar.setLeftCaption(screenText(left).c_str());
+    bottomBar.setRightCaption(screenText(right).c_str());
+}
+
+int ItineraryListDialog::selectedIndex() const {
+    const int index = const_cast<ItineraryListDialog*>(this)->listPane.container().selectedItem();
+    return index >= 0 && size_t(index) < data_->waypoints.size() ? index : -1;
+}
+
+std::vector<PopupMenuEntry> ItineraryListDialog::rowMenu() const {
+    if (mode_ == kModeNavigate || mode_ == kModeRunning) {
+        const int index = selectedIndex();
+        const bool reached = index >= 0 && data_->waypoints[size_t(index)].reached;
+        return {
+            reached ? PopupMenuEntry{kCommandNotVisited, kCommandNotVisited, "not_visited", true}
+                    : PopupMenuEntry{kCommandVisited, kCommandVisited, "visited", true},
+            {kCommandNext, kCommandNext, "next_destination", true},
+            {kCommandMoveUp, kCommandMoveUp, "move_up", true},
+            {kCommandMoveDown, kCommandMoveDown, "move_down", true},
+        };
+    }
+    return {
+        {kCommandView, kCommandView, "view_in_map", true},
+        {kCommandDelete, kCommandDelete, "delete", true},
+        {kCommandMoveUp, kCommandMoveUp, "move_up", true},
+        {kCommandMoveDown, kCommandMoveDown, "move_down", true},
+        {kCommandAddAbove, kTextAddAboveHint, "add_above", true},
+        {kCommandAddBelow, kTextAddBelowHint, "add_below", true},
+    };
+}
+
+void ItineraryListDialog::ask(int textId) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    pendingQuestion_ = textId;
+    auto answer = [this](UIDialog* top, int result) {
+        if (top == this && result != 0) handleCommand(result);
+    };
+    stack->show(new OptionPane(*stack, kYesNo, screenText(textId).c_str(), answer));
+}
+
+void ItineraryListDialog::handleCommand(int code) {
+    DialogStack* stack = DialogStack::current();
+    switch (code) {
+        case ENKey_Enter:
+            if (selectedIndex() >= 0 && stack != nullptr) stack->show(new PopupMenu(*stack, rowMenu()));
+            return;
+        case ENKey_Soft1:
+            if (mode_ == kModeEdit && changed_) {
+                ask(kTextLeaveUnsaved);
+            } else {
+                leave();
+            }
+            return;
+        case ENKey_Soft2:
+            save();
+            return;
+        case ENKey_Ok:
+            openMenu();
+            return;
+        case ENKey_Yes: {
+            const int question = pendingQuestion_;
+            pendingQuestion_ = 0;
+            if (question == kTextDeleteWaypoint) {
+                const int index = selectedIndex();
+                if (index < 0) return;
+                removed_.push_back(data_->waypoints[size_t(index)]);
+                data_->waypoints.erase(data_->waypoints.begin() + index);
+                changed_ = changedSinceRoute_ = true;
+                buildRows();
+                selectRow(std::max(0, index - 1));
+            } else if (question == kTextLeaveUnsaved) {
+                leave();
+            } else if (question == kTextContinueChanged) {
+                applyEdits(true);
+                favouritesHost().returnToMap();
+                favouritesHost().navigateItinerary();
+            } else if (question == kTextAllReached) {
+                favouritesHost().cancelRoute();
+                if (running_ != nullptr) running_->clear();
+                favouritesHost().returnToMap();
+            }
+            return;
+        }
+        case ENKey_No:
+            if (pendingQuestion_ == kTextContinueChanged) favouritesHost().returnToMap();
+            pendingQuestion_ = 0;
+            return;
+        default:
+            BaseListDialog::handleCommand(code);
+            return;
+    }
+}
+
+void ItineraryListDialog::leave() {
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+}
+
+void ItineraryListDialog::openMenu() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || (mode_ != kModeEdit && mode_ != kModeFromMap)) return;
+    const bool routable = data_->waypoints.size() >= 2;
+    stack->show(new PopupMenu(*stack, {{kCommandAddWaypoint, kCommandAddWaypoint, "add_waypoint", true},
+                                       {kCommandNavigate, kCommandNavigate, "navigate", routable}}));
+}
+
+void ItineraryListDialog::record(int32_t index, int op, int value) {
+    if (running_ != nullptr) edits_.push_back({index, op, value});
+}
+
+void ItineraryListDialog::swap(int a, int b) {
+    std::swap(data_->waypoints[size_t(a)], data_->waypoints[size_t(b)]);
+    buildRows();
+    selectRow(b);
+}
+
+void ItineraryListDialog::markTo(int index) {
+    for (size_t i = 0; i < data_->waypoints.size(); ++i) data_->waypoints[i].reached = int(i) < index;
+}
+
+void ItineraryListDialog::itemChosen(int commandId) {
+    const int index = selectedIndex();
+    const int last = int(data_->waypoints.size()) - 1;
+    bool moved = true;
+    switch (commandId) {
+        case kCommandView:
+            if (index >= 0) showOrDrop(favouritesHost().createPreview(&data_->waypoints[size_t(index)], title_));
+            return;
+        case kCommandNext:
+            if (index < 0) return;
+            markTo(index);
+            record(index, kOpCurrent, 0);
+            break;
+        case kCommandVisited:
+        case kCommandNotVisited:
+            if (index < 0) return;
+            data_->waypoints[size_t(index)].reached = commandId == kCommandVisited;
+            record(index, kOpReached, commandId == kCommandVisited ? 1 : 0);
+            break;
+        case kCommandMoveUp:
+            if (index <= 0) return;
+            record(index, kOpUp, 0);
+            swap(index, index - 1);
+            break;
+        case kCommandMoveDown:
+            if (index < 0 || index >= last) return;
+            record(index, kOpDown, 0);
+            swap(index, index + 1);
+            break;
+        case kCommandAddAbove:
+        case kCommandAddBelow:
+        case kCommandAddWaypoint:
+            insertIndex_ = commandId == kCommandAddWaypoint ? -1 : index + (commandId == kCommandAddBelow ? 1 : 0);
+            showOrDrop(favouritesHost().createWaypointFinder());
+            moved = false;
+            changed_ = commandId != kCommandAddWaypoint || changed_;
+            break;
+        case kCommandDelete:
+            if (index < 0) return;
+            record(index, kOpDelete, 0);
+            changed_ = true;
+            ask(kTextDeleteWaypoint);
+            return;
+        case kCommandNavigate:
+            navigate();
+            return;
+        default:
+            return;
+    }
+    if (!moved) return;
+    const int selected = listPane.container().selectedItem();
+    buildRows();
+    selectRow(selected);
+    changed_ = changedSinceRoute_ = true;
+}
+
+void ItineraryListDialog::addPlace(const std::string& name, int32_t x, int32_t y, int /*kind*/) {
+    if (x == kUnsetCoordinate || y == kUnsetCoordinate) return;
+    PointItem point;
+    point.name = name;
+    point.x = x;
+    point.y = y;
+    point.categoryId = data_->category.categoryId;
+    point.iconName = kWaypointIcon;
+    const int count = int(data_->waypoints.size());
+    const int at = insertIndex_ < 0 || insertIndex_ > count ? count : insertIndex_;
+    data_->waypoints.insert(data_->waypoints.begin() + at, point);
+    insertIndex_ = -1;
+    changed_ = changedSinceRoute_ = true;
+    buildRows();
+    selectRow(at);
+}
+
+void ItineraryListDialog::navigate() {
+    FavouritesHost& host = favouritesHost();
+    if (!changedSinceRoute_ && host.routeOfItinerary(data_->category.categoryId)) {
+        showOrDrop(host.createPreview(nullptr, title_));
+        return;
+    }
+    if (host.openSavedItinerary(data_->category, data_->waypoints)) changedSinceRoute_ = false;
+}
+
+void ItineraryListDialog::storeWaypoints(const CategoryRecord& category, const std::vector<PointItem>& waypoints,
+                                         const std::vector<PointItem>& removed) {
+    FavouritesDB* store = favouritesHost().store();
+    if (store == nullptr) return;
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        FavouriteRecord record;
+        record.favouriteId = waypoints[i].favouriteId;
+        record.name = waypoints[i].name;
+        record.x = waypoints[i].x;
+        record.y = waypoints[i].y;
+        record.iconName = waypoints[i].iconName;
+        record.range = int32_t(i);
+        record.categoryId = category.categoryId;
+        store->addFavourite(record, 0, true);
+    }
+    for (const PointItem& gone : removed) {
+        if (gone.favouriteId != 0) store->deleteFavourite(gone.favouriteId);
+    }
+}
+
+void ItineraryListDialog::save() {
+    FavouritesHost& host = favouritesHost();
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    if (newItinerary_) {
+        stack->show(new ItineraryEditorDialog(mode_, data_->category, this));
+        return;
+    }
+    switch (mode_) {
+        case kModeEdit:
+            if (saveAllowed_ && changed_) {
+                storeWaypoints(data_->category, data_->waypoints, removed_);
+                // The running itinerary of this category no longer matches it.
+                RunningItinerary* running = host.runningItinerary();
+                if (running != nullptr && running->categoryId() == data_->category.categoryId) running->clear();
+            }
+            stack->close(this, false);
+            if (stack->top() != nullptr) stack->prepareTop(stack->top());
+            return;
+        case kModeNavigate:
+            if (!data_->isCurrent) {
+                host.routeSavedItinerary(data_->category, data_->waypoints);
+            } else {
+                applyEdits(true);
+                host.navigateItinerary();
+            }
+            return;
+        case kModeRunning:
+            if (edits_.empty() || applyEdits(false)) host.returnToMap();
+            return;
+        default:
+            return;
+    }
+}
+
+bool ItineraryListDialog::applyEdits(bool confirmed) {
+    if (running_ == nullptr) return false;
+    if (mode_ == kModeRunning && !confirmed) {
+        const int32_t current = running_->currentIndex();
+        if (running_->waypointCount() == 0 || current < 0 || current >= running_->waypointCount()) return false;
+        const auto first = std::find_if(data_->waypoints.begin(), data_->waypoints.end(),
+                                        [](const PointItem& p) { return !p.reached; });
+        if (first == data_->waypoints.end()) {
+            ask(kTextAllReached);
+            return false;
+        }
+        if (first->favouriteId != running_->favouriteId(current)) {
+            ask(kTextContinueChanged);
+            return false;
+        }
+    }
+    if (mode_ == kModeRunning && confirmed) {
+        const int state = running_->state();
+        if (state != RunningItinerary::kRunning && state != RunningItinerary::kChanged) {
+            running_->setState(RunningItinerary::kRunning);
+            running_->saveCurrent();
+        }
+    }
+    for (const Edit& edit : edits_) {
+        if (edit.index < 0 || edit.index >= running_->waypointCount()) continue;
+        switch (edit.op) {
+            case kOpUp:
+                running_->swapWithPrevious(edit.index);
+                break;
+            case kOpDown:
+                running_->moveDown(edit.index);
+                break;
+            case kOpReached:
+                running_->setReached(edit.index, edit.value != 0);
+                break;
+            case kOpCurrent:
+                running_->setCurrent(edit.index);
+                break;
+            default:
+                break;
+        }
+    }
+    edits_.clear();
+    running_->changed();
+    return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,239 @@
+// The categories dialog: titles and captions by mode and kind, what
+// choosing a row does, deleting (a read-only category is only emptied,
+// "Personal" takes the home with it), the OK of the delete notice, the
+// sort tabs with the current itinerary first, and the export's pane.
+#include "FavouritesScreenFixture.h"
+#include "screens/favourites/FavouriteCategoryEditorDialog.h"
+#include "screens/favourites/FavouritesCategoriesDialog.h"
+#include "screens/favourites/FavouritesListDialog.h"
+#include "screens/favourites/JobProgressPane.h"
+#include "ui/KeyCodes.h"
+#include "ui/panes/OptionPane.h"
+
+#include <filesystem>
+
+namespace korvel {
+namespace {
+
+using Dialog = FavouritesCategoriesDialog;
+
+struct FavouritesCategoriesTest : test::FavouritesScreenTest {
+    Dialog* show(int mode, int kind, Dialog::ChosenCallback chosen = nullptr, int32_t select = 0) {
+        auto* dialog = new Dialog(mode, kind, std::move(chosen), select, nullptr, nullptr);
+        screen.show(dialog);
+        return dialog;
+    }
+    int rowOf(const Dialog& dialog, const std::string& title) {
+        for (size_t i = 0; i < dialog.rowCount(); ++i) {
+            if (dialog.row(i).text == title) return int(i);
+        }
+        return -1;
+    }
+    // Answers the option pane on top with its left (Yes, OK) or right key.
+    void answer(bool left) {
+        ASSERT_EQ(topName(), "OptionPane");
+        key(left ? ENKey_Soft1 : ENKey_Soft2);
+    }
+};
+
+TEST_F(FavouritesCategoriesTest, ModesAndKindsGiveTitlesCaptionsAndActions) {
+    struct Case {
+        int mode;
+        int kind;
+        const char* title;
+        const char* right;
+        const char* opened;  // the dialog command 1 on "Personal" (or the first row) opens
+    };
+    const Case cases[] = {
+        {Dialog::kModeManage, Dialog::kUserKind, "My favourites", "Open", "PopupMenu"},
+        {Dialog::kModeManage, Dialog::kItineraryKind, "Itineraries", "Open", "PopupMenu"},
+        {Dialog::kModeChoose, Dialog::kUserKind, "Favourites", "Done", "Probe"},
+        {Dialog::kModeFind, Dialog::kUserKind, "Find : Favourites", "Map", "FavouritesListDialog"},
+        {Dialog::kModeNavigate, Dialog::kUserKind, "Navigate to : Favourites", "OK", "FavouritesListDialog"},
+        {Dialog::kModeItinerary, Dialog::kUserKind, "Favourites", "Map", "FavouritesListDialog"},
+        {Dialog::kModeManageShared, Dialog::kUserKind, "My favourites", "Open", "PopupMenu"},
+        {Dialog::kModeHandOver, Dialog::kUserKind, "Favourites", "Cancel", "FavouritesListDialog"},
+    };
+    addCategory("Ruggell - Balzers", "itinerary");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        screen.show(new test::ProbeDialog("Probe"));
+        std::string chosen;
+        Dialog* dialog = show(c.mode, c.kind, [&chosen](UIDialog*, const std::string& id) { chosen = id; });
+        EXPECT_EQ(dialog->title(), c.title);
+        EXPECT_EQ(dialog->rightCaption(), c.right);
+        ASSERT_GT(dialog->rowCount(), 0u);
+        dialog->selectRow(0);
+        dialog->handleCommand(ENKey_Enter);
+        EXPECT_EQ(topName(), c.opened);
+        if (c.mode == Dialog::kModeChoose) {
+            EXPECT_EQ(chosen, "1");
+        }
+        screen.destroyAll();
+    }
+}
+
+TEST_F(FavouritesCategoriesTest, ListsTheUserGroupsCategoriesWithTheirCounts) {
+    addFavourite("Museum", addCategory("Museums"));
+    addCategory("Ruggell - Balzers", "itinerary");
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    ASSERT_EQ(dialog->rowCount(), 4u);
+    EXPECT_EQ(dialog->row(0).text, "Personal");
+    EXPECT_EQ(dialog->row(3).text, "Museums");
+    EXPECT_EQ(dialog->row(3).extraText, "1 favourites");
+
+    Dialog* itineraries = show(Dialog::kModeNavigate, Dialog::kItineraryKind);
+    ASSERT_EQ(itineraries->rowCount(), 1u);
+    EXPECT_EQ(itineraries->row(0).text, "Ruggell - Balzers");
+}
+
+TEST_F(FavouritesCategoriesTest, AReadOnlyCategoryIsEmptiedAndKeepsItsRow) {
+    const int32_t fixed = addCategory("Fixed", "user", true);
+    addFavourite("Kept?", fixed);
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    dialog->selectRow(rowOf(*dialog, "Fixed"));
+    dialog->itemChosen(Dialog::kCommandDelete);
+    answer(true);
+    EXPECT_EQ(store->countFavouritesInCategory(fixed), 0);
+    screen.tick();
+    const int row = rowOf(*dialog, "Fixed");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(dialog->row(size_t(row)).extraText, "0 favourites");
+}
+
+TEST_F(FavouritesCategoriesTest, DeletingPersonalClearsHomeAndNoKeepsEverything) {
+    settingsHost.settings["HomeX"] = "5700000";
+    settingsHost.settings["HomeY"] = "28300000";
+    addFavourite("Home", FavouritesDB::kPersonal);
+    const int32_t museums = addCategory("Museums");
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    dialog->selectRow(rowOf(*dialog, "Museums"));
+    dialog->itemChosen(Dialog::kCommandDelete);
+    answer(false);
+    EXPECT_TRUE(store->getCategory(museums) != nullptr);
+    EXPECT_FALSE(dialog->deletePending());
+
+    dialog->itemChosen(Dialog::kCommandDelete);
+    answer(true);
+    screen.tick();
+    EXPECT_EQ(store->getCategory(museums), nullptr);
+    EXPECT_EQ(rowOf(*dialog, "Museums"), -1);
+    EXPECT_EQ(settingsHost.settings["HomeX"], "5700000");
+
+    dialog->selectRow(rowOf(*dialog, "Personal"));
+    dialog->itemChosen(Dialog::kCommandDelete);
+    answer(true);
+    EXPECT_EQ(settingsHost.settings["HomeX"], "0");
+    EXPECT_EQ(settingsHost.settings["HomeY"], "0");
+    EXPECT_GT(favourites.redraws, 0);
+}
+
+TEST_F(FavouritesCategoriesTest, TheOkOfTheDeleteNoticeOpensNoMenuTheNextMenuKeyDoes) {
+    addCategory("Fixed", "user", true);
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    dialog->selectRow(rowOf(*dialog, "Fixed"));
+    dialog->itemChosen(Dialog::kCommandDelete);
+    ASSERT_EQ(topName(), "OptionPane");
+    key(ENKey_Soft1);  // OK
+    EXPECT_EQ(screen.top(), dialog);
+    EXPECT_FALSE(dialog->deletePending());
+    dialog->handleCommand(ENKey_Ok);
+    EXPECT_EQ(topName(), "PopupMenu");
+}
+
+TEST_F(FavouritesCategoriesTest, TabsSortByIdNameAndTypeAndTheCurrentItineraryStaysFirst) {
+    addCategory("Zoo");
+    addCategory("Alps");
+    CategoryRecord shared;
+    shared.name = "Shared Walks";
+    shared.groupId = store->groupIdByName("user");
+    shared.categoryServerId = 77;
+    store->saveCategory(shared, true, true);
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    auto titles = [dialog] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < dialog->rowCount(); ++i) out.push_back(dialog->row(i).text);
+        return out;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Personal", "Friends", "Work", "Zoo", "Alps", "Shared Walks"}));
+    dialog->tabBar.selectedIndex = 1;
+    dialog->handleCommand(ENKey_Right);
+    EXPECT_EQ(dialog->sortKey(), "name");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Alps", "Friends", "Personal", "Shared Walks", "Work", "Zoo"}));
+    dialog->tabBar.selectedIndex = 2;
+    dialog->handleCommand(ENKey_Right);
+    EXPECT_EQ(titles().front(), "Shared Walks");
+
+    screen.destroyAll();
+    addCategory("Current", "itinerary", true);
+    addCategory("Balzers Tour", "itinerary");
+    Dialog* itineraries = show(Dialog::kModeNavigate, Dialog::kItineraryKind);
+    itineraries->tabBar.selectedIndex = 1;
+    itineraries->handleCommand(ENKey_Right);
+    std::vector<std::string> order;
+    for (size_t i = 0; i < itineraries->rowCount(); ++i) order.push_back(itineraries->row(i).text);
+    EXPECT_EQ(order, (std::vector<std::string>{"Current", "Balzers Tour"}));
+}
+
+TEST_F(FavouritesCategoriesTest, ExportRunsThroughItsProgressPaneAndWritesTheFile) {
+    const int32_t museums = addCategory("Museums");
+    addFavourite("Kunstmuseum", museums);
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    dialog->selectRow(rowOf(*dialog, "Work"));
+    dialog->itemChosen(Dialog::kCommandExport);
+    EXPECT_EQ(topName(), "OptionPane");  // no favourites to export
+    key(ENKey_Soft1);
+    dialog->selectRow(rowOf(*dialog, "Museums"));
+    dialog->itemChosen(Dialog::kCommandExport);
+    ASSERT_EQ(topName(), "JobProgressPane");
+    auto* pane = static_cast<JobProgressPane*>(screen.top());
+    EXPECT_TRUE(pane->job().done.load());
+    pane->onTick();
+    EXPECT_TRUE(pane->done());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "favourites" / "museums.kml")) << pane->job().filePath;
+}
+
+TEST_F(FavouritesCategoriesTest, CancelOfTheProgressPaneCancelsTheJob) {
+    auto job = std::make_shared<ProgressJob>("x");
+    auto* pane = new JobProgressPane(screen, nullptr, "Working", job);
+    screen.show(pane);
+    key(ENKey_Soft1);
+    EXPECT_TRUE(job->cancel.load());
+}
+
+TEST_F(FavouritesCategoriesTest, TheMenuOpensTheEditorForANewCategoryAndSelectsItAfter) {
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    ASSERT_EQ(dialog->dialogMenu().front().command, Dialog::kCommandNewCategory);
+    dialog->itemChosen(Dialog::kCommandNewCategory);
+    ASSERT_EQ(topName(), "FavouriteCategoryEditorDialog");
+    CategoryRecord added;
+    added.name = "Bridges";
+    added.groupId = store->groupIdByName("user");
+    store->saveCategory(added, true, true);
+    screen.close(screen.top(), false);
+    ASSERT_EQ(screen.top(), dialog);
+    EXPECT_EQ(dialog->selectedCategory()->name, "Bridges");
+}
+
+TEST_F(FavouritesCategoriesTest, IconFilesOutsideTheDataFolderShowTheDefaultIcon) {
+    CategoryRecord outside;
+    outside.name = "Outside";
+    outside.groupId = store->groupIdByName("user");
+    outside.icon = "../../etc/passwd";
+    store->saveCategory(outside, true, true);
+    CategoryRecord inside;
+    inside.name = "Inside";
+    inside.groupId = store->groupIdByName("user");
+    inside.icon = "images_favorites/bridge.png";
+    store->saveCategory(inside, true, true);
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    const FavouriteRowItem& out = dialog->row(size_t(rowOf(*dialog, "Outside")));
+    EXPECT_EQ(out.iconName, "default");
+    EXPECT_EQ(out.tag, 0);
+    const FavouriteRowItem& in = dialog->row(size_t(rowOf(*dialog, "Inside")));
+    EXPECT_EQ(in.iconName, "default");
+    EXPECT_EQ(in.imagePath, (dir.path() / "images_favorites" / "bridge.png").string());
+}
+
+}  // namespace
+}  // namespace korvel
