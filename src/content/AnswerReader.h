@@ -49,6 +49,8 @@ struct AnswerHandler {
     void cdata(const std::string& /*value*/) {}
     void close(const std::string& /*name*/) {}
     void progress(int64_t /*position*/) {}
+    // True ends the reading early (a record the receiver refused).
+    bool stopped() const { return false; }
 };
 
 enum class AnswerOutcome { Complete, Failed, Cancelled };
@@ -59,7 +61,7 @@ template <typename Handler>
 AnswerOutcome readAnswer(XmlCharSource& source, Handler& handler, const std::atomic<bool>* cancel) {
     AnswerReader reader(source);
     for (;;) {
-        if (cancel != nullptr && cancel->load()) {
+        if ((cancel != nullptr && cancel->load()) || handler.stopped()) {
             return AnswerOutcome::Cancelled;
         }
         switch (reader.next()) {

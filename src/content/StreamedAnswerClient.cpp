@@ -38,6 +38,11 @@ bool StreamedAnswerClient::startPost(const std::string& address, std::vector<std
     buffer_.reset();
     buffer_.setFilters(std::move(filters));
     form_ = std::move(form);
+    // A POST is a single transfer: the client's queue, idle once its last
+    // answer arrived, is left for it.
+    if (http_->mode() == HttpClient::kQueueMode) {
+        http_->cancel(false, true);
+    }
     if (http_->postForm(address.c_str(), &form_, this) != 1) {
         buffer_.clearFilters();
         return false;

@@ -65,6 +65,7 @@ private:
     void onStreamCompleted() override;
     void onStreamConnectFailed(int code) override { failed(code); }
     void onTransferFailed(int code) override { failed(code); }
+    void onRequestFailed(int code) override { failed(code); }
     void onNetworkError(int code) override { failed(code); }
     void onPostCompleted() override;
 

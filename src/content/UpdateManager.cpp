@@ -14,7 +14,6 @@ namespace korvel {
 
 namespace {
 
-constexpr uint64_t kUnknownFreeSpace = 4294967295ull;
 constexpr uint32_t kDeferMilliseconds = 50;
 constexpr uint64_t kChecksumShown = 3145728;
 constexpr size_t kLogLineLimit = 8191;
