@@ -1,5 +1,7 @@
 #include "content/ListedPath.h"
 
+#include "content/UpdateEntry.h"
+
 #include <cctype>
 
 namespace korvel {
@@ -37,6 +39,16 @@ std::optional<std::string> resolveListedPath(std::string_view listed, std::strin
         path += '/';
     }
     return path;
+}
+
+bool placeListedEntry(UpdateEntry& entry, std::string_view listed, std::string_view dataFolder) {
+    std::optional<std::string> path = resolveListedPath(listed, dataFolder);
+    if (!path) {
+        return false;
+    }
+    entry.localPath = std::move(*path);
+    entry.name = lastPathComponent(listed);
+    return true;
 }
 
 std::string lastPathComponent(std::string_view path) {

@@ -15,6 +15,11 @@ namespace korvel {
 // trailing "/" is kept.
 std::optional<std::string> resolveListedPath(std::string_view listed, std::string_view dataFolder);
 
+// Sets the entry's local path and name from a listed path; false (entry
+// unchanged) when the path does not resolve inside the data folder.
+struct UpdateEntry;
+bool placeListedEntry(UpdateEntry& entry, std::string_view listed, std::string_view dataFolder);
+
 // The text after the last "/" (all of it without one).
 std::string lastPathComponent(std::string_view path);
 // The path up to and including its last "/" ("" without one).

@@ -42,8 +42,8 @@ int NetVoiceClient::requestVoices(bool english, const char* locale) {
 }
 
 void NetVoiceClient::onJobStarted() {
-    if (observer_ != nullptr) {
-        observer_->onStarted();
+    if (StoreObserver* observer = observer_.load()) {
+        observer->onStarted();
     }
 }
 
@@ -52,8 +52,8 @@ void NetVoiceClient::dispatch(const XmlElementText& element, const std::atomic<b
 }
 
 void NetVoiceClient::onRequestDone(bool, bool) {
-    if (observer_ != nullptr) {
-        observer_->onFinished();
+    if (StoreObserver* observer = observer_.load()) {
+        observer->onFinished();
     }
 }
 
@@ -64,7 +64,8 @@ void NetVoiceClient::checkEntry(UpdateEntry& entry) {
 }
 
 bool NetVoiceClient::onRecord(std::unique_ptr<UpdateEntry>& entry) {
-    return observer_ != nullptr && observer_->onUpdateEntry(entry);
+    StoreObserver* observer = observer_.load();
+    return observer != nullptr && observer->onUpdateEntry(entry);
 }
 
 bool matchVoiceLocale(UpdateEntry& voice, const std::string& locale) {

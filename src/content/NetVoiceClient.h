@@ -47,7 +47,7 @@ private:
     const RequestParameters* request_;
     std::string voicesAddress_;
     std::string lastAddress_;
-    StoreObserver* observer_ = nullptr;
+    std::atomic<StoreObserver*> observer_{nullptr};
     VoiceListParser parser_;
 };
 

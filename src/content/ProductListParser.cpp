@@ -132,13 +132,10 @@ private:
         if (listed.empty()) {
             return false;
         }
-        std::optional<std::string> path = resolveListedPath(listed, context_.dataFolder());
-        if (!path) {
+        if (!placeListedEntry(entry, listed, context_.dataFolder())) {
             context_.onRefusedPath(listed);
             return false;
         }
-        entry.localPath = *path;
-        entry.name = lastPathComponent(listed);
         return true;
     }
 

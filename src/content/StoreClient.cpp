@@ -91,8 +91,8 @@ void StoreClient::cancel() {
 }
 
 void StoreClient::onJobStarted() {
-    if (observer_ != nullptr) {
-        observer_->onStarted();
+    if (StoreObserver* observer = observer_.load()) {
+        observer->onStarted();
     }
 }
 
@@ -103,7 +103,8 @@ void StoreClient::dispatch(const XmlElementText& element, const std::atomic<bool
         manager_->readProductList(
             element.text,
             [this](std::unique_ptr<UpdateEntry>& entry) {
-                return observer_ != nullptr && observer_->onUpdateEntry(entry);
+                StoreObserver* observer = observer_.load();
+                return observer != nullptr && observer->onUpdateEntry(entry);
             },
             stop);
     } else if (element.name == "product-detail") {
@@ -112,12 +113,13 @@ void StoreClient::dispatch(const XmlElementText& element, const std::atomic<bool
 }
 
 bool StoreClient::onStoreRecord(std::unique_ptr<StoreCategory>& record) {
-    return observer_ != nullptr && observer_->onStoreRecord(record);
+    StoreObserver* observer = observer_.load();
+    return observer != nullptr && observer->onStoreRecord(record);
 }
 
 void StoreClient::onRequestDone(bool whole, bool cancelled) {
-    if (observer_ != nullptr) {
-        observer_->onFinished();
+    if (StoreObserver* observer = observer_.load()) {
+        observer->onFinished();
     }
     if (!whole && !cancelled && events_ != nullptr) {
         events_->notify(kEventStoreAnswerIncomplete, 0);

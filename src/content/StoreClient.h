@@ -45,7 +45,6 @@ public:
     // The catalogue ("/otastore") and update service ("/updates") addresses.
     void setServiceAddresses(std::string catalogue, std::string updates, std::string channel);
     void setObserver(StoreObserver* observer) { observer_ = observer; }
-    StoreObserver* observer() const { return observer_; }
 
     // 1 when started, 0 when refused (busy, no address, no transport).
     int requestCategory(uint32_t id, uint16_t language, const char* channel = nullptr);
@@ -78,7 +77,8 @@ private:
     std::string updates_;
     std::string channel_;
     std::string lastAddress_;
-    StoreObserver* observer_ = nullptr;
+    // Set by the dialogs, read by the job.
+    std::atomic<StoreObserver*> observer_{nullptr};
     bool detail_ = false;
 };
 

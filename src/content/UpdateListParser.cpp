@@ -89,13 +89,10 @@ private:
         if (!textCounts || listed.empty()) {
             return;
         }
-        std::optional<std::string> path = resolveListedPath(listed, dataFolder_);
-        if (!path) {
+        if (!placeListedEntry(*entry, listed, dataFolder_)) {
             sink_.onRefusedPath(listed);
             return;
         }
-        entry->localPath = *path;
-        entry->name = lastPathComponent(listed);
         if (entry->folderEntry) {
             sink_.onListedFolder(std::move(entry));
         } else {

@@ -871,6 +871,15 @@ void UpdateManager::reset(bool clearVoiceSelection, bool clearStoreSelection) {
     if (programUpdateMode_) {
         pendingCount_ += static_cast<uint32_t>(downloads_.size());
     }
+    // Fetched copies that never passed verification are not left beside
+    // the installed files.
+    for (const EntryList* list : {&downloads_, &verifies_}) {
+        for (const auto& entry : *list) {
+            if (entry->downloaded) {
+                folders_.deleteFile(fetchedPath(*entry));
+            }
+        }
+    }
     downloads_.clear();
     verifies_.clear();
     if (clearVoiceSelection) {

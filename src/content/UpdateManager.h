@@ -240,9 +240,9 @@ private:
     bool programUpdateMode_ = false;
     bool deleteDocuments_ = true;
     uint32_t pendingCount_ = 0;
-    bool mapsChanged_ = false;
-    bool voicesChanged_ = false;
-    bool alertsChanged_ = false;
+    std::atomic<bool> mapsChanged_{false};
+    std::atomic<bool> voicesChanged_{false};
+    std::atomic<bool> alertsChanged_{false};
     std::atomic<uint8_t> verifyPercent_{0};
     std::atomic<uint8_t> checksumPercent_{0};
     void (UpdateManager::*deferred_)() = nullptr;

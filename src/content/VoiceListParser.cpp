@@ -96,12 +96,9 @@ private:
     }
 
     void finishVoice(std::unique_ptr<UpdateEntry> entry) {
-        std::optional<std::string> path = resolveListedPath(trimmedText(text_), list_.dataFolder_);
-        if (!path || entry->address.empty()) {
+        if (entry->address.empty() || !placeListedEntry(*entry, trimmedText(text_), list_.dataFolder_)) {
             return;
         }
-        entry->localPath = *path;
-        entry->name = lastPathComponent(*path);
         context_.checkEntry(*entry);
         context_.onRecord(entry);
     }

@@ -1,5 +1,6 @@
 // The voice list from a real HTTP server (with the German language table of
 // the demo card's voice), and the rules by which its voices are chosen.
+#include "content/FinishedObserver.h"
 #include "content/NetVoiceClient.h"
 #include "content/UpdateManager.h"
 #include "core/io/BufferedFile.h"
@@ -18,30 +19,6 @@
 
 namespace korvel {
 namespace {
-
-class VoiceCollector : public StoreObserver {
-public:
-    void onStarted() override {}
-    void onFinished() override {
-        std::lock_guard guard(mutex_);
-        finished_ = true;
-        done_.notify_all();
-    }
-    bool onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) override {
-        voices.push_back(std::move(entry));
-        return true;
-    }
-    bool wait() {
-        std::unique_lock guard(mutex_);
-        return done_.wait_for(guard, std::chrono::seconds(20), [this] { return finished_; });
-    }
-    std::vector<std::unique_ptr<UpdateEntry>> voices;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-};
 
 std::string encoded(const std::string& text) {
     return base64Encode(text.data(), text.size());
@@ -85,27 +62,27 @@ TEST(NetVoiceClient, ReadsTheListWithItsLanguageTable) {
     UpdateManager manager("", dir.file("list.xml"), &request, host, folders);
     manager.setFolders(dir.file("Korvel"), dir.path().string());
     NetVoiceClient client(&manager, &request, server.url("/updates/voices/"), dir.path().string());
-    VoiceCollector collector;
+    test::FinishedObserver collector;
     client.setObserver(&collector);
     ASSERT_EQ(client.requestVoices(true, "DE"), 1);
     ASSERT_TRUE(collector.wait());
     client.cancelRequest();
     EXPECT_EQ(client.lastAddress(),
               server.url("/updates/voices/") + "?appname=Korvel&version=10.1.15&lang=en&locale=DE");
-    ASSERT_EQ(collector.voices.size(), 2u);
-    EXPECT_EQ(collector.voices[0]->localPath, dir.file("Korvel") + "/voices/VoxaDE.zbi");
-    EXPECT_EQ(collector.voices[0]->address, "http://127.0.0.1:1/v/de.zbi");
-    EXPECT_EQ(collector.voices[0]->flagFile, dir.path().string() + "/%hu_de.png");
-    EXPECT_TRUE(collector.voices[0]->needsDownload);
+    ASSERT_EQ(collector.entries.size(), 2u);
+    EXPECT_EQ(collector.entries[0]->localPath, dir.file("Korvel") + "/voices/VoxaDE.zbi");
+    EXPECT_EQ(collector.entries[0]->address, "http://127.0.0.1:1/v/de.zbi");
+    EXPECT_EQ(collector.entries[0]->flagFile, dir.path().string() + "/%hu_de.png");
+    EXPECT_TRUE(collector.entries[0]->needsDownload);
     const std::vector<uint8_t> decoded = base64Decode(client.languageStrings());
     EXPECT_TRUE(std::string(decoded.begin(), decoded.end()) == table);
 
     // A flag naming the locale in another case is chosen, and names the
     // language question.
-    EXPECT_TRUE(matchVoiceLocale(*collector.voices[0], "de"));
-    EXPECT_FALSE(matchVoiceLocale(*collector.voices[1], "de"));
-    EXPECT_EQ(voiceLanguageName(collector.voices), "Deutsch");
-    EXPECT_EQ(voiceBytesToDownload(collector.voices), 300u);
+    EXPECT_TRUE(matchVoiceLocale(*collector.entries[0], "de"));
+    EXPECT_FALSE(matchVoiceLocale(*collector.entries[1], "de"));
+    EXPECT_EQ(voiceLanguageName(collector.entries), "Deutsch");
+    EXPECT_EQ(voiceBytesToDownload(collector.entries), 300u);
 }
 
 TEST(VoiceChoices, FirstStartPicksOneNewVoice) {

@@ -2,6 +2,7 @@
 // records while they arrive in small pieces, the incomplete-answer notice,
 // the product list read into install rows, and the rows' check marks and
 // space rules.
+#include "content/FinishedObserver.h"
 #include "content/StoreClient.h"
 #include "content/StoreInstallRows.h"
 #include "content/UpdateManager.h"
@@ -39,38 +40,6 @@ public:
 private:
     std::mutex mutex_;
     std::vector<int> codes_;
-};
-
-class Collector : public StoreObserver {
-public:
-    void onStarted() override {}
-    void onFinished() override {
-        std::lock_guard guard(mutex_);
-        finished_ = true;
-        done_.notify_all();
-    }
-    bool onStoreRecord(std::unique_ptr<StoreCategory>& record) override {
-        std::lock_guard guard(mutex_);
-        records.push_back(std::move(record));
-        return true;
-    }
-    bool onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) override {
-        std::lock_guard guard(mutex_);
-        entries.push_back(std::move(entry));
-        return true;
-    }
-    bool wait() {
-        std::unique_lock guard(mutex_);
-        return done_.wait_for(guard, std::chrono::seconds(20), [this] { return finished_; });
-    }
-
-    std::vector<std::unique_ptr<StoreCategory>> records;
-    UpdateEntries entries;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
 };
 
 // Answers in pieces of `piece` bytes, so elements span the pieces.
@@ -113,7 +82,7 @@ protected:
     UpdateManager manager_{"", dir_.file("list.xml"), &request_, host_, folders_};
     EventLog events_;
     StoreClient client_{&manager_, &request_, &events_};
-    Collector collector_;
+    test::FinishedObserver collector_;
     test::HttpTestServer server_;
 };
 

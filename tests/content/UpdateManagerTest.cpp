@@ -403,3 +403,93 @@ TEST_F(UpdateRun, ListOutcomes) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// What the application is asked to do once new voices, maps or alert lists
+// are on the card.
+class RecordingHost : public UpdateHost {
+public:
+    bool selectVoiceFile(const std::string& fileName) override {
+        calls.push_back("select " + fileName);
+        return fileName == working;
+    }
+    void releaseVoices() override { calls.push_back("release"); }
+    void scanVoices() override { calls.push_back("scan"); }
+    void reportDamagedVoices() override { calls.push_back("damaged"); }
+    void unloadMaps() override { calls.push_back("unload"); }
+    void reloadMaps() override { calls.push_back("reload"); }
+    void reloadAlertLists() override { calls.push_back("alerts"); }
+
+    std::string working;
+    std::vector<std::string> calls;
+};
+
+TEST(UpdateApply, NewVoicesMapsAndAlertLists) {
+    test::TempDir dir;
+    RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
+    FileSystemFolders folders;
+    RecordingHost host;
+    UpdateManager manager("", dir.file("list.xml"), &request, host, folders);
+
+    // The voice of the settings fails: the built-in English one is chosen.
+    host.working = "VoxaEN.zbi";
+    manager.applyVoiceChanges();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"release", "select ", "select VoxaEN.zbi", "scan"}));
+    host.calls.clear();
+    host.working = "none";
+    manager.applyVoiceChanges();
+    EXPECT_EQ(host.calls.back(), "damaged");
+
+    host.calls.clear();
+    std::vector<std::unique_ptr<UpdateEntry>> entries;
+    for (UpdateKind kind : {UpdateKind::Map, UpdateKind::AlertList, UpdateKind::File}) {
+        entries.push_back(std::make_unique<UpdateEntry>());
+        entries.back()->kind = kind;
+        entries.back()->needsDownload = kind != UpdateKind::File;
+    }
+    EXPECT_TRUE(manager.queueStoreSelection(entries));
+    EXPECT_TRUE(manager.mapsChanged());
+    EXPECT_TRUE(manager.alertListsChanged());
+    EXPECT_FALSE(manager.voicesChanged());
+    manager.applyMapChanges();
+    manager.applyAlertChanges();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"unload", "reload", "alerts"}));
+    EXPECT_FALSE(manager.mapsChanged());
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+TEST(UpdateCleanUp, WorkFolderLosesItsDocumentsOnly) {
+    test::TempDir dir;
+    RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
+    FileSystemFolders folders;
+    UpdateHost host;
+    const std::string list = dir.write("updatebasket.xml", "<updates/>");
+    for (const char* name : {"a.tmp", "b.png", "c.xml", "keep.txt", "icons/x.png"}) {
+        std::filesystem::create_directories(dir.path() / "icons");
+        dir.write(name, "x");
+    }
+    {
+        UpdateManager manager("", list, &request, host, folders);
+        manager.setFolders(dir.file("Korvel"), dir.path().string());
+        manager.setDeleteDocuments(false);
+        manager.cleanUp();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("a.tmp")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("b.png")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("c.xml"))) << "documents stay without delete documents";
+        EXPECT_FALSE(std::filesystem::exists(list)) << "the list file goes by its own path";
+        manager.setDeleteDocuments(true);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.xml")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("icons/x.png"))) << "only the work folder itself is cleaned";
+}
+
+}  // namespace
+}  // namespace korvel
