@@ -10,12 +10,13 @@ namespace korvel {
 
 void Application::shutdown() {
     navigation.countryTimer.cancel();
-    if (DBManager* db = stores.mainDb.get(); db != nullptr) {
-        db->directQuery("PRAGMA synchronous = ON;");
-    }
+    // The boot thread may still be opening the databases: it stops first.
     if (platform.bootThread) {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
+    }
+    if (DBManager* db = stores.mainDb.get(); db != nullptr) {
+        db->directQuery("PRAGMA synchronous = ON;");
     }
     navigation.gpsSource.reset();
     if (screens.splash != nullptr && !screens.splashOwnedByStack) {

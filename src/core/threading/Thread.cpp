@@ -150,6 +150,9 @@ void Thread::loop() {
             busy_.store(true);
             run();
             busy_.store(false);
+            // Taking the lock orders the flag before a waiter's look at it.
+            { std::lock_guard<std::mutex> lock(stepMutex_); }
+            stepEnded_.notify_all();
         }
         waitIfSuspended();
     }

@@ -8,6 +8,8 @@
 #include "platform/NativeThread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -62,6 +64,13 @@ public:
     bool isRunning() const { return running_.load(); }
     bool isSuspended() const { return suspended_.load(); }
     bool isBusy() const { return busy_.load(); }
+    // Waits until done() holds, looking again each time a step ends; false
+    // when timeoutMs pass first. done() must only read atomics.
+    template <typename Done>
+    bool waitUntil(Done done, uint32_t timeoutMs) const {
+        std::unique_lock<std::mutex> lock(stepMutex_);
+        return stepEnded_.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+    }
 
 protected:
     void requestStop() { stopRequested_.store(true); }
@@ -87,6 +96,8 @@ private:
     platform::Event resumeEvent_;
     platform::NativeThread native_;
     std::mutex stopMutex_;
+    mutable std::mutex stepMutex_;
+    mutable std::condition_variable stepEnded_;
     uint32_t stopTimeoutMs_ = kStopTimeoutMs;
     const char* name_;
 };

@@ -1,10 +1,8 @@
 #include "navigation/routing/RouteFinder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
@@ -219,12 +217,7 @@ void RouteFinder::chooseMode(bool reroute) {
 }
 
 bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (worker_->state() == SearchState::Waiting || worker_->state() == SearchState::Running || worker_->isBusy()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return worker_->waitUntil([this] { return !computing(); }, timeoutMs);
 }
 
 bool RouteFinder::computing() const {

@@ -17,7 +17,7 @@ AbstractSearchDialog::AbstractSearchDialog(int32_t searchType, uint16_t countryN
 AbstractSearchDialog::~AbstractSearchDialog() {
     {
         std::unique_lock<std::mutex> lock = lockResults();
-        if (worker_ != nullptr) worker_->detachListener(this);
+        if (worker_ != nullptr) worker_->detachListener(&relay_);
         clearResultItems(true);
     }
     if (busyShown_) removeChild(&busy_);
@@ -89,7 +89,7 @@ void AbstractSearchDialog::startSearch(const std::string& text) {
         clearResults(true);
         fillResults(text.empty());
     }
-    worker_->startSearch(text, this);
+    worker_->startSearch(text, &relay_);
     lastRefresh_ = TimeValue::now();
     refreshClockRunning_ = true;
 }

@@ -22,7 +22,7 @@ namespace korvel {
 
 class ListItem;
 
-class AbstractSearchDialog : public TickReceiver, public SearchListener, public UIDialog {
+class AbstractSearchDialog : public TickReceiver, public UIDialog {
 public:
     static constexpr int64_t kRefreshMicroseconds = 350000;
     static constexpr uint16_t kNoCountry = 65535;
@@ -41,8 +41,8 @@ public:
 
     void onTick() override;
     // Worker side: flags only, the refresh runs at the next tick.
-    void onSearchProgress() override;
-    void onSearchFinished() override;
+    void onSearchProgress();
+    void onSearchFinished();
 
     // Builds the result records from the worker's results; runs under the
     // results lock.
@@ -78,8 +78,24 @@ protected:
     virtual Rect busyArea() const { return bounds(); }
 
 private:
+    // What the worker reports to. A member rather than a base: while a
+    // derived screen is being destroyed the worker may still report, and a
+    // call through the dialog's own virtual table would race with the
+    // destructors rewriting it. The relay's table never changes before the
+    // destructor body above has detached it.
+    class Relay : public SearchListener {
+    public:
+        explicit Relay(AbstractSearchDialog& dialog) : dialog_(dialog) {}
+        void onSearchProgress() override { dialog_.onSearchProgress(); }
+        void onSearchFinished() override { dialog_.onSearchFinished(); }
+
+    private:
+        AbstractSearchDialog& dialog_;
+    };
+
     void showBusy(bool show);
 
+    Relay relay_{*this};
     SearchWorker* worker_ = nullptr;
     std::mutex ownLock_;
     // Written by the worker's thread, read on the user-interface thread.
