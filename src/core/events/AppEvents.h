@@ -93,6 +93,8 @@ enum AppEvent : int {
     kEventPoiCategoriesChanged = 47,
     // The user confirmed resetting all data
     kEventResetAllData = 66,
+    // The content store's answer arrived incomplete
+    kEventStoreAnswerIncomplete = 89,
 };
 
 // Posts application events to the main window.
