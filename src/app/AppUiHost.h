@@ -31,6 +31,8 @@ public:
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
     void restartScreensaver() override;
+    // The card wait gave up or the user ends it: the card watch stops.
+    void endCardWait() override;
     // The chooser previews on the map screen's view, which gets its own
     // view and template back when the chooser goes.
     UIDialog* createMapTemplateChooser(int mode) override;

@@ -7,9 +7,11 @@
 #include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
 #include "ui/grid/GridMenuDialog.h"
+#include "ui/grid/IconGrid.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
+#include "ui/menus/PopupMenu.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
@@ -151,8 +153,12 @@ bool ScreenDriver::command(int id) {
     }
     // A grid menu's items are chosen by their commands, as a tap would.
     auto* menu = dynamic_cast<GridMenuDialog*>(top);
+    auto* popup = dynamic_cast<PopupMenu*>(top);
     if (menu != nullptr && menu->cellByCommand(id) != nullptr) {
         menu->activateItem(id);
+    } else if (popup != nullptr && popup->grid() != nullptr && popup->grid()->cellByCommand(id) != nullptr) {
+        // So are a pop-up menu's entries.
+        popup->itemChosen(id);
     } else {
         top->handleEvent(kEventKindKeyUp, id);
     }
