@@ -42,7 +42,8 @@ TEST_F(ItemRecordsTest, EveryRecordMakesItsOwnRow) {
           Case{&country, "UICountryRow", 1}}) {
         std::unique_ptr<UIRow> row(c.item->createRow());
         ASSERT_NE(row, nullptr) << c.rowClass;
-        EXPECT_NE(std::string(typeid(*row).name()).find(c.rowClass), std::string::npos) << typeid(*row).name();
+        const UIRow& made = *row;
+        EXPECT_NE(std::string(typeid(made).name()).find(c.rowClass), std::string::npos) << typeid(made).name();
         EXPECT_EQ(c.item->standardHeight, c.standardHeight) << c.rowClass;
     }
 }

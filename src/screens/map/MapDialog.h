@@ -142,7 +142,9 @@ public:
     MapPoint markerPosition() const { return marker_; }
     void setMarkerPosition(MapPoint point) { marker_ = point; }
 
-    // Route events and navigation.
+    // Route events and navigation: the screen hears the route finder as its
+    // listener; the dialog stack's own route events keep their default.
+    using UIDialog::onRouteEvent;
     void onRouteEvent(uint32_t event, intptr_t parameter) override;
     void startNavigation();
     void stopNavigation();

@@ -10,11 +10,6 @@
 #include "ui/UiHost.h"
 
 namespace korvel {
-namespace {
-
-constexpr int kOk = 1;
-
-}  // namespace
 
 AlternativeRouteItems::AlternativeRouteItems() {
     table.header = {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}};
