@@ -30,10 +30,13 @@ struct CountingListener : SearchListener {
     void onSearchProgress() override {
         ++progress;
         if (abortAt != nullptr && progress == 1) abortAt->store(true);
+        // Called under the results lock, as a screen leaving mid-search does.
+        if (detachFrom != nullptr && progress == 1) detachFrom->detachListener(this);
     }
     void onSearchFinished() override { ++finished; }
     std::atomic<int> progress{0}, finished{0};
     std::atomic<bool>* abortAt = nullptr;
+    SearchWorker* detachFrom = nullptr;
 };
 
 class MapSearchWorkerTest : public ::testing::Test {
@@ -94,13 +97,11 @@ TEST_F(MapSearchWorkerTest, ANewSearchOrADetachedListenerLeavesNothingStale) {
         std::lock_guard<std::mutex> guard(worker.resultsLock());
         worker.detachListener(&second);  // not the listener reported to
     }
+    gone.detachFrom = &worker;  // leaves at the search's first report
     worker.startSearch("", &gone);
-    {
-        std::lock_guard<std::mutex> guard(worker.resultsLock());
-        worker.detachListener(&gone);
-    }
     ASSERT_TRUE(waitUntil([&] { return view.state() == MapView::Idle; }));
     worker.settle(true);
+    EXPECT_EQ(gone.progress.load(), 1);
     EXPECT_EQ(gone.finished.load(), 0);
     EXPECT_EQ(second.finished.load(), 1);
 }
