@@ -2,8 +2,8 @@
 // registration of the rule client in the registry store.
 #include "common/Com.h"
 #include "common/ShellPlaces.h"
+#include "common/ShellRegistry.h"
 #include "platform/linux/RegistryStore.h"
-#include "platform/linux/Utf16Text.h"
 #include "sms/Factory.h"
 #include "sms/KorvelSms.h"
 
@@ -17,17 +17,6 @@ namespace {
 
 std::string classKey() {
     return std::string(kClassesRoot) + kClsidKorvelSmsText;
-}
-
-// A string value as the shell keeps it: UTF-16 with its terminator.
-RegistryStore::Value shellText(const std::string& text) {
-    return {RegistryStore::kString, korvel::platform::utf8ToUtf16(text) + std::string(2, '\0')};
-}
-
-RegistryStore::Value number(uint32_t value) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char(value >> (8 * i));
-    return {RegistryStore::kNumber, bytes};
 }
 
 }  // namespace
@@ -51,7 +40,7 @@ __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     RegistryStore registry;
     // The library's bare file name: hosts find it in the companions' folder.
     if (!registry.write(classKey() + "\\InprocServer32", "", shellText(kSmsLibrary))) return kFail;
-    if (!registry.write(kSmsRulesKey, kClsidKorvelSmsText, number(1))) return kFail;
+    if (!registry.write(kSmsRulesKey, kClsidKorvelSmsText, shellNumber(1))) return kFail;
     return kOk;
 }
 
