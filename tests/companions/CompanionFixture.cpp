@@ -5,20 +5,37 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
 
 namespace korvel::test {
 
-void DeviceFixture::SetUp() {
+std::string makeTar(const std::vector<TarEntry>& entries) {
+    std::string tar;
+    for (const TarEntry& entry : entries) {
+        std::string header(512, '\0');
+        header.replace(0, std::min<size_t>(entry.name.size(), 100), entry.name.substr(0, 100));
+        std::snprintf(&header[100], 8, "%07o", 0644u);
+        std::snprintf(&header[124], 12, "%011o", unsigned(entry.data.size()));
+        header[156] = entry.kind;
+        header.replace(257, 6, std::string("ustar\0", 6));
+        tar += header;
+        tar += entry.data;
+        tar.append((512 - entry.data.size() % 512) % 512, '\0');
+    }
+    return tar + std::string(1024, '\0');
+}
+
+DeviceFixture::DeviceFixture() {
     setenv("KORVEL_ROOT", root().c_str(), 1);
     setenv("KORVEL_COMPANIONS", kBin.c_str(), 1);
     // The program's offscreen video keeps blocks to its end (see the script runs).
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 }
 
-void DeviceFixture::TearDown() {
+DeviceFixture::~DeviceFixture() {
     for (void* library : libraries_) dlclose(library);
     unsetenv("KORVEL_ROOT");
     unsetenv("KORVEL_COMPANIONS");

@@ -14,10 +14,20 @@ namespace korvel::test {
 
 inline const std::string kBin = std::string(KORVEL_BINARY_DIR) + "/bin";
 
+struct TarEntry {
+    std::string name;
+    std::string data;
+    char kind = '0';  // '0' file, '5' folder, '2' link
+};
+// A package (ustar) of the entries.
+std::string makeTar(const std::vector<TarEntry>& entries);
+
+// The device exists from the fixture's construction on, so that members of
+// derived fixtures (registry stores) are made on it.
 class DeviceFixture : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    DeviceFixture();
+    ~DeviceFixture() override;
 
     std::string root() const { return dir_.path().string(); }
     // An export of a companion library (opened once per test).

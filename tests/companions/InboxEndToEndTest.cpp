@@ -26,7 +26,6 @@ const char kMessage[] =
 class InboxEndToEndTest : public test::DeviceFixture {
 protected:
     void SetUp() override {
-        DeviceFixture::SetUp();
         fs::create_directories(root() + "/program");
         fs::create_directories(root() + "/cards");
         fs::copy_file(test::kBin + "/navigation.chc", root() + "/program/navigation.chc");

@@ -28,7 +28,6 @@ const char kLocation[] = "<kv><location lat=\"47 8.382000\" lon=\"9 31.416000\" 
 class SmsRuleClientTest : public test::DeviceFixture {
 protected:
     void SetUp() override {
-        DeviceFixture::SetUp();
         getClassObject = reinterpret_cast<GetClassObject>(symbol(kSmsLibrary, "DllGetClassObject"));
         canUnloadNow = reinterpret_cast<NoArguments>(symbol(kSmsLibrary, "DllCanUnloadNow"));
         registerServer = reinterpret_cast<NoArguments>(symbol(kSmsLibrary, "DllRegisterServer"));

@@ -12,10 +12,7 @@ using Registration = int32_t (*)();
 
 class TodayItemTest : public test::DeviceFixture {
 protected:
-    void SetUp() override {
-        DeviceFixture::SetUp();
-        todayState() = TodayState{};
-    }
+    void SetUp() override { todayState() = TodayState{}; }
 };
 
 TEST_F(TodayItemTest, SizeAndIconRectangles) {
