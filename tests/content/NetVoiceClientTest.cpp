@@ -59,7 +59,7 @@ TEST(NetVoiceClient, ReadsTheListWithItsLanguageTable) {
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     UpdateHost host;
     FileSystemFolders folders;
-    UpdateManager manager("", dir.file("list.xml"), &request, host, folders);
+    UpdateManager manager("", "list.xml", &request, host, folders);
     manager.setFolders(dir.file("Korvel"), dir.path().string());
     NetVoiceClient client(&manager, &request, server.url("/updates/voices/"), dir.path().string());
     test::FinishedObserver collector;
