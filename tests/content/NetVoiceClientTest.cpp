@@ -95,7 +95,7 @@ TEST(VoiceChoices, FirstStartPicksOneNewVoice) {
     voices[2]->essential = true;
     voices[3]->exists = true;
     voices[3]->needsDownload = false;
-    std::vector<VoiceChoice> choices = voiceChoices(voices);
+    std::vector<NetVoiceChoice> choices = voiceChoices(voices);
     EXPECT_TRUE(choices[2].checked) << "essential";
     choices[0].checked = true;
     syncVoiceChecks(choices, 0, true);
