@@ -4,6 +4,7 @@
 #include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
+#include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
@@ -63,12 +64,10 @@ void StoreListDialog::onActivated(bool active) {
     }
 }
 
-// The list's records come once per dialog; the typed text only filters them.
+// The list's records come once per dialog; the typed text only filters them
+// (the rows are rebuilt by the next layout of the results).
 void StoreListDialog::startSearch(const std::string& text) {
     words_.setText(text);
-    std::unique_lock<std::mutex> lock = lockResults();
-    clearResults(true);
-    fillResults(text.empty());
     if (!bounds_.isEmpty()) {
         refreshResults();
     }
@@ -303,9 +302,12 @@ void StoreListDialog::install() {
         selection = std::move(entries_);
         entries_.clear();
     }
-    if (manager->queueStoreSelection(selection)) {
-        leave();
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || !manager->queueStoreSelection(selection)) {
+        return;
     }
+    leave();
+    stack->show(UpdateDialog::openStoreDownload(*stack, content_));
 }
 
 }  // namespace korvel
