@@ -4,10 +4,10 @@
 #include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
+#include "screens/store/StorePanes.h"
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/panes/OptionPane.h"
 
 #include <algorithm>
 
@@ -15,17 +15,9 @@ namespace korvel {
 
 namespace {
 
-constexpr int kButtonsOk = 1;
-constexpr int kButtonsYesNo = 2;
 // The commands of a toggled row and of closing the dialog.
 constexpr int kCommandToggle = -23;
 constexpr int kCommandClose = -27;
-
-// Language text `id` of the messages, `fallback` when the table lacks it.
-std::string storeText(int id, const char* fallback) {
-    const std::string text = presentString(id, 6);
-    return text.empty() || text == LanguageTable::kMissingText ? fallback : text;
-}
 
 uint16_t languageId() {
     return static_cast<uint16_t>(LanguageTable::global().language() & 0xFFFF);
@@ -216,15 +208,12 @@ void StoreListDialog::showMessage(int textId, const char* fallback, bool closesL
         return;
     }
     pendingQuestion_ = kMessageShown;
-    const std::string format = storeText(textId, fallback);
-    stack->show(new OptionPane(*stack, kButtonsOk, format.c_str(),
-                               [this, closesList](UIDialog*, int) {
-                                   pendingQuestion_ = kNoQuestion;
-                                   if (closesList) {
-                                       leave();
-                                   }
-                               },
-                               {"<br><br>"}));
+    showStorePane(*stack, false, textId, fallback, "", [this, closesList](int) {
+        pendingQuestion_ = kNoQuestion;
+        if (closesList) {
+            leave();
+        }
+    });
 }
 
 // A category opens its own catalogue list; a product the install list of
@@ -285,10 +274,8 @@ void StoreListDialog::startInstall() {
         return;
     }
     pendingQuestion_ = kInstallQuestion;
-    const std::string format = storeText(kTextDownloadQuestion, "You are about to download %s!%sAre you sure?");
-    const std::string size = formatByteSize(totals.toDownload, 2);
-    stack->show(new OptionPane(*stack, kButtonsYesNo, format.c_str(),
-                               [this](UIDialog*, int result) { handleCommand(result); }, {size.c_str(), "<br><br>"}));
+    showStorePane(*stack, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
+                  formatByteSize(totals.toDownload, 2), [this](int result) { handleCommand(result); });
 }
 
 void StoreListDialog::install() {

@@ -2,13 +2,12 @@
 
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
-#include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/store/StorePanes.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
-#include "ui/panes/OptionPane.h"
 
 #include <cmath>
 
@@ -16,16 +15,9 @@ namespace korvel {
 
 namespace {
 
-constexpr int kButtonsOk = 1;
-constexpr int kButtonsYesNo = 2;
 constexpr int kCommandClose = -27;
 // The base dialog's content state that hides its list area.
 constexpr int kContentOnly = 10;
-
-std::string updateText(int id, const char* fallback) {
-    const std::string text = presentString(id, 6);
-    return text.empty() || text == LanguageTable::kMissingText ? fallback : text;
-}
 
 int64_t nowMicroseconds() {
     return TimeValue::now().totalMicroseconds();
@@ -87,7 +79,7 @@ void UpdateDialog::handlePointer(int kind, PointerEvent& event) {
 
 void UpdateDialog::onShow() {
     BaseDialog::onShow();
-    view_.cancelKey.setCaption(updateText(kTextCancel, "Cancel").c_str());
+    view_.cancelKey.setCaption(storeText(kTextCancel, "Cancel").c_str());
     const std::string status = manager_ != nullptr ? manager_->status().statusText : std::string();
     view_.topText.setText(status.empty() ? "Checking for updates..." : status.c_str());
 }
@@ -101,7 +93,7 @@ void UpdateDialog::setActive(bool active) {
     if (askBeforeConnecting_) {
         askBeforeConnecting_ = false;
         std::string name = uiHost().applicationName();
-        ask(kConnectQuestion, kButtonsYesNo, kTextConnect, "In order to install %s must connect to internet?%sProceed?",
+        ask(kConnectQuestion, true, kTextConnect, "In order to install %s must connect to internet?%sProceed?",
             name.empty() ? "Korvel" : name);
         return;
     }
@@ -156,7 +148,12 @@ void UpdateDialog::runDueStep() {
 
 void UpdateDialog::runStep() {
     if (manager_ == nullptr || !manager_->ready()) {
-        uiHost().showRestartMessage(updateText(kTextNotReady, "Not ready!%s"));
+        // The restart message adds its own line where the text has "%s".
+        std::string reason = storeText(kTextNotReady, "Not ready!%s");
+        if (const size_t at = reason.find("%s"); at != std::string::npos) {
+            reason.erase(at, 2);
+        }
+        uiHost().showRestartMessage(reason);
         return;
     }
     switch (step_) {
@@ -174,7 +171,7 @@ void UpdateDialog::runStep() {
             break;
         case kStepConfirmation:
             // No cellular bearer here: the plain download question.
-            ask(kDownloadQuestion, kButtonsYesNo, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
+            ask(kDownloadQuestion, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
                 formatByteSize(manager_->status().total, 2));
             return;
         case kStepFinished:
@@ -183,7 +180,7 @@ void UpdateDialog::runStep() {
             }
             refresh();
             if (manager_->status().failures > 0 && stack_.top() == this) {
-                ask(kFailuresNotice, kButtonsOk, kTextFailures, "%s files could not be installed.%s",
+                ask(kFailuresNotice, false, kTextFailures, "%s files could not be installed.%s",
                     std::to_string(manager_->status().failures));
             } else {
                 finish();
@@ -195,11 +192,9 @@ void UpdateDialog::runStep() {
     lastRefresh_ = TimeValue::now();
 }
 
-void UpdateDialog::ask(int question, int buttonSet, int textId, const char* fallback, const std::string& first) {
+void UpdateDialog::ask(int question, bool yesNo, int textId, const char* fallback, const std::string& first) {
     question_ = question;
-    const std::string format = updateText(textId, fallback);
-    stack_.show(new OptionPane(stack_, buttonSet, format.c_str(),
-                               [this](UIDialog*, int result) { handleCommand(result); }, {first.c_str(), "<br><br>"}));
+    showStorePane(stack_, yesNo, textId, fallback, first, [this](int result) { handleCommand(result); });
 }
 
 void UpdateDialog::handleCommand(int code) {
@@ -232,7 +227,7 @@ void UpdateDialog::handleCommand(int code) {
         case kCommandClose:
         case ENKey_Enter:
         case ENKey_Soft1:
-            ask(kCancelQuestion, kButtonsYesNo, kTextCancelQuestion, "Are you sure you want to cancel?%s", "");
+            ask(kCancelQuestion, true, kTextCancelQuestion, "Are you sure you want to cancel?%s", "");
             return;
         default:
             BaseDialog::handleCommand(code);
@@ -308,7 +303,7 @@ void UpdateDialog::refresh() {
     }
     std::string verifying;
     if (status.verifying && !status.verifyingName.empty()) {
-        verifying = updateText(kTextChecking, "Checking %s");
+        verifying = storeText(kTextChecking, "Checking %s");
         const size_t at = verifying.find("%s");
         if (at != std::string::npos) {
             verifying.replace(at, 2, status.verifyingName);

@@ -79,7 +79,7 @@ private:
     void armStep(int step);
     void runDueStep();
     void runStep();
-    void ask(int question, int buttonSet, int textId, const char* fallback, const std::string& first);
+    void ask(int question, bool yesNo, int textId, const char* fallback, const std::string& first);
     void cancel();
     void finish();
     void refresh();

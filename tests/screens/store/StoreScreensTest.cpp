@@ -80,8 +80,10 @@ TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     screen_.show(catalogue);
     ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }));
 
+    const size_t receivers = catalogue->tickReceivers().size();
     catalogue->startSearch("alp");
     ASSERT_EQ(catalogue->resultItems.size(), 1u) << "the typed words filter the rows";
+    EXPECT_EQ(catalogue->tickReceivers().size(), receivers - 2) << "a row that goes takes its two labels along";
     catalogue->resultPane.container().setSelectedItem(0);
     catalogue->handleCommand(ENKey_Enter);
     auto* install = dynamic_cast<StoreListDialog*>(screen_.top());
