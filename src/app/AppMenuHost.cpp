@@ -12,6 +12,7 @@
 #include "screens/route/RoadBookDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
+#include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
@@ -42,6 +43,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new RoadBookDialog(routeFinder());
         case kStoreListDialog:
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
+        case kNetVoiceListDialog:
+            return new NetVoiceListDialog(app_.online.content.get());
         default:
             return nullptr;
     }

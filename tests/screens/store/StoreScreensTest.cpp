@@ -1,9 +1,11 @@
 // The store list and the update screen against a real HTTP server on this
 // machine: the catalogue's rows, the typed filter, a product's install list,
-// the download question and the run that installs the file; and offline,
-// the list that says so and goes.
+// the download question and the run that installs the file, the voice list's
+// checks; and offline, the lists that say so and go.
 #include "content/OnlineContent.h"
 #include "core/text/Base64.h"
+#include "screens/content/StoreItems.h"
+#include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
 #include "screens/store/UpdateDialog.h"
 #include "support/HttpTestServer.h"
@@ -34,6 +36,12 @@ protected:
                   response.body = "<products baseurl='" + base64Encode(base.data(), base.size()) +
                                   "'><file srvpath='/alps' size='5' product_id='12' product_name='Alps voice'>"
                                   "%r/voices/alps.txt</file></products>";
+              } else if (request.path == "/updates/voices/") {
+                  const std::string base = server_.url("/get");
+                  response.body = "<basket><voices baseurl='" + base64Encode(base.data(), base.size()) +
+                                  "'/><voice version='1' size='2048' name='English (Kate)' srvpath='/kate'>"
+                                  "%r/voices/kate.zbi</voice><voice version='1' size='4096' name='Deutsch (Anna)' "
+                                  "srvpath='/anna'>%r/voices/anna.zbi</voice></basket>";
               } else if (request.path == "/get/alps") {
                   response.body = "hello";
               } else {
@@ -112,15 +120,37 @@ TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("Korvel/voices/alps.txt")));
 }
 
-TEST_F(StoreScreens, OfflineTheListSaysSoAndGoes) {
+TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
+    OnlineContent* online = content(true);
+    auto* list = new NetVoiceListDialog(online);
+    screen_.show(list);
+    ASSERT_TRUE(tickUntil([&] { return list->loaded() && list->resultItems.size() == 2; }));
+    auto* first = static_cast<StoreRowItem*>(list->resultItems[0]);
+    EXPECT_EQ(first->chosen, 0) << "a voice that is neither on the card nor essential starts unchecked";
+    list->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), list) << "nothing chosen, nothing to ask";
+
+    list->resultPane.container().setSelectedItem(0);
+    list->handleCommand(ENKey_Enter);
+    EXPECT_EQ(static_cast<StoreRowItem*>(list->resultItems[0])->chosen, 1);
+    list->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "OptionPane") << "the download question";
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), list);
+}
+
+TEST_F(StoreScreens, OfflineTheListsSayThatAndGo) {
     OnlineContent* offline = content(false);
     ASSERT_FALSE(offline->online());
     auto* root = new test::ProbeDialog("Root");
     screen_.show(root);
-    screen_.show(new StoreListDialog(offline, 0, StoreListDialog::kModeCatalogue));
-    ASSERT_EQ(topName(), "OptionPane");
-    screen_.top()->handleCommand(ENKey_Enter);
-    EXPECT_EQ(screen_.top(), root) << "the message's OK closes the list";
+    for (UIDialog* list : {static_cast<UIDialog*>(new StoreListDialog(offline, 0, StoreListDialog::kModeCatalogue)),
+                           static_cast<UIDialog*>(new NetVoiceListDialog(offline))}) {
+        screen_.show(list);
+        ASSERT_EQ(topName(), "OptionPane");
+        screen_.top()->handleCommand(ENKey_Enter);
+        EXPECT_EQ(screen_.top(), root) << "the message's OK closes the list";
+    }
 }
 
 }  // namespace
