@@ -4,7 +4,6 @@
 #include "content/StoreInstallRows.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
-#include "screens/store/StoreListDialog.h"
 #include "screens/store/StorePanes.h"
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
@@ -14,82 +13,36 @@
 
 namespace korvel {
 
-namespace {
-
-constexpr int kCommandToggle = -23;
-constexpr int kCommandClose = -27;
-constexpr int kTextNext = 322;
-constexpr int kTextCancel = 97;
-
-}  // namespace
-
-NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content) : content_(content) {
-    setKeyboardState(kKeyboardShown, false);
-}
+NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content) : OnlineListDialog(content) {}
 
 NetVoiceListDialog::~NetVoiceListDialog() {
-    if (NetVoiceClient* voices = client(); voices != nullptr) {
-        voices->setObserver(nullptr);
-        voices->cancelRequest();
-    }
-    std::unique_lock<std::mutex> lock = lockResults();
-    resultPane.container().setItems(nullptr, 0);
-    clearResultItems(true);
+    detach();
 }
 
 NetVoiceClient* NetVoiceListDialog::client() const {
     return content_ != nullptr ? content_->voiceClient() : nullptr;
 }
 
+OnlineListDialog::Request NetVoiceListDialog::request() {
+    NetVoiceClient* voices = client();
+    if (voices == nullptr) {
+        return Request::Offline;
+    }
+    voices->setObserver(this);
+    return voices->requestVoices(false, nullptr) != 0 ? Request::Started : Request::Refused;
+}
+
+void NetVoiceListDialog::detach() {
+    if (NetVoiceClient* voices = client(); voices != nullptr) {
+        voices->setObserver(nullptr);
+        voices->cancelRequest();
+    }
+}
+
 void NetVoiceListDialog::onShow() {
     BaseSearchDialog::onShow();
     bottomBar.setLeftCaption(storeText(kTextCancel, "Cancel").c_str());
     bottomBar.setRightCaption(storeText(kTextNext, "Next").c_str());
-}
-
-void NetVoiceListDialog::onActivated(bool active) {
-    if (active) {
-        load();
-    }
-}
-
-void NetVoiceListDialog::startSearch(const std::string& text) {
-    words_.setText(text);
-    if (!bounds_.isEmpty()) {
-        refreshResults();
-    }
-}
-
-void NetVoiceListDialog::load() {
-    if (requested_) {
-        return;
-    }
-    requested_ = true;
-    NetVoiceClient* voices = client();
-    if (voices == nullptr) {
-        showMessage(StoreListDialog::kTextOffline, "The online services are not available.", true);
-        return;
-    }
-    voices->setObserver(this);
-    if (voices->requestVoices(false, nullptr) == 0) {
-        voices->setObserver(nullptr);
-        showMessage(StoreListDialog::kTextConnectionFailed, "Please configure your internet connection!%s", true);
-        return;
-    }
-    onSearchProgress();
-}
-
-void NetVoiceListDialog::onStarted() {
-    std::unique_lock<std::mutex> lock = lockResults();
-    loaded_ = false;
-}
-
-void NetVoiceListDialog::onFinished() {
-    {
-        std::unique_lock<std::mutex> lock = lockResults();
-        loaded_ = true;
-    }
-    onSearchFinished();
 }
 
 bool NetVoiceListDialog::onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) {
@@ -109,7 +62,7 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
     shownChoices_.clear();
     for (size_t i = 0; i < choices_.size(); ++i) {
         const UpdateEntry& voice = *choices_[i].voice;
-        if (words_.rejects(voice.voiceName) != 0) {
+        if (rejected(voice.voiceName)) {
             continue;
         }
         const std::string second = voice.name + ", " + formatByteSize(voice.size, 2);
@@ -154,26 +107,6 @@ void NetVoiceListDialog::handleCommand(int code) {
     }
 }
 
-void NetVoiceListDialog::leave() {
-    if (NetVoiceClient* voices = client(); voices != nullptr) {
-        voices->setObserver(nullptr);
-        voices->cancelRequest();
-    }
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->close(this, false);
-    }
-}
-
-void NetVoiceListDialog::showMessage(int textId, const char* fallback, bool closesList) {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        showStorePane(*stack, false, textId, fallback, "", [this, closesList](int) {
-            if (closesList) {
-                leave();
-            }
-        });
-    }
-}
-
 // Every check is the voice's own here: only the first start limits the choice.
 void NetVoiceListDialog::toggleSelected() {
     const int index = resultPane.container().selectedItem();
@@ -201,11 +134,11 @@ void NetVoiceListDialog::startInstall() {
     }
     FileSystemFolders folders;
     if (!voiceDownloadFits(folders.freeSpace(content_->dataFolder() + "/voices"), download)) {
-        showMessage(StoreListDialog::kTextNoSpace, "Not enough free space!", false);
+        showMessage(kTextNoSpace, "Not enough free space!", false);
         return;
     }
     installAsked_ = true;
-    showStorePane(*stack, true, StoreListDialog::kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
+    showStorePane(*stack, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
                   formatByteSize(download, 2), [this](int result) { handleCommand(result); });
 }
 

@@ -6,8 +6,7 @@
 #pragma once
 
 #include "content/NetVoiceClient.h"
-#include "search/SearchWords.h"
-#include "ui/search/BaseSearchDialog.h"
+#include "screens/store/OnlineListDialog.h"
 
 #include <memory>
 #include <string>
@@ -15,9 +14,7 @@
 
 namespace korvel {
 
-class OnlineContent;
-
-class NetVoiceListDialog : public BaseSearchDialog, public StoreObserver {
+class NetVoiceListDialog : public OnlineListDialog {
 public:
     static constexpr int kDialogId = 94;
 
@@ -30,31 +27,19 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
 
-    // The search base's hooks.
-    void startSearch(const std::string& text) override;
     void fillResults(bool queryEmpty) override;
-    void onActivated(bool active) override;
 
     // The voice client's reports (job thread).
-    void onStarted() override;
-    void onFinished() override;
     bool onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) override;
 
-    bool loaded() const { return loaded_; }
-
 private:
+    Request request() override;
+    void detach() override;
     NetVoiceClient* client() const;
-    void load();
-    void showMessage(int textId, const char* fallback, bool closesList);
     void toggleSelected();
     void startInstall();
     void install();
-    void leave();
 
-    OnlineContent* content_;
-    SearchWords words_;
-    bool requested_ = false;
-    bool loaded_ = false;
     bool installAsked_ = false;
     bool errorShown_ = false;
     // Written by the job thread under the results lock, sorted by flag address.

@@ -15,10 +15,6 @@ namespace korvel {
 
 namespace {
 
-// The commands of a toggled row and of closing the dialog.
-constexpr int kCommandToggle = -23;
-constexpr int kCommandClose = -27;
-
 uint16_t languageId() {
     return static_cast<uint16_t>(LanguageTable::global().language() & 0xFFFF);
 }
@@ -26,77 +22,38 @@ uint16_t languageId() {
 }  // namespace
 
 StoreListDialog::StoreListDialog(OnlineContent* content, uint32_t id, int mode)
-    : content_(content), id_(id), mode_(mode) {
-    setKeyboardState(kKeyboardShown, false);
-}
+    : OnlineListDialog(content), id_(id), mode_(mode) {}
 
 StoreListDialog::~StoreListDialog() {
-    if (StoreClient* store = client(); store != nullptr) {
-        store->setObserver(nullptr);
-        store->cancel();
-    }
-    std::unique_lock<std::mutex> lock = lockResults();
-    resultPane.container().setItems(nullptr, 0);
-    clearResultItems(true);
+    detach();
 }
 
 StoreClient* StoreListDialog::client() const {
     return content_ != nullptr ? content_->storeClient() : nullptr;
 }
 
-void StoreListDialog::onShow() {
-    BaseSearchDialog::onShow();
-    const bool catalogue = mode_ == kModeCatalogue;
-    bottomBar.setRightCaption(storeText(catalogue ? kTextNext : kTextInstall, catalogue ? "Next" : "Install").c_str());
-}
-
-void StoreListDialog::onActivated(bool active) {
-    if (active) {
-        load();
-    }
-}
-
-// The list's records come once per dialog; the typed text only filters them
-// (the rows are rebuilt by the next layout of the results).
-void StoreListDialog::startSearch(const std::string& text) {
-    words_.setText(text);
-    if (!bounds_.isEmpty()) {
-        refreshResults();
-    }
-}
-
-void StoreListDialog::load() {
-    if (requested_) {
-        return;
-    }
-    requested_ = true;
+OnlineListDialog::Request StoreListDialog::request() {
     StoreClient* store = client();
     if (store == nullptr) {
-        showMessage(kTextOffline, "The online services are not available.", true);
-        return;
+        return Request::Offline;
     }
     store->setObserver(this);
     const int started = mode_ == kModeCatalogue ? store->requestCategory(id_, languageId())
                                                 : store->requestProductList(languageId(), id_);
-    if (started == 0) {
+    return started != 0 ? Request::Started : Request::Refused;
+}
+
+void StoreListDialog::detach() {
+    if (StoreClient* store = client(); store != nullptr) {
         store->setObserver(nullptr);
-        showMessage(kTextConnectionFailed, "Please configure your internet connection!%s", true);
-        return;
+        store->cancel();
     }
-    onSearchProgress();
 }
 
-void StoreListDialog::onStarted() {
-    std::unique_lock<std::mutex> lock = lockResults();
-    loaded_ = false;
-}
-
-void StoreListDialog::onFinished() {
-    {
-        std::unique_lock<std::mutex> lock = lockResults();
-        loaded_ = true;
-    }
-    onSearchFinished();
+void StoreListDialog::onShow() {
+    BaseSearchDialog::onShow();
+    const bool catalogue = mode_ == kModeCatalogue;
+    bottomBar.setRightCaption(storeText(catalogue ? kTextNext : kTextInstall, catalogue ? "Next" : "Install").c_str());
 }
 
 bool StoreListDialog::onStoreRecord(std::unique_ptr<StoreCategory>& record) {
@@ -121,10 +78,6 @@ bool StoreListDialog::onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) {
     entry->sequence = static_cast<uint32_t>(entries_.size());
     entries_.push_back(std::move(entry));
     return true;
-}
-
-bool StoreListDialog::rejected(const std::string& name) {
-    return words_.rejects(name) != 0;
 }
 
 // Runs under the results lock.
@@ -190,30 +143,6 @@ void StoreListDialog::handleCommand(int code) {
     } else {
         BaseSearchDialog::handleCommand(code);
     }
-}
-
-void StoreListDialog::leave() {
-    if (StoreClient* store = client(); store != nullptr) {
-        store->setObserver(nullptr);
-        store->cancel();
-    }
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->close(this, false);
-    }
-}
-
-void StoreListDialog::showMessage(int textId, const char* fallback, bool closesList) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
-    pendingQuestion_ = kMessageShown;
-    showStorePane(*stack, false, textId, fallback, "", [this, closesList](int) {
-        pendingQuestion_ = kNoQuestion;
-        if (closesList) {
-            leave();
-        }
-    });
 }
 
 // A category opens its own catalogue list; a product the install list of
