@@ -243,6 +243,11 @@ void UpdateDialog::cancel() {
         close();
         return;
     }
+    // Read before the reset: whatever was installed before the cancel is put
+    // into use (a file replaces its installed copy only once verified).
+    const bool maps = manager_->mapsChanged();
+    const bool voices = manager_->voicesChanged();
+    const bool alerts = manager_->alertListsChanged();
     manager_->setProgramUpdateMode(mode_ == kModeProgram);
     manager_->stop();
     manager_->reset(true, true);
@@ -250,18 +255,20 @@ void UpdateDialog::cancel() {
         uiHost().closeMainWindow();
         return;
     }
-    // Whatever was installed before the cancel is put into use; a file
-    // replaces its installed copy only once verified.
-    if (manager_->mapsChanged()) {
+    applyChanges(maps, voices, alerts);
+    close();
+}
+
+void UpdateDialog::applyChanges(bool maps, bool voices, bool alerts) {
+    if (maps) {
         manager_->applyMapChanges();
     }
-    if (manager_->voicesChanged()) {
+    if (voices) {
         manager_->applyVoiceChanges();
     }
-    if (manager_->alertListsChanged()) {
+    if (alerts) {
         manager_->applyAlertChanges();
     }
-    close();
 }
 
 void UpdateDialog::finish() {
@@ -271,15 +278,8 @@ void UpdateDialog::finish() {
         return;
     }
     if (manager_ != nullptr) {
-        if (mode_ == kModeVoices || manager_->voicesChanged()) {
-            manager_->applyVoiceChanges();
-        }
-        if (manager_->mapsChanged()) {
-            manager_->applyMapChanges();
-        }
-        if (manager_->alertListsChanged()) {
-            manager_->applyAlertChanges();
-        }
+        applyChanges(manager_->mapsChanged(), mode_ == kModeVoices || manager_->voicesChanged(),
+                     manager_->alertListsChanged());
     }
     close();
 }

@@ -82,6 +82,7 @@ private:
     void ask(int question, bool yesNo, int textId, const char* fallback, const std::string& first);
     void cancel();
     void finish();
+    void applyChanges(bool maps, bool voices, bool alerts);
     void refresh();
     void close();
 
