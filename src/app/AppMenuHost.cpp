@@ -16,6 +16,8 @@
 #include "screens/route/RouteRoadsDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
+#include "screens/store/NetVoiceListDialog.h"
+#include "screens/store/StoreListDialog.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
 
@@ -45,6 +47,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new RoadBookDialog(routeFinder());
         case kRouteRoadsDialog:
             return new RouteRoadsDialog(routeFinder());
+        case kStoreListDialog:
+            return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
+        case kNetVoiceListDialog:
+            return new NetVoiceListDialog(app_.online.content.get());
         default:
             return nullptr;
     }

@@ -500,7 +500,12 @@ void BootSequence::finish() {
     if (cancelled()) {
         return;
     }
-    skipped(53, "itinerary and content store");
+    skipped(53, "itinerary");
+    if (!app_.bootServices.onlineContent) {
+        skipped(53, "content store");
+    } else if (!app_.online.content) {
+        app_.online.content = app_.bootServices.onlineContent(app_);
+    }
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.screenEnabled = true;

@@ -6,6 +6,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
 #include "main/ProgramNotices.h"
@@ -127,6 +128,7 @@ int runProgram(const ProgramOptions& options) {
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
     fillEventNotice(app.bootServices);
+    app.bootServices.onlineContent = programOnlineContent();
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
