@@ -10,6 +10,7 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "ui/UiHost.h"
@@ -17,7 +18,7 @@
 
 namespace korvel {
 
-UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
+UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     switch (dialogId) {
         case kMainMenuDialog:
             return new MainMenuDialog();
@@ -40,7 +41,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
         case kRoadBookDialog:
             return new RoadBookDialog(routeFinder());
         default:
-            return nullptr;
+            return createSearchScreen(dialogId, mode);
     }
 }
 
