@@ -60,9 +60,7 @@ void AddressSearchDialog::startSearch(const std::string& text) {
     if (worker != nullptr) worker->settle(true);
     if (worker == nullptr || this->worker() == nullptr || !writeRequest(worker->engine())) {
         searching_ = false;
-        std::unique_lock<std::mutex> lock = lockResults();
-        clearResults(true);
-        fillResults(text.empty());
+        refill();
         return;
     }
     // The records still held belong to the previous search until the
@@ -71,6 +69,15 @@ void AddressSearchDialog::startSearch(const std::string& text) {
     BaseSearchDialog::startSearch(text);
     starting_ = false;
     searching_ = true;
+}
+
+void AddressSearchDialog::refill() {
+    {
+        std::unique_lock<std::mutex> lock = lockResults();
+        clearResults(true);
+    }
+    layoutResults();
+    invalidate();
 }
 
 void AddressSearchDialog::fillResults(bool queryEmpty) {

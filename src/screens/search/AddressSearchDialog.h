@@ -89,6 +89,8 @@ protected:
     // hand-over modes); false in the other modes.
     bool leaveForOpener();
     void addRecent(const RecentDestination& destination);
+    // Rows again from the screen's own entries (no search).
+    void refill();
     // The entry of the highlighted row; null without one.
     const Entry* selectedEntry() const;
 

@@ -56,11 +56,9 @@ void StreetNumberSearchDialog::onFirstActivate() {
     }
 }
 
-void StreetNumberSearchDialog::startSearch(const std::string& text) {
+void StreetNumberSearchDialog::startSearch(const std::string& /*text*/) {
     // A fixed list: the typed number only moves the field.
-    std::unique_lock<std::mutex> lock = lockResults();
-    clearResults(true);
-    fillResults(text.empty());
+    refill();
 }
 
 void StreetNumberSearchDialog::setNumberText(uint32_t number) {
