@@ -14,6 +14,7 @@
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
 #include "screens/route/RouteRoadsDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
@@ -23,7 +24,7 @@
 
 namespace korvel {
 
-UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
+UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     switch (dialogId) {
         case kMainMenuDialog:
             return new MainMenuDialog();
@@ -52,7 +53,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
         case kNetVoiceListDialog:
             return new NetVoiceListDialog(app_.online.content.get());
         default:
-            return nullptr;
+            return createSearchScreen(dialogId, mode);
     }
 }
 

@@ -33,6 +33,14 @@ void Application::shutdown() {
         delete screens.splash;
     }
     screens.splash = nullptr;
+    if (screens.dialogStack && screens.searchWorker) {
+        // The search screens leave the worker before it goes, and the
+        // worker gives the view its job back before the map screen goes.
+        screens.dialogStack->closeToRoot();
+        screens.dialogStack->purgePending();
+    }
+    screens.searchWorker.reset();
+    screens.searchEngines.reset();
     if (screens.dialogStack) {
         screens.dialogStack->destroyAll();
         screens.dialogStack.reset();
