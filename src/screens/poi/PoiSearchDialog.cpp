@@ -1,0 +1,123 @@
+#include "screens/poi/PoiSearchDialog.h"
+
+#include "core/io/ErrorLog.h"
+#include "core/text/LanguageTable.h"
+#include "screens/search/MapSearchWorker.h"
+#include "ui/DialogStack.h"
+
+#include <cstdio>
+
+namespace korvel {
+namespace {
+
+constexpr int kTownText = 20;
+
+}  // namespace
+
+PoiSearchDialog::PoiSearchDialog(int mode, PoiSearchPlace place)
+    : BaseSearchDialog(0, place.countryId), mode_(mode), place_(std::move(place)) {
+    setKeyboardState(kKeyboardHidden, false);
+}
+
+bool PoiSearchDialog::isNearMode(int mode) {
+    return mode == kNearDetails || mode == kNearNavigate || mode == kNearItinerary || mode == kNearHandOver;
+}
+
+int PoiSearchDialog::captionText(int mode) {
+    switch (mode) {
+        case kTownDetails:
+        case kNearDetails:
+            return 18;
+        case kTownItinerary:
+        case kNearItinerary:
+            return 338;
+        case kTownNavigate:
+        case kNearNavigate:
+            return 17;
+        case kTownHandOverAlt:
+        case kTownHandOver:
+        case kNearHandOver:
+            return 428;
+        default:
+            return 0;
+    }
+}
+
+std::string PoiSearchDialog::placeTitle(int nearText) const {
+    const int caption = captionText(mode_);
+    if (caption == 0) return title_;
+    std::string text = presentString(caption, 6) + ": ";
+    if (mode_ == kNearDetails || mode_ == kNearNavigate) return text + presentString(nearText, 6);
+    return text + presentString(kTownText, 6) + ", " + place_.placeName;
+}
+
+MapSearchWorker* PoiSearchDialog::mapWorker() const {
+    return dynamic_cast<MapSearchWorker*>(worker());
+}
+
+void PoiSearchDialog::startSearch(const std::string& text) {
+    MapSearchWorker* mapSearch = mapWorker();
+    if (mapSearch == nullptr) return;
+    // The engine belongs to the drawing thread while a job runs.
+    mapSearch->settle(true);
+    MapSearchEngine& engine = mapSearch->engine();
+    engine.reset();
+    engine.setRequestPoint(place_.reference.x, place_.reference.y);
+    writeRequest(engine);
+    BaseSearchDialog::startSearch(text);
+}
+
+void PoiSearchDialog::onActivated(bool active) {
+    // Every return to this screen searches again: the screens above used
+    // the same worker for their own requests.
+    if (active) startSearch(query());
+}
+
+std::vector<const SearchRecord*> PoiSearchDialog::currentRecords() const {
+    std::vector<const SearchRecord*> records;
+    if (const MapSearchWorker* mapSearch = mapWorker(); mapSearch != nullptr) {
+        for (const auto& record : mapSearch->results()) records.push_back(record.get());
+    }
+    return records;
+}
+
+int PoiSearchDialog::selectedRow() {
+    const int index = resultPane.container().selectedItem();
+    return index >= 0 && size_t(index) < resultItems.size() ? index : -1;
+}
+
+void PoiSearchDialog::settleSearch() {
+    if (SearchWorker* running = worker(); running != nullptr) running->settle(true);
+}
+
+void PoiSearchDialog::showNext(UIDialog* dialog) {
+    DialogStack* stack = DialogStack::current();
+    if (dialog == nullptr || stack == nullptr) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s: the next screen could not be opened", getClassName());
+        logErrorLine(line);
+        delete dialog;
+        return;
+    }
+    stack->show(dialog);
+}
+
+void PoiSearchDialog::goBack() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    if (place_.returnDialog != nullptr && stack->isOnStack(place_.returnDialog)) {
+        stack->popTo(place_.returnDialog);
+    } else {
+        stack->close(this, false);
+    }
+}
+
+bool PoiSearchDialog::returnToItinerary() {
+    DialogStack* stack = DialogStack::current();
+    UIDialog* list = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr;
+    if (list == nullptr) return false;
+    stack->popTo(list);
+    return true;
+}
+
+}  // namespace korvel
