@@ -85,6 +85,14 @@ const PoiIconTable* AppFavouritesHost::poiIcons() {
     return &app_.maps.poiIcons;
 }
 
+MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
+    MapRegistry* registry = app_.maps.registry.get();
+    if (registry == nullptr || registry->count() == 0) return nullptr;
+    const uint16_t country = countryId != 65535 ? countryId : registry->currentCountry;
+    MapEntry* entry = registry->findMapByCountry(country);
+    return entry != nullptr ? entry : registry->entry(0);
+}
+
 bool AppFavouritesHost::canCall() {
     return app_.platform.messaging != nullptr;
 }

@@ -34,6 +34,7 @@ public:
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
+    MapEntry* searchMap(uint16_t countryId) override;
     bool canCall() override;
     bool canSendSms() override;
     bool canOpenWebPages() override;

@@ -15,6 +15,7 @@ namespace {
 constexpr int kMeasureBottom = 0x3FFFFFFF;
 constexpr int kDetailPoints = 10;
 constexpr int kHeaderPoints = 6;
+constexpr int kSeparatorGap = 3;
 // The small icons of the detail lines (none for the others).
 constexpr const char* kLineIcons[PoiDetailRowRenderer::kLineCount] = {
     nullptr, nullptr, "car_compact_orange", "mobilephone1", "fax", "earth2", "mail", nullptr};
@@ -64,7 +65,7 @@ int PoiDetailRowRenderer::bindItem(RasterCanvas& canvas, int width, int /*standa
     headerIconSize_ = std::max(16, int(canvas.iconStep) / 2);
     const int detailSize = canvas.pointsToPixels(kDetailPoints);
     const int headerSize = canvas.pointsToPixels(kHeaderPoints);
-    rowHeight = 2 * kMargin;
+    rowHeight = 2 * kMargin + kSeparatorGap;
     for (int i = 0; i < kLineCount; ++i) {
         MarkupTextPane& pane = lines_[size_t(i)];
         if (texts[size_t(i)].empty()) {
@@ -92,7 +93,11 @@ void PoiDetailRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, i
     int y = top + kMargin;
     for (int i = 0; i < kLineCount; ++i) {
         MarkupTextPane& pane = lines_[size_t(i)];
-        if (i == kAddress) separatorY_ = y;
+        if (i == kAddress) {
+            // The detail lines start a little below the separator.
+            separatorY_ = y;
+            y += kSeparatorGap;
+        }
         if (!pane.isVisible()) continue;
         int height = pane.contentHeight() + 2;
         if (isDetail(i)) height = std::max(height, kSmallIcon + 2);

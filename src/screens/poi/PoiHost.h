@@ -7,10 +7,12 @@
 
 #include "geometry/MapPoint.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvel {
 
+class MapEntry;
 class PoiIconTable;
 
 class PoiHost {
@@ -20,6 +22,9 @@ public:
     // The fix, else the map's centre; unset when neither is known.
     virtual MapPoint poiReference() { return {}; }
     virtual const PoiIconTable* poiIcons() { return nullptr; }
+    // The map the search uses for the country (65535: the current one,
+    // else the first installed map); null without maps.
+    virtual MapEntry* searchMap(uint16_t /*countryId*/) { return nullptr; }
 
     // What the messaging service can do.
     virtual bool canCall() { return false; }

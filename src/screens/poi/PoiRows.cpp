@@ -93,7 +93,9 @@ RowItem* poiResultRow(const PoiRecord& poi, int mode, bool rightToLeft) {
     if (!poi.isFavourite && icon.empty()) icon = categoryIconName(poi.categoryId);
     if (!poi.isFavourite && icon.empty()) icon = groupIconName(poi.groupId);
     if (!poi.isFavourite && icon.empty()) icon = kAllIcon;
-    RowItem* row = makeRow(poi.name, icon, poi.isFavourite ? kFavouriteIcons : kMapIcons, mode);
+    // An unnamed map POI is shown by its category.
+    const std::string title = poi.name.empty() && !poi.isFavourite ? mapCategoryName(poi.categoryId) : poi.name;
+    RowItem* row = makeRow(title, icon, poi.isFavourite ? kFavouriteIcons : kMapIcons, mode);
     const std::string units = uiHost().setting("DistanceUnits");
     const bool reversed = readsRightToLeft(poi, rightToLeft);
     const std::string distance = formatDistanceByUnits(float(poi.distance), 2, reversed ? 1 : 0, units);

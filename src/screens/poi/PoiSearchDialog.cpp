@@ -2,6 +2,7 @@
 
 #include "core/io/ErrorLog.h"
 #include "core/text/LanguageTable.h"
+#include "screens/poi/PoiHost.h"
 #include "screens/search/MapSearchWorker.h"
 #include "ui/DialogStack.h"
 
@@ -61,6 +62,10 @@ void PoiSearchDialog::startSearch(const std::string& text) {
     // The engine belongs to the drawing thread while a job runs.
     mapSearch->settle(true);
     MapSearchEngine& engine = mapSearch->engine();
+    // Before the position names a country the engine may have no map yet.
+    if (engine.map() == nullptr) {
+        if (MapEntry* entry = poiHost().searchMap(place_.countryId); entry != nullptr) engine.attach(*entry);
+    }
     engine.reset();
     engine.setRequestPoint(place_.reference.x, place_.reference.y);
     writeRequest(engine);
