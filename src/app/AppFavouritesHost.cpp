@@ -93,6 +93,21 @@ MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
     return entry != nullptr ? entry : registry->entry(0);
 }
 
+PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
+    return app_.stores.poiVisibility.get();
+}
+
+void AppFavouritesHost::poiVisibilityChanged(bool groups) {
+    if (PoiVisibilityStore* store = poiVisibility(); store != nullptr) {
+        if (groups) {
+            store->setGroupsVisible();
+        } else {
+            store->setCategoriesVisible();
+        }
+    }
+    redrawMap();
+}
+
 bool AppFavouritesHost::canCall() {
     return app_.platform.messaging != nullptr;
 }

@@ -35,6 +35,8 @@ public:
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
     MapEntry* searchMap(uint16_t countryId) override;
+    PoiVisibilityStore* poiVisibility() override;
+    void poiVisibilityChanged(bool groups) override;
     bool canCall() override;
     bool canSendSms() override;
     bool canOpenWebPages() override;

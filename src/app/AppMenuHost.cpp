@@ -7,6 +7,7 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
@@ -22,6 +23,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     switch (dialogId) {
         case kPoisGroupListDialog:
             return PoisGroupListDialog::openNear(mode);
+        case kPoiGroupsSelectionDialog:
+            return PoiGroupsSelectionDialog::open();
         case kMainMenuDialog:
             return new MainMenuDialog();
         case kNavigationMenuDialog:

@@ -14,6 +14,7 @@ namespace korvel {
 
 class MapEntry;
 class PoiIconTable;
+class PoiVisibilityStore;
 
 class PoiHost {
 public:
@@ -22,6 +23,11 @@ public:
     // The fix, else the map's centre; unset when neither is known.
     virtual MapPoint poiReference() { return {}; }
     virtual const PoiIconTable* poiIcons() { return nullptr; }
+    // The store of the shown POI groups and categories; null without one.
+    virtual PoiVisibilityStore* poiVisibility() { return nullptr; }
+    // The visibility of the groups (or categories) changed: the program
+    // writes the flags and redraws the map.
+    virtual void poiVisibilityChanged(bool /*groups*/) {}
     // The map the search uses for the country (65535: the current one,
     // else the first installed map); null without maps.
     virtual MapEntry* searchMap(uint16_t /*countryId*/) { return nullptr; }
