@@ -14,7 +14,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
-#include "ui/menus/PopupMenu.h"
+#include "ui/menus/IPaneMenu.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -23,6 +23,14 @@ namespace korvel {
 namespace {
 
 constexpr DialogDescriptor kDetailDescriptor{0, 79, 80, 68, 84};
+constexpr PoiDetailDialog::Entry kEntries[] = {
+    PoiDetailDialog::kNavigate, PoiDetailDialog::kCall,   PoiDetailDialog::kSendSms,
+    PoiDetailDialog::kWebPage,  PoiDetailDialog::kEmail,  PoiDetailDialog::kLandmark,
+    PoiDetailDialog::kEdit,     PoiDetailDialog::kDelete, PoiDetailDialog::kMoreDetails};
+
+size_t buttonOf(PoiDetailDialog::Entry entry) {
+    return size_t(std::find(std::begin(kEntries), std::end(kEntries), entry) - std::begin(kEntries));
+}
 
 }  // namespace
 
@@ -45,6 +53,19 @@ void PoiDetailDialog::onShow() {
     if (mode_ == PoiSearchDialog::kTownNavigate || mode_ == PoiSearchDialog::kNearNavigate) right = kNavigate;
     if (PoiSearchDialog::isItineraryMode(mode_)) right = 114;
     bottomBar.setRightCaption(presentString(right, 6).c_str());
+    for (size_t i = 0; i < entryButtons_.size(); ++i) {
+        entryCaptions_[i] = presentString(kEntries[i], 6);
+        entryButtons_[i].setCaption(entryCaptions_[i].c_str());
+    }
+}
+
+void PoiDetailDialog::showMenu() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    shownEntries_ = menuEntries();
+    std::vector<SoftKeyBar*> buttons;
+    for (Entry entry : shownEntries_) buttons.push_back(&entryButtons_[buttonOf(entry)]);
+    stack->show(new IPaneMenu(std::move(buttons)));
 }
 
 void PoiDetailDialog::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -119,11 +140,7 @@ void PoiDetailDialog::handleCommand(int code) {
     switch (code) {
         case ENKey_Ok:
             if (record_ == nullptr) break;
-            if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-                std::vector<PopupMenuEntry> entries;
-                for (Entry entry : menuEntries()) entries.push_back({int32_t(entry), 0, presentString(entry, 6)});
-                stack->show(new PopupMenu(*stack, entries));
-            }
+            showMenu();
             return;
         case ENKey_Soft2:
             rightSoftKey();
@@ -159,11 +176,8 @@ void PoiDetailDialog::handleCommand(int code) {
     BaseListDialog::handleCommand(code);
 }
 
-void PoiDetailDialog::onMenuItem(int commandId, uint32_t /*heldMilliseconds*/) {
-    const std::vector<Entry> offered = menuEntries();
-    for (Entry entry : offered) {
-        if (int(entry) == commandId) onPaneMenuPick(entry);
-    }
+void PoiDetailDialog::onMenuItem(int index, uint32_t /*heldMilliseconds*/) {
+    if (index >= 0 && size_t(index) < shownEntries_.size()) onPaneMenuPick(shownEntries_[size_t(index)]);
 }
 
 void PoiDetailDialog::navigate() {

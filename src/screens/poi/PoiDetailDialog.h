@@ -8,10 +8,13 @@
 
 #include "screens/poi/PoiDetailRowItem.h"
 #include "ui/NamedFields.h"
+#include "ui/bars/SoftKeyBar.h"
 #include "ui/dialogs/BaseListDialog.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace korvel {
@@ -51,6 +54,8 @@ public:
 
     // The options menu's entries as the place and the messaging allow.
     std::vector<Entry> menuEntries() const;
+    // Shows the options menu of menuEntries().
+    void showMenu();
     // Acts on a menu entry (the menu has already closed).
     void onPaneMenuPick(Entry entry);
 
@@ -74,6 +79,11 @@ private:
     MapFile* map_;
     std::unique_ptr<PoiDetailRowItem> row_;
     std::vector<ListItem*> rows_;
+    // The menu's buttons, one per entry, with their captions; the entries
+    // of the menu last shown, in its order.
+    std::array<SoftKeyBar, 9> entryButtons_;
+    std::array<std::string, 9> entryCaptions_;
+    std::vector<Entry> shownEntries_;
     bool editing_ = false;
     bool deletePending_ = false;
 };

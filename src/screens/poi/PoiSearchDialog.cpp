@@ -3,8 +3,11 @@
 #include "core/io/ErrorLog.h"
 #include "core/text/LanguageTable.h"
 #include "screens/poi/PoiHost.h"
+#include "screens/poi/PoiRows.h"
 #include "screens/search/MapSearchWorker.h"
 #include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/lists/ListItem.h"
 
 #include <cstdio>
 
@@ -115,6 +118,31 @@ void PoiSearchDialog::goBack() {
     } else {
         stack->close(this, false);
     }
+}
+
+void PoiSearchDialog::handlePickCommand(int code, bool firstRowByDefault) {
+    if (code == ENKey_Soft2 && isHandOverMode(mode_)) {
+        goBack();
+        return;
+    }
+    if (code != ENKey_Enter && code != ENKey_Soft2) {
+        BaseSearchDialog::handleCommand(code);
+        return;
+    }
+    const int row = firstRowByDefault && code == ENKey_Soft2 && selectedRow() < 0 ? 0 : selectedRow();
+    if (row >= 0) pickRow(row);
+}
+
+void PoiSearchDialog::showRowsAfterAll(const std::vector<RowItem*>& rows) {
+    resultItems.push_back(allPoisRow(mode_));
+    resultItems.insert(resultItems.end(), rows.begin(), rows.end());
+    resultPane.container().setItems(&resultItems, 0);
+}
+
+void PoiSearchDialog::setPickCaptions(int cancelText) {
+    BaseSearchDialog::onShow();
+    constexpr int kOpen = 83;
+    bottomBar.setRightCaption(presentString(isHandOverMode(mode_) ? cancelText : kOpen, 6).c_str());
 }
 
 bool PoiSearchDialog::returnToItinerary() {

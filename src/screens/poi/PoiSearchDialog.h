@@ -16,6 +16,7 @@
 namespace korvel {
 
 class MapFile;
+class RowItem;
 class MapSearchEngine;
 class MapSearchWorker;
 struct SearchRecord;
@@ -83,6 +84,15 @@ protected:
     void goBack();
     // Back to the itinerary list; false when none is on the stack.
     bool returnToItinerary();
+    // The group and category lists' keys: in the hand-over modes the right
+    // soft key goes back; the pick (and the right soft key, on row 0 when
+    // nothing is selected and firstRowByDefault) picks the row.
+    void handlePickCommand(int code, bool firstRowByDefault);
+    virtual void pickRow(int /*row*/) {}
+    // Shows row 0 (every group or category) and then the rows.
+    void showRowsAfterAll(const std::vector<RowItem*>& rows);
+    // The right soft key's caption: cancel in the hand-over modes, else open.
+    void setPickCaptions(int cancelText);
     // The caption of the mode with the place: "caption: text" near the
     // user, "caption: text, town" in town modes; the base for the titles.
     std::string placeTitle(int nearText) const;

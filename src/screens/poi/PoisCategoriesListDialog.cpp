@@ -43,30 +43,21 @@ void PoisCategoriesListDialog::fillResults(bool /*queryEmpty*/) {
     }
     std::stable_sort(categories_.begin(), categories_.end(),
                      [](const PoiCategoryRecord& a, const PoiCategoryRecord& b) { return a.lastUse > b.lastUse; });
-    resultItems.push_back(allPoisRow(mode()));
-    for (const PoiCategoryRecord& category : categories_) resultItems.push_back(poiCategoryRow(category, mode()));
-    resultPane.container().setItems(&resultItems, 0);
+    std::vector<RowItem*> rows;
+    for (const PoiCategoryRecord& category : categories_) rows.push_back(poiCategoryRow(category, mode()));
+    showRowsAfterAll(rows);
 }
 
 void PoisCategoriesListDialog::onShow() {
-    BaseSearchDialog::onShow();
-    constexpr int kOpen = 83, kCancel = 81;
-    bottomBar.setRightCaption(presentString(isHandOverMode(mode()) ? kCancel : kOpen, 6).c_str());
+    constexpr int kCancel = 81;
+    setPickCaptions(kCancel);
 }
 
 void PoisCategoriesListDialog::handleCommand(int code) {
-    if (code == ENKey_Soft2 && isHandOverMode(mode())) {
-        goBack();
-        return;
-    }
-    if (code != ENKey_Enter && code != ENKey_Soft2) {
-        BaseSearchDialog::handleCommand(code);
-        return;
-    }
-    if (const int row = selectedRow(); row >= 0) pick(row);
+    handlePickCommand(code, false);
 }
 
-void PoisCategoriesListDialog::pick(int row) {
+void PoisCategoriesListDialog::pickRow(int row) {
     settleSearch();
     if (row == 0) {
         showNext(new PoisListDialog(mode(), place(), groupId_, kAll, favourites_, title_));

@@ -30,10 +30,9 @@ public:
 
 protected:
     void writeRequest(MapSearchEngine& engine) override;
+    void pickRow(int row) override;
 
 private:
-    void pick(int row);
-
     uint16_t groupId_;
     bool favourites_;
     std::vector<PoiCategoryRecord> categories_;

@@ -75,31 +75,21 @@ void PoisGroupListDialog::fillResults(bool /*queryEmpty*/) {
         if (group != nullptr && record->type == kResultPoiGroup) groups_.push_back(*group);
     }
     std::stable_sort(groups_.begin(), groups_.end(), listedBefore);
-    resultItems.push_back(allPoisRow(mode()));
-    for (const PoiGroupRecord& group : groups_) resultItems.push_back(poiGroupRow(group, mode()));
-    resultPane.container().setItems(&resultItems, 0);
+    std::vector<RowItem*> rows;
+    for (const PoiGroupRecord& group : groups_) rows.push_back(poiGroupRow(group, mode()));
+    showRowsAfterAll(rows);
 }
 
 void PoisGroupListDialog::onShow() {
-    BaseSearchDialog::onShow();
-    constexpr int kOpen = 83, kCancel = 97;
-    bottomBar.setRightCaption(presentString(isHandOverMode(mode()) ? kCancel : kOpen, 6).c_str());
+    constexpr int kCancel = 97;
+    setPickCaptions(kCancel);
 }
 
 void PoisGroupListDialog::handleCommand(int code) {
-    if (code == ENKey_Soft2 && isHandOverMode(mode())) {
-        goBack();
-        return;
-    }
-    if (code != ENKey_Enter && code != ENKey_Soft2) {
-        BaseSearchDialog::handleCommand(code);
-        return;
-    }
-    const int row = code == ENKey_Soft2 && selectedRow() < 0 ? 0 : selectedRow();
-    if (row >= 0) pick(row);
+    handlePickCommand(code, true);
 }
 
-void PoisGroupListDialog::pick(int row) {
+void PoisGroupListDialog::pickRow(int row) {
     settleSearch();
     if (row == 0) {
         showNext(new PoisListDialog(mode(), place(), kAll, kAll, false, title_));

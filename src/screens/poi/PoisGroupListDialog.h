@@ -33,9 +33,9 @@ public:
 
 protected:
     void writeRequest(MapSearchEngine& engine) override;
+    void pickRow(int row) override;
 
 private:
-    void pick(int row);
     void openGroup(const PoiGroupRecord& group);
 
     std::vector<PoiGroupRecord> groups_;
