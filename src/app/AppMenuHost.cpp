@@ -10,6 +10,8 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/poi/PoiGroupsSelectionDialog.h"
+#include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
@@ -26,6 +28,10 @@ namespace korvel {
 
 UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     switch (dialogId) {
+        case kPoisGroupListDialog:
+            return PoisGroupListDialog::openNear(mode);
+        case kPoiGroupsSelectionDialog:
+            return PoiGroupsSelectionDialog::open();
         case kMainMenuDialog:
             return new MainMenuDialog();
         case kNavigationMenuDialog:
