@@ -20,6 +20,11 @@ CommunityChannel::~CommunityChannel() {
 }
 
 int CommunityChannel::start(Request request, bool fromCallback) {
+    if (kind_ == kDownload && !fromCallback) {
+        // A new list or download replaces the running one, whose report
+        // may still be under way.
+        http_->cancel(false, false);
+    }
     std::lock_guard guard(mutex_);
     if (kind_ == kUpload && busy_ && !fromCallback) {
         error_ = kCommunityBusy;

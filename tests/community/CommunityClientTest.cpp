@@ -33,12 +33,12 @@ TEST_F(CommunityTest, PublicationAnnouncesExactlyTheBytesItStreams) {
     const int32_t category =
         addCategory("Vaduz <Mitte> & \"Schloss\"", {"Rathaus", "Kunstmuseum", "Schloss ]]> Vaduz"});
     answers["publish"] = answer(acceptedFor(category));
-    CommunityRecorder recorder;
-    ASSERT_EQ(client->publishCategory(category, recorder.callbacks(), false), 1);
+    CommunityRecorder& heard = recorder();
+    ASSERT_EQ(client->publishCategory(category, heard.callbacks(), false), 1);
     {
-        std::unique_lock guard(recorder.mutex);
-        ASSERT_TRUE(recorder.changed.wait_for(guard, 20s, [&] { return !recorder.completions.empty(); }));
-        EXPECT_TRUE(recorder.errors.empty());
+        std::unique_lock guard(heard.mutex);
+        ASSERT_TRUE(heard.changed.wait_for(guard, 20s, [&] { return !heard.completions.empty(); }));
+        EXPECT_TRUE(heard.errors.empty());
     }
     const std::vector<HttpTestRequest> sent = requests();
     ASSERT_EQ(sent.size(), 2u);
@@ -55,7 +55,7 @@ TEST_F(CommunityTest, PublicationAnnouncesExactlyTheBytesItStreams) {
     // The validation follows the accepted publication.
     EXPECT_EQ(sent[1].path, "/community/validate/");
     EXPECT_NE(sent[1].body.find("<vc><id>812</id></vc>"), std::string::npos);
-    EXPECT_EQ(recorder.completions.front(), category);
+    EXPECT_EQ(heard.completions.front(), category);
     EXPECT_EQ(count("SELECT count(1) FROM communities_items_info WHERE id = 812 AND type = 1 AND local_id = " +
                     std::to_string(category) + " AND last_update = 900 AND publisher_id = 42"),
               1);
@@ -64,9 +64,9 @@ TEST_F(CommunityTest, PublicationAnnouncesExactlyTheBytesItStreams) {
 TEST_F(CommunityTest, TemporaryPublicationWithoutAccountSendsAnEmptyWrapper) {
     makeClient();
     const int32_t category = addCategory("Balzers", {"Burg Gutenberg"});
-    CommunityRecorder recorder;
-    ASSERT_EQ(client->publishCategory(category, recorder.callbacks(), true), 1);
-    ASSERT_TRUE(recorder.waitDone());
+    CommunityRecorder& heard = recorder();
+    ASSERT_EQ(client->publishCategory(category, heard.callbacks(), true), 1);
+    ASSERT_TRUE(heard.waitDone());
     std::this_thread::sleep_for(50ms);
     const HttpTestRequest publish = requests().at(0);
     EXPECT_NE(publish.body.find("<cr><pc temp=\"1\"></pc></cr>"), std::string::npos);
@@ -77,16 +77,16 @@ TEST_F(CommunityTest, RefusedRequestsPostNothing) {
     makeClient();
     const int32_t empty = addCategory("Leer", {});
     const int32_t full = addCategory("Schaan", {"Rathaus Schaan"});
-    CommunityRecorder recorder;
+    CommunityRecorder& heard = recorder();
     // Without an account only a temporary publication may go out.
-    EXPECT_EQ(client->publishCategory(full, recorder.callbacks(), false), 0);
+    EXPECT_EQ(client->publishCategory(full, heard.callbacks(), false), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityNotPossible);
-    EXPECT_EQ(client->vote(recorder.callbacks(), 812, 3), 0);
+    EXPECT_EQ(client->vote(heard.callbacks(), 812, 3), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityNotPossible);
-    EXPECT_EQ(client->publishCategory(empty, recorder.callbacks(), true), 0);
+    EXPECT_EQ(client->publishCategory(empty, heard.callbacks(), true), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityCannotStart);
     // No server id: the icon cannot belong to a publication.
-    EXPECT_EQ(client->publishMedia(full, recorder.callbacks(), true), 0);
+    EXPECT_EQ(client->publishMedia(full, heard.callbacks(), true), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityNotPossible);
     EXPECT_FALSE(client->uploadChannel().busy());
     EXPECT_TRUE(requests().empty());
@@ -97,15 +97,15 @@ TEST_F(CommunityTest, IconDocumentAnnouncesItsBase64Length) {
     makeClient();
     const int32_t category = addCategory("Triesen", {"Kapelle"});
     ASSERT_TRUE(store->upsertCommunityItem(1, category, 812, 42, "anna", 0, false, 900, 0));
-    CommunityRecorder recorder;
+    CommunityRecorder& heard = recorder();
     // The icon file is missing: could not start.
     ASSERT_EQ(executeBound(db, "UPDATE categories SET categoryIcon = 'ten.png' WHERE categoryId = ?1;", {category}), 0);
-    EXPECT_EQ(client->publishMedia(category, recorder.callbacks(), false), 0);
+    EXPECT_EQ(client->publishMedia(category, heard.callbacks(), false), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityCannotStart);
 
     dir.write("ten.png", "0123456789");
-    ASSERT_EQ(client->publishMedia(category, recorder.callbacks(), false), 1);
-    ASSERT_TRUE(recorder.waitDone());
+    ASSERT_EQ(client->publishMedia(category, heard.callbacks(), false), 1);
+    ASSERT_TRUE(heard.waitDone());
     std::this_thread::sleep_for(50ms);
     const HttpTestRequest sent = requests().at(0);
     const std::string item = client->userElement() + "<pmi csid=\"812\" type=\"png\"/>";
@@ -122,14 +122,14 @@ TEST_F(CommunityTest, ShortAnswersStayInMemoryLongerOnesGoToTheFile) {
     };
     for (const Case& c : {Case{"12345", true}, Case{"123456", false}}) {
         answers["get"] = answer(c.body);
-        CommunityRecorder recorder;
+        CommunityRecorder& heard = recorder();
         const std::string path = dir.file("download_response.tmp");
-        ASSERT_EQ(client->getItem(recorder.callbacks(), 812, 0, path), 1);
-        ASSERT_TRUE(recorder.waitDone());
-        EXPECT_EQ(recorder.hasText, c.inMemory) << c.body;
-        EXPECT_EQ(recorder.received, c.body.size());
+        ASSERT_EQ(client->getItem(heard.callbacks(), 812, 0, path), 1);
+        ASSERT_TRUE(heard.waitDone());
+        EXPECT_EQ(heard.hasText, c.inMemory) << c.body;
+        EXPECT_EQ(heard.received, c.body.size());
         if (c.inMemory) {
-            EXPECT_EQ(recorder.text, c.body);
+            EXPECT_EQ(heard.text, c.body);
         } else {
             EXPECT_EQ(fileBytes(path), c.body);
         }
@@ -140,11 +140,11 @@ TEST_F(CommunityTest, HttpFailureCodesReachTheErrorCallback) {
     saveAccount(42, "anna", "secret");
     makeClient();
     answers["vote"] = answer("no", 500);
-    CommunityRecorder recorder;
-    ASSERT_EQ(client->vote(recorder.callbacks(), 812, 4), 1);
-    ASSERT_TRUE(recorder.waitDone());
-    ASSERT_EQ(recorder.errors.size(), 1u);
-    EXPECT_LT(recorder.errors[0], 0);
+    CommunityRecorder& heard = recorder();
+    ASSERT_EQ(client->vote(heard.callbacks(), 812, 4), 1);
+    ASSERT_TRUE(heard.waitDone());
+    ASSERT_EQ(heard.errors.size(), 1u);
+    EXPECT_LT(heard.errors[0], 0);
     EXPECT_FALSE(client->uploadChannel().busy());
 }
 
@@ -166,9 +166,9 @@ TEST_F(CommunityTest, BusyUploadChannelRefusesUntilItsTransferIsCancelled) {
         return 2;
     };
     answers["vote"] = slow;
-    CommunityRecorder first;
+    CommunityRecorder& first = recorder();
     ASSERT_EQ(client->vote(first.callbacks(), 812, 4), 1);
-    CommunityRecorder second;
+    CommunityRecorder& second = recorder();
     EXPECT_EQ(client->vote(second.callbacks(), 812, 5), 0);
     EXPECT_EQ(client->uploadChannel().error(), kCommunityBusy);
     // Closing a dialog cancels its transfer; the next vote may go.
@@ -180,7 +180,7 @@ TEST_F(CommunityTest, BusyUploadChannelRefusesUntilItsTransferIsCancelled) {
     releaser.join();
     EXPECT_FALSE(client->uploadChannel().busy());
     answers.erase("vote");
-    CommunityRecorder third;
+    CommunityRecorder& third = recorder();
     EXPECT_EQ(client->vote(third.callbacks(), 812, 5), 1);
     ASSERT_TRUE(third.waitDone());
     std::lock_guard guard(first.mutex);
@@ -194,10 +194,10 @@ TEST_F(CommunityTest, WithoutServiceAddressNothingIsSent) {
         makeClient(address);
         EXPECT_FALSE(client->available());
         EXPECT_FALSE(client->ready());
-        CommunityRecorder recorder;
-        EXPECT_EQ(client->vote(recorder.callbacks(), 812, 3), 0);
+        CommunityRecorder& heard = recorder();
+        EXPECT_EQ(client->vote(heard.callbacks(), 812, 3), 0);
         EXPECT_EQ(client->uploadChannel().error(), kCommunityNotPossible);
-        EXPECT_EQ(client->listCategories(recorder.callbacks(), "", "", "LIE", {}, dir.file("l.tmp")), 0);
+        EXPECT_EQ(client->listCategories(heard.callbacks(), "", "", "LIE", {}, dir.file("l.tmp")), 0);
         EXPECT_EQ(client->downloadChannel().error(), kCommunityNotPossible);
     }
     EXPECT_TRUE(requests().empty());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,12 @@ protected:
     int32_t addCategory(const std::string& name, const std::vector<std::string>& places);
     void saveAccount(uint32_t id, const std::string& name, const std::string& password);
     std::vector<HttpTestRequest> requests();
+    // A recorder that lives until the client is gone, so that no late
+    // report of a transfer reaches a destroyed one.
+    CommunityRecorder& recorder() { return recorders.emplace_back(); }
     int64_t count(const std::string& sql);
 
+    std::list<CommunityRecorder> recorders;
     TempDir dir;
     DBManager db;
     std::unique_ptr<SettingsStore> settings;
