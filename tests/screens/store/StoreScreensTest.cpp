@@ -105,7 +105,8 @@ TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     screen_.top()->handleCommand(ENKey_Soft1);
     ASSERT_EQ(topName(), "UpdateDialog");
     ASSERT_TRUE(tickUntil([&] { return screen_.top() == catalogue; })) << topName();
-    EXPECT_EQ(test::fileBytes(dir.file("Korvel/voices/alps.txt")), "hello");
+    EXPECT_EQ(test::fileBytes(dir.file("Korvel/voices/alps.txt")), "hello")
+        << test::fileBytes(dir.file("updates/update.log"));
 }
 
 TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
