@@ -2,12 +2,12 @@
 
 #include "mapdata/MapFile.h"
 #include "screens/menus/MenuSupport.h"
+#include "screens/search/CrossingSearchDialog.h"
 #include "screens/search/SearchHost.h"
 #include "search/MapSearchEngine.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 #include <charconv>
@@ -122,7 +122,7 @@ void StreetNumberSearchDialog::recordRecent(MapPoint position, uint32_t number) 
 
 void StreetNumberSearchDialog::openCrossings() {
     toCrossing_ = false;
-    push(uiHost().createDialog(kCrossingSearchDialog));
+    push(new CrossingSearchDialog(searchMode_, street_, callbackTarget_, returnDialog_));
 }
 
 void StreetNumberSearchDialog::pick(const Entry& entry) {
