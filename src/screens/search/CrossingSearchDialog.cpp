@@ -11,7 +11,6 @@
 namespace korvel {
 namespace {
 
-constexpr int kStreetRowText = 24;
 constexpr int kCrossingHint = 157;
 
 }  // namespace
@@ -48,22 +47,11 @@ void CrossingSearchDialog::collect(const std::vector<const SearchRecord*>& recor
     }
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (!queryEmpty) return;
-    Entry street;
-    street.type = kResultStreet;
-    street.map = street_.map;
-    street.country = street_.country;
-    street.name = street_.name;
-    street.value1 = street_.streetId;
-    entries_.insert(entries_.begin(), street);
+    entries_.insert(entries_.begin(), streetRowEntry(street_));
 }
 
 void CrossingSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
-    if (entry.type == kResultStreet) {
-        row.setText(searchText(kStreetRowText).c_str());
-        row.setExtraText(entry.name.c_str());
-    } else {
-        row.setText(entry.name.c_str());
-    }
+    fillStreetOrNamedRow(row, entry);
 }
 
 RecentDestination CrossingSearchDialog::streetRecent(int32_t type) const {
