@@ -46,6 +46,8 @@ void Application::shutdown() {
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    // The online workers stop once no dialog observes them, before the timers go.
+    online.content.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {

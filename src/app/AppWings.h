@@ -3,6 +3,7 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
+#include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
 #include "core/threading/TimerSlot.h"
@@ -150,6 +151,8 @@ struct OnlineWing {
     bool trafficAvailable = false;
     int32_t trafficInterval = 0;
     TimerSlot trafficTimer;
+    // Updates, the content store and the voice list (BootServices::onlineContent).
+    std::unique_ptr<OnlineContent> content;
 };
 
 // The device: timers, the start-up's thread, the configuration.

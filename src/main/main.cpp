@@ -7,6 +7,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
 #include "main/ProgramNotices.h"
@@ -128,6 +129,7 @@ int runProgram(const ProgramOptions& options) {
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
     fillEventNotice(app.bootServices);
+    app.bootServices.onlineContent = programOnlineContent();
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
