@@ -75,11 +75,12 @@ const WrongUse kWrongUses[] = {
     {"voicepack", {"out.zbi", "--texts", "t.txt", "--voice", "x"}, "unknown option --voice"},
     {"voicepack", {"out.zbi"}, "is required"},
     {"searchtool", {kCard, "--street", "Landstrasse"}, "no search takes the options --street"},
+    {"osmtile", {"in.osm.pbf", "out.osm.pbf", "65"}, "G must be a whole number from 1 to 64: 65"},
 };
 
-const char* const kTools[] = {"chctool",   "langc",     "zbitool",   "osm2map",   "mapdump",
-                              "nmeadump",  "routetool", "maprender", "uishot",    "rastertool",
-                              "fuzzseeds", "favdemo",   "speedcams", "voicepack", "searchtool"};
+const char* const kTools[] = {"chctool",   "langc",     "zbitool",    "osm2map",    "mapdump",   "nmeadump",
+                              "routetool", "maprender", "uishot",     "rastertool", "fuzzseeds", "favdemo",
+                              "speedcams", "voicepack", "searchtool", "osmtile"};
 
 TEST(ToolUsage, HelpPrintsTheUsageAndTouchesNothing) {
     for (const char* tool : kTools) {
