@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <random>
 
 namespace korvel {
 
@@ -116,6 +117,12 @@ BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
             return damagedDatabase("Corrupted database (error #3)!");
         }
     }
+    if (app_.stores.favourites && !CommunityClient::tablesExist(db)) {
+        CommunityClient::prepareDatabase(db);
+        if (!CommunityClient::tablesExist(db)) {
+            return damagedDatabase("Corrupted database (error #6)!");
+        }
+    }
     if (app_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
         return damagedDatabase("Corrupted database (error #4)!");
     }
@@ -159,6 +166,29 @@ void BootSequence::poiSettings() {
         progress("Loading Poi Settings ...");
         store->load();
     }
+}
+
+// Step 18: the community client, and the temporary community categories of
+// the last run detached. The device identifier is made once and kept.
+void BootSequence::communityClient() {
+    DBManager* db = app_.stores.mainDb.get();
+    if (!app_.stores.favourites || db == nullptr) {
+        skipped(18, "community client");
+        return;
+    }
+    progress("Init. Community...");
+    constexpr const char* kDeviceIdKey = "Community.DeviceId";
+    if (!app_.stores.settings || app_.stores.settings->find(kDeviceIdKey) == nullptr) {
+        std::random_device random;
+        char id[17];
+        std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+        setSetting(kDeviceIdKey, id);
+    }
+    CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
+                                                              app_.environment.dataFolder, app_.mainWindow);
+    app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
+    app_.stores.community->detachExpiredItems();
+    app_.stores.community->detachTemporaryItems();
 }
 
 // Step 17: the messaging service and whether it can send.
