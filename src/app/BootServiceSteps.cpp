@@ -10,6 +10,7 @@
 #include "storage/UserSchema.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <random>
 
@@ -177,6 +178,11 @@ void BootSequence::communityClient() {
         return;
     }
     progress("Init. Community...");
+    // The user database holds the community account: only its owner reads it.
+    std::error_code ignored;
+    std::filesystem::permissions(app_.environment.databasePath,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
     constexpr const char* kDeviceIdKey = "Community.DeviceId";
     if (!app_.stores.settings || app_.stores.settings->find(kDeviceIdKey) == nullptr) {
         std::random_device random;

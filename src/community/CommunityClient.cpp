@@ -248,7 +248,7 @@ bool CommunityClient::validateAfterPublish(int32_t categoryId, const CommunityCa
 
 void CommunityClient::onPublishAnswer(void* self, const char* text, size_t received) {
     auto* client = static_cast<CommunityClient*>(self);
-    client->applyPublishAnswer(client->upload_.localId(), text, received);
+    client->applyPublishAnswer(client->upload_.answeredLocalId(), text, received);
 }
 
 }  // namespace korvel
