@@ -3,6 +3,7 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
+#include "community/CommunityClient.h"
 #include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
@@ -109,6 +110,8 @@ struct StoresWing {
     bool databaseCreated = false;
     std::unique_ptr<RecentsDB> recents;
     std::unique_ptr<FavouritesDB> favourites;
+    // Null without the favourites store: no community functions then.
+    std::unique_ptr<CommunityClient> community;
     std::unique_ptr<PoiVisibilityStore> poiVisibility;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }

@@ -95,7 +95,7 @@ void BootSequence::run() {
         return;
     }
     messagingService();
-    skipped(18, "community client");
+    communityClient();
     if (maps() == Next::Stop || cancelled()) {
         return;
     }

@@ -68,6 +68,7 @@ private:
     void cardWatch();
     void powerManager();
     void messagingService();
+    void communityClient();
     void commsCheck();
     void connectionManager();
     void poiSettings();

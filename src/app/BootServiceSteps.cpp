@@ -10,7 +10,9 @@
 #include "storage/UserSchema.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <random>
 
 namespace korvel {
 
@@ -116,6 +118,12 @@ BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
             return damagedDatabase("Corrupted database (error #3)!");
         }
     }
+    if (app_.stores.favourites && !CommunityClient::tablesExist(db)) {
+        CommunityClient::prepareDatabase(db);
+        if (!CommunityClient::tablesExist(db)) {
+            return damagedDatabase("Corrupted database (error #6)!");
+        }
+    }
     if (app_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
         return damagedDatabase("Corrupted database (error #4)!");
     }
@@ -159,6 +167,34 @@ void BootSequence::poiSettings() {
         progress("Loading Poi Settings ...");
         store->load();
     }
+}
+
+// Step 18: the community client, and the temporary community categories of
+// the last run detached. The device identifier is made once and kept.
+void BootSequence::communityClient() {
+    DBManager* db = app_.stores.mainDb.get();
+    if (!app_.stores.favourites || db == nullptr) {
+        skipped(18, "community client");
+        return;
+    }
+    progress("Init. Community...");
+    // The user database holds the community account: only its owner reads it.
+    std::error_code ignored;
+    std::filesystem::permissions(app_.environment.databasePath,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
+    constexpr const char* kDeviceIdKey = "Community.DeviceId";
+    if (!app_.stores.settings || app_.stores.settings->find(kDeviceIdKey) == nullptr) {
+        std::random_device random;
+        char id[17];
+        std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+        setSetting(kDeviceIdKey, id);
+    }
+    CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
+                                                              app_.environment.dataFolder, app_.mainWindow);
+    app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
+    app_.stores.community->detachExpiredItems();
+    app_.stores.community->detachTemporaryItems();
 }
 
 // Step 17: the messaging service and whether it can send.
