@@ -52,6 +52,8 @@ void Application::shutdown() {
         stores.poiVisibility->flush();
         stores.poiVisibility.reset();
     }
+    stores.alerts.reset();
+    stores.alertMaps.reset();
     stores.favourites.reset();
     stores.recents.reset();
     if (stores.settings) {

@@ -3,6 +3,8 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
+#include "alerts/AlertsDB.h"
+#include "app/AppAlertMaps.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
 #include "core/threading/TimerSlot.h"
@@ -108,6 +110,10 @@ struct StoresWing {
     std::unique_ptr<RecentsDB> recents;
     std::unique_ptr<FavouritesDB> favourites;
     std::unique_ptr<PoiVisibilityStore> poiVisibility;
+    // The speed cameras; the store asks the maps through alertMaps, which
+    // outlives it.
+    std::unique_ptr<AppAlertMaps> alertMaps;
+    std::unique_ptr<AlertsDB> alerts;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
 };

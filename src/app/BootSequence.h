@@ -69,8 +69,11 @@ private:
     void powerManager();
     void messagingService();
     void commsCheck();
+    void legalNotice();
+    void languageDialog();
     void connectionManager();
     void poiSettings();
+    void speedCameras();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();
