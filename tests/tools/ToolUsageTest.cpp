@@ -61,6 +61,8 @@ const WrongUse kWrongUses[] = {
     {"rastertool", {"imagery", "world.jpg", "tiles", "nan,nan"}, "nan,nan: not a position"},
     {"rastertool", {"imagery", "world.jpg", "tiles", "47,9garbage"}, "47,9garbage: not a position"},
     {"rastertool", {"imagery", "world.jpg", "tiles", "85,9"}, "latitude 85 is out of range (-80 to 84)"},
+    {"rastertool", {"aerial", "world.jpg", "tiles", "86,9"}, "latitude 86 is out of range (-85 to 85)"},
+    {"rastertool", {"aerial", "world.jpg", "tiles", "47,9", "65"}, "TILES 65: must be 1 to 64"},
     {"rastertool", {"cut", "world.jpg", "out.zbi"}, "unknown command cut"},
     {"uishot", {"--page", "no-such-page", "out.png"}, "no page no-such-page (uishot --list names them)"},
     {"uishot", {"--zoom", "out.png"}, "unknown option --zoom"},
@@ -73,11 +75,12 @@ const WrongUse kWrongUses[] = {
     {"voicepack", {"out.zbi", "--texts", "t.txt", "--voice", "x"}, "unknown option --voice"},
     {"voicepack", {"out.zbi"}, "is required"},
     {"searchtool", {kCard, "--street", "Landstrasse"}, "no search takes the options --street"},
+    {"osmtile", {"in.osm.pbf", "out.osm.pbf", "65"}, "G must be a whole number from 1 to 64: 65"},
 };
 
-const char* const kTools[] = {"chctool",   "langc",     "zbitool",   "osm2map",   "mapdump",
-                              "nmeadump",  "routetool", "maprender", "uishot",    "rastertool",
-                              "fuzzseeds", "favdemo",   "speedcams", "voicepack", "searchtool"};
+const char* const kTools[] = {"chctool",   "langc",     "zbitool",    "osm2map",    "mapdump",   "nmeadump",
+                              "routetool", "maprender", "uishot",     "rastertool", "fuzzseeds", "favdemo",
+                              "speedcams", "voicepack", "searchtool", "osmtile"};
 
 TEST(ToolUsage, HelpPrintsTheUsageAndTouchesNothing) {
     for (const char* tool : kTools) {
