@@ -67,6 +67,8 @@ void Application::shutdown() {
         stores.community->detachTemporaryItems();
         stores.community.reset();
     }
+    stores.alerts.reset();
+    stores.alertMaps.reset();
     stores.favourites.reset();
     stores.recents.reset();
     if (stores.settings) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "community/CommunityClient.h"
+#include "alerts/AlertsDB.h"
+#include "app/AppAlertMaps.h"
 #include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
@@ -113,6 +115,10 @@ struct StoresWing {
     // Null without the favourites store: no community functions then.
     std::unique_ptr<CommunityClient> community;
     std::unique_ptr<PoiVisibilityStore> poiVisibility;
+    // The speed cameras; the store asks the maps through alertMaps, which
+    // outlives it.
+    std::unique_ptr<AppAlertMaps> alertMaps;
+    std::unique_ptr<AlertsDB> alerts;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
 };

@@ -70,8 +70,11 @@ private:
     void messagingService();
     void communityClient();
     void commsCheck();
+    void legalNotice();
+    void languageDialog();
     void connectionManager();
     void poiSettings();
+    void speedCameras();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();

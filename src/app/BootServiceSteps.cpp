@@ -6,6 +6,8 @@
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
+#include "screens/info/LegalInfoDialog.h"
+#include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"
 
@@ -227,6 +229,53 @@ void BootSequence::commsCheck() {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.queueDialog(new PrivacyStatementDialog(), nullptr, 2);
     }
+}
+
+// Step 42: the speed-camera store with the alerts of the country in view,
+// and the list of alert files waiting to be imported.
+void BootSequence::speedCameras() {
+    progress("Loading alerts...");
+    const AppEnvironment& environment = app_.environment;
+    AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder};
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    auto maps = std::make_unique<AppAlertMaps>(app_);
+    auto store = std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), nullptr, nullptr},
+                                            profile != nullptr ? profile->text("RadarConeAngle") : std::string());
+    store->reloadCountry(false);
+    store->importList();
+    std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),
+                 unsigned(store->currentCountry()));
+    app_.stores.alertMaps = std::move(maps);
+    app_.stores.alerts = std::move(store);
+}
+
+// Step 43: the legal notice until the user accepts it; the map of the
+// current country may bring its own disclaimer.
+void BootSequence::legalNotice() {
+    if (!settingIs(LegalInfoDialog::kSetting, "true")) {
+        return;
+    }
+    const MapEntry* map =
+        app_.maps.registry ? app_.maps.registry->findMapByCountry(app_.maps.registry->currentCountry) : nullptr;
+    const bool disclaimer =
+        map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    app_.queueDialog(new LegalInfoDialog(disclaimer), nullptr, 3);
+}
+
+// Step 46: the language list on a first start, when the voice choice asks
+// for it, or once when "ForceShowLangDialog" asks for it. It goes above
+// the other start-up notices.
+void BootSequence::languageDialog() {
+    const bool forced = settingIs("ForceShowLangDialog", "true");
+    if (!app_.stores.databaseCreated && !app_.screens.askLanguage && !forced) {
+        return;
+    }
+    if (!app_.stores.databaseCreated) {
+        setSetting("ForceShowLangDialog", "false");
+    }
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    app_.queueDialog(openLangDialog(), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.
