@@ -3,9 +3,9 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
-#include "community/CommunityClient.h"
 #include "alerts/AlertsDB.h"
 #include "app/AppAlertMaps.h"
+#include "community/CommunityClient.h"
 #include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
