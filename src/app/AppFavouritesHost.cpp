@@ -3,8 +3,11 @@
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
+#include "favourites/FavouriteRecord.h"
+#include "geometry/LocationMessage.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/map/MapDialog.h"
+#include "screens/poi/PoiDetailDialog.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 
@@ -87,6 +90,69 @@ void AppFavouritesHost::postJob(std::function<void()> job) {
     BootThread* worker = app_.platform.bootThread.get();
     // Without the worker (or while it cannot take the job) the job runs here.
     if (worker == nullptr || !worker->post([job](const std::atomic<bool>&) { job(); })) job();
+}
+
+UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
+    return new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+}
+
+const PoiIconTable* AppFavouritesHost::poiIcons() {
+    return &app_.maps.poiIcons;
+}
+
+MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
+    MapRegistry* registry = app_.maps.registry.get();
+    if (registry == nullptr || registry->count() == 0) return nullptr;
+    const uint16_t country = countryId != 65535 ? countryId : registry->currentCountry;
+    MapEntry* entry = registry->findMapByCountry(country);
+    return entry != nullptr ? entry : registry->entry(0);
+}
+
+PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
+    return app_.stores.poiVisibility.get();
+}
+
+void AppFavouritesHost::poiVisibilityChanged(bool groups) {
+    if (PoiVisibilityStore* store = poiVisibility(); store != nullptr) {
+        if (groups) {
+            store->setGroupsVisible();
+        } else {
+            store->setCategoriesVisible();
+        }
+    }
+    redrawMap();
+}
+
+bool AppFavouritesHost::canCall() {
+    return app_.platform.messaging != nullptr;
+}
+
+bool AppFavouritesHost::canSendSms() {
+    return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
+}
+
+bool AppFavouritesHost::canOpenWebPages() {
+    return app_.platform.messaging != nullptr;
+}
+
+bool AppFavouritesHost::canWriteEmail() {
+    return app_.platform.messaging != nullptr;
+}
+
+void AppFavouritesHost::call(const std::string& number) {
+    if (app_.platform.messaging) app_.platform.messaging->dial(number);
+}
+
+void AppFavouritesHost::sendLocation(const std::string& name, MapPoint position) {
+    if (app_.platform.messaging) buildLocationMessage(app_.platform.messaging.get(), name, position.x, position.y);
+}
+
+void AppFavouritesHost::openWebPage(const std::string& url) {
+    if (app_.platform.messaging) app_.platform.messaging->openUrl(url);
+}
+
+void AppFavouritesHost::writeEmail(const std::string& address) {
+    if (app_.platform.messaging) app_.platform.messaging->sendEmail(address);
 }
 
 }  // namespace korvel

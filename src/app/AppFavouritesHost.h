@@ -1,11 +1,13 @@
-// The favourites screens' host over the application: its favourites and
-// recents stores, the GPS fix, the map screen and the boot thread. The
+// The favourites and POI screens' host over the application: its favourites
+// and recents stores, the GPS fix, the map screen, the boot thread, the POI
+// icons and the messaging service. The
 // store's own search answers the screens until the map's point search
 // serves the favourites kinds.
 #pragma once
 
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
+#include "screens/poi/PoiHost.h"
 
 #include <memory>
 
@@ -14,7 +16,7 @@ namespace korvel {
 class Application;
 class MapDialog;
 
-class AppFavouritesHost : public FavouritesHost {
+class AppFavouritesHost : public FavouritesHost, public PoiHost {
 public:
     explicit AppFavouritesHost(Application& app) : app_(app) {}
 
@@ -30,6 +32,21 @@ public:
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
     void postJob(std::function<void()> job) override;
+    UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
+
+    MapPoint poiReference() override { return referencePosition(); }
+    const PoiIconTable* poiIcons() override;
+    MapEntry* searchMap(uint16_t countryId) override;
+    PoiVisibilityStore* poiVisibility() override;
+    void poiVisibilityChanged(bool groups) override;
+    bool canCall() override;
+    bool canSendSms() override;
+    bool canOpenWebPages() override;
+    bool canWriteEmail() override;
+    void call(const std::string& number) override;
+    void sendLocation(const std::string& name, MapPoint position) override;
+    void openWebPage(const std::string& url) override;
+    void writeEmail(const std::string& address) override;
 
 private:
     MapDialog* mapScreen() const;

@@ -10,19 +10,28 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/poi/PoiGroupsSelectionDialog.h"
+#include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
 #include "screens/route/RouteRoadsDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
+#include "screens/store/NetVoiceListDialog.h"
+#include "screens/store/StoreListDialog.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
 
 namespace korvel {
 
-UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
+UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     switch (dialogId) {
+        case kPoisGroupListDialog:
+            return PoisGroupListDialog::openNear(mode);
+        case kPoiGroupsSelectionDialog:
+            return PoiGroupsSelectionDialog::open();
         case kMainMenuDialog:
             return new MainMenuDialog();
         case kNavigationMenuDialog:
@@ -45,8 +54,12 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int /*mode*/) {
             return new RoadBookDialog(routeFinder());
         case kRouteRoadsDialog:
             return new RouteRoadsDialog(routeFinder());
+        case kStoreListDialog:
+            return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
+        case kNetVoiceListDialog:
+            return new NetVoiceListDialog(app_.online.content.get());
         default:
-            return nullptr;
+            return createSearchScreen(dialogId, mode);
     }
 }
 

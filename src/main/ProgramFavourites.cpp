@@ -11,6 +11,7 @@ namespace korvel {
 
 ProgramFavourites::ProgramFavourites(Application& app) : app_(app), host_(app) {
     setFavouritesHost(&host_);
+    setPoiHost(&host_);
     // The companions' launch action 2: every favourite, to navigate to.
     app.bootServices.favouritesList = [this](Application&) {
         FavouritesDB* store = host_.store();
@@ -23,6 +24,7 @@ ProgramFavourites::ProgramFavourites(Application& app) : app_(app), host_(app) {
 
 ProgramFavourites::~ProgramFavourites() {
     app_.bootServices.favouritesList = nullptr;
+    setPoiHost(nullptr);
     setFavouritesHost(nullptr);
 }
 

@@ -1,6 +1,11 @@
 #include "screens/poi/PoiDetailRowItem.h"
 
+#include "favourites/FavouriteRecord.h"
+#include "favourites/FavouritesDB.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiPhotoSection.h"
+#include "screens/poi/PoiRows.h"
 
 namespace korvel {
 
@@ -9,6 +14,22 @@ PoiDetailRowItem::PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFil
     const int64_t offset = record->thumbnailOffset;
     if (offset < 0 || offset > int64_t(UINT32_MAX)) return;
     thumbnailLoaded = readPoiPhoto(*mapFile, uint32_t(offset), thumbnail);
+}
+
+PoiDetailRowItem::PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile) : place(place), mapFile(mapFile) {
+    standardHeight = 0;
+}
+
+UIRow* PoiDetailRowItem::createRow() {
+    return place != nullptr ? new PoiDetailRowRenderer(this) : nullptr;
+}
+
+std::string PoiDetailRowItem::buildText() const {
+    if (place == nullptr) return {};
+    if (place->type == kFavouriteMapPoi) return mapCategoryName(uint16_t(place->categoryId));
+    FavouritesDB* store = favouritesHost().store();
+    std::unique_ptr<CategoryRecord> category = store != nullptr ? store->getCategory(place->categoryId) : nullptr;
+    return category != nullptr ? category->title() : std::string();
 }
 
 }  // namespace korvel

@@ -1,22 +1,35 @@
-// The item record of a place's detail row, holding the place's thumbnail
-// read from the map's photo section.
+// The item record of a place's detail row: the place shown by the detail
+// screen (its texts and the category line made from its category), and
+// the place's thumbnail read from the map's photo section.
 #pragma once
 
 #include "graphics/image/Image.h"
 #include "ui/lists/ListItem.h"
 
+#include <string>
+
 namespace korvel {
 
 class MapFile;
+struct FavouriteRecord;
 struct PoiPhotoRecord;
 
 class PoiDetailRowItem : public ListItem {
 public:
     // Reads the thumbnail when the record names one and the map holds it.
     PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFile);
+    // The detail row of a place (not owned; it outlives the item).
+    PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile);
 
-    const PoiPhotoRecord* record;  // not owned
-    MapFile* mapFile;              // not owned
+    UIRow* createRow() override;
+    // The category line: a map category's name, or the favourite's
+    // category title from the store.
+    std::string buildText() const;
+
+    const FavouriteRecord* place = nullptr;  // not owned
+
+    const PoiPhotoRecord* record = nullptr;  // not owned
+    MapFile* mapFile = nullptr;              // not owned
     Image thumbnail;
     bool thumbnailLoaded = false;
 };

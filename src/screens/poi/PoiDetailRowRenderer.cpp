@@ -1,0 +1,172 @@
+#include "screens/poi/PoiDetailRowRenderer.h"
+
+#include "favourites/FavouriteRecord.h"
+#include "geometry/GeoAngle.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/PointerEvent.h"
+#include "ui/UiHost.h"
+#include "ui/text/UiFonts.h"
+#include "ui/theme/UIScheme.h"
+
+namespace korvel {
+namespace {
+
+// Tall enough for any paragraph while it is measured.
+constexpr int kMeasureBottom = 0x3FFFFFFF;
+constexpr int kDetailPoints = 10;
+constexpr int kHeaderPoints = 6;
+constexpr int kSeparatorGap = 3;
+// The small icons of the detail lines (none for the others).
+constexpr const char* kLineIcons[PoiDetailRowRenderer::kLineCount] = {
+    nullptr, nullptr, "car_compact_orange", "mobilephone1", "fax", "earth2", "mail", nullptr};
+
+bool isHeader(int line) {
+    return line == PoiDetailRowRenderer::kCategory || line == PoiDetailRowRenderer::kName;
+}
+
+bool isDetail(int line) {
+    return line >= PoiDetailRowRenderer::kAddress && line <= PoiDetailRowRenderer::kEmail;
+}
+
+}  // namespace
+
+PoiDetailRowRenderer::PoiDetailRowRenderer(PoiDetailRowItem* item) : item_(item) {
+    for (MarkupTextPane& pane : lines_) addChild(&pane);
+}
+
+PoiDetailRowRenderer::~PoiDetailRowRenderer() {
+    releaseImages();
+    removeAllChildren();
+}
+
+std::array<std::string, PoiDetailRowRenderer::kLineCount> PoiDetailRowRenderer::lineTexts() const {
+    std::array<std::string, kLineCount> texts;
+    const FavouriteRecord* place = item_->place;
+    if (place == nullptr) return texts;
+    texts[kCategory] = item_->buildText();
+    texts[kName] = place->name;
+    texts[kAddress] = !place->address.empty()
+                          ? place->address
+                          : formatCoordinates(place->x, place->y, uiHost().setting("CoordFormat"), "(", ")");
+    texts[kPhone] = place->phone;
+    texts[kFax] = place->fax;
+    texts[kWeb] = place->webpage;
+    texts[kEmail] = place->email;
+    texts[kDescription] = place->description;
+    return texts;
+}
+
+std::string PoiDetailRowRenderer::lineText(Line line) const {
+    return lines_[size_t(line)].isVisible() ? lines_[size_t(line)].text() : std::string();
+}
+
+int PoiDetailRowRenderer::bindItem(RasterCanvas& canvas, int width, int /*standardHeight*/) {
+    const std::array<std::string, kLineCount> texts = lineTexts();
+    headerIconSize_ = std::max(16, int(canvas.iconStep) / 2);
+    const int detailSize = canvas.pointsToPixels(kDetailPoints);
+    const int headerSize = canvas.pointsToPixels(kHeaderPoints);
+    rowHeight = 2 * kMargin + kSeparatorGap;
+    for (int i = 0; i < kLineCount; ++i) {
+        MarkupTextPane& pane = lines_[size_t(i)];
+        if (texts[size_t(i)].empty()) {
+            pane.setFlag(kFlagVisible, false);
+            continue;
+        }
+        const int size = isDetail(i) ? detailSize : headerSize;
+        pane.attachCanvas(&canvas, i == kName ? boldFace(&canvas, size) : regularFace(&canvas, size), size);
+        pane.colour = 0xFF000000;
+        pane.setText(texts[size_t(i)].c_str());
+        const int left = leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
+        pane.setBounds(left, 0, width - 1 - kMargin - rightInset, kMeasureBottom);
+        pane.relayout();
+        pane.setFlag(kFlagVisible, true);
+        int height = pane.contentHeight() + 2;
+        if (isDetail(i)) height = std::max(height, kSmallIcon + 2);
+        if (i == kCategory) height = std::max(height, headerIconSize_ + 2);
+        rowHeight += height;
+    }
+    return rowHeight;
+}
+
+void PoiDetailRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    UIElement::setBounds(left, top, right, bottom);
+    int y = top + kMargin;
+    for (int i = 0; i < kLineCount; ++i) {
+        MarkupTextPane& pane = lines_[size_t(i)];
+        if (i == kAddress) {
+            // The detail lines start a little below the separator.
+            separatorY_ = y;
+            y += kSeparatorGap;
+        }
+        if (!pane.isVisible()) continue;
+        int height = pane.contentHeight() + 2;
+        if (isDetail(i)) height = std::max(height, kSmallIcon + 2);
+        if (i == kCategory) height = std::max(height, headerIconSize_ + 2);
+        const int x0 = left + leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
+        pane.setBounds(x0, y, right - kMargin - rightInset, y + height - 1);
+        y += height;
+    }
+}
+
+int PoiDetailRowRenderer::commandAt(UIPoint point) const {
+    constexpr std::pair<Line, int> kTouchLines[] = {
+        {kAddress, kNavigateCommand}, {kPhone, kCallCommand}, {kWeb, kWebCommand}, {kEmail, kEmailCommand}};
+    for (const auto& [line, command] : kTouchLines) {
+        const MarkupTextPane& pane = lines_[size_t(line)];
+        if (!pane.isVisible()) continue;
+        const Rect& box = pane.bounds();
+        if (point.y >= box.top && point.y <= box.bottom && point.x >= bounds_.left && point.x <= bounds_.right) {
+            return command;
+        }
+    }
+    return 0;
+}
+
+int PoiDetailRowRenderer::hitTest(int kind, const PointerEvent& event) {
+    constexpr int kShortTap = 6;
+    if (kind != kPointerRelease && kind != kShortTap) return 0;
+    const int command = commandAt(UIPoint{event.x, event.y});
+    // A short tap is not handed on by the list: the row tells the screen.
+    if (kind == kShortTap && command != 0) {
+        if (auto* screen = dynamic_cast<UIComponent*>(root()); screen != nullptr) screen->handleCommand(command);
+    }
+    return command;
+}
+
+void PoiDetailRowRenderer::loadImages() {
+    const FavouriteRecord* place = item_->place;
+    if (place == nullptr) return;
+    const char* folder = place->type == kFavouriteFeedItem ? "favorites" : "pois";
+    loadRowIcon(icons_[kCategory], place->iconName, folder, nullptr, headerIconSize_);
+    for (int i = kAddress; i <= kEmail; ++i) {
+        if (lines_[size_t(i)].isVisible()) loadRowIcon(icons_[size_t(i)], kLineIcons[i], "", nullptr, kSmallIcon);
+    }
+}
+
+void PoiDetailRowRenderer::releaseImages() {
+    for (RowImage& icon : icons_) icon.release();
+}
+
+void PoiDetailRowRenderer::paintBackground(RasterCanvas& canvas) {
+    canvas.fillMode = RasterCanvas::kSolid;
+    canvas.setFillColor(UIScheme::current().PoiDetailRowBackgroundColor);
+    canvas.fillRect(bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
+}
+
+void PoiDetailRowRenderer::paint(RasterCanvas& canvas) {
+    canvas.setAntialias(true);
+    const int x0 = bounds_.left + leftInset + kMargin;
+    for (int i = 0; i < kLineCount; ++i) {
+        const MarkupTextPane& pane = lines_[size_t(i)];
+        if (!pane.isVisible()) continue;
+        if (icons_[size_t(i)]) drawRowImage(canvas, icons_[size_t(i)], x0, pane.bounds().top, false);
+    }
+    for (MarkupTextPane& pane : lines_) {
+        if (pane.isVisible()) pane.paint(canvas);
+    }
+    canvas.setStrokeColor(UIScheme::current().PoiDetailSeparatorLineColor);
+    canvas.drawLine(bounds_.left + leftInset + kMargin, separatorY_, bounds_.right - kMargin - rightInset, separatorY_,
+                    false);
+}
+
+}  // namespace korvel

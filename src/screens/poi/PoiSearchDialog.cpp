@@ -1,0 +1,156 @@
+#include "screens/poi/PoiSearchDialog.h"
+
+#include "core/io/ErrorLog.h"
+#include "core/text/LanguageTable.h"
+#include "screens/poi/PoiHost.h"
+#include "screens/poi/PoiRows.h"
+#include "screens/search/MapSearchWorker.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/lists/ListItem.h"
+
+#include <cstdio>
+
+namespace korvel {
+namespace {
+
+constexpr int kTownText = 20;
+
+}  // namespace
+
+PoiSearchDialog::PoiSearchDialog(int mode, PoiSearchPlace place)
+    : BaseSearchDialog(0, place.countryId), mode_(mode), place_(std::move(place)) {
+    setKeyboardState(kKeyboardHidden, false);
+}
+
+bool PoiSearchDialog::isNearMode(int mode) {
+    return mode == kNearDetails || mode == kNearNavigate || mode == kNearItinerary || mode == kNearHandOver;
+}
+
+int PoiSearchDialog::captionText(int mode) {
+    switch (mode) {
+        case kTownDetails:
+        case kNearDetails:
+            return 18;
+        case kTownItinerary:
+        case kNearItinerary:
+            return 338;
+        case kTownNavigate:
+        case kNearNavigate:
+            return 17;
+        case kTownHandOverAlt:
+        case kTownHandOver:
+        case kNearHandOver:
+            return 428;
+        default:
+            return 0;
+    }
+}
+
+std::string PoiSearchDialog::placeTitle(int nearText) const {
+    const int caption = captionText(mode_);
+    if (caption == 0) return title_;
+    std::string text = presentString(caption, 6) + ": ";
+    if (mode_ == kNearDetails || mode_ == kNearNavigate) return text + presentString(nearText, 6);
+    return text + presentString(kTownText, 6) + ", " + place_.placeName;
+}
+
+MapSearchWorker* PoiSearchDialog::mapWorker() const {
+    return dynamic_cast<MapSearchWorker*>(worker());
+}
+
+void PoiSearchDialog::startSearch(const std::string& text) {
+    MapSearchWorker* mapSearch = mapWorker();
+    if (mapSearch == nullptr) return;
+    // The engine belongs to the drawing thread while a job runs.
+    mapSearch->settle(true);
+    MapSearchEngine& engine = mapSearch->engine();
+    // Before the position names a country the engine may have no map yet.
+    if (engine.map() == nullptr) {
+        if (MapEntry* entry = poiHost().searchMap(place_.countryId); entry != nullptr) engine.attach(*entry);
+    }
+    engine.reset();
+    engine.setRequestPoint(place_.reference.x, place_.reference.y);
+    writeRequest(engine);
+    BaseSearchDialog::startSearch(text);
+}
+
+void PoiSearchDialog::onActivated(bool active) {
+    // Every return to this screen searches again: the screens above used
+    // the same worker for their own requests.
+    if (active) startSearch(query());
+}
+
+std::vector<const SearchRecord*> PoiSearchDialog::currentRecords() const {
+    std::vector<const SearchRecord*> records;
+    if (const MapSearchWorker* mapSearch = mapWorker(); mapSearch != nullptr) {
+        for (const auto& record : mapSearch->results()) records.push_back(record.get());
+    }
+    return records;
+}
+
+int PoiSearchDialog::selectedRow() {
+    const int index = resultPane.container().selectedItem();
+    return index >= 0 && size_t(index) < resultItems.size() ? index : -1;
+}
+
+void PoiSearchDialog::settleSearch() {
+    if (SearchWorker* running = worker(); running != nullptr) running->settle(true);
+}
+
+void PoiSearchDialog::showNext(UIDialog* dialog) {
+    DialogStack* stack = DialogStack::current();
+    if (dialog == nullptr || stack == nullptr) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s: the next screen could not be opened", getClassName());
+        logErrorLine(line);
+        delete dialog;
+        return;
+    }
+    stack->show(dialog);
+}
+
+void PoiSearchDialog::goBack() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    if (place_.returnDialog != nullptr && stack->isOnStack(place_.returnDialog)) {
+        stack->popTo(place_.returnDialog);
+    } else {
+        stack->close(this, false);
+    }
+}
+
+void PoiSearchDialog::handlePickCommand(int code, bool firstRowByDefault) {
+    if (code == ENKey_Soft2 && isHandOverMode(mode_)) {
+        goBack();
+        return;
+    }
+    if (code != ENKey_Enter && code != ENKey_Soft2) {
+        BaseSearchDialog::handleCommand(code);
+        return;
+    }
+    const int row = firstRowByDefault && code == ENKey_Soft2 && selectedRow() < 0 ? 0 : selectedRow();
+    if (row >= 0) pickRow(row);
+}
+
+void PoiSearchDialog::showRowsAfterAll(const std::vector<RowItem*>& rows) {
+    resultItems.push_back(allPoisRow(mode_));
+    resultItems.insert(resultItems.end(), rows.begin(), rows.end());
+    resultPane.container().setItems(&resultItems, 0);
+}
+
+void PoiSearchDialog::setPickCaptions(int cancelText) {
+    BaseSearchDialog::onShow();
+    constexpr int kOpen = 83;
+    bottomBar.setRightCaption(presentString(isHandOverMode(mode_) ? cancelText : kOpen, 6).c_str());
+}
+
+bool PoiSearchDialog::returnToItinerary() {
+    DialogStack* stack = DialogStack::current();
+    UIDialog* list = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr;
+    if (list == nullptr) return false;
+    stack->popTo(list);
+    return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,72 @@
+#include "screens/poi/PoisCategoriesListDialog.h"
+
+#include "core/text/LanguageTable.h"
+#include "screens/poi/PoiRows.h"
+#include "screens/poi/PoisListDialog.h"
+#include "search/MapSearchEngine.h"
+#include "ui/KeyCodes.h"
+#include "ui/lists/ListItem.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+PoisCategoriesListDialog::PoisCategoriesListDialog(int mode, PoiSearchPlace place, uint16_t groupId, bool favourites,
+                                                   std::string title)
+    : PoiSearchDialog(mode, std::move(place)), groupId_(groupId), favourites_(favourites) {
+    searchKind = kSearchLayout;
+    title_ = std::move(title);
+}
+
+void PoisCategoriesListDialog::writeRequest(MapSearchEngine& engine) {
+    engine.setPoiFilters(groupId_, kAll, favourites_, favourites_);
+    if (isNearMode(mode())) {
+        engine.setKind(kSearchPoiCategoriesNear);
+        engine.setAreaScope(MapSearchEngine::kScopeWholeMap);
+    } else {
+        engine.setKind(kSearchAreaPoiCategories);
+        engine.setAreaScope(place().settlementId);
+    }
+}
+
+void PoisCategoriesListDialog::fillResults(bool /*queryEmpty*/) {
+    resultPane.container().setItems(nullptr, 0);
+    clearResultItems(true);
+    categories_.clear();
+    for (const SearchRecord* record : currentRecords()) {
+        const auto* category = dynamic_cast<const PoiCategoryRecord*>(record);
+        if (category == nullptr || record->type != kResultPoiCategory) continue;
+        // A favourites category without a name or language index has
+        // nothing to show.
+        if (category->favourites && category->name.empty() && category->languageIndex == uint32_t(-1)) continue;
+        categories_.push_back(*category);
+    }
+    std::stable_sort(categories_.begin(), categories_.end(),
+                     [](const PoiCategoryRecord& a, const PoiCategoryRecord& b) { return a.lastUse > b.lastUse; });
+    std::vector<RowItem*> rows;
+    for (const PoiCategoryRecord& category : categories_) rows.push_back(poiCategoryRow(category, mode()));
+    showRowsAfterAll(rows);
+}
+
+void PoisCategoriesListDialog::onShow() {
+    constexpr int kCancel = 81;
+    setPickCaptions(kCancel);
+}
+
+void PoisCategoriesListDialog::handleCommand(int code) {
+    handlePickCommand(code, false);
+}
+
+void PoisCategoriesListDialog::pickRow(int row) {
+    settleSearch();
+    if (row == 0) {
+        showNext(new PoisListDialog(mode(), place(), groupId_, kAll, favourites_, title_));
+        return;
+    }
+    if (size_t(row - 1) >= categories_.size()) return;
+    const PoiCategoryRecord& category = categories_[size_t(row - 1)];
+    showNext(new PoisListDialog(mode(), place(), groupId_, category.categoryId, favourites_,
+                                title_ + " > " + poiCategoryName(category)));
+}
+
+}  // namespace korvel

@@ -1,0 +1,154 @@
+// The POI detail screen: which menu entries a place offers, the Home
+// favourite's deletion, the navigate line of a place without address and
+// the right soft key of the itinerary modes.
+#include "../favourites/FavouritesScreenFixture.h"
+#include "favourites/FavouriteRecord.h"
+#include "screens/poi/PoiDetailDialog.h"
+#include "screens/poi/PoiDetailRowRenderer.h"
+#include "screens/poi/PoiHost.h"
+#include "screens/poi/PoiSearchDialog.h"
+#include "ui/KeyCodes.h"
+
+namespace korvel {
+namespace {
+
+using Entry = PoiDetailDialog::Entry;
+using test::FavouritesScreenTest;
+
+class MessagingHost : public PoiHost {
+public:
+    bool canCall() override { return capable; }
+    bool canSendSms() override { return capable; }
+    bool canOpenWebPages() override { return capable; }
+    bool canWriteEmail() override { return capable; }
+    void openWebPage(const std::string& url) override { opened.push_back(url); }
+    bool capable = true;
+    std::vector<std::string> opened;
+};
+
+std::unique_ptr<FavouriteRecord> place(int32_t type, const char* webpage = "https://www.kunstmuseum.li/") {
+    auto record = std::make_unique<FavouriteRecord>(type);
+    record->name = "Kunstmuseum Liechtenstein";
+    record->x = 5712000;
+    record->y = 28284000;
+    record->phone = "+423 235 03 00";
+    record->email = "mail@kunstmuseum.li";
+    record->webpage = webpage;
+    return record;
+}
+
+struct PoiDetailTest : FavouritesScreenTest {
+    void SetUp() override {
+        FavouritesScreenTest::SetUp();
+        setPoiHost(&messaging);
+    }
+    void TearDown() override {
+        FavouritesScreenTest::TearDown();
+        setPoiHost(nullptr);
+    }
+    PoiDetailDialog* show(int mode, std::unique_ptr<FavouriteRecord> record) {
+        auto* details = new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+        screen.show(details);
+        return details;
+    }
+    MessagingHost messaging;
+};
+
+TEST_F(PoiDetailTest, OffersWhatThePlaceAndTheMessagingAllow) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        const char* webpage;
+        bool capable;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"map POI",
+         kFavouriteMapPoi,
+         "https://www.kunstmuseum.li/",
+         true,
+         {Entry::kNavigate, Entry::kCall, Entry::kSendSms, Entry::kEmail, Entry::kWebPage}},
+        {"Home favourite",
+         kFavouriteHome,
+         "https://www.kunstmuseum.li/",
+         true,
+         {Entry::kNavigate, Entry::kCall, Entry::kSendSms, Entry::kEmail, Entry::kWebPage, Entry::kEdit,
+          Entry::kDelete}},
+        {"hostile page",
+         kFavouriteMapPoi,
+         "javascript:alert(1)",
+         true,
+         {Entry::kNavigate, Entry::kCall, Entry::kSendSms, Entry::kEmail}},
+        {"no messaging",
+         kFavouriteOrdinary,
+         "https://www.kunstmuseum.li/",
+         false,
+         {Entry::kNavigate, Entry::kEdit, Entry::kDelete}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messaging.capable = c.capable;
+        PoiDetailDialog details(PoiSearchDialog::kNearDetails, place(c.type, c.webpage), 65535, nullptr);
+        EXPECT_EQ(details.menuEntries(), c.entries);
+    }
+}
+
+TEST_F(PoiDetailTest, ATouchOnAHostileWebLineOpensNothing) {
+    PoiDetailDialog* details = show(PoiSearchDialog::kNearDetails, place(kFavouriteMapPoi, "file:///etc/passwd"));
+    details->handleCommand(PoiDetailRowRenderer::kWebCommand);
+    EXPECT_TRUE(messaging.opened.empty());
+    PoiDetailDialog* good = show(PoiSearchDialog::kNearDetails, place(kFavouriteMapPoi));
+    good->handleCommand(PoiDetailRowRenderer::kWebCommand);
+    EXPECT_EQ(messaging.opened, std::vector<std::string>{"https://www.kunstmuseum.li/"});
+}
+
+TEST_F(PoiDetailTest, DeletingTheHomeFavouriteResetsHome) {
+    const int32_t id = addFavourite("Home", FavouritesDB::kPersonal);
+    auto record = store->getFavourite(id);
+    ASSERT_NE(record, nullptr);
+    record->type = kFavouriteHome;
+    PoiDetailDialog* details = show(PoiSearchDialog::kNearDetails, std::move(record));
+    details->onPaneMenuPick(Entry::kDelete);
+    EXPECT_TRUE(details->deletePending());
+    EXPECT_EQ(topName(), "OptionPane");
+    screen.top()->handleCommand(ENKey_Soft1);  // Yes
+    EXPECT_EQ(store->getFavourite(id), nullptr);
+    EXPECT_EQ(settingsHost.settings["HomeX"], "0");
+    EXPECT_EQ(settingsHost.settings["HomeY"], "0");
+    EXPECT_NE(topName(), "PoiDetailDialog");
+}
+
+TEST_F(PoiDetailTest, APlaceWithoutAddressShowsItsCoordinatesOnTheNavigateLine) {
+    std::unique_ptr<FavouriteRecord> record = place(kFavouriteMapPoi);
+    PoiDetailRowItem item(record.get(), nullptr);
+    PoiDetailRowRenderer row(&item);
+    EXPECT_GT(row.bindItem(screen.canvas(), 800, 48), 0);
+    const std::string line = row.lineText(PoiDetailRowRenderer::kAddress);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.front(), '(');
+    EXPECT_EQ(line.back(), ')');
+    EXPECT_TRUE(row.lineText(PoiDetailRowRenderer::kFax).empty());
+
+    record->address = "Städtle 32, 9490 Vaduz";
+    EXPECT_GT(row.bindItem(screen.canvas(), 800, 48), 0);
+    EXPECT_EQ(row.lineText(PoiDetailRowRenderer::kAddress), "Städtle 32, 9490 Vaduz");
+}
+
+TEST_F(PoiDetailTest, TheItineraryModesHandThePlaceToTheItineraryList) {
+    auto* itinerary = new test::PlaceProbe("ItineraryListDialog");
+    screen.show(itinerary);
+    show(PoiSearchDialog::kNearItinerary, place(kFavouriteMapPoi));
+    key(ENKey_Soft2);
+    EXPECT_EQ(itinerary->places, std::vector<std::string>{"Kunstmuseum Liechtenstein"});
+    EXPECT_EQ(screen.top(), itinerary);
+
+    // Without an itinerary list the key does nothing.
+    screen.destroyAll();
+    show(PoiSearchDialog::kNearItinerary, place(kFavouriteMapPoi));
+    key(ENKey_Soft2);
+    EXPECT_EQ(topName(), "PoiDetailDialog");
+    EXPECT_TRUE(favourites.navigations.empty());
+}
+
+}  // namespace
+}  // namespace korvel
