@@ -1,12 +1,15 @@
 // The map screen on the demo card at 800x480: a full paint (map frame copy,
 // fields, bar and overlays), the map pane's frame copy with the 2 x 2
 // stretch, a relayout for a mode change, and the distance and duration
-// texts of the heads-up fields, and one tick of the screen while it
-// navigates (drawing excluded).
+// texts of the heads-up fields, one tick of the screen while it
+// navigates (drawing excluded), and composing the lane pictures of a
+// five-lane road.
 #include "MemorySurface.h"
 #include "core/text/DistanceText.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
+#include "navigation/guidance/JunctionLanes.h"
+#include "screens/map/LanePane.h"
 #include "screens/map/MapDialog.h"
 #include "ui/DialogStack.h"
 
@@ -16,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -178,6 +182,32 @@ void BM_FormatDistance(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatDistance);
+
+// Five lanes before a right turn: marked, unmarked, an exit lane.
+void BM_BuildLanePictures(benchmark::State& state) {
+    using namespace LaneArrowBit;
+    LaneGuidance road;
+    road.maneuverArrows = Right;
+    for (const auto& [arrows, recommended, type] : {std::tuple{Left | UTurnLeft, false, 0u},
+                                                    {Straight, false, 0u},
+                                                    {0u, false, 0u},
+                                                    {Straight | Right, true, 0u},
+                                                    {0u, true, 1u}}) {
+        LaneGuidance::LaneInfo lane;
+        lane.arrows = arrows;
+        lane.recommended = recommended;
+        lane.laneType = type;
+        lane.leftDivider = 1;
+        road.lanes.push_back(lane);
+    }
+    LanePane pane;
+    pane.setBounds(Rect{0, 0, 239, 59});
+    for (auto _ : state) {
+        LaneGuidance g = road;
+        benchmark::DoNotOptimize(pane.buildLaneImages(&g));
+    }
+}
+BENCHMARK(BM_BuildLanePictures)->Unit(benchmark::kMicrosecond);
 
 void BM_FormatDuration(benchmark::State& state) {
     uint32_t seconds = 0;

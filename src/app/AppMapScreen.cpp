@@ -66,6 +66,17 @@ MapDialog* mapDialogOf(const Application& app) {
     return dynamic_cast<MapDialog*>(app.screens.mapScreen);
 }
 
+// The search screens' jobs run on the view's drawing thread; the view's
+// abort flag stops a running search.
+void installSearchWorker(Application& app, MapDialog& screen) {
+    if (!app.maps.registry) return;
+    MapView& view = screen.mapView();
+    app.screens.searchEngines = std::make_unique<SearchEngines>(*app.maps.registry, &view.abort);
+    app.screens.searchEngines->attachActive();
+    app.screens.searchWorker = std::make_unique<MapSearchWorker>(view, *app.screens.searchEngines);
+    setSearchWorker(app.screens.searchWorker.get());
+}
+
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
@@ -96,6 +107,7 @@ UIDialog* createMapScreen(Application& app) {
         std::fprintf(stderr, "boot: map screen: %s\n", error.c_str());
         return nullptr;
     }
+    installSearchWorker(app, *screen);
     return screen.release();
 }
 
@@ -116,6 +128,9 @@ bool releaseMapScreenMaps(Application& app) {
         screen->pane().abortDrawing();
         screen->mapView().setMaps({});
     }
+    if (app.screens.searchEngines) {
+        app.screens.searchEngines->clear();
+    }
     return false;
 }
 
@@ -123,6 +138,9 @@ void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
     if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
         screen->mapView().setMaps(registryMaps(app));
         screen->pane().resumeDrawing();
+    }
+    if (app.screens.searchEngines) {
+        app.screens.searchEngines->attachActive();
     }
 }
 

@@ -1,8 +1,11 @@
 #include "app/AppMenuHost.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
+#include "navigation/itinerary/Itinerary.h"
 #include "platform/GpsPortTable.h"
 #include "screens/info/AboutDialog.h"
+#include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
@@ -12,8 +15,12 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
+#include "screens/route/RouteRoadsDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
+#include "screens/store/NetVoiceListDialog.h"
+#include "screens/store/StoreListDialog.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
 
@@ -45,8 +52,14 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return new RoadBlockMenuDialog();
         case kRoadBookDialog:
             return new RoadBookDialog(routeFinder());
+        case kRouteRoadsDialog:
+            return new RouteRoadsDialog(routeFinder());
+        case kStoreListDialog:
+            return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
+        case kNetVoiceListDialog:
+            return new NetVoiceListDialog(app_.online.content.get());
         default:
-            return nullptr;
+            return createSearchScreen(dialogId, mode);
     }
 }
 
@@ -89,6 +102,30 @@ bool AppMenuHost::trafficOn() {
 
 void AppMenuHost::quit() {
     uiHost().leaveProgram();
+}
+
+RouteMenuState AppMenuHost::routeState() {
+    RouteMenuState state;
+    AppRouting* routing = app_.navigation.routing.get();
+    if (routing == nullptr) return state;
+    RouteFinder& finder = routing->finder();
+    state.active = !finder.isIdle();
+    state.routeExists = finder.currentRoute() != nullptr;
+    state.directRoute = (routing->guidanceFlags() & MonitorState::Direct) != 0;
+    state.itineraryNavigated =
+        finder.itinerary() != nullptr && finder.itinerary()->state() == ItineraryState::Navigating;
+    state.computing = routing->computing();
+    state.roadBlockRoute = finder.reroutePending;
+    state.destinationName = finder.destination().name;
+    return state;
+}
+
+RouteFinder* AppMenuHost::routeFinder() {
+    return app_.navigation.routing ? &app_.navigation.routing->finder() : nullptr;
+}
+
+void AppMenuHost::cancelRoute() {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen)) map->cancelRoute();
 }
 
 void AppMenuHost::setHome(UIPoint position) {

@@ -22,6 +22,9 @@ public:
     bool trafficOffered() override;
     bool trafficOn() override;
     void quit() override;
+    RouteMenuState routeState() override;
+    RouteFinder* routeFinder() override;
+    void cancelRoute() override;
     void setHome(UIPoint position) override;
     bool hasSoundOutput() override;
     std::vector<GpsPortChoice> gpsPorts() override;

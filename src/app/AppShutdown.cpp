@@ -33,11 +33,21 @@ void Application::shutdown() {
         delete screens.splash;
     }
     screens.splash = nullptr;
+    if (screens.dialogStack && screens.searchWorker) {
+        // The search screens leave the worker before it goes, and the
+        // worker gives the view its job back before the map screen goes.
+        screens.dialogStack->closeToRoot();
+        screens.dialogStack->purgePending();
+    }
+    screens.searchWorker.reset();
+    screens.searchEngines.reset();
     if (screens.dialogStack) {
         screens.dialogStack->destroyAll();
         screens.dialogStack.reset();
     }
     screens.mapScreen = nullptr;
+    // The online workers stop once no dialog observes them, before the timers go.
+    online.content.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {

@@ -90,6 +90,10 @@ void AppUiHost::restartScreensaver() {
     app_.onUserActivity();
 }
 
+bool AppUiHost::routeActive() {
+    return menuHost().routeState().active;
+}
+
 void AppUiHost::returnToMap() {
     if (DialogStack* stack = app_.dialogStack()) stack->closeToRoot();
     refreshMapScreen();

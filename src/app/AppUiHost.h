@@ -30,6 +30,8 @@ public:
     // screens they reach) through the menu host.
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
+    // A route is followed, computed or waited for.
+    bool routeActive() override;
     void restartScreensaver() override;
     // The card wait gave up or the user ends it: the card watch stops.
     void endCardWait() override;

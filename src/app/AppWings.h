@@ -3,6 +3,7 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
+#include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
 #include "core/threading/TimerSlot.h"
@@ -24,6 +25,7 @@
 #include "platform/SysWatch.h"
 #include "render/PoiVisibility.h"
 #include "screens/info/ScreensaverTimer.h"
+#include "screens/search/MapSearchWorker.h"
 #include "search/PoiVisibilityStore.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
@@ -123,6 +125,11 @@ struct ScreensWing {
     bool splashOwnedByStack = false;
     // The map screen: the stack's root, which owns it.
     UIDialog* mapScreen = nullptr;
+    // The search engines of the open maps and the worker that runs the
+    // search screens' jobs on the map view's drawing thread; made with the
+    // map screen, released before it (the worker stops the view's jobs).
+    std::unique_ptr<SearchEngines> searchEngines;
+    std::unique_ptr<MapSearchWorker> searchWorker;
     // Borrowed: the dialog that follows the running transfer.
     UIDialog* downloadListener = nullptr;
     // The images every screen draws from; published process-wide.
@@ -144,6 +151,8 @@ struct OnlineWing {
     bool trafficAvailable = false;
     int32_t trafficInterval = 0;
     TimerSlot trafficTimer;
+    // Updates, the content store and the voice list (BootServices::onlineContent).
+    std::unique_ptr<OnlineContent> content;
 };
 
 // The device: timers, the start-up's thread, the configuration.

@@ -1,5 +1,4 @@
 #include "app/BootSequence.h"
-
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
@@ -15,6 +14,7 @@
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kShieldsArchive = "shields.zbi";
 constexpr const char* kModelsFolder = "models3D";
+constexpr int32_t kPageCacheMegabytes = PageCache::kDefaultCapacity * int{kPageSize} / (1 << 20);
 constexpr const char* kPrecreatedDatabase = "appdata";
 constexpr const char* kInStoreMarker = "instore.log";
 constexpr const char* kNoPosition = "2147483647";
@@ -264,7 +265,12 @@ BootSequence::Next BootSequence::timers() {
 // Steps 11 to 13: the page cache, the road shields and the 3D model index;
 // a missing library is reported and the boot goes on.
 void BootSequence::mapSupport() {
-    app_.maps.pageCache = std::make_unique<PageCache>();
+    // The device profile's "PageCacheMegabytes" bounds the map page cache
+    // (32 MB without it); a device with little memory sets less.
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const int32_t megabytes =
+        profile ? profile->number("PageCacheMegabytes", kPageCacheMegabytes) : kPageCacheMegabytes;
+    app_.maps.pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
     PageCache::setInstance(app_.maps.pageCache.get());
     app_.maps.shields = std::make_unique<ShieldLibrary>();
     progress("Loading Shields Library ...");
@@ -494,7 +500,12 @@ void BootSequence::finish() {
     if (cancelled()) {
         return;
     }
-    skipped(53, "itinerary and content store");
+    skipped(53, "itinerary");
+    if (!app_.bootServices.onlineContent) {
+        skipped(53, "content store");
+    } else if (!app_.online.content) {
+        app_.online.content = app_.bootServices.onlineContent(app_);
+    }
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.screenEnabled = true;

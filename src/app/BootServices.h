@@ -14,6 +14,7 @@ namespace korvel {
 
 class Application;
 class FavouritesDB;
+class OnlineContent;
 class PoiVisibilityStore;
 class RecentsDB;
 class UIDialog;
@@ -67,6 +68,9 @@ struct BootServices {
     // map is redrawn).
     std::function<bool(Application&)> releaseMapsForCard;
     std::function<void(Application&, bool routeDropped)> reloadMapsAfterCard;
+    // The online content services (updates, content store, voice list) over
+    // the configured web-service address; offline they make no request.
+    std::function<std::unique_ptr<OnlineContent>(Application&)> onlineContent;
 };
 
 }  // namespace korvel

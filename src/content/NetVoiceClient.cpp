@@ -79,10 +79,10 @@ bool matchVoiceLocale(UpdateEntry& voice, const std::string& locale) {
     return true;
 }
 
-std::vector<VoiceChoice> voiceChoices(std::vector<std::unique_ptr<UpdateEntry>>& voices) {
-    std::vector<VoiceChoice> choices;
+std::vector<NetVoiceChoice> voiceChoices(std::vector<std::unique_ptr<UpdateEntry>>& voices) {
+    std::vector<NetVoiceChoice> choices;
     for (auto& voice : voices) {
-        VoiceChoice choice;
+        NetVoiceChoice choice;
         choice.voice = voice.get();
         choice.checked = voice->essential || voice->selected || (voice->exists && voice->needsDownload);
         choice.independent = voice->essential || voice->exists;
@@ -91,9 +91,9 @@ std::vector<VoiceChoice> voiceChoices(std::vector<std::unique_ptr<UpdateEntry>>&
     return choices;
 }
 
-void syncVoiceChecks(std::vector<VoiceChoice>& choices, size_t toggled, bool firstStart) {
+void syncVoiceChecks(std::vector<NetVoiceChoice>& choices, size_t toggled, bool firstStart) {
     for (size_t i = 0; i < choices.size(); ++i) {
-        VoiceChoice& choice = choices[i];
+        NetVoiceChoice& choice = choices[i];
         if (i == toggled || !firstStart || choice.independent) {
             choice.voice->selected = choice.checked;
         } else if (choice.checked && choice.voice->localeMatched) {

@@ -52,7 +52,7 @@ private:
 };
 
 // A voice of the list as the voice list shows it.
-struct VoiceChoice {
+struct NetVoiceChoice {
     UpdateEntry* voice = nullptr;
     bool checked = false;
     // Essential or on the card: its check is its own.
@@ -64,11 +64,11 @@ struct VoiceChoice {
 bool matchVoiceLocale(UpdateEntry& voice, const std::string& locale);
 // The choices of the list's voices: checked when essential, chosen or
 // outdated on the card.
-std::vector<VoiceChoice> voiceChoices(std::vector<std::unique_ptr<UpdateEntry>>& voices);
+std::vector<NetVoiceChoice> voiceChoices(std::vector<std::unique_ptr<UpdateEntry>>& voices);
 // The user toggled a choice. At the first start one new voice is picked
 // beside the essential, installed and matched ones: the others are
 // unchecked; later every check is the voice's own.
-void syncVoiceChecks(std::vector<VoiceChoice>& choices, size_t toggled, bool firstStart);
+void syncVoiceChecks(std::vector<NetVoiceChoice>& choices, size_t toggled, bool firstStart);
 // Bytes of the chosen voices that are not already current on the card.
 uint64_t voiceBytesToDownload(const std::vector<std::unique_ptr<UpdateEntry>>& voices);
 // The name of the first matched voice before its " (" part.

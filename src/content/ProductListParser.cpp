@@ -1,6 +1,7 @@
 #include "content/ProductListParser.h"
 
 #include "content/AnswerReader.h"
+#include "content/ListedEntryReader.h"
 #include "content/ListedPath.h"
 #include "core/io/XmlTokenizer.h"
 #include "net/HttpClient.h"
@@ -25,44 +26,39 @@ public:
     explicit ProductListReader(ProductListContext& context) : context_(context) {}
 
     void start(const std::string& name) {
-        if (name == "updates" || name == "products") {
-            ++insideContainer_;
-        }
         const int kind = entryElement(name);
+        std::unique_ptr<UpdateEntry> entry;
         if (kind != 0) {
-            entry_ = std::make_unique<UpdateEntry>();
-            entry_->kind = static_cast<UpdateKind>(kind);
-            element_ = name;
-            text_.clear();
+            entry = std::make_unique<UpdateEntry>();
+            entry->kind = static_cast<UpdateKind>(kind);
         }
-        current_ = name;
+        entries_.start(name, std::move(entry));
     }
 
     void attribute(const std::string& name, const std::string& value) {
-        if (insideContainer_ == 0) {
-            return;
+        // Maps and alert lists are addressed by query, not by server path.
+        const UpdateEntry* open = entries_.openEntry();
+        const bool srvpathAddresses =
+            open != nullptr && open->kind != UpdateKind::Map && open->kind != UpdateKind::AlertList;
+        UpdateEntry* entry = entries_.attribute(name, value, srvpathAddresses);
+        if (entry != nullptr) {
+            readProductAttribute(*entry, name, value);
         }
-        if (!entry_ || current_ != element_) {
-            if (name == "baseurl") {
-                baseAddress_ = decodedAddress(value);
-            }
-            return;
+    }
+
+    void text(const std::string& value) { entries_.text(value); }
+
+    void close(const std::string& name) {
+        std::string listed;
+        std::unique_ptr<UpdateEntry> entry = entries_.close(name, listed);
+        if (entry) {
+            finishEntry(std::move(entry), listed);
         }
-        UpdateEntry& entry = *entry_;
-        if (name == "srvpath" && entry.kind != UpdateKind::Map && entry.kind != UpdateKind::AlertList) {
-            if (!baseAddress_.empty()) {
-                entry.address = baseAddress_ + value;
-                addressFormed_ = true;
-            }
-        } else if (name == "version") {
-            entry.version = value;
-        } else if (name == "size") {
-            entry.size = answerNumber(value, 0);
-        } else if (name == "crc32") {
-            entry.checksum = value;
-        } else if (name == "essential") {
-            entry.essential = answerFlag(value);
-        } else if (name == "product_id") {
+    }
+
+private:
+    static void readProductAttribute(UpdateEntry& entry, const std::string& name, const std::string& value) {
+        if (name == "product_id") {
             entry.productId = static_cast<uint32_t>(answerNumber(value, 0, UINT32_MAX));
         } else if (name == "product_name") {
             entry.productName = value;
@@ -83,29 +79,11 @@ public:
         }
     }
 
-    void text(const std::string& value) {
-        if (entry_ && current_ == element_) {
-            text_ += value;
-        }
-    }
-
-    void close(const std::string& name) {
-        if ((name == "updates" || name == "products") && insideContainer_ > 0) {
-            --insideContainer_;
-        } else if (entry_ && name == element_) {
-            finishEntry();
-        }
-        current_.clear();
-    }
-
-private:
-    void finishEntry() {
-        std::unique_ptr<UpdateEntry> entry = std::move(entry_);
-        const std::string listed = trimmedText(text_);
+    void finishEntry(std::unique_ptr<UpdateEntry> entry, const std::string& listed) {
         bool kept = false;
         switch (entry->kind) {
             case UpdateKind::File:
-                kept = addressFormed_ && placeListed(*entry, listed);
+                kept = entries_.addressFormed() && placeListed(*entry, listed);
                 break;
             case UpdateKind::Voice:
                 kept = placeListed(*entry, listed);
@@ -169,11 +147,11 @@ private:
     }
 
     bool addressAlert(UpdateEntry& entry) const {
-        if (baseAddress_.empty()) {
+        if (entries_.baseAddress().empty()) {
             return false;
         }
         const RequestParameters& request = context_.requestParameters();
-        entry.address = baseAddress_ + "?appname=" + HttpClient::escape(request.appName) +
+        entry.address = entries_.baseAddress() + "?appname=" + HttpClient::escape(request.appName) +
                         "&oem=" + HttpClient::escape(request.oemName) +
                         "&version=" + HttpClient::escape(request.version) +
                         "&country_code=" + std::to_string(entry.countryCode);
@@ -181,10 +159,10 @@ private:
     }
 
     bool addressMap(UpdateEntry& entry) const {
-        if (baseAddress_.empty() || entry.version.empty() || entry.region.empty() || entry.date.empty()) {
+        if (entries_.baseAddress().empty() || entry.version.empty() || entry.region.empty() || entry.date.empty()) {
             return false;
         }
-        entry.address = baseAddress_ + "?version=" + HttpClient::escape(entry.version) +
+        entry.address = entries_.baseAddress() + "?version=" + HttpClient::escape(entry.version) +
                         "&provider=" + HttpClient::escape(entry.provider) +
                         "&region=" + HttpClient::escape(entry.region) + "&date=" + HttpClient::escape(entry.date) +
                         "&map=" + HttpClient::escape(entry.map);
@@ -192,13 +170,7 @@ private:
     }
 
     ProductListContext& context_;
-    std::unique_ptr<UpdateEntry> entry_;
-    std::string element_;
-    std::string current_;
-    std::string text_;
-    std::string baseAddress_;
-    bool addressFormed_ = false;
-    int insideContainer_ = 0;
+    ListedEntryReader entries_{"updates", "products"};
     uint32_t sequence_ = 0;
 };
 

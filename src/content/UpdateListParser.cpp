@@ -1,6 +1,7 @@
 #include "content/UpdateListParser.h"
 
 #include "content/AnswerReader.h"
+#include "content/ListedEntryReader.h"
 #include "content/ListedPath.h"
 
 namespace korvel {
@@ -13,53 +14,26 @@ public:
         : dataFolder_(dataFolder), sink_(sink), result_(result) {}
 
     void start(const std::string& name) {
-        if (name == "updates") {
-            ++insideUpdates_;
-        } else if (name == "file" || name == "dir") {
-            entry_ = std::make_unique<UpdateEntry>();
-            entry_->folderEntry = name == "dir";
-            element_ = name;
-            text_.clear();
+        std::unique_ptr<UpdateEntry> entry;
+        if (name == "file" || name == "dir") {
+            entry = std::make_unique<UpdateEntry>();
+            entry->folderEntry = name == "dir";
         } else if (name == "error") {
             inError_ = true;
         }
-        current_ = name;
+        // A folder entry is only its path; its tag's attributes are not read.
+        const bool readsAttributes = name == "file";
+        entries_.start(name, std::move(entry), readsAttributes);
     }
 
     void attribute(const std::string& name, const std::string& value) {
-        if (insideUpdates_ == 0) {
-            return;
-        }
-        const bool inFile = entry_ && element_ == "file" && current_ == "file";
-        if (!inFile) {
-            if (name == "baseurl") {
-                baseAddress_ = decodedAddress(value);
-            }
-            return;
-        }
-        if (name == "srvpath") {
-            if (!baseAddress_.empty()) {
-                entry_->address = baseAddress_ + value;
-                addressFormed_ = true;
-            }
-        } else if (name == "version") {
-            entry_->version = value;
-        } else if (name == "size") {
-            entry_->size = answerNumber(value, 0);
-        } else if (name == "crc32") {
-            entry_->checksum = value;
-        } else if (name == "essential") {
-            entry_->essential = answerFlag(value);
-        } else if (name == "update_only") {
-            entry_->updateOnly = answerFlag(value);
+        UpdateEntry* entry = entries_.attribute(name, value);
+        if (entry != nullptr && name == "update_only") {
+            entry->updateOnly = answerFlag(value);
         }
     }
 
-    void text(const std::string& value) {
-        if (entry_ && current_ == element_) {
-            text_ += value;
-        }
-    }
+    void text(const std::string& value) { entries_.text(value); }
 
     void cdata(const std::string& value) {
         if (inError_) {
@@ -70,22 +44,20 @@ public:
     void progress(int64_t position) { sink_.onListProgress(position); }
 
     void close(const std::string& name) {
-        if (name == "updates" && insideUpdates_ > 0) {
-            --insideUpdates_;
-        } else if (name == "error" && inError_) {
+        if (name == "error" && inError_) {
             inError_ = false;
             result_.hasError = true;
-        } else if (entry_ && name == element_) {
-            finishEntry();
         }
-        current_.clear();
+        std::string listed;
+        std::unique_ptr<UpdateEntry> entry = entries_.close(name, listed);
+        if (entry) {
+            finishEntry(std::move(entry), listed);
+        }
     }
 
 private:
-    void finishEntry() {
-        std::unique_ptr<UpdateEntry> entry = std::move(entry_);
-        const std::string listed = trimmedText(text_);
-        const bool textCounts = entry->folderEntry || addressFormed_;
+    void finishEntry(std::unique_ptr<UpdateEntry> entry, const std::string& listed) {
+        const bool textCounts = entry->folderEntry || entries_.addressFormed();
         if (!textCounts || listed.empty()) {
             return;
         }
@@ -103,13 +75,7 @@ private:
     const std::string& dataFolder_;
     UpdateListSink& sink_;
     UpdateListResult& result_;
-    std::unique_ptr<UpdateEntry> entry_;
-    std::string element_;
-    std::string current_;
-    std::string text_;
-    std::string baseAddress_;
-    bool addressFormed_ = false;
-    int insideUpdates_ = 0;
+    ListedEntryReader entries_{"updates"};
     bool inError_ = false;
 };
 

@@ -97,10 +97,10 @@ bool UpdateManager::readProductList(std::string_view text, const RecordSink& onR
     return parseProductList(text, adapter, cancel);
 }
 
-UpdateManager::UpdateManager(std::string serviceAddress, std::string listFile, const RequestParameters* request,
+UpdateManager::UpdateManager(std::string serviceAddress, std::string listName, const RequestParameters* request,
                              UpdateHost& host, FolderOperations& folders, platform::MessageSink* mainWindow)
     : serviceAddress_(urlEscape(serviceAddress)),
-      listFile_(std::move(listFile)),
+      listName_(safeBaseName(listName)),
       request_(request),
       host_(host),
       folders_(folders),
@@ -113,9 +113,11 @@ UpdateManager::~UpdateManager() {
     timer_.cancel();
 }
 
-void UpdateManager::setFolders(std::string dataFolder, std::string workFolder) {
+void UpdateManager::setFolders(std::string dataFolder, const std::string& userFolder) {
     dataFolder_ = std::move(dataFolder);
-    workFolder_ = std::move(workFolder);
+    workFolder_ = userFolder + "/" + kWorkFolderName;
+    folders_.createFolder(workFolder_);
+    listFile_ = workFolder_ + "/" + listName_;
     logFile_ = workFolder_ + "/update.log";
     if (request_ != nullptr && !serviceAddress_.empty()) {
         listAddress_ = serviceAddress_ + "?appname=" + HttpClient::escape(request_->appName) +

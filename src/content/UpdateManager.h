@@ -112,17 +112,25 @@ public:
     static constexpr uint16_t kMaxAttempts = 3;
     // Suffix of a fetched file waiting for its verification.
     static constexpr const char* kFetchedSuffix = ".new";
+    // The work folder's name in the folder given to setFolders. The clean-up
+    // deletes every "*.tmp", "*.png" and "*.xml" of the work folder, so it is
+    // a folder of its own that holds nothing else.
+    static constexpr const char* kWorkFolderName = "updates";
 
-    UpdateManager(std::string serviceAddress, std::string listFile, const RequestParameters* request, UpdateHost& host,
+    // `listName` is the base name of the update list in the work folder.
+    UpdateManager(std::string serviceAddress, std::string listName, const RequestParameters* request, UpdateHost& host,
                   FolderOperations& folders, platform::MessageSink* mainWindow = nullptr);
     ~UpdateManager() override;
     UpdateManager(const UpdateManager&) = delete;
     UpdateManager& operator=(const UpdateManager&) = delete;
 
-    // The data folder receives the files; the work folder holds the list and
-    // the log "update.log". Builds the list address from the request.
-    void setFolders(std::string dataFolder, std::string workFolder);
-    bool ready() const { return !listAddress_.empty() && !listFile_.empty(); }
+    // The data folder receives the files; the work folder, "updates" in
+    // `userFolder` (made when missing), holds the list and the log
+    // "update.log". Builds the list address from the request.
+    void setFolders(std::string dataFolder, const std::string& userFolder);
+    const std::string& workFolder() const { return workFolder_; }
+    const std::string& listFile() const { return listFile_; }
+    bool ready() const { return !listAddress_.empty() && !listName_.empty() && !listFile_.empty(); }
     const std::string& listAddress() const { return listAddress_; }
 
     void setObserver(UpdateObserver* observer, bool confirmDownloads);
@@ -223,6 +231,7 @@ private:
 
     std::string serviceAddress_;
     std::string listAddress_;
+    std::string listName_;
     std::string listFile_;
     std::string dataFolder_;
     std::string workFolder_;

@@ -11,9 +11,17 @@ const void* gFileIds[PageCache::kMaxFileIds] = {};
 
 }  // namespace
 
-PageCache::PageCache() : pages_(new (std::nothrow) uint8_t[kCapacity * kPageSize]) {
-    index_.reserve(kCapacity);
+namespace {
+constexpr int kMinCapacity = 16;
 }
+
+PageCache::PageCache(int capacity)
+    : capacity_(capacity < kMinCapacity ? kMinCapacity : capacity),
+      pages_(new (std::nothrow) uint8_t[static_cast<size_t>(capacity_) * kPageSize]),
+      slots_(static_cast<size_t>(capacity_)),
+      prev_(static_cast<size_t>(capacity_)),
+      next_(static_cast<size_t>(capacity_)),
+      inReusable_(static_cast<size_t>(capacity_)) {}
 
 PageCache::~PageCache() = default;
 
@@ -34,7 +42,7 @@ int PageCache::allocate(uint32_t key, uint8_t** page) {
     if (slot >= 0) {
         return slot;
     }
-    if (nextUnused_ < kCapacity) {
+    if (nextUnused_ < capacity_) {
         slot = nextUnused_++;
     } else {
         slot = takeVictim();
@@ -58,13 +66,13 @@ void PageCache::addReference(int slot) {
 }
 
 void PageCache::release(int slot) {
-    if (slot < 0 || slot >= kCapacity || slots_[slot].refCount == 0) {
+    if (slot < 0 || slot >= capacity_ || slots_[slot].refCount == 0) {
         return;
     }
     --slots_[slot].refCount;
-    if (!inReusable_.test(slot)) {
+    if (!inReusable_[static_cast<size_t>(slot)]) {
         appendReusable(slot);
-        inReusable_.set(slot);
+        inReusable_[static_cast<size_t>(slot)] = true;
     }
 }
 
@@ -149,7 +157,7 @@ void PageCache::releaseFileId(const void* file) {
     }
 }
 
-ScopedPageCache::ScopedPageCache() {
+ScopedPageCache::ScopedPageCache(int capacity) : cache_(capacity) {
     std::lock_guard<std::mutex> guard(PageCache::lock());
     previous_ = PageCache::instance();
     PageCache::setInstance(&cache_);

@@ -3,12 +3,11 @@
 // construction runs under PageCache::lock().
 #pragma once
 
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace korvel {
 
@@ -26,16 +25,21 @@ constexpr int kOwnerMapFileMask = 0x1FF;
 
 class PageCache {
 public:
-    static constexpr int kCapacity = 1024;
+    // 32 MB of pages unless the device profile sets another budget. Only the
+    // pages a reader has filled take memory, so a large budget costs nothing
+    // on a small map.
+    static constexpr int kDefaultCapacity = 8192;
     static constexpr int kMaxFileIds = 256;
 
-    PageCache();
+    // A cache of `capacity` pages (at least 16).
+    explicit PageCache(int capacity = kDefaultCapacity);
     ~PageCache();
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
     // False when the page array could not be allocated.
     bool isValid() const { return pages_ != nullptr; }
+    int capacity() const { return capacity_; }
 
     // Slot holding key, or -1; page receives the slot's bytes on a hit.
     int find(uint32_t key, uint8_t** page) const;
@@ -78,23 +82,24 @@ private:
     // The pages apart from their bookkeeping: nothing writes a page before its
     // slot is first handed out, so the system maps the memory of a page only
     // when a reader fills it, and creating the cache costs almost nothing.
+    int capacity_;
     std::unique_ptr<uint8_t[]> pages_;
-    std::array<Slot, kCapacity> slots_{};
+    std::vector<Slot> slots_;
     std::unordered_map<uint32_t, int> index_;
     int nextUnused_ = 0;
     // The reusable order as a doubly linked list over slot indices.
-    int prev_[kCapacity];
-    int next_[kCapacity];
+    std::vector<int> prev_;
+    std::vector<int> next_;
     int head_ = -1;
     int tail_ = -1;
-    std::bitset<kCapacity> inReusable_;
+    std::vector<bool> inReusable_;
 };
 
 // Installs a cache of its own as the process-wide one for its lifetime; for
 // tools and tests.
 class ScopedPageCache {
 public:
-    ScopedPageCache();
+    explicit ScopedPageCache(int capacity = PageCache::kDefaultCapacity);
     ~ScopedPageCache();
     PageCache& cache() { return cache_; }
 

@@ -3,9 +3,11 @@
 // The navigation program: finds its installed data, shows the splash
 // screen while it boots and runs until its window is closed (or its script
 // ends). Headless it draws through SDL's offscreen driver and plays no sound.
+#include "app/AppSearchHost.h"
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
 #include "main/ProgramNotices.h"
@@ -127,9 +129,11 @@ int runProgram(const ProgramOptions& options) {
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
     fillEventNotice(app.bootServices);
+    app.bootServices.onlineContent = programOnlineContent();
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
+    AppSearchHost searchScreens(app);
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });

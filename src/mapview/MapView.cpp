@@ -600,7 +600,13 @@ void MapView::finishCycle() {
     drawnCentre = center();
     drawnScale = scale();
     drawnRotation = rotation();
+    drawnProjection_ = projection();
     framesDrawn_.fetch_add(1);
+}
+
+MapPoint MapView::frontFrameToWorld(int32_t x, int32_t y) {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return drawnProjection_.screenToWorld(x, y);
 }
 
 }  // namespace korvel

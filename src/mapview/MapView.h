@@ -114,6 +114,10 @@ public:
     std::vector<MapPoint> routeScreenPoints;
     // Lines from the vehicle to where guidance leads it, drawn over the map.
     std::vector<std::pair<MapPoint, MapPoint>> guideLines;
+    // The world position under a pixel of the front frame (read under the
+    // application lock, so never from a projection the drawing thread is
+    // still setting up for the next frame).
+    MapPoint frontFrameToWorld(int32_t x, int32_t y);
     // The view the front frame shows.
     MapPoint drawnCentre;
     float drawnScale = 0;
@@ -170,6 +174,7 @@ private:
     RasterLayer rasterLayer_;
     bool worldRasterLatched_ = false;
     uint32_t savedTilt_ = 0;
+    ViewProjection drawnProjection_;
 };
 
 }  // namespace korvel

@@ -181,6 +181,16 @@ size_t HttpClient::answerCollector(void* self, const char* data, size_t size) {
 // --- cancel -----------------------------------------------------------------
 
 int HttpClient::cancel(bool postEvent, bool leaveQueueMode) {
+    {
+        // A single transfer that the worker has not picked up yet has not
+        // begun: it is dropped here, or it would run (and report) after
+        // its cancel.
+        std::lock_guard guard(transfer_.lock());
+        if (!queue_.isBusy() && !queue_.inQueueMode() && transfer_.state() == HttpTransfer::kPrepared) {
+            transfer_.forgetRequester();
+            transfer_.setState(HttpTransfer::kIdle);
+        }
+    }
     if (!queue_.isBusy() || transfer_.state() == HttpTransfer::kShuttingDown) {
         return 1;
     }

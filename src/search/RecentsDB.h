@@ -76,10 +76,12 @@ public:
     int countAll(int& out);
     void removeById(uint32_t id, int32_t type);
     void removeStates(uint32_t countryCode);
+    // A map's release text ("YYYYMMDD hh:mm:ss") as the seconds the table
+    // stores; 0 without a database.
+    int32_t releaseSeconds(const std::string& releaseDateText);
 
 private:
     int64_t now();
-    int32_t releaseSeconds(const std::string& releaseDateText);
     std::vector<RecentDestination> select(const std::string& sql, const std::vector<BoundValue>& params,
                                           bool skipStreetByCrossing);
     // "(country_code = ? AND map_name=lower(?) AND map_rel_date = ?) OR ..."

@@ -59,7 +59,7 @@ TEST(NetVoiceClient, ReadsTheListWithItsLanguageTable) {
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     UpdateHost host;
     FileSystemFolders folders;
-    UpdateManager manager("", dir.file("list.xml"), &request, host, folders);
+    UpdateManager manager("", "list.xml", &request, host, folders);
     manager.setFolders(dir.file("Korvel"), dir.path().string());
     NetVoiceClient client(&manager, &request, server.url("/updates/voices/"), dir.path().string());
     test::FinishedObserver collector;
@@ -95,7 +95,7 @@ TEST(VoiceChoices, FirstStartPicksOneNewVoice) {
     voices[2]->essential = true;
     voices[3]->exists = true;
     voices[3]->needsDownload = false;
-    std::vector<VoiceChoice> choices = voiceChoices(voices);
+    std::vector<NetVoiceChoice> choices = voiceChoices(voices);
     EXPECT_TRUE(choices[2].checked) << "essential";
     choices[0].checked = true;
     syncVoiceChecks(choices, 0, true);

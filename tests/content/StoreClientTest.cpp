@@ -79,7 +79,7 @@ protected:
     RequestParameters request_{"PNA", "device 1", "Oem", "Korvel", "10.1.15"};
     UpdateHost host_;
     FileSystemFolders folders_;
-    UpdateManager manager_{"", dir_.file("list.xml"), &request_, host_, folders_};
+    UpdateManager manager_{"", "list.xml", &request_, host_, folders_};
     EventLog events_;
     StoreClient client_{&manager_, &request_, &events_};
     test::FinishedObserver collector_;

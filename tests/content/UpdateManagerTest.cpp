@@ -133,15 +133,15 @@ protected:
 
     std::string card() const { return (dir_.path() / "Korvel").string(); }
     std::string work() const { return (dir_.path() / "work").string(); }
-    std::string log() const { return test::fileBytes(work() + "/update.log"); }
+    std::string log() const { return test::fileBytes(work() + "/updates/update.log"); }
 
     // Lists the files on the service under "/files" and runs the update.
     int32_t run(const std::string& entries, UpdateManager** out = nullptr) {
         const std::string base = service_.url("/files");
         service_.serve("/updates/",
                        "<updates baseurl='" + base64Encode(base.data(), base.size()) + "'>" + entries + "</updates>");
-        manager_ = std::make_unique<UpdateManager>(service_.url("/updates/"), work() + "/updatebasket.xml", &request_,
-                                                   host_, folders_);
+        manager_ =
+            std::make_unique<UpdateManager>(service_.url("/updates/"), "updatebasket.xml", &request_, host_, folders_);
         manager_->setFolders(card(), work());
         RunObserver observer(*manager_);
         manager_->setObserver(&observer, false);
@@ -231,8 +231,8 @@ TEST_F(UpdateRun, StoreSelectionContinuesAShorterMap) {
     fs::create_directories(card() + "/maps");
     std::ofstream(card() + "/maps/LIE_OSM.map", std::ios::binary) << map.substr(0, map.size() / 2);
 
-    manager_ = std::make_unique<UpdateManager>(service_.url("/updates/"), work() + "/updatebasket.xml", &request_,
-                                               host_, folders_);
+    manager_ =
+        std::make_unique<UpdateManager>(service_.url("/updates/"), "updatebasket.xml", &request_, host_, folders_);
     manager_->setFolders(card(), work());
     const std::string base = service_.url("/mapfile");
     const std::string products = "<products baseurl='" + base64Encode(base.data(), base.size()) +
@@ -465,30 +465,42 @@ TEST(UpdateApply, NewVoicesMapsAndAlertLists) {
 namespace korvel {
 namespace {
 
-TEST(UpdateCleanUp, WorkFolderLosesItsDocumentsOnly) {
+// The clean-up deletes documents by pattern, so it works in a folder of its
+// own: the user folder beside it keeps its own ".xml", ".png" and ".tmp".
+TEST(UpdateCleanUp, OnlyTheDedicatedWorkFolderLosesItsDocuments) {
     test::TempDir dir;
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     FileSystemFolders folders;
     UpdateHost host;
-    const std::string list = dir.write("updatebasket.xml", "<updates/>");
-    for (const char* name : {"a.tmp", "b.png", "c.xml", "keep.txt", "icons/x.png"}) {
-        std::filesystem::create_directories(dir.path() / "icons");
+    for (const char* name : {"user.xml", "user.png", "user.tmp"}) {
         dir.write(name, "x");
     }
+    std::string work;
     {
-        UpdateManager manager("", list, &request, host, folders);
+        UpdateManager manager("", "updatebasket.xml", &request, host, folders);
         manager.setFolders(dir.file("Korvel"), dir.path().string());
+        work = manager.workFolder();
+        ASSERT_EQ(work, dir.file("updates"));
+        ASSERT_TRUE(std::filesystem::is_directory(work));
+        EXPECT_EQ(manager.listFile(), work + "/updatebasket.xml");
+        std::filesystem::create_directories(work + "/icons");
+        for (const char* name : {"updatebasket.xml", "a.tmp", "b.png", "c.xml", "keep.txt", "icons/x.png"}) {
+            dir.write(std::string("updates/") + name, "x");
+        }
         manager.setDeleteDocuments(false);
         manager.cleanUp();
-        EXPECT_FALSE(std::filesystem::exists(dir.file("a.tmp")));
-        EXPECT_FALSE(std::filesystem::exists(dir.file("b.png")));
-        EXPECT_TRUE(std::filesystem::exists(dir.file("c.xml"))) << "documents stay without delete documents";
-        EXPECT_FALSE(std::filesystem::exists(list)) << "the list file goes by its own path";
+        EXPECT_FALSE(std::filesystem::exists(work + "/a.tmp"));
+        EXPECT_FALSE(std::filesystem::exists(work + "/b.png"));
+        EXPECT_TRUE(std::filesystem::exists(work + "/c.xml")) << "documents stay without delete documents";
+        EXPECT_FALSE(std::filesystem::exists(manager.listFile())) << "the list file goes by its own path";
         manager.setDeleteDocuments(true);
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("c.xml")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("icons/x.png"))) << "only the work folder itself is cleaned";
+    EXPECT_FALSE(std::filesystem::exists(work + "/c.xml"));
+    EXPECT_TRUE(std::filesystem::exists(work + "/keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(work + "/icons/x.png")) << "only the work folder itself is cleaned";
+    for (const char* name : {"user.xml", "user.png", "user.tmp"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    }
 }
 
 }  // namespace

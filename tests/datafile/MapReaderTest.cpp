@@ -247,7 +247,7 @@ TEST_F(MapReaderFileTest, SharesPagesAndReleasesThemWhenDestroyed) {
 TEST_F(MapReaderFileTest, FullCacheFailsTheReadCleanly) {
     {
         std::lock_guard<std::mutex> guard(PageCache::lock());
-        for (uint32_t i = 0; i < PageCache::kCapacity; ++i) {
+        for (uint32_t i = 0; i < PageCache::kDefaultCapacity; ++i) {
             uint8_t* page = nullptr;
             int slot = scoped.cache().allocate(i * kPageSize | 9u, &page);
             ASSERT_GE(slot, 0);

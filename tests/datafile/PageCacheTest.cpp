@@ -24,10 +24,10 @@ protected:
     }
 
     void fillAndReleaseAll() {
-        for (uint32_t i = 0; i < PageCache::kCapacity; ++i) {
+        for (uint32_t i = 0; i < PageCache::kDefaultCapacity; ++i) {
             ASSERT_EQ(hold(pageKey(1, i)), static_cast<int>(i));
         }
-        for (int i = 0; i < PageCache::kCapacity; ++i) {
+        for (int i = 0; i < PageCache::kDefaultCapacity; ++i) {
             cache.release(i);
         }
     }
@@ -56,7 +56,7 @@ TEST_F(PageCacheTest, EvictsInOrderOfFirstReleaseAndMovesReusedSlotToTail) {
     EXPECT_EQ(hold(pageKey(2, 1)), 1);
     cache.release(1);
     // Slots 2..1023 come before the reused slots 0 and 1.
-    for (int i = 2; i < PageCache::kCapacity; ++i) {
+    for (int i = 2; i < PageCache::kDefaultCapacity; ++i) {
         ASSERT_EQ(hold(pageKey(3, i)), i);
         cache.release(i);
     }
@@ -90,7 +90,7 @@ TEST_F(PageCacheTest, ReleasingAnUnheldSlotChangesNothing) {
 }
 
 TEST_F(PageCacheTest, AllocateFailsCleanlyWhenEverySlotIsHeld) {
-    for (uint32_t i = 0; i < PageCache::kCapacity; ++i) {
+    for (uint32_t i = 0; i < PageCache::kDefaultCapacity; ++i) {
         ASSERT_GE(hold(pageKey(1, i)), 0);
     }
     uint8_t* page = nullptr;

@@ -48,5 +48,26 @@ TEST_F(RegistryStoreTest, ADamagedKeyIsReportedAndNotOverwritten) {
     EXPECT_FALSE(registry_.write("Software\\Korvel", std::string(300, 'n'), {RegistryStore::kString, ""}));
 }
 
+// Values and keys go away one by one or with their subkeys; a key of the
+// same beginning ("KorvelX") is another key and stays.
+TEST_F(RegistryStoreTest, ValuesAndKeysAreRemoved) {
+    const RegistryStore::Value yes{RegistryStore::kString, "yes"};
+    ASSERT_TRUE(registry_.write("Software\\Korvel", "AutoInstall", yes));
+    ASSERT_TRUE(registry_.write("Software\\Korvel", "InstallDate", yes));
+    ASSERT_TRUE(registry_.write("Software\\Korvel\\Sub\\Deeper", "x", yes));
+    ASSERT_TRUE(registry_.write("Software\\KorvelX", "x", yes));
+    EXPECT_EQ(registry_.valueNames("software\\korvel"), (std::vector<std::string>{"AutoInstall", "InstallDate"}));
+    EXPECT_TRUE(registry_.removeValue("Software\\Korvel", "autoinstall"));
+    EXPECT_FALSE(registry_.removeValue("Software\\Korvel", "AutoInstall"));
+    EXPECT_FALSE(registry_.removeValue("Software\\Nothing", "AutoInstall"));
+    EXPECT_EQ(registry_.valueNames("Software\\Korvel"), std::vector<std::string>{"InstallDate"});
+    EXPECT_TRUE(registry_.removeKey("Software\\Korvel"));
+    EXPECT_FALSE(registry_.keyExists("Software\\Korvel"));
+    EXPECT_FALSE(registry_.keyExists("Software\\Korvel\\Sub\\Deeper"));
+    EXPECT_TRUE(registry_.keyExists("Software\\KorvelX"));
+    EXPECT_FALSE(registry_.removeKey("Software\\Korvel"));
+    EXPECT_TRUE(registry_.valueNames("Software\\Korvel").empty());
+}
+
 }  // namespace
 }  // namespace korvel::platform

@@ -90,7 +90,7 @@ TEST_F(ItemRecordsTest, RouteRoadTakesItsNameLengthAndTrafficIcon) {
     for (const Case& c :
          {Case{&segment, nullptr, "Unnamed road", 1200, ""}, Case{&segment, &closed, "Unnamed road", 1200, "traffic_4"},
           Case{nullptr, &closed, "", 0, "traffic_4"}}) {
-        RouteRoadItem item(c.road, 3, 1200, c.traffic);
+        RouteRoadItem item(c.road, nullptr, 3, 1200, c.traffic);
         EXPECT_EQ(item.roadName, c.name);
         EXPECT_EQ(item.text, c.name);
         EXPECT_EQ(item.length, c.length);
@@ -98,12 +98,14 @@ TEST_F(ItemRecordsTest, RouteRoadTakesItsNameLengthAndTrafficIcon) {
         EXPECT_EQ(item.trafficValue, c.traffic != nullptr ? 77u : 0u);
         EXPECT_EQ(item.index, 3);
         EXPECT_EQ(item.selectable, 1);
-        EXPECT_EQ(item.avoided, 0);
+        EXPECT_EQ(item.enabled, 1);
+        EXPECT_FALSE(item.ticked());
+        EXPECT_EQ(item.traffic, c.traffic);
         EXPECT_EQ(item.selection.tracking, 1);
     }
     // A level of any size gets its whole number in the icon name.
     closed.severity = 4000000000u;
-    RouteRoadItem wide(nullptr, 0, 0, &closed);
+    RouteRoadItem wide(nullptr, nullptr, 0, 0, &closed);
     EXPECT_EQ(wide.trafficIconName, "traffic_4000000000");
 }
 

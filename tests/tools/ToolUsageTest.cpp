@@ -61,6 +61,8 @@ const WrongUse kWrongUses[] = {
     {"rastertool", {"imagery", "world.jpg", "tiles", "nan,nan"}, "nan,nan: not a position"},
     {"rastertool", {"imagery", "world.jpg", "tiles", "47,9garbage"}, "47,9garbage: not a position"},
     {"rastertool", {"imagery", "world.jpg", "tiles", "85,9"}, "latitude 85 is out of range (-80 to 84)"},
+    {"rastertool", {"aerial", "world.jpg", "tiles", "86,9"}, "latitude 86 is out of range (-85 to 85)"},
+    {"rastertool", {"aerial", "world.jpg", "tiles", "47,9", "65"}, "TILES 65: must be 1 to 64"},
     {"rastertool", {"cut", "world.jpg", "out.zbi"}, "unknown command cut"},
     {"uishot", {"--page", "no-such-page", "out.png"}, "no page no-such-page (uishot --list names them)"},
     {"uishot", {"--zoom", "out.png"}, "unknown option --zoom"},

@@ -1,9 +1,10 @@
 // rastertool world PICTURE OUT.zbi
 // rastertool imagery PICTURE FOLDER LAT,LON [SIDE_M]
-// Builds the world overview raster archive, or an imagery tile set (region
-// index, tile index files, zone file) around a position, from a picture of
-// the whole world. Exit 0 on success, 1 when the picture cannot be read or
-// the files cannot be written, 2 on a usage error.
+// rastertool aerial PICTURE FOLDER LAT,LON [TILES]
+// Builds the world overview raster archive, an imagery tile set (region
+// index, tile index files, zone file) or an aerial tile folder (Web-Mercator
+// tiles of four levels) around a position, from a picture of the whole world. Exit 0 on success, 1 when the picture
+// cannot be read or the files cannot be written, 2 on a usage error.
 #include "common/ToolPosition.h"
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
@@ -23,6 +24,7 @@ namespace {
 const char kUsage[] =
     "usage: rastertool world PICTURE OUT.zbi\n"
     "       rastertool imagery PICTURE FOLDER LAT,LON [SIDE_M]\n"
+    "       rastertool aerial PICTURE FOLDER LAT,LON [TILES]\n"
     "  world    the world overview raster archive from a picture of the whole world\n"
     "  imagery  the imagery tiles around LAT,LON (latitude -80 to 84), SIDE_M metres a side\n"
     "           (1024 to 16384, default 4096), into FOLDER\n";
@@ -32,21 +34,30 @@ int failure(const std::string& message) {
     return 1;
 }
 
-// The imagery's arguments, checked before the picture is read.
-bool readImagerySpec(int argc, char** argv, tools::ImagerySpec& spec, std::string& folder, std::string& error) {
-    folder = argv[3];
-    if (folder.empty()) {
+// The imagery's and the aerial tiles' arguments, checked before the picture
+// is read: the folder, the position and the optional size (`sideName` in
+// [low, high]).
+struct CutArguments {
+    std::string folder;
+    MapPoint centre;
+    int32_t size = 0;
+};
+
+bool readCutArguments(int argc, char** argv, tools::LatitudeRange latitudes, const char* sizeName, int32_t low,
+                      int32_t high, CutArguments& cut, std::string& error) {
+    cut.folder = argv[3];
+    if (cut.folder.empty()) {
         error = "FOLDER is empty: name the folder the tiles go to";
         return false;
     }
-    if (folder.back() != '/') folder += '/';
+    if (cut.folder.back() != '/') cut.folder += '/';
     tools::ToolPosition position;
-    // The tiles are cut in UTM zones, which end there.
-    if (!tools::parseToolPosition(argv[4], position, error, tools::LatitudeRange{-80, 84})) return false;
-    spec.centre = position.point();
-    if (argc > 5 && (!tools::parseWholeNumber(std::string_view(argv[5]), spec.sideMetres) || spec.sideMetres < 1024 ||
-                     spec.sideMetres > 16384)) {
-        error = std::string("SIDE_M ") + argv[5] + ": must be 1024 to 16384";
+    if (!tools::parseToolPosition(argv[4], position, error, latitudes)) return false;
+    cut.centre = position.point();
+    if (argc > 5 &&
+        (!tools::parseWholeNumber(std::string_view(argv[5]), cut.size) || cut.size < low || cut.size > high)) {
+        error =
+            std::string(sizeName) + " " + argv[5] + ": must be " + std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
     return true;
@@ -57,16 +68,21 @@ bool readImagerySpec(int argc, char** argv, tools::ImagerySpec& spec, std::strin
 int main(int argc, char** argv) {
     if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command != "world" && command != "imagery")
+    if (command != "world" && command != "imagery" && command != "aerial")
         return tools::usageError("rastertool", command.empty() ? "no command given" : "unknown command " + command,
                                  kUsage);
     const int wanted = command == "world" ? 4 : 5;
-    if (argc < wanted || argc > wanted + (command == "imagery" ? 1 : 0))
+    if (argc < wanted || argc > wanted + (command == "world" ? 0 : 1))
         return tools::usageError("rastertool", argc < wanted ? "too few arguments" : "too many arguments", kUsage);
     std::string error;
-    tools::ImagerySpec spec;
-    std::string folder;
-    if (command == "imagery" && !readImagerySpec(argc, argv, spec, folder, error))
+    CutArguments cut;
+    // Imagery tiles are cut in UTM zones, which end at -80 and 84; the
+    // Web-Mercator tiling ends near 85.05 either way.
+    const bool imagery = command == "imagery";
+    cut.size = imagery ? 4096 : 12;
+    if (command != "world" &&
+        !readCutArguments(argc, argv, imagery ? tools::LatitudeRange{-80, 84} : tools::LatitudeRange{-85, 85},
+                          imagery ? "SIDE_M" : "TILES", imagery ? 1024 : 1, imagery ? 16384 : 64, cut, error))
         return tools::usageError("rastertool", error, kUsage);
 
     std::unique_ptr<Image> world = Image::loadPath(argv[2]);
@@ -78,7 +94,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!tools::writeImagery(*world, folder, spec, error)) return failure(error);
+    std::filesystem::create_directories(cut.folder, ec);
+    if (command == "aerial") {
+        if (!tools::writeAerialImagery(*world, cut.folder, cut.centre, cut.size, error)) return failure(error);
+        return 0;
+    }
+    tools::ImagerySpec spec;
+    spec.centre = cut.centre;
+    spec.sideMetres = cut.size;
+    if (!tools::writeImagery(*world, cut.folder, spec, error)) return failure(error);
     return 0;
 }

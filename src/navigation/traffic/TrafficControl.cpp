@@ -120,6 +120,10 @@ int TrafficControl::applyTraffic() {
     return 1;
 }
 
+const TrafficEvent* TrafficControl::eventOn(const RouteSegment& segment) const {
+    return table_ ? table_->find(keyOf(segment)) : nullptr;
+}
+
 void TrafficControl::requestTrafficCheck() {
     if (!routing_.computing() && !routing_.rerouting()) {
         trafficCheckPending = false;

@@ -71,6 +71,8 @@ public:
     void onRouteCleared(bool resetRoadBlocks);
 
     const TrafficTable* trafficTable() const { return table_.get(); }
+    // The newest traffic event on the segment's link, or null.
+    const TrafficEvent* eventOn(const RouteSegment& segment) const;
     const BlockedSegmentSet* blockedSet() const { return blocked_.get(); }
     const std::vector<TrafficOnRoute>& trafficOnRoute() const { return trafficOnRoute_; }
     // What the next computation honours.

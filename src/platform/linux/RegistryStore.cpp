@@ -2,6 +2,7 @@
 
 #include "platform/DeviceLocations.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -223,6 +224,50 @@ std::optional<uint32_t> RegistryStore::readNumber(std::string_view key, std::str
     uint32_t number = 0;
     takeWord(value->bytes, at, number);
     return number;
+}
+
+std::vector<std::string> RegistryStore::valueNames(std::string_view key) const {
+    RegistryLock lock(folder_, LOCK_SH);
+    std::vector<Entry> entries;
+    std::vector<std::string> names;
+    if (readEntries(fileOf(key), entries)) {
+        for (Entry& entry : entries) names.push_back(std::move(entry.name));
+    }
+    return names;
+}
+
+bool RegistryStore::removeValue(std::string_view key, std::string_view name) {
+    RegistryLock lock(folder_, LOCK_EX);
+    const std::string path = fileOf(key);
+    std::vector<Entry> entries;
+    if (access(path.c_str(), F_OK) != 0 || !readEntries(path, entries)) {
+        return false;
+    }
+    const std::string wanted = folded(name);
+    const size_t before = entries.size();
+    std::erase_if(entries, [&](const Entry& entry) { return folded(entry.name) == wanted; });
+    return entries.size() != before && writeEntries(path, entries);
+}
+
+bool RegistryStore::removeKey(std::string_view key) {
+    RegistryLock lock(folder_, LOCK_EX);
+    const std::string path = fileOf(key);
+    bool removed = unlink(path.c_str()) == 0;
+    // Subkeys are the files named after the key, a dot and more (a key that
+    // holds only subkeys has no file of its own).
+    const std::string file = path.substr(folder_.size() + 1);
+    const std::string prefix = file.substr(0, file.size() - 4) + ".";
+    if (DIR* dir = opendir(folder_.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+                name.compare(name.size() - 4, 4, ".reg") == 0) {
+                removed = unlink((folder_ + "/" + name).c_str()) == 0 || removed;
+            }
+        }
+        closedir(dir);
+    }
+    return removed;
 }
 
 }  // namespace korvel::platform

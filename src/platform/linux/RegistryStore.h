@@ -41,6 +41,15 @@ public:
     // A 32-bit number (4 bytes, little-endian); none otherwise.
     std::optional<uint32_t> readNumber(std::string_view key, std::string_view name) const;
 
+    // The names of a key's values in the order written; empty for a missing
+    // or damaged key.
+    std::vector<std::string> valueNames(std::string_view key) const;
+    // Deletes one value; false when the key or the value is missing or the
+    // key cannot be written.
+    bool removeValue(std::string_view key, std::string_view name);
+    // Deletes a key with its subkeys; false when neither exists.
+    bool removeKey(std::string_view key);
+
     const std::string& lastError() const { return lastError_; }
     const std::string& folder() const { return folder_; }
 

@@ -22,6 +22,10 @@ StoreRowBase::StoreRowBase(const std::optional<std::string>& title, const std::o
 
 StoreRowBase::~StoreRowBase() {
     picture_.releaseImage();
+    // The labels leave the dialog's tick list while they can still reach it:
+    // detached, they would stay in it after the row is gone.
+    unregisterEvent(&titleLabel_);
+    unregisterEvent(&subtitleLabel_);
     removeAllChildren();
 }
 

@@ -546,9 +546,19 @@ void LaneAssistantPanel::drawElement(RasterCanvas& canvas, Element& e) const {
 }
 
 void LaneAssistantPanel::buildLanes(Column& column, const Layout& layout) const {
-    column.lanes = std::make_unique<LanePane>();
+    // The set's lanes all run our way; those of the set the route takes
+    // lead along it.
+    column.laneGuidance.lanes.clear();
+    column.laneGuidance.maneuverArrows = info_->maneuverFlags;
+    for (uint8_t code : column.set->arrows) {
+        LaneGuidance::LaneInfo lane;
+        lane.arrows = laneArrowBits(code);
+        lane.recommended = column.set->usedByRoute;
+        column.laneGuidance.lanes.push_back(lane);
+    }
+    column.lanes = std::make_unique<LanePane>(LanePane::kAssistant);
     column.lanes->activeColour = column.outline;
-    column.lanes->buildLaneImages(&column.set->arrows, info_->maneuverFlags, column.set->usedByRoute);
+    column.lanes->buildLaneImages(&column.laneGuidance);
     const Rect& b = column.box;
     column.lanes->setBounds(b.left + kInnerMarginX, b.bottom - 3 - layout.arrowRow, b.right - kInnerMarginX,
                             b.bottom - kInnerMarginY - 1);

@@ -58,7 +58,9 @@ public:
         int lines = 0;
         const LaneSetRecord* set = nullptr;
         uint32_t fill = 0, outline = 0;
-        // The lane arrows under the signs (detailed form).
+        // The lane arrows under the signs (detailed form) and the lanes
+        // they show.
+        LaneGuidance laneGuidance;
         std::unique_ptr<LanePane> lanes;
     };
 

@@ -50,7 +50,6 @@ RoutingConfirmationDialog::RoutingConfirmationDialog(DialogStack& stack, MapDial
     for (const auto& [row, key] : rows) {
         const std::string value = uiHost().setting(key);
         row->selectByName(value);
-        row->setTextColour(textColour);
         addChild(row);
         if (row->isVisible()) {
             rows_.push_back(row);
@@ -117,8 +116,12 @@ void RoutingConfirmationDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const int left = area.left + width / 10, right = area.right - width / 10;
     for (int i = 0; i < n; ++i) {
         rows_[size_t(i)]->setBounds(left, rowsTop + i * rowHeight, right, rowsTop + (i + 1) * rowHeight - 2);
+        // The selector takes the light-background button colour as it is
+        // placed; on this dark pane its caption needs the pane's text colour.
+        rows_[size_t(i)]->setTextColour(textColour);
     }
-    const int fontSize = canvas.dpi > 0 ? int(std::lround(canvas.dpi / 12.0)) : 6;
+    // The summary reads at least as large as the rows' captions.
+    const int fontSize = std::max(canvas.dpi > 0 ? int(std::lround(canvas.dpi / 12.0)) : 6, rowHeight / 2);
     summary_.attachCanvas(&canvas, nullptr, fontSize);
     summary_.align = kAlignCentre | kAlignMiddle;
     summary_.colour = textColour;

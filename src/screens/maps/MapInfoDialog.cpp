@@ -15,7 +15,8 @@ namespace {
 constexpr int kTitle = 3;
 constexpr int kProductText = 68;
 constexpr int kVersionText = 6;
-constexpr int kAboutText = 13;
+// Its own heading: text 13 names the POI group list.
+constexpr int kAboutText = 1128;
 constexpr int kObjectsText = 145;
 constexpr int kNotOpenText = 221;
 constexpr int kObjectsUnusableText = 224;

@@ -4,10 +4,9 @@
 // the map.
 #pragma once
 
-#include "navigation/routing/RouteListener.h"
 #include "screens/route/RoadBookEntry.h"
+#include "screens/route/RouteListDialog.h"
 #include "ui/DialogId.h"
-#include "ui/dialogs/BaseListDialog.h"
 
 #include <memory>
 #include <vector>
@@ -16,12 +15,12 @@ namespace korvel {
 
 class RouteFinder;
 
-class RoadBookDialog : public BaseListDialog {
+class RoadBookDialog : public RouteListDialog {
 public:
     static constexpr int kNoDestinationText = 25;
     // The route events it follows: started, computed, instruction, and 16,
     // the selected entry's distance.
-    static constexpr uint32_t kEventMask = 23;
+    static constexpr uint32_t kEventMask = kRouteEvents | 16;
     static constexpr uint32_t kDistanceEvent = 16;
 
     explicit RoadBookDialog(RouteFinder* finder);
@@ -30,32 +29,20 @@ public:
     const char* getClassName() const override { return "RoadBookDialog"; }
     int getDialogId() const override { return kRoadBookDialog; }
     void onShow() override;
-    void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleCommand(int code) override;
-    void onRouteEvent(int event, intptr_t parameter) override;
 
     const std::vector<std::unique_ptr<RoadBookEntry>>& entries() const { return entries_; }
 
 private:
-    class Listener : public RouteListener {
-    public:
-        explicit Listener(RoadBookDialog& dialog) : RouteListener(kEventMask), dialog_(dialog) {}
-        void onRouteEvent(uint32_t event, intptr_t parameter) override { dialog_.onRouteEvent(int(event), parameter); }
-
-    private:
-        RoadBookDialog& dialog_;
-    };
-
-    void buildEntries();
-    void clearEntries();
-    // Greys the entries the car has passed and scrolls to the next one.
-    void markPassed();
+    void buildRows(std::vector<ListItem*>& items) override;
+    void clearRows() override { entries_.clear(); }
+    // Greys the entries the car has passed and always scrolls to the next.
+    void followCar(bool scroll) override;
+    // Event 16: the selected entry's distance.
+    bool onOwnEvent(uint32_t event) override;
     const RouteSegment* carSegment() const;
 
-    RouteFinder* finder_;
-    Listener listener_{*this};
     std::vector<std::unique_ptr<RoadBookEntry>> entries_;
-    std::vector<ListItem*> items_;
 };
 
 }  // namespace korvel

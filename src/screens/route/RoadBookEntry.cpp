@@ -9,20 +9,15 @@
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "navigation/routing/TurnCode.h"
-#include "storage/SettingsStore.h"
+#include "screens/route/RouteRowSupport.h"
 
 namespace korvel {
 namespace {
 
-constexpr size_t kValueSize = 9;
 constexpr size_t kDurationSize = 30;
 
 bool roundabout(const RouteSegment* segment) {
     return segment != nullptr && roadFormOf(*segment) == RoadForm::Roundabout;
-}
-
-MeasureText distanceOf(uint32_t metres) {
-    return formatDistance(metres, kValueSize, getSettingString("DistanceUnits"), getSettingInt("Lang"));
 }
 
 // The markup that keeps a right-to-left text's parts in reading order.
@@ -67,7 +62,7 @@ void RoadBookEntry::fillTexts() {
         time += s->time;
         if (s == end) break;
     }
-    const MeasureText distance = distanceOf(length);
+    const MeasureText distance = routeDistance(length);
     const MeasureText duration = formatDuration(time, kDurationSize);
     stretchTime = duration.value + " " + duration.unit;
     stretchText = safeFormat("%s %s / %s %s", {distance.value, distance.unit, duration.value, duration.unit});
@@ -85,7 +80,7 @@ void RoadBookEntry::updateDistance(const RouteSegment* carSegment) {
                            carSegment->sequence <= maneuverSegment->sequence;
     const uint32_t metres =
         roundedMetres(onStretch ? carSegment->distanceToManeuver : stretchStart->distanceToManeuver);
-    const MeasureText distance = distanceOf(metres);
+    const MeasureText distance = routeDistance(metres);
     if (editionFormat) {
         distanceText.clear();
         editionText = hasRightToLeftText(roadName)

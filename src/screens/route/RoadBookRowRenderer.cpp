@@ -4,6 +4,7 @@
 #include "graphics/text/Font.h"
 #include "mapdata/RouteSegment.h"
 #include "screens/map/ManeuverWidget.h"
+#include "screens/route/RouteRowSupport.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/elements/BuiltinShapes.h"
@@ -16,20 +17,7 @@
 namespace korvel {
 namespace {
 
-constexpr int kSizeSteps[] = {16, 24, 32, 48, 64, 96, 128};
 constexpr uint32_t kExitColour = 0xFFFF0000;
-
-int sizeStep(int iconSize) {
-    int step = kSizeSteps[0];
-    for (int size : kSizeSteps) {
-        if (size <= iconSize) step = size;
-    }
-    return step;
-}
-
-void setIfChanged(TextLabel& label, const std::string& text) {
-    if (!label.text() || *label.text() != text) label.setText(text.c_str());
-}
 
 }  // namespace
 
@@ -44,7 +32,7 @@ RoadBookRowRenderer::~RoadBookRowRenderer() {
 }
 
 int RoadBookRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
-    pictureSize_ = sizeStep(canvas.iconSize);
+    pictureSize_ = routePictureStep(canvas.iconSize);
     fontSize_ = std::max(1, canvas.defaultFontSize / 2);
     Font* font = regularFace(&canvas, fontSize_);
     for (TextLabel* label : {&distance_, &stretch_, &road_, &exit_}) {
@@ -59,10 +47,10 @@ int RoadBookRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int stand
     distance_.centred = true;
     shape_ = entry_->isStart ? &builtinShape(BuiltinShape::Target)
                              : ManeuverWidget::builtinPicture(ManeuverRecord{entry_->maneuverSegment->maneuver}, false);
-    setIfChanged(distance_, entry_->editionFormat ? std::string() : entry_->distanceText);
-    setIfChanged(road_, entry_->roadName);
-    setIfChanged(exit_, entry_->exitText);
-    setIfChanged(stretch_, entry_->editionFormat ? entry_->editionText : entry_->stretchText);
+    setLabelIfChanged(distance_, entry_->editionFormat ? std::string() : entry_->distanceText);
+    setLabelIfChanged(road_, entry_->roadName);
+    setLabelIfChanged(exit_, entry_->exitText);
+    setLabelIfChanged(stretch_, entry_->editionFormat ? entry_->editionText : entry_->stretchText);
     rowHeight = std::max(pictureSize_ + pictureSize_ * 3 / 4, standardHeight);
     return rowHeight;
 }
@@ -101,6 +89,12 @@ void RoadBookRowRenderer::paint(RasterCanvas& canvas) {
     canvas.setAntialias(true);
     const bool passed = !entry_->ahead;
     if (shape_ != nullptr) {
+        // The maneuver pictures are white, as on the map's sign: they sit on
+        // a plate of the header's colour to stand out from the light rows.
+        if (!entry_->isStart) {
+            canvas.setFillColor(UIScheme::current().HeaderBackgroundToGradColor);
+            canvas.fillRect(picture_.left, picture_.top, picture_.right, picture_.bottom);
+        }
         drawShapeIn(canvas, *shape_, picture_.left, picture_.top, picture_.right, picture_.bottom, passed);
     }
     const UIScheme& scheme = UIScheme::current();

@@ -4,17 +4,22 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/traffic/TrafficEvent.h"
+#include "screens/route/RouteRoadRowRenderer.h"
 
 namespace korvel {
 
-RouteRoadItem::RouteRoadItem(const RouteSegment* road_, int32_t index_, uint32_t length_, const TrafficEvent* traffic) {
-    fill(road_, index_, length_, traffic);
+RouteRoadItem::RouteRoadItem(const RouteSegment* road_, const RouteSegment* next, int32_t index_, uint32_t length_,
+                             const TrafficEvent* traffic_) {
+    fill(road_, next, index_, length_, traffic_);
 }
 
-void RouteRoadItem::fill(const RouteSegment* road_, int32_t index_, uint32_t length_, const TrafficEvent* traffic) {
+void RouteRoadItem::fill(const RouteSegment* road_, const RouteSegment* next, int32_t index_, uint32_t length_,
+                         const TrafficEvent* traffic_) {
     selectable = 1;
-    avoided = 0;
+    enabled = 1;
+    selection = SelectionState{};
     road = road_;
+    nextSegment = next;
     index = index_;
     roadName.clear();
     length = 0;
@@ -28,12 +33,23 @@ void RouteRoadItem::fill(const RouteSegment* road_, int32_t index_, uint32_t len
         length = length_;
     }
     text = roadName;
+    traffic = traffic_;
     trafficIconName.clear();
     trafficValue = 0;
     if (traffic != nullptr) {
         trafficIconName = "traffic_" + std::to_string(traffic->severity);
         trafficValue = traffic->kind;
     }
+}
+
+void RouteRoadItem::markDriven() {
+    enabled = 0;
+    selectable = 0;
+    selection = SelectionState{};
+}
+
+UIRow* RouteRoadItem::createRow() {
+    return new RouteRoadRowRenderer(this);
 }
 
 }  // namespace korvel

@@ -35,10 +35,12 @@ public:
     const TextLabel& label() const { return label_; }
     UIPoint iconPosition() const { return iconPosition_; }
 
-private:
+protected:
     PoiRowItem* item_;
     TextLabel label_;
     CheckMark box_;
+
+private:
     RowImage icon_;
     UIPoint iconPosition_{0, 0};
     Font* font_ = nullptr;

@@ -260,6 +260,9 @@ void EditField::paint(RasterCanvas& canvas) {
         if (rightToLeft()) {
             caretX = boxLeft - caretSize_ - 2;
         }
+    } else if (!hint.empty()) {
+        canvas.setStrokeColor(scheme.ListRowGrayedTextColor);
+        canvas.drawText(hint.c_str(), rightToLeft() ? bounds_.left + 2 : x + caretSize_ + 4, baseline, true);
     }
     if (selected && caretSize_ > 0) {
         const int top = (bounds_.top + bounds_.bottom) / 2 - caretSize_ / 2;

@@ -57,6 +57,8 @@ public:
     bool truncated() const { return truncated_; }
 
     std::optional<std::string> presetText;
+    // Shown greyed while the field is empty ("< Town name >").
+    std::string hint;
     int mode = kEditWords;
     bool centred = false;
     bool focused = false;

@@ -220,5 +220,28 @@ TEST_F(RealMapRoutingTest, RoutetoolRoutesTheQuickestWayByDefault) {
     EXPECT_EQ(summary(card, ""), quickest);
 }
 
+// A page cache far smaller than the map (32 pages against about 90) keeps
+// evicting pages the search still passes through: the route across the
+// country must come out the same as with the whole map cached.
+TEST(PageCacheBudget, AMapLargerThanTheCacheRoutesTheSame) {
+    auto route = [](int pages) {
+        ScopedPageCache cache(pages);
+        AppEnvironment environment;
+        environment.setRootFolder(demoCardFolder());
+        MapRegistry registry(environment);
+        registry.scanMaps();
+        RecordingHost host;
+        host.options = RouteOptions{.fastest = true, .shortest = false};
+        RouteFinder finder(registry, host);
+        finder.setOrigin(pickAt(registry, 47.2406, 9.5276));
+        finder.setDestinationRoad(pickAt(registry, 47.0662, 9.5006));
+        EXPECT_EQ(finder.computeRouteAndWait(60000), 0) << pages << " pages: " << finder.lastFailure();
+        return finder.currentRoute() ? finder.currentRoute()->totalDistance : 0u;
+    };
+    const uint32_t cached = route(PageCache::kDefaultCapacity);
+    EXPECT_GT(cached, 20000u);
+    EXPECT_EQ(route(32), cached);
+}
+
 }  // namespace
 }  // namespace korvel::test

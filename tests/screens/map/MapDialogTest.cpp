@@ -632,6 +632,10 @@ TEST_F(MapDialogTest, ConfirmationRowsWrapAndAChangedChoiceRoutesAgainOnce) {
     RoutingConfirmationDialog* pane = map.routingConfirmation();
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->rowCount(), 2);
+    screen->flush();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(pane->row(i).caption().colour, pane->textColour) << "row " << i << " reads on the dark pane";
+    }
     pane->handleCommand(ENKey_Down);
     EXPECT_EQ(pane->focusedRow(), 1);
     pane->handleCommand(ENKey_Down);

@@ -35,7 +35,8 @@ struct MapInfoTest : test::UiTest {
         test::UiTest::SetUp();
         loadTexts({{3, "Map information"},
                    {6, "Version"},
-                   {13, "About"},
+                   {13, "POI groups"},
+                   {1128, "About"},
                    {68, "Product"},
                    {145, "3D objects"},
                    {221, "Not loaded"},
@@ -57,6 +58,7 @@ TEST_F(MapInfoTest, TheDemoMapShowsItsOwnPiecesAndNoCameraBlockWithoutCameras) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(map.info().present, text.find("<b>About</b>") != std::string::npos);
+    EXPECT_EQ(text.find("POI groups"), std::string::npos) << "the POI group list's title is no heading here";
     EXPECT_EQ(text.find("Speed cameras"), std::string::npos) << "no cameras: no block, not a zero count";
     EXPECT_EQ(text.find("Not loaded"), std::string::npos);
 

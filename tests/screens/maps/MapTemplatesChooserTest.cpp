@@ -1,9 +1,13 @@
 // The map template chooser without a map view: the names it offers and
 // stores, the preselection, and what the soft keys store.
+#include "render/MapPainter.h"
+#include "render/MapRenderer.h"
 #include "screens/maps/MapTemplatesListDialog.h"
+#include "storage/SettingsStore.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +104,26 @@ TEST_F(ChooserTest, AnEmptyFolderStoresNothing) {
     EXPECT_GT(chooser->previewRect().top, chooser->headerBar.bounds().bottom);
     chooser->handleCommand(ENKey_Soft2);
     EXPECT_EQ(chooserHost.settings["DayMapTemplate"], "day.xml");
+}
+
+// The day and night templates of new settings come with the demo card: the
+// chooser offers both and the renderer reads each.
+TEST_F(ChooserTest, TheDemoCardShipsTheTemplatesNewSettingsName) {
+    folder = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/templates";
+    if (!fs::exists(folder)) GTEST_SKIP() << "demo card not built";
+    for (const SettingsStore::DefaultSetting& setting : SettingsStore::defaults()) {
+        const std::string key = setting.key;
+        if (key != "DayMapTemplate" && key != "NightMapTemplate") continue;
+        chooserHost.settings[key] = setting.value;
+        MapTemplatesListDialog* chooser =
+            open(key == "DayMapTemplate" ? MapTemplatesListDialog::kChooseDay : MapTemplatesListDialog::kChooseNight);
+        const std::vector<std::string>& names = chooser->fileNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), setting.value), names.end()) << key;
+        MapPainter painter("");
+        MapRenderer renderer(&painter);
+        EXPECT_TRUE(renderer.loadTemplate(folder + "/" + setting.value)) << setting.value;
+        chooser->handleCommand(ENKey_Soft1);
+    }
 }
 
 }  // namespace

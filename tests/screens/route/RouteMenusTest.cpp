@@ -4,7 +4,9 @@
 // the detour, a detour that avoids what was blocked, the original-route
 // item, and the book's entries, distances and passed maneuvers.
 #include "core/text/DistanceText.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/RoadForms.h"
+#include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "navigation/routing/RoutingFixture.h"
@@ -13,6 +15,8 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
+#include "screens/route/RouteRoadRowRenderer.h"
+#include "screens/route/RouteRoadsDialog.h"
 #include "screens/settings/SettingsFixture.h"
 #include "ui/KeyCodes.h"
 
@@ -221,6 +225,103 @@ TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
     ASSERT_EQ(menus.shown.size(), 1u);
     EXPECT_EQ(menus.shown[0], nullptr);
     EXPECT_STREQ(screen.top()->getClassName(), "Map");
+}
+
+// One row per road of the route; traffic on a road's second segment splits
+// it, and every row then keeps the picture column.
+TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
+    const auto roads = RouteRoadsDialog::buildRoads(*finder);
+    ASSERT_GT(roads.size(), 3u);
+    const RouteSegment* expectedFirst = finder->currentRoute()->head();
+    const RouteRoadItem* longRoad = nullptr;
+    bool landstrasse = false;
+    for (const auto& road : roads) {
+        EXPECT_EQ(road->road, expectedFirst) << "roads follow each other";
+        uint32_t length = 0;
+        int segments = 0;
+        for (const RouteSegment* s = road->road; s != road->nextSegment; s = s->next, ++segments) {
+            length += s->lengthMetres;
+        }
+        EXPECT_EQ(road->length, length) << road->roadName;
+        EXPECT_FALSE(road->anyTraffic);
+        if (road->nextSegment != nullptr) {
+            EXPECT_FALSE(road->nextSegment->map == road->road->map &&
+                         road->nextSegment->map->readElementNameRef(road->nextSegment->elementId()) ==
+                             road->road->map->readElementNameRef(road->road->elementId()))
+                << "the next road has another name: " << road->roadName;
+        }
+        if (segments >= 2 && longRoad == nullptr) longRoad = road.get();
+        landstrasse = landstrasse || road->roadName == "Landstrasse";
+        expectedFirst = road->nextSegment;
+    }
+    EXPECT_EQ(expectedFirst, nullptr) << "the last road ends the route";
+    EXPECT_TRUE(landstrasse);
+    ASSERT_NE(longRoad, nullptr) << "some road must span two segments";
+
+    const RouteSegment* second = longRoad->road->next;
+    auto jam = std::make_unique<TrafficEvent>();
+    jam->severity = 2;
+    jam->endTime = UINT32_MAX;
+    ASSERT_EQ(finder->traffic().addTrafficSegment(*second->entry, second->elementId(), std::move(jam)), 1);
+    const auto split = RouteRoadsDialog::buildRoads(*finder);
+    EXPECT_EQ(split.size(), roads.size() + 1);
+    for (size_t i = 0; i < split.size(); ++i) {
+        EXPECT_TRUE(split[i]->anyTraffic);
+        if (split[i]->road != longRoad->road) continue;
+        EXPECT_EQ(split[i]->nextSegment, second);
+        EXPECT_TRUE(split[i]->trafficIconName.empty());
+        ASSERT_LT(i + 1, split.size());
+        EXPECT_EQ(split[i + 1]->road, second);
+        EXPECT_EQ(split[i + 1]->trafficIconName, "traffic_2");
+        EXPECT_EQ(split[i + 1]->roadName, split[i]->roadName);
+    }
+}
+
+// Driven roads are grey and take no tick; the right soft key with nothing
+// ticked changes nothing, with a road ticked it blocks that road and the
+// new route keeps off it.
+TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
+    loadTexts({{RouteRoadsDialog::kTitleText, "Avoid roads"}, {RouteRoadsDialog::kApplyText, "Avoid"}});
+    auto* list = new RouteRoadsDialog(finder.get());
+    const auto& roads = list->roads();
+    ASSERT_GT(roads.size(), 4u);
+    guidance.flags = MonitorState::OnRoute;
+    guidance.segment = roads[2]->road;
+    screen.show(list);
+    EXPECT_EQ(list->headerBar.title(), "Avoid roads");
+    for (size_t i = 0; i < roads.size(); ++i) EXPECT_EQ(roads[i]->enabled, i <= 2 ? 0 : 1) << i;
+
+    std::unique_ptr<UIRow> row(roads[1]->createRow());
+    row->bindItem(screen.canvas(), 480, 40);
+    row->setBounds(0, 0, 479, 39);
+    row->setFlag(kFlagSelected, true);
+    row->handleEvent(kEventKindKeyUp, GenericSelectionRowRenderer::kCheckBoxCode);
+    EXPECT_FALSE(roads[1]->ticked()) << "a driven road takes no tick";
+    EXPECT_EQ(static_cast<RouteRoadRowRenderer&>(*row).nameLabel().text(), roads[1]->roadName);
+
+    const Route* before = finder->currentRoute();
+    list->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen.top(), list) << "nothing ticked: the list stays";
+    EXPECT_EQ(blockedRoads(), 0);
+    EXPECT_EQ(finder->currentRoute(), before);
+
+    RouteRoadItem& avoided = *roads[3];
+    std::vector<LinkKey> links;
+    for (const RouteSegment* s = avoided.road; s != avoided.nextSegment; s = s->next) {
+        links.push_back(LinkKey{s->elementId(), s->map});
+    }
+    avoided.selection.set(true, false);
+    const int returns = host.returnsToMap;
+    list->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(host.returnsToMap, returns + 1);
+    EXPECT_EQ(blockedRoads(), int(links.size()));
+    ASSERT_TRUE(finder->waitForWorker(60000));
+    finder->onRouteComputed();
+    ASSERT_NE(finder->currentRoute(), nullptr);
+    for (const RouteSegment* s = finder->currentRoute()->head(); s != nullptr; s = s->next) {
+        const LinkKey key{s->elementId(), s->map};
+        EXPECT_EQ(std::find(links.begin(), links.end(), key), links.end()) << "segment " << s->sequence;
+    }
 }
 
 }  // namespace

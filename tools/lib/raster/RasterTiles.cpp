@@ -3,9 +3,11 @@
 #include "archive/ZbiWriter.h"
 #include "core/io/AtomicFileWriter.h"
 #include "geometry/UtmProjection.h"
+#include "geometry/WebMercator.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/image/Image.h"
 #include "map/ByteBuffer.h"
+#include "map/MapWriter.h"
 #include "mapdata/MapCodes.h"
 #include "raster/RasterIndexWriter.h"
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace korvel::tools {
@@ -76,7 +79,7 @@ struct LocalInverse {
 
 }  // namespace
 
-bool encodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out) {
+bool encodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out, int components) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -86,13 +89,14 @@ bool encodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vec
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components == 1 ? 1 : 3;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * size_t(width) * 3);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * size_t(width) * size_t(cinfo.input_components));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -257,6 +261,39 @@ bool writeImagery(const Image& world, const std::string& folder, const ImagerySp
     if (!writeFileAtomically(folder + "utmzone.cfg", zoneText)) {
         error = "cannot write " + folder + "utmzone.cfg";
         return false;
+    }
+    return true;
+}
+
+bool writeAerialImagery(const Image& world, const std::string& folder, const MapPoint& centre, int tilesPerSide,
+                        std::string& error) {
+    std::vector<uint8_t> pixels(size_t(kTileSize) * kTileSize * 3);
+    for (int step = 0; step < 4; ++step) {
+        const char level = char('1' + step);
+        const int64_t n = int64_t(1) << (18 - step);
+        const int64_t firstColumn = (webMercatorX(centre.x, n) >> 8) - tilesPerSide / 2;
+        const int64_t firstRow = (webMercatorY(centre.y, n) >> 8) - tilesPerSide / 2;
+        const std::string levelFolder = folder + level + '/';
+        std::error_code ec;
+        std::filesystem::create_directories(levelFolder, ec);
+        for (int64_t row = firstRow; row < firstRow + tilesPerSide; ++row) {
+            for (int64_t column = firstColumn; column < firstColumn + tilesPerSide; ++column) {
+                for (int y = 0; y < kTileSize; ++y) {
+                    const double latitude = webMercatorLatitude(double(row * kTileSize + y) + 0.5, n);
+                    for (int x = 0; x < kTileSize; ++x) {
+                        const double longitude = webMercatorLongitude(double(column * kTileSize + x) + 0.5, n);
+                        sampleWorld(world, longitude, latitude, &pixels[(size_t(y) * kTileSize + size_t(x)) * 3]);
+                    }
+                }
+                std::vector<uint8_t> jpeg;
+                const std::string path = levelFolder + std::to_string(column) + "_" + std::to_string(row) + ".jpg";
+                if (!encodeJpeg(pixels.data(), kTileSize, kTileSize, kQuality, jpeg) ||
+                    !mapwriter::writeFileBytes(path, jpeg)) {
+                    error = "cannot write " + path;
+                    return false;
+                }
+            }
+        }
     }
     return true;
 }

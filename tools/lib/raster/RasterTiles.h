@@ -17,8 +17,9 @@ class Image;
 
 namespace korvel::tools {
 
-// Baseline JPEG of an RGB24 picture.
-bool encodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out);
+// Baseline JPEG of an RGB24 picture (a grey one with one byte a pixel when
+// `components` is 1).
+bool encodeJpeg(const uint8_t* rgb, int width, int height, int quality, std::vector<uint8_t>& out, int components = 3);
 // Bytes of a JPEG up to the start of its scan data (the header block that
 // tiles of one encoder share); 0 when there is no scan.
 size_t jpegHeaderLength(const std::vector<uint8_t>& jpeg);
@@ -40,5 +41,11 @@ struct ImagerySpec {
 // Writes data.owi, one north-up tile index file per imagery level and
 // utmzone.cfg into `folder` (ending in '/').
 bool writeImagery(const Image& world, const std::string& folder, const ImagerySpec& spec, std::string& error);
+
+// Writes the aerial imagery tile folder: for each of the four levels,
+// "<level>/<column>_<row>.jpg", north-up Web-Mercator tiles, tilesPerSide a
+// side around the centre, into `folder` (ending in '/').
+bool writeAerialImagery(const Image& world, const std::string& folder, const MapPoint& centre, int tilesPerSide,
+                        std::string& error);
 
 }  // namespace korvel::tools

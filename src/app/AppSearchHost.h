@@ -1,0 +1,36 @@
+// What the address search screens ask of the program: the map screen's
+// search worker and the registry it searches, the recents store, and the
+// map screen and routing where a picked place goes. Installed for the life
+// of this object.
+#pragma once
+
+#include "screens/search/SearchHost.h"
+
+namespace korvel {
+
+class Application;
+
+class AppSearchHost : public SearchHost {
+public:
+    explicit AppSearchHost(Application& app);
+    ~AppSearchHost() override;
+    AppSearchHost(const AppSearchHost&) = delete;
+    AppSearchHost& operator=(const AppSearchHost&) = delete;
+
+    MapSearchWorker* worker() override;
+    MapRegistry* registry() override;
+    RecentsDB* recents() override;
+    uint16_t currentCountry() override;
+    uint16_t currentState() override;
+    bool attachCountry(uint16_t country) override;
+    // Posted as application event 44: the store writes it after the screen
+    // has gone on.
+    void addRecent(const RecentDestination& destination) override;
+    void centreOn(MapPoint position, float scale) override;
+    void navigateTo(MapPoint position, const std::string& name) override;
+
+private:
+    Application& app_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,59 @@
+// The base of the lists that follow the current route (the road book and
+// the roads list): it listens to the route finder while it lives, empties
+// its rows when a computation starts, builds them again from the new route
+// and lets the rows follow the car on each guidance instruction.
+#pragma once
+
+#include "navigation/routing/RouteListener.h"
+#include "ui/dialogs/BaseListDialog.h"
+
+#include <vector>
+
+namespace korvel {
+
+class RouteFinder;
+
+class RouteListDialog : public BaseListDialog {
+public:
+    // The events every route list follows: started, computed, instruction.
+    static constexpr uint32_t kRouteEvents = 7;
+
+    // eventMask: kRouteEvents and the deriving list's own events.
+    RouteListDialog(RouteFinder* finder, uint32_t eventMask);
+    ~RouteListDialog() override;
+
+    void layout(const Rect& rect, RasterCanvas& canvas) override;
+    void onRouteEvent(int event, intptr_t parameter) override;
+
+protected:
+    // Builds the rows from the current route (read under the route lock)
+    // and hands them to the list.
+    void buildItems();
+    void clearItems();
+
+    // The deriving list's rows: made from the finder's current route,
+    // appended to `items`; forgotten.
+    virtual void buildRows(std::vector<ListItem*>& items) = 0;
+    virtual void clearRows() = 0;
+    // Greys what the car has passed; scrolls to what lies ahead when asked.
+    virtual void followCar(bool scroll) = 0;
+    // An event of the deriving list's own; false leaves the dialog as it is.
+    virtual bool onOwnEvent(uint32_t /*event*/) { return false; }
+
+    RouteFinder* finder_;
+
+private:
+    class Listener : public RouteListener {
+    public:
+        Listener(RouteListDialog& dialog, uint32_t mask) : RouteListener(mask), dialog_(dialog) {}
+        void onRouteEvent(uint32_t event, intptr_t parameter) override { dialog_.onRouteEvent(int(event), parameter); }
+
+    private:
+        RouteListDialog& dialog_;
+    };
+
+    Listener listener_;
+    std::vector<ListItem*> items_;
+};
+
+}  // namespace korvel

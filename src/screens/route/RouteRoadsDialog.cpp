@@ -1,0 +1,101 @@
+#include "screens/route/RouteRoadsDialog.h"
+
+#include "mapdata/MapFile.h"
+#include "mapdata/RouteSegment.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteFinder.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "screens/menus/MenuSupport.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+namespace {
+
+uint32_t nameRefOf(const RouteSegment& segment) {
+    return segment.map != nullptr ? segment.map->readElementNameRef(segment.elementId()) : 0;
+}
+
+}  // namespace
+
+RouteRoadsDialog::RouteRoadsDialog(RouteFinder* finder) : RouteListDialog(finder, kRouteEvents) {
+    buildItems();
+}
+
+RouteRoadsDialog::~RouteRoadsDialog() {
+    clearItems();
+}
+
+std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const RouteFinder& finder) {
+    std::vector<std::unique_ptr<RouteRoadItem>> roads;
+    const Route* route = finder.currentRoute();
+    if (route == nullptr) return roads;
+    const TrafficControl& traffic = finder.traffic();
+    int withTraffic = 0;
+    for (const RouteSegment* first = route->head(); first != nullptr;) {
+        const uint32_t name = nameRefOf(*first);
+        uint32_t length = first->lengthMetres;
+        const RouteSegment* next = first->next;
+        for (; next != nullptr && next->map == first->map && nameRefOf(*next) == name &&
+               traffic.eventOn(*next) == nullptr;
+             next = next->next) {
+            length += next->lengthMetres;
+        }
+        const TrafficEvent* event = traffic.eventOn(*first);
+        if (event != nullptr) ++withTraffic;
+        roads.push_back(std::make_unique<RouteRoadItem>(first, next, int32_t(roads.size()), length, event));
+        first = next;
+    }
+    for (auto& road : roads) road->anyTraffic = withTraffic > 0;
+    return roads;
+}
+
+void RouteRoadsDialog::buildRows(std::vector<ListItem*>& items) {
+    roads_ = buildRoads(*finder_);
+    for (const auto& road : roads_) items.push_back(road.get());
+}
+
+void RouteRoadsDialog::onShow() {
+    RouteListDialog::onShow();
+    const std::string title = menuText(kTitleText);
+    if (headerBar.title() != title) headerBar.setTitle(title.c_str());
+    bottomBar.setRightCaption(menuText(kApplyText).c_str());
+}
+
+void RouteRoadsDialog::followCar(bool scroll) {
+    if (finder_ == nullptr || finder_->currentRoute() == nullptr) return;
+    const uint8_t flags = finder_->guidance().stateFlags();
+    const RouteSegment* car = finder_->guidance().currentSegment();
+    if (flags == 0 || (flags & MonitorState::Stopped) != 0 || car == nullptr) return;
+    size_t ahead = 0;
+    for (; ahead < roads_.size() && roads_[ahead]->road->sequence <= car->sequence; ++ahead) {
+        roads_[ahead]->markDriven();
+    }
+    if (scroll && ahead < roads_.size() && !bounds_.isEmpty()) scrollToItem(int(ahead));
+}
+
+void RouteRoadsDialog::applyTicks() {
+    if (finder_ == nullptr) return;
+    bool any = false;
+    for (const auto& road : roads_) {
+        if (!road->ticked()) continue;
+        finder_->traffic().setBlockedRoads(road->road, road->nextSegment);
+        any = true;
+    }
+    if (!any) return;
+    // Closing the list deletes it: only locals from here on.
+    TrafficControl& traffic = finder_->traffic();
+    uiHost().returnToMap();
+    // Declined while a computation runs; the blocks then wait for the next.
+    traffic.handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0);
+}
+
+void RouteRoadsDialog::handleCommand(int code) {
+    if (code == ENKey_Soft2) {
+        applyTicks();
+        return;
+    }
+    RouteListDialog::handleCommand(code);
+}
+
+}  // namespace korvel

@@ -1,0 +1,48 @@
+// The route as a list of roads: one row per road (consecutive segments on
+// the same road, split where traffic lies), with its length and traffic
+// picture. Roads still ahead can be ticked; the right soft key blocks the
+// ticked roads and computes the route again around them. Driven roads are
+// grey and keep no tick.
+#pragma once
+
+#include "screens/route/RouteListDialog.h"
+#include "screens/route/RouteRoadItem.h"
+#include "ui/DialogId.h"
+
+#include <memory>
+#include <vector>
+
+namespace korvel {
+
+class RouteFinder;
+
+class RouteRoadsDialog : public RouteListDialog {
+public:
+    static constexpr int kTitleText = 304;
+    static constexpr int kApplyText = 305;
+    explicit RouteRoadsDialog(RouteFinder* finder);
+    ~RouteRoadsDialog() override;
+
+    const char* getClassName() const override { return "RouteRoadsDialog"; }
+    int getDialogId() const override { return kRouteRoadsDialog; }
+    void onShow() override;
+    void handleCommand(int code) override;
+
+    // The roads of a route: a road goes on while the name stays the same
+    // and no traffic starts on the next segment.
+    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const RouteFinder& finder);
+    const std::vector<std::unique_ptr<RouteRoadItem>>& roads() const { return roads_; }
+
+private:
+    void buildRows(std::vector<ListItem*>& items) override;
+    void clearRows() override { roads_.clear(); }
+    // Greys the roads the car has driven and, when asked, scrolls to the
+    // first one ahead.
+    void followCar(bool scroll) override;
+    // Blocks the ticked roads and computes the route around them.
+    void applyTicks();
+
+    std::vector<std::unique_ptr<RouteRoadItem>> roads_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,53 @@
+// The icon menus that lead into the destination search: the find menu
+// (show a place on the map, Home) and the find-location menu (pick a place
+// for the screen that opened it, such as Home). Without installed maps the
+// entries that need one offer the content store instead.
+#pragma once
+
+#include "ui/DialogId.h"
+#include "ui/grid/GridMenuDialog.h"
+
+namespace korvel {
+
+class FindMenuDialog : public GridMenuDialog {
+public:
+    static constexpr int kHome = 57;
+    static constexpr int kColumns = 6;
+    static constexpr int kSetHomeQuestion = 427;
+
+    FindMenuDialog();
+
+    const char* getClassName() const override { return "FindMenuDialog"; }
+    int getDialogId() const override { return kFindMenuDialog; }
+    bool activateItem(int commandId) override;
+    void handleCommand(int code) override;
+    void setActive(bool active) override;
+    // A Home picked through the find-location menu.
+    void onLocationChosen(UIPoint position) override;
+
+private:
+    int32_t pendingQuestion_ = 0;
+    bool homeChosen_ = false;
+};
+
+class FindLocationDialog : public GridMenuDialog {
+public:
+    // The screen to hand the place to is the one below this menu.
+    FindLocationDialog();
+
+    const char* getClassName() const override { return "FindLocationDialog"; }
+    int getDialogId() const override { return kFindLocationDialog; }
+    void onShow() override;
+    bool activateItem(int commandId) override;
+    void handleCommand(int code) override;
+    void onLocationChosen(UIPoint position) override;
+
+private:
+    UIDialog* returnDialog_ = nullptr;
+};
+
+// Without maps an entry that needs one opens the content store; true when
+// the entry was taken that way.
+bool offerStoreWithoutMaps(int commandId);
+
+}  // namespace korvel

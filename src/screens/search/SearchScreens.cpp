@@ -1,0 +1,24 @@
+#include "screens/search/SearchScreens.h"
+
+#include "screens/search/FindMenus.h"
+#include "screens/search/RecentDialog.h"
+#include "screens/search/TownSearchDialog.h"
+
+namespace korvel {
+
+UIDialog* createSearchScreen(int dialogId, int mode) {
+    switch (dialogId) {
+        case kFindMenuDialog:
+            return new FindMenuDialog();
+        case kFindLocationDialog:
+            return new FindLocationDialog();
+        case kTownSearchDialog:
+            return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
+        case kRecentDialog:
+            return new RecentDialog(uint32_t(mode), nullptr, nullptr);
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,190 @@
+#include "screens/search/StreetNumberSearchDialog.h"
+
+#include "mapdata/MapFile.h"
+#include "screens/menus/MenuSupport.h"
+#include "screens/search/SearchHost.h"
+#include "search/MapSearchEngine.h"
+#include "search/RecentsDB.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/lists/ListItem.h"
+
+#include <charconv>
+
+namespace korvel {
+namespace {
+
+constexpr int kStreetRowText = 24;
+constexpr int kCrossingRowText = 157;
+constexpr int kNumberHint = 159;
+constexpr int kOkOnly = 1;
+// The house-number field's keyboard input mode.
+constexpr int kNumberInputMode = 8;
+
+bool valid(MapPoint position) {
+    return position.x != MapSearchEngine::kUnsetPoint && position.y != MapSearchEngine::kUnsetPoint;
+}
+
+}  // namespace
+
+StreetNumberSearchDialog::StreetNumberSearchDialog(uint32_t mode, const Street& street, int32_t recentType,
+                                                   UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(mode, callbackTarget, returnDialog), street_(street), recentType_(recentType) {
+    searchKind = 3;
+    setInputMode(kNumberInputMode);
+    searchHost().attachCountry(street.country);
+    RecentsDB* recents = searchHost().recents();
+    if (recents != nullptr && street.map != nullptr) {
+        lastNumber_ =
+            recents->houseNumbers(street.country, street.map->path(), street.map->releaseText(), street.streetId);
+    }
+}
+
+void StreetNumberSearchDialog::onShow() {
+    BaseSearchDialog::onShow();
+    bottomBar.setRightCaption(searchText(83).c_str());
+    editBox.field.hint = "< " + searchText(kNumberHint) + " >";
+}
+
+void StreetNumberSearchDialog::onFirstActivate() {
+    hasNumbers_ = street_.map != nullptr && street_.map->elementHasHouseNumbers(street_.streetId);
+    if (!hasNumbers_) {
+        // OK comes back as command 16 and opens the crossings.
+        toCrossing_ = true;
+        askWithCommand(kOkOnly, kNoNumbersText);
+    }
+}
+
+void StreetNumberSearchDialog::startSearch(const std::string& /*text*/) {
+    // A fixed list: the typed number only moves the field.
+    refill();
+}
+
+void StreetNumberSearchDialog::setNumberText(uint32_t number) {
+    editBox.field.setText(std::to_string(number).substr(0, 10).c_str());
+}
+
+void StreetNumberSearchDialog::collect(const std::vector<const SearchRecord*>& /*records*/, bool queryEmpty) {
+    Entry street;
+    street.type = kResultStreet;
+    street.map = street_.map;
+    street.country = street_.country;
+    street.name = street_.name;
+    street.value1 = street_.streetId;
+    entries_.push_back(street);
+    Entry crossing;
+    crossing.type = kResultCrossing;
+    crossing.country = street_.country;
+    crossing.name = searchText(kCrossingRowText);
+    entries_.push_back(crossing);
+    if (queryEmpty && lastNumber_ != 0) {
+        // The number last chosen on this street, ready to confirm.
+        setNumberText(uint32_t(lastNumber_));
+        lastNumber_ = 0;
+    }
+}
+
+void StreetNumberSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
+    if (entry.type == kResultStreet) {
+        row.setText(searchText(kStreetRowText).c_str());
+        row.setExtraText(entry.name.c_str());
+    } else {
+        row.setText(entry.name.c_str());
+    }
+}
+
+std::string StreetNumberSearchDialog::destinationName(uint32_t number) const {
+    std::string name = street_.name;
+    if (number != 0) name += ", " + std::to_string(number);
+    if (searchMode_ != kNavigateMode || street_.map == nullptr || street_.townId == 0) return name;
+    std::string town;
+    uint32_t main = 0;
+    street_.map->readNameRecord(street_.townId, town, main);
+    return town.empty() ? name : town + ", " + name;
+}
+
+void StreetNumberSearchDialog::recordRecent(MapPoint position, uint32_t number) {
+    if (street_.map == nullptr) return;
+    RecentDestination destination;
+    destination.type = recentType_;
+    destination.id = street_.streetId;
+    destination.countryCode = street_.country;
+    destination.areaId = street_.townArea;
+    destination.settlementId = street_.townId;
+    destination.x = position.x;
+    destination.y = position.y;
+    destination.text = street_.name;
+    destination.houseNumber = int32_t(number);
+    setRecentMap(destination, *street_.map);
+    addRecent(destination);
+}
+
+void StreetNumberSearchDialog::openCrossings() {
+    toCrossing_ = false;
+    push(uiHost().createDialog(kCrossingSearchDialog));
+}
+
+void StreetNumberSearchDialog::pick(const Entry& entry) {
+    if (toCrossing_ || entry.type == kResultCrossing) {
+        openCrossings();
+        return;
+    }
+    if (!valid(street_.position)) return;
+    recordRecent(street_.position, 0);
+    finish(street_.position, destinationName(0), kItemScale);
+}
+
+MapPoint StreetNumberSearchDialog::focusedPlace(std::string& name) {
+    name = destinationName(0);
+    if (valid(street_.position)) recordRecent(street_.position, 0);
+    return street_.position;
+}
+
+void StreetNumberSearchDialog::confirmNumber() {
+    const std::string& text = query();
+    uint32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number == 0) {
+        // Not a number: the field starts again from its hint.
+        editBox.field.setText("");
+        invalidate();
+        return;
+    }
+    uint32_t found = 0, record = 0;
+    const MapPoint position = street_.map->findHouseNumber(street_.streetId, number, found, record);
+    if (!valid(position)) return;
+    if (found != number) {
+        setNumberText(found);
+        askWithCommand(kOkOnly, kNearestNumberText, {int(found)});
+        return;
+    }
+    recordRecent(position, number);
+    finish(position, destinationName(number), kItemScale);
+}
+
+void StreetNumberSearchDialog::handleCommand(int code) {
+    if (code == ENKey_Enter && selectedEntry() == nullptr) {
+        // Nothing highlighted acts as the street row.
+        pick(entries_.empty() ? Entry{} : Entry(entries_.front()));
+        return;
+    }
+    if (code != ENKey_Soft2 && code != ENKey_Ok) {
+        AddressSearchDialog::handleCommand(code);
+        return;
+    }
+    if (toCrossing_) {
+        // The street has no numbers: this screen gives way to the crossings.
+        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+        openCrossings();
+        return;
+    }
+    if (!hasNumbers_) return;
+    if (query().empty()) {
+        handleCommand(ENKey_Enter);
+        return;
+    }
+    confirmNumber();
+}
+
+}  // namespace korvel

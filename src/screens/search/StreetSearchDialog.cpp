@@ -1,0 +1,166 @@
+#include "screens/search/StreetSearchDialog.h"
+
+#include "core/text/DistanceText.h"
+#include "core/text/RightToLeftText.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchHost.h"
+#include "screens/search/StreetNumberSearchDialog.h"
+#include "search/RecentsDB.h"
+#include "ui/UiHost.h"
+#include "ui/lists/ListItem.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace korvel {
+namespace {
+
+constexpr int kTownCentreText = 156;
+constexpr int kStreetHint = 154;
+
+}  // namespace
+
+MapPoint streetMidpoint(const AddressSearchDialog::Entry& street) {
+    if (street.map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
+    return street.map->elementPointAtPercent(street.value3 != 0 ? street.value3 : street.value1, 50);
+}
+
+StreetSearchDialog::StreetSearchDialog(uint32_t mode, const Entry& town, UIDialog* callbackTarget,
+                                       UIDialog* returnDialog)
+    : AddressSearchDialog(mode, callbackTarget, returnDialog), town_(town) {
+    searchKind = 2;
+    searchHost().attachCountry(town.country);
+    RecentsDB* recents = searchHost().recents();
+    if (recents != nullptr && town.map != nullptr) {
+        recentStreets_ = recents->streetsInArea(town.value2, town.country, town.map->path(), town.map->releaseText());
+    }
+}
+
+StreetSearchDialog::~StreetSearchDialog() {
+    if (MapRegistry* registry = searchHost().registry();
+        registry != nullptr && registry->currentCountry != town_.country) {
+        searchHost().attachCountry(registry->currentCountry);
+    }
+}
+
+void StreetSearchDialog::onShow() {
+    BaseSearchDialog::onShow();
+    const bool wide = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
+    const bool handOver = searchMode_ == kItineraryMode || searchMode_ == kLocationMode;
+    bottomBar.setRightCaption(searchText(handOver ? (wide ? 97 : 82) : 84).c_str());
+    editBox.field.hint = "< " + searchText(kStreetHint) + " >";
+}
+
+bool StreetSearchDialog::writeRequest(MapSearchEngine& engine) {
+    if (engine.map() == nullptr) return false;
+    MapSearchWorker* worker = searchHost().worker();
+    engine.reset();
+    if (!engine.requestTownStreets(worker, town_.value2)) return false;
+    if (town_.map != nullptr) {
+        const MapPoint centre = town_.map->readNamePosition(town_.value1);
+        engine.setRequestPoint(centre.x, centre.y);
+    }
+    return true;
+}
+
+void StreetSearchDialog::collect(const std::vector<const SearchRecord*>& records, bool queryEmpty) {
+    if (queryEmpty) {
+        entries_.push_back(town_);
+        MapRegistry* registry = searchHost().registry();
+        for (const RecentDestination& street : recentStreets_) {
+            MapEntry* entry = registry != nullptr ? registry->findMapByCountry(uint16_t(street.countryCode)) : nullptr;
+            Entry recent;
+            recent.type = kResultStreet;
+            recent.map = entry != nullptr ? entry->mapFile.get() : nullptr;
+            recent.country = uint16_t(street.countryCode);
+            recent.name = street.text;
+            recent.value1 = street.id;
+            recent.value2 = street.areaId;
+            entries_.push_back(recent);
+        }
+        return;
+    }
+    Entry street;
+    for (const SearchRecord* record : records) {
+        if (entries_.size() >= kMaxStreets) break;
+        if (entryOf(record, kResultStreet, town_.country, street)) entries_.push_back(street);
+    }
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return std::make_tuple(a.flags >> 16, a.distance, a.name) < std::make_tuple(b.flags >> 16, b.distance, b.name);
+    });
+}
+
+void StreetSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
+    if (entry.type == kResultPlace) {
+        row.setText(searchText(kTownCentreText).c_str());
+        row.setExtraText(entry.name.c_str());
+        return;
+    }
+    row.setText(entry.name.c_str());
+    const std::string units = uiHost().setting("DistanceUnits");
+    if (entry.area.empty()) {
+        // Recent streets carry no distance.
+        if (entry.distance != 0) row.setExtraText(formatDistanceByUnits(float(entry.distance), 2, 0, units).c_str());
+        return;
+    }
+    const bool rightToLeft =
+        hasFlag(kFlagRightToLeft) || entry.country == 104 || entry.country == 101 || entry.country == 64;
+    if (rightToLeft && hasRightToLeftText(entry.area)) {
+        row.setExtraText((entry.area + " ," + formatDistanceByUnits(float(entry.distance), 2, 1, units)).c_str());
+    } else {
+        row.setExtraText((formatDistanceByUnits(float(entry.distance), 2, 0, units) + ", " + entry.area).c_str());
+    }
+}
+
+void StreetSearchDialog::record(int32_t type, uint32_t id, const std::string& name, MapPoint position) {
+    if (town_.map == nullptr) return;
+    RecentDestination destination;
+    destination.type = type;
+    destination.id = id;
+    destination.countryCode = town_.country;
+    destination.areaId = town_.value2;
+    destination.settlementId = town_.value1;
+    destination.x = position.x;
+    destination.y = position.y;
+    destination.text = name;
+    setRecentMap(destination, *town_.map);
+    addRecent(destination);
+}
+
+void StreetSearchDialog::pick(const Entry& entry) {
+    if (entry.type == kResultPlace) {
+        if (town_.map == nullptr) return;
+        const MapPoint position = town_.map->readNamePosition(town_.value1);
+        if (position.x == MapSearchEngine::kUnsetPoint || position.y == MapSearchEngine::kUnsetPoint) return;
+        record(kRecentTown, town_.value1, town_.name, position);
+        finish(position, town_.name, kTownScale);
+        return;
+    }
+    if (entry.map == nullptr) return;
+    StreetNumberSearchDialog::Street street{entry.map,    entry.country,         town_.value1, town_.value2,
+                                            entry.value1, streetMidpoint(entry), entry.name};
+    if (entry.map->hasHouseNumbers()) {
+        push(new StreetNumberSearchDialog(searchMode_, street, kRecentStreet, callbackTarget_, returnDialog_));
+    } else {
+        push(uiHost().createDialog(kCrossingSearchDialog));
+    }
+}
+
+MapPoint StreetSearchDialog::focusedPlace(std::string& name) {
+    const Entry* entry = selectedEntry();
+    if (entry == nullptr || town_.map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
+    if (entry->type == kResultPlace) {
+        const MapPoint position = town_.map->readNamePosition(town_.value1);
+        name = town_.name;
+        record(kRecentTown, town_.value1, town_.name, position);
+        return position;
+    }
+    const MapPoint position = streetMidpoint(*entry);
+    name = entry->name;
+    record(kRecentStreet, entry->value1, entry->name, position);
+    return position;
+}
+
+}  // namespace korvel

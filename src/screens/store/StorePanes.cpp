@@ -1,0 +1,33 @@
+#include "screens/store/StorePanes.h"
+
+#include "core/text/LanguageTable.h"
+#include "ui/DialogStack.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kButtonsOk = 1;
+constexpr int kButtonsYesNo = 2;
+
+}  // namespace
+
+std::string storeText(int id, const char* fallback) {
+    const std::string text = presentString(id, 6);
+    return text.empty() || text == LanguageTable::kMissingText ? fallback : text;
+}
+
+void showStorePane(DialogStack& stack, bool question, int id, const char* fallback, const std::string& first,
+                   std::function<void(int)> answered) {
+    const std::string format = storeText(id, fallback);
+    stack.show(new OptionPane(stack, question ? kButtonsYesNo : kButtonsOk, format.c_str(),
+                              [answered = std::move(answered)](UIDialog*, int result) {
+                                  if (answered) {
+                                      answered(result);
+                                  }
+                              },
+                              {first.c_str(), "<br><br>"}));
+}
+
+}  // namespace korvel

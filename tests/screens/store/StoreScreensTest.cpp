@@ -1,0 +1,157 @@
+// The store list and the update screen against a real HTTP server on this
+// machine: the catalogue's rows, the typed filter, a product's install list,
+// the download question and the run that installs the file, the voice list's
+// checks; and offline, the lists that say so and go.
+#include "content/OnlineContent.h"
+#include "core/text/Base64.h"
+#include "screens/content/StoreItems.h"
+#include "screens/store/NetVoiceListDialog.h"
+#include "screens/store/StoreListDialog.h"
+#include "screens/store/UpdateDialog.h"
+#include "support/HttpTestServer.h"
+#include "ui/KeyCodes.h"
+#include "ui/TestScreen.h"
+#include "ui/UiFixtures.h"
+#include "ui/panes/OptionPane.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace korvel {
+namespace {
+
+class StoreScreens : public test::UiTest {
+protected:
+    StoreScreens()
+        : server_([this](const test::HttpTestRequest& request) {
+              test::HttpTestResponse response;
+              if (request.path == "/otastore/category/") {
+                  response.body =
+                      "<basket><category id='4'><![CDATA[Maps]]></category>"
+                      "<product id='12'><![CDATA[Alps voice]]></product></basket>";
+              } else if (request.path == "/updates/product/") {
+                  const std::string base = server_.url("/get");
+                  response.body = "<products baseurl='" + base64Encode(base.data(), base.size()) +
+                                  "'><file srvpath='/alps' size='5' product_id='12' product_name='Alps voice'>"
+                                  "%r/voices/alps.txt</file></products>";
+              } else if (request.path == "/updates/voices/") {
+                  const std::string base = server_.url("/get");
+                  response.body = "<basket><voices baseurl='" + base64Encode(base.data(), base.size()) +
+                                  "'/><voice version='1' size='2048' name='English (Kate)' srvpath='/kate'>"
+                                  "%r/voices/kate.zbi</voice><voice version='1' size='4096' name='Deutsch (Anna)' "
+                                  "srvpath='/anna'>%r/voices/anna.zbi</voice></basket>";
+              } else if (request.path == "/get/alps") {
+                  response.body = "hello";
+              } else {
+                  response.status = 404;
+              }
+              return response;
+          }) {}
+
+    // Kept by the fixture: the dialogs still on the screen go first.
+    OnlineContent* content(bool online) {
+        OnlineContentSetup setup;
+        setup.base = readServiceBase(online ? server_.url("") : std::string());
+        setup.request = {"PNA", "device", "Oem", "Korvel", "10.1.15"};
+        setup.dataFolder = dir.file("Korvel");
+        setup.userFolder = dir.path().string();
+        setup.iconFolder = dir.path().string();
+        std::filesystem::create_directories(setup.dataFolder);
+        content_ = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+        return content_.get();
+    }
+
+    // Ticks the screen until the condition holds (at most ten seconds).
+    bool tickUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000; ++i) {
+            screen_.tick();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::string topName() { return screen_.top() != nullptr ? screen_.top()->getClassName() : ""; }
+
+    test::HttpTestServer server_;
+    std::unique_ptr<OnlineContent> content_;
+    test::TestScreen screen_{800, 480};
+};
+
+TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
+    OnlineContent* online = content(true);
+    auto* catalogue = new StoreListDialog(online, 0, StoreListDialog::kModeCatalogue);
+    screen_.show(catalogue);
+    ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }));
+
+    const size_t receivers = catalogue->tickReceivers().size();
+    catalogue->startSearch("alp");
+    ASSERT_EQ(catalogue->resultItems.size(), 1u) << "the typed words filter the rows";
+    EXPECT_EQ(catalogue->tickReceivers().size(), receivers - 2) << "a row that goes takes its two labels along";
+    catalogue->resultPane.container().setSelectedItem(0);
+    catalogue->handleCommand(ENKey_Enter);
+    auto* install = dynamic_cast<StoreListDialog*>(screen_.top());
+    ASSERT_NE(install, catalogue);
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(install->mode(), StoreListDialog::kModeProductInstall);
+    ASSERT_TRUE(tickUntil([&] { return install->loaded() && install->resultItems.size() == 1; }));
+
+    install->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "OptionPane") << "the download question";
+    screen_.top()->handleCommand(ENKey_Soft1);
+    ASSERT_EQ(topName(), "UpdateDialog");
+    ASSERT_TRUE(tickUntil([&] { return screen_.top() == catalogue; })) << topName();
+    EXPECT_EQ(test::fileBytes(dir.file("Korvel/voices/alps.txt")), "hello");
+}
+
+TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
+    OnlineContent* online = content(true);
+    auto* install = new StoreListDialog(online, 12, StoreListDialog::kModeProductInstall);
+    screen_.show(install);
+    ASSERT_TRUE(tickUntil([&] { return install->loaded() && install->resultItems.size() == 1; }));
+    install->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "OptionPane");
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), install);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Korvel/voices/alps.txt")));
+}
+
+TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
+    OnlineContent* online = content(true);
+    auto* list = new NetVoiceListDialog(online);
+    screen_.show(list);
+    ASSERT_TRUE(tickUntil([&] { return list->loaded() && list->resultItems.size() == 2; }));
+    auto* first = static_cast<StoreRowItem*>(list->resultItems[0]);
+    EXPECT_EQ(first->chosen, 0) << "a voice that is neither on the card nor essential starts unchecked";
+    list->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), list) << "nothing chosen, nothing to ask";
+
+    list->resultPane.container().setSelectedItem(0);
+    list->handleCommand(ENKey_Enter);
+    EXPECT_EQ(static_cast<StoreRowItem*>(list->resultItems[0])->chosen, 1);
+    list->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "OptionPane") << "the download question";
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), list);
+}
+
+TEST_F(StoreScreens, OfflineTheListsSayThatAndGo) {
+    OnlineContent* offline = content(false);
+    ASSERT_FALSE(offline->online());
+    auto* root = new test::ProbeDialog("Root");
+    screen_.show(root);
+    for (UIDialog* list : {static_cast<UIDialog*>(new StoreListDialog(offline, 0, StoreListDialog::kModeCatalogue)),
+                           static_cast<UIDialog*>(new NetVoiceListDialog(offline))}) {
+        screen_.show(list);
+        ASSERT_EQ(topName(), "OptionPane");
+        screen_.top()->handleCommand(ENKey_Enter);
+        EXPECT_EQ(screen_.top(), root) << "the message's OK closes the list";
+    }
+}
+
+}  // namespace
+}  // namespace korvel
