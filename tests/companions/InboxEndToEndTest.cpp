@@ -62,10 +62,11 @@ protected:
 
 TEST_F(InboxEndToEndTest, RunningProgramOpensTheMessageAtOnce) {
     const std::string output = root() + "/korvel.out";
-    const int korvel =
-        startKorvel(script("running.txt",
-                           "expect-dialog MapDialog\nprint-dialog\nwait 8000\nexpect-dialog ReceivedSMSDialog\nquit\n"),
-                    output);
+    // A fresh device first answers the language list and the legal notice.
+    std::string notices = test::fileBytes(std::string(KORVEL_SOURCE_DIR) + "/tests/main/scripts/notices.txt");
+    notices.erase(notices.rfind("quit"));
+    const int korvel = startKorvel(
+        script("running.txt", notices + "print-dialog\nwait 8000\nexpect-dialog ReceivedSMSDialog\nquit\n"), output);
     ASSERT_GT(korvel, 0);
     ASSERT_TRUE(waitFor(output, "dialog MapDialog"));
     std::ofstream(arrival + "/0001.msg") << kMessage;
