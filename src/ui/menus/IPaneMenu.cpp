@@ -134,7 +134,7 @@ void IPaneMenu::paint(RasterCanvas& canvas) {
     UIDialog::paint(canvas);
 }
 
-void IPaneMenu::select(int index) {
+void IPaneMenu::selectItem(int index) {
     if (index < 0 || size_t(index) >= children_.size()) return;
     children_[size_t(selectedIndex_)]->setFlag(kFlagSelected, false);
     selectedIndex_ = index;
@@ -181,9 +181,9 @@ void IPaneMenu::handleEvent(int kind, intptr_t code) {
     pressTimer_.start();
     const int count = int(children_.size());
     if (code == kNext && count > 0) {
-        select((selectedIndex_ + 1) % count);
+        selectItem((selectedIndex_ + 1) % count);
     } else if (code == kPrevious && count > 0) {
-        select((selectedIndex_ + count - 1) % count);
+        selectItem((selectedIndex_ + count - 1) % count);
     } else if (code == ENKey_Enter && size_t(selectedIndex_) < children_.size()) {
         children_[size_t(selectedIndex_)]->setFlag(kFlagPressed, true);
         invalidate();
@@ -206,7 +206,7 @@ void IPaneMenu::handlePointer(int kind, PointerEvent& event) {
         if (target == nullptr) return;
         pressed_ = target;
         target->setFlag(kFlagPressed, true);
-        select(int(std::find(children_.begin(), children_.end(), target) - children_.begin()));
+        selectItem(int(std::find(children_.begin(), children_.end(), target) - children_.begin()));
         return;
     }
     if (pressed_ == nullptr) return;

@@ -64,7 +64,7 @@ private:
     void placeButtons();
     void activateSelected();
     void nextPage();
-    void select(int index);
+    void selectItem(int index);
     SoftKeyBar* buttonAt(UIPoint point) const;
     void styleButton(SoftKeyBar& button) const;
 
