@@ -1,9 +1,11 @@
 #include "app/AppFavouritesHost.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
+#include "navigation/itinerary/Itinerary.h"
 #include "screens/map/MapDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "search/RecentsDB.h"
@@ -64,6 +66,19 @@ void AppFavouritesHost::returnToMap() {
 
 void AppFavouritesHost::redrawMap() {
     if (MapDialog* map = mapScreen(); map != nullptr) map->mapView().requestRedraw(true);
+}
+
+void AppFavouritesHost::cancelRoute() {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->cancelRoute();
+}
+
+// The route finder holds a route and its itinerary is that category's.
+bool AppFavouritesHost::routeOfItinerary(int32_t categoryId) {
+    if (!app_.navigation.routing) return false;
+    const RouteFinder& finder = app_.navigation.routing->finder();
+    const Itinerary* itinerary = finder.itinerary();
+    return itinerary != nullptr && categoryId > 0 && itinerary->id() == uint32_t(categoryId) &&
+           finder.currentRoute() != nullptr;
 }
 
 MapPlace AppFavouritesHost::cursorPlace() {

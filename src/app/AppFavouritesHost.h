@@ -29,6 +29,8 @@ public:
     void returnToMap() override;
     void redrawMap() override;
     MapPlace cursorPlace() override;
+    void cancelRoute() override;
+    bool routeOfItinerary(int32_t categoryId) override;
     void postJob(std::function<void()> job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
 

@@ -62,6 +62,13 @@ void Application::shutdown() {
         stores.poiVisibility->flush();
         stores.poiVisibility.reset();
     }
+    if (stores.community) {
+        stores.community->detachExpiredItems();
+        stores.community->detachTemporaryItems();
+        stores.community.reset();
+    }
+    stores.alerts.reset();
+    stores.alertMaps.reset();
     stores.favourites.reset();
     stores.recents.reset();
     if (stores.settings) {

@@ -62,6 +62,10 @@ UIDialog* AppUiHost::createDialog(int dialogId) {
             return new MapListDialog(mapList_);
         case kGpsViewDialog:
             return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
+        case kFindMenuDialog:
+            // The global menu command shows the main menu alone; its find
+            // item opens the find menu (through the menu host).
+            return nullptr;
         default:
             return menuHost().createScreen(dialogId, 0);
     }

@@ -3,6 +3,9 @@
 // shutdown; a plain pointer is borrowed (its owner is named beside it).
 #pragma once
 
+#include "alerts/AlertsDB.h"
+#include "app/AppAlertMaps.h"
+#include "community/CommunityClient.h"
 #include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
@@ -109,7 +112,13 @@ struct StoresWing {
     bool databaseCreated = false;
     std::unique_ptr<RecentsDB> recents;
     std::unique_ptr<FavouritesDB> favourites;
+    // Null without the favourites store: no community functions then.
+    std::unique_ptr<CommunityClient> community;
     std::unique_ptr<PoiVisibilityStore> poiVisibility;
+    // The speed cameras; the store asks the maps through alertMaps, which
+    // outlives it.
+    std::unique_ptr<AppAlertMaps> alertMaps;
+    std::unique_ptr<AlertsDB> alerts;
 
     DBManager* db() const { return demoActive && demoDb ? demoDb.get() : mainDb.get(); }
 };

@@ -95,7 +95,7 @@ void BootSequence::run() {
         return;
     }
     messagingService();
-    skipped(18, "community client");
+    communityClient();
     if (maps() == Next::Stop || cancelled()) {
         return;
     }
@@ -121,11 +121,14 @@ void BootSequence::run() {
         return;
     }
     poiSettings();
-    skipped(42, "speed-camera store");
-    skipped(43, "legal notice dialog");
+    if (cancelled()) {
+        return;
+    }
+    speedCameras();
+    legalNotice();
     connectionManager();
     commsCheck();
-    skipped(46, "language dialog");
+    languageDialog();
     gpsSource();
     cardWatch();
     if (cancelled()) {

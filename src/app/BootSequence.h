@@ -68,9 +68,13 @@ private:
     void cardWatch();
     void powerManager();
     void messagingService();
+    void communityClient();
     void commsCheck();
+    void legalNotice();
+    void languageDialog();
     void connectionManager();
     void poiSettings();
+    void speedCameras();
     Next databaseChecks();
     void firstStartSettings();
     Next mapScreen();

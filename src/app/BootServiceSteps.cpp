@@ -6,11 +6,15 @@
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
+#include "screens/info/LegalInfoDialog.h"
+#include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <random>
 
 namespace korvel {
 
@@ -116,6 +120,12 @@ BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
             return damagedDatabase("Corrupted database (error #3)!");
         }
     }
+    if (app_.stores.favourites && !CommunityClient::tablesExist(db)) {
+        CommunityClient::prepareDatabase(db);
+        if (!CommunityClient::tablesExist(db)) {
+            return damagedDatabase("Corrupted database (error #6)!");
+        }
+    }
     if (app_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
         return damagedDatabase("Corrupted database (error #4)!");
     }
@@ -161,6 +171,34 @@ void BootSequence::poiSettings() {
     }
 }
 
+// Step 18: the community client, and the temporary community categories of
+// the last run detached. The device identifier is made once and kept.
+void BootSequence::communityClient() {
+    DBManager* db = app_.stores.mainDb.get();
+    if (!app_.stores.favourites || db == nullptr) {
+        skipped(18, "community client");
+        return;
+    }
+    progress("Init. Community...");
+    // The user database holds the community account: only its owner reads it.
+    std::error_code ignored;
+    std::filesystem::permissions(app_.environment.databasePath,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ignored);
+    constexpr const char* kDeviceIdKey = "Community.DeviceId";
+    if (!app_.stores.settings || app_.stores.settings->find(kDeviceIdKey) == nullptr) {
+        std::random_device random;
+        char id[17];
+        std::snprintf(id, sizeof id, "%08x%08x", random(), random());
+        setSetting(kDeviceIdKey, id);
+    }
+    CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
+                                                              app_.environment.dataFolder, app_.mainWindow);
+    app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
+    app_.stores.community->detachExpiredItems();
+    app_.stores.community->detachTemporaryItems();
+}
+
 // Step 17: the messaging service and whether it can send.
 void BootSequence::messagingService() {
     if (!app_.platform.messaging) {
@@ -191,6 +229,53 @@ void BootSequence::commsCheck() {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.queueDialog(new PrivacyStatementDialog(), nullptr, 2);
     }
+}
+
+// Step 42: the speed-camera store with the alerts of the country in view,
+// and the list of alert files waiting to be imported.
+void BootSequence::speedCameras() {
+    progress("Loading alerts...");
+    const AppEnvironment& environment = app_.environment;
+    AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder};
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    auto maps = std::make_unique<AppAlertMaps>(app_);
+    auto store = std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), nullptr, nullptr},
+                                            profile != nullptr ? profile->text("RadarConeAngle") : std::string());
+    store->reloadCountry(false);
+    store->importList();
+    std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),
+                 unsigned(store->currentCountry()));
+    app_.stores.alertMaps = std::move(maps);
+    app_.stores.alerts = std::move(store);
+}
+
+// Step 43: the legal notice until the user accepts it; the map of the
+// current country may bring its own disclaimer.
+void BootSequence::legalNotice() {
+    if (!settingIs(LegalInfoDialog::kSetting, "true")) {
+        return;
+    }
+    const MapEntry* map =
+        app_.maps.registry ? app_.maps.registry->findMapByCountry(app_.maps.registry->currentCountry) : nullptr;
+    const bool disclaimer =
+        map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    app_.queueDialog(new LegalInfoDialog(disclaimer), nullptr, 3);
+}
+
+// Step 46: the language list on a first start, when the voice choice asks
+// for it, or once when "ForceShowLangDialog" asks for it. It goes above
+// the other start-up notices.
+void BootSequence::languageDialog() {
+    const bool forced = settingIs("ForceShowLangDialog", "true");
+    if (!app_.stores.databaseCreated && !app_.screens.askLanguage && !forced) {
+        return;
+    }
+    if (!app_.stores.databaseCreated) {
+        setSetting("ForceShowLangDialog", "false");
+    }
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    app_.queueDialog(openLangDialog(), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.

@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kTables[] = {"communities_settings", "communities_items_info", "communities_items_votes"};
 constexpr const char* kCreateTables[] = {
     "CREATE TABLE communities_settings (key VARCHAR(20), value VARCHAR(20));",
-    "CREATE TABLE communities_items_info (id INT, local_id INT, type INT, publisher_id INT, publisher_name "
-    "VARCHAR(20), rating FLOAT, collaborative VARCHAR(1), last_update INT, expire_date INT);",
+    ("CREATE TABLE communities_items_info (id INT, local_id INT, type INT, publisher_id INT, publisher_name "
+     "VARCHAR(20), rating FLOAT, collaborative VARCHAR(1), last_update INT, expire_date INT);"),
     "CREATE TABLE communities_items_votes (id INT, type INT, publisher_id INT, rating FLOAT, date INT);",
 };
 constexpr int kCategory = 1;

@@ -25,7 +25,9 @@ int CommunityChannel::start(Request request, bool fromCallback) {
         // may still be under way.
         http_->cancel(false, false);
     }
-    std::lock_guard guard(mutex_);
+    // The HTTP client is called without the channel's lock: its worker
+    // takes the two locks in the other order while it reports.
+    std::unique_lock guard(mutex_);
     if (kind_ == kUpload && busy_ && !fromCallback) {
         error_ = kCommunityBusy;
         return 0;
@@ -42,8 +44,10 @@ int CommunityChannel::start(Request request, bool fromCallback) {
     answerContext_ = request.answer != nullptr ? request.answerContext : request.callbacks.context;
     busy_ = kind_ == kUpload;
     prepareBody();
+    guard.unlock();
     const int posted = http_->post(request.url.c_str(), &CommunityChannel::readBody, &CommunityChannel::writeAnswer,
                                    this, request.length, this, kContentType, fromCallback);
+    guard.lock();
     if (posted != 1) {
         resetLocked();
         error_ = kCommunityCannotStart;
@@ -197,15 +201,25 @@ void CommunityChannel::onPostCompleted() {
     const std::string memory = memory_;
     const int kind = requestKind_;
     const int32_t localId = localId_;
+    answeredLocalId_ = localId_;
+    // The callers' callbacks run without the channel's lock, so that they
+    // may use the database and the channel as they like.
+    guard.unlock();
     if (answer != nullptr) {
         answer(answerContext, inFile ? nullptr : memory.c_str(), received);
     }
     if (callbacks.progress != nullptr) {
         callbacks.progress(callbacks.context, kProgressKind, kFinished);
     }
+    guard.lock();
     resetLocked();
     guard.unlock();
     finish(callbacks, kind, localId);
+}
+
+int32_t CommunityChannel::answeredLocalId() const {
+    std::lock_guard guard(mutex_);
+    return answeredLocalId_;
 }
 
 void CommunityChannel::finish(const CommunityCallbacks& callbacks, int /*kind*/, int32_t localId) {

@@ -55,6 +55,8 @@ public:
     int errorDetail() const;
     void setError(int code, int detail);
     int32_t localId() const;
+    // The item of the request whose answer is being handled.
+    int32_t answeredLocalId() const;
     Kind kind() const { return kind_; }
     HttpClient& http() { return *http_; }
 
@@ -89,6 +91,7 @@ private:
     int error_ = 0;
     int errorDetail_ = 0;
     int32_t localId_ = 0;
+    int32_t answeredLocalId_ = 0;
     std::string body_;
     size_t sent_ = 0;
     bool streamed_ = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "community/CommunityDocuments.h"
+#include "content/ServiceAddress.h"
 #include "favourites/FavouritesDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -20,16 +21,6 @@ constexpr size_t kPublicationFrame = kCommunityXmlDeclaration.size() + kCommunit
 // "<mic><![CDATA[", "]]></mic>" and "</cr>".
 constexpr size_t kMediaFrame = kCommunityXmlDeclaration.size() + 4 + kCommunityProtocol.size() + 14 + 9 + 5;
 
-bool loopbackHost(std::string_view rest) {
-    for (std::string_view host : {"127.0.0.1", "localhost", "[::1]"}) {
-        if (rest.substr(0, host.size()) == host &&
-            (rest.size() == host.size() || rest[host.size()] == ':' || rest[host.size()] == '/')) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 CommunitySetup CommunityClient::setupFromSettings(std::string deviceId, std::string dataFolder,
@@ -44,18 +35,8 @@ CommunitySetup CommunityClient::setupFromSettings(std::string deviceId, std::str
 }
 
 std::string CommunityClient::communityBaseUrl(std::string_view address) {
-    constexpr std::string_view kHttps = "https://";
-    constexpr std::string_view kHttp = "http://";
-    const bool secure = address.substr(0, kHttps.size()) == kHttps && address.size() > kHttps.size();
-    const bool local = address.substr(0, kHttp.size()) == kHttp && loopbackHost(address.substr(kHttp.size()));
-    if (!secure && !local) {
-        return {};
-    }
-    std::string url(address);
-    if (url.back() != '/') {
-        url += '/';
-    }
-    return url + "community/";
+    const ServiceBase base = readServiceBase(address);
+    return base.online() ? base.address + "/community/" : std::string();
 }
 
 CommunityClient::CommunityClient(DBManager* database, FavouritesDB* favourites, CommunitySetup setup)
@@ -248,7 +229,7 @@ bool CommunityClient::validateAfterPublish(int32_t categoryId, const CommunityCa
 
 void CommunityClient::onPublishAnswer(void* self, const char* text, size_t received) {
     auto* client = static_cast<CommunityClient*>(self);
-    client->applyPublishAnswer(client->upload_.localId(), text, received);
+    client->applyPublishAnswer(client->upload_.answeredLocalId(), text, received);
 }
 
 }  // namespace korvel

@@ -22,25 +22,29 @@ CommunityUploadChannel::CommunityUploadChannel(CommunityClient& client, Favourit
     : CommunityChannel(kUpload, events), client_(client), favourites_(favourites) {}
 
 int CommunityUploadChannel::startPublication(Request request, std::string wrapper, std::vector<int32_t> favouriteIds) {
-    std::lock_guard guard(mutex_);
-    if (busy()) {
-        return refuse(kCommunityBusy);
+    {
+        std::lock_guard guard(mutex_);
+        if (busy()) {
+            return refuse(kCommunityBusy);
+        }
+        staged_ = Staged{false, std::move(wrapper), std::move(favouriteIds), {}};
     }
-    staged_ = Staged{false, std::move(wrapper), std::move(favouriteIds), {}};
     request.body.clear();
     return start(std::move(request), false);
 }
 
 int CommunityUploadChannel::startMedia(Request request, std::string item, const std::string& iconPath) {
-    std::lock_guard guard(mutex_);
-    if (busy()) {
-        return refuse(kCommunityBusy);
-    }
     File probe;
     if (!probe.open(iconPath)) {
         return refuse(kCommunityCannotStart);
     }
-    staged_ = Staged{true, std::move(item), {}, iconPath};
+    {
+        std::lock_guard guard(mutex_);
+        if (busy()) {
+            return refuse(kCommunityBusy);
+        }
+        staged_ = Staged{true, std::move(item), {}, iconPath};
+    }
     request.body.clear();
     return start(std::move(request), false);
 }

@@ -4,6 +4,8 @@
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
 
+#include <cstdio>
+
 namespace korvel {
 
 std::string dataMarkerFolder(const std::string& rootFolder) {
@@ -29,6 +31,14 @@ void fillStoreCreators(BootServices& services) {
         const AppEnvironment& environment = app.environment;
         return createFavouritesStore(*app.stores.mainDb,
                                      favouritesSetup(environment, dataMarkerFolder(environment.rootFolder)));
+    };
+    // A new country in view brings its speed cameras.
+    services.countryJob = [](Application& app, uint16_t country, const std::atomic<bool>& /*stop*/) {
+        if (app.stores.alerts) {
+            app.stores.alerts->loadCountry(country);
+            std::fprintf(stderr, "alerts: %zu speed-camera alerts of country %u loaded\n",
+                         app.stores.alerts->loadedCount(), unsigned(country));
+        }
     };
     services.poiVisibility = [](Application& app) {
         PoiVisibilityStore::Services tables{&app.maps.poiTables, nullptr, &app.maps.poiIcons};

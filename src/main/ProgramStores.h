@@ -1,6 +1,7 @@
 // The creators of the user database's stores that the boot calls: recent
 // destinations, favourites (converting the exchange files beside the data
-// marker once) and the visibility of the points of interest.
+// marker once) and the visibility of the points of interest; and the job
+// that loads the speed cameras of a new country.
 #pragma once
 
 #include "app/BootServices.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 namespace korvel {
@@ -35,11 +36,18 @@ MapView::MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer)
       painter_(painter),
       host_(host),
       timer_(timer),
-      rasterLayer_(host, painter) {
+      rasterLayer_(host, painter),
+      aerialStore_(host.dataFolder() + "/AerialImagery"),
+      aerialLayer_(aerialStore_) {
     painter_.setRenderer(this);
     rasterLayer_.init();
     const std::string folder = host_.dataFolder();
     if (!folder.empty()) worldRaster_.openArchive(folder + "/WRaster.zbi");
+#ifdef KORVEL_WM6
+    // This configuration shows aerial photographs when the card has them.
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(aerialStore_.folder(), error)) aerialLayer_.setEnabled(true);
+#endif
 }
 
 MapView::~MapView() {
@@ -423,7 +431,11 @@ bool MapView::setupCycle() {
     // What the scale bar would show: a hundred pixels in metres.
     painter_.zoomLevel = static_cast<int32_t>(scale() * 0.1852f * 100.0f + 0.5f);
     if (abort.load()) return false;
-    if (layerMask & kImageryFirst) {
+    if ((layerMask & kImageryFirst) && aerialShown_) {
+        aerialLayer_.composeInto(reinterpret_cast<uint8_t*>(painter_.pixels()), painter_.width(), painter_.height());
+        painter_.imageryPass = 1;
+        painter_.noRoadLabels = 0;
+    } else if (layerMask & kImageryFirst) {
         rasterLayer_.setFrame({view.anchorX, view.anchorY, painter_.width(), painter_.height()});
         rasterLayer_.draw();
         painter_.imageryPass = 1;
@@ -458,6 +470,7 @@ void MapView::leaveImagery(RequestedView& view, bool fromScaleCheck) {
 }
 
 void MapView::imagerySetup(RequestedView& view) {
+    aerialShown_ = false;
     if (!host_.hasMapScreen()) return;
     if (imageryHoldOff_.isRunning()) {
         if (imageryHoldOff_.lap() < kImageryHoldOffUs) {
@@ -491,17 +504,33 @@ void MapView::imagerySetup(RequestedView& view) {
             view.rotation = static_cast<uint16_t>(
                 ((rasterLayer_.orientation.rotation - rasterLayer_.convergence) % 360 + 360) % 360);
         }
-        view.scale = rasterLayer_.levelScale;
-        if (!imageryOn()) savedTilt_ = view.tilt;
-        view.tilt = 0;
-        layerMask = kImageryMask;
-        host_.setImageryMode(true);
-        lodTable(0).setMode(true);
-        painter_.rasterBackdrop = 1;
+        enterImagery(view, rasterLayer_.levelScale);
         return;
     }
+    if (showAerial(view)) return;
     if (imageryOn()) leaveImagery(view, false);
     vectorMapOnly();
+}
+
+void MapView::enterImagery(RequestedView& view, float levelScale) {
+    view.scale = levelScale;
+    if (!imageryOn()) savedTilt_ = view.tilt;
+    view.tilt = 0;
+    layerMask = kImageryMask;
+    host_.setImageryMode(true);
+    lodTable(0).setMode(true);
+    painter_.rasterBackdrop = 1;
+}
+
+bool MapView::showAerial(RequestedView& view) {
+    if ((aerialLayer_.flags() & ImageryTileLayer::kGridEnabled) == 0) return false;
+    aerialLayer_.refreshGrid(painter_.width(), painter_.height(), view.anchorX, view.anchorY, kImageryRgb565);
+    aerialLayer_.orientation.mode = 4;
+    if (!aerialLayer_.draw(view.centre.x, view.centre.y, view.scale, 0)) return false;
+    view.rotation = 0;
+    enterImagery(view, aerialLayer_.levelScale);
+    aerialShown_ = true;
+    return true;
 }
 
 float MapView::clampScaleToWorld(int width, int height, float scale) {

@@ -8,6 +8,7 @@
 
 #include "core/threading/Stopwatch.h"
 #include "core/threading/Thread.h"
+#include "mapview/AerialImageryLayer.h"
 #include "mapview/MapViewHost.h"
 #include "mapview/OverlayPainter.h"
 #include "mapview/RasterLayer.h"
@@ -97,6 +98,8 @@ public:
     std::recursive_mutex& viewLock() { return viewLock_; }
     WorldRaster& worldRaster() { return worldRaster_; }
     RasterLayer& rasterLayer() { return rasterLayer_; }
+    AerialImageryLayer& aerialLayer() { return aerialLayer_; }
+    bool aerialShown() const { return aerialShown_; }
     OverlayPainter& painter() { return painter_; }
     bool worldRasterLatched() const { return worldRasterLatched_; }
     static float clampScaleToWorld(int width, int height, float scale);
@@ -139,6 +142,10 @@ private:
     // One cycle's view set-up under the view lock; false when aborted.
     bool setupCycle();
     void imagerySetup(RequestedView& view);
+    // The imagery layers take over the view: no tilt, the imagery's scale.
+    void enterImagery(RequestedView& view, float levelScale);
+    // Aerial photographs, north up, where the raster imagery has none.
+    bool showAerial(RequestedView& view);
     void leaveImagery(RequestedView& view, bool fromScaleCheck);
     void vectorMapOnly();
     void worldRasterSetup(RequestedView& view);
@@ -172,6 +179,9 @@ private:
     Stopwatch freeRotationTimer_;
     WorldRaster worldRaster_;
     RasterLayer rasterLayer_;
+    TileFolderStore aerialStore_;
+    AerialImageryLayer aerialLayer_;
+    bool aerialShown_ = false;
     bool worldRasterLatched_ = false;
     uint32_t savedTilt_ = 0;
     ViewProjection drawnProjection_;

@@ -172,8 +172,10 @@ void UIDialog::handleCommand(int id) {
         case kCommandMainMenu:
             if (stack != nullptr) {
                 stack->closeToRoot();
-                stack->show(host.createDialog(kMainMenuDialog));
-                stack->show(host.createDialog(kFindMenuDialog));
+                // A host without a find menu of its own shows the main menu alone.
+                for (int menu : {kMainMenuDialog, kFindMenuDialog}) {
+                    if (UIDialog* dialog = host.createDialog(menu)) stack->show(dialog);
+                }
             }
             break;
         case kCommandNavigationMenu:

@@ -6,17 +6,16 @@
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
-# ARGS (more options of korvel), COPY (files copied into ROOT first),
+# ARGS (more options of korvel), COPY (files copied into ROOT),
 # WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
-# uses a copy of CARD in ROOT with these maps added).
+# uses a copy of CARD in ROOT with these maps added), NOTICES (1: a fresh
+# device meets the first start's notices in SCRIPT; otherwise a first run
+# of scripts/notices.txt answers them before the files of COPY arrive).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
-foreach(copied IN LISTS COPY)
-  file(COPY "${copied}" DESTINATION "${ROOT}")
-endforeach()
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
@@ -32,6 +31,26 @@ if(MAPS)
   set(CARD "${ROOT}/card")
 endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+# SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
+# end of the process, outside any frame of ours; the unit suites keep the
+# leak check for the program's own code.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+if(FRESH AND NOT NOTICES)
+  execute_process(
+    COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script
+            "${CMAKE_CURRENT_LIST_DIR}/scripts/notices.txt"
+    WORKING_DIRECTORY "${ROOT}"
+    RESULT_VARIABLE code
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors
+    TIMEOUT 60)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "answering the first start's notices failed (${code})\n${output}${errors}")
+  endif()
+endif()
+foreach(copied IN LISTS COPY)
+  file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
 set(database "${ROOT}/userdata/appdata")
 if(DEFINED PRE_SQL OR DEFINED SQL)
   find_program(SQLITE3 sqlite3 REQUIRED)
@@ -45,10 +64,6 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
-# SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
-# end of the process, outside any frame of ours; the unit suites keep the
-# leak check for the program's own code.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 execute_process(
   COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"

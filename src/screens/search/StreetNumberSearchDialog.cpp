@@ -2,12 +2,12 @@
 
 #include "mapdata/MapFile.h"
 #include "screens/menus/MenuSupport.h"
+#include "screens/search/CrossingSearchDialog.h"
 #include "screens/search/SearchHost.h"
 #include "search/MapSearchEngine.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 #include <charconv>
@@ -27,6 +27,25 @@ bool valid(MapPoint position) {
 }
 
 }  // namespace
+
+AddressSearchDialog::Entry streetRowEntry(const StreetNumberSearchDialog::Street& street) {
+    AddressSearchDialog::Entry entry;
+    entry.type = kResultStreet;
+    entry.map = street.map;
+    entry.country = street.country;
+    entry.name = street.name;
+    entry.value1 = street.streetId;
+    return entry;
+}
+
+void fillStreetOrNamedRow(RowItem& row, const AddressSearchDialog::Entry& entry) {
+    if (entry.type == kResultStreet) {
+        row.setText(searchText(kStreetRowText).c_str());
+        row.setExtraText(entry.name.c_str());
+    } else {
+        row.setText(entry.name.c_str());
+    }
+}
 
 StreetNumberSearchDialog::StreetNumberSearchDialog(uint32_t mode, const Street& street, int32_t recentType,
                                                    UIDialog* callbackTarget, UIDialog* returnDialog)
@@ -66,13 +85,7 @@ void StreetNumberSearchDialog::setNumberText(uint32_t number) {
 }
 
 void StreetNumberSearchDialog::collect(const std::vector<const SearchRecord*>& /*records*/, bool queryEmpty) {
-    Entry street;
-    street.type = kResultStreet;
-    street.map = street_.map;
-    street.country = street_.country;
-    street.name = street_.name;
-    street.value1 = street_.streetId;
-    entries_.push_back(street);
+    entries_.push_back(streetRowEntry(street_));
     Entry crossing;
     crossing.type = kResultCrossing;
     crossing.country = street_.country;
@@ -86,12 +99,7 @@ void StreetNumberSearchDialog::collect(const std::vector<const SearchRecord*>& /
 }
 
 void StreetNumberSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
-    if (entry.type == kResultStreet) {
-        row.setText(searchText(kStreetRowText).c_str());
-        row.setExtraText(entry.name.c_str());
-    } else {
-        row.setText(entry.name.c_str());
-    }
+    fillStreetOrNamedRow(row, entry);
 }
 
 std::string StreetNumberSearchDialog::destinationName(uint32_t number) const {
@@ -122,7 +130,7 @@ void StreetNumberSearchDialog::recordRecent(MapPoint position, uint32_t number) 
 
 void StreetNumberSearchDialog::openCrossings() {
     toCrossing_ = false;
-    push(uiHost().createDialog(kCrossingSearchDialog));
+    push(new CrossingSearchDialog(searchMode_, street_, callbackTarget_, returnDialog_));
 }
 
 void StreetNumberSearchDialog::pick(const Entry& entry) {

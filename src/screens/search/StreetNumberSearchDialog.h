@@ -61,4 +61,10 @@ private:
     int32_t lastNumber_ = 0;
 };
 
+// The row of the street itself ("The whole street" over its name) and the
+// rows named by their entry, as the house-number and crossing screens show
+// them.
+AddressSearchDialog::Entry streetRowEntry(const StreetNumberSearchDialog::Street& street);
+void fillStreetOrNamedRow(RowItem& row, const AddressSearchDialog::Entry& entry);
+
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include "core/text/RightToLeftText.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/search/CrossingSearchDialog.h"
 #include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StreetNumberSearchDialog.h"
@@ -144,7 +145,7 @@ void StreetSearchDialog::pick(const Entry& entry) {
     if (entry.map->hasHouseNumbers()) {
         push(new StreetNumberSearchDialog(searchMode_, street, kRecentStreet, callbackTarget_, returnDialog_));
     } else {
-        push(uiHost().createDialog(kCrossingSearchDialog));
+        push(new CrossingSearchDialog(searchMode_, street, callbackTarget_, returnDialog_));
     }
 }
 
