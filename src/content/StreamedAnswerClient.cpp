@@ -8,6 +8,11 @@ StreamedAnswerClient::~StreamedAnswerClient() {
 
 void StreamedAnswerClient::cancelRequest() {
     cancelled_ = true;
+    // The worker and the HTTP client are shared: once this client's job is
+    // over they may carry another owner's work, which a cancel would end.
+    if (!inFlight_.load()) {
+        return;
+    }
     if (worker_ != nullptr) {
         worker_->cancel();
     }
@@ -53,6 +58,7 @@ bool StreamedAnswerClient::startPost(const std::string& address, std::vector<std
 
 void StreamedAnswerClient::postJob() {
     cancelled_ = false;
+    inFlight_ = true;
     worker_->post(&StreamedAnswerClient::runJob, nullptr, &StreamedAnswerClient::finishJob, this, nullptr, 0);
 }
 
@@ -75,6 +81,7 @@ void StreamedAnswerClient::finishJob(void* context, int) {
     const bool whole = client.buffer_.wasWhole(client.closingText());
     client.buffer_.reset();
     client.onRequestDone(whole, client.cancelled_);
+    client.inFlight_ = false;
 }
 
 void StreamedAnswerClient::onStreamStarted(const std::string& url) {

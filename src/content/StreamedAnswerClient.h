@@ -27,7 +27,8 @@ public:
 
     // A request's job is running.
     bool busy() const { return worker_ != nullptr && worker_->isPending(); }
-    // Stops the job (waiting for it) and the transfers.
+    // Stops this client's job (waiting for it) and the transfers; leaves
+    // the shared worker and HTTP client alone when no job of its own runs.
     void cancelRequest();
 
 protected:
@@ -70,6 +71,8 @@ private:
     void onPostCompleted() override;
 
     std::atomic<bool> cancelled_{false};
+    // From posting the job until its end: the worker runs this client's job.
+    std::atomic<bool> inFlight_{false};
     std::vector<std::pair<std::string, std::string>> form_;
 };
 

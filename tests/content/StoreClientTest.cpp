@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -112,6 +113,34 @@ TEST_F(StoreRun, AnswerWithoutElementsOrEndIsIncomplete) {
     ASSERT_TRUE(collector_.wait());
     client_.cancel();
     EXPECT_EQ(events_.codes(), std::vector<int>{kEventStoreAnswerIncomplete});
+}
+
+// The job thread is shared with the update engine: a list that cancels
+// after its own request ended must not stop the engine's job.
+TEST_F(StoreRun, CancelAfterTheRequestLeavesAnotherOwnersJobRunning) {
+    answer("/otastore/category/", "<basket><category id='4'><![CDATA[Maps]]></category></basket>");
+    ASSERT_EQ(client_.requestCategory(0, 0), 1);
+    ASSERT_TRUE(collector_.wait());
+    WaitingThread& worker = manager_.jobThread();
+    ASSERT_TRUE(worker.waitUntil([&] { return !worker.isPending(); }, 5000));
+
+    struct Foreign {
+        std::atomic<bool> release{false};
+        std::atomic<bool> stopped{false};
+    } foreign;
+    worker.post(
+        [](void* context, void*, const std::atomic<bool>* stop, uintptr_t) {
+            auto& job = *static_cast<Foreign*>(context);
+            while (!job.release.load() && !stop->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            job.stopped = stop->load();
+        },
+        nullptr, nullptr, &foreign, nullptr, 0);
+    client_.cancel();
+    foreign.release = true;
+    ASSERT_TRUE(worker.waitUntil([&] { return !worker.isPending(); }, 5000));
+    EXPECT_FALSE(foreign.stopped.load());
 }
 
 TEST_F(StoreRun, ProductListBecomesOneRowPerProduct) {
