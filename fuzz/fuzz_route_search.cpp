@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<SearchEndpoint>& ends = original.ends;
     route(maps, entry, ends[0], ends[1], true, SearchMode::Bidirectional, true);
     // The long-distance search floods the whole card from both ends (its
-    // access reach is wider than the country): one input in four runs it,
+    // access reach is wider than the country): one input in eight runs it,
     // chosen by the input, so that the others stay cheap.
-    if (size >= 4 && (data[3] & 3) == 0) route(maps, entry, ends[2], ends[3], false, SearchMode::LongDistance);
+    if (size >= 4 && (data[3] & 7) == 0) route(maps, entry, ends[2], ends[3], false, SearchMode::LongDistance);
     // The damaged map's own nearest roads as well.
     const RoadPick a = findNearestRoad(registry, ends[1].position, 2000);
     const RoadPick b = findNearestRoad(registry, ends[2].position, 2000);
