@@ -52,10 +52,12 @@ public:
     virtual void end() {}
 };
 
-// The client's own transport, made before the client's requests use it.
+// The client's own transport, made before the client's requests use it. The
+// HTTP client goes first: its thread, which signals the worker at the end of
+// a transfer, has ended before the worker's event is destroyed.
 struct SearchTransport {
-    HttpClient http;
     WaitingThread worker;
+    HttpClient http;
 };
 
 class SearchProviderClient : private SearchTransport, public StreamedAnswerClient {
