@@ -224,7 +224,13 @@ bool MapView::abortAndWait() {
 }
 
 void MapView::stopJobs(bool clearRequest) {
-    if (state_.load() != Drawing && !abortAndWait()) {
+    int s = state_.load();
+    if (s == FrameQueued) {
+        // A queued frame is only dropped; if the drawing thread has just
+        // taken it, that frame picks up the new view by itself. Waiting for
+        // it here would stall a caller holding the view lock it needs.
+        state_.compare_exchange_strong(s, Idle);
+    } else if ((s == Searching || s == SearchQueued || s == CallbackJob) && !abortAndWait()) {
         host_.showRestartMessage("Timeout, restart Korvel");
         return;
     }

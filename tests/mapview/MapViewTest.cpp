@@ -221,7 +221,7 @@ TEST_F(MapViewTest, StressNoFrameIsTorn) {
     }
     ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Idle; }));
     EXPECT_GT(checked, 100);
-    EXPECT_TRUE(host_.restartMessages.empty());
+    EXPECT_EQ(host_.restartMessages, std::vector<std::string>{});
 }
 
 }  // namespace
