@@ -5,7 +5,6 @@
 #include <osmium/geom/haversine.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
@@ -224,12 +223,15 @@ void cleanWay(RoadNetwork::Way& way) {
 }  // namespace
 
 bool RoadNetwork::load(const std::string& path, std::string& error) {
+    NodeIndex nodes;
+    return load(path, nodes, error);
+}
+
+bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& error) {
     *this = RoadNetwork();
     std::vector<Way> ways;
     try {
-        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        osmium::handler::NodeLocationsForWays<NodeIndex> locations(nodes);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
         Collector collector(ways, places_, pois_, restrictions_, lines_, addresses_);
         osmium::io::Reader reader(
@@ -245,13 +247,16 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         error = path + ": " + e.what();
         return false;
     }
-    if (!landCover_.load(path, error)) return false;
     std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.id < b.id; });
     for (Way& way : ways) {
         cleanWay(way);
     }
     buildGraph(ways);
     computeStats(ways);
+    // The pieces hold all the map needs of the ways: free them before the
+    // land cover's areas are assembled.
+    ways = std::vector<Way>();
+    if (!landCover_.load(path, nodes, error)) return false;
     for (const Place& place : places_) {
         extendBounds(place.position);
     }

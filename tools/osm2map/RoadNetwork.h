@@ -5,6 +5,7 @@
 
 #include "JunctionLanes.h"
 #include "LandCover.h"
+#include "NodeIndex.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
 
@@ -99,6 +100,9 @@ public:
 
     // Reads an extract (.osm.pbf or .osm); false with a message on failure.
     bool load(const std::string& path, std::string& error);
+    // The same, leaving the locations of every node in `nodes` for the
+    // landmark reader, so that the extract's nodes are read once.
+    bool load(const std::string& path, NodeIndex& nodes, std::string& error);
 
     const std::vector<RoadNode>& nodes() const { return nodes_; }
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
