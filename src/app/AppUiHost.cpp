@@ -103,4 +103,9 @@ void AppUiHost::returnToMap() {
     refreshMapScreen();
 }
 
+bool AppUiHost::softKeyboardDisabled() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr && profile->isTrue("DisableSoftKeyboard");
+}
+
 }  // namespace korvel
