@@ -7,6 +7,7 @@
 #include "LandCover.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
+#include "mapdata/PoiDetailTable.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +49,7 @@ struct Poi {
     std::string name;
     MapPoint position;
     int64_t osmId = 0;  // areas carry their way id
+    PoiContact contact;
 };
 
 // An address of the extract that names its street, with its postal code
