@@ -210,7 +210,11 @@ TEST_F(SectionReadersTest, PoiDetailsAreFoundThroughTheIndexChain) {
                            "Street " + std::to_string(i)};
         entries.push_back({100 + 7 * i, "POI " + std::to_string(i), contact});
     }
-    entries[0].contact.phone = std::string("a\x01" "b", 3) + std::string(400, 'x');
+    entries[0].contact.phone = std::string(
+                                   "a\x01"
+                                   "b",
+                                   3) +
+                               std::string(400, 'x');
     openWith(TextRecordSection::kSectionId, *buildPoiDetailRecords(entries).build());
     PoiDetailTable table(*map);
     struct Case {

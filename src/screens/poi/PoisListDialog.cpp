@@ -124,8 +124,8 @@ std::unique_ptr<FavouriteRecord> PoisListDialog::detailRecord(const PoiRecord& p
         FavouritesDB* store = favouritesHost().store();
         return store != nullptr ? store->getFavourite(poi.favouriteId) : nullptr;
     }
-    return makeMapPoiRecord({poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y},
-                             poi.address.value_or("")});
+    return makeMapPoiRecord(
+        {poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y}, poi.address.value_or("")});
 }
 
 void PoisListDialog::showDetails(const PoiRecord& poi) {
