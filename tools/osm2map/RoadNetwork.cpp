@@ -38,6 +38,29 @@ const char* nameOf(const osmium::TagList& tags) {
     return name != nullptr ? name : "";
 }
 
+// A tag's value under its plain key or its "contact:" form.
+std::string contactTag(const osmium::TagList& tags, const std::string& key) {
+    const char* value = tags[key.c_str()];
+    if (value == nullptr) value = tags[("contact:" + key).c_str()];
+    return value != nullptr ? value : "";
+}
+
+// "Street 12, 9490 Town" from the address tags, leaving out what is missing.
+std::string addressOf(const osmium::TagList& tags) {
+    auto join = [](std::string first, const char* second, const char* separator) {
+        if (second == nullptr || *second == '\0') return first;
+        return first.empty() ? std::string(second) : first + separator + second;
+    };
+    const std::string street = join(join("", tags["addr:street"], " "), tags["addr:housenumber"], " ");
+    const std::string town = join(join("", tags["addr:postcode"], " "), tags["addr:city"], " ");
+    return join(street, town.empty() ? nullptr : town.c_str(), ", ");
+}
+
+PoiContact contactOf(const osmium::TagList& tags) {
+    return PoiContact{contactTag(tags, "phone"), contactTag(tags, "fax"), contactTag(tags, "email"),
+                      contactTag(tags, "website"), addressOf(tags)};
+}
+
 // Collects drivable ways with their node locations, settlements and points of
 // interest while the extract streams past.
 class Collector : public osmium::handler::Handler {
@@ -101,7 +124,7 @@ public:
             places_.push_back(Place{*kind, nameOf(tags), toUnits(node.location()), node.id()});
         }
         if (const auto category = classifyPoi(tags)) {
-            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id()});
+            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id(), contactOf(tags)});
         }
         addAddress(tags, node.location());
     }
@@ -147,7 +170,7 @@ public:
             if (count > 0) {
                 pois_.push_back(Poi{*category, nameOf(tags),
                                     MapPoint{static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)},
-                                    way.id()});
+                                    way.id(), contactOf(tags)});
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "NodeIndex.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
+#include "mapdata/PoiDetailTable.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,7 @@ struct Poi {
     std::string name;
     MapPoint position;
     int64_t osmId = 0;  // areas carry their way id
+    PoiContact contact;
 };
 
 // An address of the extract that names its street, with its postal code
