@@ -391,6 +391,27 @@ std::vector<uint8_t> settingsSection() {
         "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
 }
 
+// The level a category is drawn from (the map's drawing class): the finer
+// the level, the closer the view must be before its icons appear. What a
+// driver looks for from afar shows first; the many parkings, shops and cash
+// machines only at street level, so that a town's icons do not bury the
+// route at country scale.
+uint16_t poiDrawingLevel(uint16_t category) {
+    switch (category) {
+        case kSpeedCameraCategory:
+        case 10:  // fuel
+        case 61:  // hospital
+            return 10;
+        case 11:  // parking
+        case 31:  // bakery
+        case 32:  // shop
+        case 51:  // cash machine
+            return 12;
+        default:
+            return 11;
+    }
+}
+
 // The point-of-interest categories the map uses, with their groups.
 std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     std::vector<PoiCategory> used;
@@ -409,7 +430,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     for (const PoiCategory& category : used) {
         out.mbUint16(category.category);
         out.mbUint16(category.group);
-        out.mbUint16(1);  // drawing class
+        out.mbUint16(poiDrawingLevel(category.category));
     }
     return out.take();
 }
