@@ -2,8 +2,10 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | speak NAME | card away | card back | open NAME |
-//   quit
+//   shot FILE.png | gps FILE | wait-fix MS | speak NAME | card away |
+//   card back | open NAME | quit
+// `wait-fix MS` waits until the position source has a fix, at most MS
+// milliseconds (a fed recording's first fix comes late on a busy machine).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
@@ -42,6 +44,9 @@ public:
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // Whether the position source has a fix now.
+    using FixCheck = std::function<bool()>;
+    void setFixCheck(FixCheck check) { fixCheck_ = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -52,6 +57,8 @@ public:
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
     std::optional<int> fail(const std::string& reason, std::FILE* out);
+    // While a wait-fix runs: nothing, or the failure once its time is up.
+    std::optional<int> awaitFix(std::FILE* out);
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
@@ -60,6 +67,8 @@ private:
     Speaker speaker_;
     CardMover cardMover_;
     Opener opener_;
+    FixCheck fixCheck_;
+    bool awaitingFix_ = false;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces
