@@ -3,6 +3,7 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/AddressSearchDialog.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/TownSearchDialog.h"
@@ -166,7 +167,7 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kCoordinates:
             return showDialog(menuHost().createScreen(kCoordinatesDialog, A::kLocationMode));
         case kPostalCode:
-            return showDialog(menuHost().createScreen(kPostalCodeSearchDialog, A::kLocationMode));
+            return showDialog(new PostalCodeSearchDialog(A::kLocationMode, this, returnDialog_));
         default:
             return GridMenuDialog::activateItem(commandId);
     }

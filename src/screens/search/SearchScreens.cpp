@@ -1,6 +1,7 @@
 #include "screens/search/SearchScreens.h"
 
 #include "screens/search/FindMenus.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/TownSearchDialog.h"
 
@@ -14,6 +15,8 @@ UIDialog* createSearchScreen(int dialogId, int mode) {
             return new FindLocationDialog();
         case kTownSearchDialog:
             return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
+        case kPostalCodeSearchDialog:
+            return new PostalCodeSearchDialog(uint32_t(mode), nullptr, nullptr);
         case kRecentDialog:
             return new RecentDialog(uint32_t(mode), nullptr, nullptr);
         default:
