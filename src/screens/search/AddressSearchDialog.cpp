@@ -152,29 +152,39 @@ bool AddressSearchDialog::leaveForOpener() {
 
 void AddressSearchDialog::finish(MapPoint position, const std::string& name, float scale) {
     if (!valid(position)) return;
+    if (searchMode_ == kLocationMode) {
+        handPlaceOn(searchMode_, position, name, scale, callbackTarget_);
+        leaveForOpener();
+        return;
+    }
+    handPlaceOn(searchMode_, position, name, scale, nullptr);
+}
+
+bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget) {
     DialogStack* stack = DialogStack::current();
     const UIPoint at{position.x, position.y};
-    switch (searchMode_) {
-        case kShowMode:
+    switch (mode) {
+        case AddressSearchDialog::kShowMode:
             searchHost().centreOn(position, scale);
-            break;
-        case kNavigateMode:
+            return true;
+        case AddressSearchDialog::kNavigateMode:
             searchHost().navigateTo(position, name);
-            break;
-        case kItineraryMode:
+            return true;
+        case AddressSearchDialog::kItineraryMode:
             if (UIDialog* itinerary = stack != nullptr ? stack->findByName(kItineraryDialog) : nullptr) {
                 itinerary->onLocationChosen(at);
                 stack->popTo(itinerary);
+                return true;
             }
-            break;
-        case kLocationMode:
-            if (callbackTarget_ != nullptr && stack != nullptr && stack->isOnStack(callbackTarget_)) {
-                callbackTarget_->onLocationChosen(at);
+            return false;
+        case AddressSearchDialog::kLocationMode:
+            if (callbackTarget != nullptr && stack != nullptr && stack->isOnStack(callbackTarget)) {
+                callbackTarget->onLocationChosen(at);
+                return true;
             }
-            leaveForOpener();
-            break;
+            return false;
         default:
-            break;
+            return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/AddressSearchDialog.h"
+#include "screens/search/CoordinatesDialog.h"
 #include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/SearchHost.h"
@@ -165,7 +166,7 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kPoisNear:
             return showDialog(menuHost().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
-            return showDialog(menuHost().createScreen(kCoordinatesDialog, A::kLocationMode));
+            return showDialog(new CoordinatesDialog(A::kLocationMode, this, returnDialog_));
         case kPostalCode:
             return showDialog(new PostalCodeSearchDialog(A::kLocationMode, this, returnDialog_));
         default:

@@ -1,5 +1,6 @@
 #include "screens/search/SearchScreens.h"
 
+#include "screens/search/CoordinatesDialog.h"
 #include "screens/search/FindMenus.h"
 #include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
@@ -15,6 +16,8 @@ UIDialog* createSearchScreen(int dialogId, int mode) {
             return new FindLocationDialog();
         case kTownSearchDialog:
             return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
+        case kCoordinatesDialog:
+            return new CoordinatesDialog(uint32_t(mode), nullptr, nullptr);
         case kPostalCodeSearchDialog:
             return new PostalCodeSearchDialog(uint32_t(mode), nullptr, nullptr);
         case kRecentDialog:
