@@ -1,6 +1,7 @@
 #include "screens/search/AddressSearchDialog.h"
 
 #include "core/text/LanguageTable.h"
+#include "screens/favourites/PlaceReceiver.h"
 #include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
 #include "search/SearchResult.h"
@@ -160,6 +161,16 @@ void AddressSearchDialog::finish(MapPoint position, const std::string& name, flo
     handPlaceOn(searchMode_, position, name, scale, nullptr);
 }
 
+// The itinerary list and the screens that take a named place get the name
+// too; the find menus take the position.
+void givePlace(UIDialog& receiver, const std::string& name, UIPoint at) {
+    if (auto* place = dynamic_cast<PlaceReceiver*>(&receiver); place != nullptr) {
+        place->addPlace(name, at.x, at.y, 0);
+    } else {
+        receiver.onLocationChosen(at);
+    }
+}
+
 bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget) {
     DialogStack* stack = DialogStack::current();
     const UIPoint at{position.x, position.y};
@@ -172,14 +183,14 @@ bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, floa
             return true;
         case AddressSearchDialog::kItineraryMode:
             if (UIDialog* itinerary = stack != nullptr ? stack->findByName(kItineraryDialog) : nullptr) {
-                itinerary->onLocationChosen(at);
+                givePlace(*itinerary, name, at);
                 stack->popTo(itinerary);
                 return true;
             }
             return false;
         case AddressSearchDialog::kLocationMode:
             if (callbackTarget != nullptr && stack != nullptr && stack->isOnStack(callbackTarget)) {
-                callbackTarget->onLocationChosen(at);
+                givePlace(*callbackTarget, name, at);
                 return true;
             }
             return false;

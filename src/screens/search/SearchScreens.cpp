@@ -14,6 +14,8 @@ UIDialog* createSearchScreen(int dialogId, int mode) {
             return new FindMenuDialog();
         case kFindLocationDialog:
             return new FindLocationDialog();
+        case kFindForItineraryDialog:
+            return new FindForItineraryDialog();
         case kTownSearchDialog:
             return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
         case kCoordinatesDialog:
