@@ -20,10 +20,10 @@ namespace {
 constexpr int kCodeHint = 155;
 constexpr int kStreetHint = 154;
 // Keyboard input modes: letters and digits, or the platform panel's second
-// style when the map's codes ask for it; the keyboard's own mode after.
+// style when the map's codes ask for it (the keyboard follows the top
+// screen's mode).
 constexpr int kCodeInputMode = 1;
 constexpr int kSecondStyleInputMode = 3;
-constexpr int kKeyboardRestMode = 9;
 
 bool wideScreen(const Rect& bounds) {
     return bounds.right - bounds.left > bounds.bottom - bounds.top;
@@ -91,7 +91,6 @@ void PostalCodeSearchDialog::setActive(bool active) {
         setInputMode(trie != nullptr && trie->option0() ? kSecondStyleInputMode : kCodeInputMode);
     }
     AddressSearchDialog::setActive(active);
-    if (!active) setInputMode(kKeyboardRestMode);
 }
 
 void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -131,7 +130,7 @@ bool PostalCodeSearchDialog::writeRequest(MapSearchEngine& engine) {
 void PostalCodeSearchDialog::collect(const std::vector<const SearchRecord*>& records, bool /*queryEmpty*/) {
     Entry code;
     for (const SearchRecord* record : records) {
-        if (entryOf(record, kResultPostalCode, countryCode_, code)) entries_.push_back(code);
+        if (entryOf(record, kResultPostalCode, uint16_t(countryCode_), code)) entries_.push_back(code);
     }
 }
 

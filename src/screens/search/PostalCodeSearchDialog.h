@@ -33,7 +33,8 @@ protected:
 
 private:
     bool countryKey_ = false;
-    uint16_t countryCode_ = 0xFFFF;
+    // The country of the codes listed; -1 before the first layout.
+    int32_t countryCode_ = -1;
     bool noCodesNotice_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/FindMenus.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StreetNumberSearchDialog.h"
@@ -167,6 +168,20 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
     EXPECT_EQ(dialog->editBox.field.hint, "< House number >");
     // A street without a map has no numbers: the crossings come next.
     EXPECT_FALSE(dialog->hasNumbers());
+}
+
+TEST_F(AddressScreensTest, AMapWithoutPostalCodesSaysSoOnce) {
+    loadTexts({{155, "Postal code"}, {206, "This map has no postal codes."}});
+    auto* postal = new PostalCodeSearchDialog(AddressSearchDialog::kShowMode, nullptr, nullptr);
+    screen.show(postal);
+    ASSERT_STREQ(screen.top()->getClassName(), "OptionPane");
+    screen.close(screen.top(), false);
+    screen.purgePending();
+    EXPECT_EQ(screen.top(), postal);
+    // Laid out again in the same country: no second notice.
+    screen.relayoutAll();
+    EXPECT_EQ(screen.top(), postal);
+    EXPECT_TRUE(postal->entries().empty());
 }
 
 // A program with one map installed.
