@@ -8,6 +8,7 @@
 #include "screens/map/MapDialog.h"
 #include "screens/search/SearchResultItem.h"
 #include "search/RecentsDB.h"
+#include "ui/UiHost.h"
 
 namespace korvel {
 
@@ -94,16 +95,12 @@ void AppSearchHost::addRecent(const RecentDestination& destination) {
 }
 
 void AppSearchHost::centreOn(MapPoint position, float scale) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
-        map->mapView().setView(position.x, position.y, scale, 0, true);
-        map->mapView().requestRedraw(true);
-    }
+    uiHost().centreMapOn(UIPoint{position.x, position.y}, scale);
 }
 
-void AppSearchHost::navigateTo(MapPoint position, const std::string& /*name*/) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position);
+// The route's destination keeps the address it was found by.
+void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
 }  // namespace korvel

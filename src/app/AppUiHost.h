@@ -32,6 +32,10 @@ public:
     // screens they reach) through the menu host.
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
+    // A route from the current position to the place, and the map screen
+    // centred on a place (every screen above it closed first).
+    void navigateTo(UIPoint position) override;
+    void centreMapOn(UIPoint position, float scale) override;
     // A route is followed, computed or waited for.
     bool routeActive() override;
     void restartScreensaver() override;
