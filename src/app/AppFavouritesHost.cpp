@@ -8,6 +8,7 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/map/MapDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 
@@ -153,6 +154,10 @@ void AppFavouritesHost::openWebPage(const std::string& url) {
 
 void AppFavouritesHost::writeEmail(const std::string& address) {
     if (app_.platform.messaging) app_.platform.messaging->sendEmail(address);
+}
+
+UIDialog* AppFavouritesHost::createWaypointFinder() {
+    return createSearchScreen(kFindForItineraryDialog, 0);
 }
 
 }  // namespace korvel

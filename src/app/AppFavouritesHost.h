@@ -33,6 +33,8 @@ public:
     bool routeOfItinerary(int32_t categoryId) override;
     void postJob(std::function<void()> job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
+    // The itinerary find menu.
+    UIDialog* createWaypointFinder() override;
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
