@@ -5,6 +5,7 @@
 #include "core/events/AppEvents.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/map/MapDialog.h"
 #include "screens/search/SearchResultItem.h"
 #include "search/RecentsDB.h"
 #include "ui/UiHost.h"
