@@ -13,7 +13,7 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
-#include "screens/poi/PoiDetailDialog.h"
+#include "screens/poi/PickedObjectOpener.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
@@ -151,8 +151,6 @@ void AppMenuHost::showManeuver(const RouteSegment* segment) {
 }
 
 UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
-    FavouritesDB* store = app_.stores.favourites.get();
-    if (store == nullptr) return nullptr;
     FeedTrafficEvent feed;
     feed.kind = event.kind;
     feed.x = event.position.x;
@@ -161,9 +159,7 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.text2 = event.text2;
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
-    auto record = std::make_unique<FavouriteRecord>(store->trafficRecord(feed));
-    record->type = kFavouriteFeedItem;
-    return new PoiDetailDialog(0, std::move(record), 65535, nullptr);
+    return PickedObjectOpener(app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {
