@@ -97,6 +97,10 @@ CommunityDialog::~CommunityDialog() {
     closing_ = true;
     listTimer_.cancel();
     importTimer_.cancel();
+    {
+        std::lock_guard<std::mutex> lock(answerMutex_);
+        reportTimer_.cancel();
+    }
     if (client_ != nullptr) {
         client_->downloadChannel().cancel();
         if (state_ == kVoteSending) {
@@ -592,6 +596,7 @@ void CommunityDialog::onGetAnswer(void* self, const char* text, size_t received)
         dialog->getAnswerText_ = text != nullptr ? std::string(text, received) : std::string();
     }
     dialog->importDue_ = true;
+    dialog->wake();
 }
 
 void CommunityDialog::onTransferError(void* self, int code) {
@@ -599,6 +604,7 @@ void CommunityDialog::onTransferError(void* self, int code) {
     dialog->transferError_ = code;
     dialog->transferFailed_ = true;
     dialog->onSearchFinished();
+    dialog->wake();
 }
 
 void CommunityDialog::onTransferProgress(void* self, int /*kind*/, int percent) {
@@ -609,8 +615,18 @@ void CommunityDialog::onTransferProgress(void* self, int /*kind*/, int percent) 
     }
 }
 
-void CommunityDialog::onTick() {
-    BaseSearchDialog::onTick();
+// A report of the HTTP worker is acted on by a timer of the user-interface
+// thread: the dialog's own tick stops while a pane lies over it.
+void CommunityDialog::wake() {
+    std::lock_guard<std::mutex> lock(answerMutex_);
+    reportTimer_.restartOnce(kReportDelayMs, &CommunityDialog::onReportTimer, this);
+}
+
+void CommunityDialog::onReportTimer(uint32_t /*id*/, void* self) {
+    static_cast<CommunityDialog*>(self)->handleReports();
+}
+
+void CommunityDialog::handleReports() {
     if (transferFailed_.exchange(false)) {
         const int code = transferError_.load();
         if (state_ == kDownloadRequested) {
@@ -730,7 +746,9 @@ void CommunityDialog::onVoteProgress(void* self, int /*kind*/, int percent) {
 }
 
 void CommunityDialog::onVoteError(void* self, int /*code*/) {
-    static_cast<CommunityDialog*>(self)->voteFailed_ = true;
+    auto* dialog = static_cast<CommunityDialog*>(self);
+    dialog->voteFailed_ = true;
+    dialog->wake();
 }
 
 }  // namespace korvel

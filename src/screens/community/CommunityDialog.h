@@ -28,6 +28,7 @@ public:
     static constexpr int kDialogId = 15;
     static constexpr uint32_t kListDelayMs = 500;
     static constexpr uint32_t kImportDelayMs = 150;
+    static constexpr uint32_t kReportDelayMs = 10;
     // The user's own category counts as up to date while its last local
     // change lies at most this long after its publication.
     static constexpr uint32_t kOwnChangeSlackSeconds = 120;
@@ -71,7 +72,6 @@ public:
     void setActive(bool active) override;
     void onFirstActivate() override;
     void onMenuItem(int commandId, uint32_t heldMilliseconds) override;
-    void onTick() override;
 
     // The search base's hooks: the typed text is the service's filter.
     void startSearch(const std::string& text) override;
@@ -99,6 +99,9 @@ private:
     static void onVoteError(void* self, int code);
     static void onListTimer(uint32_t id, void* self);
     static void onImportTimer(uint32_t id, void* self);
+    static void onReportTimer(uint32_t id, void* self);
+    void wake();
+    void handleReports();
 
     void armListRequest();
     void requestList();
@@ -152,6 +155,8 @@ private:
     bool listArmed_ = false;
     TimerSlot listTimer_;
     TimerSlot importTimer_;
+    // Guarded by answerMutex_: the HTTP worker arms it.
+    TimerSlot reportTimer_;
 };
 
 }  // namespace korvel
