@@ -42,6 +42,7 @@ enum Text : int {
     kOwnVote = 334,
     kVoteRefused = 404,
     kPleaseWait = 36,
+    kOffline = 590,
 };
 
 enum ButtonSet : int { kOk = 1, kYesNo = 2, kCancelOnly = 5 };
@@ -342,6 +343,17 @@ bool CommunityDialog::selectedEntry(Entry& entry) {
 
 void CommunityDialog::onFirstActivate() {
     BaseSearchDialog::onFirstActivate();
+    DialogStack* stack = DialogStack::current();
+    if ((client_ == nullptr || !client_->available()) && stack != nullptr) {
+        // Without a service nothing is asked: the screen says so and goes.
+        requestOnFirstActivation_ = false;
+        stack->show(new OptionPane(*stack, kOk, kOffline, [this](UIDialog* top, int /*result*/) {
+            if (DialogStack* s = DialogStack::current(); s != nullptr && top == this) {
+                s->close(this, false);
+            }
+        }));
+        return;
+    }
     if (requestOnFirstActivation_) {
         requestOnFirstActivation_ = false;
         requestList();
