@@ -7,6 +7,8 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
+#include "screens/community/CommunityDialog.h"
+#include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
@@ -64,6 +66,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
             return new NetVoiceListDialog(app_.online.content.get());
+        case kCommunityDialog:
+            return CommunityDialog::create();
+        case kCommunityRegistrationInfoDialog:
+            return CommunityRegistrationInfoDialog::create();
         default:
             return createSearchScreen(dialogId, mode);
     }
@@ -166,6 +172,14 @@ void AppMenuHost::setHome(UIPoint position) {
     if (app_.stores.favourites) app_.stores.favourites->setHome(position.x, position.y);
     if (app_.stores.settings) app_.stores.settings->flushSettings();
     uiHost().refreshMapScreen();
+}
+
+bool AppMenuHost::hasCommunityClient() {
+    return app_.stores.community != nullptr;
+}
+
+bool AppMenuHost::communityHasCredentials() {
+    return app_.stores.community != nullptr && app_.stores.community->account().hasCredentials();
 }
 
 bool AppMenuHost::hasSoundOutput() {

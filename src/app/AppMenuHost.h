@@ -21,6 +21,8 @@ public:
     bool trafficFeature() override;
     bool trafficOffered() override;
     bool trafficOn() override;
+    bool hasCommunityClient() override;
+    bool communityHasCredentials() override;
     void quit() override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;

@@ -194,6 +194,11 @@ void BootSequence::communityClient() {
     }
     CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
                                                               app_.environment.dataFolder, app_.mainWindow);
+    // All online services share the device profile's one base address.
+    if (const platform::PlatformProfile* profile = app_.deviceProfile();
+        profile != nullptr && profile->has(CommunityClient::kServiceAddressKey)) {
+        setup.serviceAddress = profile->text(CommunityClient::kServiceAddressKey);
+    }
     app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
     app_.stores.community->detachExpiredItems();
     app_.stores.community->detachTemporaryItems();

@@ -30,6 +30,9 @@ constexpr int kDragSteps = 8;
 // The two texts a row shows: title and second line, an editor field's
 // label and value, a toggler's caption and choice, a button's two lines.
 void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
+    if (item.shownTexts(title, subtitle)) {
+        return;
+    }
     if (const auto* row = dynamic_cast<const RowItem*>(&item); row != nullptr) {
         title = row->text;
         subtitle = row->extraText;

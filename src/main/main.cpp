@@ -7,6 +7,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramCommunity.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
@@ -133,6 +134,7 @@ int runProgram(const ProgramOptions& options) {
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
+    ProgramCommunity community(app);
     AppSearchHost searchScreens(app);
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });

@@ -12,7 +12,9 @@
 # device meets the first start's notices in SCRIPT; otherwise a first run
 # of scripts/notices.txt answers them before the files of COPY arrive),
 # PROFILE (lines added to the "Settings" of the device profile of a card
-# copy, as MAPS makes one).
+# copy, as MAPS makes one), SERVICE (a service program that runs korvel for
+# the script: it is given the device profile of a copy of CARD in ROOT,
+# SERVICE_ARGS and "--").
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -21,7 +23,7 @@ file(COPY "${CHC}" DESTINATION "${ROOT}/program")
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
-if(MAPS OR PROFILE)
+if(MAPS OR PROFILE OR SERVICE)
   file(REMOVE_RECURSE "${ROOT}/card")
   file(COPY "${CARD}/" DESTINATION "${ROOT}/card")
   # The installed data is the card's one folder, named after the program.
@@ -72,8 +74,12 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
+set(runner "")
+if(SERVICE)
+  set(runner "${SERVICE}" "${installed}/Korvel.ini" ${SERVICE_ARGS} --)
+endif()
 execute_process(
-  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
+  COMMAND ${runner} "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
