@@ -72,11 +72,16 @@ void Application::runLaunchAction() {
                 stack->show(new OptionPane(*stack, 1, kNoFavouritesText, nullptr));
             }
             break;
-        case kLaunchRecent:
-            if (!bootServices.routeToRecent || !bootServices.routeToRecent(*this)) {
+        case kLaunchRecent: {
+            int32_t x = 0;
+            int32_t y = 0;
+            if (stores.recents && stores.recents->lastPosition(x, y) && bootServices.routeTo) {
+                bootServices.routeTo(*this, x, y);
+            } else {
                 stack->show(new OptionPane(*stack, 1, kNoRecentText, nullptr));
             }
             break;
+        }
         default:
             break;
     }

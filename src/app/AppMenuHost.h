@@ -25,6 +25,9 @@ public:
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     void cancelRoute() override;
+    int itineraryState() override;
+    std::string itineraryName() override;
+    void onResumeItineraryAnswer(int result) override;
     void setHome(UIPoint position) override;
     bool hasSoundOutput() override;
     std::vector<GpsPortChoice> gpsPorts() override;

@@ -152,6 +152,11 @@ MapPoint AppRouting::destinationPosition() const {
     return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
 }
 
+RoadPick AppRouting::routeOrigin() const {
+    const RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
+    return origin.valid() ? origin : nearestRoad(mapViewCentre(), 0);
+}
+
 void AppRouting::navigateTo(MapPoint target) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->closeToRoot();
@@ -161,10 +166,7 @@ void AppRouting::navigateTo(MapPoint target) {
         finder_->setDestination(target);
         return;
     }
-    RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
-    if (!origin.valid()) {
-        origin = nearestRoad(mapViewCentre(), 0);
-    }
+    const RoadPick origin = routeOrigin();
     if (!origin.valid()) {
         showMessage(RouteMessage::NoOrigin);
         return;

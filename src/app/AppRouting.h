@@ -43,6 +43,10 @@ public:
     // fix, else the road nearest the map's centre) to the road nearest a
     // place; a failure shows its message.
     void navigateTo(MapPoint target) override;
+    // Where a route from the current position starts: the motion model's
+    // road with a fix, else the road under the position cursor, else the
+    // road nearest the map's centre; invalid when no road is near.
+    RoadPick routeOrigin() const;
 
     // MapNavigation.
     bool hasRoute() const override;

@@ -2,6 +2,7 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -48,6 +49,7 @@ void Application::shutdown() {
     screens.mapScreen = nullptr;
     // The online workers stop once no dialog observes them, before the timers go.
     online.content.reset();
+    navigation.itinerary.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {

@@ -100,6 +100,10 @@ public:
     virtual bool isGpsEnabled();
     virtual int reservedQuery() { return 1; }
     virtual void reservedAction() {}
+    // Event 11 (after an update): the program starts again from its splash
+    // screen. The platform ends this run in order and starts anew; by
+    // default the program only ends.
+    virtual void restartProgram() { destroyMainWindow(); }
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }

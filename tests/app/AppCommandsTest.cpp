@@ -2,6 +2,7 @@
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
+#include "search/RecentsDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/FakeClock.h"
@@ -77,6 +78,32 @@ TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
         app_.runLaunchAction();
         EXPECT_EQ(topName(), "OptionPane") << request;
     }
+}
+
+// The recent-destination action routes to the newest destination stored.
+TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
+    MapPoint routed;
+    app_.bootServices.routeTo = [&routed](Application&, int32_t x, int32_t y) { routed = MapPoint{x, y}; };
+    int64_t now = 1000;
+    RecentsDB::Options options;
+    options.now = [&now] { return now; };
+    app_.stores.recents = std::make_unique<RecentsDB>(db_.get(), options);
+    RecentDestination older;
+    older.type = 3;
+    older.x = 100;
+    older.y = 200;
+    older.text = "Older";
+    RecentDestination newer = older;
+    newer.x = 300;
+    newer.y = 400;
+    newer.text = "Newer";
+    ASSERT_EQ(app_.stores.recents->add(older), 0);
+    now = 2000;
+    ASSERT_EQ(app_.stores.recents->add(newer), 0);
+    app_.onKorvelMsg(Application::kRequestRecent);
+    app_.runLaunchAction();
+    EXPECT_EQ(routed, (MapPoint{300, 400}));
+    EXPECT_EQ(topName(), "MapDialog");
 }
 
 TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
