@@ -88,10 +88,14 @@ void Application::runLaunchAction() {
 }
 
 void Application::onCountryChanged(intptr_t param) {
+    const uint16_t country = uint16_t(param & 0xFFFF);
+    if (maps.registry) {
+        maps.registry->currentCountry = country;
+    }
     if (!platform.bootThread || screens.mapScreen == nullptr) {
         return;
     }
-    navigation.pendingCountry = uint16_t(param & 0xFFFF);
+    navigation.pendingCountry = country;
     if (platform.bootThread->state() == BootThread::kIdle) {
         queueCountryChange(navigation.pendingCountry);
     } else {

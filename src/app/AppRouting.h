@@ -6,6 +6,7 @@
 // the search's progress reports, which the worker hands over under a lock.
 #pragma once
 
+#include "core/events/AppEvents.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
@@ -110,6 +111,10 @@ private:
     std::unique_ptr<RouteFinder> finder_;
     std::unique_ptr<GuidedRoute> followed_;
     std::unique_ptr<MotionModel> motion_;
+    // Posts the country changes of the motion model; the first map matched
+    // posts the country the program is in.
+    AppEventPoster events_;
+    bool countryPosted_ = false;
     mutable std::mutex progressLock_;
     RouteSearchProgress progress_;
 };
