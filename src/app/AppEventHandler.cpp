@@ -145,6 +145,11 @@ void Application::onAppEvent(int code, intptr_t param) {
                 }
             }
             break;
+        case platform::kConnectionStartingEvent:
+        case platform::kConnectionResultEvent:
+        case platform::kConnectionErrorEvent:
+            onConnectionEvent(code);
+            break;
         case kEventAbortConnection:
             if (platform.connection) {
                 std::printf("Aborting connection manager!\n");

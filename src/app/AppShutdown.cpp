@@ -2,6 +2,7 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppDataConnection.h"
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -21,7 +22,10 @@ void Application::shutdown() {
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();
-    platform.connection.reset();
+    if (platform.connection) {
+        detachDataConnection(*platform.connection);
+        platform.connection.reset();
+    }
     if (platform.sysWatch) {
         platform.sysWatch->stop();
         platform.sysWatch.reset();

@@ -281,6 +281,8 @@ private:
     void onAskDeleteDatabase(std::unique_ptr<std::string> text);
     void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
     void onLaunchApplication(std::unique_ptr<std::string> path);
+    // Events 28 to 30 of the data connection (AppConnectionEvents.cpp).
+    void onConnectionEvent(int code);
     // The card events (AppCardEvents.cpp).
     void onCardRemoved();
     void onCardInserted();

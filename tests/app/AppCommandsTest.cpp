@@ -2,6 +2,7 @@
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
+#include "platform/ConnectionManager.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
 #include "ui/TestScreen.h"
+#include "ui/panes/OptionPane.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,46 @@ TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
     app_.runLaunchAction();
     EXPECT_EQ(routed, (MapPoint{300, 400}));
     EXPECT_EQ(topName(), "MapDialog");
+}
+
+// A screen that notes the connection events it hears.
+class ListeningDialog : public test::ProbeDialog {
+public:
+    explicit ListeningDialog(std::vector<int>& heard) : ProbeDialog("MapDialog"), heard_(heard) {}
+    void onAppMessage(int code) override { heard_.push_back(code); }
+
+private:
+    std::vector<int>& heard_;
+};
+
+// The connection's notice shows while the client connects (never over a
+// question), goes when connected, and shows the failure; the screen beneath
+// hears the outcome when no notice is shown.
+TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
+    std::vector<int> heard;
+    std::vector<int> kinds;
+    app_.screens.dialogStack->show(new ListeningDialog(heard));
+    app_.platform.connection = std::make_unique<platform::ConnectionManager>(nullptr, dir_.path().string());
+    app_.bootServices.eventNotice.create = [&kinds](Application&, int kind) -> UIDialog* {
+        kinds.push_back(kind);
+        return new test::ProbeDialog("AppEventDialog");
+    };
+    app_.bootServices.eventNotice.setEvent = [&kinds](UIDialog&, int kind) { kinds.push_back(kind); };
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    EXPECT_EQ(topName(), "AppEventDialog");
+    app_.onAppEvent(platform::kConnectionResultEvent, 1);
+    EXPECT_EQ(topName(), "MapDialog");
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    EXPECT_EQ(topName(), "AppEventDialog");
+    EXPECT_EQ(kinds, (std::vector<int>{28, 28, 30}));
+    app_.dialogStack()->close(app_.dialogStack()->top(), false);
+    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    EXPECT_EQ(heard, (std::vector<int>{29, 30}));
+    // Over a question the notice waits.
+    app_.dialogStack()->show(new OptionPane(*app_.dialogStack(), 1, "?", nullptr));
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    EXPECT_EQ(topName(), "OptionPane");
 }
 
 TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
