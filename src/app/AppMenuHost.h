@@ -28,6 +28,8 @@ public:
     int itineraryState() override;
     std::string itineraryName() override;
     void onResumeItineraryAnswer(int result) override;
+    void showManeuver(const RouteSegment* segment) override;
+    UIDialog* createTrafficDetails(const TrafficEvent& event) override;
     void setHome(UIPoint position) override;
     bool hasSoundOutput() override;
     std::vector<GpsPortChoice> gpsPorts() override;

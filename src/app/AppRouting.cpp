@@ -11,7 +11,6 @@ namespace korvel {
 namespace {
 
 // How far from a place the route's ends look for a road (metres).
-constexpr uint32_t kRoadSearchMetres = 2000;
 
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::string* stored = settings.find(key);
@@ -124,7 +123,7 @@ RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps.registry, position, kRoadSearchMetres);
+    return findNearestRoad(*app_.maps.registry, position, kRoadSnapMetres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {
@@ -163,7 +162,7 @@ RoadPick AppRouting::routeOrigin() const {
     return origin.valid() ? origin : nearestRoad(mapViewCentre(), 0);
 }
 
-void AppRouting::navigateTo(MapPoint target) {
+void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->closeToRoot();
     }
@@ -184,7 +183,7 @@ void AppRouting::navigateTo(MapPoint target) {
         return;
     }
     finder_->setOrigin(origin);
-    finder_->setDestinationRoad(end);
+    finder_->setDestinationRoad(end, name);
     finder_->computeRoute(false);
 }
 
