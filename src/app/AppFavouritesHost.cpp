@@ -1,5 +1,6 @@
 #include "app/AppFavouritesHost.h"
 
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -71,6 +72,25 @@ void AppFavouritesHost::redrawMap() {
 
 void AppFavouritesHost::cancelRoute() {
     if (MapDialog* map = mapScreen(); map != nullptr) map->cancelRoute();
+}
+
+// The itinerary commands of the itinerary screens; without routing the
+// screens get their defaults' answers.
+RunningItinerary* AppFavouritesHost::runningItinerary() {
+    AppItinerary* itinerary = app_.navigation.itinerary.get();
+    return itinerary != nullptr && itinerary->itinerary().state() != ItineraryState::Empty ? itinerary : nullptr;
+}
+
+bool AppFavouritesHost::openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
+    return app_.navigation.itinerary && app_.navigation.itinerary->openSaved(itinerary, waypoints);
+}
+
+void AppFavouritesHost::routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->routeSaved(itinerary, waypoints);
+}
+
+void AppFavouritesHost::navigateItinerary() {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->navigate();
 }
 
 // The route finder holds a route and its itinerary is that category's.

@@ -31,6 +31,10 @@ public:
     MapPlace cursorPlace() override;
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
+    RunningItinerary* runningItinerary() override;
+    bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
+    void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
+    void navigateItinerary() override;
     void postJob(std::function<void()> job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
     // The itinerary find menu.

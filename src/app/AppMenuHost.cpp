@@ -1,5 +1,6 @@
 #include "app/AppMenuHost.h"
 
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "favourites/FavouritesDB.h"
@@ -27,6 +28,7 @@
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
 
@@ -130,6 +132,20 @@ RouteMenuState AppMenuHost::routeState() {
     state.roadBlockRoute = finder.reroutePending;
     state.destinationName = finder.destination().name;
     return state;
+}
+
+int AppMenuHost::itineraryState() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().state() : -1;
+}
+
+std::string AppMenuHost::itineraryName() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().name() : std::string();
+}
+
+void AppMenuHost::onResumeItineraryAnswer(int result) {
+    if (result == ENKey_Yes && app_.navigation.itinerary) {
+        app_.navigation.itinerary->showWaypoints();
+    }
 }
 
 RouteFinder* AppMenuHost::routeFinder() {

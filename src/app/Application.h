@@ -100,6 +100,10 @@ public:
     virtual bool isGpsEnabled();
     virtual int reservedQuery() { return 1; }
     virtual void reservedAction() {}
+    // Event 11 (after an update): the program starts again from its splash
+    // screen. The platform ends this run in order and starts anew; by
+    // default the program only ends.
+    virtual void restartProgram() { destroyMainWindow(); }
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
@@ -277,6 +281,8 @@ private:
     void onAskDeleteDatabase(std::unique_ptr<std::string> text);
     void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
     void onLaunchApplication(std::unique_ptr<std::string> path);
+    // Events 28 to 30 of the data connection (AppConnectionEvents.cpp).
+    void onConnectionEvent(int code);
     // The card events (AppCardEvents.cpp).
     void onCardRemoved();
     void onCardInserted();

@@ -12,6 +12,7 @@
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/panes/OptionPane.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/rows/PoiRowItem.h"
@@ -217,6 +218,10 @@ std::vector<std::string> ScreenDriver::print() const {
     std::vector<std::string> lines{"dialog " + topDialogName()};
     for (const VisibleRow& visible : visibleRows()) {
         lines.push_back("row \"" + visible.title + "\" \"" + visible.subtitle + "\"");
+    }
+    // A question or notice prints the text it asks or tells.
+    if (const auto* pane = dynamic_cast<const OptionPane*>(stack_.top()); pane != nullptr) {
+        lines.push_back("field Message \"" + pane->messageText() + "\"");
     }
     if (const auto* fields = dynamic_cast<const NamedFields*>(stack_.top()); fields != nullptr) {
         for (const NamedField& field : fields->namedFields()) {

@@ -24,10 +24,14 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +42,8 @@ constexpr int kDefaultDpi = 128;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
 
 std::atomic<bool> stopRequested{false};
+// Set when the run ended to start the program again (after an update).
+bool restartRequested = false;
 
 void onStopSignal(int) {
     stopRequested = true;
@@ -177,6 +183,7 @@ int runProgram(const ProgramOptions& options) {
         }
         app.waitForMessage(wait);
     }
+    restartRequested = app.restartRequested();
     return exitCode;
 }
 
@@ -201,5 +208,12 @@ int main(int argc, char** argv) {
     const int code = runProgram(options);
     // What SDL keeps for the whole process goes with it.
     SDL_Quit();
+    if (restartRequested) {
+        // Everything of this run is closed (the instance lock included): the
+        // same program with the same options starts from its splash screen.
+        execv(executablePath().c_str(), argv);
+        std::fprintf(stderr, "korvel: cannot start again: %s\n", std::strerror(errno));
+        return 1;
+    }
     return code;
 }

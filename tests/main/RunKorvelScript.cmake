@@ -19,6 +19,11 @@ if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
+# The fake device has a network (a default route): web transfers wait for
+# the data connection, which the test servers on this machine answer.
+file(WRITE "${ROOT}/proc/net/route"
+     "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
+     "eth0\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
