@@ -41,8 +41,10 @@ public:
 
     // The route from the current position (the motion model's road with a
     // fix, else the road nearest the map's centre) to the road nearest a
-    // place; a failure shows its message.
-    void navigateTo(MapPoint target) override;
+    // place, which keeps the name it was picked by (none from the map);
+    // a failure shows its message.
+    void navigateTo(MapPoint target, const std::string& name);
+    void navigateTo(MapPoint target) override { navigateTo(target, {}); }
 
     // MapNavigation.
     bool hasRoute() const override;

@@ -157,6 +157,8 @@ TEST_F(MapViewDemoTest, WorldRasterAloneWhileAnimatingUnderTheMapAtRestAndLatche
 
 TEST_F(MapViewDemoTest, ImageryTakesTheLevelScaleAndLeavesWhenZoomedOut) {
     host_.mapScreen = true;
+    host_.maps = test::kImageryCard + "/maps";
+    view_->rasterLayer().init();
     show(vaduz_, 5.0f);
     EXPECT_EQ(drawnMask(), MapView::kImageryMask & ~MapRenderer::kLabels);
     EXPECT_FLOAT_EQ(view_->drawnScale, 2.7f);

@@ -341,6 +341,8 @@ void addLandCover(const LandCover& cover, MapContentWriter& writer) {
     for (const LandArea& area : cover.areas()) writer.addArea(area.layer, area.ring, area.layer == kWaterAreaLayer);
 }
 
+// A point of interest with a telephone, fax, e-mail, web page or address in
+// its tags keeps them as its details.
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
@@ -350,7 +352,10 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
         if (!poi.name.empty()) {
             record = static_cast<int>(writer.addNameRecord(kNameKindPoi, poi.position, writer.nameTokens(poi.name)));
         }
-        writer.addPoi(poi.category.category, poi.position, record);
+        const uint32_t added = writer.addPoi(poi.category.category, poi.position, record);
+        const PoiContact& c = poi.contact;
+        if (!(c.phone.empty() && c.fax.empty() && c.email.empty() && c.webpage.empty() && c.address.empty()))
+            writer.addPoiDetails(added, poi.name, c);
     }
 }
 
