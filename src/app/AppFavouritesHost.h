@@ -33,6 +33,7 @@ public:
     bool routeOfItinerary(int32_t categoryId) override;
     void postJob(std::function<void()> job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
+    UIDialog* createPreview(const PointItem* point, const std::string& title) override;
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;

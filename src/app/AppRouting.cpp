@@ -152,7 +152,7 @@ MapPoint AppRouting::destinationPosition() const {
     return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
 }
 
-void AppRouting::navigateTo(MapPoint target) {
+void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->closeToRoot();
     }
@@ -176,7 +176,7 @@ void AppRouting::navigateTo(MapPoint target) {
         return;
     }
     finder_->setOrigin(origin);
-    finder_->setDestinationRoad(end);
+    finder_->setDestinationRoad(end, name);
     finder_->computeRoute(false);
 }
 

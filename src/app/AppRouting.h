@@ -17,6 +17,7 @@
 #include "screens/map/MapSoundOutput.h"
 
 #include <memory>
+#include <string>
 #include <mutex>
 
 namespace korvel {
@@ -41,8 +42,10 @@ public:
 
     // The route from the current position (the motion model's road with a
     // fix, else the road nearest the map's centre) to the road nearest a
-    // place; a failure shows its message.
-    void navigateTo(MapPoint target) override;
+    // place, which keeps the place's name as the destination's; a failure
+    // shows its message.
+    void navigateTo(MapPoint target) override { navigateTo(target, {}); }
+    void navigateTo(MapPoint target, const std::string& name);
 
     // MapNavigation.
     bool hasRoute() const override;

@@ -77,9 +77,9 @@ void AppSearchHost::centreOn(MapPoint position, float scale) {
     }
 }
 
-void AppSearchHost::navigateTo(MapPoint position, const std::string& /*name*/) {
+void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position);
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
 }  // namespace korvel
