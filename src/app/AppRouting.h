@@ -17,8 +17,8 @@
 #include "screens/map/MapSoundOutput.h"
 
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 
 namespace korvel {
 
