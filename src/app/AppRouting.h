@@ -18,7 +18,6 @@
 
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace korvel {
 
@@ -42,10 +41,10 @@ public:
 
     // The route from the current position (the motion model's road with a
     // fix, else the road nearest the map's centre) to the road nearest a
-    // place, which keeps the place's name as the destination's; a failure
-    // shows its message.
-    void navigateTo(MapPoint target) override { navigateTo(target, {}); }
+    // place, which keeps the name it was picked by (none from the map);
+    // a failure shows its message.
     void navigateTo(MapPoint target, const std::string& name);
+    void navigateTo(MapPoint target) override { navigateTo(target, {}); }
 
     // MapNavigation.
     bool hasRoute() const override;
