@@ -7,6 +7,7 @@
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/search/SearchScreens.h"
@@ -49,9 +50,9 @@ void AppFavouritesHost::addRecent(const RecentDestination& destination) {
     if (app_.stores.recents) app_.stores.recents->add(destination);
 }
 
-void AppFavouritesHost::navigateTo(MapPoint position, const std::string& /*name*/) {
+void AppFavouritesHost::navigateTo(MapPoint position, const std::string& name) {
     returnToMap();
-    if (app_.bootServices.routeTo) app_.bootServices.routeTo(app_, position.x, position.y);
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
 void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
@@ -115,6 +116,16 @@ void AppFavouritesHost::postJob(std::function<void()> job) {
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
     return new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+}
+
+// On the map screen's view; the route preview needs the route finder's
+// itinerary.
+UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::string& title) {
+    MapDialog* map = mapScreen();
+    if (map == nullptr) return nullptr;
+    if (point != nullptr) return new ItineraryPreviewDialog(&map->mapView(), *point, title);
+    const Itinerary* itinerary = app_.navigation.routing ? app_.navigation.routing->finder().itinerary() : nullptr;
+    return itinerary != nullptr ? new ItineraryPreviewDialog(&map->mapView(), *itinerary) : nullptr;
 }
 
 const PoiIconTable* AppFavouritesHost::poiIcons() {

@@ -39,6 +39,7 @@ public:
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
     // The itinerary find menu.
     UIDialog* createWaypointFinder() override;
+    UIDialog* createPreview(const PointItem* point, const std::string& title) override;
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
