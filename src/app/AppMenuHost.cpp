@@ -2,7 +2,10 @@
 
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "favourites/FavouritesDB.h"
+#include "mapdata/PointListGeometry.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
@@ -10,6 +13,7 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
@@ -23,6 +27,8 @@
 #include "screens/store/StoreListDialog.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
+
+#include <mutex>
 
 namespace korvel {
 
@@ -126,6 +132,38 @@ RouteFinder* AppMenuHost::routeFinder() {
 
 void AppMenuHost::cancelRoute() {
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen)) map->cancelRoute();
+}
+
+// The map centres on the junction at the segment's end; the start entry
+// (no segment) shows where the route begins.
+void AppMenuHost::showManeuver(const RouteSegment* segment) {
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    RouteFinder* finder = routeFinder();
+    if (map == nullptr || finder == nullptr) return;
+    PointBuffer points;
+    {
+        std::lock_guard<std::recursive_mutex> hold(finder->routeLock());
+        const Route* route = finder->currentRoute();
+        const RouteSegment* shown = segment != nullptr ? segment : route != nullptr ? route->head() : nullptr;
+        if (shown == nullptr || !appendSegmentGeometry(*shown, points, nullptr, nullptr) || points.empty()) return;
+    }
+    map->pane().showPlace(segment != nullptr ? points.back() : points.front());
+}
+
+UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
+    FavouritesDB* store = app_.stores.favourites.get();
+    if (store == nullptr) return nullptr;
+    FeedTrafficEvent feed;
+    feed.kind = event.kind;
+    feed.x = event.position.x;
+    feed.y = event.position.y;
+    feed.text1 = event.text1;
+    feed.text2 = event.text2;
+    feed.startTime = event.startTime;
+    feed.endTime = event.endTime;
+    auto record = std::make_unique<FavouriteRecord>(store->trafficRecord(feed));
+    record->type = kFavouriteFeedItem;
+    return new PoiDetailDialog(0, std::move(record), 65535, nullptr);
 }
 
 void AppMenuHost::setHome(UIPoint position) {

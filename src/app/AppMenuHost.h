@@ -25,6 +25,8 @@ public:
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     void cancelRoute() override;
+    void showManeuver(const RouteSegment* segment) override;
+    UIDialog* createTrafficDetails(const TrafficEvent& event) override;
     void setHome(UIPoint position) override;
     bool hasSoundOutput() override;
     std::vector<GpsPortChoice> gpsPorts() override;

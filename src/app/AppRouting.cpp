@@ -11,7 +11,6 @@ namespace korvel {
 namespace {
 
 // How far from a place the route's ends look for a road (metres).
-constexpr uint32_t kRoadSearchMetres = 2000;
 
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::string* stored = settings.find(key);
@@ -118,7 +117,7 @@ RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps.registry, position, kRoadSearchMetres);
+    return findNearestRoad(*app_.maps.registry, position, kRoadSnapMetres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {

@@ -5,7 +5,9 @@
 #include "core/events/AppEvents.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/map/MapDialog.h"
 #include "screens/search/SearchResultItem.h"
+#include "search/RecentsDB.h"
 #include "ui/UiHost.h"
 
 namespace korvel {
@@ -61,6 +63,29 @@ bool AppSearchHost::attachCountry(uint16_t country) {
     // A running search reads the engine's sections: it ends first.
     searchWorker->settle(true);
     return engine.attach(*entry);
+}
+
+bool AppSearchHost::setActiveCountry(uint16_t country, uint16_t state) {
+    MapRegistry* maps = registry();
+    if (maps == nullptr) return true;
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    // The drawing thread reads the registry's country while it draws.
+    if (map != nullptr && !map->mapView().abortAndWait()) return false;
+    maps->currentCountry = country;
+    maps->currentState = chooseState(country, state);
+    attachCountry(country);
+    if (map != nullptr) map->mapView().requestRedraw(true);
+    return true;
+}
+
+uint16_t AppSearchHost::chooseState(uint16_t country, uint16_t state) {
+    if (state == kWholeCountryState) return kNoState;
+    if (state != kNoState) return state;
+    // No state asked for: the one last chosen on the country's map.
+    const MapEntry* entry = registry()->findMapByCountry(country);
+    RecentsDB* store = recents();
+    if (entry == nullptr || !entry->mapFile || store == nullptr) return kNoState;
+    return store->stateCodes(country, entry->mapFile->path(), entry->mapFile->releaseText());
 }
 
 void AppSearchHost::addRecent(const RecentDestination& destination) {

@@ -104,6 +104,11 @@ void AppUiHost::returnToMap() {
     refreshMapScreen();
 }
 
+bool AppUiHost::softKeyboardDisabled() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr && profile->isTrue("DisableSoftKeyboard");
+}
+
 void AppUiHost::navigateTo(UIPoint position) {
     if (app_.navigation.routing) app_.navigation.routing->navigateTo(MapPoint{position.x, position.y});
 }

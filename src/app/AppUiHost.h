@@ -25,6 +25,8 @@ public:
     std::string programFolder() override;
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
+    // The device profile's "DisableSoftKeyboard".
+    bool softKeyboardDisabled() override;
     // The screens opened by dialog id: the map list, the GPS status and the
     // information screens here, the menus and settings pages (and the
     // screens they reach) through the menu host.

@@ -14,6 +14,7 @@
 #include "ui/menus/PopupMenu.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
+#include "ui/rows/PoiRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
 
 #include <cctype>
@@ -41,6 +42,9 @@ void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
     } else if (const auto* button = dynamic_cast<const ButtonRowItem*>(&item); button != nullptr) {
         title = button->title;
         subtitle = button->subtitle;
+    } else if (const auto* entry = dynamic_cast<const PoiRowItem*>(&item); entry != nullptr) {
+        // A selection list's entry: a category, a group, a road to avoid.
+        title = entry->text.value_or("");
     } else if (const auto* map = dynamic_cast<const MapListItem*>(&item); map != nullptr) {
         // An installed map: its name and its release.
         title = map->displayName;

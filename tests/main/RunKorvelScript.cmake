@@ -10,7 +10,9 @@
 # WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
 # uses a copy of CARD in ROOT with these maps added), NOTICES (1: a fresh
 # device meets the first start's notices in SCRIPT; otherwise a first run
-# of scripts/notices.txt answers them before the files of COPY arrive).
+# of scripts/notices.txt answers them before the files of COPY arrive),
+# PROFILE (lines added to the "Settings" of the device profile of a card
+# copy, as MAPS makes one).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -19,7 +21,7 @@ file(COPY "${CHC}" DESTINATION "${ROOT}/program")
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
-if(MAPS)
+if(MAPS OR PROFILE)
   file(REMOVE_RECURSE "${ROOT}/card")
   file(COPY "${CARD}/" DESTINATION "${ROOT}/card")
   # The installed data is the card's one folder, named after the program.
@@ -28,6 +30,12 @@ if(MAPS)
   foreach(map IN LISTS MAPS)
     file(COPY "${map}" DESTINATION "${installed}/maps")
   endforeach()
+  if(PROFILE)
+    file(GLOB profile "${installed}/*.ini")
+    file(READ "${profile}" text)
+    string(REPLACE "[Settings]\n" "[Settings]\n${PROFILE}\n" text "${text}")
+    file(WRITE "${profile}" "${text}")
+  endif()
   set(CARD "${ROOT}/card")
 endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")

@@ -140,6 +140,39 @@ int listVoices(const std::string& card) {
     return 0;
 }
 
+struct ManeuverTexts::Voice {
+    MemorySettings settings{&defaultSetting};
+    LanguageTable texts;
+    std::unique_ptr<VoiceSystem> system;
+};
+
+ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>()) {
+    VoiceSystemOptions options;
+    options.dataFolder = card;
+    options.headless = true;
+    options.settings = &voice_->settings;
+    options.texts = &voice_->texts;
+    voice_->system = VoiceSystem::create(std::move(options));
+    // Only a speech voice knows the words of its prompts: the one of the
+    // default voice's language, else any.
+    LanguageManager& languages = voice_->system->languages();
+    const std::shared_ptr<VoiceEntry> preferred = findVoice(languages, defaultSetting("VoiceFile").value_or(""));
+    std::shared_ptr<VoiceEntry> speech;
+    for (const auto& voice : languages.scanVoices(false)) {
+        if (voice->tts != 1) continue;
+        if (!speech || (preferred && voice->languageId == preferred->languageId)) speech = voice;
+    }
+    if (!speech || !languages.chooseVoice(speech->fileName) || !languages.loadLanguageTables()) voice_->system.reset();
+}
+
+ManeuverTexts::~ManeuverTexts() = default;
+
+std::string ManeuverTexts::text(const std::string& name) const {
+    if (!voice_->system) return name;
+    const std::string words = voice_->system->languages().spokenText(name);
+    return words.empty() || words == LanguageTable::kMissingText ? name : words;
+}
+
 std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const std::string& voiceName,
                                                  const std::string& wavPath, VoiceInstructions& text) {
     static MemorySettings settings(&defaultSetting);

@@ -574,6 +574,12 @@ void MapPane::enableHoldButton(int index) {
     (index == kPositionHoldButton ? positionIdleMs_ : zoomIdleMs_) = 0;
 }
 
+void MapPane::showPlace(MapPoint place) {
+    if (setView(place.x, place.y, scale, angle, true)) {
+        enableHoldButton(kPositionHoldButton);
+    }
+}
+
 bool MapPane::isZoomHeld() const {
     return zoomHeld || buttons_[kZoomHoldButton].hasFlag(kFlagEnabled) || idleMs < kHoldTimeoutMs;
 }

@@ -89,6 +89,10 @@ public:
     void cancelDrag();
 
     bool setView(int32_t x, int32_t y, float scale, uint16_t angle, bool redraw);
+    // Shows a place away from the position (a maneuver picked in the road
+    // book): the view centres on it and the position hold lights, so that
+    // the map returns to the position when the hold runs out, as after a drag.
+    void showPlace(MapPoint place);
     bool setElevation(int e);
     void setMode(MapPaneMode mode) { mode_ = mode; }
     void setGpsQuality(int quality);

@@ -129,6 +129,10 @@ TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
                 ASSERT_NE(slot.field(), nullptr);
                 EXPECT_TRUE(fields.contains({slot.bounds().left, slot.bounds().top}));
                 EXPECT_TRUE(fields.contains({slot.bounds().right, slot.bounds().bottom}));
+                // A clock of the widest digits and the units fit their lines uncut.
+                map.field(MapDialog::kHour).setTexts("00:00", "");
+                EXPECT_FALSE(slot.valueLine().isMarquee()) << slot.valueLine().text().value_or("");
+                EXPECT_FALSE(slot.unitLine().isMarquee()) << slot.unitLine().text().value_or("");
             }
             // Without traffic data the icon takes no room.
             EXPECT_EQ(map.trafficRect().right, -1);

@@ -1,0 +1,42 @@
+// What the community screens ask of the program they run in: the community
+// client, the country the list is for and its code for the service, the
+// favourites list of a downloaded category, the main and account menus at
+// the end of a registration, and sharing a category by a text message. The
+// program installs its host at start; until then the defaults answer as a
+// program without a community client.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class CommunityClient;
+class UIDialog;
+
+class CommunityHost {
+public:
+    virtual ~CommunityHost() = default;
+    virtual CommunityClient* client() { return nullptr; }
+    // The map registry's current country.
+    virtual uint16_t currentCountry() { return 0xFFFF; }
+    // The alpha-3 code of the map that covers the country: "???" when that
+    // map names no code, "" when no map covers the country.
+    virtual std::string countryCode(uint16_t /*country*/) { return {}; }
+    // The favourites list of a local category; null when there is none.
+    virtual UIDialog* createCategoryList(int32_t /*categoryId*/) { return nullptr; }
+    // Closes every dialog above the root and shows the main menu, then the
+    // account menu over it.
+    virtual void showAccountMenu() {}
+    // Whether text messages can be sent at all.
+    virtual bool canSendMessages() { return false; }
+    // Opens the text message that shares a published category.
+    virtual void shareCategory(uint32_t /*serverId*/, const std::string& /*name*/) {}
+};
+
+// The installed host; a default one until the program sets its own.
+CommunityHost& communityHost();
+// Installs a host (not owned); null restores the default.
+void setCommunityHost(CommunityHost* host);
+
+}  // namespace korvel

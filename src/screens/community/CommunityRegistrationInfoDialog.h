@@ -1,0 +1,49 @@
+// The information screen of the community registration. Mode 1 explains
+// the account and lets the user say whether one exists already (the check
+// box), mode 2 sends the login check or the creation once it is shown and
+// waits for the answer, mode 3 tells the result. A refused login goes back
+// to the password step; a success stores the account.
+#pragma once
+
+#include "screens/community/CommunityReply.h"
+#include "ui/dialogs/BaseInfoDialog.h"
+
+namespace korvel {
+
+class CommunityRegistrationInfoDialog : public BaseInfoCheckBox {
+public:
+    static constexpr int kDialogId = 17;
+    enum Mode : int { kModeIntroduction = 1, kModeRequest = 2, kModeResult = 3 };
+
+    // A new introduction that goes back to the dialog now on top at the end.
+    static CommunityRegistrationInfoDialog* create();
+
+    CommunityRegistrationInfoDialog(int mode, bool newAccount, UIDialog* returnTo);
+    ~CommunityRegistrationInfoDialog() override;
+
+    const char* getClassName() const override { return "CommunityRegistrationInfoDialog"; }
+    int getDialogId() const override { return kDialogId; }
+    void onShow() override;
+    void handleCommand(int code) override;
+    void setActive(bool active) override;
+
+    int mode() const { return mode_; }
+    bool newAccount() const { return newAccount_; }
+    bool requestSent() const { return requestSent_; }
+
+private:
+    void sendRequest();
+    void onReply();
+    void showError();
+    void leave();
+
+    int mode_;
+    bool newAccount_;
+    UIDialog* returnTo_;
+    bool requestSent_ = false;
+    // A request failed: the error's OK closes this screen.
+    bool failed_ = false;
+    CommunityReply reply_;
+};
+
+}  // namespace korvel
