@@ -163,9 +163,10 @@ public:
     void readStoredMessages(bool atStart);
 
     // Replaces the GPS source by the player of a recording (an NMEA
-    // recording or a track log) from now on; false with the reason when it
-    // cannot be read (the source in use stays then).
-    bool playGpsRecording(const std::string& path, std::string& reason);
+    // recording, `speed` times faster than recorded, or a track log) from
+    // now on; false with the reason when it cannot be read (the source in
+    // use stays then).
+    bool playGpsRecording(const std::string& path, std::string& reason, uint32_t speed = 1);
 
     // The start-up on the user-interface thread (AppStartUp.cpp): paths,
     // screen, splash, identity, the installed-data check, then the boot

@@ -1,5 +1,7 @@
 #include "main/ScriptRunner.h"
 
+#include "navigation/positioning/NmeaFilePlayer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -109,7 +111,7 @@ std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
     if (awaitingFix_) {
         if (std::optional<int> end = awaitFix(out); end || awaitingFix_) return end;
     }
-    while (Clock::now() >= resumeAt_) {
+    while (!stayed_ && Clock::now() >= resumeAt_) {
         if (next_ >= lines_.size()) {
             return 0;
         }
@@ -168,9 +170,13 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!driver.shot(words[1])) {
             return fail("cannot write " + words[1], out);
         }
-    } else if (name == "gps" && words.size() == 2) {
+    } else if (name == "gps" && (words.size() == 2 || words.size() == 3)) {
+        int speed = 1;
+        if (words.size() == 3 && (!toNumber(words[2], speed) || speed < 1 || speed > int(NmeaFilePlayer::kMaxSpeed))) {
+            return fail("a recording plays 1 to 50 times faster, not " + words[2], out);
+        }
         std::string reason = "no GPS source can be fed";
-        if (!gpsFeeder_ || !gpsFeeder_(words[1], reason)) {
+        if (!gpsFeeder_ || !gpsFeeder_(words[1], uint32_t(speed), reason)) {
             return fail(reason, out);
         }
     } else if (name == "speak" && words.size() == 2) {
@@ -190,6 +196,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
     } else if (name == "quit" && words.size() == 1) {
         return 0;
+    } else if (name == "stay" && words.size() == 1) {
+        stayed_ = true;
     } else {
         return fail("cannot read \"" + line + "\"", out);
     }

@@ -2,8 +2,8 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | wait-fix MS | speak NAME | card away |
-//   card back | open NAME | quit
+//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
+//   card back | open NAME | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
@@ -11,7 +11,9 @@
 // the installed data's folder as a pulled card would take it, `card back`
 // renames it back. `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
-// Blank lines and lines starting with '#' are skipped. A failing line
+// `stay` ends the script and leaves the program to its user (in a window,
+// until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
+// than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
 #pragma once
 
@@ -29,8 +31,9 @@ namespace korvel {
 class ScriptRunner {
 public:
     using Clock = std::chrono::steady_clock;
-    // Feeds a GPS recording as the position source; false with a reason.
-    using GpsFeeder = std::function<bool(const std::string& path, std::string& reason)>;
+    // Feeds a GPS recording as the position source, `speed` times faster
+    // than recorded; false with a reason.
+    using GpsFeeder = std::function<bool(const std::string& path, uint32_t speed, std::string& reason)>;
 
     // Reads the script; false with the reason when it cannot be read.
     bool load(const std::string& path, std::string& error);
@@ -62,6 +65,7 @@ private:
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
+    bool stayed_ = false;
     Clock::time_point resumeAt_{};
     GpsFeeder gpsFeeder_;
     Speaker speaker_;

@@ -129,8 +129,9 @@ int runProgram(const ProgramOptions& options) {
     } else if (!options.gpsFile.empty()) {
         app.useGpsRecording(options.gpsFile);
     }
-    script.setGpsFeeder(
-        [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
+    script.setGpsFeeder([&app](const std::string& path, uint32_t speed, std::string& reason) {
+        return app.playGpsRecording(path, reason, speed);
+    });
     app.setHeadless(options.headless);
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
