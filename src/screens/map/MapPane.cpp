@@ -33,7 +33,7 @@ int32_t limitMagnitude(int32_t value, int32_t limit) {
 }  // namespace
 
 MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
-    : view_(view), mode_(mode), owner_(owner), picker_(*view) {
+    : view_(view), mode_(mode), owner_(owner), picker_(view) {
     scale = view_ != nullptr ? view_->requestedScale() : 0.0f;
     const std::array<std::array<BuiltinShape, 2>, kButtonCount> shapes = {{
         {BuiltinShape::Plus, BuiltinShape::Plus},

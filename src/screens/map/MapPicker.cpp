@@ -25,7 +25,7 @@ bool MapPickedObject::sameAs(const MapPickedObject& other) const {
 
 MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconSize) {
     MapPickedObject out;
-    const MapPoint world = view_.frontFrameToWorld(frame.x, frame.y);
+    const MapPoint world = view_->frontFrameToWorld(frame.x, frame.y);
     if (pickFavourite(world, roundDistance, iconSize, out) || pickPoi(frame, out) || pickRoad(world, out)) {
         return out;
     }
@@ -40,7 +40,7 @@ bool MapPicker::pickFavourite(MapPoint world, int32_t roundDistance, int iconSiz
     if (favourites == nullptr) {
         return false;
     }
-    const int32_t r = int32_t((float(iconSize) * view_.drawnScale + 0.5f) / 2.0f);
+    const int32_t r = int32_t((float(iconSize) * view_->drawnScale + 0.5f) / 2.0f);
     const std::unique_ptr<SortedPointList> items =
         favourites->favouritesInBox(world.x - r, world.y + r, world.x + r, world.y - r);
     for (size_t i = 0; items && i < items->size(); ++i) {
@@ -56,7 +56,7 @@ bool MapPicker::pickFavourite(MapPoint world, int32_t roundDistance, int iconSiz
         out.position = {item.x, item.y};
         out.title = favourites->categoryName(item.categoryId).value_or("");
         out.text = item.name;
-        out.anchor = view_.worldToFrontFrame(item.x, item.y);
+        out.anchor = view_->worldToFrontFrame(item.x, item.y);
         return true;
     }
     return false;
@@ -64,7 +64,7 @@ bool MapPicker::pickFavourite(MapPoint world, int32_t roundDistance, int iconSiz
 
 // The nearest POI symbol of the shown frame.
 bool MapPicker::pickPoi(MapPoint frame, MapPickedObject& out) {
-    const std::optional<PoiMarker> marker = view_.frontFrameMarkerNear(frame.x, frame.y, kPoiRadius);
+    const std::optional<PoiMarker> marker = view_->frontFrameMarkerNear(frame.x, frame.y, kPoiRadius);
     if (!marker || marker->map == nullptr) {
         return false;
     }
@@ -74,7 +74,7 @@ bool MapPicker::pickPoi(MapPoint frame, MapPickedObject& out) {
     out.element = marker->elementOffset;
     out.type = marker->category;
     out.anchor = {marker->x, marker->y};
-    out.position = view_.frontFrameToWorld(marker->x, marker->y);
+    out.position = view_->frontFrameToWorld(marker->x, marker->y);
     out.title = getString(marker->category, kPoiCategoryTable);
     uint32_t main = 0;
     if (marker->nameRef != 0 && marker->map->readNameRecord(marker->nameRef, out.text, main) < 0) {
@@ -87,11 +87,11 @@ bool MapPicker::pickPoi(MapPoint frame, MapPickedObject& out) {
 // unnamed-road text.
 bool MapPicker::pickRoad(MapPoint world, MapPickedObject& out) {
     MapPick road;
-    if (view_.findElementsNear(world.x, world.y, kRoadRadius, &road, 1) == 0 &&
-        view_.findElementsNear(world.x, world.y, kRoadRetryRadius, &road, 1) == 0) {
+    if (view_->findElementsNear(world.x, world.y, kRoadRadius, &road, 1) == 0 &&
+        view_->findElementsNear(world.x, world.y, kRoadRetryRadius, &road, 1) == 0) {
         return false;
     }
-    if (road.map == nullptr || !view_.frontFrameDrawsRoadClass(road.roadClass)) {
+    if (road.map == nullptr || !view_->frontFrameDrawsRoadClass(road.roadClass)) {
         return false;
     }
     out.kind = MapPickKind::Road;
@@ -103,7 +103,7 @@ bool MapPicker::pickRoad(MapPoint world, MapPickedObject& out) {
     if (out.text.empty()) {
         out.text = getString(kUnnamedRoadText, kTextTable);
     }
-    out.anchor = view_.worldToFrontFrame(road.nearest.x, road.nearest.y);
+    out.anchor = view_->worldToFrontFrame(road.nearest.x, road.nearest.y);
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
     static constexpr int32_t kRoadRadius = 150, kRoadRetryRadius = 250;
     static constexpr int kUnnamedRoadText = 15, kCoordinatesTitle = 215;
 
-    explicit MapPicker(MapView& view) : view_(view) {}
+    // The view whose shown frame is picked on (not owned; never null when picking).
+    explicit MapPicker(MapView* view) : view_(view) {}
 
     // The object under the frame pixel. roundDistance is the scale bar's
     // round distance in whole metres (favourite categories are shown in
@@ -65,7 +66,7 @@ private:
     bool pickRoad(MapPoint world, MapPickedObject& out);
     void pickCoordinates(MapPoint world, MapPickedObject& out);
 
-    MapView& view_;
+    MapView* view_;
 };
 
 }  // namespace korvel
