@@ -7,11 +7,6 @@
 #include <algorithm>
 
 namespace korvel {
-namespace {
-
-constexpr uint32_t kLabelColour = 0xFF000000;
-
-}  // namespace
 
 InfoTextPanel::InfoTextPanel() {
     backgroundColour = UIScheme::current().OptionPaneBackgroundColor;
@@ -61,8 +56,10 @@ void InfoTextPanel::paint(RasterCanvas& canvas) {
     canvas.setFillColor(backgroundColour);
     canvas.fillRect(bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
     if (checkBox.isVisible()) checkBox.paint(canvas);
+    // The caption takes the text colour made for the panes' background, which
+    // the strip shares: fixed black vanishes on a dark one.
     drawTextFrom(canvas, label.c_str(), labelRect_.left, (labelRect_.top + labelRect_.bottom) / 2, labelPixels_,
-                 kLabelColour, true);
+                 UIScheme::current().OptionPaneTextColor, true);
 }
 
 }  // namespace korvel
