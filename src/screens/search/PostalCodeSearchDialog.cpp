@@ -91,6 +91,15 @@ void PostalCodeSearchDialog::setActive(bool active) {
         setInputMode(trie != nullptr && trie->option0() ? kSecondStyleInputMode : kCodeInputMode);
     }
     AddressSearchDialog::setActive(active);
+    if (active) showNoCodesNotice();
+}
+
+void PostalCodeSearchDialog::showNoCodesNotice() {
+    DialogStack* stack = DialogStack::current();
+    // The notice goes above this screen: only once it is the active top.
+    if (!noCodesNotice_ || stack == nullptr || stack->top() != this) return;
+    noCodesNotice_ = false;
+    showMessagePane(*stack, kNoCodesText);
 }
 
 void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -106,10 +115,8 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
         searchHost().attachCountry(current);
         noCodesNotice_ = worker == nullptr || worker->engine().postalTrie() == nullptr;
     }
+    // The notice follows when the screen is active on top again.
     BaseSearchDialog::layout(rect, canvas);
-    if (!noCodesNotice_) return;
-    noCodesNotice_ = false;
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) showMessagePane(*stack, kNoCodesText);
 }
 
 void PostalCodeSearchDialog::handleCommand(int code) {

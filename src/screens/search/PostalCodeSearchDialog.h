@@ -32,6 +32,9 @@ protected:
     MapPoint focusedPlace(std::string& name) override;
 
 private:
+    // Message 206 once the screen is on top, when its map has no codes.
+    void showNoCodesNotice();
+
     bool countryKey_ = false;
     // The country of the codes listed; -1 before the first layout.
     int32_t countryCode_ = -1;
