@@ -5,9 +5,12 @@
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapActivation.h"
 #include "screens/maps/MapTemplatesListDialog.h"
+#include "screens/poi/PickedObjectOpener.h"
+#include "ui/DialogStack.h"
 #include "ui/UiHost.h"
 
 #include <cstdio>
@@ -77,6 +80,32 @@ void installSearchWorker(Application& app, MapDialog& screen) {
     setSearchWorker(app.screens.searchWorker.get());
 }
 
+// A tap on the bubble of a picked object opens the object's screen.
+void installPickedObjectOpener(Application& app, MapDialog& screen) {
+    screen.openPickedObject = [&app](MapDialog& map) {
+        const MapPickedObject& picked = map.pane().picked();
+        PickedObject object;
+        object.kind = static_cast<int32_t>(picked.kind);
+        object.id = picked.id;
+        // The detail screen reads the map; it never writes it.
+        object.map = const_cast<MapFile*>(picked.map);
+        object.element = picked.element;
+        object.category = picked.type;
+        object.position = picked.position;
+        object.name = picked.kind == MapPickKind::Poi ? picked.text : picked.title;
+        FavouritesDB* store = app.stores.favourites.get();
+        const PickedObjectOpener opener(store, store != nullptr ? store->setup().traffic : nullptr);
+        const uint16_t country = app.maps.registry ? app.maps.registry->currentCountry : 65535;
+        UIDialog* shown = opener.screenFor(object, 0, country);
+        DialogStack* stack = DialogStack::current();
+        if (shown != nullptr && stack != nullptr) {
+            stack->show(shown);
+        } else {
+            delete shown;
+        }
+    };
+}
+
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
@@ -108,6 +137,7 @@ UIDialog* createMapScreen(Application& app) {
         return nullptr;
     }
     installSearchWorker(app, *screen);
+    installPickedObjectOpener(app, *screen);
     return screen.release();
 }
 
