@@ -1,8 +1,12 @@
 #include "app/AppMenuHost.h"
 
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "favourites/FavouritesDB.h"
+#include "mapdata/PointListGeometry.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
@@ -12,6 +16,7 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/poi/PickedObjectOpener.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
@@ -23,8 +28,11 @@
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
+
+#include <mutex>
 
 namespace korvel {
 
@@ -126,12 +134,54 @@ RouteMenuState AppMenuHost::routeState() {
     return state;
 }
 
+int AppMenuHost::itineraryState() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().state() : -1;
+}
+
+std::string AppMenuHost::itineraryName() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().name() : std::string();
+}
+
+void AppMenuHost::onResumeItineraryAnswer(int result) {
+    if (result == ENKey_Yes && app_.navigation.itinerary) {
+        app_.navigation.itinerary->showWaypoints();
+    }
+}
+
 RouteFinder* AppMenuHost::routeFinder() {
     return app_.navigation.routing ? &app_.navigation.routing->finder() : nullptr;
 }
 
 void AppMenuHost::cancelRoute() {
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen)) map->cancelRoute();
+}
+
+// The map centres on the junction at the segment's end; the start entry
+// (no segment) shows where the route begins.
+void AppMenuHost::showManeuver(const RouteSegment* segment) {
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    RouteFinder* finder = routeFinder();
+    if (map == nullptr || finder == nullptr) return;
+    PointBuffer points;
+    {
+        std::lock_guard<std::recursive_mutex> hold(finder->routeLock());
+        const Route* route = finder->currentRoute();
+        const RouteSegment* shown = segment != nullptr ? segment : route != nullptr ? route->head() : nullptr;
+        if (shown == nullptr || !appendSegmentGeometry(*shown, points, nullptr, nullptr) || points.empty()) return;
+    }
+    map->pane().showPlace(segment != nullptr ? points.back() : points.front());
+}
+
+UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
+    FeedTrafficEvent feed;
+    feed.kind = event.kind;
+    feed.x = event.position.x;
+    feed.y = event.position.y;
+    feed.text1 = event.text1;
+    feed.text2 = event.text2;
+    feed.startTime = event.startTime;
+    feed.endTime = event.endTime;
+    return PickedObjectOpener(app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {

@@ -27,6 +27,11 @@ public:
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     void cancelRoute() override;
+    int itineraryState() override;
+    std::string itineraryName() override;
+    void onResumeItineraryAnswer(int result) override;
+    void showManeuver(const RouteSegment* segment) override;
+    UIDialog* createTrafficDetails(const TrafficEvent& event) override;
     void setHome(UIPoint position) override;
     bool hasSoundOutput() override;
     std::vector<GpsPortChoice> gpsPorts() override;

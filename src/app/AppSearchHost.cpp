@@ -7,6 +7,8 @@
 #include "mapdata/MapFile.h"
 #include "screens/map/MapDialog.h"
 #include "screens/search/SearchResultItem.h"
+#include "search/RecentsDB.h"
+#include "ui/UiHost.h"
 
 namespace korvel {
 
@@ -63,6 +65,29 @@ bool AppSearchHost::attachCountry(uint16_t country) {
     return engine.attach(*entry);
 }
 
+bool AppSearchHost::setActiveCountry(uint16_t country, uint16_t state) {
+    MapRegistry* maps = registry();
+    if (maps == nullptr) return true;
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    // The drawing thread reads the registry's country while it draws.
+    if (map != nullptr && !map->mapView().abortAndWait()) return false;
+    maps->currentCountry = country;
+    maps->currentState = chooseState(country, state);
+    attachCountry(country);
+    if (map != nullptr) map->mapView().requestRedraw(true);
+    return true;
+}
+
+uint16_t AppSearchHost::chooseState(uint16_t country, uint16_t state) {
+    if (state == kWholeCountryState) return kNoState;
+    if (state != kNoState) return state;
+    // No state asked for: the one last chosen on the country's map.
+    const MapEntry* entry = registry()->findMapByCountry(country);
+    RecentsDB* store = recents();
+    if (entry == nullptr || !entry->mapFile || store == nullptr) return kNoState;
+    return store->stateCodes(country, entry->mapFile->path(), entry->mapFile->releaseText());
+}
+
 void AppSearchHost::addRecent(const RecentDestination& destination) {
     auto item = std::make_unique<SearchResultItem>();
     item->destination = destination;
@@ -70,16 +95,12 @@ void AppSearchHost::addRecent(const RecentDestination& destination) {
 }
 
 void AppSearchHost::centreOn(MapPoint position, float scale) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
-        map->mapView().setView(position.x, position.y, scale, 0, true);
-        map->mapView().requestRedraw(true);
-    }
+    uiHost().centreMapOn(UIPoint{position.x, position.y}, scale);
 }
 
-void AppSearchHost::navigateTo(MapPoint position, const std::string& /*name*/) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position);
+// The route's destination keeps the address it was found by.
+void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
 }  // namespace korvel

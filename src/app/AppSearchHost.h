@@ -23,6 +23,7 @@ public:
     uint16_t currentCountry() override;
     uint16_t currentState() override;
     bool attachCountry(uint16_t country) override;
+    bool setActiveCountry(uint16_t country, uint16_t state) override;
     // Posted as application event 44: the store writes it after the screen
     // has gone on.
     void addRecent(const RecentDestination& destination) override;
@@ -30,6 +31,8 @@ public:
     void navigateTo(MapPoint position, const std::string& name) override;
 
 private:
+    uint16_t chooseState(uint16_t country, uint16_t state);
+
     Application& app_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/AppUiHost.h"
 
 #include "app/AppMapScreen.h"
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
@@ -101,6 +102,23 @@ bool AppUiHost::routeActive() {
 void AppUiHost::returnToMap() {
     if (DialogStack* stack = app_.dialogStack()) stack->closeToRoot();
     refreshMapScreen();
+}
+
+bool AppUiHost::softKeyboardDisabled() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr && profile->isTrue("DisableSoftKeyboard");
+}
+
+void AppUiHost::navigateTo(UIPoint position) {
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(MapPoint{position.x, position.y});
+}
+
+void AppUiHost::centreMapOn(UIPoint position, float scale) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
+        map->mapView().setView(position.x, position.y, scale, 0, true);
+        map->mapView().requestRedraw(true);
+    }
 }
 
 }  // namespace korvel

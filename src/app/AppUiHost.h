@@ -25,11 +25,17 @@ public:
     std::string programFolder() override;
     bool startupFailed() override;
     bool customisationText(int entry, std::string& text) override;
+    // The device profile's "DisableSoftKeyboard".
+    bool softKeyboardDisabled() override;
     // The screens opened by dialog id: the map list, the GPS status and the
     // information screens here, the menus and settings pages (and the
     // screens they reach) through the menu host.
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
+    // A route from the current position to the place, and the map screen
+    // centred on a place (every screen above it closed first).
+    void navigateTo(UIPoint position) override;
+    void centreMapOn(UIPoint position, float scale) override;
     // A route is followed, computed or waited for.
     bool routeActive() override;
     void restartScreensaver() override;

@@ -1,6 +1,7 @@
 // The boot steps that build the services of other wings through the
 // creators of BootServices: the stores of the user database, the voices
 // and the sound output.
+#include "app/AppDataConnection.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "core/io/FolderOperations.h"
@@ -223,7 +224,9 @@ void BootSequence::connectionManager() {
     }
     if (!app_.platform.connection) {
         skipped(44, "connection manager");
+        return;
     }
+    attachDataConnection(*app_.platform.connection);
 }
 
 // Step 45: a device that can send messages shows the privacy statement

@@ -12,8 +12,10 @@
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/panes/OptionPane.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
+#include "ui/rows/PoiRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
 
 #include <cctype>
@@ -44,6 +46,9 @@ void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
     } else if (const auto* button = dynamic_cast<const ButtonRowItem*>(&item); button != nullptr) {
         title = button->title;
         subtitle = button->subtitle;
+    } else if (const auto* entry = dynamic_cast<const PoiRowItem*>(&item); entry != nullptr) {
+        // A selection list's entry: a category, a group, a road to avoid.
+        title = entry->text.value_or("");
     } else if (const auto* map = dynamic_cast<const MapListItem*>(&item); map != nullptr) {
         // An installed map: its name and its release.
         title = map->displayName;
@@ -213,6 +218,10 @@ std::vector<std::string> ScreenDriver::print() const {
     std::vector<std::string> lines{"dialog " + topDialogName()};
     for (const VisibleRow& visible : visibleRows()) {
         lines.push_back("row \"" + visible.title + "\" \"" + visible.subtitle + "\"");
+    }
+    // A question or notice prints the text it asks or tells.
+    if (const auto* pane = dynamic_cast<const OptionPane*>(stack_.top()); pane != nullptr) {
+        lines.push_back("field Message \"" + pane->messageText() + "\"");
     }
     if (const auto* fields = dynamic_cast<const NamedFields*>(stack_.top()); fields != nullptr) {
         for (const NamedField& field : fields->namedFields()) {

@@ -225,6 +225,10 @@ public:
     size_t folderTextLength(int32_t categoryId);
     size_t placemarksTextLength(int32_t categoryId);
 
+    // A traffic event as a place of the category "Traffic": its position,
+    // texts, time and "traffic_<kind>" icon.
+    FavouriteRecord trafficRecord(const FeedTrafficEvent& event);
+
 private:
     class XmlImport;
     class KmlImport;
@@ -237,6 +241,7 @@ private:
     bool importFeedFile(const std::string& path);
     std::string trafficCategoryIcon(uint32_t kind) const;
     int32_t trafficCategoryId();
+    FavouriteRecord trafficRecord(const FeedTrafficEvent& event, int32_t categoryId) const;
     // The path inside the folder of a name from outside, reduced to a safe
     // base name; empty when nothing safe is left.
     static std::string pathInFolder(const std::string& folder, std::string_view name, std::string_view suffix);

@@ -196,6 +196,23 @@ int32_t FavouritesDB::trafficCategoryId() {
     return categoryIdByName("Traffic", groupIdByName("traffic"));
 }
 
+FavouriteRecord FavouritesDB::trafficRecord(const FeedTrafficEvent& event) {
+    return trafficRecord(event, trafficCategoryId());
+}
+
+FavouriteRecord FavouritesDB::trafficRecord(const FeedTrafficEvent& event, int32_t categoryId) const {
+    FavouriteRecord record;
+    record.x = event.x;
+    record.y = event.y;
+    record.timeStart = event.startTime;
+    record.timeEnd = event.endTime;
+    record.name = event.text1;
+    record.description = event.text2;
+    record.categoryId = categoryId;
+    record.iconName = trafficCategoryIcon(event.kind);
+    return record;
+}
+
 bool FavouritesDB::storeTrafficEvents() {
     if (setup_.traffic == nullptr) {
         return false;
@@ -206,15 +223,7 @@ bool FavouritesDB::storeTrafficEvents() {
         if (event.id == 0) {
             continue;
         }
-        FavouriteRecord record;
-        record.x = event.x;
-        record.y = event.y;
-        record.timeStart = event.startTime;
-        record.timeEnd = event.endTime;
-        record.name = event.text1;
-        record.description = event.text2;
-        record.categoryId = categoryId;
-        record.iconName = trafficCategoryIcon(event.kind);
+        FavouriteRecord record = trafficRecord(event, categoryId);
         addFavourite(record, int32_t(event.id), false);
     }
     return transaction.commit() == SQLITE_OK;

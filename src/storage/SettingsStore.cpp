@@ -19,6 +19,13 @@ std::string defaultValueSql(const SettingsStore::DefaultSetting& setting) {
 
 }  // namespace
 
+std::optional<std::string> SettingsStore::defaultValue(std::string_view key) {
+    for (const DefaultSetting& d : defaults()) {
+        if (key == d.key) return std::string(d.value);
+    }
+    return std::nullopt;
+}
+
 const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
     static const std::vector<DefaultSetting> kDefaults = {
         {"SpeakerVolume", "4", false},

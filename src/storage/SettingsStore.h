@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     };
     // The defaults in the order they are inserted.
     static const std::vector<DefaultSetting>& defaults();
+    // The default of one setting; none for a key without a default.
+    static std::optional<std::string> defaultValue(std::string_view key);
 
     // Adds the default rows the table lacks, then loads every row.
     explicit SettingsStore(DBManager* database);

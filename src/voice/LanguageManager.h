@@ -103,6 +103,10 @@ public:
     };
     PromptPlan planPrompts() const;
 
+    // The words a prompt stands for in the voice's language (text table 6);
+    // empty for a prompt the voice lacks.
+    std::string spokenText(std::string_view prompt) const;
+
 private:
     InstructionPart* freePart(uint8_t kind) const;
     void queueText(uint8_t kind, const std::string& text);
@@ -114,7 +118,6 @@ private:
     bool addPromptFiles(std::string_view name, std::vector<std::string>& files) const;
     void appendSpeech(std::string_view piece);
     void appendPause(int32_t pause);
-    std::string spokenText(std::string_view prompt) const;
 
     VoiceHost& host_;
     VoiceSettings& settings_;

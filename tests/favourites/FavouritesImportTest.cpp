@@ -143,6 +143,12 @@ TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
     EXPECT_EQ(traffic.events[0].id, 501u);
     EXPECT_EQ(traffic.events[0].kind, 4u);
     EXPECT_EQ(traffic.events[0].text2, "Works");
+    // The event as the details screen shows it.
+    const FavouriteRecord shown = store->trafficRecord(traffic.events[0]);
+    EXPECT_EQ(shown.categoryId, category.categoryId);
+    EXPECT_EQ(shown.iconName, "traffic_4");
+    EXPECT_EQ(shown.name, "Closed");
+    EXPECT_EQ(shown.x, 100);
 }
 
 TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {

@@ -10,6 +10,7 @@
 #include "mapdata/CompressedSection.h"
 #include "mapdata/LaneSection.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/PoiDetailTable.h"
 #include "mapdata/TextRecordSection.h"
 #include "support/TempDir.h"
 
@@ -199,6 +200,62 @@ TEST_F(SectionReadersTest, TextRecordsChooseTheirLanguage) {
     EXPECT_EQ(section.optionalText7().data(), nullptr);
     EXPECT_FALSE(section.hasList());
     EXPECT_FALSE(section.readRecord(section.size()));
+}
+
+// Enough POIs for three index records, handed over out of order.
+TEST_F(SectionReadersTest, PoiDetailsAreFoundThroughTheIndexChain) {
+    std::vector<PoiDetailEntry> entries;
+    for (uint32_t i = 3500; i-- > 0;) {
+        PoiContact contact{"+423 " + std::to_string(i), i % 2 ? "fax" : "", "m@x.li", "www.x.li",
+                           "Street " + std::to_string(i)};
+        entries.push_back({100 + 7 * i, "POI " + std::to_string(i), contact});
+    }
+    entries[0].contact.phone = std::string(
+                                   "a\x01"
+                                   "b",
+                                   3) +
+                               std::string(400, 'x');
+    openWith(TextRecordSection::kSectionId, *buildPoiDetailRecords(entries).build());
+    PoiDetailTable table(*map);
+    struct Case {
+        uint32_t poiOffset;
+        const char* address;  // null: no details
+    };
+    for (const Case& c :
+         {Case{100, "Street 0"}, Case{100 + 7 * 1499, "Street 1499"}, Case{100 + 7 * 1500, "Street 1500"},
+          Case{100 + 7 * 3498, "Street 3498"}, Case{99, nullptr}, Case{101, nullptr}, Case{100 + 7 * 3500, nullptr}}) {
+        const std::optional<PoiContact> found = table.find(c.poiOffset);
+        ASSERT_EQ(found.has_value(), c.address != nullptr) << c.poiOffset;
+        if (found) {
+            EXPECT_EQ(found->address, c.address);
+        }
+    }
+    const PoiContact last = *table.find(100 + 7 * 3499);
+    EXPECT_EQ(last.phone.size(), 255u);
+    EXPECT_EQ(last.phone.substr(0, 3), "abx");
+    EXPECT_EQ(last.fax, "fax");
+    EXPECT_EQ(last.email, "m@x.li");
+    EXPECT_EQ(last.webpage, "www.x.li");
+    EXPECT_TRUE(table.find(100)->fax.empty());
+}
+
+// A section without an index, or with a chain that runs backwards, has no
+// details and does not loop.
+TEST_F(SectionReadersTest, DamagedPoiDetailIndexFindsNothing) {
+    TextRecordWriter plain;
+    TextRecord record;
+    record.name.plain = "Fuel";
+    record.list = std::vector<uint32_t>{10, 0};
+    plain.add(record);
+    openWith(TextRecordSection::kSectionId, *plain.build());
+    EXPECT_FALSE(PoiDetailTable(*map).find(10));
+
+    TextRecordWriter looping;
+    record.name.plain = std::string(PoiDetailTable::kIndexName);
+    record.number = 0;
+    looping.add(record);
+    openWith(TextRecordSection::kSectionId, *looping.build());
+    EXPECT_FALSE(PoiDetailTable(*map).find(20));
 }
 
 TEST_F(SectionReadersTest, CodeRecords) {

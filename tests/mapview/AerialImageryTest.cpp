@@ -241,10 +241,10 @@ TEST_F(AerialImageryTest, DrawFetchesOnceAndPlacesTheCentreTile) {
     EXPECT_FALSE(layer.gridCurrent);
 }
 
-// The demo card's tiles around Vaduz lie under an 800 x 480 view at every
+// The imagery card's tiles around Vaduz lie under an 800 x 480 view at every
 // level; the composed frame is written for a look.
 TEST_F(AerialImageryTest, DemoCardTilesFillTheView) {
-    TileFolderStore store(test::kDemoCard + "/AerialImagery");
+    TileFolderStore store(test::kImageryCard + "/AerialImagery");
     AerialImageryLayer layer(store);
     layer.setEnabled(true);
     layer.refreshGrid(800, 480, 400, 240, kImageryRgb565);

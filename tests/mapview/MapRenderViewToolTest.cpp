@@ -13,6 +13,7 @@ namespace {
 
 const std::string kTool = "maprender";
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card";
+const std::string kImageryCard = std::string(KORVEL_BINARY_DIR) + "/imagery-card";
 
 class MapRenderViewToolTest : public ::testing::Test {
 protected:
@@ -20,9 +21,10 @@ protected:
         if (!std::filesystem::exists(kCard + "/Korvel/WRaster.zbi")) GTEST_SKIP() << "demo card not built";
     }
     // Draws with the arguments and answers the frame (empty on failure).
-    std::unique_ptr<Image> draw(std::vector<std::string> arguments, const std::string& name) {
+    std::unique_ptr<Image> draw(std::vector<std::string> arguments, const std::string& name,
+                                const std::string& card = kCard) {
         const std::string png = dir_.path().string() + "/" + name + ".png";
-        arguments.insert(arguments.begin(), kCard);
+        arguments.insert(arguments.begin(), card);
         arguments.insert(arguments.end(), {"-o", png});
         const test::ToolResult r = test::runTool(kTool, arguments);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -62,7 +64,7 @@ TEST_F(MapRenderViewToolTest, RasterShowsTheWorldZoomedOutAndImageryZoomedIn) {
         auto plain = draw(view, std::string("plain") + scale);
         auto withRaster = view;
         withRaster.push_back("--raster");
-        auto raster = draw(withRaster, std::string("raster") + scale);
+        auto raster = draw(withRaster, std::string("raster") + scale, kImageryCard);
         ASSERT_TRUE(plain && raster && plain->pixels && raster->pixels);
         EXPECT_GT(differing(*plain, *raster), 800 * 480 / 2) << scale;
     }

@@ -157,6 +157,8 @@ TEST_F(MapViewDemoTest, WorldRasterAloneWhileAnimatingUnderTheMapAtRestAndLatche
 
 TEST_F(MapViewDemoTest, ImageryTakesTheLevelScaleAndLeavesWhenZoomedOut) {
     host_.mapScreen = true;
+    host_.maps = test::kImageryCard + "/maps";
+    view_->rasterLayer().init();
     show(vaduz_, 5.0f);
     EXPECT_EQ(drawnMask(), MapView::kImageryMask & ~MapRenderer::kLabels);
     EXPECT_FLOAT_EQ(view_->drawnScale, 2.7f);
@@ -281,6 +283,53 @@ TEST_F(MapViewDemoTest, PoiSymbolsOfVaduzAtStreetScale) {
 
     painter_.setPoiIcons(nullptr);
     setGlobalImageCache(nullptr);
+}
+
+// The country picture shows the route, not the towns' icons; the street
+// picture shows them; and no icon is drawn in a colour the route could be
+// taken for.
+TEST_F(MapViewDemoTest, PoisKeepToTheirScalesAndOffTheRouteColours) {
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) view_->pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) view_->pois().setPoiCategoryVisible(c, true);
+    const MapPoint middle{(ruggell_.x + balzers_.x) / 2, (ruggell_.y + balzers_.y) / 2};
+    show(middle, 164.0f);
+    EXPECT_EQ(view_->markers.count(), 0) << "icons at country scale";
+    show(vaduz_, 20.0f);
+    EXPECT_GT(view_->markers.count(), 10) << "icons of Vaduz at town scale";
+
+    ImageCache cache;
+    ZbiArchive archive;
+    PoiIconTable icons;
+    ASSERT_TRUE(archive.open(test::kDemoCard + "/images.zbi"));
+    ASSERT_TRUE(icons.load(archive));
+    cache.setImagesArchive(&archive);
+    // Near means within 40 in every channel of a route colour of either template.
+    std::vector<uint32_t> routeColours;
+    for (const char* name : {"day.xml", "night.xml"}) {
+        ASSERT_TRUE(view_->loadTemplate(test::kDemoCard + "/data/" + name));
+        for (const ColourPair& c : view_->scheme().route) routeColours.push_back(c.fill);
+    }
+    const auto near = [](uint32_t a, const uint8_t* bgra) {
+        return std::abs(int((a >> 16) & 0xFF) - bgra[2]) < 40 && std::abs(int((a >> 8) & 0xFF) - bgra[1]) < 40 &&
+               std::abs(int(a & 0xFF) - bgra[0]) < 40;
+    };
+    int checked = 0;
+    for (uint32_t c = 0; c < PoiVisibility::kCategories; ++c) {
+        const char* name = icons.categoryIconName(c);
+        if (!name || !*name) continue;
+        Image* icon = cache.get(std::string("pois/24/") + name, true);
+        if (!icon) continue;
+        ++checked;
+        int nearRoute = 0;
+        for (int i = 0; i < icon->width * icon->height; ++i) {
+            const uint8_t* p = icon->pixels.get() + size_t(i) * 4;
+            if (p[3] < 128) continue;
+            for (uint32_t route : routeColours) nearRoute += near(route, p);
+        }
+        EXPECT_EQ(nearRoute, 0) << name;
+        cache.release(icon->name.c_str());
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {

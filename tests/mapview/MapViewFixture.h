@@ -17,6 +17,8 @@
 namespace korvel::test {
 
 inline const std::string kDemoCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
+// The demo card's maps with the imagery tile sets around Vaduz.
+inline const std::string kImageryCard = std::string(KORVEL_BINARY_DIR) + "/imagery-card/Korvel";
 
 class FakeHost : public MapViewHost {
 public:

@@ -138,11 +138,11 @@ TEST(RasterLayerGeometry, RotationAndGridAngle) {
     EXPECT_NEAR(RasterLayer::gridAngle({0, 0}, {0, 10}), 90.0f * 3.14159265f / 3.14f, 1e-3);
 }
 
-// The demo card's imagery around Vaduz.
+// The imagery card's tiles around Vaduz.
 TEST(RasterLayerDemo, ImageryCoversVaduzAndIsQueriedOnlyWhenTheViewLeavesIt) {
-    if (!std::filesystem::exists(test::kDemoCard + "/RasterData/data.owi")) GTEST_SKIP() << "demo card not built";
+    if (!std::filesystem::exists(test::kImageryCard + "/RasterData/data.owi")) GTEST_SKIP() << "imagery card not built";
     FakeHost host;
-    host.maps = test::kDemoCard + "/maps";
+    host.maps = test::kImageryCard + "/maps";
     std::vector<uint16_t> frame(size_t(800) * 480, 0);
     RasterCanvas canvas("");
     canvas.setPixels(frame.data());

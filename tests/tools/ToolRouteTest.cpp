@@ -68,11 +68,25 @@ TEST(ToolRoute, TheRouteLineIsTheQuickestRoute) {
 
 TEST(ToolRoute, AnEndFarFromEveryRoadIsNamed) {
     ScopedPageCache cache;
-    std::vector<MapPoint> line;
-    std::string reason;
-    EXPECT_FALSE(tools::computeRouteLine(kCard, {degreesToUnitsD(9.5), degreesToUnitsD(40.0)}, kBalzers, line, reason));
-    EXPECT_EQ(reason, "no road near the origin");
-    EXPECT_TRUE(line.empty());
+    struct Case {
+        MapPoint from, to;
+        const char* reason;
+    };
+    // Across the Rhine from Triesen, where the extract has no roads: the
+    // nearest is the dam road on the other bank, some 700 m off, which the
+    // place has no way to.
+    const MapPoint acrossTheRhine{degreesToUnitsD(9.4780), degreesToUnitsD(47.0800)};
+    const Case cases[] = {
+        {{degreesToUnitsD(9.5), degreesToUnitsD(40.0)}, kBalzers, "no road within 500 m of the origin"},
+        {kRuggell, acrossTheRhine, "no road within 500 m of the destination"},
+    };
+    for (const Case& c : cases) {
+        std::vector<MapPoint> line;
+        std::string reason;
+        EXPECT_FALSE(tools::computeRouteLine(kCard, c.from, c.to, line, reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(line.empty());
+    }
 }
 
 }  // namespace

@@ -175,6 +175,20 @@ private:
     bool raster_;
 };
 
+// The two ends of the drawn route, shown as the program shows its overlay
+// items: a pin where the route starts and a flag at the destination.
+class RouteEnds : public OverlaySource {
+public:
+    RouteEnds(MapPoint origin, MapPoint destination) : origin_(origin), destination_(destination) {}
+    std::vector<OverlayItem> favouritesInBox(const MapRect&) override {
+        return {{origin_, "itinerary_waypoint"}, {destination_, "next_destination2"}};
+    }
+    std::string dataFolder() const override { return {}; }
+
+private:
+    MapPoint origin_, destination_;
+};
+
 // Runs one quality frame on the drawing thread and waits for it.
 bool drawQualityFrame(MapView& view) {
     const uint64_t before = view.framesDrawn();
@@ -343,10 +357,13 @@ int main(int argc, char** argv) {
     }
     renderer.setView(o.centre.x, o.centre.y, o.scale, static_cast<uint16_t>(o.heading),
                      o.perspective ? kPerspectiveTilt : 0, false);
+    std::optional<RouteEnds> routeEnds;
     if (RouteFinder* finder = route.finder(); finder && finder->currentRoute()) {
         renderer.setRouteFinder(finder);
         renderer.routeOrigin = finder->origin().roadPosition;
         renderer.routeDestination = finder->destination().roadPosition;
+        routeEnds.emplace(renderer.routeOrigin, renderer.routeDestination);
+        painter.setOverlaySource(&*routeEnds);
     }
     renderer.resize(o.width, o.height);
     if (!drawQualityFrame(renderer)) {

@@ -15,7 +15,6 @@
 #endif
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/relations/manager_util.hpp>
 #include <osmium/visitor.hpp>
@@ -157,7 +156,7 @@ bool isCountryBorder(const osmium::TagList& tags) {
     return tags.has_tag("boundary", "administrative") && tags.has_tag("admin_level", "2");
 }
 
-bool LandCover::load(const std::string& path, std::string& error) {
+bool LandCover::load(const std::string& path, NodeIndex& nodes, std::string& error) {
     *this = LandCover();
     try {
         const osmium::io::File file(path);
@@ -173,13 +172,10 @@ bool LandCover::load(const std::string& path, std::string& error) {
         }
         osmium::relations::read_relations(file, manager);
 
-        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        osmium::handler::NodeLocationsForWays<NodeIndex> locations(nodes);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
         AreaCollector areas(areas_, adminAreas_);
-        osmium::io::Reader reader(
-            file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
+        osmium::io::Reader reader(file, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         osmium::apply(reader, locations, borders,
                       manager.handler([&](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, areas); }));
         reader.close();

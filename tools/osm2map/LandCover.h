@@ -6,6 +6,7 @@
 // is one ring that leaves its holes empty.
 #pragma once
 
+#include "NodeIndex.h"
 #include "geometry/MapPoint.h"
 #include "mapdata/MapCodes.h"
 
@@ -54,7 +55,7 @@ class LandCover {
 public:
     // Reads the areas and border lines of an extract; false with a message
     // when the extract cannot be read.
-    bool load(const std::string& path, std::string& error);
+    bool load(const std::string& path, NodeIndex& nodes, std::string& error);
 
     const std::vector<LandArea>& areas() const { return areas_; }
     // Border ways, each as a polyline.

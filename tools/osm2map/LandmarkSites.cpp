@@ -4,7 +4,6 @@
 
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
@@ -198,19 +197,22 @@ double parseMetres(const char* value) {
 }
 
 bool LandmarkSites::load(const std::string& path, std::string& error) {
+    NodeIndex nodes;
+    return readNodeIndex(path, nodes, error) && load(path, nodes, error);
+}
+
+bool LandmarkSites::load(const std::string& path, NodeIndex& nodes, std::string& error) {
     sites_.clear();
     std::vector<LandmarkSite> found;
     try {
-        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        osmium::handler::NodeLocationsForWays<NodeIndex> locations(nodes);
         locations.ignore_errors();  // outlines reaching outside the extract are dropped
         RelationCollector relations;
         osmium::io::Reader relationReader(path, osmium::osm_entity_bits::relation);
         osmium::apply(relationReader, relations);
         relationReader.close();
         WayCollector collector(found, relations);
-        osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+        osmium::io::Reader reader(path, osmium::osm_entity_bits::way);
         osmium::apply(reader, locations, collector);
         reader.close();
         collector.finish();

@@ -4,6 +4,7 @@
 // heights.
 #pragma once
 
+#include "NodeIndex.h"
 #include "geometry/MapPoint.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     // Reads the building outlines of an extract; false with a message when
     // the file cannot be read.
     bool load(const std::string& path, std::string& error);
+    // The same with the extract's node locations already read.
+    bool load(const std::string& path, NodeIndex& nodes, std::string& error);
     const std::vector<LandmarkSite>& sites() const { return sites_; }
 
 private:

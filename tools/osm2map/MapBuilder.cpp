@@ -341,6 +341,8 @@ void addLandCover(const LandCover& cover, MapContentWriter& writer) {
     for (const LandArea& area : cover.areas()) writer.addArea(area.layer, area.ring, area.layer == kWaterAreaLayer);
 }
 
+// A point of interest with a telephone, fax, e-mail, web page or address in
+// its tags keeps them as its details.
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
     for (const Place& place : network.places()) {
         writer.addPlace(static_cast<uint8_t>(place.kind), place.position, writer.nameTokens(place.name));
@@ -350,7 +352,10 @@ void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
         if (!poi.name.empty()) {
             record = static_cast<int>(writer.addNameRecord(kNameKindPoi, poi.position, writer.nameTokens(poi.name)));
         }
-        writer.addPoi(poi.category.category, poi.position, record);
+        const uint32_t added = writer.addPoi(poi.category.category, poi.position, record);
+        const PoiContact& c = poi.contact;
+        if (!(c.phone.empty() && c.fax.empty() && c.email.empty() && c.webpage.empty() && c.address.empty()))
+            writer.addPoiDetails(added, poi.name, c);
     }
 }
 
@@ -386,6 +391,27 @@ std::vector<uint8_t> settingsSection() {
         "<policeNumbers>true</policeNumbers>\n</mapsettings>\n");
 }
 
+// The level a category is drawn from (the map's drawing class): the finer
+// the level, the closer the view must be before its icons appear. What a
+// driver looks for from afar shows first; the many parkings, shops and cash
+// machines only at street level, so that a town's icons do not bury the
+// route at country scale.
+uint16_t poiDrawingLevel(uint16_t category) {
+    switch (category) {
+        case kSpeedCameraCategory:
+        case 10:  // fuel
+        case 61:  // hospital
+            return 10;
+        case 11:  // parking
+        case 31:  // bakery
+        case 32:  // shop
+        case 51:  // cash machine
+            return 12;
+        default:
+            return 11;
+    }
+}
+
 // The point-of-interest categories the map uses, with their groups.
 std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     std::vector<PoiCategory> used;
@@ -404,7 +430,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
     for (const PoiCategory& category : used) {
         out.mbUint16(category.category);
         out.mbUint16(category.group);
-        out.mbUint16(1);  // drawing class
+        out.mbUint16(poiDrawingLevel(category.category));
     }
     return out.take();
 }

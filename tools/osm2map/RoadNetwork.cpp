@@ -5,7 +5,6 @@
 #include <osmium/geom/haversine.hpp>
 #include <osmium/handler.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
-#include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/visitor.hpp>
 
@@ -37,6 +36,29 @@ MapPoint toUnits(const osmium::Location& location) {
 const char* nameOf(const osmium::TagList& tags) {
     const char* name = tags["name"];
     return name != nullptr ? name : "";
+}
+
+// A tag's value under its plain key or its "contact:" form.
+std::string contactTag(const osmium::TagList& tags, const std::string& key) {
+    const char* value = tags[key.c_str()];
+    if (value == nullptr) value = tags[("contact:" + key).c_str()];
+    return value != nullptr ? value : "";
+}
+
+// "Street 12, 9490 Town" from the address tags, leaving out what is missing.
+std::string addressOf(const osmium::TagList& tags) {
+    auto join = [](std::string first, const char* second, const char* separator) {
+        if (second == nullptr || *second == '\0') return first;
+        return first.empty() ? std::string(second) : first + separator + second;
+    };
+    const std::string street = join(join("", tags["addr:street"], " "), tags["addr:housenumber"], " ");
+    const std::string town = join(join("", tags["addr:postcode"], " "), tags["addr:city"], " ");
+    return join(street, town.empty() ? nullptr : town.c_str(), ", ");
+}
+
+PoiContact contactOf(const osmium::TagList& tags) {
+    return PoiContact{contactTag(tags, "phone"), contactTag(tags, "fax"), contactTag(tags, "email"),
+                      contactTag(tags, "website"), addressOf(tags)};
 }
 
 // Collects drivable ways with their node locations, settlements and points of
@@ -102,7 +124,7 @@ public:
             places_.push_back(Place{*kind, nameOf(tags), toUnits(node.location()), node.id()});
         }
         if (const auto category = classifyPoi(tags)) {
-            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id()});
+            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id(), contactOf(tags)});
         }
         addAddress(tags, node.location());
     }
@@ -148,7 +170,7 @@ public:
             if (count > 0) {
                 pois_.push_back(Poi{*category, nameOf(tags),
                                     MapPoint{static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)},
-                                    way.id()});
+                                    way.id(), contactOf(tags)});
             }
         }
     }
@@ -224,12 +246,15 @@ void cleanWay(RoadNetwork::Way& way) {
 }  // namespace
 
 bool RoadNetwork::load(const std::string& path, std::string& error) {
+    NodeIndex nodes;
+    return load(path, nodes, error);
+}
+
+bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& error) {
     *this = RoadNetwork();
     std::vector<Way> ways;
     try {
-        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
-        Index index;
-        osmium::handler::NodeLocationsForWays<Index> locations(index);
+        osmium::handler::NodeLocationsForWays<NodeIndex> locations(nodes);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
         Collector collector(ways, places_, pois_, restrictions_, lines_, addresses_);
         osmium::io::Reader reader(
@@ -245,13 +270,16 @@ bool RoadNetwork::load(const std::string& path, std::string& error) {
         error = path + ": " + e.what();
         return false;
     }
-    if (!landCover_.load(path, error)) return false;
     std::sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) { return a.id < b.id; });
     for (Way& way : ways) {
         cleanWay(way);
     }
     buildGraph(ways);
     computeStats(ways);
+    // The pieces hold all the map needs of the ways: free them before the
+    // land cover's areas are assembled.
+    ways = std::vector<Way>();
+    if (!landCover_.load(path, nodes, error)) return false;
     for (const Place& place : places_) {
         extendBounds(place.position);
     }

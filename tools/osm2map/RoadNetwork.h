@@ -5,8 +5,10 @@
 
 #include "JunctionLanes.h"
 #include "LandCover.h"
+#include "NodeIndex.h"
 #include "OsmRules.h"
 #include "geometry/MapPoint.h"
+#include "mapdata/PoiDetailTable.h"
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,7 @@ struct Poi {
     std::string name;
     MapPoint position;
     int64_t osmId = 0;  // areas carry their way id
+    PoiContact contact;
 };
 
 // An address of the extract that names its street, with its postal code
@@ -99,6 +102,9 @@ public:
 
     // Reads an extract (.osm.pbf or .osm); false with a message on failure.
     bool load(const std::string& path, std::string& error);
+    // The same, leaving the locations of every node in `nodes` for the
+    // landmark reader, so that the extract's nodes are read once.
+    bool load(const std::string& path, NodeIndex& nodes, std::string& error);
 
     const std::vector<RoadNode>& nodes() const { return nodes_; }
     const std::vector<RoadPiece>& pieces() const { return pieces_; }

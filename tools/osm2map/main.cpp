@@ -147,15 +147,17 @@ int main(int argc, char** argv) {
         return writeSplit(network, latitudes, argv[4]);
     }
     korvel::osm2map::RoadNetwork network;
-    std::string error;
-    if (!network.load(argv[statsOnly ? 2 : 1], error)) {
-        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
-        return 1;
-    }
     korvel::osm2map::LandmarkSites landmarks;
-    if (!landmarks.load(argv[statsOnly ? 2 : 1], error)) {
-        std::fprintf(stderr, "osm2map: %s\n", error.c_str());
-        return 1;
+    std::string error;
+    {
+        // The node locations are read once for both readers and freed
+        // before the map is written.
+        korvel::osm2map::NodeIndex nodes;
+        if (!network.load(argv[statsOnly ? 2 : 1], nodes, error) ||
+            !landmarks.load(argv[statsOnly ? 2 : 1], nodes, error)) {
+            std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (statsOnly) {
         printStats(network);

@@ -18,14 +18,6 @@ constexpr uint32_t kSpeakWaitMs = 60000;
 // The pause written between two sentences into the file.
 constexpr uint32_t kSentenceGapMs = 300;
 
-// The program's default of a setting.
-std::optional<std::string> defaultSetting(std::string_view key) {
-    for (const auto& d : SettingsStore::defaults()) {
-        if (key == d.key) return std::string(d.value);
-    }
-    return std::nullopt;
-}
-
 // The speech text with its pause markers' escape character shown as "\e".
 std::string printable(const std::string& text) {
     std::string out;
@@ -125,7 +117,7 @@ std::shared_ptr<VoiceEntry> findVoice(LanguageManager& languages, const std::str
 }  // namespace
 
 int listVoices(const std::string& card) {
-    MemorySettings settings(&defaultSetting);
+    MemorySettings settings(&SettingsStore::defaultValue);
     LanguageTable texts;
     VoiceSystemOptions options;
     options.dataFolder = card;
@@ -140,9 +132,43 @@ int listVoices(const std::string& card) {
     return 0;
 }
 
+struct ManeuverTexts::Voice {
+    MemorySettings settings{&SettingsStore::defaultValue};
+    LanguageTable texts;
+    std::unique_ptr<VoiceSystem> system;
+};
+
+ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>()) {
+    VoiceSystemOptions options;
+    options.dataFolder = card;
+    options.headless = true;
+    options.settings = &voice_->settings;
+    options.texts = &voice_->texts;
+    voice_->system = VoiceSystem::create(std::move(options));
+    // Only a speech voice knows the words of its prompts: the one of the
+    // default voice's language, else any.
+    LanguageManager& languages = voice_->system->languages();
+    const std::shared_ptr<VoiceEntry> preferred =
+        findVoice(languages, SettingsStore::defaultValue("VoiceFile").value_or(""));
+    std::shared_ptr<VoiceEntry> speech;
+    for (const auto& voice : languages.scanVoices(false)) {
+        if (voice->tts != 1) continue;
+        if (!speech || (preferred && voice->languageId == preferred->languageId)) speech = voice;
+    }
+    if (!speech || !languages.chooseVoice(speech->fileName) || !languages.loadLanguageTables()) voice_->system.reset();
+}
+
+ManeuverTexts::~ManeuverTexts() = default;
+
+std::string ManeuverTexts::text(const std::string& name) const {
+    if (!voice_->system) return name;
+    const std::string words = voice_->system->languages().spokenText(name);
+    return words.empty() || words == LanguageTable::kMissingText ? name : words;
+}
+
 std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const std::string& voiceName,
                                                  const std::string& wavPath, VoiceInstructions& text) {
-    static MemorySettings settings(&defaultSetting);
+    static MemorySettings settings(&SettingsStore::defaultValue);
     static LanguageTable texts;
     VoiceSystemOptions options;
     options.dataFolder = card;
@@ -155,7 +181,7 @@ std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const 
         options.output = std::move(output);
     }
     std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
-    const std::string wanted = voiceName.empty() ? defaultSetting("VoiceFile").value_or("") : voiceName;
+    const std::string wanted = voiceName.empty() ? SettingsStore::defaultValue("VoiceFile").value_or("") : voiceName;
     const std::shared_ptr<VoiceEntry> voice = findVoice(system->languages(), wanted);
     if (!voice) {
         std::fprintf(stderr, "routetool: no voice \"%s\" in %s\n", wanted.c_str(), card.c_str());

@@ -6,7 +6,9 @@
 //   route LENGTH_M m TIME_S s SEGMENTS segments
 //   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
 // or, with --maneuvers, one line per maneuver in place of the segments:
-//   maneuver DISTANCE_FROM_START_M m TURN_NAME "STREET"
+//   maneuver DISTANCE_FROM_START_M m "TEXT" "STREET" TURN_NAME
+// (TEXT: the maneuver in the words of the card's default voice, TURN_NAME
+// its identifier)
 // or, with --drive, the guidance's simulation drives the route and every
 // announcement is printed as it is spoken, then the arrival:
 //   say DISTANCE_FROM_START_M m "TEXT"
@@ -185,11 +187,14 @@ private:
     bool pedestrian_;
 };
 
-// Each maneuver under the street it leads into.
-void printManeuvers(const Route& route) {
-    for (const RouteManeuver& m : routeManeuvers(route))
-        std::printf("maneuver %u m %s \"%s\"\n", m.distanceFromStart,
-                    maneuverName(m.turnCode, ManeuverPhrase{}).c_str(), streetNameOf(*m.into).c_str());
+// Each maneuver in the words of the card's voice, with the street it leads
+// into and its name.
+void printManeuvers(const Route& route, const routetool::ManeuverTexts& texts) {
+    for (const RouteManeuver& m : routeManeuvers(route)) {
+        const std::string name = maneuverName(m.turnCode, ManeuverPhrase{});
+        std::printf("maneuver %u m \"%s\" \"%s\" %s\n", m.distanceFromStart, texts.text(name).c_str(),
+                    streetNameOf(*m.into).c_str(), name.c_str());
+    }
 }
 
 // The announcement section of the card's configuration, when it has one.
@@ -279,7 +284,7 @@ int main(int argc, char** argv) {
     const Route* route = finder.currentRoute();
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
     if (args.maneuvers) {
-        printManeuvers(*route);
+        printManeuvers(*route, routetool::ManeuverTexts(tools::cardFolder(args.map)));
         return 0;
     }
     if (args.drive) {

@@ -22,8 +22,11 @@
 #include "ui/elements/ShapeIconElement.h"
 #include "ui/elements/UnknownProgressBar.h"
 #include "ui/elements/VolumeBarElement.h"
+#include "ui/text/MarkupTextPane.h"
+#include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,17 +34,42 @@
 namespace korvel {
 namespace {
 
-// A base dialog with its texts set directly (no language tables here).
+// A base dialog with its texts set directly, and a paragraph in the body
+// that its bars leave, so that the page shows where the content goes.
 class SampleBaseDialog : public BaseDialog {
 public:
-    SampleBaseDialog(int style, bool tabs) : BaseDialog(nullptr) {
+    SampleBaseDialog(int style, bool tabs, const char* body) : BaseDialog(nullptr), bodyText_(body) {
         dialogStyle = style;
         tabMode = tabs ? kTabModeTabs : 1;
         headerBar.setTitle("Settings");
         bottomBar.setLeftCaption("Back");
         bottomBar.setRightCaption("Map");
+        addChild(&body_);
     }
+    ~SampleBaseDialog() override { removeChild(&body_); }
     const char* getClassName() const override { return "SampleBaseDialog"; }
+    void layout(const Rect& rect, RasterCanvas& canvas) override {
+        BaseDialog::layout(rect, canvas);
+        // The edit box, tabs and progress take the body's top or bottom.
+        int top = headerBar.bounds().bottom;
+        int bottom = bottomBar.bounds().top;
+        const int middle = (rect.top + rect.bottom) / 2;
+        for (const UIElement* bar : {static_cast<const UIElement*>(&editBox), static_cast<const UIElement*>(&tabBar),
+                                     static_cast<const UIElement*>(&progressPanel)}) {
+            if (!bar->isVisible()) continue;
+            const Rect& b = bar->bounds();
+            if (b.top < middle) {
+                top = std::max(top, b.bottom);
+            } else {
+                bottom = std::min(bottom, b.top);
+            }
+        }
+        const int margin = uiPointsToPixels(&canvas, 4);
+        body_.attachCanvas(&canvas, regularFace(&canvas, uiPointsToPixels(&canvas, 7)), uiPointsToPixels(&canvas, 7));
+        body_.colour = UIScheme::current().ListRowTextColor;
+        body_.setBounds(rect.left + margin, top + margin, rect.right - margin, bottom - margin);
+        body_.setText(bodyText_);
+    }
     void reloadTabs() override {
         BaseDialog::reloadTabs();
         for (const char* icon : {"atm", "bakery", "attraction"}) {
@@ -51,6 +79,10 @@ public:
             tabEntries.push_back(std::move(entry));
         }
     }
+
+private:
+    const char* bodyText_;
+    MarkupTextPane body_;
 };
 
 struct LeftPageButton : PageButton {
@@ -185,21 +217,28 @@ GalleryDialog* elementsPage() {
 
 bool showGalleryPage(DialogStack& stack, const std::string& page) {
     if (page == "base") {
-        stack.show(new SampleBaseDialog(BaseDialog::kStyleInfo, false));
+        stack.show(new SampleBaseDialog(BaseDialog::kStyleInfo, false,
+                                        "<b>Information</b><br>The body of a dialog lies between its title bar and its "
+                                        "buttons; lists, texts and forms fill it."));
     } else if (page == "edit") {
-        auto* dialog = new SampleBaseDialog(BaseDialog::kStyleEdit, false);
+        auto* dialog = new SampleBaseDialog(BaseDialog::kStyleEdit, false,
+                                            "The places that match the text typed above are listed here.");
         dialog->editBox.field.setText("Vaduz");
         stack.show(dialog);
     } else if (page == "progress") {
-        auto* dialog = new SampleBaseDialog(BaseDialog::kStyleProgress, false);
+        auto* dialog = new SampleBaseDialog(BaseDialog::kStyleProgress, false,
+                                            "<b>Copying maps</b><br>The maps are copied to the card; the bar below "
+                                            "shows how much is done.");
         dialog->progressPanel.bar.setProgress(3 << 20, 8 << 20);
         stack.show(dialog);
     } else if (page == "tabs") {
-        stack.show(new SampleBaseDialog(BaseDialog::kStylePhoto, true));
+        stack.show(new SampleBaseDialog(BaseDialog::kStylePhoto, true,
+                                        "Each tab below shows one kind of place; the selected one is lit."));
     } else if (page == "elements") {
         stack.show(elementsPage());
     } else if (page == "pane") {
-        stack.show(new SampleBaseDialog(BaseDialog::kStyleDefault, false));
+        stack.show(new SampleBaseDialog(BaseDialog::kStyleDefault, false,
+                                        "The dialog beneath an overlay pane stays readable around it."));
         stack.flush();
         auto* overlay = new OverlayDialog;
         stack.show(overlay);

@@ -26,10 +26,11 @@ public:
         check->checked = 1;
         add<CheckBoxRowItem>()->setTitle("Show speed cameras");
         const char* names[] = {"Fuel", "Parking", "Restaurants"};
+        const char* icons[] = {"fuel", "parking", "restaurant"};
         for (int i = 0; i < 3; ++i) {
             auto poi = add<PoiRowItem>();
             poi->text = names[i];
-            poi->iconName = i == 0 ? "fuel" : "parking";
+            poi->iconName = icons[i];
             poi->iconFolder = "pois";
             poi->selection.checked = i < 2 ? 1 : 0;
             poi->selection.partial = i == 1 ? 1 : 0;

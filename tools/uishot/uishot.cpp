@@ -7,7 +7,8 @@
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
 // by a receiver log; --lanes the lane assistant panel on a sample junction;
-// --list names the pages.
+// --list names the pages. With an images archive of a card, the card's
+// default voice gives the interface texts, as it does in the program.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "EntryGallery.h"
@@ -19,13 +20,17 @@
 #include "UishotViews.h"
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
+#include "core/text/LanguageTable.h"
 #include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/PngWriter.h"
+#include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/theme/UIScheme.h"
+#include "voice/VoiceSettings.h"
+#include "voice/VoiceSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +153,20 @@ constexpr Page kPages[] = {
     {"mapwidgets", showMapScreenPage},
 };
 
+// The interface texts of the card's default voice into the program's tables,
+// as the program loads them at start; without them every caption reads
+// "?????". False when the card has no such voice.
+bool loadCardTexts(const std::string& dataFolder) {
+    MemorySettings settings(&SettingsStore::defaultValue);
+    VoiceSystemOptions options;
+    options.dataFolder = dataFolder;
+    options.headless = true;
+    options.settings = &settings;
+    options.texts = &LanguageTable::global();
+    const std::unique_ptr<VoiceSystem> voices = VoiceSystem::create(std::move(options));
+    return voices->selectVoice(SettingsStore::defaultValue("VoiceFile").value_or(""));
+}
+
 const Page* findPage(const std::string& name) {
     for (const Page& p : kPages) {
         if (name == p.name) return &p;
@@ -205,6 +224,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         images.setImagesArchive(&archive);
+        const std::string dataFolder = imagesPath.substr(0, imagesPath.find_last_of('/') + 1);
+        if (!loadCardTexts(dataFolder.empty() ? "." : dataFolder))
+            std::fprintf(stderr, "uishot: no voice with interface texts beside %s\n", imagesPath.c_str());
     }
     setGlobalImageCache(&images);
     if (argc == 5) {

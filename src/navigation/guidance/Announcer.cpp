@@ -75,7 +75,9 @@ bool Announcer::announce(const AnnouncementState& state, AnnouncementList& list,
             e.armed = false;  // already closer than this one
             continue;
         }
-        if (d > rounded(e.distance + lead)) return false;
+        // The lead starts the prompt early only as far as the distance it
+        // names still holds: "300" is said while the rounded distance is 300.
+        if (d > e.distance) return false;
         taken = i;
         spokenDistance = e.distance;
     }
@@ -185,7 +187,10 @@ bool Announcer::buildVoiceInstruction(uint32_t maneuver, int32_t distance, const
     // announced, its final instruction leaves the road out.
     const LaneTexts lane = host_.laneTexts();
     std::string road = lane.road;
-    if (road.empty() && !(now && state.announcedBefore)) road = state.nextRoadName;
+    // A turn that keeps to the street being driven names no road: "onto" the
+    // street the driver is already on would send them looking for another.
+    if (road.empty() && !(now && state.announcedBefore) && state.nextRoadName != state.currentRoadName)
+        road = state.nextRoadName;
     if (!isThen) {
         if (code.direction == ManeuverDirection::Roundabout) return true;
         if (lane.compass || lane.sign) {

@@ -564,8 +564,11 @@ const RouteSegment* RouteMonitor::findFollowing() const {
     while (s && s->distanceToManeuver == 0) s = s->next;
     if (!s) return nullptr;
     if (TurnCode::unpack(s->maneuver).isRoundaboutExit()) return s;
+    // The reach added for the road's speed is in map units (about 185, 93
+    // or 19 m): only a maneuver close behind the next is said with it.
     const float roadSpeed = typicalSpeedMs(*s);
-    window += roadSpeed > 28 ? 1000 : roadSpeed < 15 ? 100 : 500;
+    const float reachUnits = roadSpeed > 28 ? 1000.0f : roadSpeed < 15 ? 100.0f : 500.0f;
+    window += static_cast<int32_t>(reachUnits * kMetresPerUnitF);
     return static_cast<int32_t>(s->distanceToManeuver) < window ? s : nullptr;
 }
 

@@ -1,8 +1,11 @@
 #include "screens/map/TogglerSlot.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
 #include "screens/map/HudField.h"
 #include "ui/theme/UIScheme.h"
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -33,10 +36,33 @@ void TogglerSlot::bind(HudField* field, uint16_t index) {
 }
 
 void TogglerSlot::refresh() {
-    placeLines();
     value_.setText(field_ != nullptr ? field_->value().c_str() : "");
     unit_.setText(field_ != nullptr ? field_->unit().c_str() : "");
+    placeLines();
     invalidate();
+}
+
+// A text wider than its line takes a smaller font rather than being cut: a
+// clock or a speed shown in part misleads the driver.
+void TogglerSlot::fitText(TextLabel& line) {
+    if (line.font == nullptr || !line.text() || line.fontSize <= 1) {
+        return;
+    }
+    // The label draws from one pixel inside its left edge.
+    const int room = line.bounds().right - line.bounds().left;
+    auto width = [&] {
+        line.font->setPixelSize(line.fontSize);
+        return line.font->textWidth(line.text()->c_str(), false, true);
+    };
+    int wide = width();
+    if (wide <= room) {
+        return;
+    }
+    line.fontSize = std::max(1, line.fontSize * room / wide);
+    while (line.fontSize > 1 && width() > room) {
+        --line.fontSize;
+    }
+    line.updateText();
 }
 
 void TogglerSlot::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -68,6 +94,8 @@ void TogglerSlot::placeLines() {
     unit_.setBounds(bounds_.right - unitWidth + 1, bounds_.bottom - unitHeight - height / 10 + 1, bounds_.right,
                     bounds_.bottom - height / 10);
     unit_.setFlag(kFlagVisible, unitWidth > 0 && unitHeight > 0);
+    fitText(value_);
+    fitText(unit_);
 }
 
 void TogglerSlot::paintBackground(RasterCanvas& canvas) {

@@ -31,6 +31,7 @@ public:
 
 private:
     void placeLines();
+    static void fitText(TextLabel& line);
 
     HudField* field_ = nullptr;
     TextLabel value_;

@@ -17,6 +17,7 @@ namespace korvel {
 
 class RouteFinder;
 struct RouteSegment;
+struct TrafficEvent;
 class UIDialog;
 
 // What the navigation menu needs to know of the route being followed.
@@ -89,6 +90,9 @@ public:
     virtual RouteFinder* routeFinder() { return nullptr; }
     // The map shows the maneuver at the end of the segment (none: the start).
     virtual void showManeuver(const RouteSegment* /*segment*/) {}
+    // The details screen of a traffic event on the route, owned by the
+    // caller; null when the program has none.
+    virtual UIDialog* createTrafficDetails(const TrafficEvent& /*event*/) { return nullptr; }
     // The map screen shows traffic in a way that leaves nothing to avoid
     // (shown and combined, or neither shown nor pending).
     virtual bool trafficDisplayBlocksAvoiding() { return false; }

@@ -6,6 +6,7 @@
 #include "mapdata/MapFile.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/PlaceReceiver.h"
+#include "screens/poi/MapPoiRecord.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiRows.h"
 #include "search/MapSearchEngine.h"
@@ -123,15 +124,8 @@ std::unique_ptr<FavouriteRecord> PoisListDialog::detailRecord(const PoiRecord& p
         FavouritesDB* store = favouritesHost().store();
         return store != nullptr ? store->getFavourite(poi.favouriteId) : nullptr;
     }
-    auto record = std::make_unique<FavouriteRecord>(kFavouriteMapPoi);
-    record->categoryId = poi.categoryId;
-    record->name = poi.name;
-    record->x = poi.x;
-    record->y = poi.y;
-    record->address = poi.address.value_or("");
-    const std::string icon = categoryIconName(poi.categoryId);
-    record->iconName = icon.empty() ? LanguageTable::kMissingText : icon;
-    return record;
+    return makeMapPoiRecord(
+        {poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y}, poi.address.value_or("")});
 }
 
 void PoisListDialog::showDetails(const PoiRecord& poi) {

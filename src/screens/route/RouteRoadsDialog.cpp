@@ -5,9 +5,13 @@
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/TrafficEvent.h"
+#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
+
+#include <mutex>
 
 namespace korvel {
 namespace {
@@ -90,9 +94,28 @@ void RouteRoadsDialog::applyTicks() {
     traffic.handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0);
 }
 
+void RouteRoadsDialog::showTraffic() {
+    auto* road = dynamic_cast<RouteRoadItem*>(selectedItem());
+    if (finder_ == nullptr || road == nullptr || road->traffic == nullptr) return;
+    // The event is looked up again: the feed may have replaced it since the
+    // list was built.
+    TrafficEvent event;
+    {
+        std::lock_guard<std::recursive_mutex> hold(finder_->routeLock());
+        const TrafficEvent* current = finder_->traffic().eventOn(*road->road);
+        if (current == nullptr) return;
+        event = *current;
+    }
+    showDialog(menuHost().createTrafficDetails(event));
+}
+
 void RouteRoadsDialog::handleCommand(int code) {
     if (code == ENKey_Soft2) {
         applyTicks();
+        return;
+    }
+    if (code == ENKey_Enter) {
+        showTraffic();
         return;
     }
     RouteListDialog::handleCommand(code);

@@ -2,7 +2,8 @@
 // the same road, split where traffic lies), with its length and traffic
 // picture. Roads still ahead can be ticked; the right soft key blocks the
 // ticked roads and computes the route again around them. Driven roads are
-// grey and keep no tick.
+// grey and keep no tick. Choosing a road with traffic opens the traffic
+// event's details.
 #pragma once
 
 #include "screens/route/RouteListDialog.h"
@@ -41,6 +42,8 @@ private:
     void followCar(bool scroll) override;
     // Blocks the ticked roads and computes the route around them.
     void applyTicks();
+    // The details of the traffic on the chosen road, when it carries any.
+    void showTraffic();
 
     std::vector<std::unique_ptr<RouteRoadItem>> roads_;
 };

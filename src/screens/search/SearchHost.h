@@ -18,6 +18,10 @@ class MapSearchEngine;
 class MapSearchWorker;
 class RecentsDB;
 
+// The state asked for when the whole country is chosen: none, and not the
+// state chosen last.
+inline constexpr uint16_t kWholeCountryState = 65534;
+
 class SearchHost {
 public:
     virtual ~SearchHost() = default;
@@ -34,6 +38,10 @@ public:
     // running search settled first); false when the country has no map
     // with search data.
     virtual bool attachCountry(uint16_t /*country*/) { return false; }
+    // Makes the country and state current for the map and the address
+    // search (kNoState: the state last chosen on its map; kWholeCountryState:
+    // none); false when the map drawing could not be stopped for the change.
+    virtual bool setActiveCountry(uint16_t /*country*/, uint16_t /*state*/) { return true; }
     // Records a destination: the application stores it after the screen
     // has gone on (application event 44).
     virtual void addRecent(const RecentDestination& /*destination*/) {}

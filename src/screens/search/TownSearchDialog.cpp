@@ -2,10 +2,13 @@
 
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/poi/PoisGroupListDialog.h"
+#include "screens/search/CountriesDialog.h"
 #include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StreetSearchDialog.h"
 #include "search/MapSearchEngine.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 
 #include <algorithm>
@@ -30,6 +33,7 @@ bool stateHoldsArea(const MapStateList& states, uint16_t state, uint16_t country
 TownSearchDialog::TownSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
     : AddressSearchDialog(mode, callbackTarget, returnDialog) {
     searchKind = 1;
+    countryKey_ = uiHost().softKeyboardDisabled();
     takeCountry();
 }
 
@@ -61,6 +65,7 @@ void TownSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     if (searchCountry(searchHost().currentCountry()) != countryCode_ || searchHost().currentState() != stateCode_) {
         editBox.field.setText("");
         takeCountry();
+        showHint();
     }
     BaseSearchDialog::layout(rect, canvas);
 }
@@ -69,8 +74,27 @@ void TownSearchDialog::onShow() {
     BaseSearchDialog::onShow();
     const bool wide = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
     const bool handOver = searchMode_ >= kItineraryMode;
-    bottomBar.setRightCaption(searchText(handOver ? (wide ? 97 : 82) : 84).c_str());
+    const int right = countryKey_ ? CountriesDialog::kTitleText : handOver ? (wide ? 97 : 82) : 84;
+    bottomBar.setRightCaption(searchText(right).c_str());
+    showHint();
+}
+
+void TownSearchDialog::showHint() {
     editBox.field.hint = "< " + searchText(kTownHint) + " >";
+    if (stateCode_ == kNoState || searchHost().worker() == nullptr) return;
+    for (const auto& state : searchHost().worker()->engine().states().entries()) {
+        if ((state->id & 0xFFFF) != stateCode_) continue;
+        editBox.field.hint = "< " + searchText(kTownHint) + " (" + state->name + ") >";
+        return;
+    }
+}
+
+void TownSearchDialog::handleCommand(int code) {
+    if (code == ENKey_Soft2 && countryKey_) {
+        push(new CountriesDialog(searchMode_, kTownSearchDialog));
+        return;
+    }
+    AddressSearchDialog::handleCommand(code);
 }
 
 bool TownSearchDialog::writeRequest(MapSearchEngine& engine) {
@@ -159,8 +183,11 @@ void TownSearchDialog::pick(const Entry& entry) {
     if (searchMode_ == kPlacesShowMode || searchMode_ == kPlacesNavigateMode || searchMode_ == kPlacesItineraryMode ||
         searchMode_ == kPlacesLocationMode) {
         // The places of a town are the point-of-interest screens' work.
-        recordTown(entry, entry.map->readNamePosition(entry.value1));
-        push(uiHost().createDialog(kPoisGroupListDialog));
+        const MapPoint position = entry.map->readNamePosition(entry.value1);
+        recordTown(entry, position);
+        const PoiSearchPlace town{position,        entry.name,   entry.map, entry.country, int32_t(entry.value2),
+                                  callbackTarget_, returnDialog_};
+        push(new PoisGroupListDialog(int(searchMode_), town));
         return;
     }
     push(new StreetSearchDialog(searchMode_, entry, callbackTarget_, returnDialog_));

@@ -21,6 +21,8 @@ public:
     int getDialogId() const override { return kTownSearchDialog; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
+    // Without a soft keyboard the right soft key chooses the country.
+    void handleCommand(int code) override;
 
     // The towns of a search as a held list of at most `limit`: once full, a
     // town more important (smaller class) than the least important held
@@ -38,8 +40,11 @@ protected:
 private:
     // Takes the registry's current country and state and its recent towns.
     void takeCountry();
+    // "< Town >", with the current state's name when there is one.
+    void showHint();
     void recordTown(const Entry& town, MapPoint position);
 
+    bool countryKey_ = false;
     uint16_t countryCode_ = 0;
     uint16_t stateCode_ = kNoState;
     std::vector<RecentSettlement> recentTowns_;

@@ -56,7 +56,8 @@ void InfoTextPanel::paint(RasterCanvas& canvas) {
     canvas.setFillColor(backgroundColour);
     canvas.fillRect(bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
     if (checkBox.isVisible()) checkBox.paint(canvas);
-    // The strip has the panes' background, so its label has their text colour.
+    // The caption takes the text colour made for the panes' background, which
+    // the strip shares: fixed black vanishes on a dark one.
     drawTextFrom(canvas, label.c_str(), labelRect_.left, (labelRect_.top + labelRect_.bottom) / 2, labelPixels_,
                  UIScheme::current().OptionPaneTextColor, true);
 }

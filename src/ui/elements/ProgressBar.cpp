@@ -30,7 +30,8 @@ void ProgressBar::updateText() {
     if (showSizes && sizesKnown) {
         const std::string sizeText = formatByteSize(totalBytes, 1);
         const char* format = getString(kProgressTextId, 6);
-        if (std::string_view(format) != LanguageTable::kMissingText) {
+        // A language without the text leaves a gap (empty) or the marker.
+        if (*format != '\0' && std::string_view(format) != LanguageTable::kMissingText) {
             text = safeFormat(format, {percentText, sizeText});
         } else {
             text = "Progress: " + percentText + " of " + sizeText;

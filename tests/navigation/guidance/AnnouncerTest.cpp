@@ -89,15 +89,16 @@ TEST_F(AnnouncerTest, SchedulesOfTheBuiltInLists) {
           {349, "300 meter + turn_left"},
           {94, "turn_left"}}},
         // Lead 75 m: the nearest entry is due from rounded(125) = 130 m,
-        // which a true 149 m (rounded to 100 m) already is.
+        // which a true 149 m (rounded to 100 m) already is; the entries that
+        // name a distance still wait until the rounded distance is theirs.
         {"car at 30 m/s, speech",
          true,
          false,
          30,
          3500,
-         {{3149, "3000 meter + turn_left"},
-          {1149, "1000 meter + turn_left"},
-          {449, "300 meter + turn_left"},
+         {{3049, "3000 meter + turn_left"},
+          {1049, "1000 meter + turn_left"},
+          {349, "300 meter + turn_left"},
           {149, "turn_left"}}},
         // No lead at walking pace.
         {"pedestrian", false, true, 1.4f, 120, {{54, "100 meter + turn_left"}, {14, "turn_left"}}},
@@ -225,20 +226,25 @@ TEST_F(AnnouncerTest, TheLaneAssistantsSignpostTextsAreSaid) {
     struct Case {
         LaneTexts lanes;
         std::vector<std::string> items;  // the road, compass and sign items queued
+        std::string currentRoad;
     };
     const Case cases[] = {
         // No junction shown: the route's next road.
-        {{}, {"road Landstrasse", "compass ", "sign "}},
+        {{}, {"road Landstrasse", "compass ", "sign "}, ""},
+        // A turn that stays on the street driven names no road.
+        {{}, {"road ", "compass ", "sign "}, "Landstrasse"},
         // A signpost's road text replaces the route's road name.
-        {{"A13", std::nullopt, std::nullopt}, {"road A13", "compass ", "sign "}},
+        {{"A13", std::nullopt, std::nullopt}, {"road A13", "compass ", "sign "}, ""},
         // A junction shown: its compass and sign texts, the road left out.
-        {{"", "Nord", "Buchs"}, {"road ", "compass Nord", "sign Buchs"}},
-        {{"A13", std::string(), "Feldkirch"}, {"road ", "compass ", "sign Feldkirch"}},
+        {{"", "Nord", "Buchs"}, {"road ", "compass Nord", "sign Buchs"}, ""},
+        {{"A13", std::string(), "Feldkirch"}, {"road ", "compass ", "sign Feldkirch"}, ""},
     };
     for (const Case& c : cases) {
         host.lanes = c.lanes;
         voice.pending.clear();
-        ASSERT_TRUE(announcer.buildVoiceInstruction(kTurnLeft, 300, stateAt(300, 10), false, false));
+        AnnouncementState state = stateAt(300, 10);
+        state.currentRoadName = c.currentRoad;
+        ASSERT_TRUE(announcer.buildVoiceInstruction(kTurnLeft, 300, state, false, false));
         ASSERT_GE(voice.pending.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(voice.pending.end() - 3, voice.pending.end()), c.items)
             << c.lanes.road << "/" << c.lanes.compass.value_or("-") << "/" << c.lanes.sign.value_or("-");

@@ -56,18 +56,18 @@ TEST(RealMapGuidance, ManeuversFromRuggellToBalzers) {
     }
     EXPECT_TRUE(inOrder(lines,
                         {
-                            "cross_roundabout \"\"",
-                            "take_2_exit \"Schaaner Strasse\"",
-                            "cross_roundabout \"Adlerkreisel\"",
-                            "take_2_exit \"\xC3\x84ulestrasse\"",
-                            "cross_roundabout \"Kreisel Landtag\"",
-                            "take_2_exit \"Heiligkreuz\"",
-                            "cross_roundabout \"Aukreisel\"",
-                            "take_2_exit \"Austrasse\"",
+                            "\"\" cross_roundabout",
+                            "\"Schaaner Strasse\" take_2_exit",
+                            "\"Adlerkreisel\" cross_roundabout",
+                            "\"\xC3\x84ulestrasse\" take_2_exit",
+                            "\"Kreisel Landtag\" cross_roundabout",
+                            "\"Heiligkreuz\" take_2_exit",
+                            "\"Aukreisel\" cross_roundabout",
+                            "\"Austrasse\" take_2_exit",
                         }))
         << r.out;
     EXPECT_EQ(lines.back().rfind("maneuver ", 0), 0u);
-    EXPECT_NE(lines.back().find(" reach_destination "), std::string::npos);
+    EXPECT_NE(lines.back().find("\" reach_destination"), std::string::npos);
 }
 
 TEST(RealMapGuidance, DriveAnnouncesEveryManeuverAndArrives) {

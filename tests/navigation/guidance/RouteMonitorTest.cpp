@@ -203,12 +203,13 @@ protected:
     CloseManeuversTest() : RouteMonitorTest(1) {}
 };
 
-TEST_F(CloseManeuversTest, AManeuverRightBehindIsSaidWithTheNext) {
-    // C is 111 m behind the turn: within the window of 4 s at 50 km/h plus
-    // 100 m on a slow road.
+TEST_F(CloseManeuversTest, AManeuverOverEightSecondsBehindIsSaidOnItsOwn) {
+    // C is 111 m behind the turn, beyond the window of 4 s at 50 km/h plus
+    // about 19 m on a slow road: "then arrive" would come far too early.
     ASSERT_TRUE(driveToTheEnd());
     ASSERT_FALSE(voice.commands().empty());
-    EXPECT_EQ(voice.commands().front(), "3000 meter + turn_left + reach_destination");
+    EXPECT_EQ(voice.commands().front(), "3000 meter + turn_left");
+    EXPECT_EQ(voice.commands().back(), "reach_destination");
 }
 
 TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {

@@ -27,8 +27,13 @@ class FinderHost : public MenuHost {
 public:
     RouteFinder* routeFinder() override { return finder; }
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
+    UIDialog* createTrafficDetails(const TrafficEvent& event) override {
+        trafficShown.push_back(event.text1);
+        return nullptr;
+    }
     RouteFinder* finder = nullptr;
     std::vector<const RouteSegment*> shown;
+    std::vector<std::string> trafficShown;
 };
 
 struct RouteMenusTest : test::SettingsStoreTest {
@@ -275,6 +280,34 @@ TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
         EXPECT_EQ(split[i + 1]->trafficIconName, "traffic_2");
         EXPECT_EQ(split[i + 1]->roadName, split[i]->roadName);
     }
+}
+
+// Choosing a road opens the details of the traffic on it; a road without
+// traffic opens nothing.
+TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
+    const RouteSegment* jammed = finder->currentRoute()->head()->next;
+    ASSERT_NE(jammed, nullptr);
+    auto jam = std::make_unique<TrafficEvent>();
+    jam->kind = 3;
+    jam->text1 = "Queue at the bridge";
+    jam->endTime = UINT32_MAX;
+    ASSERT_EQ(finder->traffic().addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
+    auto* list = new RouteRoadsDialog(finder.get());
+    screen.show(list);
+    const auto& roads = list->roads();
+    int withTraffic = -1, without = -1;
+    for (size_t i = 0; i < roads.size(); ++i) (roads[i]->traffic != nullptr ? withTraffic : without) = int(i);
+    ASSERT_GE(withTraffic, 0);
+    ASSERT_GE(without, 0);
+
+    list->scrollToItem(without);
+    list->handleCommand(ENKey_Enter);
+    EXPECT_TRUE(menus.trafficShown.empty());
+    list->scrollToItem(withTraffic);
+    list->handleCommand(ENKey_Enter);
+    ASSERT_EQ(menus.trafficShown.size(), 1u);
+    EXPECT_EQ(menus.trafficShown[0], "Queue at the bridge");
+    EXPECT_EQ(screen.top(), list) << "no details screen here: the list stays";
 }
 
 // Driven roads are grey and take no tick; the right soft key with nothing

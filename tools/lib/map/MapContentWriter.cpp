@@ -181,6 +181,10 @@ uint32_t MapContentWriter::addLandmark(uint16_t category, MapPoint position, int
     return static_cast<uint32_t>(pois_.size() - 1);
 }
 
+void MapContentWriter::addPoiDetails(uint32_t poi, std::string name, PoiContact contact) {
+    poiDetails_.push_back({poi, std::move(name), std::move(contact)});
+}
+
 uint32_t MapContentWriter::wordToken(std::string_view word) {
     const std::string key(word);
     if (auto it = wordTokens_.find(key); it != wordTokens_.end()) return it->second;
@@ -246,6 +250,8 @@ bool MapContentWriter::validate() {
     for (const NameRecord& r : nameRecords_)
         if (r.main >= static_cast<int>(nameRecords_.size()) || (r.main >= 0 && nameRecords_[r.main].main >= 0))
             return fail("a variant name record needs a main record");
+    for (const PoiDetailEntry& entry : poiDetails_)
+        if (entry.poiOffset >= pois_.size()) return fail("POI details of an unknown POI");
     for (const Poi& poi : pois_)
         if (poi.nameRecord >= static_cast<int>(nameRecords_.size()))
             return fail("a point of interest names an unknown name record");
@@ -725,10 +731,19 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
     if (!addWordSections(out, elementSectionOffset != 0)) return false;
     if (!nameTable_.empty()) out.sections.emplace_back(kNameTableSectionId, buildNameTableSection(nameTable_));
-    if (!textRecords_.empty()) {
-        auto texts = textRecords_.build();
-        if (!texts) return fail("a text record page does not compress into 4096 bytes");
-        out.sections.emplace_back(kTextRecordSectionId, std::move(*texts));
+    TextRecordWriter details;
+    const TextRecordWriter* texts = &textRecords_;
+    if (!poiDetails_.empty()) {
+        if (!textRecords_.empty()) return fail("POI details and other text records in one map");
+        std::vector<PoiDetailEntry> entries = poiDetails_;
+        for (PoiDetailEntry& entry : entries) entry.poiOffset = poiOffsets_[entry.poiOffset];
+        details = buildPoiDetailRecords(std::move(entries));
+        texts = &details;
+    }
+    if (!texts->empty()) {
+        auto textPages = texts->build();
+        if (!textPages) return fail("a text record page does not compress into 4096 bytes");
+        out.sections.emplace_back(kTextRecordSectionId, std::move(*textPages));
     }
     if (!lanes_.empty()) out.sections.emplace_back(kLaneSectionId, lanes_.build());
     if (!codeRecords_.empty())

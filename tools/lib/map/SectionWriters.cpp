@@ -3,6 +3,7 @@
 #include "datafile/MapFormat.h"
 #include "datafile/PageCache.h"
 #include "mapdata/CompressedSection.h"
+#include "mapdata/TextRecordSection.h"
 
 #include <algorithm>
 
@@ -74,6 +75,69 @@ uint32_t TextRecordWriter::add(const TextRecord& r) {
         for (uint32_t v : *r.list) content_.u32(v);
     }
     return offset;
+}
+
+namespace {
+
+constexpr size_t kDetailTextLimit = 255;
+
+std::optional<std::string> detailText(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::string kept;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 1 && kept.size() < kDetailTextLimit) kept += c;
+    return kept;
+}
+
+TextRecord detailRecord(const PoiDetailEntry& entry) {
+    TextRecord record;
+    record.name.plain = detailText(entry.name).value_or("");
+    record.text1 = detailText(entry.contact.phone);
+    record.text2 = detailText(entry.contact.email);
+    record.text3 = detailText(entry.contact.webpage);
+    if (auto address = detailText(entry.contact.address)) record.text6 = MultiText{*address, {}};
+    record.text7 = detailText(entry.contact.fax);
+    return record;
+}
+
+// Bytes of an index record with `pairs` pairs: flags, name, next offset,
+// count and the pairs.
+uint32_t indexRecordSize(size_t pairs) {
+    return static_cast<uint32_t>(4 + PoiDetailTable::kIndexName.size() + 1 + 4 + 2 + 8 * pairs);
+}
+
+}  // namespace
+
+TextRecordWriter buildPoiDetailRecords(std::vector<PoiDetailEntry> entries) {
+    TextRecordWriter out;
+    if (entries.empty()) return out;
+    std::sort(entries.begin(), entries.end(),
+              [](const PoiDetailEntry& a, const PoiDetailEntry& b) { return a.poiOffset < b.poiOffset; });
+    // The detail records follow the index chain; their offsets are known
+    // once the chain's size is.
+    TextRecordWriter details;
+    std::vector<uint32_t> detailOffsets;
+    for (const PoiDetailEntry& entry : entries) detailOffsets.push_back(details.add(detailRecord(entry)));
+    const size_t perRecord = PoiDetailTable::kIndexPairs;
+    uint32_t chainSize = 0;
+    for (size_t first = 0; first < entries.size(); first += perRecord)
+        chainSize += indexRecordSize(std::min(perRecord, entries.size() - first));
+    uint32_t at = 0;
+    for (size_t first = 0; first < entries.size(); first += perRecord) {
+        const size_t count = std::min(perRecord, entries.size() - first);
+        TextRecord index;
+        index.name.plain = std::string(PoiDetailTable::kIndexName);
+        index.number =
+            at + indexRecordSize(count) < chainSize ? at + indexRecordSize(count) : TextRecordSection::kNoNumber;
+        index.list.emplace();
+        for (size_t i = first; i < first + count; ++i) {
+            index.list->push_back(entries[i].poiOffset);
+            index.list->push_back(chainSize + detailOffsets[i]);
+        }
+        at = out.add(index) + indexRecordSize(count);
+    }
+    for (const PoiDetailEntry& entry : entries) out.add(detailRecord(entry));
+    return out;
 }
 
 std::vector<uint8_t> buildCodeRecordSection(uint32_t firstWord, uint16_t secondWord,

@@ -11,6 +11,7 @@
 
 #include "map/ByteBuffer.h"
 #include "mapdata/LaneSection.h"
+#include "mapdata/PoiDetailTable.h"
 
 namespace korvel::mapwriter {
 
@@ -49,6 +50,18 @@ public:
 private:
     ByteBuffer content_;
 };
+
+// The contact details of one point of interest, by its record's file offset.
+struct PoiDetailEntry {
+    uint32_t poiOffset = 0;
+    std::string name;
+    PoiContact contact;
+};
+
+// The text records of the POI details (the layout PoiDetailTable reads): the
+// index chain, then one record per entry. Texts are cut to 255 bytes and
+// lose the bytes 0 and 1. The entries need not be sorted.
+TextRecordWriter buildPoiDetailRecords(std::vector<PoiDetailEntry> entries);
 
 struct CodeRecord {
     std::string code;  // at most 4 bytes

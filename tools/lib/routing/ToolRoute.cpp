@@ -1,6 +1,7 @@
 #include "routing/ToolRoute.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "common/ToolFiles.h"
@@ -10,11 +11,14 @@
 namespace korvel::tools {
 namespace {
 
-// How far from a road an end may lie, and how long a computation may take.
-constexpr uint32_t kSnapMetres = 2000;
+// How long a computation may take.
 constexpr uint32_t kWaitMs = 120000;
 
-const char* messageText(uint32_t id) {
+std::string noRoadNear(const char* end) {
+    return "no road within " + std::to_string(kRoadSnapMetres) + " m of the " + end;
+}
+
+std::string messageText(uint32_t id) {
     switch (id) {
         case RouteMessage::NotFound:
             return "the search found no route";
@@ -23,9 +27,9 @@ const char* messageText(uint32_t id) {
         case RouteMessage::TooClose:
             return "origin and destination are closer than 10 m";
         case RouteMessage::NoOrigin:
-            return "no road near the origin";
+            return noRoadNear("origin");
         case RouteMessage::NoDestination:
-            return "no road near the destination";
+            return noRoadNear("destination");
         case RouteMessage::Cancelled:
             return "the computation was cancelled";
         case RouteMessage::NotConnected:
@@ -57,8 +61,8 @@ bool ToolMaps::open(const std::string& source) {
 
 std::string computeToolRoute(RouteFinder& finder, const MapRegistry& registry, MapPoint from, MapPoint to) {
     // An end without a road is left unset: the finder names which one.
-    const RoadPick origin = findNearestRoad(registry, from, kSnapMetres);
-    const RoadPick destination = findNearestRoad(registry, to, kSnapMetres);
+    const RoadPick origin = findNearestRoad(registry, from, kRoadSnapMetres);
+    const RoadPick destination = findNearestRoad(registry, to, kRoadSnapMetres);
     if (origin.valid()) finder.setOrigin(origin);
     if (destination.valid()) finder.setDestinationRoad(destination);
     const uint32_t message = finder.computeRouteAndWait(kWaitMs);

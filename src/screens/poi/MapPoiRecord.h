@@ -1,0 +1,30 @@
+// The place record the detail screen shows for a point of interest of the
+// map: its category, name, position and icon, with the telephone, fax,
+// e-mail, web page and address the map keeps for it.
+#pragma once
+
+#include "geometry/MapPoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvel {
+
+class MapFile;
+struct FavouriteRecord;
+
+struct MapPoiPlace {
+    const MapFile* map = nullptr;
+    // The POI's record in the map file, which its details are kept under.
+    uint32_t poiOffset = 0;
+    uint16_t categoryId = 0;
+    std::string name;
+    MapPoint position;
+    // Shown when the map keeps no address for the POI.
+    std::string address;
+};
+
+std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi);
+
+}  // namespace korvel

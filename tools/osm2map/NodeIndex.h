@@ -1,0 +1,20 @@
+// The locations of an extract's nodes, read once and shared: the road
+// network's pass fills it, and the land cover and landmark readers then read
+// only ways and relations, looking their nodes up here instead of each
+// building an index of every node again.
+#pragma once
+
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/osm/location.hpp>
+#include <osmium/osm/types.hpp>
+
+#include <string>
+
+namespace korvel::osm2map {
+
+using NodeIndex = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+
+// Fills `index` with every node of the extract; false with a message.
+bool readNodeIndex(const std::string& path, NodeIndex& index, std::string& error);
+
+}  // namespace korvel::osm2map
