@@ -102,10 +102,10 @@
     X(UnknownProgressBarBackgroundColor, 0xFFFFFFFF)                           \
     X(ButtonFocusedBorderColor, 0xFF63C740)                                    \
     X(ButtonNotFocusedBorderColor, 0xFF63C740)                                 \
-    X(OptionPaneTextColor, 0xFF000000)                                         \
+    X(OptionPaneTextColor, 0xFFFFFFFF)                                         \
     X(OptionPaneBackgroundColor, 0xD8000000)                                   \
     X(OptionPaneBorderColor, 0xFF949494)                                       \
-    X(OptionPaneProgressTextColor, 0xFF000000)                                 \
+    X(OptionPaneProgressTextColor, 0xFFFFFFFF)                                 \
     X(OptionPaneButtonTopMiddleFromColor, 0xFFFFFFFF)                          \
     X(OptionPaneButtonTopMiddleToColor, 0xFFFFFFFF)                            \
     X(OptionPaneButtonMiddleBottomFromColor, 0xFFFFFFFF)                       \
