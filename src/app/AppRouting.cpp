@@ -34,11 +34,11 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
     return options;
 }
 
-AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
+AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry) {
     monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
     finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
-    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
+    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, nullptr, followed_.get());
 }
 
 AppRouting::~AppRouting() {
@@ -88,13 +88,7 @@ PositionSample AppRouting::fix() const {
 }
 
 const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
-    const MatchRecord& record = motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
-    // The motion model tells changes from one map to another only.
-    if (!countryPosted_ && record.candidate.entry != nullptr) {
-        countryPosted_ = true;
-        events_.notify(kEventCountryChanged, record.candidate.entry->firstCountry());
-    }
-    return record;
+    return motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
 }
 
 const MatchRecord* AppRouting::match() const {
@@ -157,11 +151,6 @@ MapPoint AppRouting::destinationPosition() const {
     return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
 }
 
-RoadPick AppRouting::routeOrigin() const {
-    const RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
-    return origin.valid() ? origin : nearestRoad(mapViewCentre(), 0);
-}
-
 void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->closeToRoot();
@@ -171,7 +160,10 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
         finder_->setDestination(target);
         return;
     }
-    const RoadPick origin = routeOrigin();
+    RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
+    if (!origin.valid()) {
+        origin = nearestRoad(mapViewCentre(), 0);
+    }
     if (!origin.valid()) {
         showMessage(RouteMessage::NoOrigin);
         return;
