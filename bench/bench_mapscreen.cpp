@@ -2,13 +2,14 @@
 // fields, bar and overlays), the map pane's frame copy with the 2 x 2
 // stretch, a relayout for a mode change, and the distance and duration
 // texts of the heads-up fields, one tick of the screen while it
-// navigates (drawing excluded), and composing the lane pictures of a
-// five-lane road.
+// navigates (drawing excluded), a tap that picks, and composing the lane
+// pictures of a five-lane road.
 #include "MemorySurface.h"
 #include "core/text/DistanceText.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
 #include "navigation/guidance/JunctionLanes.h"
+#include "render/PoiVisibility.h"
 #include "screens/map/LanePane.h"
 #include "screens/map/MapDialog.h"
 #include "ui/DialogStack.h"
@@ -33,7 +34,7 @@ struct PlainHost : MapViewHost {};
 // The screen over Vaduz with its first frame drawn.
 class MapScreen {
 public:
-    explicit MapScreen(bool stretch) {
+    explicit MapScreen(bool stretch, bool allPois = false) {
         surface.onScreenResized(800, 480);
         map.open(kCard + "/maps/LIE_OSM.map");
         MapDialogSetup setup;
@@ -45,6 +46,11 @@ public:
         dialog = MapDialog::create(setup, error).release();
         if (dialog == nullptr) return;
         surface.makeRoot(dialog, false);
+        for (int g = 0; allPois && g < PoiVisibility::kGroups; ++g)
+            dialog->mapView().pois().setPoiGroupVisible(g, true);
+        for (int c = 0; allPois && c < PoiVisibility::kCategories; ++c) {
+            dialog->mapView().pois().setPoiCategoryVisible(c, true);
+        }
         dialog->pane().setView(5712000, 28284000, 8.0f, 0, true);
         dialog->mapView().requestRedraw(true);
         for (int i = 0;
@@ -173,6 +179,24 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     dialog->setNavigation(nullptr, nullptr);
 }
 BENCHMARK(BM_TickWhileNavigating)->Unit(benchmark::kMicrosecond);
+
+// A tap picking in central Vaduz, with every POI shown: the pickers in
+// their order and the bubble; two points in turn, so that no tap is a
+// second tap on the shown object.
+void BM_TapPick(benchmark::State& state) {
+    MapScreen screen(false, true);
+    if (screen.dialog == nullptr) {
+        state.SkipWithError("no map screen (demo card not built)");
+        return;
+    }
+    const UIPoint points[2] = {{400, 200}, {300, 150}};
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.dialog->pickAt(points[i]));
+        i ^= 1;
+    }
+}
+BENCHMARK(BM_TapPick)->Unit(benchmark::kMillisecond);
 
 void BM_FormatDistance(benchmark::State& state) {
     uint32_t metres = 0;

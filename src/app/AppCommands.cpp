@@ -72,21 +72,30 @@ void Application::runLaunchAction() {
                 stack->show(new OptionPane(*stack, 1, kNoFavouritesText, nullptr));
             }
             break;
-        case kLaunchRecent:
-            if (!bootServices.routeToRecent || !bootServices.routeToRecent(*this)) {
+        case kLaunchRecent: {
+            int32_t x = 0;
+            int32_t y = 0;
+            if (stores.recents && stores.recents->lastPosition(x, y) && bootServices.routeTo) {
+                bootServices.routeTo(*this, x, y);
+            } else {
                 stack->show(new OptionPane(*stack, 1, kNoRecentText, nullptr));
             }
             break;
+        }
         default:
             break;
     }
 }
 
 void Application::onCountryChanged(intptr_t param) {
+    const uint16_t country = uint16_t(param & 0xFFFF);
+    if (maps.registry) {
+        maps.registry->currentCountry = country;
+    }
     if (!platform.bootThread || screens.mapScreen == nullptr) {
         return;
     }
-    navigation.pendingCountry = uint16_t(param & 0xFFFF);
+    navigation.pendingCountry = country;
     if (platform.bootThread->state() == BootThread::kIdle) {
         queueCountryChange(navigation.pendingCountry);
     } else {

@@ -1,5 +1,6 @@
 // The central handler of application events on the user-interface thread,
 // and the posting of events from any thread.
+#include "app/AppItinerary.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -108,6 +109,11 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventPointerMove:
             onInput(code, param);
             return;
+        case kEventRestart:
+            running = false;
+            bootFailed = false;
+            restartProgram();
+            break;
         case kEventBootProgress:
             onBootProgress(adopt<std::string>(param));
             break;
@@ -138,6 +144,11 @@ void Application::onAppEvent(int code, intptr_t param) {
                     platform.timer->tick();
                 }
             }
+            break;
+        case platform::kConnectionStartingEvent:
+        case platform::kConnectionResultEvent:
+        case platform::kConnectionErrorEvent:
+            onConnectionEvent(code);
             break;
         case kEventAbortConnection:
             if (platform.connection) {
@@ -327,6 +338,10 @@ void Application::onBootCompleted() {
         // A launch request that came during the boot runs now the map shows.
         runLaunchAction();
         readStoredMessages(false);
+        // The itinerary or the route the program ended in, offered again.
+        if (navigation.itinerary) {
+            navigation.itinerary->askResume();
+        }
     }
 }
 

@@ -1,13 +1,16 @@
 #include "app/AppFavouritesHost.h"
 
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
+#include "screens/search/SearchScreens.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 
@@ -47,9 +50,9 @@ void AppFavouritesHost::addRecent(const RecentDestination& destination) {
     if (app_.stores.recents) app_.stores.recents->add(destination);
 }
 
-void AppFavouritesHost::navigateTo(MapPoint position, const std::string& /*name*/) {
+void AppFavouritesHost::navigateTo(MapPoint position, const std::string& name) {
     returnToMap();
-    if (app_.bootServices.routeTo) app_.bootServices.routeTo(app_, position.x, position.y);
+    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
 void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
@@ -70,6 +73,25 @@ void AppFavouritesHost::redrawMap() {
 
 void AppFavouritesHost::cancelRoute() {
     if (MapDialog* map = mapScreen(); map != nullptr) map->cancelRoute();
+}
+
+// The itinerary commands of the itinerary screens; without routing the
+// screens get their defaults' answers.
+RunningItinerary* AppFavouritesHost::runningItinerary() {
+    AppItinerary* itinerary = app_.navigation.itinerary.get();
+    return itinerary != nullptr && itinerary->itinerary().state() != ItineraryState::Empty ? itinerary : nullptr;
+}
+
+bool AppFavouritesHost::openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
+    return app_.navigation.itinerary && app_.navigation.itinerary->openSaved(itinerary, waypoints);
+}
+
+void AppFavouritesHost::routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->routeSaved(itinerary, waypoints);
+}
+
+void AppFavouritesHost::navigateItinerary() {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->navigate();
 }
 
 // The route finder holds a route and its itinerary is that category's.
@@ -94,6 +116,16 @@ void AppFavouritesHost::postJob(std::function<void()> job) {
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
     return new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+}
+
+// On the map screen's view; the route preview needs the route finder's
+// itinerary.
+UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::string& title) {
+    MapDialog* map = mapScreen();
+    if (map == nullptr) return nullptr;
+    if (point != nullptr) return new ItineraryPreviewDialog(&map->mapView(), *point, title);
+    const Itinerary* itinerary = app_.navigation.routing ? app_.navigation.routing->finder().itinerary() : nullptr;
+    return itinerary != nullptr ? new ItineraryPreviewDialog(&map->mapView(), *itinerary) : nullptr;
 }
 
 const PoiIconTable* AppFavouritesHost::poiIcons() {
@@ -153,6 +185,10 @@ void AppFavouritesHost::openWebPage(const std::string& url) {
 
 void AppFavouritesHost::writeEmail(const std::string& address) {
     if (app_.platform.messaging) app_.platform.messaging->sendEmail(address);
+}
+
+UIDialog* AppFavouritesHost::createWaypointFinder() {
+    return createSearchScreen(kFindForItineraryDialog, 0);
 }
 
 }  // namespace korvel

@@ -31,8 +31,15 @@ public:
     MapPlace cursorPlace() override;
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
+    RunningItinerary* runningItinerary() override;
+    bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
+    void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
+    void navigateItinerary() override;
     void postJob(std::function<void()> job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
+    // The itinerary find menu.
+    UIDialog* createWaypointFinder() override;
+    UIDialog* createPreview(const PointItem* point, const std::string& title) override;
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;

@@ -122,6 +122,12 @@ void attachRouting(Application& app) {
     screen->mapView().setRouteFinder(&routing->finder());
 }
 
+void routeFromHere(Application& app, int32_t x, int32_t y) {
+    if (app.navigation.routing) {
+        app.navigation.routing->navigateTo(MapPoint{x, y});
+    }
+}
+
 bool releaseMapScreenMaps(Application& app) {
     if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
         // The drawing stops before the maps it reads are closed.

@@ -5,6 +5,7 @@
 
 #include "mapview/MapViewHost.h"
 
+#include <cstdint>
 #include <string>
 
 namespace korvel {
@@ -38,6 +39,9 @@ UIDialog* createMapScreen(Application& app);
 // The map screen follows the application's routing and speaks through it;
 // its view draws the route finder's route. Nothing without either.
 void attachRouting(Application& app);
+// A route from the current position to a place (world units); nothing
+// without routing.
+void routeFromHere(Application& app, int32_t x, int32_t y);
 
 // The map screen lets go of the maps of a card that went (its drawing
 // stops; no route is dropped, there is none to drop yet) and draws the

@@ -1,5 +1,6 @@
 #include "app/AppMenuHost.h"
 
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "favourites/FavouritesDB.h"
@@ -7,13 +8,15 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
+#include "screens/community/CommunityDialog.h"
+#include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
-#include "screens/poi/PoiDetailDialog.h"
+#include "screens/poi/PickedObjectOpener.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
@@ -25,6 +28,7 @@
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "voice/VoiceEntry.h"
 
@@ -64,6 +68,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
             return new NetVoiceListDialog(app_.online.content.get());
+        case kCommunityDialog:
+            return CommunityDialog::create();
+        case kCommunityRegistrationInfoDialog:
+            return CommunityRegistrationInfoDialog::create();
         default:
             return createSearchScreen(dialogId, mode);
     }
@@ -126,6 +134,20 @@ RouteMenuState AppMenuHost::routeState() {
     return state;
 }
 
+int AppMenuHost::itineraryState() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().state() : -1;
+}
+
+std::string AppMenuHost::itineraryName() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().name() : std::string();
+}
+
+void AppMenuHost::onResumeItineraryAnswer(int result) {
+    if (result == ENKey_Yes && app_.navigation.itinerary) {
+        app_.navigation.itinerary->showWaypoints();
+    }
+}
+
 RouteFinder* AppMenuHost::routeFinder() {
     return app_.navigation.routing ? &app_.navigation.routing->finder() : nullptr;
 }
@@ -151,8 +173,6 @@ void AppMenuHost::showManeuver(const RouteSegment* segment) {
 }
 
 UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
-    FavouritesDB* store = app_.stores.favourites.get();
-    if (store == nullptr) return nullptr;
     FeedTrafficEvent feed;
     feed.kind = event.kind;
     feed.x = event.position.x;
@@ -161,15 +181,21 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.text2 = event.text2;
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
-    auto record = std::make_unique<FavouriteRecord>(store->trafficRecord(feed));
-    record->type = kFavouriteFeedItem;
-    return new PoiDetailDialog(0, std::move(record), 65535, nullptr);
+    return PickedObjectOpener(app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {
     if (app_.stores.favourites) app_.stores.favourites->setHome(position.x, position.y);
     if (app_.stores.settings) app_.stores.settings->flushSettings();
     uiHost().refreshMapScreen();
+}
+
+bool AppMenuHost::hasCommunityClient() {
+    return app_.stores.community != nullptr;
+}
+
+bool AppMenuHost::communityHasCredentials() {
+    return app_.stores.community != nullptr && app_.stores.community->account().hasCredentials();
 }
 
 bool AppMenuHost::hasSoundOutput() {

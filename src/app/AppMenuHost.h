@@ -21,10 +21,15 @@ public:
     bool trafficFeature() override;
     bool trafficOffered() override;
     bool trafficOn() override;
+    bool hasCommunityClient() override;
+    bool communityHasCredentials() override;
     void quit() override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     void cancelRoute() override;
+    int itineraryState() override;
+    std::string itineraryName() override;
+    void onResumeItineraryAnswer(int result) override;
     void showManeuver(const RouteSegment* segment) override;
     UIDialog* createTrafficDetails(const TrafficEvent& event) override;
     void setHome(UIPoint position) override;

@@ -35,11 +35,11 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
     return options;
 }
 
-AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry) {
+AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
     monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
     finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
-    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, nullptr, followed_.get());
+    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
 }
 
 AppRouting::~AppRouting() {
@@ -89,7 +89,13 @@ PositionSample AppRouting::fix() const {
 }
 
 const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
-    return motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
+    const MatchRecord& record = motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
+    // The motion model tells changes from one map to another only.
+    if (!countryPosted_ && record.candidate.entry != nullptr) {
+        countryPosted_ = true;
+        events_.notify(kEventCountryChanged, record.candidate.entry->firstCountry());
+    }
+    return record;
 }
 
 const MatchRecord* AppRouting::match() const {
@@ -152,6 +158,11 @@ MapPoint AppRouting::destinationPosition() const {
     return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
 }
 
+RoadPick AppRouting::routeOrigin() const {
+    const RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
+    return origin.valid() ? origin : nearestRoad(mapViewCentre(), 0);
+}
+
 void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->closeToRoot();
@@ -161,10 +172,7 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
         finder_->setDestination(target);
         return;
     }
-    RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
-    if (!origin.valid()) {
-        origin = nearestRoad(mapViewCentre(), 0);
-    }
+    const RoadPick origin = routeOrigin();
     if (!origin.valid()) {
         showMessage(RouteMessage::NoOrigin);
         return;

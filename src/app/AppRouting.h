@@ -6,6 +6,7 @@
 // the search's progress reports, which the worker hands over under a lock.
 #pragma once
 
+#include "core/events/AppEvents.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
@@ -45,6 +46,10 @@ public:
     // a failure shows its message.
     void navigateTo(MapPoint target, const std::string& name);
     void navigateTo(MapPoint target) override { navigateTo(target, {}); }
+    // Where a route from the current position starts: the motion model's
+    // road with a fix, else the road under the position cursor, else the
+    // road nearest the map's centre; invalid when no road is near.
+    RoadPick routeOrigin() const;
 
     // MapNavigation.
     bool hasRoute() const override;
@@ -108,6 +113,10 @@ private:
     std::unique_ptr<RouteFinder> finder_;
     std::unique_ptr<GuidedRoute> followed_;
     std::unique_ptr<MotionModel> motion_;
+    // Posts the country changes of the motion model; the first map matched
+    // posts the country the program is in.
+    AppEventPoster events_;
+    bool countryPosted_ = false;
     mutable std::mutex progressLock_;
     RouteSearchProgress progress_;
 };

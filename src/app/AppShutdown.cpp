@@ -2,6 +2,8 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppDataConnection.h"
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -20,7 +22,10 @@ void Application::shutdown() {
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();
-    platform.connection.reset();
+    if (platform.connection) {
+        detachDataConnection(*platform.connection);
+        platform.connection.reset();
+    }
     if (platform.sysWatch) {
         platform.sysWatch->stop();
         platform.sysWatch.reset();
@@ -48,6 +53,7 @@ void Application::shutdown() {
     screens.mapScreen = nullptr;
     // The online workers stop once no dialog observes them, before the timers go.
     online.content.reset();
+    navigation.itinerary.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
     if (appTimer() == platform.timer.get()) {

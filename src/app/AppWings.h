@@ -43,6 +43,7 @@
 
 namespace korvel {
 
+class AppItinerary;
 class AppRouting;
 class BootThread;
 class CustomisationTable;
@@ -99,6 +100,8 @@ struct NavigationWing {
     // The route finder, its route monitor and the motion model (boot step
     // 35); released before the maps and the voices they read.
     std::unique_ptr<AppRouting> routing;
+    // The itinerary driven with the route finder; released before it.
+    std::unique_ptr<AppItinerary> itinerary;
 };
 
 // The user's databases and settings.

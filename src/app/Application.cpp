@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 
 #include "app/BootThread.h"
@@ -38,12 +39,12 @@ void Application::createLocks() {
     navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
 }
 
-bool Application::playGpsRecording(const std::string& path, std::string& reason) {
+bool Application::playGpsRecording(const std::string& path, std::string& reason, uint32_t speed) {
     if (!navigation.gpsFix) {
         reason = "no GPS fix to feed";
         return false;
     }
-    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason);
+    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason, speed);
     if (!player) {
         return false;
     }

@@ -100,6 +100,10 @@ public:
     virtual bool isGpsEnabled();
     virtual int reservedQuery() { return 1; }
     virtual void reservedAction() {}
+    // Event 11 (after an update): the program starts again from its splash
+    // screen. The platform ends this run in order and starts anew; by
+    // default the program only ends.
+    virtual void restartProgram() { destroyMainWindow(); }
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
@@ -159,9 +163,10 @@ public:
     void readStoredMessages(bool atStart);
 
     // Replaces the GPS source by the player of a recording (an NMEA
-    // recording or a track log) from now on; false with the reason when it
-    // cannot be read (the source in use stays then).
-    bool playGpsRecording(const std::string& path, std::string& reason);
+    // recording, `speed` times faster than recorded, or a track log) from
+    // now on; false with the reason when it cannot be read (the source in
+    // use stays then).
+    bool playGpsRecording(const std::string& path, std::string& reason, uint32_t speed = 1);
 
     // The start-up on the user-interface thread (AppStartUp.cpp): paths,
     // screen, splash, identity, the installed-data check, then the boot
@@ -277,6 +282,8 @@ private:
     void onAskDeleteDatabase(std::unique_ptr<std::string> text);
     void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
     void onLaunchApplication(std::unique_ptr<std::string> path);
+    // Events 28 to 30 of the data connection (AppConnectionEvents.cpp).
+    void onConnectionEvent(int code);
     // The card events (AppCardEvents.cpp).
     void onCardRemoved();
     void onCardInserted();

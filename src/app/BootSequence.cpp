@@ -1,4 +1,5 @@
 #include "app/BootSequence.h"
+#include "app/AppItinerary.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
@@ -448,6 +449,9 @@ void BootSequence::routeFinder() {
         return;
     }
     app_.navigation.routing = std::make_unique<AppRouting>(app_);
+    if (app_.stores.mainDb) {
+        app_.navigation.itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation.routing);
+    }
     attachRouting(app_);
 }
 
@@ -503,7 +507,9 @@ void BootSequence::finish() {
     if (cancelled()) {
         return;
     }
-    skipped(53, "itinerary");
+    if (app_.navigation.itinerary) {
+        app_.navigation.itinerary->restoreSaved();
+    }
     if (!app_.bootServices.onlineContent) {
         skipped(53, "content store");
     } else if (!app_.online.content) {

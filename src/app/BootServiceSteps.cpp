@@ -1,6 +1,7 @@
 // The boot steps that build the services of other wings through the
 // creators of BootServices: the stores of the user database, the voices
 // and the sound output.
+#include "app/AppDataConnection.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "core/io/FolderOperations.h"
@@ -194,6 +195,11 @@ void BootSequence::communityClient() {
     }
     CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
                                                               app_.environment.dataFolder, app_.mainWindow);
+    // All online services share the device profile's one base address.
+    if (const platform::PlatformProfile* profile = app_.deviceProfile();
+        profile != nullptr && profile->has(CommunityClient::kServiceAddressKey)) {
+        setup.serviceAddress = profile->text(CommunityClient::kServiceAddressKey);
+    }
     app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
     app_.stores.community->detachExpiredItems();
     app_.stores.community->detachTemporaryItems();
@@ -218,7 +224,9 @@ void BootSequence::connectionManager() {
     }
     if (!app_.platform.connection) {
         skipped(44, "connection manager");
+        return;
     }
+    attachDataConnection(*app_.platform.connection);
 }
 
 // Step 45: a device that can send messages shows the privacy statement

@@ -32,12 +32,10 @@ struct BootServices {
     std::function<UIDialog*(Application&, int kind, const std::string& sender, const std::string& text)>
         receivedMessage;
     // The launch actions' services: a route from the current position to a
-    // place (world units), the favourites list (false when there are no
-    // favourites), a route to the newest recent destination (false when
-    // there is none). Without them the action shows its notice.
+    // place (world units) and the favourites list (false when there are no
+    // favourites). Without them the action shows its notice.
     std::function<void(Application&, int32_t x, int32_t y)> routeTo;
     std::function<bool(Application&)> favouritesList;
-    std::function<bool(Application&)> routeToRecent;
     // What a change of the map's country runs on the boot thread (the
     // speed-camera alerts of the country); the job looks at `stop` to end early.
     std::function<void(Application&, uint16_t country, const std::atomic<bool>& stop)> countryJob;

@@ -23,9 +23,11 @@ std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProf
                                        const platform::GpsPortTable& ports, const std::string& userFolder = ".");
 
 // The player of a recording, not yet started: a track log (a name containing
-// ".ntf" or ".ngl") or an NMEA recording; none with the reason when it
+// ".ntf" or ".ngl") or an NMEA recording, played `speed` times faster than
+// recorded (a track log keeps its own pace); none with the reason when it
 // cannot be read.
-std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason);
+std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason,
+                                          uint32_t speed = 1);
 
 // The application's hold on a GPS source of the positioning layer.
 class GpsNmeaControl : public GpsSourceControl {

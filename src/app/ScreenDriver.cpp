@@ -12,6 +12,7 @@
 #include "ui/lists/ListItem.h"
 #include "ui/lists/UIRow.h"
 #include "ui/menus/PopupMenu.h"
+#include "ui/panes/OptionPane.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/rows/PoiRowItem.h"
@@ -30,6 +31,9 @@ constexpr int kDragSteps = 8;
 // The two texts a row shows: title and second line, an editor field's
 // label and value, a toggler's caption and choice, a button's two lines.
 void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
+    if (item.shownTexts(title, subtitle)) {
+        return;
+    }
     if (const auto* row = dynamic_cast<const RowItem*>(&item); row != nullptr) {
         title = row->text;
         subtitle = row->extraText;
@@ -214,6 +218,10 @@ std::vector<std::string> ScreenDriver::print() const {
     std::vector<std::string> lines{"dialog " + topDialogName()};
     for (const VisibleRow& visible : visibleRows()) {
         lines.push_back("row \"" + visible.title + "\" \"" + visible.subtitle + "\"");
+    }
+    // A question or notice prints the text it asks or tells.
+    if (const auto* pane = dynamic_cast<const OptionPane*>(stack_.top()); pane != nullptr) {
+        lines.push_back("field Message \"" + pane->messageText() + "\"");
     }
     if (const auto* fields = dynamic_cast<const NamedFields*>(stack_.top()); fields != nullptr) {
         for (const NamedField& field : fields->namedFields()) {

@@ -45,6 +45,7 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     mainWindow = &queue_;
     setTheApplication(this);
     bootServices.mapScreen = createMapScreen;
+    bootServices.routeTo = routeFromHere;
     bootServices.releaseMapsForCard = releaseMapScreenMaps;
     bootServices.reloadMapsAfterCard = reloadMapScreenMaps;
 }
@@ -64,6 +65,11 @@ LinuxApplication::~LinuxApplication() {
 
 std::unique_ptr<platform::RecursiveLock> LinuxApplication::createLock() {
     return std::make_unique<platform::RecursiveLock>();
+}
+
+void LinuxApplication::restartProgram() {
+    restart_ = true;
+    destroyMainWindow();
 }
 
 int LinuxApplication::destroyMainWindow() {

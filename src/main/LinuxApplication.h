@@ -32,6 +32,9 @@ public:
 
     std::unique_ptr<platform::RecursiveLock> createLock() override;
     int destroyMainWindow() override;
+    // Ends the loop; the entry then starts the program again.
+    void restartProgram() override;
+    bool restartRequested() const { return restart_; }
     bool dataBesideProgram() override { return false; }
     uint64_t freeVirtualMemory() override;
     std::unique_ptr<WindowTimer> createTimer() override;
@@ -98,6 +101,7 @@ private:
     ScreenSurface* surface_ = nullptr;
     std::string windowError_;
     std::atomic<bool> quit_{false};
+    bool restart_ = false;
 };
 
 }  // namespace korvel

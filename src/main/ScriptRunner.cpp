@@ -1,5 +1,8 @@
 #include "main/ScriptRunner.h"
 
+#include "navigation/positioning/NmeaFilePlayer.h"
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -82,7 +85,9 @@ bool ScriptRunner::load(const std::string& path, std::string& error) {
 
 std::chrono::milliseconds ScriptRunner::pause() const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(resumeAt_ - Clock::now());
-    return std::max(left, std::chrono::milliseconds(0));
+    // A wait for the fix looks again every tenth of a second.
+    const auto most = awaitingFix_ ? std::chrono::milliseconds(100) : left;
+    return std::clamp(left, std::chrono::milliseconds(0), std::max(most, std::chrono::milliseconds(0)));
 }
 
 std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out) {
@@ -91,8 +96,22 @@ std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out)
     return 1;
 }
 
+std::optional<int> ScriptRunner::awaitFix(std::FILE* out) {
+    if (fixCheck_ && fixCheck_()) {
+        awaitingFix_ = false;
+        resumeAt_ = Clock::now();
+    } else if (Clock::now() >= resumeAt_) {
+        awaitingFix_ = false;
+        return fail("no position fix in time", out);
+    }
+    return std::nullopt;
+}
+
 std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
-    while (Clock::now() >= resumeAt_) {
+    if (awaitingFix_) {
+        if (std::optional<int> end = awaitFix(out); end || awaitingFix_) return end;
+    }
+    while (!stayed_ && Clock::now() >= resumeAt_) {
         if (next_ >= lines_.size()) {
             return 0;
         }
@@ -116,6 +135,10 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     std::vector<int> n;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
+    } else if (name == "wait-fix" && numbers(words, 1, n) && n[0] >= 0) {
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
+        awaitingFix_ = true;
+        return awaitFix(out);
     } else if (name == "tap" && numbers(words, 2, n)) {
         driver.tap(n[0], n[1]);
     } else if (name == "drag" && numbers(words, 4, n)) {
@@ -147,9 +170,13 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!driver.shot(words[1])) {
             return fail("cannot write " + words[1], out);
         }
-    } else if (name == "gps" && words.size() == 2) {
+    } else if (name == "gps" && (words.size() == 2 || words.size() == 3)) {
+        int speed = 1;
+        if (words.size() == 3 && (!toNumber(words[2], speed) || speed < 1 || speed > int(NmeaFilePlayer::kMaxSpeed))) {
+            return fail("a recording plays 1 to 50 times faster, not " + words[2], out);
+        }
         std::string reason = "no GPS source can be fed";
-        if (!gpsFeeder_ || !gpsFeeder_(words[1], reason)) {
+        if (!gpsFeeder_ || !gpsFeeder_(words[1], uint32_t(speed), reason)) {
             return fail(reason, out);
         }
     } else if (name == "speak" && words.size() == 2) {
@@ -169,6 +196,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
     } else if (name == "quit" && words.size() == 1) {
         return 0;
+    } else if (name == "stay" && words.size() == 1) {
+        stayed_ = true;
     } else {
         return fail("cannot read \"" + line + "\"", out);
     }

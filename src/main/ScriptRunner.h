@@ -2,14 +2,18 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE | speak NAME | card away | card back | open NAME |
-//   quit
+//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
+//   card back | open NAME | quit | stay
+// `wait-fix MS` waits until the position source has a fix, at most MS
+// milliseconds (a fed recording's first fix comes late on a busy machine).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
 // renames it back. `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
-// Blank lines and lines starting with '#' are skipped. A failing line
+// `stay` ends the script and leaves the program to its user (in a window,
+// until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
+// than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
 #pragma once
 
@@ -27,8 +31,9 @@ namespace korvel {
 class ScriptRunner {
 public:
     using Clock = std::chrono::steady_clock;
-    // Feeds a GPS recording as the position source; false with a reason.
-    using GpsFeeder = std::function<bool(const std::string& path, std::string& reason)>;
+    // Feeds a GPS recording as the position source, `speed` times faster
+    // than recorded; false with a reason.
+    using GpsFeeder = std::function<bool(const std::string& path, uint32_t speed, std::string& reason)>;
 
     // Reads the script; false with the reason when it cannot be read.
     bool load(const std::string& path, std::string& error);
@@ -42,6 +47,9 @@ public:
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // Whether the position source has a fix now.
+    using FixCheck = std::function<bool()>;
+    void setFixCheck(FixCheck check) { fixCheck_ = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -52,14 +60,19 @@ public:
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
     std::optional<int> fail(const std::string& reason, std::FILE* out);
+    // While a wait-fix runs: nothing, or the failure once its time is up.
+    std::optional<int> awaitFix(std::FILE* out);
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
+    bool stayed_ = false;
     Clock::time_point resumeAt_{};
     GpsFeeder gpsFeeder_;
     Speaker speaker_;
     CardMover cardMover_;
     Opener opener_;
+    FixCheck fixCheck_;
+    bool awaitingFix_ = false;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces

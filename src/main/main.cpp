@@ -7,6 +7,7 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
+#include "main/ProgramCommunity.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
@@ -23,10 +24,14 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +42,8 @@ constexpr int kDefaultDpi = 128;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
 
 std::atomic<bool> stopRequested{false};
+// Set when the run ended to start the program again (after an update).
+bool restartRequested = false;
 
 void onStopSignal(int) {
     stopRequested = true;
@@ -122,8 +129,9 @@ int runProgram(const ProgramOptions& options) {
     } else if (!options.gpsFile.empty()) {
         app.useGpsRecording(options.gpsFile);
     }
-    script.setGpsFeeder(
-        [&app](const std::string& path, std::string& reason) { return app.playGpsRecording(path, reason); });
+    script.setGpsFeeder([&app](const std::string& path, uint32_t speed, std::string& reason) {
+        return app.playGpsRecording(path, reason, speed);
+    });
     app.setHeadless(options.headless);
     app.bootServices.voices = programVoices(options.headless);
     fillStoreCreators(app.bootServices);
@@ -133,10 +141,12 @@ int runProgram(const ProgramOptions& options) {
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
+    ProgramCommunity community(app);
     AppSearchHost searchScreens(app);
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
+    script.setFixCheck([&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());
@@ -174,6 +184,7 @@ int runProgram(const ProgramOptions& options) {
         }
         app.waitForMessage(wait);
     }
+    restartRequested = app.restartRequested();
     return exitCode;
 }
 
@@ -198,5 +209,12 @@ int main(int argc, char** argv) {
     const int code = runProgram(options);
     // What SDL keeps for the whole process goes with it.
     SDL_Quit();
+    if (restartRequested) {
+        // Everything of this run is closed (the instance lock included): the
+        // same program with the same options starts from its splash screen.
+        execv(executablePath().c_str(), argv);
+        std::fprintf(stderr, "korvel: cannot start again: %s\n", std::strerror(errno));
+        return 1;
+    }
     return code;
 }

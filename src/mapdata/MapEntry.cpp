@@ -38,6 +38,10 @@ bool MapEntry::hasFlags(uint32_t flags) const {
     return mapFile && (mapFile->registryFlags & flags) == flags;
 }
 
+uint16_t MapEntry::firstCountry() const {
+    return mapFile && !mapFile->countries().empty() ? mapFile->countries().front() : uint16_t(0xFFFF);
+}
+
 bool MapEntry::servesCountries() const {
     return hasFlags(MapFlags::Compatible | MapFlags::Chosen);
 }

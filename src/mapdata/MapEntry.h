@@ -49,6 +49,8 @@ public:
     // Takes part in the country choice: compatible and not hidden.
     bool takesPart() const;
     bool hasFlags(uint32_t flags) const;
+    // The first country of the map's list; 0xFFFF when it lists none.
+    uint16_t firstCountry() const;
 
     // Reads the map's settings section (snap distance, texts of the search).
     void readMapSettings();

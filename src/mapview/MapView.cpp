@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 
 namespace korvel {
 namespace {
@@ -636,12 +637,34 @@ void MapView::finishCycle() {
     drawnScale = scale();
     drawnRotation = rotation();
     drawnProjection_ = projection();
+    drawnMarkers_.assign(markers.begin(), markers.end());
     framesDrawn_.fetch_add(1);
 }
 
 MapPoint MapView::frontFrameToWorld(int32_t x, int32_t y) {
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
     return drawnProjection_.screenToWorld(x, y);
+}
+
+MapPoint MapView::worldToFrontFrame(int32_t x, int32_t y) {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    int32_t px = 0, py = 0;
+    drawnProjection_.worldToScreen(x, y, px, py);
+    return {px, py};
+}
+
+bool MapView::frontFrameDrawsRoadClass(int roadClass) {
+    if (roadClass < 0 || roadClass >= int(std::extent_v<decltype(LodTable::roadClasses)>)) return false;
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    const uint32_t current = static_cast<uint32_t>(std::floor(drawnScale + 0.5f));
+    return lodTable(0).roadClasses[roadClass].contains(current);
+}
+
+std::optional<PoiMarker> MapView::frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius) {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    const PoiMarker* first = drawnMarkers_.data();
+    const PoiMarker* nearest = nearestMarkerIn(first, first + drawnMarkers_.size(), x, y, radius);
+    return nearest != nullptr ? std::optional<PoiMarker>(*nearest) : std::nullopt;
 }
 
 }  // namespace korvel

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,13 @@ public:
     // application lock, so never from a projection the drawing thread is
     // still setting up for the next frame).
     MapPoint frontFrameToWorld(int32_t x, int32_t y);
+    // The frame pixel of a world position in the front frame.
+    MapPoint worldToFrontFrame(int32_t x, int32_t y);
+    // The POI marker of the front frame nearest to a frame pixel within
+    // radius (taps pick what the user sees, not the frame being drawn).
+    std::optional<PoiMarker> frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius);
+    // Whether the front frame's scale draws roads of the class (0-9).
+    bool frontFrameDrawsRoadClass(int roadClass);
     // The view the front frame shows.
     MapPoint drawnCentre;
     float drawnScale = 0;
@@ -185,6 +193,7 @@ private:
     bool worldRasterLatched_ = false;
     uint32_t savedTilt_ = 0;
     ViewProjection drawnProjection_;
+    std::vector<PoiMarker> drawnMarkers_;
 };
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "net/HttpTransfer.h"
 
+#include "net/DataConnection.h"
+
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -94,7 +96,15 @@ void HttpTransfer::forgetRequester() {
 
 bool HttpTransfer::runQueued(const HttpRequest& request) {
     file_.close();
-    events_.notify(kEventNoConnectionManager, 0);
+    // Without the network the requester hears the failure at once (the
+    // connection client has told the user).
+    if (!ensureDataConnection(request.url, events_)) {
+        std::lock_guard guard(lock_);
+        if (state_ != kShuttingDown && request.requester.outcome != nullptr) {
+            request.requester.outcome->onTransferFailed(kHttpConnectFailed);
+        }
+        return state_ != kShuttingDown;
+    }
     bool prepared = false;
     {
         std::lock_guard guard(lock_);
@@ -383,15 +393,18 @@ void HttpTransfer::runSingle() {
 // Performs the prepared transfer, and the next one when a listener starts
 // another POST from its completion callback.
 void HttpTransfer::performSingle() {
-    events_.notify(kEventNoConnectionManager, 0);
     while (state() != kIdle) {
         if (state() == kShuttingDown) {
             break;
         }
+        // Each transfer of the loop asks for the network (a listener may
+        // start the next one). Without it the transfer fails as one that
+        // cannot connect; the connection client has told the user already.
+        const bool connected = ensureDataConnection(url_, events_);
         const bool toFile = file_.isOpen();
         const bool toMemory = bufferOut_ != nullptr || callerBuffer_ != nullptr;
-        const int result = checkedResult(curl_easy_perform(handle_));
-        if (result != CURLE_OK && reportFailure_) {
+        const int result = connected ? checkedResult(curl_easy_perform(handle_)) : CURLE_COULDNT_CONNECT;
+        if (result != CURLE_OK && reportFailure_ && connected) {
             events_.notify(kEventTransferFailed, 0);
         }
         reportFailure_ = true;

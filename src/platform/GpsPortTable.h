@@ -1,7 +1,8 @@
 // The serial ports a GPS receiver may sit on, numbered as the program's port
-// numbers: 1, 2, ... in the order found. The list starts with the shared
-// receiver port (-2) when one is configured, else with "no port" (-1), and
-// ends with -3.
+// numbers: 1, 2, ... in the order found. The list starts with "no port" (-1),
+// then the shared receiver port (-2) when one is configured, and ends with
+// -3. The shared port is a device, or the system's GPS service ("gpsd", on
+// 127.0.0.1:2947, or "gpsd:ADDRESS:PORT").
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ class GpsPortTable {
 public:
     // ttyS*, ttyUSB*, ttyACM* and rfcomm* (Bluetooth) below `deviceFolder`,
     // each group in numeric order, then the ':'-separated paths of
-    // `extraPorts`. `sharedPath` is the device of the shared receiver port.
+    // `extraPorts`. `sharedPath` is the device of the shared receiver port
+    // ("gpsd" for the GPS service at its usual address); empty for none.
     static GpsPortTable scan(const std::string& deviceFolder, std::string_view extraPorts, std::string sharedPath);
     // The device's table: /dev (dev/ below KORVEL_ROOT), KORVEL_GPS_PORTS,
     // and the shared port from KORVEL_GPS_SHARED or the profile's

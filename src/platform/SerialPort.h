@@ -1,6 +1,9 @@
 // One serial line of the device opened exclusively as a raw 8N1 port, with
 // read time-outs of the kind serial drivers offer (a total budget and a
 // longest gap between bytes). Closing restores the line settings found at open.
+// A path "gpsd:ADDRESS:PORT" (a numeric IPv4 address) is the system's shared
+// GPS service instead: its NMEA sentences are read like a line's, without
+// the service's own status lines.
 #pragma once
 
 #include <cstddef>
@@ -49,8 +52,24 @@ public:
     static bool isSupportedBaud(uint32_t baudRate);
     static const char* describe(SerialOpenResult result);
 
+    // The prefix of the shared GPS service's paths, and its usual address.
+    static constexpr const char* kGpsdPrefix = "gpsd:";
+    static constexpr const char* kDefaultGpsd = "gpsd:127.0.0.1:2947";
+    // How long the service may take to accept the connection.
+    static constexpr int kGpsdConnectMs = 2000;
+
 private:
+    SerialOpenResult openGpsd(const std::string& address);
+    // Drops the service's status lines (JSON objects, one a line) from
+    // what was read; answers the bytes kept.
+    size_t dropStatusLines(uint8_t* buffer, size_t size);
+
     int fd_ = -1;
+    bool service_ = false;
+    // Where the next byte from the service stands: at a line's start, or
+    // inside a status line being dropped.
+    bool lineStart_ = true;
+    bool inStatusLine_ = false;
     // The line settings found at open, restored at close; null when they
     // could not be read.
     std::unique_ptr<termios> savedSettings_;

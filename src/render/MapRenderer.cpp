@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace korvel {
 namespace {
@@ -233,9 +234,14 @@ int MapRenderer::pickAtScreen(int32_t px, int32_t py, MapPick& result) {
 }
 
 const PoiMarker* MapRenderer::findNearestMarker(int32_t px, int32_t py, int32_t radius) const {
+    return nearestMarkerIn(markers.begin(), markers.end(), px, py, radius);
+}
+
+const PoiMarker* MapRenderer::nearestMarkerIn(const PoiMarker* first, const PoiMarker* last, int32_t px, int32_t py,
+                                              int32_t radius) {
     const PoiMarker* best = nullptr;
     uint64_t bestD = uint64_t(int64_t{radius} * radius);
-    for (const PoiMarker& m : markers) {
+    for (const PoiMarker& m : std::span<const PoiMarker>(first, last)) {
         const int64_t dx = int64_t{m.x} - px, dy = int64_t{m.y} - py;
         if (dx > radius || dx < -radius || dy > radius || dy < -radius) continue;  // keeps the squares in range
         const uint64_t d = static_cast<uint64_t>(dx * dx + dy * dy);

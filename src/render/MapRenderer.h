@@ -135,6 +135,9 @@ public:
     int findElementsNear(int32_t x, int32_t y, int32_t radius, MapPick* results, int capacity);
     int pickAtScreen(int32_t px, int32_t py, MapPick& result);
     const PoiMarker* findNearestMarker(int32_t px, int32_t py, int32_t radius) const;
+    // The marker of [first, last) nearest to the pixel within radius, or null.
+    static const PoiMarker* nearestMarkerIn(const PoiMarker* first, const PoiMarker* last, int32_t px, int32_t py,
+                                            int32_t radius);
     // The place label of the last frame nearest to the pixel, or null.
     const PlaceLabel* findNearestLabel(int32_t px, int32_t py, int32_t radius) const;
 

@@ -43,6 +43,7 @@ public:
     // The text with the degree sign for "*".
     std::string display() const;
     int32_t format() const { return angle_.format(); }
+    const GeoAngle& angle() const { return angle_; }
     bool fresh() const { return fresh_; }
     // The two characters the "#" key offers (0: none).
     char separatorChoice(int i) const { return choices_[i]; }

@@ -2,6 +2,8 @@
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
+#include "platform/ConnectionManager.h"
+#include "search/RecentsDB.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/FakeClock.h"
@@ -9,6 +11,7 @@
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
 #include "ui/TestScreen.h"
+#include "ui/panes/OptionPane.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,72 @@ TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
         app_.runLaunchAction();
         EXPECT_EQ(topName(), "OptionPane") << request;
     }
+}
+
+// The recent-destination action routes to the newest destination stored.
+TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
+    MapPoint routed;
+    app_.bootServices.routeTo = [&routed](Application&, int32_t x, int32_t y) { routed = MapPoint{x, y}; };
+    int64_t now = 1000;
+    RecentsDB::Options options;
+    options.now = [&now] { return now; };
+    app_.stores.recents = std::make_unique<RecentsDB>(db_.get(), options);
+    RecentDestination older;
+    older.type = 3;
+    older.x = 100;
+    older.y = 200;
+    older.text = "Older";
+    RecentDestination newer = older;
+    newer.x = 300;
+    newer.y = 400;
+    newer.text = "Newer";
+    ASSERT_EQ(app_.stores.recents->add(older), 0);
+    now = 2000;
+    ASSERT_EQ(app_.stores.recents->add(newer), 0);
+    app_.onKorvelMsg(Application::kRequestRecent);
+    app_.runLaunchAction();
+    EXPECT_EQ(routed, (MapPoint{300, 400}));
+    EXPECT_EQ(topName(), "MapDialog");
+}
+
+// A screen that notes the connection events it hears.
+class ListeningDialog : public test::ProbeDialog {
+public:
+    explicit ListeningDialog(std::vector<int>& heard) : ProbeDialog("MapDialog"), heard_(heard) {}
+    void onAppMessage(int code) override { heard_.push_back(code); }
+
+private:
+    std::vector<int>& heard_;
+};
+
+// The connection's notice shows while the client connects (never over a
+// question), goes when connected, and shows the failure; the screen beneath
+// hears the outcome when no notice is shown.
+TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
+    std::vector<int> heard;
+    std::vector<int> kinds;
+    app_.screens.dialogStack->show(new ListeningDialog(heard));
+    app_.platform.connection = std::make_unique<platform::ConnectionManager>(nullptr, dir_.path().string());
+    app_.bootServices.eventNotice.create = [&kinds](Application&, int kind) -> UIDialog* {
+        kinds.push_back(kind);
+        return new test::ProbeDialog("AppEventDialog");
+    };
+    app_.bootServices.eventNotice.setEvent = [&kinds](UIDialog&, int kind) { kinds.push_back(kind); };
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    EXPECT_EQ(topName(), "AppEventDialog");
+    app_.onAppEvent(platform::kConnectionResultEvent, 1);
+    EXPECT_EQ(topName(), "MapDialog");
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    EXPECT_EQ(topName(), "AppEventDialog");
+    EXPECT_EQ(kinds, (std::vector<int>{28, 28, 30}));
+    app_.dialogStack()->close(app_.dialogStack()->top(), false);
+    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    EXPECT_EQ(heard, (std::vector<int>{29, 30}));
+    // Over a question the notice waits.
+    app_.dialogStack()->show(new OptionPane(*app_.dialogStack(), 1, "?", nullptr));
+    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    EXPECT_EQ(topName(), "OptionPane");
 }
 
 TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GpsSourceOpener.h"
+#include "core/events/AppEvents.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "ui/TestScreen.h"
@@ -178,6 +179,17 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     EXPECT_TRUE(app.onLocationMessage("+423", "<kv><category id=\"3\" name=\"Cafes\"/></kv>", false));
     EXPECT_EQ(shownKind, Application::kReceivedCategory);
     EXPECT_EQ(app.dialogStack()->top()->getClassName(), std::string("Received"));
+}
+
+// Event 11 is handled during a failed start too (so an update can follow
+// a boot failure): the run ends for the platform to start anew.
+TEST(ApplicationTest, RestartEndsTheRunForTheStartAgain) {
+    test::TestApplication app;
+    app.bootFailed = true;
+    app.onAppEvent(kEventRestart, 0);
+    EXPECT_FALSE(app.running);
+    EXPECT_FALSE(app.bootFailed);
+    EXPECT_EQ(app.windowDestroyed, 1);
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ TEST(DistanceText, MetricBands) {
         {0.0f, 1, 0, "", "  0 m"},
         {42.4f, 1, 0, "", " 42 m"},
         {999.6f, 1, 0, "", "1000 m"},
-        {1000.0f, 2, 0, "", "1.00 Km"},
-        {1234.0f, 1, 0, "", "1.2 Km"},
-        {4999.0f, 1, 0, "", "5.0 Km"},
-        {4999.0f, 0, 0, "", "5 Km"},
+        {1000.0f, 2, 0, "", "1.00 km"},
+        {1234.0f, 1, 0, "", "1.2 km"},
+        {4999.0f, 1, 0, "", "5.0 km"},
+        {4999.0f, 0, 0, "", "5 km"},
         {5000.0f, 1, 0, "", "  5 km"},
         {123456.0f, 1, 0, "", "123 km"},
-        {1500.0f, -3, 0, "", "2 Km"},  // decimals kept within 0..9
+        {1500.0f, -3, 0, "", "2 km"},  // decimals kept within 0..9
         // Only exactly "mph" selects imperial units.
         {5000.0f, 1, 0, "MPH", "  5 km"},
         {5000.0f, 1, 0, "kmh", "  5 km"},
@@ -53,8 +53,8 @@ TEST(DistanceText, ImperialBands) {
 TEST(DistanceText, RightToLeftForm) {
     const DistanceCase cases[] = {
         {42.0f, 1, 1, "", "m <mrac> 42</mrac>"},
-        {1234.0f, 1, 1, "", "Km <mrac>1.2</mrac>"},
-        {5000.0f, 1, 1, "", "Km <mrac>  5</mrac>"},
+        {1234.0f, 1, 1, "", "km <mrac>1.2</mrac>"},
+        {5000.0f, 1, 1, "", "km <mrac>  5</mrac>"},
         {100.0f, 1, 1, "mph", "yd <mrac>109</mrac>"},
         {2000.0f, 1, 1, "mph", "Mi <mrac>1.2</mrac>"},
         {9000.0f, 1, 1, "mph", "Mi <mrac>  6</mrac>"},

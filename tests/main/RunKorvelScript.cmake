@@ -12,16 +12,23 @@
 # device meets the first start's notices in SCRIPT; otherwise a first run
 # of scripts/notices.txt answers them before the files of COPY arrive),
 # PROFILE (lines added to the "Settings" of the device profile of a card
-# copy, as MAPS makes one).
+# copy, as MAPS makes one), SERVICE (a service program that runs korvel for
+# the script: it is given the device profile of a copy of CARD in ROOT,
+# SERVICE_ARGS and "--").
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
 file(MAKE_DIRECTORY "${ROOT}/program" "${ROOT}/cards" "${ROOT}/run")
+# The fake device has a network (a default route): web transfers wait for
+# the data connection, which the test servers on this machine answer.
+file(WRITE "${ROOT}/proc/net/route"
+     "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
+     "eth0\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
-if(MAPS OR PROFILE)
+if(MAPS OR PROFILE OR SERVICE)
   file(REMOVE_RECURSE "${ROOT}/card")
   file(COPY "${CARD}/" DESTINATION "${ROOT}/card")
   # The installed data is the card's one folder, named after the program.
@@ -72,8 +79,12 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
+set(runner "")
+if(SERVICE)
+  set(runner "${SERVICE}" "${installed}/Korvel.ini" ${SERVICE_ARGS} --)
+endif()
 execute_process(
-  COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
+  COMMAND ${runner} "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output

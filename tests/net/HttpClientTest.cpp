@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "net/DataConnection.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
@@ -647,6 +648,52 @@ TEST_F(HttpClientTest, AnInterruptedDownloadKeepsItsPartOnlyForAResume) {
             EXPECT_EQ(readFile(path + ".part"), "tiny");
         }
     }
+}
+
+// The data connection comes first: while it cannot be made nothing reaches
+// the server and each requester hears the failure; once it is up the
+// transfers go on. Without a connection client they go on and event 29
+// (with 0) says so.
+TEST_F(HttpClientTest, TransfersWaitForTheDataConnection) {
+    std::mutex gateMutex;
+    std::vector<std::string> asked;
+    bool up = false;
+    // Taken away whatever happens: the gate reads this test's variables.
+    struct GateRemoval {
+        ~GateRemoval() { setDataConnection(nullptr); }
+    } removal;
+    setDataConnection([&](const std::string& url) {
+        std::lock_guard guard(gateMutex);
+        asked.push_back(url);
+        return up;
+    });
+    Recorder queued, single, later, ungated;
+    HttpClient queue(&events_);
+    ASSERT_EQ(queue.requestUrl(server_.url("/hello").c_str(), &queued, false), 0);
+    EXPECT_EQ(queued.outcome(), "failed -126");
+    HttpClient client(&events_);
+    const auto waitIdle = [&client] {
+        for (int i = 0; i < 200 && client.state() != 0; ++i) std::this_thread::sleep_for(5ms);
+    };
+    std::string answer;
+    ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &single), 0);
+    EXPECT_EQ(single.outcome(), "request failed -4");
+    waitIdle();
+    EXPECT_TRUE(server_.paths().empty());
+    EXPECT_FALSE(events_.has(kEventNoConnectionManager, 0));
+    {
+        std::lock_guard guard(gateMutex);
+        EXPECT_EQ(asked.size(), 2u);
+        up = true;
+    }
+    ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &later), 0);
+    EXPECT_EQ(later.outcome(), "buffer completed");
+    waitIdle();
+    setDataConnection(nullptr);
+    ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &ungated), 0);
+    EXPECT_EQ(ungated.outcome(), "buffer completed");
+    EXPECT_TRUE(events_.has(kEventNoConnectionManager, 0));
+    waitIdle();
 }
 
 TEST(HttpClientEscapeTest, EscapesQueryValuesAndAveragesSpeed) {

@@ -59,12 +59,37 @@ TEST(GpsPortTableTest, TheDeviceTableTakesTheFakeDeviceAndTheSharedPort) {
     ::unsetenv("KORVEL_GPS_PORTS");
     ::unsetenv("KORVEL_GPS_SHARED");
 
-    ASSERT_EQ(fromProfile.entries().size(), 4u);
-    EXPECT_EQ(fromProfile.entries()[0].port, kSharedGpsPort);
+    // "No port" first, the shared port second, then the device's ports.
+    ASSERT_EQ(fromProfile.entries().size(), 5u);
+    EXPECT_EQ(fromProfile.entries()[0].port, kNoGpsPort);
+    EXPECT_EQ(fromProfile.entries()[1].port, kSharedGpsPort);
     EXPECT_EQ(fromProfile.devicePath(kSharedGpsPort), "/dev/gpsmux");
     EXPECT_EQ(fromProfile.devicePath(1), (root.path() / "dev/ttyUSB3").string());
     EXPECT_EQ(fromProfile.devicePath(2), "/dev/pts/77");
     EXPECT_EQ(fromEnvironment.devicePath(kSharedGpsPort), "/dev/other");
+}
+
+// The GPS service takes the shared port only when it is asked for.
+TEST(GpsPortTableTest, TheGpsServiceIsTheSharedPortWhenAskedFor) {
+    test::TempDir dev;
+    dev.write("ttyS3", "");
+    dev.write("ttyS5", "");
+    const struct {
+        const char* shared;
+        std::vector<int32_t> ports;
+        const char* sharedPath;
+    } cases[] = {
+        {"", {kNoGpsPort, 1, 2, kEndOfGpsPorts}, ""},
+        {"gpsd", {kNoGpsPort, kSharedGpsPort, 1, 2, kEndOfGpsPorts}, "gpsd:127.0.0.1:2947"},
+        {"gpsd:10.0.0.2:3000", {kNoGpsPort, kSharedGpsPort, 1, 2, kEndOfGpsPorts}, "gpsd:10.0.0.2:3000"},
+    };
+    for (const auto& c : cases) {
+        GpsPortTable table = GpsPortTable::scan(dev.path().string(), "", c.shared);
+        std::vector<int32_t> ports;
+        for (const GpsPortEntry& entry : table.entries()) ports.push_back(entry.port);
+        EXPECT_EQ(ports, c.ports) << c.shared;
+        EXPECT_EQ(table.devicePath(kSharedGpsPort), c.sharedPath) << c.shared;
+    }
 }
 
 TEST(PlatformProfileTest, ReadsSectionsNumbersAndFlags) {

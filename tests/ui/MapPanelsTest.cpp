@@ -10,6 +10,7 @@
 #include "ui/elements/OverlayPanel.h"
 #include "ui/elements/PageButton.h"
 #include "ui/elements/ProgressPanel.h"
+#include "ui/theme/UIScheme.h"
 
 namespace korvel::test {
 namespace {
@@ -200,6 +201,25 @@ TEST_F(MapPanelsTest, CheckBoxPanelPlacesItsBox) {
     host.rtl = true;
     panel.layout({0, 0, 199, 39}, screen.canvas());
     EXPECT_EQ(panel.checkBox.bounds().right, 189);
+}
+
+// The strip has the panes' dark background: its label is drawn in the
+// panes' text colour, never black on near-black.
+TEST_F(MapPanelsTest, CheckBoxPanelLabelHasThePanesTextColour) {
+    TestScreen screen(200, 40);
+    InfoTextPanel panel;
+    panel.label = "MMMMMMMMMM";
+    panel.layout({0, 0, 199, 39}, screen.canvas());
+    panel.paint(screen.canvas());
+    const uint16_t text = rgb565(UIScheme::current().OptionPaneTextColor);
+    const Rect& label = panel.labelRect();
+    int textPixels = 0;
+    for (int y = label.top; y <= label.bottom; ++y) {
+        for (int x = label.left; x <= label.right; ++x) {
+            textPixels += screen.pixel(x, y) == text ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 10);
 }
 
 TEST_F(MapPanelsTest, EditBoxLayoutByKindAndKeyboard) {

@@ -50,10 +50,11 @@ std::string formatDistanceByUnits(float metres, int32_t decimals, int32_t rightT
         return compose(numberText(metres, kWholeNumber), "m", rtl);
     }
     if (metres < 5000.0f) {
-        return compose(numberText(metres * 0.001, places), "Km", rtl);
+        return compose(numberText(metres * 0.001, places), "km", rtl);
     }
-    // Lower-case "km" only in the left-to-right text of whole kilometres.
-    return compose(numberText(metres * 0.001, kWholeNumber), rtl ? "Km" : "km", rtl);
+    // One unit symbol for both kilometre bands and both text directions, so
+    // that a list shows "4.22 km" above "6 km".
+    return compose(numberText(metres * 0.001, kWholeNumber), "km", rtl);
 }
 
 }  // namespace korvel

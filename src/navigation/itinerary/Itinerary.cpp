@@ -120,6 +120,13 @@ int Itinerary::moveWaypointDown(int32_t i) {
     return ItineraryResult::Ok;
 }
 
+int Itinerary::setVisited(int32_t i, bool visited) {
+    if (i < 0 || i >= static_cast<int32_t>(waypoints_.size())) return ItineraryResult::OutOfRange;
+    waypoints_[static_cast<size_t>(i)].markVisited(visited ? host_.clockSeconds() : 0);
+    changed_ = true;
+    return ItineraryResult::Ok;
+}
+
 uint32_t Itinerary::metresTo(const Waypoint& w, MapPoint at) const {
     const MapPoint p = w.point(host_.adventureMode());
     return static_cast<uint32_t>(geoDistance(p.x, p.y, at.x, at.y) * 1000.0f);

@@ -119,6 +119,12 @@ public:
     void clearSaved();
     int setCurrentIndex(int32_t i);
     int moveWaypointDown(int32_t i);
+    // Marks waypoint i reached (both times now) or not reached (no times).
+    int setVisited(int32_t i, bool visited);
+    // The list was edited: the next route looks for the next waypoint again.
+    void markChanged() { changed_ = true; }
+    // A navigated itinerary whose route is replaced goes back to saved.
+    void setState(int state) { state_ = state; }
     // The first waypoint not visited farther than 10 m from the point;
     // those within 10 m are marked visited on the way. -1 when none is left.
     int32_t findNextWaypoint(MapPoint at);

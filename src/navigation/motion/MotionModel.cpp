@@ -535,8 +535,7 @@ void MotionModel::onElementChanged() {
     updateRoadInfo();
     const MapEntry* map = record_.candidate.entry;
     if (map && currentMap_ && map != currentMap_ && events_) {
-        const bool none = !map->mapFile || map->mapFile->countries().empty();
-        events_->notify(kEventCountryChanged, none ? 0xFFFF : map->mapFile->countries().front());
+        events_->notify(kEventCountryChanged, map->firstCountry());
     }
     if (map) currentMap_ = map;
 }

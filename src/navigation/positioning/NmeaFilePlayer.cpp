@@ -64,9 +64,13 @@ bool NmeaFilePlayer::playNext() {
     return false;
 }
 
+void NmeaFilePlayer::setSpeed(uint32_t times) {
+    if (times >= 1 && times <= kMaxSpeed) readingIntervalMs_ = kReadingIntervalMs / times;
+}
+
 void NmeaFilePlayer::run() {
     while (!stopRequested()) {
-        sleepUnlessStopped(playNext() ? kReadingIntervalMs : kIdleIntervalMs);
+        sleepUnlessStopped(playNext() ? readingIntervalMs_.load() : kIdleIntervalMs);
     }
 }
 

@@ -36,6 +36,11 @@ public:
     // reason when it cannot be read (the player then shows no GPS).
     bool openRecording(const std::string& path, std::string& reason);
     bool isPlaying() const { return playing_; }
+    // Plays the recording `times` times faster than it was recorded (1 to
+    // kMaxSpeed; other values keep the recorded pace), for demonstrations
+    // that drive a long route in a short run.
+    static constexpr uint32_t kMaxSpeed = 50;
+    void setSpeed(uint32_t times);
 
     // Feeds the sentences up to and including the next RMC sentence (one
     // published reading); false once the recording has ended (the fix then
@@ -51,6 +56,7 @@ private:
     std::string recording_;
     size_t position_ = 0;
     std::atomic<bool> playing_{false};
+    std::atomic<uint32_t> readingIntervalMs_{kReadingIntervalMs};
 };
 
 }  // namespace korvel

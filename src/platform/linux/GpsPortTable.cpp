@@ -2,6 +2,7 @@
 
 #include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
+#include "platform/SerialPort.h"
 
 #include <algorithm>
 #include <array>
@@ -59,8 +60,13 @@ bool looksLikeBluetooth(std::string_view path) {
 
 GpsPortTable GpsPortTable::scan(const std::string& deviceFolder, std::string_view extraPorts, std::string sharedPath) {
     GpsPortTable table;
-    bool shared = !sharedPath.empty();
-    table.entries_.push_back({shared ? kSharedGpsPort : kNoGpsPort, false, std::move(sharedPath)});
+    table.entries_.push_back({kNoGpsPort, false, {}});
+    if (sharedPath == "gpsd") {
+        sharedPath = SerialPort::kDefaultGpsd;
+    }
+    if (!sharedPath.empty()) {
+        table.entries_.push_back({kSharedGpsPort, false, std::move(sharedPath)});
+    }
     int32_t next = 1;
     for (const DeviceGroup& group : kGroups) {
         for (std::string& path : devicesOf(deviceFolder, group.prefix)) {

@@ -1,14 +1,19 @@
 #include "platform/SerialPort.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 
 namespace korvel::platform {
 namespace {
@@ -61,6 +66,25 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Connects the non-blocking socket within `ms`: 0, or the errno of the
+// failure (ETIMEDOUT when the other side does not answer in time).
+int connectWithin(int fd, const sockaddr_in& target, int ms) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+        return 0;
+    }
+    if (errno != EINPROGRESS) {
+        return errno;
+    }
+    pollfd entry{fd, POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, ms);
+    if (ready <= 0) {
+        return ready == 0 ? ETIMEDOUT : errno;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : errno;
+}
+
 }  // namespace
 
 SerialPort::SerialPort() = default;
@@ -94,6 +118,9 @@ const char* SerialPort::describe(SerialOpenResult result) {
 
 SerialOpenResult SerialPort::open(const std::string& path) {
     close();
+    if (path.rfind(kGpsdPrefix, 0) == 0) {
+        return openGpsd(path.substr(std::string_view(kGpsdPrefix).size()));
+    }
     // Non-blocking so that a line without carrier does not hold the open;
     // reads wait in poll().
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -119,7 +146,65 @@ SerialOpenResult SerialPort::open(const std::string& path) {
     return SerialOpenResult::kOpened;
 }
 
+SerialOpenResult SerialPort::openGpsd(const std::string& address) {
+    const size_t colon = address.rfind(':');
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    const std::string host = address.substr(0, colon);
+    char* end = nullptr;
+    const unsigned long number = colon == std::string::npos ? 0 : std::strtoul(address.c_str() + colon + 1, &end, 10);
+    if (number == 0 || number > 65535 || end == nullptr || *end != '\0' ||
+        ::inet_pton(AF_INET, host.c_str(), &target.sin_addr) != 1) {
+        lastError_ = EINVAL;
+        return SerialOpenResult::kNotFound;
+    }
+    target.sin_port = htons(static_cast<uint16_t>(number));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        lastError_ = errno;
+        return SerialOpenResult::kFailed;
+    }
+    int error = connectWithin(fd, target, kGpsdConnectMs);
+    // NMEA sentences from now on; the answers to the request are status lines.
+    static constexpr char kWatch[] = "?WATCH={\"enable\":true,\"nmea\":true};\n";
+    if (error == 0 && ::send(fd, kWatch, sizeof kWatch - 1, MSG_NOSIGNAL) != ssize_t(sizeof kWatch - 1)) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0) {
+        lastError_ = error;
+        ::close(fd);
+        return SerialOpenResult::kNotFound;
+    }
+    fd_ = fd;
+    service_ = true;
+    lineStart_ = true;
+    inStatusLine_ = false;
+    return SerialOpenResult::kOpened;
+}
+
+size_t SerialPort::dropStatusLines(uint8_t* buffer, size_t size) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t byte = buffer[i];
+        if (lineStart_ && byte == '{') {
+            inStatusLine_ = true;
+        }
+        if (!inStatusLine_) {
+            buffer[kept++] = byte;
+        }
+        lineStart_ = byte == '\n';
+        if (lineStart_) {
+            inStatusLine_ = false;
+        }
+    }
+    return kept;
+}
+
 bool SerialPort::configure(uint32_t baudRate) {
+    if (service_) {
+        // The service has no line to set.
+        return fd_ >= 0;
+    }
     speed_t speed;
     if (fd_ < 0 || !speedFor(baudRate, speed)) {
         lastError_ = EINVAL;
@@ -166,7 +251,7 @@ int SerialPort::read(uint8_t* buffer, size_t size) {
         }
         ssize_t n = ready > 0 ? ::read(fd_, buffer + got, size - got) : -1;
         if (n > 0) {
-            got += static_cast<size_t>(n);
+            got += service_ ? dropStatusLines(buffer + got, static_cast<size_t>(n)) : static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -180,7 +265,7 @@ int SerialPort::read(uint8_t* buffer, size_t size) {
 }
 
 void SerialPort::purge() {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && !service_) {
         ::tcflush(fd_, TCIOFLUSH);
     }
 }
@@ -192,9 +277,12 @@ void SerialPort::close() {
     if (savedSettings_) {
         ::tcsetattr(fd_, TCSANOW, savedSettings_.get());
     }
-    ::ioctl(fd_, TIOCNXCL);
+    if (!service_) {
+        ::ioctl(fd_, TIOCNXCL);
+    }
     ::close(fd_);
     fd_ = -1;
+    service_ = false;
     savedSettings_.reset();
 }
 

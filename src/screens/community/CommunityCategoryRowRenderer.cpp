@@ -36,6 +36,11 @@ CommunityCategoryRowRenderer::CommunityCategoryRowRenderer(CommunityRowItem* ite
 
 CommunityCategoryRowRenderer::~CommunityCategoryRowRenderer() {
     releaseImages();
+    // The scrolling labels leave the dialog's tick list while they can still
+    // reach it: detached, they would stay in it after the row is gone.
+    for (TextLabel* label : {&titleLabel_, &sizeLabel_, &downloadsLabel_, &descriptionLabel_}) {
+        unregisterEvent(label);
+    }
     removeAllChildren();
 }
 

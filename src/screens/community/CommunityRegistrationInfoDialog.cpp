@@ -29,6 +29,7 @@ enum Text : int {
     kExistingAccount = 311,
     kRefused = 314,
     kConnectionError = 29,
+    kOffline = 590,
 };
 
 constexpr int kOk = 1;
@@ -189,6 +190,9 @@ void CommunityRegistrationInfoDialog::handleCommand(int code) {
                 } else {
                     leave();
                 }
+            } else if (mode_ == kModeIntroduction && stack != nullptr && (client == nullptr || !client->available())) {
+                // Without a service the registration cannot start.
+                stack->show(new OptionPane(*stack, kOk, kOffline, nullptr));
             } else if (mode_ == kModeIntroduction && stack != nullptr) {
                 const bool existing = checkPanel.checkBox.hasFlag(CheckBoxElement::kFlagTicked);
                 stack->show(

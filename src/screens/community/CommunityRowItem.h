@@ -12,6 +12,12 @@ namespace korvel {
 class CommunityRowItem : public ListItem {
 public:
     UIRow* createRow() override;
+    // The name and the publisher.
+    bool shownTexts(std::string& shownTitle, std::string& subtitle) const override {
+        shownTitle = title;
+        subtitle = description;
+        return true;
+    }
 
     std::string title;
     std::string description;
@@ -26,6 +32,11 @@ public:
     uint8_t votePositive = 0;
     uint8_t voted = 0;
     uint8_t voteMarkDown = 0;
+    // On the device: downloaded from others, published by the user, and
+    // whether the device holds the category's last update.
+    bool downloaded = false;
+    bool mine = false;
+    bool upToDate = false;
 };
 
 }  // namespace korvel

@@ -18,6 +18,11 @@ public:
     StoreRowItem(int32_t kind, const char* title, const char* subtitle, const char* description, const char* link,
                  int32_t firstValue, int32_t secondValue);
     UIRow* createRow() override;
+    bool shownTexts(std::string& shownTitle, std::string& shownSubtitle) const override {
+        shownTitle = title.value_or("");
+        shownSubtitle = subtitle.value_or("");
+        return true;
+    }
 
     int32_t kind;
     std::optional<std::string> title, subtitle, description, link;
@@ -43,6 +48,12 @@ struct StoreVersion {
 class StoreDownloadItem : public ListItem {
 public:
     UIRow* createRow() override;
+    // The title and the subtitle the row shows.
+    bool shownTexts(std::string& shownTitle, std::string& shownSubtitle) const override {
+        shownTitle = title.value_or("");
+        shownSubtitle = (subtitleMode == 1 ? alternateSubtitle : subtitle).value_or("");
+        return true;
+    }
 
     uint8_t subtitleMode = 0;  // 1: the row shows the alternate subtitle
     std::optional<std::string> title, subtitle, alternateSubtitle;

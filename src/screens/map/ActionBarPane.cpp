@@ -242,6 +242,25 @@ void ActionBarPane::setGuidanceInfo(const GuidanceInfo& info, bool nameChanged) 
     caption_.invalidate();
 }
 
+void ActionBarPane::setTitleText(const std::string& text) {
+    if (text == titleText_) return;
+    titleText_ = text;
+    showPreviewTexts();
+}
+
+void ActionBarPane::setDetailText(const std::string& text) {
+    if (text == detailText_) return;
+    detailText_ = text;
+    showPreviewTexts();
+}
+
+void ActionBarPane::showPreviewTexts() {
+    const std::string shown =
+        titleText_.empty() || detailText_.empty() ? titleText_ + detailText_ : titleText_ + ": " + detailText_;
+    caption_.setText(shown.c_str());
+    caption_.invalidate();
+}
+
 void ActionBarPane::paint(RasterCanvas& canvas) {
     UIComponent::paint(canvas);
     canvas.fillMode = RasterCanvas::kNone;

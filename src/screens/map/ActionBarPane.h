@@ -44,6 +44,10 @@ public:
     void setGpsQuality(int32_t status);
     void setGuidanceInfo(const GuidanceInfo& info, bool nameChanged);
     void refreshTexts();
+    // The two texts of the preview modes (what is previewed, and which
+    // point or how far); the caption shows the title, then the detail.
+    void setTitleText(const std::string& text);
+    void setDetailText(const std::string& text);
 
     // Whether the point under the map cursor is a favourite (the heart then edits).
     bool pickedFavourite = false;
@@ -70,6 +74,7 @@ private:
     void releasePressed();
     int commandOf(const UIElement* element) const;
     UIElement* pressable(UIElement* element);
+    void showPreviewTexts();
 
     std::array<IconTextElement, kButtonCount> buttons_;
     TextLabel caption_;
@@ -78,6 +83,7 @@ private:
     int32_t gpsQuality_ = kNoStatus;
     GuidanceInfo copy_;
     UIElement* pressed_ = nullptr;
+    std::string titleText_, detailText_;
 };
 
 }  // namespace korvel

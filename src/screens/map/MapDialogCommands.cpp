@@ -27,13 +27,16 @@ int32_t settingNumber(const char* key, int32_t missing) {
 
 }  // namespace
 
-// A tap on the map marks the place under the pen for the cursor's actions:
-// the place the shown frame has there (the pane shows the frame from its
-// offset row down, every pixel doubled when it stretches the map).
+// A tap on the map marks the place under the pen for the cursor's actions
+// and picks the object there: the place the shown frame has there (the pane
+// shows the frame from its offset row down, every pixel doubled when it
+// stretches the map).
 int MapDialog::pickAt(UIPoint point) {
     const int scale = pane_->stretchMap() ? 2 : 1;
-    marker_ = view_->frontFrameToWorld(point.x / scale, view_->frameOffsetY() + point.y / scale);
-    return MapPane::kTap;
+    const MapPoint frame{point.x / scale, view_->frameOffsetY() + point.y / scale};
+    marker_ = view_->frontFrameToWorld(frame.x, frame.y);
+    pane_->iconSize = painter_->overlayIconSize;
+    return pane_->pickObject(frame);
 }
 
 void MapDialog::enterCursorMode() {

@@ -5,6 +5,7 @@
 #include "screens/map/MapDialog.h"
 #include "ui/UiHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -155,6 +156,13 @@ std::vector<NamedField> MapDialog::namedFields() const {
         if (field != nullptr && togglers_.isVisible()) {
             shown.push_back({field->name(), field->value()});
         }
+    }
+    // The info bubble of a picked object, its lines joined by blanks.
+    if (pane_->infoBubbleShown()) {
+        std::string text = pane_->infoBubble().body;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        shown.push_back({"BubbleTitle", pane_->infoBubble().title});
+        shown.push_back({"BubbleText", text});
     }
     return shown;
 }

@@ -32,7 +32,8 @@ int32_t limitMagnitude(int32_t value, int32_t limit) {
 
 }  // namespace
 
-MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner) : view_(view), mode_(mode), owner_(owner) {
+MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
+    : view_(view), mode_(mode), owner_(owner), picker_(*view) {
     scale = view_ != nullptr ? view_->requestedScale() : 0.0f;
     const std::array<std::array<BuiltinShape, 2>, kButtonCount> shapes = {{
         {BuiltinShape::Plus, BuiltinShape::Plus},
@@ -56,6 +57,9 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner) : view_(v
     setHoldButton(kZoomHoldButton, false, false);
     scaleBar_.setFlag(kFlagTouchable, false);
     addChild(&scaleBar_);
+    bubble_.setFlag(kFlagVisible, false);
+    bubble_.setFlag(kFlagTouchable, false);
+    addChild(&bubble_);
     cancelDrag();
 }
 
@@ -369,9 +373,13 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
             cancelDrag();
             return stillOn && command < 0 && command != kTiltUp && command != kTiltDown ? command : 0;
         }
-        // A tap is a release without any drag; a pan, straight or not, picks nothing.
+        // A tap is a release without any drag; a pan, straight or not, picks
+        // nothing. A tap on the shown bubble asks for its object.
         int command = 0;
-        if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
+        if (pressX_ >= 0 && !dragging && bubble_.isVisible() && bubble_.bounds().contains(point)) {
+            hideInfoBubble();
+            command = kBubble;
+        } else if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
             command = owner_ != nullptr ? owner_->pickAt({point.x - bounds_.left, point.y - bounds_.top}) : kTap;
             invalidate();
         }
@@ -386,6 +394,45 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
     }
     cancelDrag();
     return 0;
+}
+
+int MapPane::pickObject(MapPoint frame) {
+    if (view_ == nullptr) {
+        return kTap;
+    }
+    MapPickedObject found = picker_.pick(frame, int32_t(scaleBar_.roundDistance), iconSize);
+    if (bubble_.isVisible() && found.sameAs(picked_)) {
+        hideInfoBubble();
+        return kBubble;
+    }
+    picked_ = std::move(found);
+    showInfoBubble(picked_.anchor);
+    return kTap;
+}
+
+// The bubble points at the object: from the frame pixel to the pane (the
+// pane shows the frame from its offset row down, doubled when stretched).
+// It may take 60 % of the width (or half the height when more) and half the
+// smaller side from the pane's top-left corner.
+void MapPane::showInfoBubble(MapPoint frameAnchor) {
+    const int s = stretchMap_ ? 2 : 1;
+    const int w = bounds_.right - bounds_.left + 1, h = bounds_.bottom - bounds_.top + 1;
+    const int width = std::max(w * 60 / 100, h * 50 / 100), height = std::min(w, h) / 2;
+    bubble_.title = picked_.title;
+    bubble_.body = picked_.text;
+    bubble_.setBounds(bounds_.left, bounds_.top, bounds_.left + width - 1, bounds_.top + height - 1);
+    bubble_.moveTo({frameAnchor.x * s, (frameAnchor.y - view_->frameOffsetY()) * s});
+    bubble_.setFlag(kFlagVisible, true);
+    bubble_.show();
+    enableHoldButton(kPositionHoldButton);
+    invalidate();
+}
+
+void MapPane::hideInfoBubble() {
+    if (bubble_.isVisible()) {
+        bubble_.hide();
+    }
+    invalidate();
 }
 
 void MapPane::cancelDrag() {

@@ -8,11 +8,13 @@
 #include "mapview/MapView.h"
 #include "screens/map/GpsArrow.h"
 #include "screens/map/MapHostDialog.h"
+#include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
 #include "ui/elements/MapButton.h"
+#include "ui/elements/MapInfoText.h"
 
 #include <array>
 #include <cstdint>
@@ -111,6 +113,19 @@ public:
     // scale bar starts right of it.
     void setTogglerCorner(UIPoint corner) { togglerCorner_ = corner; }
 
+    // Picks the object under a frame pixel and shows its bubble: kTap after
+    // showing one, kBubble when the tap hit the object whose bubble shows
+    // (the bubble hides then).
+    int pickObject(MapPoint frame);
+    void hideInfoBubble();
+    bool infoBubbleShown() const { return bubble_.isVisible(); }
+    const MapInfoText& infoBubble() const { return bubble_; }
+    // The object of the last pick.
+    const MapPickedObject& picked() const { return picked_; }
+    MapPicker& picker() { return picker_; }
+    // The map's icon size in pixels (the favourites' reach when picking).
+    int iconSize = 16;
+
     bool isZoomHeld() const;
     bool isPositionHeld() const;
 
@@ -166,6 +181,7 @@ private:
     bool allowed() const { return !locked || cameraMode == 4; }
     void layoutControls(bool widthChanged);
     void copyFrame(RasterCanvas& canvas);
+    void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
 
     MapView* view_;
@@ -189,6 +205,9 @@ private:
     ScaleBar scaleBar_;
     GpsArrow arrow_;
     float lastScaleShown_ = 0;
+    MapInfoText bubble_;
+    MapPicker picker_;
+    MapPickedObject picked_;
     UIPoint togglerCorner_{0, 0};
 };
 

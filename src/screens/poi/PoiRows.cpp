@@ -98,7 +98,10 @@ RowItem* poiResultRow(const PoiRecord& poi, int mode, bool rightToLeft) {
     RowItem* row = makeRow(title, icon, poi.isFavourite ? kFavouriteIcons : kMapIcons, mode);
     const std::string units = uiHost().setting("DistanceUnits");
     const bool reversed = readsRightToLeft(poi, rightToLeft);
-    const std::string distance = formatDistanceByUnits(float(poi.distance), 2, reversed ? 1 : 0, units);
+    std::string distance = formatDistanceByUnits(float(poi.distance), 2, reversed ? 1 : 0, units);
+    // Whole numbers come right-aligned in three places; a row's text starts
+    // at its left edge like the rows around it.
+    distance.erase(0, distance.find_first_not_of(' '));
     if (!poi.address || poi.address->empty()) {
         row->setExtraText(distance.c_str());
     } else if (reversed) {

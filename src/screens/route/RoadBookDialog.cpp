@@ -50,6 +50,10 @@ void RoadBookDialog::onShow() {
     if (headerBar.title() != title) headerBar.setTitle(title.c_str());
 }
 
+std::vector<NamedField> RoadBookDialog::namedFields() const {
+    return {{"Destination", headerBar.title()}};
+}
+
 void RoadBookDialog::followCar(bool /*scroll*/) {
     const RouteSegment* car = carSegment();
     if (car == nullptr || entries_.empty()) return;

@@ -7,6 +7,7 @@
 #include "screens/route/RoadBookEntry.h"
 #include "screens/route/RouteListDialog.h"
 #include "ui/DialogId.h"
+#include "ui/NamedFields.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +16,7 @@ namespace korvel {
 
 class RouteFinder;
 
-class RoadBookDialog : public RouteListDialog {
+class RoadBookDialog : public RouteListDialog, public NamedFields {
 public:
     static constexpr int kNoDestinationText = 25;
     // The route events it follows: started, computed, instruction, and 16,
@@ -30,6 +31,8 @@ public:
     int getDialogId() const override { return kRoadBookDialog; }
     void onShow() override;
     void handleCommand(int code) override;
+    // The title: where the route leads.
+    std::vector<NamedField> namedFields() const override;
 
     const std::vector<std::unique_ptr<RoadBookEntry>>& entries() const { return entries_; }
 

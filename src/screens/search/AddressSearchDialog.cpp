@@ -1,6 +1,7 @@
 #include "screens/search/AddressSearchDialog.h"
 
 #include "core/text/LanguageTable.h"
+#include "screens/favourites/PlaceReceiver.h"
 #include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
 #include "search/SearchResult.h"
@@ -152,29 +153,49 @@ bool AddressSearchDialog::leaveForOpener() {
 
 void AddressSearchDialog::finish(MapPoint position, const std::string& name, float scale) {
     if (!valid(position)) return;
+    if (searchMode_ == kLocationMode) {
+        handPlaceOn(searchMode_, position, name, scale, callbackTarget_);
+        leaveForOpener();
+        return;
+    }
+    handPlaceOn(searchMode_, position, name, scale, nullptr);
+}
+
+// The itinerary list and the screens that take a named place get the name
+// too; the find menus take the position.
+void givePlace(UIDialog& receiver, const std::string& name, UIPoint at) {
+    if (auto* place = dynamic_cast<PlaceReceiver*>(&receiver); place != nullptr) {
+        place->addPlace(name, at.x, at.y, 0);
+    } else {
+        receiver.onLocationChosen(at);
+    }
+}
+
+bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget) {
     DialogStack* stack = DialogStack::current();
     const UIPoint at{position.x, position.y};
-    switch (searchMode_) {
-        case kShowMode:
+    switch (mode) {
+        case AddressSearchDialog::kShowMode:
             searchHost().centreOn(position, scale);
-            break;
-        case kNavigateMode:
+            return true;
+        case AddressSearchDialog::kNavigateMode:
             searchHost().navigateTo(position, name);
-            break;
-        case kItineraryMode:
+            return true;
+        case AddressSearchDialog::kItineraryMode:
             if (UIDialog* itinerary = stack != nullptr ? stack->findByName(kItineraryDialog) : nullptr) {
-                itinerary->onLocationChosen(at);
+                givePlace(*itinerary, name, at);
                 stack->popTo(itinerary);
+                return true;
             }
-            break;
-        case kLocationMode:
-            if (callbackTarget_ != nullptr && stack != nullptr && stack->isOnStack(callbackTarget_)) {
-                callbackTarget_->onLocationChosen(at);
+            return false;
+        case AddressSearchDialog::kLocationMode:
+            if (callbackTarget != nullptr && stack != nullptr && stack->isOnStack(callbackTarget)) {
+                givePlace(*callbackTarget, name, at);
+                return true;
             }
-            leaveForOpener();
-            break;
+            return false;
         default:
-            break;
+            return false;
     }
 }
 

@@ -106,6 +106,11 @@ private:
     bool starting_ = false;
 };
 
+// Hands a final place on by the mode: 3 the map, 4 a route, 9 the itinerary
+// on the stack (its waypoint), 14 the callback target; false when the mode
+// has no receiver here (none for 9 or 14, or another mode).
+bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget);
+
 // The town, street and row texts of language table 6.
 std::string searchText(int number);
 

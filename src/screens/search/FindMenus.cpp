@@ -3,6 +3,8 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/AddressSearchDialog.h"
+#include "screens/search/CoordinatesDialog.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/TownSearchDialog.h"
@@ -31,6 +33,9 @@ constexpr int kBackText = 97;
 // The POI groups near the map centre, and the find-location menu's mode.
 constexpr int kPoisNearMode = 7;
 constexpr int kPoisNearLocationMode = 16;
+constexpr int kPoisNearItineraryMode = 11;
+constexpr int kItineraryTitle = 338;
+constexpr int kHomeText = 11;
 
 template <class Screen, uint32_t Mode>
 UIDialog* openScreen() {
@@ -61,6 +66,22 @@ const GridMenuTable& locationTable() {
                    menuItem("pawn_view", kPlacesInTown, nullptr), menuItem("nav_coord", kCoordinates, nullptr),
                    menuItem("heart_new", kFavourites, nullptr), menuItem("pawn_new", kPoisNear, nullptr),
                    menuItem("postcode", kPostalCode, nullptr)});
+    return table;
+}
+
+// The itinerary menu's entries add a waypoint (modes 9, 10 and 11).
+const GridMenuTable& itineraryTable() {
+    using A = AddressSearchDialog;
+    static const GridMenuTable table =
+        menuTable(kItineraryTitle, {16, 24, 32, 48, 64, 96, 128},
+                  {menuItem("address_book3", kAddress, &openScreen<TownSearchDialog, A::kItineraryMode>),
+                   menuItem("books", kRecents, &openScreen<RecentDialog, A::kItineraryMode>),
+                   menuItem("pawn_view", kPlacesInTown, &openScreen<TownSearchDialog, A::kPlacesItineraryMode>),
+                   menuItem("home", FindMenuDialog::kHome, nullptr),
+                   menuItem("postcode", kPostalCode, &openScreen<PostalCodeSearchDialog, A::kItineraryMode>),
+                   menuItem("pawn_new", kPoisNear, &hostScreen<kPoisGroupListDialog, kPoisNearItineraryMode>),
+                   menuItem("nav_coord", kCoordinates, &openScreen<CoordinatesDialog, A::kItineraryMode>),
+                   menuItem("heart_new", kFavourites, &hostScreen<kFavouritesCategoriesDialog, A::kItineraryMode>)});
     return table;
 }
 
@@ -164,9 +185,9 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kPoisNear:
             return showDialog(menuHost().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
-            return showDialog(menuHost().createScreen(kCoordinatesDialog, A::kLocationMode));
+            return showDialog(new CoordinatesDialog(A::kLocationMode, this, returnDialog_));
         case kPostalCode:
-            return showDialog(menuHost().createScreen(kPostalCodeSearchDialog, A::kLocationMode));
+            return showDialog(new PostalCodeSearchDialog(A::kLocationMode, this, returnDialog_));
         default:
             return GridMenuDialog::activateItem(commandId);
     }
@@ -185,6 +206,39 @@ void FindLocationDialog::onLocationChosen(UIPoint position) {
     DialogStack* stack = DialogStack::current();
     UIDialog* below = stack != nullptr ? stack->previousOf(this) : nullptr;
     if (below != nullptr) below->onLocationChosen(position);
+}
+
+FindForItineraryDialog::FindForItineraryDialog()
+    : GridMenuDialog(&itineraryTable(), "FindForItineraryDialog", FindMenuDialog::kColumns) {}
+
+void FindForItineraryDialog::onShow() {
+    GridMenuDialog::onShow();
+    setTitle("%s", {menuText(kItineraryTitle)});
+    toolBar.setRightCaption(menuText(kBackText).c_str());
+}
+
+bool FindForItineraryDialog::activateItem(int commandId) {
+    if (offerStoreWithoutMaps(commandId)) return true;
+    if (commandId != FindMenuDialog::kHome) return GridMenuDialog::activateItem(commandId);
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return true;
+    if (!homeDefined()) {
+        showMessagePane(*stack, kHomeNotSetText);
+        return true;
+    }
+    const MapPoint at = home();
+    const bool handed = handPlaceOn(AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
+                                    AddressSearchDialog::kItemScale, nullptr);
+    if (!handed) stack->close(this, false);
+    return true;
+}
+
+void FindForItineraryDialog::handleCommand(int code) {
+    if (code == ENKey_Soft1 || code == ENKey_Soft2) {
+        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+        return;
+    }
+    UIDialog::handleCommand(code);
 }
 
 }  // namespace korvel

@@ -46,6 +46,21 @@ private:
     UIDialog* returnDialog_ = nullptr;
 };
 
+// The find menu of the itinerary being edited: each entry's place becomes
+// a waypoint of the itinerary screen on the stack.
+class FindForItineraryDialog : public GridMenuDialog {
+public:
+    static constexpr int kHomeNotSetText = 27;
+
+    FindForItineraryDialog();
+
+    const char* getClassName() const override { return "FindForItineraryDialog"; }
+    int getDialogId() const override { return kFindForItineraryDialog; }
+    void onShow() override;
+    bool activateItem(int commandId) override;
+    void handleCommand(int code) override;
+};
+
 // Without maps an entry that needs one opens the content store; true when
 // the entry was taken that way.
 bool offerStoreWithoutMaps(int commandId);

@@ -158,28 +158,18 @@ void RecentDialog::pick() {
     const std::string name = item->plainText;
     const UIPoint at = getFocusedPosition();
     const MapPoint position{at.x, at.y};
-    DialogStack* stack = DialogStack::current();
-    switch (searchMode_) {
-        case AddressSearchDialog::kItineraryMode:
-            if (UIDialog* itinerary = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr) {
-                itinerary->onLocationChosen(at);
-                stack->popTo(itinerary);
-            }
-            return;
-        case AddressSearchDialog::kLocationMode:
-            if (callbackTarget_ != nullptr && stack != nullptr && stack->isOnStack(callbackTarget_)) {
-                callbackTarget_->onLocationChosen(at);
-            }
-            if (returnDialog_ != nullptr && stack != nullptr && stack->isOnStack(returnDialog_)) {
-                stack->popTo(returnDialog_);
-            }
-            return;
-        case AddressSearchDialog::kNavigateMode:
-            searchHost().navigateTo(position, name);
-            return;
-        default:
-            searchHost().centreOn(position, kItemScale);
-            return;
+    if (searchMode_ == AddressSearchDialog::kLocationMode) {
+        handPlaceOn(searchMode_, position, name, kItemScale, callbackTarget_);
+        DialogStack* stack = DialogStack::current();
+        if (returnDialog_ != nullptr && stack != nullptr && stack->isOnStack(returnDialog_)) {
+            stack->popTo(returnDialog_);
+        }
+        return;
+    }
+    // Modes other than the route, the itinerary and the hand-over show it.
+    if (!handPlaceOn(searchMode_, position, name, kItemScale, nullptr) &&
+        searchMode_ != AddressSearchDialog::kItineraryMode) {
+        searchHost().centreOn(position, kItemScale);
     }
 }
 

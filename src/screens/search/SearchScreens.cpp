@@ -1,6 +1,8 @@
 #include "screens/search/SearchScreens.h"
 
+#include "screens/search/CoordinatesDialog.h"
 #include "screens/search/FindMenus.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/TownSearchDialog.h"
 
@@ -12,8 +14,14 @@ UIDialog* createSearchScreen(int dialogId, int mode) {
             return new FindMenuDialog();
         case kFindLocationDialog:
             return new FindLocationDialog();
+        case kFindForItineraryDialog:
+            return new FindForItineraryDialog();
         case kTownSearchDialog:
             return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
+        case kCoordinatesDialog:
+            return new CoordinatesDialog(uint32_t(mode), nullptr, nullptr);
+        case kPostalCodeSearchDialog:
+            return new PostalCodeSearchDialog(uint32_t(mode), nullptr, nullptr);
         case kRecentDialog:
             return new RecentDialog(uint32_t(mode), nullptr, nullptr);
         default:

@@ -2,6 +2,7 @@
 
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/poi/PoisGroupListDialog.h"
 #include "screens/search/CountriesDialog.h"
 #include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
@@ -182,8 +183,11 @@ void TownSearchDialog::pick(const Entry& entry) {
     if (searchMode_ == kPlacesShowMode || searchMode_ == kPlacesNavigateMode || searchMode_ == kPlacesItineraryMode ||
         searchMode_ == kPlacesLocationMode) {
         // The places of a town are the point-of-interest screens' work.
-        recordTown(entry, entry.map->readNamePosition(entry.value1));
-        push(uiHost().createDialog(kPoisGroupListDialog));
+        const MapPoint position = entry.map->readNamePosition(entry.value1);
+        recordTown(entry, position);
+        const PoiSearchPlace town{position,        entry.name,   entry.map, entry.country, int32_t(entry.value2),
+                                  callbackTarget_, returnDialog_};
+        push(new PoisGroupListDialog(int(searchMode_), town));
         return;
     }
     push(new StreetSearchDialog(searchMode_, entry, callbackTarget_, returnDialog_));

@@ -82,8 +82,16 @@ void SoftKeyBar::paintContent(RasterCanvas& canvas, int split) {
         return;
     }
     if (drawShape && shape != nullptr && shape->width > 0) {
-        const int sw = W * (pressed ? shapeWidthPercent - 5 : shapeWidthPercent) / 100;
-        const int sh = int(int64_t(shape->height) * sw / shape->width * shapeHeightPercent / 100);
+        const int percent = pressed ? shapeWidthPercent - 5 : shapeWidthPercent;
+        int sw = W * percent / 100;
+        int sh = int(int64_t(shape->height) * sw / shape->width * shapeHeightPercent / 100);
+        // A wide, low key (the search field's delete key) would cut the
+        // shape at its top and bottom: it shrinks to the key's height.
+        const int H = b.bottom - b.top + 1;
+        if (const int room = H * percent / 100; sh > room && sh > 0) {
+            sw = int(int64_t(sw) * room / sh);
+            sh = room;
+        }
         canvas.colourOverrideOff = shapeOwnColour ? 1 : 0;
         canvas.overrideColour = shapeColour;
         canvas.drawShape(*shape, cx - sw / 2, cy - sh / 2, sw, sh, !hasFlag(kFlagEnabled), 1.0f);

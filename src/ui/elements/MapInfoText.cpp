@@ -61,7 +61,12 @@ std::string MapInfoText::composeText() const {
         std::snprintf(colour, sizeof colour, "%06X", UIScheme::current().TooltipTitleColor & 0xFFFFFF);
         out = std::string("<font color=\"#") + colour + "\">" + escapeMarkup(title) + "</font><br>";
     }
-    out += escapeMarkup(body);
+    // Each line of the body is escaped on its own; the line breaks stay.
+    size_t start = 0;
+    for (size_t end = body.find('\n'); end != std::string::npos; start = end + 1, end = body.find('\n', start)) {
+        out += escapeMarkup(std::string_view(body).substr(start, end - start)) + "<br>";
+    }
+    out += escapeMarkup(std::string_view(body).substr(start));
     return firstCharacters(out, kMaxTextCharacters);
 }
 

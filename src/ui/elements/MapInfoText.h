@@ -35,7 +35,8 @@ public:
     // Hides the bubble and repaints the top dialog.
     void hide();
 
-    // The markup shown: a coloured title line over the body, data texts escaped.
+    // The markup shown: a coloured title line over the body, data texts
+    // escaped; a line break of the body starts a new line.
     std::string composeText() const;
     const std::string& iconName() const { return iconName_; }
     const Rect& textRect() const { return textRect_; }

@@ -23,6 +23,9 @@ public:
     virtual void setTag(int32_t value) { tag = value; }
     // A new row that shows this item, owned by the caller; null for none.
     virtual UIRow* createRow() { return nullptr; }
+    // The title and second line the row shows, for whoever reads the screen
+    // as text; false when the item does not say.
+    virtual bool shownTexts(std::string& /*title*/, std::string& /*subtitle*/) const { return false; }
 
     // 1: the row has the list's standard height.
     uint8_t standardHeight = 1;

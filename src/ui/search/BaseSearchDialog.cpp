@@ -95,7 +95,7 @@ void BaseSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     canvas_ = &canvas;
     applySearchKind();
     const int h = rect.bottom - rect.top + 1;
-    editBox.layout({rect.left, rect.top, rect.right, rect.top + int(canvas.iconStep)}, canvas);
+    editBox.layout({rect.left, rect.top, rect.right, rect.top + canvas.iconSize}, canvas);
     bottomBar.setBounds(rect.left, rect.bottom - h * 15 / 100, rect.right, rect.bottom);
     layoutResults();
     bottomBar.setFlag(kFlagVisible, keyboardState != kKeyboardShown);

@@ -5,14 +5,18 @@
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/KeyCodes.h"
 
+#include "core/text/LanguageTable.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
+#include "render/PoiVisibility.h"
 
 #include "ui/UiFixtures.h"
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace korvel::test {
@@ -64,6 +68,22 @@ protected:
         screen->makeRoot(raw, false);
         screen->flush();
         return *raw;
+    }
+
+    // Shows the view there and waits until its frame is drawn. A request
+    // that aborts a frame being drawn leaves the new view to the settle
+    // timer, which these tests do not run: an idle view is asked again.
+    bool showView(MapDialog& map, MapPoint centre, float scale) {
+        MapView& view = map.mapView();
+        map.pane().setView(centre.x, centre.y, scale, 0, true);
+        auto shown = [&] {
+            return view.state() == MapView::Idle && view.drawnScale == scale && view.drawnCentre == centre;
+        };
+        for (int i = 0; i < 500 && !shown(); ++i) {
+            if (i % 10 == 0 && view.state() == MapView::Idle) view.requestRedraw(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return shown();
     }
 
     StoringHost host;
@@ -342,12 +362,7 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
         MapDialog& map = open(480, 272, stretch);
         MapView& view = map.mapView();
         // The second screen starts where the first one stored its view.
-        map.pane().setView(5712000, 28284000, 8.0f, 0, true);
-        view.requestRedraw(true);
-        for (int i = 0; i < 500 && (view.framesDrawn() == 0 || view.state() != MapView::Idle); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_GT(view.framesDrawn(), 0u);
+        ASSERT_TRUE(showView(map, {5712000, 28284000}, 8.0f));
         map.pane().invalidate();
         screen->flush();
         const Rect pane = map.mapRect();
@@ -364,6 +379,84 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
         });
         EXPECT_GE(compared, 3);
     }
+}
+
+// Taps on the demo card's Vaduz, each on a pane point chosen by what the
+// shown frame has there: a POI symbol, a road away from any symbol, and an
+// empty spot (a hillside, zoomed out so that its paths are not drawn).
+TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    int opened = 0;
+    map.openPickedObject = [&](MapDialog&) { ++opened; };
+    const Rect r = map.mapRect();
+    auto frameOf = [&](UIPoint p) { return MapPoint{p.x - r.left, p.y - r.top + view.frameOffsetY()}; };
+    auto tap = [&](UIPoint p) {
+        PointerEvent event;
+        event.x = p.x;
+        event.y = p.y;
+        map.handlePointer(kPointerPress, event);
+        map.handlePointer(kPointerRelease, event);
+        return pane.picked();
+    };
+    // The first pane point of a 10-pixel grid, off the buttons, that the test accepts.
+    auto find = [&](const std::function<bool(MapPoint frame)>& accept) {
+        for (int y = r.top + 60; y < r.bottom - 60; y += 10) {
+            for (int x = r.left + 60; x < r.right - 60; x += 10) {
+                if (pane.buttonCommandAt({x, y}) == 0 && accept(frameOf({x, y}))) return UIPoint{x, y};
+            }
+        }
+        return UIPoint{-1, -1};
+    };
+    auto noSymbol = [&](MapPoint f) { return !view.frontFrameMarkerNear(f.x, f.y, MapPicker::kPoiRadius + 4); };
+    auto roadWithin = [&](MapPoint f, int32_t radius) {
+        const MapPoint w = view.frontFrameToWorld(f.x, f.y);
+        MapPick road;
+        return view.findElementsNear(w.x, w.y, radius, &road, 1) > 0 && view.frontFrameDrawsRoadClass(road.roadClass);
+    };
+
+    for (int g = 0; g < PoiVisibility::kGroups; ++g) view.pois().setPoiGroupVisible(g, true);
+    for (int c = 0; c < PoiVisibility::kCategories; ++c) view.pois().setPoiCategoryVisible(c, true);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    // A POI symbol: its category and name; the same tap again hides the
+    // bubble and opens the object.
+    const UIPoint poi = find([&](MapPoint f) { return !noSymbol(f); });
+    ASSERT_GE(poi.x, 0);
+    const std::optional<PoiMarker> marker = view.frontFrameMarkerNear(frameOf(poi).x, frameOf(poi).y, 20);
+    const UIPoint symbol{r.left + marker->x, r.top + marker->y - view.frameOffsetY()};
+    const MapPickedObject first = tap(symbol);
+    EXPECT_EQ(first.kind, MapPickKind::Poi);
+    EXPECT_EQ(first.type, marker->category);
+    EXPECT_NE(first.title, "");
+    EXPECT_TRUE(pane.infoBubbleShown());
+    EXPECT_EQ(pane.infoBubble().title, first.title);
+    tap(symbol);
+    EXPECT_FALSE(pane.infoBubbleShown());
+    EXPECT_EQ(opened, 1);
+    // A road: its name, or the unnamed-road text.
+    const UIPoint road = find([&](MapPoint f) { return noSymbol(f) && roadWithin(f, MapPicker::kRoadRadius); });
+    ASSERT_GE(road.x, 0);
+    EXPECT_EQ(tap(road).kind, MapPickKind::Road);
+    EXPECT_NE(pane.infoBubble().body, "");
+
+    ASSERT_TRUE(showView(map, {5724000, 28285000}, 40.0f));
+    const UIPoint empty = find([&](MapPoint f) { return noSymbol(f) && !roadWithin(f, MapPicker::kRoadRetryRadius); });
+    ASSERT_GE(empty.x, 0);
+    const MapPickedObject place = tap(empty);
+    EXPECT_EQ(place.kind, MapPickKind::Coordinates);
+    EXPECT_EQ(place.title, getString(MapPicker::kCoordinatesTitle, 6));
+    EXPECT_NE(place.text.find('\n'), std::string::npos) << place.text;
+    EXPECT_EQ(opened, 1);
+    // Exactly the same point hides it; one pixel away is a new place.
+    tap(empty);
+    EXPECT_FALSE(pane.infoBubbleShown());
+    EXPECT_EQ(opened, 2);
+    const MapPickedObject next = tap({empty.x + 1, empty.y});
+    EXPECT_TRUE(pane.infoBubbleShown());
+    EXPECT_EQ(next.kind, MapPickKind::Coordinates);
+    EXPECT_NE(next.position, place.position);
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {

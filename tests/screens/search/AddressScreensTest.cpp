@@ -2,11 +2,15 @@
 // mode, the town list that keeps the most important 100, a favourite's
 // picture name that must stay inside the data folder, and the house-number
 // screen's fixed rows with the number last chosen on the street.
+#include "screens/menus/MenuHost.h"
 #include "screens/search/AddressSearchDialog.h"
+#include "screens/search/FindMenus.h"
+#include "screens/search/PostalCodeSearchDialog.h"
 #include "screens/search/RecentDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StreetNumberSearchDialog.h"
 #include "screens/search/TownSearchDialog.h"
+#include "screens/settings/SettingsFixture.h"
 #include "search/MapSearchEngine.h"
 #include "support/TempDir.h"
 #include "ui/UiFixtures.h"
@@ -164,6 +168,65 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
     EXPECT_EQ(dialog->editBox.field.hint, "< House number >");
     // A street without a map has no numbers: the crossings come next.
     EXPECT_FALSE(dialog->hasNumbers());
+}
+
+TEST_F(AddressScreensTest, AMapWithoutPostalCodesSaysSoOnce) {
+    loadTexts({{155, "Postal code"}, {206, "This map has no postal codes."}});
+    auto* postal = new PostalCodeSearchDialog(AddressSearchDialog::kShowMode, nullptr, nullptr);
+    screen.show(postal);
+    ASSERT_STREQ(screen.top()->getClassName(), "OptionPane");
+    screen.close(screen.top(), false);
+    screen.purgePending();
+    EXPECT_EQ(screen.top(), postal);
+    // Laid out again in the same country: no second notice.
+    screen.relayoutAll();
+    EXPECT_EQ(screen.top(), postal);
+    EXPECT_TRUE(postal->entries().empty());
+}
+
+// A program with one map installed.
+class OneMapHost : public MenuHost {
+public:
+    int availableMapCount() override { return 1; }
+};
+
+struct ItineraryMenuTest : test::SettingsStoreTest {
+    // Home as the settings store and the screens read it.
+    void setHome(const char* x, const char* y) {
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"HomeX", x}, {"HomeY", y}}) {
+            if (value == nullptr) {
+                settings->removeSetting(key);
+                host.settings.erase(key);
+            } else {
+                settings->setSetting(key, value);
+                host.settings[key] = value;
+            }
+        }
+    }
+    OneMapHost menus;
+};
+
+TEST_F(ItineraryMenuTest, HomeBecomesAWaypointOnlyOnceItIsSet) {
+    start(menus);
+    auto* itinerary = new Receiver("ItineraryListDialog");
+    screen.show(itinerary);
+    auto* menu = new FindForItineraryDialog();
+    screen.show(menu);
+    // Not set: both 0, or a key missing, only bring the message.
+    for (const auto& [x, y] : {std::pair<const char*, const char*>{"0", "0"}, {"5710000", nullptr}}) {
+        setHome(x, y);
+        menu->activateItem(FindMenuDialog::kHome);
+        EXPECT_STREQ(screen.top()->getClassName(), "OptionPane");
+        screen.close(screen.top(), false);
+        screen.purgePending();
+        EXPECT_TRUE(itinerary->chosen.empty());
+    }
+    setHome("5710000", "28300000");
+    menu->activateItem(FindMenuDialog::kHome);
+    ASSERT_EQ(itinerary->chosen.size(), 1u);
+    EXPECT_EQ(itinerary->chosen[0].x, 5710000);
+    EXPECT_EQ(itinerary->chosen[0].y, 28300000);
+    EXPECT_EQ(screen.top(), itinerary);
 }
 
 }  // namespace

@@ -1,0 +1,314 @@
+#include "app/AppItinerary.h"
+
+#include "app/AppRouting.h"
+#include "app/Application.h"
+#include "core/events/AppEvents.h"
+#include "favourites/FavouriteTexts.h"
+#include "favourites/FavouritesDB.h"
+#include "favourites/PointItem.h"
+#include "screens/favourites/ItineraryListDialog.h"
+#include "screens/map/MapDialog.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "ui/KeyCodes.h"
+#include "ui/panes/OptionPane.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kResumeItineraryText = 366;
+constexpr int kResumeRouteText = 430;
+constexpr int kItineraryRefusedText = 373;
+constexpr int kNewItineraryText = 342;
+constexpr int kNoOriginText = 102;
+constexpr const char* kNoPosition = "2147483647";
+
+// The column of that name, or -1.
+int columnOf(const QueryTable& table, const char* name) {
+    for (int c = 0; c < table.columns; ++c) {
+        if (table.columnName(c) == name) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+// A cell read as an unsigned decimal; 0 when the column is missing.
+uint32_t numberAt(const QueryTable& table, int row, int column) {
+    return column < 0 ? 0 : uint32_t(std::strtoul(table.value(row, column).c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+AppItinerary::AppItinerary(Application& app, AppRouting& routing)
+    : app_(app),
+      routing_(routing),
+      itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores.mainDb)) {}
+
+std::string AppItinerary::setting(const char* key) const {
+    const std::string* value = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
+    return value != nullptr ? *value : std::string();
+}
+
+Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const {
+    RoadPick pick = routing_.nearestRoad(position, 0);
+    if (!pick.valid()) {
+        // Off every road: the place alone, for the itinerary to reach in a
+        // straight line.
+        pick = RoadPick{};
+        pick.hit.nearest = MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+    }
+    Waypoint waypoint = Waypoint::fromPick(pick, std::move(name));
+    waypoint.position = position;
+    waypoint.waypointId = favouriteId;
+    return waypoint;
+}
+
+void AppItinerary::restoreSaved() {
+    DBManager* db = app_.stores.db();
+    FavouritesDB* store = app_.stores.favourites.get();
+    if (db == nullptr || !db->isOpen() || store == nullptr) {
+        return;
+    }
+    QueryTable table;
+    if (db->query("SELECT * FROM current_itinerary ORDER BY seqNumber ASC;", table) != 0 || table.columns == 0 ||
+        table.rows == 0) {
+        return;
+    }
+    const int waypointColumn = columnOf(table, "wayPointID");
+    const int startColumn = columnOf(table, "startTime");
+    const int endColumn = columnOf(table, "endTime");
+    const uint32_t id = numberAt(table, 0, columnOf(table, "itineraryID"));
+    const std::unique_ptr<CategoryRecord> category = store->getCategory(int32_t(id));
+    if (!category) {
+        // The itinerary was deleted since: its rows go too.
+        db->directQuery("DELETE FROM current_itinerary;");
+        return;
+    }
+    std::vector<Waypoint> waypoints;
+    int32_t start = -1;
+    for (int row = 0; row < table.rows; ++row) {
+        const uint32_t favouriteId = numberAt(table, row, waypointColumn);
+        const std::unique_ptr<FavouriteRecord> favourite = store->getFavourite(int32_t(favouriteId));
+        if (!favourite || uint32_t(favourite->categoryId) != id) {
+            continue;
+        }
+        Waypoint waypoint = waypointAt({favourite->x, favourite->y}, favourite->name, favouriteId);
+        waypoint.startTime = numberAt(table, row, startColumn);
+        waypoint.endTime = numberAt(table, row, endColumn);
+        if (start < 0 && !waypoint.visited()) {
+            start = int32_t(waypoints.size());
+        }
+        waypoints.push_back(std::move(waypoint));
+    }
+    itinerary_->assign(category->title(), id, std::move(waypoints), start);
+}
+
+void AppItinerary::askResume() {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr || !app_.stores.settings) {
+        return;
+    }
+    if (setting("ResumeItinerary") != "true") {
+        askResumeRoute();
+        return;
+    }
+    // Asked once: an itinerary that could not be restored is not offered.
+    if (itinerary_->state() != ItineraryState::Empty) {
+        stack->show(new OptionPane(*stack, 2, kResumeItineraryText,
+                                   [this](UIDialog*, int answer) {
+                                       if (answer == ENKey_Yes) {
+                                           showWaypoints();
+                                       }
+                                   },
+                                   {itinerary_->name()}));
+    }
+    app_.stores.settings->setSetting("ResumeItinerary", "false");
+}
+
+void AppItinerary::askResumeRoute() {
+    const std::string destinationX = setting("DestinationX");
+    const std::string destinationY = setting("DestinationY");
+    if (destinationX.empty() || destinationY.empty()) {
+        return;
+    }
+    const std::string originX = setting("OriginX");
+    const std::string originY = setting("OriginY");
+    MapDialog* screen = app_.screens.mapScreen != nullptr && app_.screens.mapScreen->isMapScreen()
+                            ? static_cast<MapDialog*>(app_.screens.mapScreen)
+                            : nullptr;
+    if (!originX.empty() && !originY.empty() && screen != nullptr) {
+        MapView& view = screen->mapView();
+        view.setView(std::atoi(originX.c_str()), std::atoi(originY.c_str()), view.requestedScale(), 0, true);
+    }
+    const MapPoint destination{std::atoi(destinationX.c_str()), std::atoi(destinationY.c_str())};
+    if (destination.x == kUnsetCoordinate || destination.y == kUnsetCoordinate) {
+        return;
+    }
+    DialogStack& stack = *app_.dialogStack();
+    stack.show(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
+        if (answer == ENKey_Yes) {
+            routing_.navigateTo(destination);
+        } else if (app_.stores.settings) {
+            // Not asked again until the next route.
+            app_.stores.settings->setSetting("DestinationX", kNoPosition);
+            app_.stores.settings->setSetting("DestinationY", kNoPosition);
+        }
+    }));
+}
+
+std::vector<Waypoint> AppItinerary::waypointsOf(const std::vector<PointItem>& list) const {
+    std::vector<Waypoint> waypoints;
+    waypoints.reserve(list.size());
+    for (const PointItem& item : list) {
+        Waypoint waypoint = waypointAt({item.x, item.y}, item.name, uint32_t(item.favouriteId));
+        if (item.reached) {
+            waypoint.markVisited(Waypoint::kVisitedMark);
+        }
+        waypoints.push_back(std::move(waypoint));
+    }
+    return waypoints;
+}
+
+bool AppItinerary::openSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints) {
+    if (waypoints.empty()) {
+        return false;
+    }
+    const uint32_t id = uint32_t(waypoints.front().categoryId);
+    std::string name = id != 0 ? category.title() : languageText(kNewItineraryText, 6, "New itinerary");
+    if (itinerary_->computePreview(std::move(name), id, waypointsOf(waypoints)) != ItineraryResult::Ok) {
+        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+            stack->show(new OptionPane(*stack, 1, kItineraryRefusedText, nullptr));
+        }
+        return false;
+    }
+    return true;
+}
+
+void AppItinerary::routeSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        stack->closeToRoot();
+    }
+    if (waypoints.empty()) {
+        return;
+    }
+    const RoadPick origin = routing_.routeOrigin();
+    if (!origin.valid() && !adventureMode()) {
+        routing_.showMessage(kNoOriginText);
+        return;
+    }
+    itinerary_->assign(category.title(), uint32_t(category.categoryId), waypointsOf(waypoints), -1);
+    itinerary_->startNavigation(origin);
+}
+
+void AppItinerary::navigate() {
+    DialogStack* stack = app_.dialogStack();
+    if (stack != nullptr && stack->top() != app_.screens.mapScreen) {
+        stack->closeToRoot();
+    }
+    const RoadPick origin = routing_.routeOrigin();
+    if (!origin.valid() && !adventureMode()) {
+        routing_.showMessage(kNoOriginText);
+        return;
+    }
+    if (itinerary_->navigateToCurrent(origin) != ItineraryResult::Ok) {
+        routing_.clearRoute();
+        itinerary_->clear();
+        itinerary_->clearSaved();
+    }
+}
+
+void AppItinerary::showWaypoints() {
+    DialogStack* stack = app_.dialogStack();
+    FavouritesDB* store = app_.stores.favourites.get();
+    if (stack == nullptr || store == nullptr) {
+        return;
+    }
+    const std::unique_ptr<CategoryRecord> category = store->getCategory(int32_t(itinerary_->id()));
+    if (!category) {
+        return;
+    }
+    auto data = std::make_unique<ItineraryData>();
+    data->category = *category;
+    data->isCurrent = true;
+    if (std::unique_ptr<SortedPointList> points = store->pointItemsOfCategory(category->categoryId)) {
+        for (size_t i = 0; i < points->size(); ++i) {
+            data->waypoints.push_back((*points)[i]);
+        }
+    }
+    for (PointItem& point : data->waypoints) {
+        for (const Waypoint& waypoint : itinerary_->waypoints()) {
+            if (waypoint.waypointId == uint32_t(point.favouriteId)) {
+                point.reached = waypoint.visited();
+            }
+        }
+    }
+    stack->show(new ItineraryListDialog(ItineraryListDialog::kModeRunning, std::move(data), true));
+}
+
+// ItineraryHost ---------------------------------------------------------------
+
+uint32_t AppItinerary::clockSeconds() const {
+    return uint32_t(std::time(nullptr));
+}
+
+bool AppItinerary::adventureMode() const {
+    return app_.navigation.adventureMode;
+}
+
+MapPoint AppItinerary::viewCursor() const {
+    return routing_.mapViewCentre();
+}
+
+// The route to a waypoint ended (0: go on to the current waypoint) or failed
+// with the text of its message.
+void AppItinerary::routeCalculation(uint32_t code) {
+    if (code == 0) {
+        navigate();
+    } else {
+        routing_.showMessage(code);
+    }
+}
+
+void AppItinerary::postEvent(int code, intptr_t parameter) {
+    app_.postAppEvent(code, parameter);
+}
+
+RouteOptions AppItinerary::routeOptions() const {
+    return routing_.routeOptions();
+}
+
+std::string AppItinerary::distanceUnits() const {
+    return setting("DistanceUnits");
+}
+
+// RunningItinerary ------------------------------------------------------------
+
+int32_t AppItinerary::favouriteId(int index) const {
+    const std::vector<Waypoint>& waypoints = itinerary_->waypoints();
+    return index >= 0 && size_t(index) < waypoints.size() ? int32_t(waypoints[size_t(index)].waypointId) : 0;
+}
+
+void AppItinerary::swapWithPrevious(int index) {
+    itinerary_->moveWaypointDown(index - 1);
+}
+
+void AppItinerary::setReached(int index, bool reached) {
+    itinerary_->setVisited(index, reached);
+}
+
+void AppItinerary::changed() {
+    itinerary_->markChanged();
+    app_.postAppEvent(kEventItineraryChanged, 0);
+}
+
+void AppItinerary::clear() {
+    itinerary_->clear();
+    itinerary_->clearSaved();
+}
+
+}  // namespace korvel

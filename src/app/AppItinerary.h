@@ -1,0 +1,85 @@
+// The program's one itinerary beside the route finder: restored at the start
+// from the rows it saved when the program last ended, offered again once the
+// start is complete (or the last route, when no itinerary was running),
+// filled from the itinerary screens' waypoint lists, and driven waypoint
+// after waypoint. It answers what the itinerary asks of the program and
+// what the itinerary screens ask of the running itinerary.
+#pragma once
+
+#include "navigation/itinerary/Itinerary.h"
+#include "screens/favourites/RunningItinerary.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+class AppRouting;
+class Application;
+struct CategoryRecord;
+struct PointItem;
+
+class AppItinerary : public ItineraryHost, public RunningItinerary {
+public:
+    // Needs the routing and the open user database.
+    AppItinerary(Application& app, AppRouting& routing);
+
+    Itinerary& itinerary() { return *itinerary_; }
+
+    // Fills the itinerary from "current_itinerary" (boot thread). Rows whose
+    // favourite is gone or moved to another category are left out; rows of
+    // a deleted category are deleted.
+    void restoreSaved();
+    // The start-up question: go on with the interrupted itinerary, else with
+    // the last route while its destination is a real place.
+    void askResume();
+    // The preview of a waypoint list; false (with notice 373) when the
+    // itinerary refuses it.
+    bool openSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints);
+    // Navigates through a waypoint list from the current position.
+    void routeSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints);
+    // Routes from the current position to the current waypoint; a failure
+    // ends the route and forgets the itinerary.
+    void navigate();
+    // The waypoint list of the running itinerary, over the map screen.
+    void showWaypoints();
+
+    // ItineraryHost.
+    uint32_t clockSeconds() const override;
+    bool adventureMode() const override;
+    MapPoint viewCursor() const override;
+    void routeCalculation(uint32_t code) override;
+    void postEvent(int code, intptr_t parameter) override;
+    RouteOptions routeOptions() const override;
+    std::string distanceUnits() const override;
+
+    // RunningItinerary.
+    int32_t categoryId() const override { return int32_t(itinerary_->id()); }
+    int waypointCount() const override { return int(itinerary_->waypoints().size()); }
+    int32_t currentIndex() override { return itinerary_->current(); }
+    int32_t favouriteId(int index) const override;
+    int state() const override { return itinerary_->state(); }
+    void setState(int state) override { itinerary_->setState(state); }
+    void saveCurrent() override { itinerary_->saveCurrent(); }
+    void swapWithPrevious(int index) override;
+    void moveDown(int index) override { itinerary_->moveWaypointDown(index); }
+    void setReached(int index, bool reached) override;
+    void setCurrent(int index) override { itinerary_->setCurrentIndex(index); }
+    void changed() override;
+    void clear() override;
+
+private:
+    // The itinerary's waypoint for a place: on the nearest road, or
+    // unmatched (the place only) when no road is near.
+    Waypoint waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const;
+    std::vector<Waypoint> waypointsOf(const std::vector<PointItem>& list) const;
+    void askResumeRoute();
+    std::string setting(const char* key) const;
+
+    Application& app_;
+    AppRouting& routing_;
+    std::unique_ptr<Itinerary> itinerary_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,71 @@
+#include "main/ProgramCommunity.h"
+
+#include "app/Application.h"
+#include "geometry/LocationMessage.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
+#include "screens/favourites/FavouritesListDialog.h"
+#include "screens/menus/MainMenuDialog.h"
+#include "screens/menus/MyKorvelMenuDialog.h"
+#include "ui/DialogStack.h"
+
+namespace korvel {
+
+namespace {
+
+// The favourites list's mode that shows one category.
+constexpr int kCategoryMode = 3;
+
+}  // namespace
+
+ProgramCommunity::ProgramCommunity(Application& app) : app_(app) {
+    setCommunityHost(this);
+}
+
+ProgramCommunity::~ProgramCommunity() {
+    setCommunityHost(nullptr);
+}
+
+CommunityClient* ProgramCommunity::client() {
+    return app_.stores.community.get();
+}
+
+uint16_t ProgramCommunity::currentCountry() {
+    return app_.maps.registry ? app_.maps.registry->currentCountry : kNoCountry;
+}
+
+std::string ProgramCommunity::countryCode(uint16_t country) {
+    const MapEntry* entry = app_.maps.registry ? app_.maps.registry->findMapByCountry(country) : nullptr;
+    if (entry == nullptr || !entry->mapFile) {
+        return {};
+    }
+    const std::string& code = entry->mapFile->isoCode();
+    return code.size() == 3 && country < 254 ? code : "???";
+}
+
+UIDialog* ProgramCommunity::createCategoryList(int32_t categoryId) {
+    return new FavouritesListDialog(categoryId, kCategoryMode, nullptr, nullptr);
+}
+
+void ProgramCommunity::showAccountMenu() {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    stack->closeToRoot();
+    stack->show(new MainMenuDialog());
+    stack->show(new MyKorvelMenuDialog());
+}
+
+bool ProgramCommunity::canSendMessages() {
+    return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
+}
+
+void ProgramCommunity::shareCategory(uint32_t serverId, const std::string& name) {
+    if (app_.platform.messaging) {
+        buildCategoryMessage(app_.platform.messaging.get(), serverId, name, 0);
+    }
+}
+
+}  // namespace korvel

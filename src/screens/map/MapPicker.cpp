@@ -1,0 +1,123 @@
+#include "screens/map/MapPicker.h"
+
+#include "core/text/LanguageTable.h"
+#include "favourites/FavouriteRecord.h"
+#include "favourites/FavouritesDB.h"
+#include "favourites/PointItem.h"
+#include "geometry/GeoAngle.h"
+#include "mapdata/MapFile.h"
+#include "navigation/routing/RouteManeuvers.h"
+#include "ui/UiHost.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kPoiCategoryTable = 3, kTextTable = 6;
+
+}  // namespace
+
+bool MapPickedObject::sameAs(const MapPickedObject& other) const {
+    return kind == other.kind && id == other.id && (kind != MapPickKind::Coordinates || position == other.position);
+}
+
+MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconSize) {
+    MapPickedObject out;
+    const MapPoint world = view_.frontFrameToWorld(frame.x, frame.y);
+    if (pickFavourite(world, roundDistance, iconSize, out) || pickPoi(frame, out) || pickRoad(world, out)) {
+        return out;
+    }
+    pickCoordinates(world, out);
+    out.anchor = frame;
+    return out;
+}
+
+// The first favourite within an icon's reach whose category is shown at the
+// scale bar's distance and whose group is visible.
+bool MapPicker::pickFavourite(MapPoint world, int32_t roundDistance, int iconSize, MapPickedObject& out) {
+    if (favourites == nullptr) {
+        return false;
+    }
+    const int32_t r = int32_t((float(iconSize) * view_.drawnScale + 0.5f) / 2.0f);
+    const std::unique_ptr<SortedPointList> items =
+        favourites->favouritesInBox(world.x - r, world.y + r, world.x + r, world.y - r);
+    for (size_t i = 0; items && i < items->size(); ++i) {
+        const PointItem& item = (*items)[i];
+        const FavouritesDB::CategoryRange range = favourites->categoryRange(item.categoryId);
+        const uint32_t distance = uint32_t(std::max(roundDistance, 0));
+        if (range.categoryId == 0 || distance < range.minDistance || distance > range.maxDistance ||
+            !favourites->categoryVisibility(range.groupId)) {
+            continue;
+        }
+        out.kind = item.kind == kFavouriteFeedItem ? MapPickKind::TypedFavourite : MapPickKind::Favourite;
+        out.id = item.favouriteId;
+        out.position = {item.x, item.y};
+        out.title = favourites->categoryName(item.categoryId).value_or("");
+        out.text = item.name;
+        out.anchor = view_.worldToFrontFrame(item.x, item.y);
+        return true;
+    }
+    return false;
+}
+
+// The nearest POI symbol of the shown frame.
+bool MapPicker::pickPoi(MapPoint frame, MapPickedObject& out) {
+    const std::optional<PoiMarker> marker = view_.frontFrameMarkerNear(frame.x, frame.y, kPoiRadius);
+    if (!marker || marker->map == nullptr) {
+        return false;
+    }
+    out.kind = MapPickKind::Poi;
+    out.id = int32_t(marker->nameRef);
+    out.map = marker->map;
+    out.element = marker->elementOffset;
+    out.type = marker->category;
+    out.anchor = {marker->x, marker->y};
+    out.position = view_.frontFrameToWorld(marker->x, marker->y);
+    out.title = getString(marker->category, kPoiCategoryTable);
+    uint32_t main = 0;
+    if (marker->nameRef != 0 && marker->map->readNameRecord(marker->nameRef, out.text, main) < 0) {
+        out.text.clear();
+    }
+    return true;
+}
+
+// The nearest road the shown frame draws at its scale; its name, or the
+// unnamed-road text.
+bool MapPicker::pickRoad(MapPoint world, MapPickedObject& out) {
+    MapPick road;
+    if (view_.findElementsNear(world.x, world.y, kRoadRadius, &road, 1) == 0 &&
+        view_.findElementsNear(world.x, world.y, kRoadRetryRadius, &road, 1) == 0) {
+        return false;
+    }
+    if (road.map == nullptr || !view_.frontFrameDrawsRoadClass(road.roadClass)) {
+        return false;
+    }
+    out.kind = MapPickKind::Road;
+    out.id = int32_t(road.elementOffset);
+    out.map = road.map;
+    out.element = road.elementOffset;
+    out.position = world;
+    out.text = roadNameOf(road.map, road.elementOffset);
+    if (out.text.empty()) {
+        out.text = getString(kUnnamedRoadText, kTextTable);
+    }
+    out.anchor = view_.worldToFrontFrame(road.nearest.x, road.nearest.y);
+    return true;
+}
+
+// Latitude over longitude in the user's coordinate format.
+void MapPicker::pickCoordinates(MapPoint world, MapPickedObject& out) {
+    const int32_t format = coordFormatFromSetting(uiHost().setting("CoordFormat"));
+    GeoAngle latitude, longitude;
+    latitude.setAxisAndUnits(GeoAngle::Latitude, world.y);
+    longitude.setAxisAndUnits(GeoAngle::Longitude, world.x);
+    out.kind = MapPickKind::Coordinates;
+    out.id = 1;
+    out.position = world;
+    out.title = getString(kCoordinatesTitle, kTextTable);
+    out.text = latitude.formatWithSymbols(format) + "\n" + longitude.formatWithSymbols(format);
+}
+
+}  // namespace korvel

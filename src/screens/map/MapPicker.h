@@ -1,0 +1,71 @@
+// What lies under a tap on the map: the pickers run in a fixed order on the
+// tapped frame pixel and its world position, and the first that answers
+// decides; the coordinates of the point answer when nothing else does.
+#pragma once
+
+#include "mapview/MapView.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class FavouritesDB;
+class MapFile;
+
+enum class MapPickKind : int32_t {
+    None = 0,
+    Poi = 1,             // a point of interest drawn on the map, or an itinerary flag
+    TypedFavourite = 2,  // a favourite of type 11
+    Favourite = 3,
+    Road = 4,
+    Coordinates = 5,
+    Landmark = 6,
+    TrafficEvent = 7,
+};
+
+// The picked object: its kind and identity, where it lies, the bubble's
+// texts and the frame pixel the bubble points at.
+struct MapPickedObject {
+    MapPickKind kind = MapPickKind::None;
+    int32_t id = 0;
+    MapPoint position{MapView::kUnset, MapView::kUnset};
+    const MapFile* map = nullptr;
+    uint32_t element = 0;
+    uint16_t type = 0;
+    std::string title;
+    std::string text;
+    MapPoint anchor{0, 0};
+
+    // The same object again (coordinates: the same point).
+    bool sameAs(const MapPickedObject& other) const;
+};
+
+class MapPicker {
+public:
+    // Frame pixels around a tap in which a drawn POI symbol is taken.
+    static constexpr int32_t kPoiRadius = 12;
+    // World units around a tap in which a road is taken, then the wider try.
+    static constexpr int32_t kRoadRadius = 150, kRoadRetryRadius = 250;
+    static constexpr int kUnnamedRoadText = 15, kCoordinatesTitle = 215;
+
+    explicit MapPicker(MapView& view) : view_(view) {}
+
+    // The object under the frame pixel. roundDistance is the scale bar's
+    // round distance in whole metres (favourite categories are shown in
+    // ranges of it); iconSize the map's icon size in pixels.
+    MapPickedObject pick(MapPoint frame, int32_t roundDistance, int iconSize);
+
+    // The favourites store, null without one (no favourite is picked).
+    FavouritesDB* favourites = nullptr;
+
+private:
+    bool pickFavourite(MapPoint world, int32_t roundDistance, int iconSize, MapPickedObject& out);
+    bool pickPoi(MapPoint frame, MapPickedObject& out);
+    bool pickRoad(MapPoint world, MapPickedObject& out);
+    void pickCoordinates(MapPoint world, MapPickedObject& out);
+
+    MapView& view_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,79 @@
+// What a tap on the bubble of a picked map object opens, by the kind of
+// object: the detail screen of a map POI, a favourite or a traffic event, and
+// nothing for roads, coordinates and objects that are gone.
+#include "../favourites/FavouritesScreenFixture.h"
+#include "favourites/FavouriteRecord.h"
+#include "favourites/TrafficEvents.h"
+#include "screens/poi/PickedObjectOpener.h"
+#include "screens/poi/PoiDetailDialog.h"
+
+#include <memory>
+
+namespace korvel {
+namespace {
+
+using test::FavouritesScreenTest;
+
+class FixedTraffic : public TrafficEventTable {
+public:
+    std::vector<FeedTrafficEvent> trafficEvents() const override { return events; }
+    void addTrafficEvent(const FeedTrafficEvent& event) override { events.push_back(event); }
+    void clearTraffic() override { events.clear(); }
+    void requestTrafficCheck() override {}
+    std::vector<FeedTrafficEvent> events;
+};
+
+PickedObject picked(int32_t kind, int32_t id = 0) {
+    PickedObject object;
+    object.kind = kind;
+    object.id = id;
+    return object;
+}
+
+PickedObject mapPoi(const char* name) {
+    PickedObject object = picked(PickedObject::kPoi);
+    object.category = 36;
+    object.position = {5712000, 28284000};
+    object.name = name;
+    return object;
+}
+
+TEST_F(FavouritesScreenTest, PickedObjectsOpenTheirScreens) {
+    const int32_t favourite = addFavourite("Rathaus Vaduz", addCategory("Halls"));
+    FixedTraffic traffic;
+    FeedTrafficEvent jam;
+    jam.id = 77;
+    jam.kind = 3;
+    jam.text1 = "Landstrasse: queue";
+    traffic.events.push_back(jam);
+    const PickedObjectOpener opener(store.get(), &traffic);
+
+    struct Case {
+        const char* what;
+        PickedObject object;
+        const char* name;  // null: nothing opens
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"map POI", mapPoi("Kunstmuseum"), "Kunstmuseum", kFavouriteMapPoi},
+        {"favourite", picked(PickedObject::kFavourite, favourite), "Rathaus Vaduz", kFavouriteOrdinary},
+        {"dynamic entry", picked(PickedObject::kTypedFavourite, favourite), "Rathaus Vaduz", kFavouriteFeedItem},
+        {"deleted favourite", picked(PickedObject::kFavourite, favourite + 100), nullptr, 0},
+        {"traffic event", picked(PickedObject::kTrafficEvent, 77), "Landstrasse: queue", kFavouriteFeedItem},
+        {"vanished traffic event", picked(PickedObject::kTrafficEvent, 78), nullptr, 0},
+        {"road", picked(PickedObject::kRoad, 5), nullptr, 0},
+        {"coordinates", picked(PickedObject::kCoordinates), nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<UIDialog> opened(opener.screenFor(c.object, 7, 65535));
+        auto* details = dynamic_cast<PoiDetailDialog*>(opened.get());
+        ASSERT_EQ(details != nullptr, c.name != nullptr);
+        if (details == nullptr) continue;
+        EXPECT_EQ(details->record()->name, c.name);
+        EXPECT_EQ(details->record()->type, c.type);
+    }
+}
+
+}  // namespace
+}  // namespace korvel
