@@ -11,6 +11,7 @@ namespace korvel {
 namespace {
 
 // How far from a place the route's ends look for a road (metres).
+constexpr uint32_t kRoadSearchMetres = 2000;
 
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::string* stored = settings.find(key);
@@ -123,7 +124,7 @@ RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps.registry, position, kRoadSnapMetres);
+    return findNearestRoad(*app_.maps.registry, position, kRoadSearchMetres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {

@@ -11,9 +11,9 @@ namespace korvel {
 
 class MapRegistry;
 
-// How far from its road an end of a route may lie: a place farther off (across
-// a river, in a field) is refused rather than routed to a road it has no way
-// to.
+// How far from its road an end of a route given by coordinates may lie: a
+// place farther off (across a river, in a field) is refused rather than
+// routed to a road it has no way to.
 inline constexpr uint32_t kRoadSnapMetres = 500;
 
 // Widens from about 100 m up to `maxMetres`; an invalid pick when no road

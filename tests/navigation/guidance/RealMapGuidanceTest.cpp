@@ -50,24 +50,26 @@ TEST(RealMapGuidance, ManeuversFromRuggellToBalzers) {
     for (size_t i = 1; i < lines.size(); ++i) {
         unsigned at = 0;
         char name[64] = {};
-        ASSERT_EQ(std::sscanf(lines[i].c_str(), "maneuver %u m %63s \"", &at, name), 2) << lines[i];
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "maneuver %u m \"%63[^\"]\" \"", &at, name), 2) << lines[i];
         EXPECT_GE(at, last) << lines[i];
         last = at;
     }
     EXPECT_TRUE(inOrder(lines,
                         {
-                            "\"\" cross_roundabout",
-                            "\"Schaaner Strasse\" take_2_exit",
-                            "\"Adlerkreisel\" cross_roundabout",
-                            "\"\xC3\x84ulestrasse\" take_2_exit",
-                            "\"Kreisel Landtag\" cross_roundabout",
-                            "\"Heiligkreuz\" take_2_exit",
-                            "\"Aukreisel\" cross_roundabout",
-                            "\"Austrasse\" take_2_exit",
+                            "\"enter the roundabout\" \"\" cross_roundabout",
+                            "\"take the second exit\" \"Schaaner Strasse\" take_2_exit",
+                            "\"enter the roundabout\" \"Adlerkreisel\" cross_roundabout",
+                            "\"take the second exit\" \"\xC3\x84ulestrasse\" take_2_exit",
+                            "\"enter the roundabout\" \"Kreisel Landtag\" cross_roundabout",
+                            "\"take the second exit\" \"Heiligkreuz\" take_2_exit",
+                            "\"enter the roundabout\" \"Aukreisel\" cross_roundabout",
+                            "\"take the second exit\" \"Austrasse\" take_2_exit",
                         }))
         << r.out;
     EXPECT_EQ(lines.back().rfind("maneuver ", 0), 0u);
-    EXPECT_NE(lines.back().find("\" reach_destination"), std::string::npos);
+    // The words of the card's voice, then the street, then the name.
+    EXPECT_NE(lines.back().find(" \"you have reached your destination\" "), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" reach_destination"), std::string::npos) << lines.back();
 }
 
 TEST(RealMapGuidance, DriveAnnouncesEveryManeuverAndArrives) {
