@@ -125,7 +125,6 @@ TEST_F(ItineraryPreviewTest, AWaypointIsShownNamedOrByItsPosition) {
 // The whole itinerary: every waypoint is marked inside the pane and the
 // itinerary's lines are drawn while the preview lasts.
 TEST_F(ItineraryPreviewTest, TheItineraryFitsThePaneWithItsWaypointsMarked) {
-    ScopedPageCache routingCache;
     AppEnvironment environment;
     environment.setRootFolder(demoCardFolder());
     MapRegistry registry(environment);
