@@ -145,6 +145,12 @@ bool AppRouting::computing() const {
     return state == SearchState::Waiting || state == SearchState::Running || finder_->worker().isBusy();
 }
 
+bool AppRouting::routeFollowed() const {
+    const MapDialog* screen = mapScreen();
+    return !computing() && finder_->currentRoute() != nullptr &&
+           (screen == nullptr || screen->routingConfirmation() == nullptr);
+}
+
 MapPoint AppRouting::destination() const {
     if (monitor_->stateFlags() & MonitorState::Direct) {
         return monitor_->directDestination();

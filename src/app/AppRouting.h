@@ -54,6 +54,9 @@ public:
     // MapNavigation.
     bool hasRoute() const override;
     bool computing() const override;
+    // A route is computed, no other is being computed and the map screen's
+    // confirmation pane is gone: the user follows the route.
+    bool routeFollowed() const;
     bool isIdle() const override { return finder_->isIdle(); }
     uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
     void step(uint32_t elapsedMs, const PositionSample& fix) override { finder_->onPositionUpdate(elapsedMs, fix); }

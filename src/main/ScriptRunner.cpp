@@ -85,8 +85,8 @@ bool ScriptRunner::load(const std::string& path, std::string& error) {
 
 std::chrono::milliseconds ScriptRunner::pause() const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(resumeAt_ - Clock::now());
-    // A wait for the fix looks again every tenth of a second.
-    const auto most = awaitingFix_ ? std::chrono::milliseconds(100) : left;
+    // A wait for a condition looks again every tenth of a second.
+    const auto most = !awaited_.empty() ? std::chrono::milliseconds(100) : left;
     return std::clamp(left, std::chrono::milliseconds(0), std::max(most, std::chrono::milliseconds(0)));
 }
 
@@ -96,20 +96,22 @@ std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out)
     return 1;
 }
 
-std::optional<int> ScriptRunner::awaitFix(std::FILE* out) {
-    if (fixCheck_ && fixCheck_()) {
-        awaitingFix_ = false;
+std::optional<int> ScriptRunner::awaitCondition(std::FILE* out) {
+    const auto check = conditions_.find(awaited_);
+    if (check != conditions_.end() && check->second()) {
+        awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        awaitingFix_ = false;
-        return fail("no position fix in time", out);
+        const std::string what = awaited_ == "fix" ? "position fix" : awaited_;
+        awaited_.clear();
+        return fail("no " + what + " in time", out);
     }
     return std::nullopt;
 }
 
 std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
-    if (awaitingFix_) {
-        if (std::optional<int> end = awaitFix(out); end || awaitingFix_) return end;
+    if (!awaited_.empty()) {
+        if (std::optional<int> end = awaitCondition(out); end || !awaited_.empty()) return end;
     }
     while (!stayed_ && Clock::now() >= resumeAt_) {
         if (next_ >= lines_.size()) {
@@ -135,10 +137,10 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     std::vector<int> n;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if (name == "wait-fix" && numbers(words, 1, n) && n[0] >= 0) {
+    } else if ((name == "wait-fix" || name == "wait-route") && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-        awaitingFix_ = true;
-        return awaitFix(out);
+        awaited_ = name.substr(5);
+        return awaitCondition(out);
     } else if (name == "tap" && numbers(words, 2, n)) {
         driver.tap(n[0], n[1]);
     } else if (name == "drag" && numbers(words, 4, n)) {

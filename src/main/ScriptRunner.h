@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,9 +48,10 @@ public:
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
-    // Whether the position source has a fix now.
-    using FixCheck = std::function<bool()>;
-    void setFixCheck(FixCheck check) { fixCheck_ = std::move(check); }
+    // A state the script can wait for: "fix" (the position source has a
+    // fix) or "route" (a route is computed and followed).
+    using Condition = std::function<bool()>;
+    void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
     // ended (quit, a failure, or its last line), nothing while it goes on.
@@ -60,8 +62,9 @@ public:
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
     std::optional<int> fail(const std::string& reason, std::FILE* out);
-    // While a wait-fix runs: nothing, or the failure once its time is up.
-    std::optional<int> awaitFix(std::FILE* out);
+    // While a wait for a condition runs: nothing, or the failure once its
+    // time is up.
+    std::optional<int> awaitCondition(std::FILE* out);
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
@@ -71,8 +74,9 @@ private:
     Speaker speaker_;
     CardMover cardMover_;
     Opener opener_;
-    FixCheck fixCheck_;
-    bool awaitingFix_ = false;
+    std::map<std::string, Condition> conditions_;
+    // The condition a wait-fix or wait-route waits for; empty when none.
+    std::string awaited_;
 };
 
 // Splits a script line into words; a word in double quotes may hold spaces

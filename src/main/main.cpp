@@ -3,6 +3,7 @@
 // The navigation program: finds its installed data, shows the splash
 // screen while it boots and runs until its window is closed (or its script
 // ends). Headless it draws through SDL's offscreen driver and plays no sound.
+#include "app/AppRouting.h"
 #include "app/AppSearchHost.h"
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
@@ -146,7 +147,8 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
-    script.setFixCheck([&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("fix", [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());
