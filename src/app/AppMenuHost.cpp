@@ -10,6 +10,7 @@
 #include "platform/GpsPortTable.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
+#include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
@@ -72,6 +73,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return CommunityDialog::create();
         case kCommunityRegistrationInfoDialog:
             return CommunityRegistrationInfoDialog::create();
+        case kFavouritesCategoriesDialog:
+            return FavouritesCategoriesDialog::createForMenu(mode);
         default:
             return createSearchScreen(dialogId, mode);
     }

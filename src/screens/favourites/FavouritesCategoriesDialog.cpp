@@ -12,6 +12,7 @@
 #include "screens/favourites/ItineraryListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "screens/favourites/RunningItinerary.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -94,6 +95,17 @@ FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode13() {
 FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode14(UIDialog* targetDialog,
                                                                         UIDialog* returnDialog) {
     return new FavouritesCategoriesDialog(kModeHandOver, kUserKind, nullptr, 0, targetDialog, returnDialog);
+}
+
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMenu(int menuMode) {
+    const int kind = (menuMode & MenuHost::kItinerariesScreen) != 0 ? kItineraryKind : kUserKind;
+    const int mode = menuMode & ~MenuHost::kItinerariesScreen;
+    // The menus open the itineraries to manage or to navigate, and the
+    // user's categories in every mode without a caller's dialogs.
+    const bool known = kind == kItineraryKind ? mode == kModeManage || mode == kModeNavigate
+                                              : mode == kModeManage || mode == kModeFind || mode == kModeNavigate ||
+                                                    mode == kModeItinerary || mode == kModeManageShared;
+    return known ? new FavouritesCategoriesDialog(mode, kind, nullptr, 0, nullptr, nullptr) : nullptr;
 }
 
 // ---- showing

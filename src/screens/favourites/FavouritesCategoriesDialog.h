@@ -63,6 +63,9 @@ public:
     static FavouritesCategoriesDialog* createForMode9();
     static FavouritesCategoriesDialog* createForMode13();
     static FavouritesCategoriesDialog* createForMode14(UIDialog* targetDialog, UIDialog* returnDialog);
+    // The dialog a menu opens by mode (the itinerary kind when the mode
+    // carries MenuHost::kItinerariesScreen); null for a mode it has none for.
+    static FavouritesCategoriesDialog* createForMenu(int menuMode);
 
     const char* getClassName() const override { return "FavouritesCategoriesDialog"; }
     int getDialogId() const override { return kDialogId; }

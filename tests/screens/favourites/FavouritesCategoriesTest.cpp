@@ -7,6 +7,7 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
@@ -70,6 +71,40 @@ TEST_F(FavouritesCategoriesTest, ModesAndKindsGiveTitlesCaptionsAndActions) {
             EXPECT_EQ(chosen, "1");
         }
         screen.destroyAll();
+    }
+}
+
+TEST_F(FavouritesCategoriesTest, MenusOpenTheKindAndModeTheyAskFor) {
+    constexpr int kItineraries = MenuHost::kItinerariesScreen;
+    struct Case {
+        int menuMode;
+        int mode;  // 0: no dialog
+        int kind;
+    };
+    const Case cases[] = {
+        {1, Dialog::kModeManage, Dialog::kUserKind},
+        {13, Dialog::kModeManageShared, Dialog::kUserKind},
+        {3, Dialog::kModeFind, Dialog::kUserKind},
+        {4, Dialog::kModeNavigate, Dialog::kUserKind},
+        {9, Dialog::kModeItinerary, Dialog::kUserKind},
+        {kItineraries | 1, Dialog::kModeManage, Dialog::kItineraryKind},
+        {kItineraries | 4, Dialog::kModeNavigate, Dialog::kItineraryKind},
+        // The choice and the hand-over need their caller's dialogs.
+        {2, 0, 0},
+        {14, 0, 0},
+        {kItineraries | 13, 0, 0},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuMode);
+        std::unique_ptr<Dialog> dialog(Dialog::createForMenu(c.menuMode));
+        if (c.mode == 0) {
+            EXPECT_EQ(dialog, nullptr);
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mode(), c.mode);
+        EXPECT_EQ(dialog->groupKind(), c.kind);
     }
 }
 
