@@ -511,7 +511,7 @@ void CommunityDialog::runAction(int action) {
             if (entry.mine && !account) {
                 askRegistration();
             } else {
-                communityHost().shareCategory(entry.listed.serverId, entry.listed.name);
+                communityHost().shareCategory(entry.listed.serverId, entry.listed.name, 0);
             }
             return;
         default:
