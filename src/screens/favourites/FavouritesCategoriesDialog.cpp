@@ -97,6 +97,8 @@ FavouritesCategoriesDialog::~FavouritesCategoriesDialog() {
         messageTimer_.cancel();
     }
     download_.reset();
+    // The client reports into this dialog: a transfer of its own stops first.
+    if (transferRunning_) community_->uploadChannel().cancel();
     // A publication only made for a text message ends with the dialog.
     if (community_ != nullptr) community_->detachTemporaryItems();
     listPane.container().setItems(nullptr, 0);
@@ -825,6 +827,7 @@ void FavouritesCategoriesDialog::onCommunityAnswer(int result) {
     switch (result) {
         case ENKey_Cancel:
             community_->uploadChannel().cancel();
+            transferRunning_ = false;
             detachTemporary();
             pendingQuestion_ = kNoQuestion;
             return;
@@ -864,7 +867,8 @@ void FavouritesCategoriesDialog::startTransfer(bool media) {
     showTransferPane();
     const int started = media ? community_->publishMedia(publishedCategory_, callbacks, temporary)
                               : community_->publishCategory(publishedCategory_, callbacks, temporary);
-    if (started == 1) return;
+    transferRunning_ = started == 1;
+    if (transferRunning_) return;
     if (DialogStack* s = stack(); s != nullptr && s->top() != this) s->close(s->top(), false);
     pendingQuestion_ = kNoQuestion;
     detachTemporary();
@@ -893,6 +897,7 @@ void FavouritesCategoriesDialog::showTransferPane() {
 }
 
 void FavouritesCategoriesDialog::onTransferDone(float value) {
+    transferRunning_ = false;
     FavouritesDB* store = favouritesHost().store();
     const bool publication = pendingQuestion_ == kPublishQuestion || pendingQuestion_ == kShareQuestion;
     uint32_t serverId = 0;
@@ -968,6 +973,7 @@ void FavouritesCategoriesDialog::onMessageTimer(uint32_t /*id*/, void* self) {
 }
 
 void FavouritesCategoriesDialog::showTransferFailure() {
+    transferRunning_ = false;
     DialogStack* s = stack();
     if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
     pendingQuestion_ = kNoQuestion;

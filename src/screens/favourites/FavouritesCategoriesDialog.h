@@ -215,6 +215,8 @@ private:
     // be shared by text message.
     int32_t publishedCategory_ = 0;
     int32_t temporaryCategory_ = 0;
+    // A publication of this dialog is on the upload channel.
+    bool transferRunning_ = false;
     std::mutex transferLock_;
     std::shared_ptr<ProgressChannel> transferChannel_;
     TimerSlot messageTimer_;
