@@ -253,7 +253,9 @@ TransitMatrix transitMatrix(const RoadNetwork& network, const std::vector<TwinNo
     return transitMatrixOf(network, std::move(nodes));
 }
 
-void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
+// The pieces' points, names and lanes go into the writer and are freed as
+// each road is added: only one copy of the road network is held at a time.
+void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
               JunctionLaneBuilder& lanes, std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers) {
     // A twin node's extra byte is the code of the map it continues in.
     std::vector<uint8_t> twinCode(network.nodes().size(), 255);
@@ -268,13 +270,14 @@ void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, Ma
     std::vector<int> streets(streetCount, -1);
     const SpeedLimits limits(network);
     const RestrictionCodes restrictions(network);
-    const auto& pieces = network.pieces();
+    const TransitMatrix matrix = transitMatrix(network, twins);
+    std::vector<RoadPiece> pieces = network.takePieces();
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const RoadPiece& piece = pieces[i];
+        RoadPiece& piece = pieces[i];
         mapwriter::Road road;
         road.from = piece.fromNode;
         road.to = piece.toNode;
-        road.points = piece.points;
+        road.points = std::move(piece.points);
         road.gridClass = static_cast<uint8_t>(piece.rule.roadClass);
         road.direction = piece.rule.oneway == Oneway::Both ? 3 : 1;
         road.forward = linkAttributes(piece, limits, true);
@@ -291,9 +294,9 @@ void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, Ma
             road.street = street;
         }
         writer.addRoad(std::move(road));
+        piece = RoadPiece();
     }
     writer.setRoadGraphHeader("Korvel road graph", "OpenStreetMap", limits.table(), lengthTable(), timeTable());
-    const TransitMatrix matrix = transitMatrix(network, twins);
     writer.setNodeMatrix(matrix.nodes, matrix.values);
 }
 
@@ -437,9 +440,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
 
 }  // namespace
 
-bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
-    MapContentWriter content(kVersionMajor, kVersionMinor);
-    JunctionLaneBuilder lanes(allLanes(network));
+bool MapBuilder::write(RoadNetwork network, const std::string& path, std::string& error) const {
     for (const TwinNode& twin : twins_) {
         if (twin.neighbourCode == 0 || twin.neighbourCode >= 255) {
             error = "twin node " + std::to_string(twin.node) + " names map code " + std::to_string(twin.neighbourCode) +
@@ -447,27 +448,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
             return false;
         }
     }
-    std::optional<PlaceTree> places;
-    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
-    if (searchData_) {
-        places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
-        houseNumbers = pieceHouseNumbers(
-            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
-            [&](MapPoint p) { return places->municipalityAt(p); });
-    }
-    const bool numbered =
-        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
-    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
-    addPlacesAndPois(network, content);
-    if (places) {
-        places->addNameRecords(content);
-        content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
-    }
-    addLines(network, content);
-    addLandCover(network.landCover(), content);
-    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kNameKindPoi);
-    addNameTable(content);
-
     const std::string release = releaseText(network.timestamp());
     mapwriter::MapWriter map;
     mapwriter::MapHeaderFields& header = map.header();
@@ -478,7 +458,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.releaseText = release;
     header.isoCode = identity_.isoCode;
     header.reservedText = "OpenStreetMap ODbL";
-    header.addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
     header.countries = {identity_.countryCode};
     for (const TwinNode& twin : twins_) {
         if (std::find(header.neighbourCountries.begin(), header.neighbourCountries.end(), twin.neighbourCode) ==
@@ -486,6 +465,48 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
             header.neighbourCountries.push_back(twin.neighbourCode);
         }
     }
+    JunctionLaneBuilder lanes(allLanes(network));
+    std::vector<uint8_t> objects;
+    if (!layOut(network, lanes, map, objects, error)) return false;
+    map.addSection(kCategoryTableSectionId, categoryTableSection(network));
+    map.addSection(kInfoSectionId, infoSection(identity_, release));
+    map.addSection(kSettingsSectionId, settingsSection());
+    if (!objects.empty()) map.addSection(kObjectSectionId, std::move(objects));
+    if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
+    network = RoadNetwork();
+    if (!map.finish(path, &error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// The map's content, laid out into `map`'s sections. The content writer's
+// copy of the network is freed when it returns, before the file is written.
+bool MapBuilder::layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwriter::MapWriter& map,
+                        std::vector<uint8_t>& objects, std::string& error) const {
+    MapContentWriter content(kVersionMajor, kVersionMinor);
+    std::optional<PlaceTree> places;
+    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
+    if (searchData_) {
+        places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
+        houseNumbers = pieceHouseNumbers(
+            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
+            [&](MapPoint p) { return places->municipalityAt(p); });
+    }
+    const bool numbered =
+        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
+    map.header().addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
+    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
+    addPlacesAndPois(network, content);
+    if (places) {
+        places->addNameRecords(content);
+        content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
+    }
+    addLines(network, content);
+    addLandCover(network.landCover(), content);
+    objects = buildLandmarks(landmarks_, content, kNameKindPoi);
+    addNameTable(content);
 
     // Every cell of the extract is land of the country.
     mapwriter::GridLayout layout;
@@ -493,15 +514,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     layout.backgroundCode = kCountryLayer;
     if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
-        return false;
-    }
-    map.addSection(kCategoryTableSectionId, categoryTableSection(network));
-    map.addSection(kInfoSectionId, infoSection(identity_, release));
-    map.addSection(kSettingsSectionId, settingsSection());
-    if (!objects.empty()) map.addSection(kObjectSectionId, objects);
-    if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
-    if (!map.finish(path, &error)) {
-        error = path + ": " + error;
         return false;
     }
     return true;

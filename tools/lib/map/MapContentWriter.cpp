@@ -693,11 +693,16 @@ uint32_t MapContentWriter::longestName() const {
     return longest;
 }
 
-bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out) {
+bool MapContentWriter::checkContent(const GridLayout& layout) {
     error_.clear();
     if (!validate()) return false;
-    layout_ = layout;
     if (layout.detailCellSize == 0 || layout.overviewCellSize == 0) return fail("cell size 0");
+    return true;
+}
+
+bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out) {
+    if (!checkContent(layout)) return false;
+    layout_ = layout;
     out = ContentSections{};
     out.detail = makeGrid(layout.detailCellSize);
     out.overview = makeGrid(layout.overviewCellSize);
@@ -724,11 +729,7 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     writeCellIndex(sec, base, out.overview, overviewCells);
     out.sections.emplace_back(kElementSectionId, sec.take());
 
-    std::vector<uint8_t> graph;
-    if (!buildRoadGraph(graph)) return false;
-    auto packed = compressSection(graph);
-    if (!packed) return fail("a road graph page does not compress into 4096 bytes");
-    out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
+    if (!addRoadGraph(out)) return false;
     if (!addWordSections(out, elementSectionOffset != 0)) return false;
     if (!nameTable_.empty()) out.sections.emplace_back(kNameTableSectionId, buildNameTableSection(nameTable_));
     TextRecordWriter details;
@@ -753,6 +754,16 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     return true;
 }
 
+// The road graph's plain bytes are freed once they are compressed.
+bool MapContentWriter::addRoadGraph(ContentSections& out) {
+    std::vector<uint8_t> graph;
+    if (!buildRoadGraph(graph)) return false;
+    auto packed = compressSection(graph);
+    if (!packed) return fail("a road graph page does not compress into 4096 bytes");
+    out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
+    return true;
+}
+
 // The search data refers to names by file offsets. A layout at offset 0 only
 // measures the header (no element section starts there): it gets the plain
 // dictionary.
@@ -773,14 +784,15 @@ bool MapContentWriter::writeTo(MapWriter& writer, const GridLayout& layout) {
     MapHeaderFields& header = writer.header();
     set_ = roadAttributeSetForVersion(header.versionMajor, header.versionMinor);
     // The header's size depends on the grids and the origin (variable-length
-    // numbers), so they go in before the element section's offset is taken.
-    ContentSections out;
-    if (!build(0, layout, out)) return false;
-    header.overviewGrid = out.overview;
-    header.detailGrid = out.detail;
-    header.origins[1].x = out.origin.x;
-    header.origins[1].y = out.origin.y;
+    // numbers), so they go in before the element section's offset is taken;
+    // their cell index offsets are fixed-width and come with the layout.
+    if (!checkContent(layout)) return false;
+    header.overviewGrid = makeGrid(layout.overviewCellSize);
+    header.detailGrid = makeGrid(layout.detailCellSize);
+    header.origins[1].x = header.detailGrid.minX;
+    header.origins[1].y = header.detailGrid.minY;
     const size_t index = writer.addSection(kElementSectionId);
+    ContentSections out;
     if (!build(writer.sectionBodyOffset(index), layout, out)) return false;
     header.overviewGrid = out.overview;
     header.detailGrid = out.detail;

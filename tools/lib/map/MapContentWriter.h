@@ -238,6 +238,8 @@ private:
 
     bool fail(std::string message);
     bool validate();
+    bool checkContent(const GridLayout& layout);
+    bool addRoadGraph(ContentSections& out);
     GridDescriptor makeGrid(uint32_t cellSize) const;
     void writeNameArea(ByteBuffer& sec, uint32_t base, std::vector<uint32_t>& streetRefsAt);
     bool writeGridCells(ByteBuffer& sec, uint32_t base, const GridDescriptor& grid, bool overview,
