@@ -12,10 +12,10 @@
 #include "mapdata/RoadForms.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <string_view>
 #include <unordered_map>
 
 namespace korvel::osm2map {
@@ -116,27 +116,34 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
 // Restriction codes of each piece's link at its first node (`atFrom`) and at
 // its last node. A code names, in its lowest four bits, the index at the
 // via node of the link the turn comes from, and ends with a field of 15.
+// Only the restrictions' via nodes and the pieces that get a code are kept:
+// a large network has few restrictions.
 class RestrictionCodes {
 public:
-    explicit RestrictionCodes(const RoadNetwork& network)
-        : atFrom_(network.pieces().size()), atTo_(network.pieces().size()) {
-        // The links of a node in the order the map lists them: by piece.
-        std::vector<std::vector<uint32_t>> linksAt(network.nodes().size());
+    explicit RestrictionCodes(const RoadNetwork& network) {
+        std::unordered_map<int64_t, uint32_t> nodeOf;
+        for (const TurnRestriction& r : network.restrictions()) nodeOf.emplace(r.viaNode, kNoNode);
+        for (uint32_t n = 0; n < network.nodes().size(); ++n) {
+            const auto via = nodeOf.find(network.nodes()[n].osmId);
+            if (via != nodeOf.end() && via->second == kNoNode) via->second = n;
+        }
+        // The links of each via node in the order the map lists them: by piece.
+        std::unordered_map<uint32_t, std::vector<uint32_t>> linksAt;
+        for (const auto& [osmId, node] : nodeOf) {
+            if (node != kNoNode) linksAt[node];
+        }
         const auto& pieces = network.pieces();
         for (uint32_t p = 0; p < pieces.size(); ++p) {
-            linksAt[pieces[p].fromNode].push_back(p);
-            linksAt[pieces[p].toNode].push_back(p);
-        }
-        std::unordered_map<int64_t, uint32_t> nodeOf;
-        for (uint32_t n = 0; n < network.nodes().size(); ++n) {
-            nodeOf.emplace(network.nodes()[n].osmId, n);
+            for (const uint32_t node : {pieces[p].fromNode, pieces[p].toNode}) {
+                if (const auto at = linksAt.find(node); at != linksAt.end()) at->second.push_back(p);
+            }
         }
         for (const TurnRestriction& r : network.restrictions()) {
-            const auto via = nodeOf.find(r.viaNode);
-            if (via == nodeOf.end()) {
+            const uint32_t via = nodeOf.at(r.viaNode);
+            if (via == kNoNode) {
                 continue;
             }
-            const std::vector<uint32_t>& links = linksAt[via->second];
+            const std::vector<uint32_t>& links = linksAt.at(via);
             const int from = onlyLinkOf(network, links, r.fromWay);
             const int to = onlyLinkOf(network, links, r.toWay);
             if (from < 0 || to < 0) {
@@ -145,7 +152,7 @@ public:
             const uint32_t code = static_cast<uint32_t>(from) | 0xF0;
             for (int i = 0; i < static_cast<int>(links.size()); ++i) {
                 if (r.only ? i != to : i == to) {
-                    add(network, links[static_cast<size_t>(i)], via->second, code);
+                    add(network, links[static_cast<size_t>(i)], via, code);
                 }
             }
             ++applied_;
@@ -153,11 +160,16 @@ public:
     }
 
     const std::vector<uint32_t>& at(uint32_t piece, bool atFrom) const {
-        return atFrom ? atFrom_[piece] : atTo_[piece];
+        static const std::vector<uint32_t> kNone;
+        const auto& codes = atFrom ? atFrom_ : atTo_;
+        const auto found = codes.find(piece);
+        return found != codes.end() ? found->second : kNone;
     }
     size_t applied() const { return applied_; }
 
 private:
+    static constexpr uint32_t kNoNode = 0xFFFFFFFF;
+
     // The index of the one link of the way at the node; -1 when the way has
     // none there or passes through it (the restriction is then ambiguous).
     static int onlyLinkOf(const RoadNetwork& network, const std::vector<uint32_t>& links, int64_t way) {
@@ -180,12 +192,14 @@ private:
         }
     }
 
-    std::vector<std::vector<uint32_t>> atFrom_;
-    std::vector<std::vector<uint32_t>> atTo_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> atFrom_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> atTo_;
     size_t applied_ = 0;
 };
 
-// Pieces of one name that touch each other form one street.
+// Pieces of one name that touch each other form one street. Names are
+// numbered first, so that the pieces' ends are keyed by two numbers instead
+// of a copy of the name each.
 std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
     const auto& pieces = network.pieces();
     std::vector<size_t> parent(pieces.size());
@@ -196,26 +210,28 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
         }
         return i;
     };
-    std::map<std::pair<std::string, uint32_t>, size_t> firstAtNode;
+    std::unordered_map<std::string_view, uint64_t> nameNumbers;
+    std::unordered_map<uint64_t, size_t> firstAtNode;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].name.empty()) {
             continue;
         }
+        const uint64_t name = nameNumbers.try_emplace(pieces[i].name, nameNumbers.size()).first->second;
         for (const uint32_t node : {pieces[i].fromNode, pieces[i].toNode}) {
-            const auto [it, added] = firstAtNode.try_emplace({pieces[i].name, node}, i);
+            const auto [it, added] = firstAtNode.try_emplace(name << 32 | node, i);
             if (!added) {
                 parent[root(i)] = root(it->second);
             }
         }
     }
     std::vector<int> street(pieces.size(), -1);
-    std::map<size_t, int> numberOfRoot;
+    std::vector<int> numberOfRoot(pieces.size(), -1);
     streetCount = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].name.empty()) {
-            const auto [it, added] = numberOfRoot.try_emplace(root(i), static_cast<int>(streetCount));
-            streetCount += added ? 1 : 0;
-            street[i] = it->second;
+            int& number = numberOfRoot[root(i)];
+            if (number < 0) number = static_cast<int>(streetCount++);
+            street[i] = number;
         }
     }
     return street;
@@ -272,6 +288,7 @@ void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapConte
     const RestrictionCodes restrictions(network);
     const TransitMatrix matrix = transitMatrix(network, twins);
     std::vector<RoadPiece> pieces = network.takePieces();
+    writer.reserveRoads(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         RoadPiece& piece = pieces[i];
         mapwriter::Road road;

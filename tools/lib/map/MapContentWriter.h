@@ -123,6 +123,9 @@ public:
     // Node numbers count from 0 in the order of adding. `extraByte` 255: none.
     uint32_t addNode(MapPoint position, uint8_t extraByte = 255);
     uint32_t addRoad(Road road);
+    // Room for that many roads, so that a large map's roads are not moved
+    // (and held twice) while they are added.
+    void reserveRoads(size_t count) { roads_.reserve(count); }
     // A street record: its roads name it, and it lists them for the
     // house-number search.
     uint32_t addStreet(std::vector<uint32_t> name);
