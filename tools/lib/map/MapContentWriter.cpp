@@ -79,8 +79,17 @@ struct CellContent {
     std::vector<uint32_t> places;
     std::vector<uint32_t> pois;
     std::map<uint8_t, std::vector<uint32_t>> linesByTag;
-    std::map<uint8_t, std::vector<std::vector<MapPoint>>> areasByLayer;
+    // The areas with a part inside the cell; the parts are cut again as the
+    // cell is written, so that a large map never holds all of them at once.
+    std::map<uint8_t, std::vector<uint32_t>> areasByLayer;
 };
+
+// The rectangle of a grid cell, borders included.
+MapRect cellBoxOf(const GridDescriptor& grid, CellKey key) {
+    const int32_t x0 = static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth);
+    const int32_t y0 = static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight);
+    return MapRect{x0, y0, static_cast<int32_t>(x0 + grid.cellWidth), static_cast<int32_t>(y0 + grid.cellHeight)};
+}
 
 // The part of a closed ring inside the rectangle (borders included), cut side
 // by side; a ring wholly outside gives fewer than three points.
@@ -399,7 +408,8 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         cells[home].linesByTag[lines_[i].tag].push_back(static_cast<uint32_t>(i));
         markReach(lines_[i].points, home);
     }
-    for (const Area& area : areas_) {
+    for (uint32_t index = 0; index < areas_.size(); ++index) {
+        const Area& area = areas_[index];
         if (overview && !area.inOverview) continue;
         MapRect box{area.ring[0].x, area.ring[0].y, area.ring[0].x, area.ring[0].y};
         for (MapPoint p : area.ring) {
@@ -413,15 +423,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         const int64_t lastRow = std::min<int64_t>(grid.rows - 1, (int64_t{box.maxY} - grid.minY) / grid.cellHeight);
         for (int64_t row = firstRow; row <= lastRow; ++row) {
             for (int64_t column = firstColumn; column <= lastColumn; ++column) {
-                const int32_t x0 = static_cast<int32_t>(grid.minX + column * grid.cellWidth);
-                const int32_t y0 = static_cast<int32_t>(grid.minY + row * grid.cellHeight);
-                const MapRect cellBox{x0, y0, static_cast<int32_t>(x0 + grid.cellWidth),
-                                      static_cast<int32_t>(y0 + grid.cellHeight)};
-                std::vector<MapPoint> piece = clipRing(area.ring, cellBox);
-                if (piece.size() >= 3)
-                    cells[{static_cast<uint32_t>(column), static_cast<uint32_t>(row)}]
-                        .areasByLayer[area.layer]
-                        .push_back(std::move(piece));
+                const CellKey key{static_cast<uint32_t>(column), static_cast<uint32_t>(row)};
+                if (clipRing(area.ring, cellBoxOf(grid, key)).size() >= 3)
+                    cells[key].areasByLayer[area.layer].push_back(index);
             }
         }
     }
@@ -464,9 +468,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 for (size_t i = 0; i < roads.size(); ++i) elementOffsets_[roads[i]] = bodyAt + starts[i];
             sec.append(body.bytes());
         }
-        const MapPoint cellOrigin{static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth),
-                                  static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight)};
-        writeAreas(sec, cell.areasByLayer, cellOrigin);
+        const MapRect cellBox = cellBoxOf(grid, key);
+        const MapPoint cellOrigin{cellBox.minX, cellBox.minY};
+        writeAreas(sec, cell.areasByLayer, cellBox);
         writeLines(sec, cell.linesByTag, cellOrigin);
         writePlaces(sec, base, cell.places, overview);
         writePois(sec, base, cell.pois);
@@ -548,11 +552,13 @@ void MapContentWriter::writeLines(ByteBuffer& sec, const std::map<uint8_t, std::
 
 // Area blocks: per polygon its point count (shifted by three), the first
 // point from the cell's origin, then steps from point to point.
-void MapContentWriter::writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
-                                  MapPoint cellOrigin) {
-    for (const auto& [layer, polygons] : areas) {
+void MapContentWriter::writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& areas,
+                                  const MapRect& cellBox) const {
+    const MapPoint cellOrigin{cellBox.minX, cellBox.minY};
+    for (const auto& [layer, indices] : areas) {
         ByteBuffer body;
-        for (const std::vector<MapPoint>& points : polygons) {
+        for (const uint32_t index : indices) {
+            const std::vector<MapPoint> points = clipRing(areas_[index].ring, cellBox);
             body.mbUint32(static_cast<uint32_t>(points.size()) << 3);
             MapPoint previous = cellOrigin;
             for (MapPoint p : points) {

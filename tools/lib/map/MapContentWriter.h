@@ -252,8 +252,8 @@ private:
     void writePois(ByteBuffer& sec, uint32_t base, std::vector<uint32_t> pois);
     bool addWordSections(ContentSections& out, bool withSearch);
     void writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines, MapPoint cellOrigin);
-    static void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
-                           MapPoint cellOrigin);
+    void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& areas,
+                    const MapRect& cellBox) const;
     void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid, const std::vector<uint32_t>& cellOffsets);
     bool buildRoadGraph(std::vector<uint8_t>& content);
     bool writeEdge(ByteBuffer& out, uint32_t target, uint32_t elementRef, const LinkAttributes& a, bool more);
