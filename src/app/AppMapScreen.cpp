@@ -106,6 +106,17 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
     };
 }
 
+// The country whose alerts are loaded; the registry's while there is no
+// alert store.
+void installAlertCountry(Application& app, MapDialog& screen) {
+    screen.alertCountry = [&app]() -> uint16_t {
+        if (app.stores.alerts) {
+            return app.stores.alerts->currentCountry();
+        }
+        return app.maps.registry ? app.maps.registry->currentCountry : uint16_t(65535);
+    };
+}
+
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
@@ -138,6 +149,7 @@ UIDialog* createMapScreen(Application& app) {
     }
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
+    installAlertCountry(app, *screen);
     return screen.release();
 }
 

@@ -133,6 +133,27 @@ public:
     // MapPaneOwner.
     void requestReposition() override { repositionPending = true; }
     int pickAt(UIPoint point) override;
+    bool routeBox(MapRect& box) override;
+    float followSpeedKmh() override;
+    bool waitingRouteStart(MapPoint& start) override;
+    bool followedFix(MapPoint& position) override;
+
+    // Swipes along the action bar turn the volume.
+    void onSwipe(int direction, int speed, UIPoint start, UIPoint end) override;
+    // Shows a found place in the middle of the map, then checks whether the
+    // map's centre lies in another country.
+    void centerOn(int32_t x, int32_t y, float scale);
+    void checkCountryChange();
+    // The alert store's current country (the map's countries are compared
+    // with it); unset: every country counts as new.
+    std::function<uint16_t()> alertCountry;
+    // "N47.141234°<br>E9.521234°"; empty when longer than a location text may be.
+    static std::string coordinatesText(MapPoint point);
+    static constexpr size_t kCoordinatesTextLimit = 123;
+    // How long a centred place holds the map, and the reach (world units)
+    // in which the element under the centre names the country and a place.
+    static constexpr int kCentredHoldMs = 20000;
+    static constexpr int32_t kCountryRadius = 1250;
 
     // Routing and guidance, and the sound output; set by the program once
     // both exist (null: the screen follows only the fix).
@@ -264,6 +285,14 @@ private:
     void enterCursorMode();
     void menuKey(int kind);
     void changeVolume(bool up);
+    void showWholeRoute();
+    void openFavouriteCategories();
+    void openGpsView();
+    void fieldKeyOrFavourite(int kind);
+    std::string placeName(MapPoint place);
+    void sendMarkerLocation();
+    void setMarkerAsHome();
+    void tapMarker();
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;

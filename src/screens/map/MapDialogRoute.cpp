@@ -55,6 +55,8 @@ void MapDialog::startNavigation() {
     }
     navigationActive = true;
     setScreenMode(MapScreenMode::Navigation);
+    pane_->showRouteOverview();
+    invalidate();
 }
 
 void MapDialog::stopNavigation() {
@@ -76,6 +78,8 @@ void MapDialog::enterRouteOverview() {
     }
     routeOverviewActive = true;
     setScreenMode(MapScreenMode::RouteOverview);
+    pane_->showRouteOverview();
+    invalidate();
 }
 
 void MapDialog::leaveRouteOverview() {
