@@ -106,6 +106,19 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
     };
 }
 
+// The map screen's automatic light over the device's power manager.
+class PowerBacklight : public MapBacklight {
+public:
+    explicit PowerBacklight(platform::PowerManager& power) : power_(power) {}
+    bool automatic() const override { return power_.automaticLight; }
+    bool released() const override { return power_.backlightReleased; }
+    void setReleased(bool released) override { power_.backlightReleased = released; }
+    void hold(bool on) override { power_.setBacklight(on); }
+
+private:
+    platform::PowerManager& power_;
+};
+
 // The country whose alerts are loaded; the registry's while there is no
 // alert store.
 void installAlertCountry(Application& app, MapDialog& screen) {
@@ -150,6 +163,9 @@ UIDialog* createMapScreen(Application& app) {
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
     installAlertCountry(app, *screen);
+    if (app.platform.power) {
+        screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform.power));
+    }
     return screen.release();
 }
 

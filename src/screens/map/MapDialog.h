@@ -15,6 +15,7 @@
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
+#include "screens/map/MapBacklight.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
@@ -186,6 +187,15 @@ public:
     void onConfigMessageAnswer(int result);
     void onResumeDestinationAnswer(int result);
 
+    // The automatic light (null: the device has none to drive).
+    void setBacklight(std::unique_ptr<MapBacklight> backlight);
+    void updateBacklight(bool on, bool force);
+    void restoreBacklightLevels();
+    void applyLightMode();
+    // Whether the light is about to go (counting down in the tick).
+    bool backlightReleasePending() const { return backlightReleaseMs_ >= 0; }
+    static constexpr int32_t kBacklightReleaseMs = 3000;
+
     // Day and night, templates and zoom.
     // Sun times in seconds of the UTC day (equal: none known).
     void setSunTimes(int32_t sunriseUtc, int32_t sunsetUtc);
@@ -293,12 +303,20 @@ private:
     void sendMarkerLocation();
     void setMarkerAsHome();
     void tapMarker();
+    bool automaticLight() const;
+    void backlightTick(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     PositionSample lastFix_;
     MapNavigation* navigation_ = nullptr;
     MapSoundOutput* sounds_ = nullptr;
+    std::unique_ptr<MapBacklight> backlight_;
+    // Milliseconds since the light was let go; -1 while it is not.
+    int32_t backlightReleaseMs_ = -1;
+    // The maneuver of the last guidance instruction, whose announcement
+    // shows the next street.
+    const void* pendingManeuver_ = nullptr;
     MapPoint marker_{MapView::kUnset, MapView::kUnset};
     int32_t sunrise_ = 0, sunset_ = 0;
     int32_t sunDate_ = 0;

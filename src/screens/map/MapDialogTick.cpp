@@ -63,6 +63,7 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
             selectMapTemplate();
         }
     }
+    backlightTick(periodMs);
     if (volumeShown) {
         volumeShownTime += periodMs;
         if (volumeShownTime >= uint32_t(kVolumeShownMs)) {

@@ -1,6 +1,9 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "mapdata/RouteSegment.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteListener.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
@@ -789,6 +792,47 @@ TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
 
 // Centring on a place holds the map there and announces the map's country
 // once: not again while the alert store already has it.
+struct FakeBacklight : MapBacklight {
+    bool automatic() const override { return automaticMode; }
+    bool released() const override { return releasedFlag; }
+    void setReleased(bool on) override { releasedFlag = on; }
+    void hold(bool on) override { holds.push_back(on); }
+    bool automaticMode = true, releasedFlag = false;
+    std::vector<bool> holds;
+};
+
+// With the automatic light the backlight goes three seconds after a new
+// instruction (the last maneuver was passed) and comes back when the next
+// one is announced; an announcement of another maneuver changes nothing.
+TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
+    MapDialog& map = open(800, 480);
+    auto owned = std::make_unique<FakeBacklight>();
+    FakeBacklight& light = *owned;
+    map.setBacklight(std::move(owned));
+    map.startNavigation();
+    RouteSegment maneuver, other;
+    ManeuverEvent instruction{&maneuver, nullptr, nullptr};
+    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    EXPECT_TRUE(light.releasedFlag);
+    for (int t = 100; t < MapDialog::kBacklightReleaseMs; t += 100) map.tick(100, 100);
+    EXPECT_TRUE(light.holds.empty()) << "not before three seconds";
+    map.tick(100, 100);
+    EXPECT_EQ(light.holds, std::vector<bool>{false});
+    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(light.holds, std::vector<bool>{false});
+    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&maneuver));
+    EXPECT_EQ(light.holds, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(light.releasedFlag);
+    EXPECT_TRUE(map.nextStreetPane().isVisible());
+    // Another light mode ends the rule: the light is held, nothing counts down.
+    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    host.settings["LightMode"] = "always_on";
+    map.applyLightMode();
+    EXPECT_FALSE(map.backlightReleasePending());
+    EXPECT_EQ(light.holds.back(), true);
+    EXPECT_FALSE(light.releasedFlag);
+}
+
 TEST_F(MapDialogTest, CentringAnnouncesANewCountryOnce) {
     MapDialog& map = open(800, 480);
     uint16_t alerts = 65535;
