@@ -178,6 +178,12 @@ void attachRouting(Application& app) {
     auto* screen = static_cast<MapDialog*>(dialog);
     screen->setNavigation(routing, routing);
     screen->mapView().setRouteFinder(&routing->finder());
+    RouteFinder& finder = routing->finder();
+    screen->trafficIcon().attach(&finder, &finder.guidance());
+    // The column shows while the traffic service is on and has news on the route.
+    screen->trafficShown = [&app, &finder] {
+        return app.online.trafficEnabled && !finder.traffic().trafficOnRoute().empty();
+    };
 }
 
 void routeFromHere(Application& app, int32_t x, int32_t y) {

@@ -22,6 +22,8 @@
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/MapSoundOutput.h"
 #include "screens/map/TogglerSetPane.h"
+#include "screens/map/TrafficLightIcon.h"
+#include "screens/map/VolumeIndicator.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
 #include "ui/elements/OverlayPanel.h"
@@ -239,6 +241,12 @@ public:
     OverlayPanel& nextStreetPane() { return nextStreet_; }
     OverlayPanel& maneuverSign() { return maneuverSign_; }
     const Rect& trafficRect() const { return trafficRect_; }
+    TrafficLightIcon& trafficIcon() { return traffic_; }
+    const VolumeIndicator& volumeIndicator() const { return volume_; }
+    // Whether traffic is shown: the service is on and has data (unset: never).
+    std::function<bool()> trafficShown;
+    uint32_t trafficClock = 0;
+    static constexpr uint32_t kTrafficRefreshMs = 60000;
     // The map pane's rectangle after the layout.
     const Rect& mapRect() const { return pane_->bounds(); }
 
@@ -304,6 +312,9 @@ private:
     void setMarkerAsHome();
     void tapMarker();
     bool automaticLight() const;
+    void layoutVolumeIndicator();
+    void tickOverlays(uint32_t elapsedMs, uint32_t periodMs);
+    bool trafficPointer(int kind, const UIPoint& point);
     void backlightTick(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
@@ -335,6 +346,9 @@ private:
     OverlayPanel nextStreet_;
     TextLabel nextStreetLabel_;
     OverlayPanel maneuverSign_;
+    TrafficLightIcon traffic_;
+    bool trafficPressed_ = false;
+    VolumeIndicator volume_;
     LinearGradient barGradient_;
     LinearGradient paneGradient_;
     Rect trafficRect_;

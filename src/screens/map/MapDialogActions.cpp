@@ -167,6 +167,24 @@ void MapDialog::onSwipe(int direction, int speed, UIPoint start, UIPoint end) {
     UIDialog::onSwipe(direction, speed, start, end);
 }
 
+// The traffic column: a press marks it, the release on it opens the
+// alternative routes. True when the pen acted on it.
+bool MapDialog::trafficPointer(int kind, const UIPoint& point) {
+    const bool on = traffic_.isVisible() && traffic_.bounds().contains(point) && !pane_->dragging;
+    if (!on) {
+        trafficPressed_ = false;
+        return false;
+    }
+    if (kind == kPointerPress) {
+        trafficPressed_ = true;
+    } else if (kind == kPointerRelease && trafficPressed_) {
+        trafficPressed_ = false;
+        showDialog(uiHost().createDialog(kAlternativeRouteMenuDialog));
+    }
+    traffic_.invalidate();
+    return true;
+}
+
 // Centring -------------------------------------------------------------------
 
 // The found place in the middle, north up; the map stays there for twenty

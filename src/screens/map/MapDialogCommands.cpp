@@ -174,12 +174,15 @@ void MapDialog::menuKey(int kind) {
     UIDialog::handleCommand(idle ? kCommandMainMenu : kCommandNavigationMenu);
 }
 
+// The new volume shows for a moment over the map.
 void MapDialog::changeVolume(bool up) {
     UiHost& host = uiHost();
     const int32_t level = settingNumber("SpeakerVolume", 4);
     if (up ? level < kMaxVolume : level > 0) {
         host.setSetting("SpeakerVolume", std::to_string(up ? level + 1 : level - 1));
     }
+    volume_.setLevel(settingNumber("SpeakerVolume", -1));
+    setVisible(volume_, true);
     volumeShown = true;
     volumeShownTime = 0;
     invalidate();

@@ -788,6 +788,34 @@ TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
     EXPECT_EQ(host.settings["SpeakerVolume"], "2");
     map.onSwipe(kSwipeLeft, 1, {bar.right - 10, 100}, {bar.left + 10, y});
     EXPECT_EQ(host.settings["SpeakerVolume"], "2") << "started on the map";
+    // The indicator shows the level for 1.5 s; a stored level out of range
+    // keeps the icon it had but still shows.
+    EXPECT_TRUE(map.volumeIndicator().isVisible());
+    EXPECT_EQ(map.volumeIndicator().level(), 2);
+    for (int t = 0; t < MapDialog::kVolumeShownMs; t += 100) map.tick(100, 100);
+    EXPECT_FALSE(map.volumeIndicator().isVisible());
+    host.settings["SpeakerVolume"] = "9";
+    map.handleEvent(1, 6);
+    EXPECT_TRUE(map.volumeIndicator().isVisible());
+    EXPECT_EQ(map.volumeIndicator().level(), 2);
+    EXPECT_TRUE(map.mapRect().contains({map.volumeIndicator().bounds().left, map.volumeIndicator().bounds().top}));
+}
+
+// The traffic column takes the left strip only while navigating with
+// traffic news; the route confirmation hides it.
+TEST_F(MapDialogTest, TrafficColumnOnlyWhileNavigating) {
+    MapDialog& map = open(800, 480);
+    map.trafficShown = [] { return true; };
+    map.layout(map.bounds(), screen->canvas());
+    EXPECT_FALSE(map.trafficIcon().isVisible());
+    map.navigationActive = true;
+    map.applyEvent(MapScreenEvent::NavigationStarted);
+    ASSERT_TRUE(map.trafficIcon().isVisible());
+    EXPECT_EQ(map.trafficIcon().bounds().right, 800 * 10 / 100 - 1);
+    EXPECT_EQ(map.mapRect().left, 800 * 10 / 100);
+    map.applyEvent(MapScreenEvent::ConfirmationEntered);
+    EXPECT_FALSE(map.trafficIcon().isVisible());
+    EXPECT_EQ(map.mapRect().left, 0);
 }
 
 // Centring on a place holds the map there and announces the map's country
