@@ -319,4 +319,11 @@ void AppMenuHost::stopSound() {
     if (app_.platform.voices) app_.platform.voices->player().stopAndClear();
 }
 
+// The device follows the new light mode, then the map screen's automatic
+// rule takes over or ends.
+void AppMenuHost::applyLightMode() {
+    if (app_.platform.power) app_.platform.power->applyLightMode();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->applyLightMode();
+}
+
 }  // namespace korvel

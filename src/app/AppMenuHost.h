@@ -51,6 +51,7 @@ public:
     bool loadLanguageTables() override;
     void playVoiceSample(const std::string& fileName) override;
     void stopSound() override;
+    void applyLightMode() override;
 
 private:
     Application& app_;
