@@ -64,7 +64,7 @@ private:
     std::optional<int> fail(const std::string& reason, std::FILE* out);
     // While a wait for a condition runs: nothing, or the failure once its
     // time is up.
-    std::optional<int> awaitCondition(std::FILE* out);
+    std::optional<int> awaitCondition(ScreenDriver& driver, std::FILE* out);
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
@@ -75,7 +75,8 @@ private:
     CardMover cardMover_;
     Opener opener_;
     std::map<std::string, Condition> conditions_;
-    // The condition a wait-fix or wait-route waits for; empty when none.
+    // The condition a wait-fix, wait-route or wait-rows waits for; empty
+    // when none.
     std::string awaited_;
 };
 
