@@ -77,7 +77,9 @@ void OnlineSearchListDialog::setActive(bool active) {
 void OnlineSearchListDialog::onActivated(bool active) {
     if (!active) return;
     if (poiHost().onlineSearch() == nullptr) {
-        showOffline();
+        // Once: the screen is active again while the notice closes.
+        if (!offlineShown_) showOffline();
+        offlineShown_ = true;
         return;
     }
     // Back from a place's details or the providers: the list stays as it

@@ -56,6 +56,7 @@ private:
     std::vector<OnlineSearchResult> results_;
     bool queryPending_ = false;
     TimeValue queryDue_;
+    bool offlineShown_ = false;
 };
 
 }  // namespace korvel
