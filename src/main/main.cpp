@@ -147,7 +147,8 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
-    script.setCondition("fix", [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("fix",
+                        [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
     script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
