@@ -117,6 +117,11 @@ bool AppMenuHost::trafficOn() {
     return app_.online.trafficEnabled;
 }
 
+// A web-service base address is configured and usable.
+bool AppMenuHost::onlineAvailable() {
+    return app_.online.content && app_.online.content->online();
+}
+
 void AppMenuHost::quit() {
     uiHost().leaveProgram();
 }

@@ -80,7 +80,8 @@ private:
     CardMover cardMover_;
     Opener opener_;
     std::map<std::string, Condition> conditions_;
-    // The condition a wait-fix or wait-route waits for; empty when none.
+    // The condition a wait-fix, wait-route or wait-rows waits for; empty
+    // when none.
     std::string awaited_;
 };
 
