@@ -14,6 +14,8 @@ namespace korvel {
 void Application::shutdown() {
     navigation.countryTimer.cancel();
     screens.screensaver.reset();
+    online.trgWatcher.reset();
+    online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
     if (platform.bootThread) {
         platform.bootThread->interrupt();

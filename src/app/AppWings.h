@@ -26,6 +26,7 @@
 #include "platform/MessagingService.h"
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
+#include "platform/TrgWatcher.h"
 #include "render/PoiVisibility.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "screens/search/MapSearchWorker.h"
@@ -165,6 +166,10 @@ struct OnlineWing {
     TimerSlot trafficTimer;
     // Updates, the content store and the voice list (BootServices::onlineContent).
     std::unique_ptr<OnlineContent> content;
+    // The trigger files that announce an offer of the store, and the lock
+    // of what the watcher found; the watcher goes first.
+    std::unique_ptr<platform::RecursiveLock> trgLock;
+    std::unique_ptr<platform::TrgWatcher> trgWatcher;
 };
 
 // The device: timers, the start-up's thread, the configuration.

@@ -515,6 +515,8 @@ void BootSequence::finish() {
     } else if (!app_.online.content) {
         app_.online.content = app_.bootServices.onlineContent(app_);
     }
+    app_.startTrgWatcher();
+    app_.queueStoreQuestion();
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.screenEnabled = true;
