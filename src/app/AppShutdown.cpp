@@ -36,6 +36,12 @@ void Application::shutdown() {
         db->directQuery("PRAGMA synchronous = ON;");
     }
     navigation.gpsSource.reset();
+    // The log writes out what it holds before the recorder goes.
+    if (navigation.gpsLog) {
+        navigation.gpsFix->removeListener(navigation.gpsLog.get());
+        navigation.gpsLog->stop();
+        navigation.gpsLog.reset();
+    }
     if (screens.splash != nullptr && !screens.splashOwnedByStack) {
         delete screens.splash;
     }

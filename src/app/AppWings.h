@@ -20,6 +20,7 @@
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
 #include "mapview/MapViewHost.h"
+#include "navigation/gpslog/GpsLogRecorder.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "platform/ConnectionManager.h"
@@ -103,6 +104,9 @@ struct NavigationWing {
     std::unique_ptr<AppRouting> routing;
     // The itinerary driven with the route finder; released before it.
     std::unique_ptr<AppItinerary> itinerary;
+    // Records the published fixes into the user folder's track logs while
+    // the user allows it; it listens to gpsFix, which outlives it.
+    std::unique_ptr<GpsLogRecorder> gpsLog;
 };
 
 // The user's databases and settings.
