@@ -162,6 +162,15 @@ public:
     // those shown are deleted.
     void readStoredMessages(bool atStart);
 
+    // The content store's offer (AppStoreOffer.cpp): the trigger files are
+    // looked for once at the end of the boot; when one is there the store
+    // client has an offer pending, and the user is asked whether to see it.
+    void startTrgWatcher();
+    // Queues the store's question above the map screen when an offer is pending.
+    void queueStoreQuestion();
+    // The answer to it: Yes shows the store's install list, No declines the offer.
+    void onStoreAnswer(int result);
+
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording, `speed` times faster than recorded, or a track log) from
     // now on; false with the reason when it cannot be read (the source in
