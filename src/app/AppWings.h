@@ -43,6 +43,7 @@
 
 namespace korvel {
 
+class AppDemo;
 class AppItinerary;
 class AppRouting;
 class BootThread;
@@ -102,6 +103,8 @@ struct NavigationWing {
     std::unique_ptr<AppRouting> routing;
     // The itinerary driven with the route finder; released before it.
     std::unique_ptr<AppItinerary> itinerary;
+    // The demo player (boot step 52); released before the screens it drives.
+    std::unique_ptr<AppDemo> demo;
 };
 
 // The user's databases and settings.

@@ -102,7 +102,7 @@ std::optional<int> ScriptRunner::awaitCondition(std::FILE* out) {
         awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        const std::string what = awaited_ == "fix" ? "position fix" : awaited_;
+        const std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
         awaited_.clear();
         return fail("no " + what + " in time", out);
     }
@@ -137,7 +137,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     std::vector<int> n;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if ((name == "wait-fix" || name == "wait-route") && numbers(words, 1, n) && n[0] >= 0) {
+    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-demo") && numbers(words, 1, n) &&
+               n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
         return awaitCondition(out);
@@ -194,6 +195,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     } else if (name == "open" && words.size() == 2) {
         std::string reason = "the program opens no screens by name";
         if (!opener_ || !opener_(words[1], reason)) {
+            return fail(reason, out);
+        }
+    } else if (name == "demo" && words.size() == 2) {
+        std::string reason = "the program plays no demo";
+        if (!demoStarter_ || !demoStarter_(words[1], reason)) {
             return fail(reason, out);
         }
     } else if (name == "quit" && words.size() == 1) {
