@@ -116,7 +116,7 @@ std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE*
         awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        const std::string what = awaited_ == "fix" ? "position fix" : awaited_;
+        const std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
         awaited_.clear();
         return fail("no " + what + " in time", out);
     }
@@ -152,8 +152,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     int waitMs = 0;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows") && numbers(words, 1, n) &&
-               n[0] >= 0) {
+    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo") &&
+               numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
         return awaitCondition(driver, out);
@@ -214,6 +214,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     } else if (name == "open" && words.size() == 2) {
         std::string reason = "the program opens no screens by name";
         if (!opener_ || !opener_(words[1], reason)) {
+            return fail(reason, out);
+        }
+    } else if (name == "demo" && words.size() == 2) {
+        std::string reason = "the program plays no demo";
+        if (!demoStarter_ || !demoStarter_(words[1], reason)) {
             return fail(reason, out);
         }
     } else if (name == "quit" && words.size() == 1) {
