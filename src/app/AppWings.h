@@ -105,14 +105,11 @@ struct NavigationWing {
     std::unique_ptr<AppRouting> routing;
     // The itinerary driven with the route finder; released before it.
     std::unique_ptr<AppItinerary> itinerary;
-<<<<<<< HEAD
     // Records the published fixes into the user folder's track logs while
     // the user allows it; it listens to gpsFix, which outlives it.
     std::unique_ptr<GpsLogRecorder> gpsLog;
-=======
     // The demo player (boot step 52); released before the screens it drives.
     std::unique_ptr<AppDemo> demo;
->>>>>>> demo
 };
 
 // The user's databases and settings.

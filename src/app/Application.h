@@ -164,7 +164,6 @@ public:
     // those shown are deleted.
     void readStoredMessages(bool atStart);
 
-<<<<<<< HEAD
     // The content store's offer (AppStoreOffer.cpp): the trigger files are
     // looked for once at the end of the boot; when one is there the store
     // client has an offer pending, and the user is asked whether to see it.
@@ -173,7 +172,6 @@ public:
     void queueStoreQuestion();
     // The answer to it: Yes shows the store's install list, No declines the offer.
     void onStoreAnswer(int result);
-=======
     // The demonstration (AppDemo.cpp). Plays the demo script `file` of the
     // data folder, or with none the demo of the current country's map
     // (mode 1: the in-store demonstration, marked for the next starts);
@@ -186,7 +184,6 @@ public:
     bool demoRunning() const;
     // Events 20, 51, 52 and the player's commands, keys and pointer events.
     void onDemoEvent(int code, intptr_t param);
->>>>>>> demo
 
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording, `speed` times faster than recorded, or a track log) from

@@ -162,14 +162,11 @@ int runProgram(const ProgramOptions& options) {
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     script.setCondition("fix",
                         [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
-<<<<<<< HEAD
-=======
     script.setCondition("demo", [&app] { return !app.demoRunning(); });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";
         return app.startDemo(0, file);
     });
->>>>>>> demo
     script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
