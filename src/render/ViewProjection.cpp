@@ -18,6 +18,16 @@ int32_t saturate32(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// (a * b) >> 16 held to 32 bits; a point close to the eye plane scales
+// past what 64 bits hold, and it only needs to land far off the frame.
+int32_t scaleSaturated(int64_t a, int64_t b) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        return (a < 0) != (b < 0) ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    }
+    return saturate32(product >> 16);
+}
+
 }  // namespace
 
 void fxMatrixProduct(const FxMatrix& a, const FxMatrix& b, FxMatrix& result) {
@@ -148,8 +158,8 @@ void ViewProjection::worldToScreen(int32_t x, int32_t y, int32_t& px, int32_t& p
     if (out[3] != kFixedOne) {
         // Points behind the eye have no place on the frame.
         const int64_t r = out[3] > 0 ? fxReciprocal(saturate32(out[3])) : kFixedTooLarge;
-        out[0] = saturate32((out[0] * r) >> 16);
-        out[1] = saturate32((out[1] * r) >> 16);
+        out[0] = scaleSaturated(out[0], r);
+        out[1] = scaleSaturated(out[1], r);
     }
     const int64_t hw = width / 2, hh = height / 2;
     px = saturate32((((((hw << 16) * out[0]) >> 16) + (hw << 16)) >> 16) + screenShiftX);

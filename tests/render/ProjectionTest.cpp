@@ -111,6 +111,22 @@ TEST_F(RendererViewTest, PerspectiveShowsMoreFarAway) {
     EXPECT_LT(topLeft.x, bottomLeft.x);  // the far edge is wider
 }
 
+// Points behind the car, down to the eye plane and past it, land off the
+// frame below; none overflows on the way (the sanitizers catch it).
+TEST_F(RendererViewTest, PointsNearTheEyePlaneStayBelowTheFrame) {
+    const MapPoint vaduz{5712900, 28284600};
+    for (uint32_t tilt : {20u, 40u, 60u}) {
+        view(vaduz, 4, 0, tilt);
+        for (int32_t back = 0; back < 200000; back += 7) {
+            int32_t px = 0, py = 0;
+            renderer.worldToScreen(vaduz.x + back, vaduz.y - back, px, py);
+            if (back > 20000) {
+                EXPECT_GT(py, 240) << "tilt " << tilt << " back " << back;
+            }
+        }
+    }
+}
+
 TEST_F(RendererViewTest, FrustumCullsBoxBehindAnEdge) {
     const MapPoint vaduz{5712900, 28284600};
     view(vaduz, 4, 0, 40);
