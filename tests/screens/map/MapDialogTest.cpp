@@ -801,6 +801,61 @@ TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
     EXPECT_TRUE(map.mapRect().contains({map.volumeIndicator().bounds().left, map.volumeIndicator().bounds().top}));
 }
 
+// The GPS status icon shows the fix quality and a tap on it is the menu
+// key; the camera-mode button is there only while the view is locked and
+// steps through its modes (while navigating: the free one and the first).
+TEST_F(MapDialogTest, GpsStatusIconAndCameraModes) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    const MapButton& icon = pane.button(MapPane::kGpsStatusButton);
+    ASSERT_TRUE(icon.isVisible());
+    pane.setGpsQuality(3);
+    EXPECT_EQ(icon.index, 3);
+    const UIPoint onIcon{(icon.bounds().left + icon.bounds().right) / 2, icon.bounds().bottom - 1};
+    EXPECT_EQ(pane.handlePointerKind(kPointerPress, onIcon), 0);
+    EXPECT_EQ(pane.handlePointerKind(kPointerRelease, onIcon), MapPane::kGpsStatus);
+
+    const MapButton& camera = pane.button(MapPane::kCameraModeButton);
+    EXPECT_FALSE(camera.isVisible());
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, 0u) << "not locked: nothing";
+    pane.setLocked(true);
+    EXPECT_TRUE(camera.isVisible());
+    EXPECT_FALSE(pane.button(MapPane::kTiltUpButton).isVisible());
+    std::vector<uint32_t> modes;
+    for (int i = 0; i < 6; ++i) {
+        pane.handleEvent(1, MapPane::kCameraMode);
+        modes.push_back(pane.cameraMode);
+    }
+    EXPECT_EQ(modes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(camera.index, 0);
+    pane.setMode(MapPaneMode::Navigation);
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, MapPane::kFreeCameraMode);
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, 0u);
+}
+
+// The info text stands between the zoom buttons in the top half of the map,
+// as high as its lines; a tap on it hides it.
+TEST_F(MapDialogTest, InfoTextBetweenTheZoomButtonsHidesOnATap) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    pane.showInfoText("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>350 m</i></font>");
+    screen->flush();
+    const Rect box = pane.infoText().bounds();
+    ASSERT_TRUE(pane.infoText().isVisible());
+    EXPECT_EQ(box.left, pane.button(MapPane::kZoomInButton).bounds().right + 1);
+    EXPECT_EQ(box.right, pane.button(MapPane::kZoomOutButton).bounds().left - 1);
+    EXPECT_LT(box.bottom, map.mapRect().bottom / 2);
+    EXPECT_GT(box.bottom, box.top + 10);
+    const UIPoint on{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    pane.handlePointerKind(kPointerPress, on);
+    map.handleEvent(1, pane.handlePointerKind(kPointerRelease, on));
+    EXPECT_FALSE(pane.infoText().isVisible());
+    EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap) << "the tap picked nothing";
+}
+
 // The traffic column takes the left strip only while navigating with
 // traffic news; the route confirmation hides it.
 TEST_F(MapDialogTest, TrafficColumnOnlyWhileNavigating) {
