@@ -1,9 +1,12 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "mapdata/MapEntry.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/TrafficRouting.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
@@ -388,6 +391,25 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
     }
 }
 
+// Routing that only carries the traffic table a picking test fills.
+struct TableOnlyRouting : TrafficRouting {
+    bool computing() const override { return false; }
+    bool stopComputation() override { return true; }
+    bool rerouting() const override { return false; }
+    void setCostOverrides(const RouteCostOverrides*) override {}
+    uint32_t alternative() const override { return 0; }
+    void setAlternative(uint32_t) override {}
+    RoadPick nearestRoad(MapPoint, int32_t) const override { return {}; }
+    uint32_t clockSeconds() const override { return 0; }
+    std::recursive_mutex& routeLock() const override { return lock; }
+    const Route* currentRoute() const override { return nullptr; }
+    const RouteSegment* guidedSegment() const override { return nullptr; }
+    void notifyListeners(uint32_t, intptr_t) override {}
+    bool recomputeFromPosition() override { return false; }
+    void rerouteAroundBlock(bool) override {}
+    mutable std::recursive_mutex lock;
+};
+
 // Taps on the demo card's Vaduz, each on a pane point chosen by what the
 // shown frame has there: a POI symbol, a road away from any symbol, and an
 // empty spot (a hillside, zoomed out so that its paths are not drawn).
@@ -441,6 +463,23 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     tap(symbol);
     EXPECT_FALSE(pane.infoBubbleShown());
     EXPECT_EQ(opened, 1);
+    // A traffic event on the same spot comes first.
+    TableOnlyRouting routing;
+    TrafficControl traffic(routing);
+    MapEntry entry(std::make_unique<MapFile>());
+    auto event = std::make_unique<TrafficEvent>();
+    event->position = first.position;
+    event->text1 = "Accident";
+    ASSERT_EQ(traffic.addTrafficSegment(entry, 77, std::move(event)), 1);
+    pane.picker().traffic = &traffic;
+    const MapPickedObject jam = tap(symbol);
+    EXPECT_EQ(jam.kind, MapPickKind::TrafficEvent);
+    EXPECT_EQ(jam.text, "Accident");
+    tap(symbol);
+    EXPECT_FALSE(pane.infoBubbleShown()) << "the same event again hides it";
+    EXPECT_EQ(opened, 2) << "the second tap asks for the event";
+    pane.picker().traffic = nullptr;
+    opened = 1;  // the counts below go on from the POI's
     // A road: its name, or the unnamed-road text.
     const UIPoint road = find([&](MapPoint f) { return noSymbol(f) && roadWithin(f, MapPicker::kRoadRadius); });
     ASSERT_GE(road.x, 0);
