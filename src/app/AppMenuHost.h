@@ -21,6 +21,7 @@ public:
     bool trafficFeature() override;
     bool trafficOffered() override;
     bool trafficOn() override;
+    bool onlineAvailable() override;
     bool hasCommunityClient() override;
     bool communityHasCredentials() override;
     void quit() override;
