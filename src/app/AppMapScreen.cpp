@@ -180,6 +180,7 @@ void attachRouting(Application& app) {
     screen->mapView().setRouteFinder(&routing->finder());
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
+    screen->pane().picker().traffic = &finder.traffic();
     // The column shows while the traffic service is on and has news on the route.
     screen->trafficShown = [&app, &finder] {
         return app.online.trafficEnabled && !finder.traffic().trafficOnRoute().empty();

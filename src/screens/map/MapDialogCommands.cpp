@@ -136,6 +136,9 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
                 restoreMode();
             }
             return;
+        case MapPane::kInfoText:
+            pane_->hideInfoText();
+            return;
         case -4:
             if (openPickedObject) {
                 openPickedObject(*this);

@@ -35,26 +35,34 @@ int32_t limitMagnitude(int32_t value, int32_t limit) {
 MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
     : view_(view), mode_(mode), owner_(owner), picker_(view) {
     scale = view_ != nullptr ? view_->requestedScale() : 0.0f;
-    const std::array<std::array<BuiltinShape, 2>, kButtonCount> shapes = {{
-        {BuiltinShape::Plus, BuiltinShape::Plus},
-        {BuiltinShape::Minus, BuiltinShape::Minus},
-        {BuiltinShape::Target, BuiltinShape::Pointer},
-        {BuiltinShape::Menu, BuiltinShape::Tick},
-        {BuiltinShape::PageArrowLeft, BuiltinShape::PageArrowLeft},
-        {BuiltinShape::PageArrowRight, BuiltinShape::PageArrowRight},
+    using S = BuiltinShape;
+    // The GPS status icon shows the fix quality's picture; the camera-mode
+    // button the picture of its mode.
+    const std::array<std::array<BuiltinShape, 6>, kButtonCount> shapes = {{
+        {S::Plus, S::Plus},
+        {S::Minus, S::Minus},
+        {S::Target, S::Pointer},
+        {S::GpsState0, S::GpsState1, S::GpsState2, S::GpsState3, S::GpsState4, S::GpsState5},
+        {S::Menu, S::Tick},
+        {S::PageArrowLeft, S::PageArrowLeft},
+        {S::PageArrowRight, S::PageArrowRight},
+        {S::CompassNeedle, S::CompassDial, S::ManeuverAhead, S::ManeuverRoundabout, S::Pointer, S::Target},
     }};
-    const std::array<int, kButtonCount> corners = {1, 2, 4, 2, 3, 1};
+    const std::array<int, kButtonCount> corners = {1, 2, 4, 4, 2, 3, 1, 2};
     for (int i = 0; i < kButtonCount; ++i) {
         MapButton& b = buttons_[size_t(i)];
-        b.shapes[0] = &builtinShape(shapes[size_t(i)][0]);
-        b.shapes[1] = &builtinShape(shapes[size_t(i)][1]);
+        const size_t pictures = i == kGpsStatusButton || i == kCameraModeButton ? 6 : 2;
+        for (size_t k = 0; k < pictures; ++k) {
+            b.shapes[k] = &builtinShape(shapes[size_t(i)][k]);
+        }
         b.cornerStyle = corners[size_t(i)];
         b.cornerRadius = 5;
-        b.setFlag(kFlagVisible, i == kPositionHoldButton || i == kZoomHoldButton);
+        b.setFlag(kFlagVisible, i == kPositionHoldButton || i == kZoomHoldButton || i == kGpsStatusButton);
         addChild(&b);
     }
     setHoldButton(kPositionHoldButton, false, false);
     setHoldButton(kZoomHoldButton, false, false);
+    addChild(&infoText_);
     scaleBar_.setFlag(kFlagTouchable, false);
     addChild(&scaleBar_);
     bubble_.setFlag(kFlagVisible, false);
@@ -118,6 +126,12 @@ void MapPane::setGpsQuality(int quality) {
     }
     gpsQuality = quality;
     placeCursor();
+    MapButton& icon = buttons_[kGpsStatusButton];
+    const int picture = std::clamp(quality, 0, int(kGpsStateShapeCount) - 1);
+    if (icon.index != picture) {
+        icon.index = picture;
+        icon.invalidate();
+    }
 }
 
 void MapPane::setLocked(bool on) {
@@ -126,6 +140,11 @@ void MapPane::setLocked(bool on) {
     }
     locked = on;
     placeCursor();
+    buttons_[kCameraModeButton].setFlag(kFlagVisible, locked);
+    const bool tiltShown = touchScreen && allowed() && mode_ == MapPaneMode::FreeMap;
+    buttons_[kTiltUpButton].setFlag(kFlagVisible, tiltShown);
+    buttons_[kTiltDownButton].setFlag(kFlagVisible, tiltShown);
+    invalidate();
 }
 
 // Where the position sits: low in the pane while navigating or following a
@@ -212,6 +231,9 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
         touchScreen && mode_ != MapPaneMode::Navigation && mode_ != MapPaneMode::ExpandedFromNavigation;
     buttons_[kZoomInButton].setFlag(kFlagVisible, zoomShown);
     buttons_[kZoomOutButton].setFlag(kFlagVisible, zoomShown);
+    const int infoBottom = b.top + (b.bottom - b.top + 1) / 2 - 1;
+    infoText_.setArea(
+        {buttons_[kZoomInButton].bounds().right + 1, b.top, buttons_[kZoomOutButton].bounds().left - 1, infoBottom});
     if (mode_ == MapPaneMode::Plain) {
         scaleBar_.setFlag(kFlagVisible, false);
         return;
@@ -221,6 +243,8 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     g1 = g1 < 0 ? 2 : g1;
     // The camera-mode button's place stays free while the view is not locked.
     const int cameraTop = b.top + s + g1;
+    place(kCameraModeButton, b.right - s, cameraTop);
+    buttons_[kCameraModeButton].setFlag(kFlagVisible, locked);
     place(kPositionHoldButton, b.right - s, cameraTop + s + s / 4);
     place(kZoomHoldButton, b.right - s, buttons_[kPositionHoldButton].bounds().bottom + 1);
     int g2 = ((tiltButtonLimit != 0 ? tiltButtonLimit : b.bottom) - 3 * s - b.top + 1) / 2;
@@ -235,6 +259,11 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     const int inset = togglerCorner_.x > 0 && togglerCorner_.y <= b.bottom ? togglerCorner_.x : scaleBarInset;
     const int left = std::max<int>(b.left, inset) + s / 4;
     const int room = (b.right - 2 * s) - left;
+    // The GPS picture takes a whole button in the corner, so that it shows uncut.
+    place(kGpsStatusButton, b.right - s, b.bottom - s);
+    buttons_[kGpsStatusButton].setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation &&
+                                                         mode_ != MapPaneMode::ExpandedFromNavigation &&
+                                                         mode_ != MapPaneMode::CursorFromFreeMap);
     scaleBar_.scale = scale;
     scaleBar_.setBounds(left, b.bottom - s, left + room * 80 / 100 - 1, b.bottom - 2);
     lastScaleShown_ = scale;
@@ -305,8 +334,8 @@ void MapPane::copyFrame(RasterCanvas& canvas) {
 // Input ----------------------------------------------------------------------
 
 int MapPane::buttonCommand(int index) {
-    static constexpr std::array<int, kButtonCount> kCommands = {kZoomIn,   kZoomOut, kPositionHold,
-                                                                kZoomHold, kTiltUp,  kTiltDown};
+    static constexpr std::array<int, kButtonCount> kCommands = {kZoomIn,   kZoomOut, kPositionHold, kGpsStatus,
+                                                                kZoomHold, kTiltUp,  kTiltDown,     kCameraMode};
     return kCommands[size_t(index)];
 }
 
@@ -376,7 +405,9 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
         // A tap is a release without any drag; a pan, straight or not, picks
         // nothing. A tap on the shown bubble asks for its object.
         int command = 0;
-        if (pressX_ >= 0 && !dragging && bubble_.isVisible() && bubble_.bounds().contains(point)) {
+        if (pressX_ >= 0 && !dragging && infoText_.isVisible() && infoText_.bounds().contains(point)) {
+            command = kInfoText;
+        } else if (pressX_ >= 0 && !dragging && bubble_.isVisible() && bubble_.bounds().contains(point)) {
             hideInfoBubble();
             command = kBubble;
         } else if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
@@ -457,6 +488,8 @@ void MapPane::handleEvent(int kind, intptr_t code) {
                    buttons_[kPositionHoldButton].hasFlag(kFlagEnabled)) {
             positionHeld = !positionHeld;
             setHoldButton(kPositionHoldButton, positionHeld, positionHeld);
+        } else if (code == kCameraMode && locked) {
+            nextCameraMode();
         } else if (code == -33) {
             startHeldAction(MapHeldAction::Glide);
         }
@@ -704,6 +737,26 @@ void MapPane::resumeFollow() {
         }
     }
     placeCursor();
+}
+
+// The locked view's camera: while navigating it steps between the free mode
+// and the first, elsewhere through all six. The free mode's elevation is
+// kept for its return; the others look from straight above.
+void MapPane::nextCameraMode() {
+    MapButton& b = buttons_[kCameraModeButton];
+    if (cameraMode == kFreeCameraMode) {
+        savedElevation_ = elevation;
+    }
+    if (mode_ == MapPaneMode::Navigation) {
+        cameraMode = cameraMode == kFreeCameraMode ? 0 : kFreeCameraMode;
+    } else {
+        cameraMode = (cameraMode + 1) % kCameraModes;
+    }
+    b.index = int(cameraMode);
+    b.invalidate();
+    setElevation(cameraMode == kFreeCameraMode ? savedElevation_ : 0);
+    placeCursor();
+    requestRedraw();
 }
 
 void MapPane::holdPlace(int positionMs) {

@@ -7,6 +7,7 @@
 
 #include "mapview/MapView.h"
 #include "screens/map/GpsArrow.h"
+#include "screens/map/InfoTextPane.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
@@ -139,6 +140,10 @@ public:
     // (the bubble hides then).
     int pickObject(MapPoint frame);
     void hideInfoBubble();
+    // The marked-up text over the top of the map; empty hides it.
+    void showInfoText(const std::string& markup) { infoText_.showText(markup); }
+    void hideInfoText() { infoText_.hide(); }
+    const InfoTextPane& infoText() const { return infoText_; }
     bool infoBubbleShown() const { return bubble_.isVisible(); }
     const MapInfoText& infoBubble() const { return bubble_; }
     // The object of the last pick.
@@ -183,11 +188,16 @@ public:
         kZoomInButton,
         kZoomOutButton,
         kPositionHoldButton,
+        kGpsStatusButton,
         kZoomHoldButton,
         kTiltUpButton,
         kTiltDownButton,
+        kCameraModeButton,
         kButtonCount
     };
+    // The camera modes of the locked view; mode 4 gives the user the zoom,
+    // tilt and rotation back.
+    static constexpr uint32_t kCameraModes = 6, kFreeCameraMode = 4;
 
 private:
     void startHeldAction(MapHeldAction action);
@@ -199,7 +209,8 @@ private:
     void enableHoldButton(int index);
     void setHoldButton(int index, bool enabled, bool held);
     void tickHoldButton(int index, int periodMs, int& idle, int limit, bool held, bool reposition);
-    bool allowed() const { return !locked || cameraMode == 4; }
+    bool allowed() const { return !locked || cameraMode == kFreeCameraMode; }
+    void nextCameraMode();
     float scaleToShow(const MapRect& box, int fillPercent) const;
     void showBox(const MapRect& box, float boxScale);
     void layoutControls(bool widthChanged);
@@ -216,6 +227,8 @@ private:
     int32_t dragStartX_ = 0, dragStartY_ = 0;
     int pressedButton_ = -1;
     int32_t glideMs_ = 0;
+    // The elevation of the free camera mode, kept while another mode runs.
+    int32_t savedElevation_ = 0;
     int32_t glideLength_ = 0;
     int32_t glideDirX_ = 0, glideDirY_ = 0;
     int32_t positionIdleMs_ = 0;
@@ -232,6 +245,7 @@ private:
     ScaleBar scaleBar_;
     GpsArrow arrow_;
     float lastScaleShown_ = 0;
+    InfoTextPane infoText_;
     MapInfoText bubble_;
     MapPicker picker_;
     MapPickedObject picked_;

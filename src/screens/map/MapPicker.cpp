@@ -7,6 +7,8 @@
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteManeuvers.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/TrafficTable.h"
 #include "ui/UiHost.h"
 
 #include <algorithm>
@@ -20,18 +22,46 @@ constexpr int kPoiCategoryTable = 3, kTextTable = 6;
 }  // namespace
 
 bool MapPickedObject::sameAs(const MapPickedObject& other) const {
-    return kind == other.kind && id == other.id && (kind != MapPickKind::Coordinates || position == other.position);
+    const bool byPlace = kind == MapPickKind::Coordinates || kind == MapPickKind::TrafficEvent;
+    return kind == other.kind && id == other.id && (!byPlace || position == other.position);
 }
 
 MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconSize) {
     MapPickedObject out;
     const MapPoint world = view_->frontFrameToWorld(frame.x, frame.y);
-    if (pickFavourite(world, roundDistance, iconSize, out) || pickPoi(frame, out) || pickRoad(world, out)) {
+    if (pickTraffic(world, iconSize, out) || pickFavourite(world, roundDistance, iconSize, out) ||
+        pickPoi(frame, out) || pickRoad(world, out)) {
         return out;
     }
     pickCoordinates(world, out);
     out.anchor = frame;
     return out;
+}
+
+int32_t MapPicker::iconRadius(int iconSize) const {
+    return int32_t((float(iconSize) * view_->drawnScale + 0.5f) / 2.0f);
+}
+
+// A traffic event within an icon's reach in both directions; its texts make
+// the bubble's body.
+bool MapPicker::pickTraffic(MapPoint world, int iconSize, MapPickedObject& out) {
+    const TrafficTable* table = traffic != nullptr ? traffic->trafficTable() : nullptr;
+    if (table == nullptr) {
+        return false;
+    }
+    const int32_t r = iconRadius(iconSize);
+    for (const TrafficEvent* event : table->events()) {
+        if (std::abs(int64_t(event->position.x) - world.x) > r || std::abs(int64_t(event->position.y) - world.y) > r) {
+            continue;
+        }
+        out.kind = MapPickKind::TrafficEvent;
+        out.position = event->position;
+        out.title = getString(kTrafficTitle, kTextTable);
+        out.text = event->text2.empty() ? event->text1 : event->text1 + "\n" + event->text2;
+        out.anchor = view_->worldToFrontFrame(event->position.x, event->position.y);
+        return true;
+    }
+    return false;
 }
 
 // The first favourite within an icon's reach whose category is shown at the
@@ -40,7 +70,7 @@ bool MapPicker::pickFavourite(MapPoint world, int32_t roundDistance, int iconSiz
     if (favourites == nullptr) {
         return false;
     }
-    const int32_t r = int32_t((float(iconSize) * view_->drawnScale + 0.5f) / 2.0f);
+    const int32_t r = iconRadius(iconSize);
     const std::unique_ptr<SortedPointList> items =
         favourites->favouritesInBox(world.x - r, world.y + r, world.x + r, world.y - r);
     for (size_t i = 0; items && i < items->size(); ++i) {

@@ -12,6 +12,7 @@ namespace korvel {
 
 class FavouritesDB;
 class MapFile;
+class TrafficControl;
 
 enum class MapPickKind : int32_t {
     None = 0,
@@ -37,7 +38,7 @@ struct MapPickedObject {
     std::string text;
     MapPoint anchor{0, 0};
 
-    // The same object again (coordinates: the same point).
+    // The same object again (coordinates and traffic events: the same point).
     bool sameAs(const MapPickedObject& other) const;
 };
 
@@ -47,7 +48,7 @@ public:
     static constexpr int32_t kPoiRadius = 12;
     // World units around a tap in which a road is taken, then the wider try.
     static constexpr int32_t kRoadRadius = 150, kRoadRetryRadius = 250;
-    static constexpr int kUnnamedRoadText = 15, kCoordinatesTitle = 215;
+    static constexpr int kUnnamedRoadText = 15, kCoordinatesTitle = 215, kTrafficTitle = 614;
 
     // The view whose shown frame is picked on (not owned; never null when picking).
     explicit MapPicker(MapView* view) : view_(view) {}
@@ -59,8 +60,13 @@ public:
 
     // The favourites store, null without one (no favourite is picked).
     FavouritesDB* favourites = nullptr;
+    // The route finder's traffic events, null without (none is picked).
+    const TrafficControl* traffic = nullptr;
 
 private:
+    // Half the reach of a map icon, in world units.
+    int32_t iconRadius(int iconSize) const;
+    bool pickTraffic(MapPoint world, int iconSize, MapPickedObject& out);
     bool pickFavourite(MapPoint world, int32_t roundDistance, int iconSize, MapPickedObject& out);
     bool pickPoi(MapPoint frame, MapPickedObject& out);
     bool pickRoad(MapPoint world, MapPickedObject& out);

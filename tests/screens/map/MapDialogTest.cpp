@@ -1,9 +1,12 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "mapdata/MapEntry.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/TrafficRouting.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
@@ -388,6 +391,25 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
     }
 }
 
+// Routing that only carries the traffic table a picking test fills.
+struct TableOnlyRouting : TrafficRouting {
+    bool computing() const override { return false; }
+    bool stopComputation() override { return true; }
+    bool rerouting() const override { return false; }
+    void setCostOverrides(const RouteCostOverrides*) override {}
+    uint32_t alternative() const override { return 0; }
+    void setAlternative(uint32_t) override {}
+    RoadPick nearestRoad(MapPoint, int32_t) const override { return {}; }
+    uint32_t clockSeconds() const override { return 0; }
+    std::recursive_mutex& routeLock() const override { return lock; }
+    const Route* currentRoute() const override { return nullptr; }
+    const RouteSegment* guidedSegment() const override { return nullptr; }
+    void notifyListeners(uint32_t, intptr_t) override {}
+    bool recomputeFromPosition() override { return false; }
+    void rerouteAroundBlock(bool) override {}
+    mutable std::recursive_mutex lock;
+};
+
 // Taps on the demo card's Vaduz, each on a pane point chosen by what the
 // shown frame has there: a POI symbol, a road away from any symbol, and an
 // empty spot (a hillside, zoomed out so that its paths are not drawn).
@@ -441,6 +463,23 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     tap(symbol);
     EXPECT_FALSE(pane.infoBubbleShown());
     EXPECT_EQ(opened, 1);
+    // A traffic event on the same spot comes first.
+    TableOnlyRouting routing;
+    TrafficControl traffic(routing);
+    MapEntry entry(std::make_unique<MapFile>());
+    auto event = std::make_unique<TrafficEvent>();
+    event->position = first.position;
+    event->text1 = "Accident";
+    ASSERT_EQ(traffic.addTrafficSegment(entry, 77, std::move(event)), 1);
+    pane.picker().traffic = &traffic;
+    const MapPickedObject jam = tap(symbol);
+    EXPECT_EQ(jam.kind, MapPickKind::TrafficEvent);
+    EXPECT_EQ(jam.text, "Accident");
+    tap(symbol);
+    EXPECT_FALSE(pane.infoBubbleShown()) << "the same event again hides it";
+    EXPECT_EQ(opened, 2) << "the second tap asks for the event";
+    pane.picker().traffic = nullptr;
+    opened = 1;  // the counts below go on from the POI's
     // A road: its name, or the unnamed-road text.
     const UIPoint road = find([&](MapPoint f) { return noSymbol(f) && roadWithin(f, MapPicker::kRoadRadius); });
     ASSERT_GE(road.x, 0);
@@ -799,6 +838,61 @@ TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
     EXPECT_TRUE(map.volumeIndicator().isVisible());
     EXPECT_EQ(map.volumeIndicator().level(), 2);
     EXPECT_TRUE(map.mapRect().contains({map.volumeIndicator().bounds().left, map.volumeIndicator().bounds().top}));
+}
+
+// The GPS status icon shows the fix quality and a tap on it is the menu
+// key; the camera-mode button is there only while the view is locked and
+// steps through its modes (while navigating: the free one and the first).
+TEST_F(MapDialogTest, GpsStatusIconAndCameraModes) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    const MapButton& icon = pane.button(MapPane::kGpsStatusButton);
+    ASSERT_TRUE(icon.isVisible());
+    pane.setGpsQuality(3);
+    EXPECT_EQ(icon.index, 3);
+    const UIPoint onIcon{(icon.bounds().left + icon.bounds().right) / 2, icon.bounds().bottom - 1};
+    EXPECT_EQ(pane.handlePointerKind(kPointerPress, onIcon), 0);
+    EXPECT_EQ(pane.handlePointerKind(kPointerRelease, onIcon), MapPane::kGpsStatus);
+
+    const MapButton& camera = pane.button(MapPane::kCameraModeButton);
+    EXPECT_FALSE(camera.isVisible());
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, 0u) << "not locked: nothing";
+    pane.setLocked(true);
+    EXPECT_TRUE(camera.isVisible());
+    EXPECT_FALSE(pane.button(MapPane::kTiltUpButton).isVisible());
+    std::vector<uint32_t> modes;
+    for (int i = 0; i < 6; ++i) {
+        pane.handleEvent(1, MapPane::kCameraMode);
+        modes.push_back(pane.cameraMode);
+    }
+    EXPECT_EQ(modes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0}));
+    EXPECT_EQ(camera.index, 0);
+    pane.setMode(MapPaneMode::Navigation);
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, MapPane::kFreeCameraMode);
+    pane.handleEvent(1, MapPane::kCameraMode);
+    EXPECT_EQ(pane.cameraMode, 0u);
+}
+
+// The info text stands between the zoom buttons in the top half of the map,
+// as high as its lines; a tap on it hides it.
+TEST_F(MapDialogTest, InfoTextBetweenTheZoomButtonsHidesOnATap) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    pane.showInfoText("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>350 m</i></font>");
+    screen->flush();
+    const Rect box = pane.infoText().bounds();
+    ASSERT_TRUE(pane.infoText().isVisible());
+    EXPECT_EQ(box.left, pane.button(MapPane::kZoomInButton).bounds().right + 1);
+    EXPECT_EQ(box.right, pane.button(MapPane::kZoomOutButton).bounds().left - 1);
+    EXPECT_LT(box.bottom, map.mapRect().bottom / 2);
+    EXPECT_GT(box.bottom, box.top + 10);
+    const UIPoint on{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    pane.handlePointerKind(kPointerPress, on);
+    map.handleEvent(1, pane.handlePointerKind(kPointerRelease, on));
+    EXPECT_FALSE(pane.infoText().isVisible());
+    EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap) << "the tap picked nothing";
 }
 
 // The traffic column takes the left strip only while navigating with
