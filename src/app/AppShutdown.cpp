@@ -15,6 +15,8 @@ namespace korvel {
 void Application::shutdown() {
     navigation.countryTimer.cancel();
     screens.screensaver.reset();
+    online.trgWatcher.reset();
+    online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
     if (platform.bootThread) {
         platform.bootThread->interrupt();
@@ -37,6 +39,12 @@ void Application::shutdown() {
         db->directQuery("PRAGMA synchronous = ON;");
     }
     navigation.gpsSource.reset();
+    // The log writes out what it holds before the recorder goes.
+    if (navigation.gpsLog) {
+        navigation.gpsFix->removeListener(navigation.gpsLog.get());
+        navigation.gpsLog->stop();
+        navigation.gpsLog.reset();
+    }
     if (screens.splash != nullptr && !screens.splashOwnedByStack) {
         delete screens.splash;
     }

@@ -123,8 +123,7 @@ void AppUiHost::navigateTo(UIPoint position) {
 void AppUiHost::centreMapOn(UIPoint position, float scale) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
-        map->mapView().setView(position.x, position.y, scale, 0, true);
-        map->mapView().requestRedraw(true);
+        map->centerOn(position.x, position.y, scale);
     }
 }
 

@@ -164,6 +164,14 @@ public:
     // those shown are deleted.
     void readStoredMessages(bool atStart);
 
+    // The content store's offer (AppStoreOffer.cpp): the trigger files are
+    // looked for once at the end of the boot; when one is there the store
+    // client has an offer pending, and the user is asked whether to see it.
+    void startTrgWatcher();
+    // Queues the store's question above the map screen when an offer is pending.
+    void queueStoreQuestion();
+    // The answer to it: Yes shows the store's install list, No declines the offer.
+    void onStoreAnswer(int result);
     // The demonstration (AppDemo.cpp). Plays the demo script `file` of the
     // data folder, or with none the demo of the current country's map
     // (mode 1: the in-store demonstration, marked for the next starts);

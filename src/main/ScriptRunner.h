@@ -3,9 +3,12 @@
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
-//   card back | open NAME | demo FILE | wait-demo MS | quit | stay
+//   card back | open NAME | wait-dialog NAME MS | wait-rows MS | demo FILE |
+//   wait-demo MS | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine).
+// `wait-dialog NAME MS` waits until the screen of that class name is on top,
+// at most MS milliseconds (the answer of a web service, an import).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
@@ -28,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -71,7 +75,9 @@ private:
     std::optional<int> fail(const std::string& reason, std::FILE* out);
     // While a wait for a condition runs: nothing, or the failure once its
     // time is up.
-    std::optional<int> awaitCondition(std::FILE* out);
+    std::optional<int> awaitCondition(ScreenDriver& driver, std::FILE* out);
+    // An awaited condition of this prefix is the top dialog's class name.
+    static constexpr std::string_view kDialogPrefix = "dialog ";
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
@@ -83,7 +89,8 @@ private:
     Opener opener_;
     DemoStarter demoStarter_;
     std::map<std::string, Condition> conditions_;
-    // The condition a wait-fix or wait-route waits for; empty when none.
+    // The condition a wait-fix, wait-route, wait-rows or wait-demo waits
+    // for; empty when none.
     std::string awaited_;
 };
 
