@@ -534,9 +534,11 @@ void MapView::enterImagery(RequestedView& view, float levelScale) {
 bool MapView::showAerial(RequestedView& view) {
     if ((aerialLayer_.flags() & ImageryTileLayer::kGridEnabled) == 0) return false;
     aerialLayer_.refreshGrid(painter_.width(), painter_.height(), view.anchorX, view.anchorY, kImageryRgb565);
-    aerialLayer_.orientation.mode = 4;
+    // The photographs turn with the view by quarter turns, as the raster
+    // imagery does; their tiles are true north up (no imagery angle).
+    RasterLayer::orientByHeading(aerialLayer_.orientation, host_, view.rotation % 360);
     if (!aerialLayer_.draw(view.centre.x, view.centre.y, view.scale, 0)) return false;
-    view.rotation = 0;
+    view.rotation = static_cast<uint16_t>((aerialLayer_.orientation.rotation % 360 + 360) % 360);
     enterImagery(view, aerialLayer_.levelScale);
     aerialShown_ = true;
     return true;

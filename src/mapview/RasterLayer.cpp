@@ -183,10 +183,10 @@ void RasterLayer::computeConvergence() {
     convergence = static_cast<int32_t>(angle <= 90.0f ? g - 0.5f : g + 0.5f);
 }
 
-void RasterLayer::applyOrientation(int32_t currentHeading) {
+void RasterLayer::orientByHeading(MapOrientation& orientation, const MapViewHost& host, int32_t currentHeading) {
     const int32_t angle = orientation.baseAngle;
-    const bool routing = !host_.routeIdle();
-    const MatchRecord vehicle = host_.vehicle();
+    const bool routing = !host.routeIdle();
+    const MatchRecord vehicle = host.vehicle();
     const bool followHeading = routing || (vehicle.placed() && vehicle.speedKmh > 0);
     if (!followHeading) {
         static constexpr char kLetters[] = "NESWNO";
@@ -200,7 +200,7 @@ void RasterLayer::applyOrientation(int32_t currentHeading) {
     if (orientation.mode == 4) {
         orientation.letter = 'N';
         orientation.rotation = -angle;
-    } else if (host_.viewBusy()) {
+    } else if (host.viewBusy()) {
         orientation.sectorLow = orientation.sectorHigh = 0;
     } else {
         orientation.updateFromHeading(((currentHeading % 360) + 360) % 360);
@@ -335,7 +335,7 @@ bool RasterLayer::update(int32_t x, int32_t y, float scale, int32_t currentHeadi
     // point (the first start's view at 0, 0 is such a place).
     constexpr double kGridLimit = 1.0e8;
     if (!(std::abs(centre.easting) < kGridLimit && std::abs(centre.northing) < kGridLimit)) return false;
-    applyOrientation(currentHeading);
+    orientByHeading(orientation, host_, currentHeading);
     const RasterRect rect = queryRect(centre, currentHeading);
     const bool changed = orientation.mode != previousMode || level != previousLevel;
     if (!changed && coversView(rect, centre)) {

@@ -97,8 +97,13 @@ public:
     int32_t queries = 0;  // region index queries made
     MapOrientation orientation;
 
+    // Turns imagery with the view: while a route is followed or the
+    // vehicle moves, by 90-degree sectors of the heading (with hysteresis;
+    // mode 4 stays north up), otherwise by the orientation's own mode. The
+    // raster imagery and the aerial photographs share this rule.
+    static void orientByHeading(MapOrientation& orientation, const MapViewHost& host, int32_t heading);
+
 private:
-    void applyOrientation(int32_t heading);
     RasterRect queryRect(const GridPoint& centre, int32_t heading);
     void replaceTiles(bool changed);
     bool queryTiles(const RasterRect& rect);

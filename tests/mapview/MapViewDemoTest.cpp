@@ -52,9 +52,9 @@ protected:
 
     // Shows the view and waits for the frame. A changed view asks for its
     // own frame; a forced request on top could abort that quick frame.
-    void show(MapPoint centre, float scale) {
+    void show(MapPoint centre, float scale, uint16_t rotation = 0) {
         const uint64_t before = view_->framesDrawn();
-        const bool changed = view_->setView(centre.x, centre.y, scale, 0, false);
+        const bool changed = view_->setView(centre.x, centre.y, scale, rotation, false);
         if (!view_->frontFrame()) {
             view_->resize(kWidth, kHeight);
             view_->setSuspended(false);
@@ -168,6 +168,49 @@ TEST_F(MapViewDemoTest, ImageryTakesTheLevelScaleAndLeavesWhenZoomedOut) {
     EXPECT_EQ(drawnMask(), MapRenderer::kVectorMapMask);
     EXPECT_EQ(painter_.imageryPass, 0);
     EXPECT_EQ(painter_.rasterBackdrop, 0);
+}
+
+// The imagery card's raster imagery is north up only; turned by a moving
+// vehicle's heading, the view shows the aerial photographs in the same
+// sector (east up), laid out turned, rather than the vector map.
+TEST_F(MapViewDemoTest, AMovingViewTurnsTheAerialPhotographsBySectors) {
+    host_.mapScreen = true;
+    host_.data = test::kImageryCard;
+    host_.maps = test::kImageryCard + "/maps";
+    view_ = std::make_unique<MapView>(painter_, host_, nullptr);
+    view_->setMaps({&map_});
+    ASSERT_TRUE(view_->loadTemplate(test::kDemoCard + "/data/day.xml"));
+    view_->setScreenAnchor(kWidth / 2, kHeight / 2);
+    MatchRecord moving;
+    moving.state = MatchRecord::kOnRoad;
+    moving.speedKmh = 40;
+    host_.setVehicle(moving);
+    // (rotation, sector letter, view turned by) for headings in each sector.
+    const struct {
+        uint16_t rotation;
+        char letter;
+        uint16_t turned;
+    } cases[] = {{100, 'E', 90}, {185, 'S', 180}, {300, 'W', 270}, {20, 'N', 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        show(vaduz_, 5.0f, c.rotation);
+        if (c.letter != 'N') {
+            EXPECT_EQ(view_->rasterLayer().orientation.letter, c.letter);
+        }
+        ASSERT_EQ(drawnMask(), MapView::kImageryMask & ~MapRenderer::kLabels);
+        EXPECT_EQ(view_->aerialLayer().orientation.letter, c.letter);
+        EXPECT_EQ(view_->drawnRotation, c.turned);
+        // Pixel probes: the photographs' colour at the centre fills the
+        // frame but for the map's own marks.
+        uint16_t centre = 0;
+        view_->withFrontFrame(
+            [&](const uint16_t* pixels, int w, int h) { centre = pixels[size_t(h / 2) * size_t(w) + size_t(w / 2)]; });
+        int same = 0;
+        view_->withFrontFrame([&](const uint16_t* pixels, int w, int h) {
+            same = int(std::count(pixels, pixels + size_t(w) * size_t(h), centre));
+        });
+        EXPECT_GT(same, kWidth * kHeight / 2);
+    }
 }
 
 TEST_F(MapViewDemoTest, NamesArePlacedOnceAndWithinTheLimit) {
