@@ -3,6 +3,7 @@
 // before what it uses, and the databases close after everything that could
 // still write to them.
 #include "app/AppDataConnection.h"
+#include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -22,6 +23,8 @@ void Application::shutdown() {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
     }
+    // The demo player posts input to the screens: it stops before them.
+    navigation.demo.reset();
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();

@@ -45,6 +45,7 @@
 
 namespace korvel {
 
+class AppDemo;
 class AppItinerary;
 class AppRouting;
 class BootThread;
@@ -107,6 +108,8 @@ struct NavigationWing {
     // Records the published fixes into the user folder's track logs while
     // the user allows it; it listens to gpsFix, which outlives it.
     std::unique_ptr<GpsLogRecorder> gpsLog;
+    // The demo player (boot step 52); released before the screens it drives.
+    std::unique_ptr<AppDemo> demo;
 };
 
 // The user's databases and settings.

@@ -1,4 +1,5 @@
 #include "app/BootSequence.h"
+#include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
@@ -520,7 +521,7 @@ void BootSequence::finish() {
         }
     }
     profileSettings();
-    skipped(52, "demo player");
+    app_.navigation.demo = std::make_unique<AppDemo>(app_);
     app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
     if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);
