@@ -2,6 +2,7 @@
 // over 10,000 alerts, loading a country of 10,000 alerts, recording a recent
 // destination in a full table, and importing a KML of 10,000 placemarks.
 #include "alerts/AlertsDB.h"
+#include "core/Publications.h"
 #include "geometry/WorldUnits.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
@@ -79,14 +80,14 @@ struct AlertsBench {
         userDb.open(folder.path() + "/userdb", created);
         korvel::SettingsStore::createSettingsTable(&userDb);
         settings = std::make_unique<korvel::SettingsStore>(&userDb);
-        korvel::SettingsStore::setInstance(settings.get());
+        korvel::published().settings = settings.get();
         korvel::setSetting("RadarAlert", "true");
         store = std::make_unique<korvel::AlertsDB>(korvel::AlertsDB::Paths{folder.path(), "", ""},
                                                    korvel::AlertsHost{&maps, nullptr, nullptr});
     }
     ~AlertsBench() {
         store.reset();
-        korvel::SettingsStore::setInstance(nullptr);
+        korvel::published().settings = nullptr;
     }
 
     Folder folder;

@@ -8,6 +8,7 @@
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
+#include "core/Publications.h"
 #include "core/io/ErrorLog.h"
 
 namespace korvel {
@@ -89,9 +90,10 @@ void Application::shutdown() {
     stores.favourites.reset();
     stores.recents.reset();
     if (stores.settings) {
-        SettingsStore::setInstance(nullptr);
+        published().settings = nullptr;
         stores.settings.reset();
     }
+    published().database = nullptr;
     for (std::unique_ptr<DBManager>* db : {&stores.mainDb, &stores.demoDb}) {
         if (*db) {
             (*db)->close();
@@ -102,7 +104,7 @@ void Application::shutdown() {
     maps.shields.reset();
     maps.modelFiles.reset();
     if (maps.pageCache) {
-        PageCache::setInstance(nullptr);
+        published().pageCache = nullptr;
         maps.pageCache.reset();
     }
     screens.imageCache.setImagesArchive(nullptr);

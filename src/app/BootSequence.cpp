@@ -5,6 +5,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "core/Publications.h"
 #include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/SafeFormat.h"
@@ -168,6 +169,7 @@ BootSequence::Next BootSequence::database() {
         return fatal("Unable to access the database!");
     }
     app_.stores.databaseCreated = created;
+    published().database = app_.stores.mainDb.get();
     if (created && loadPrecreatedDatabase() == Next::Stop) {
         return Next::Stop;
     }
@@ -231,7 +233,7 @@ BootSequence::Next BootSequence::settings() {
     const bool tableMissing = !SettingsStore::settingsTableExists(db);
     if (!app_.stores.settings) {
         app_.stores.settings = std::make_unique<SettingsStore>(db);
-        SettingsStore::setInstance(app_.stores.settings.get());
+        published().settings = app_.stores.settings.get();
     }
     if (tableMissing && !app_.stores.databaseCreated) {
         progress("Restoring Settings...");
@@ -277,7 +279,7 @@ void BootSequence::mapSupport() {
     const int32_t megabytes =
         profile ? profile->number("PageCacheMegabytes", kPageCacheMegabytes) : kPageCacheMegabytes;
     app_.maps.pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
-    PageCache::setInstance(app_.maps.pageCache.get());
+    published().pageCache = app_.maps.pageCache.get();
     app_.maps.shields = std::make_unique<ShieldLibrary>();
     progress("Loading Shields Library ...");
     if (!app_.maps.shields->load(joinPath(app_.environment.rootFolder, kShieldsArchive))) {

@@ -1,5 +1,6 @@
 #include "datafile/MapReader.h"
 
+#include "core/Publications.h"
 #include "core/io/File.h"
 #include "datafile/MapFormat.h"
 #include "datafile/PageCache.h"
@@ -57,7 +58,7 @@ void MapReader::detach() {
 void MapReader::releasePage() {
     if (pageSlot_ != -1) {
         std::lock_guard<std::mutex> guard(PageCache::lock());
-        PageCache* cache = PageCache::instance();
+        PageCache* cache = published().pageCache;
         // A purge may have given the slot to another page meanwhile; then the
         // reference is no longer ours to drop.
         if (cache != nullptr && cache->key(pageSlot_) == pageKey_) {
@@ -100,7 +101,7 @@ bool MapReader::refillPage() {
         return false;
     }
     std::lock_guard<std::mutex> guard(PageCache::lock());
-    PageCache* cache = PageCache::instance();
+    PageCache* cache = published().pageCache;
     if (cache == nullptr || !cache->isValid()) {
         fail("no page cache");
         return false;

@@ -1,4 +1,5 @@
 #include "datafile/PageCache.h"
+#include "core/Publications.h"
 
 #include <new>
 
@@ -6,7 +7,6 @@ namespace korvel {
 
 namespace {
 
-PageCache* gInstance = nullptr;
 const void* gFileIds[PageCache::kMaxFileIds] = {};
 
 }  // namespace
@@ -124,14 +124,6 @@ void PageCache::unlinkReusable(int slot) {
     }
 }
 
-PageCache* PageCache::instance() {
-    return gInstance;
-}
-
-void PageCache::setInstance(PageCache* cache) {
-    gInstance = cache;
-}
-
 std::mutex& PageCache::lock() {
     static std::mutex mutex;
     return mutex;
@@ -159,13 +151,13 @@ void PageCache::releaseFileId(const void* file) {
 
 ScopedPageCache::ScopedPageCache(int capacity) : cache_(capacity) {
     std::lock_guard<std::mutex> guard(PageCache::lock());
-    previous_ = PageCache::instance();
-    PageCache::setInstance(&cache_);
+    previous_ = published().pageCache;
+    published().pageCache = &cache_;
 }
 
 ScopedPageCache::~ScopedPageCache() {
     std::lock_guard<std::mutex> guard(PageCache::lock());
-    PageCache::setInstance(previous_);
+    published().pageCache = previous_;
 }
 
 }  // namespace korvel

@@ -58,9 +58,8 @@ public:
     uint32_t validLength(int slot) const { return slots_[slot].validLength; }
     void setValidLength(int slot, uint32_t length) { slots_[slot].validLength = length; }
 
-    // The process-wide cache (null before start-up) and its lock.
-    static PageCache* instance();
-    static void setInstance(PageCache* cache);
+    // The lock around the published cache (published().pageCache) and the
+    // file id table.
     static std::mutex& lock();
 
     // File id table of open map files; both take the lock themselves.

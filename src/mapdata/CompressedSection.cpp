@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "core/Publications.h"
 #include "datafile/MapReader.h"
 #include "datafile/PageCache.h"
 
@@ -79,7 +80,7 @@ const uint8_t* CompressedSection::getPage(uint32_t offset, uint32_t* validLength
     const uint32_t valid = std::min<uint32_t>(kPageSize, size_ - start);
     if (validLength) *validLength = valid;
     if (page_ && pageStart_ == start) return page_;
-    PageCache* cache = PageCache::instance();
+    PageCache* cache = published().pageCache;
     if (!cache) return nullptr;
     const uint32_t key = start | static_cast<uint32_t>(pageOwnerId_);
     {
@@ -161,7 +162,7 @@ void CompressedSection::releasePage() {
         std::lock_guard<std::mutex> lock(PageCache::lock());
         // After the map's pages were purged the slot may serve another page:
         // only a slot that still holds ours is released.
-        PageCache* cache = PageCache::instance();
+        PageCache* cache = published().pageCache;
         if (cache && cache->key(pageSlot_) == (pageStart_ | static_cast<uint32_t>(pageOwnerId_)))
             cache->release(pageSlot_);
     }

@@ -1,5 +1,6 @@
 #include "mapdata/MapFile.h"
 
+#include "core/Publications.h"
 #include "mapdata/NameDictionary.h"
 #include "mapdata/NameTable.h"
 
@@ -79,7 +80,7 @@ void MapFile::close() {
     if (fileId_ >= 0) {
         {
             std::lock_guard<std::mutex> guard(PageCache::lock());
-            if (PageCache* cache = PageCache::instance()) {
+            if (PageCache* cache = published().pageCache) {
                 cache->purgeOwner(fileId_);
             }
         }

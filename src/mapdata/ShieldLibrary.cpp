@@ -1,5 +1,6 @@
 #include "mapdata/ShieldLibrary.h"
 
+#include "core/Publications.h"
 #include "datafile/PageCache.h"
 
 #include <mutex>
@@ -11,7 +12,7 @@ namespace {
 // Pages of a previously loaded library must not answer for a new one.
 void forgetCachedPages() {
     std::lock_guard<std::mutex> guard(PageCache::lock());
-    if (PageCache* cache = PageCache::instance()) {
+    if (PageCache* cache = published().pageCache) {
         cache->purgeOwner(kShieldLibraryOwner & kOwnerMapFileMask);
     }
 }

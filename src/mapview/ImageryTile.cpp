@@ -1,5 +1,6 @@
 #include "mapview/ImageryTile.h"
 
+#include "core/Publications.h"
 #include "datafile/PageCache.h"
 #include "graphics/image/Image.h"
 
@@ -78,7 +79,7 @@ ImageryTile::~ImageryTile() {
 }
 
 bool ImageryTile::takePages() {
-    PageCache* cache = PageCache::instance();
+    PageCache* cache = published().pageCache;
     if (cache == nullptr) return false;
     const int count = (kPixels - 1 + pixelsPerPage_) / pixelsPerPage_;
     pages_.reserve(32);
@@ -99,7 +100,7 @@ bool ImageryTile::takePages() {
 }
 
 void ImageryTile::releasePages() {
-    PageCache* cache = PageCache::instance();
+    PageCache* cache = published().pageCache;
     if (cache == nullptr || pages_.empty()) return;
     std::lock_guard<std::mutex> guard(PageCache::lock());
     for (const Page& page : pages_) cache->release(page.slot);

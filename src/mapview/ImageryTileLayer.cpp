@@ -1,5 +1,6 @@
 #include "mapview/ImageryTileLayer.h"
 
+#include "core/Publications.h"
 #include "datafile/PageCache.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@ constexpr int kGridSlack = 639;
 // long as the process.
 void ensurePageCache() {
     std::lock_guard<std::mutex> guard(PageCache::lock());
-    if (PageCache::instance() != nullptr) return;
+    if (published().pageCache != nullptr) return;
     static PageCache own;
-    PageCache::setInstance(&own);
+    published().pageCache = &own;
 }
 
 }  // namespace

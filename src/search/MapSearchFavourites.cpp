@@ -5,6 +5,7 @@
 // groups of any length is one bound text.
 #include <string>
 
+#include "core/Publications.h"
 #include "core/text/LanguageTable.h"
 #include "search/MapSearchEngine.h"
 #include "storage/DBManager.h"
@@ -59,8 +60,12 @@ std::string favouriteCategoryName(int64_t resourceId, const std::string& stored)
 
 }  // namespace
 
+// The engine's own database, else the user database the application
+// publishes; a closed one while there is neither, so nothing is found.
 DBManager& MapSearchEngine::database() const {
-    return database_ != nullptr ? *database_ : DBManager::instance();
+    static DBManager closed;
+    DBManager* database = database_ != nullptr ? database_ : published().database;
+    return database != nullptr ? *database : closed;
 }
 
 bool MapSearchEngine::favouritesNearPoint(int32_t& count) {

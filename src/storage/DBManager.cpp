@@ -28,11 +28,6 @@ DBManager::~DBManager() {
     close();
 }
 
-DBManager& DBManager::instance() {
-    static DBManager manager;
-    return manager;
-}
-
 std::string DBManager::format(const char* format, ...) {
     va_list args;
     va_start(args, format);

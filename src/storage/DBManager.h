@@ -35,9 +35,6 @@ public:
     DBManager(const DBManager&) = delete;
     DBManager& operator=(const DBManager&) = delete;
 
-    // The process-wide manager of the user database (closed until opened).
-    static DBManager& instance();
-
     // sqlite3_mprintf formatting: "%q" doubles quotes of a text put between
     // single quotes, "%Q" adds the quotes (or NULL). Every text from outside
     // the program goes into a statement through one of them.

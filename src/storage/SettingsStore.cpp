@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
+#include "core/Publications.h"
 #include "storage/DBManager.h"
 
 namespace korvel {
 
 namespace {
-
-SettingsStore* gStore = nullptr;
 
 constexpr int kOk = 0;
 
@@ -59,7 +58,6 @@ const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
         {"DemoRoutingOn", "true", false},
         {"ShowLegalInfo", "true", false},
         {"ShowPrivacyStatement", "true", false},
-        {"ShowLogRecordInfo", "true", false},
         {"VoiceFile", "VoxaEN.zbi", false},
         {"RoutingLimitSpeed", "0", false},
         {"PNDCommEnable", "false", false},
@@ -92,17 +90,9 @@ SettingsStore::~SettingsStore() {
     flushTimer_.cancel();
     flushSettings();
     clearSettings();
-    if (gStore == this) {
-        gStore = nullptr;
+    if (published().settings == this) {
+        published().settings = nullptr;
     }
-}
-
-SettingsStore* SettingsStore::instance() {
-    return gStore;
-}
-
-void SettingsStore::setInstance(SettingsStore* store) {
-    gStore = store;
 }
 
 void SettingsStore::loadSettings() {
@@ -267,12 +257,12 @@ std::string SettingsStore::insertIfMissingStatement(const char* key, const std::
 
 const std::string& getSettingString(std::string_view key) {
     static const std::string kEmpty;
-    const std::string* value = gStore != nullptr ? gStore->find(key) : nullptr;
+    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
     return value != nullptr ? *value : kEmpty;
 }
 
 int32_t getSettingInt(std::string_view key) {
-    const std::string* value = gStore != nullptr ? gStore->find(key) : nullptr;
+    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
     int number = 0;
     if (value == nullptr || std::sscanf(value->c_str(), "%d", &number) != 1) {
         return -1;
@@ -285,8 +275,8 @@ bool getSettingBool(std::string_view key) {
 }
 
 void setSetting(std::string_view key, std::string_view value) {
-    if (gStore != nullptr) {
-        gStore->setSetting(key, value);
+    if (SettingsStore* store = published().settings; store != nullptr) {
+        store->setSetting(key, value);
     }
 }
 
@@ -299,11 +289,13 @@ void setSettingBool(std::string_view key, int flag) {
 }
 
 bool flushSettings() {
-    return gStore == nullptr || gStore->flushSettings();
+    SettingsStore* store = published().settings;
+    return store == nullptr || store->flushSettings();
 }
 
 bool removeSetting(std::string_view key) {
-    return gStore != nullptr && gStore->removeSetting(key);
+    SettingsStore* store = published().settings;
+    return store != nullptr && store->removeSetting(key);
 }
 
 }  // namespace korvel

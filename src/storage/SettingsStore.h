@@ -39,10 +39,8 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // The process-wide store; null until the boot creates it.
-    static SettingsStore* instance();
-    static void setInstance(SettingsStore* store);
-
+    // The application publishes its store (published().settings); a store
+    // that goes clears the publication of itself.
     // Null when the key is missing.
     const std::string* find(std::string_view key);
     void setSetting(std::string_view key, std::string_view value);

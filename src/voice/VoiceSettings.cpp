@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Publications.h"
 #include "storage/SettingsStore.h"
 
 namespace korvel {
@@ -11,7 +12,7 @@ namespace {
 class StoreSettings : public VoiceSettings {
 public:
     std::optional<std::string> get(std::string_view key) override {
-        SettingsStore* store = SettingsStore::instance();
+        SettingsStore* store = published().settings;
         const std::string* value = store ? store->find(key) : nullptr;
         if (!value) return std::nullopt;
         return *value;

@@ -1,5 +1,6 @@
 #include "AlertsFixture.h"
 
+#include "core/Publications.h"
 #include "geometry/WorldUnits.h"
 #include "storage/DBManager.h"
 
@@ -19,7 +20,7 @@ AlertsFixture::AlertsFixture() {
 }
 
 AlertsFixture::~AlertsFixture() {
-    if (settings != nullptr) SettingsStore::setInstance(nullptr);
+    if (settings != nullptr) published().settings = nullptr;
 }
 
 void AlertsFixture::openSettings() {
@@ -27,7 +28,7 @@ void AlertsFixture::openSettings() {
     userDb.open(dir.file("userdb"), created);
     SettingsStore::createSettingsTable(&userDb);
     settings = std::make_unique<SettingsStore>(&userDb);
-    SettingsStore::setInstance(settings.get());
+    published().settings = settings.get();
     setSetting("RadarAlert", "true");
     setSetting("SpeedAlarm", "0");
 }

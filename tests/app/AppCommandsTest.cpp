@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
+#include "core/Publications.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
 #include "platform/ConnectionManager.h"
@@ -31,12 +32,12 @@ protected:
         ASSERT_EQ(db_->open(dir_.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(db_.get()), 0);
         settings_ = std::make_unique<SettingsStore>(db_.get());
-        SettingsStore::setInstance(settings_.get());
+        published().settings = settings_.get();
         app_.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
         app_.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
     }
-    ~AppCommandsTest() override { SettingsStore::setInstance(nullptr); }
+    ~AppCommandsTest() override { published().settings = nullptr; }
 
     std::string topName() { return app_.dialogStack()->top()->getClassName(); }
 

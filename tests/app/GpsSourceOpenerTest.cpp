@@ -1,5 +1,6 @@
 #include "app/GpsSourceOpener.h"
 
+#include "core/Publications.h"
 #include "navigation/positioning/GpsFix.h"
 #include "platform/GpsPortTable.h"
 #include "platform/PlatformProfile.h"
@@ -24,7 +25,7 @@ const std::string kLogs = KORVEL_SOURCE_DIR "/tests/fixtures/nmea/";
 
 class GpsSourceOpenerTest : public ::testing::Test {
 protected:
-    ~GpsSourceOpenerTest() override { SettingsStore::setInstance(nullptr); }
+    ~GpsSourceOpenerTest() override { published().settings = nullptr; }
 
     // A table of the given ports only (no devices of this machine).
     GpsPortTable tableOf(const std::string& ports) { return GpsPortTable::scan(dir_.file("no-devices"), ports, ""); }
@@ -34,7 +35,7 @@ protected:
         ASSERT_EQ(db_.open(dir_.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db_), 0);
         settings_ = std::make_unique<SettingsStore>(&db_);
-        SettingsStore::setInstance(settings_.get());
+        published().settings = settings_.get();
         setSettingInt("LastGpsPort", port);
         setSettingInt("LastGpsBaudRate", baudRate);
         ASSERT_TRUE(flushSettings());

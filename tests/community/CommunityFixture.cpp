@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/Publications.h"
 #include "storage/SqlStatement.h"
 #include "storage/UserSchema.h"
 
@@ -50,7 +51,7 @@ void CommunityTest::SetUp() {
     ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
     ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
     settings = std::make_unique<SettingsStore>(&db);
-    SettingsStore::setInstance(settings.get());
+    published().settings = settings.get();
     FavouritesSetup setup;
     setup.dataFolder = dir.path().string() + "/";
     store = std::make_unique<FavouritesDB>(db, std::move(setup));
@@ -74,7 +75,7 @@ void CommunityTest::TearDown() {
     client.reset();
     server.reset();
     store.reset();
-    SettingsStore::setInstance(nullptr);
+    published().settings = nullptr;
     settings.reset();
 }
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "StoreFixture.h"
+#include "core/Publications.h"
 #include "favourites/ScaleLevels.h"
 #include "geometry/WorldUnits.h"
 #include "storage/DatabaseClock.h"
@@ -33,7 +34,7 @@ TEST_F(FavouritesStore, CopiedDatabaseKeepsItsRows) {
     ASSERT_TRUE(store->addFavourite(record, 0, false));
     store.reset();
     settings.reset();
-    SettingsStore::setInstance(nullptr);
+    published().settings = nullptr;
     db.close();
     std::filesystem::copy_file(dir.file("KorvelDB"), dir.file("copy/KorvelDB"));
     DBManager copy;

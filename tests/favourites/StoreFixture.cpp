@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "archive/ZbiWriter.h"
+#include "core/Publications.h"
 #include "geometry/WorldUnits.h"
 #include "storage/SqlStatement.h"
 #include "storage/UserSchema.h"
@@ -79,13 +80,13 @@ void StoreTest::SetUp() {
     ASSERT_TRUE(created);
     ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
     settings = std::make_unique<SettingsStore>(&db);
-    SettingsStore::setInstance(settings.get());
+    published().settings = settings.get();
     store = std::make_unique<FavouritesDB>(db, makeSetup());
 }
 
 void StoreTest::TearDown() {
     store.reset();
-    SettingsStore::setInstance(nullptr);
+    published().settings = nullptr;
     settings.reset();
 }
 

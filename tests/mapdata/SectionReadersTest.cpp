@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/Publications.h"
 #include "datafile/PageCache.h"
 #include "map/MapWriter.h"
 #include "map/SectionWriters.h"
@@ -109,7 +110,7 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
     EXPECT_EQ(section.getPage(4096), nullptr);
     uint8_t* data = nullptr;
     std::lock_guard<std::mutex> lock(PageCache::lock());
-    EXPECT_EQ(PageCache::instance()->find(4096 | static_cast<uint32_t>(owner), &data), -1);
+    EXPECT_EQ(published().pageCache->find(4096 | static_cast<uint32_t>(owner), &data), -1);
 }
 
 TEST_F(SectionReadersTest, LaneSetsAndRecords) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/Publications.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigTree.h"
 #include "core/threading/WindowTimer.h"
@@ -38,7 +39,7 @@ protected:
         setAppTimer(&timer);
         timer.start();
         store = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(store.get());
+        published().settings = store.get();
         sqlite3_commit_hook(db.handle(), &WriteCounter::onCommit, &writes);
         sqlite3_update_hook(db.handle(), &WriteCounter::onUpdate, &writes);
     }
@@ -86,11 +87,11 @@ TEST_F(SettingsStoreTest, DefaultsAndReaders) {
     setSettingInt("SpeakerVolume", -7);
     EXPECT_EQ(getSettingInt("SpeakerVolume"), -7);
 
-    SettingsStore::setInstance(nullptr);
+    published().settings = nullptr;
     EXPECT_EQ(getSettingString("SnapOn"), "");
     EXPECT_EQ(getSettingInt("HomeX"), -1);
     setSetting("SnapOn", "x");  // nothing happens without a store
-    SettingsStore::setInstance(store.get());
+    published().settings = store.get();
     EXPECT_EQ(getSettingString("SnapOn"), "True");
 }
 

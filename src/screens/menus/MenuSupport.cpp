@@ -1,5 +1,6 @@
 #include "screens/menus/MenuSupport.h"
 
+#include "core/Publications.h"
 #include "core/text/LanguageTable.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
@@ -61,7 +62,7 @@ namespace {
 
 // A stored whole number; false when the key is missing or holds other text.
 bool storedNumber(const char* key, long& value) {
-    const std::string* text = SettingsStore::instance() != nullptr ? SettingsStore::instance()->find(key) : nullptr;
+    const std::string* text = published().settings != nullptr ? published().settings->find(key) : nullptr;
     if (text == nullptr || text->empty()) return false;
     char* end = nullptr;
     value = std::strtol(text->c_str(), &end, 10);

@@ -1,6 +1,7 @@
 #include "screens/settings/SettingsListDialog.h"
 
 #include "alerts/SpeedAlarmTable.h"
+#include "core/Publications.h"
 #include "screens/maps/MapTemplateListDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
@@ -66,7 +67,7 @@ std::string captionOf(const SettingValue& value) {
 }
 
 std::string storedText(const char* key) {
-    const std::string* value = SettingsStore::instance() != nullptr ? SettingsStore::instance()->find(key) : nullptr;
+    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
     return value != nullptr ? *value : std::string();
 }
 
@@ -250,7 +251,7 @@ void SettingsListDialog::selectStored(SettingsListRow& entry) {
             return;
         }
         case kRowLaneAssistant:
-            value = SettingsStore::instance() != nullptr && SettingsStore::instance()->find(spec.key) != nullptr
+            value = published().settings != nullptr && published().settings->find(spec.key) != nullptr
                         ? storedText(spec.key)
                         : "detailed";
             break;

@@ -1,5 +1,6 @@
 #include "navigation/positioning/CeSerialGps.h"
 
+#include "core/Publications.h"
 #include "core/io/ErrorLog.h"
 #include "platform/PlatformProfile.h"
 #include "storage/DBManager.h"
@@ -74,7 +75,7 @@ protected:
         ASSERT_EQ(db_.open(dir_.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db_), 0);
         settings_ = std::make_unique<SettingsStore>(&db_);
-        SettingsStore::setInstance(settings_.get());
+        published().settings = settings_.get();
         setSettingInt("LastGpsPort", port);
         setSettingInt("LastGpsBaudRate", baudRate);
         ASSERT_TRUE(flushSettings());

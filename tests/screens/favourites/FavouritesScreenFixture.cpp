@@ -1,5 +1,6 @@
 #include "FavouritesScreenFixture.h"
 
+#include "core/Publications.h"
 #include "geometry/WorldUnits.h"
 #include "storage/UserSchema.h"
 #include "ui/UIDialog.h"
@@ -15,7 +16,7 @@ void FavouritesScreenTest::SetUp() {
     ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
     ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
     settings = std::make_unique<SettingsStore>(&db);
-    SettingsStore::setInstance(settings.get());
+    published().settings = settings.get();
     FavouritesSetup setup;
     setup.dataFolder = dir.path().string();
     setup.favouritesFolder = dir.path().string() + "/favourites/";
@@ -36,7 +37,7 @@ void FavouritesScreenTest::TearDown() {
     screen.destroyAll();
     setFavouritesHost(nullptr);
     store.reset();
-    SettingsStore::setInstance(nullptr);
+    published().settings = nullptr;
     settings.reset();
     UiTest::TearDown();
 }

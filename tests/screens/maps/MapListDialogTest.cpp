@@ -1,6 +1,7 @@
 // The installed-maps list over real cards: two releases of the Liechtenstein
 // map, choosing between them, the per-country choice in the settings, the
 // choices re-applied at start-up, the context menu and the integrity check.
+#include "core/Publications.h"
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
@@ -81,12 +82,12 @@ struct MapListTest : test::UiTest {
         ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
         settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
+        published().settings = settings.get();
         screen.show(new test::ProbeDialog("MapDialog"));
     }
     void TearDown() override {
         screen.destroyAll();
-        SettingsStore::setInstance(nullptr);
+        published().settings = nullptr;
         settings.reset();
         test::UiTest::TearDown();
     }

@@ -1,5 +1,6 @@
 // The received-message dialog: what each kind of message offers, the focus
 // moves, the button sizes, and what saving, navigating and accepting do.
+#include "core/Publications.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/messages/ReceivedSMSDialog.h"
 #include "storage/DBManager.h"
@@ -24,7 +25,7 @@ protected:
         ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
         settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
+        published().settings = settings.get();
         FavouritesSetup setup;
         setup.dataFolder = dir.path().string();
         favourites = std::make_unique<FavouritesDB>(db, std::move(setup));
@@ -33,7 +34,7 @@ protected:
     void TearDown() override {
         screen.destroyAll();
         favourites.reset();
-        SettingsStore::setInstance(nullptr);
+        published().settings = nullptr;
         settings.reset();
         UiTest::TearDown();
     }

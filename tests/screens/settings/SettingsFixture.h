@@ -3,6 +3,7 @@
 // store, a menu host, and a map screen stand-in as the stack's root.
 #pragma once
 
+#include "core/Publications.h"
 #include "screens/menus/MenuHost.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -21,12 +22,12 @@ protected:
         ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
         settings = std::make_unique<SettingsStore>(&db);
-        SettingsStore::setInstance(settings.get());
+        published().settings = settings.get();
     }
     void TearDown() override {
         screen.destroyAll();
         setMenuHost(nullptr);
-        SettingsStore::setInstance(nullptr);
+        published().settings = nullptr;
         settings.reset();
         UiTest::TearDown();
     }
