@@ -123,7 +123,7 @@ const uint8_t* CompressedSection::getPage(uint32_t offset, uint32_t* validLength
     return page_;
 }
 
-uint32_t CompressedSection::readBytes(uint32_t& position, void* buffer, uint32_t n) {
+uint32_t CompressedSection::readBytesAcrossPages(uint32_t& position, void* buffer, uint32_t n) {
     if (uint64_t{position} + n > size_) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t at = position;

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "datafile/PageCache.h"
 
 namespace korvel {
 
@@ -41,8 +44,18 @@ public:
     // `validLength` receives the number of content bytes in the page.
     const uint8_t* getPage(uint32_t offset, uint32_t* validLength = nullptr);
     // Copies n content bytes from `position` on, page by page, and advances
-    // the position: n, or 0 when the bytes are not all there.
-    uint32_t readBytes(uint32_t& position, void* buffer, uint32_t n);
+    // the position: n, or 0 when the bytes are not all there. Route searches
+    // read a few bytes at a time, mostly from the page already held: that
+    // case is answered here without a call.
+    uint32_t readBytes(uint32_t& position, void* buffer, uint32_t n) {
+        if (page_ && position >= pageStart_ && uint64_t{position - pageStart_} + n <= kPageSize &&
+            uint64_t{position} + n <= size_) {
+            std::memcpy(buffer, page_ + (position - pageStart_), n);
+            position += n;
+            return n;
+        }
+        return readBytesAcrossPages(position, buffer, n);
+    }
     // The variable-length unsigned integer at `position`; false when it is
     // malformed or runs past the content.
     bool readMbUint32(uint32_t& position, uint32_t& value);
@@ -58,6 +71,7 @@ protected:
     const SectionWindow& window() const { return window_; }
 
 private:
+    uint32_t readBytesAcrossPages(uint32_t& position, void* buffer, uint32_t n);
     bool inflatePage(uint32_t page, uint8_t* out, uint32_t expected);
 
     SectionWindow window_;

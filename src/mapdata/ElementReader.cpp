@@ -89,7 +89,8 @@ bool ElementReader::readElementHeader(ElementHeader& h) {
     return true;
 }
 
-bool ElementReader::readPoints(uint32_t count, MapPoint origin, PointBuffer& points) {
+template <typename Take>
+bool ElementReader::walkPoints(uint32_t count, MapPoint origin, Take take) {
     MapPoint p = origin;
     for (uint32_t i = 0; i < count; ++i) {
         // Deltas wrap like the 32-bit coordinates they are added to.
@@ -100,9 +101,24 @@ bool ElementReader::readPoints(uint32_t count, MapPoint origin, PointBuffer& poi
             fail("element point outside the world");
             return false;
         }
-        points.push_back(p);
+        if (!take(p)) return true;
     }
     return true;
+}
+
+bool ElementReader::readPoints(uint32_t count, MapPoint origin, PointBuffer& points) {
+    return walkPoints(count, origin, [&](MapPoint p) {
+        points.push_back(p);
+        return true;
+    });
+}
+
+bool ElementReader::readEndPoint(uint32_t count, MapPoint origin, bool last, MapPoint& point) {
+    if (count == 0) return false;
+    return walkPoints(count, origin, [&](MapPoint p) {
+        point = p;
+        return last;
+    });
 }
 
 bool ElementReader::skipHouseNumbers(uint32_t blockEnd) {

@@ -52,6 +52,9 @@ public:
     bool readElementHeader(ElementHeader& header);
     // Reads `count` points (the first relative to the map origin).
     bool readPoints(uint32_t count, MapPoint origin, PointBuffer& points);
+    // The first or the last of `count` points, without keeping the others
+    // (the first is read alone). False for no points or a malformed one.
+    bool readEndPoint(uint32_t count, MapPoint origin, bool last, MapPoint& point);
     // Reads over house-number items up to the last; false when malformed.
     bool skipHouseNumbers(uint32_t blockEnd);
 
@@ -66,6 +69,11 @@ public:
     MapRect rect;
 
 private:
+    // Decodes the points one by one into `take`, which answers whether to
+    // read on.
+    template <typename Take>
+    bool walkPoints(uint32_t count, MapPoint origin, Take take);
+
     const MapFile& map_;
 };
 

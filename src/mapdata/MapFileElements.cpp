@@ -86,11 +86,16 @@ uint32_t MapFile::readElementPolyline(uint32_t offset, PointBuffer& points) cons
     return h.firstNode;
 }
 
+// Route searches ask this for every link they look at: the points are
+// decoded without being stored, and the first one alone when it is the one.
 MapPoint MapFile::readElementEndPoint(uint32_t offset, uint32_t node) const {
     ElementHeader h;
-    PointBuffer points;
-    if (!readElement(offset, h, &points) || points.empty()) return unsetPoint();
-    return node == h.firstNode ? points.front() : points.back();
+    if (!isOpen() || offset >= fileSize()) return unsetPoint();
+    ElementReader r(*this, offset);
+    MapPoint at;
+    if (!r.readElementHeader(h) || !r.readEndPoint(h.pointCount, elementOrigin(), node != h.firstNode, at))
+        return unsetPoint();
+    return at;
 }
 
 MapPoint MapFile::elementPointAtPercent(uint32_t offset, uint32_t percent) const {
