@@ -117,6 +117,11 @@ bool AppMenuHost::trafficOn() {
     return app_.online.trafficEnabled;
 }
 
+// A web-service base address is configured and usable.
+bool AppMenuHost::onlineAvailable() {
+    return app_.online.content && app_.online.content->online();
+}
+
 void AppMenuHost::quit() {
     uiHost().leaveProgram();
 }
@@ -317,6 +322,13 @@ void AppMenuHost::playVoiceSample(const std::string& fileName) {
 
 void AppMenuHost::stopSound() {
     if (app_.platform.voices) app_.platform.voices->player().stopAndClear();
+}
+
+// The device follows the new light mode, then the map screen's automatic
+// rule takes over or ends.
+void AppMenuHost::applyLightMode() {
+    if (app_.platform.power) app_.platform.power->applyLightMode();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->applyLightMode();
 }
 
 }  // namespace korvel

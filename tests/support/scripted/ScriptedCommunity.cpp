@@ -1,25 +1,17 @@
-// A community service on 127.0.0.1 for the program's script runs: it puts
-// its address into the device profile as the services' base address, runs
-// the program, and answers it like the real service would for one account
-// and one published category; a category the program publishes is kept,
-// listed after the first one and handed out as the second. Every request is written to stderr as
-// "service: PATH BODY" (the body on one line), so that a run can check what
-// was asked.
+// A community service for the program's script runs (see ScriptedService.h):
+// it answers like the real service would for one account and one published
+// category; a category the program publishes is kept, listed after the
+// first one and handed out as the second.
 //
 // Usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...
 // The category file is the KML a download answers; its first "<Folder"
 // gets the service's id and publisher.
-#include "support/HttpTestServer.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ScriptedService.h"
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,13 +75,6 @@ Published publishedBody(std::string body) {
     return published;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The category as the service hands it out: with its id and publisher.
 std::string publishedCategory(std::string kml, const char* serverId) {
     const size_t folder = kml.find("<Folder");
@@ -147,33 +132,6 @@ std::string answerFor(const std::string& path, const std::string& body, const st
     return {};
 }
 
-bool addBaseAddress(const std::string& profile, const std::string& address) {
-    std::string text = readFile(profile);
-    const size_t settings = text.find("[Settings]");
-    if (settings == std::string::npos) {
-        return false;
-    }
-    const size_t lineEnd = text.find('\n', settings);
-    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, "Services.BaseUrl=" + address + "\n");
-    std::ofstream(profile, std::ios::binary | std::ios::trunc) << text;
-    return true;
-}
-
-int runProgram(std::vector<char*> arguments) {
-    arguments.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        return 125;
-    }
-    if (child == 0) {
-        execv(arguments[0], arguments.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,31 +139,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...\n";
         return 2;
     }
-    const std::string category = publishedCategory(readFile(argv[2]), kServerId);
-    std::mutex logLock;
+    const std::string category = publishedCategory(korvel::test::readWholeFile(argv[2]), kServerId);
+    // The server answers on its own threads; what was published is shared.
+    std::mutex publishedLock;
     Published published;
-    korvel::test::HttpTestServer server([&](const korvel::test::HttpTestRequest& request) {
-        std::string line = request.body;
-        for (char& c : line) {
-            if (c == '\n' || c == '\r') {
-                c = ' ';
-            }
-        }
-        {
-            std::lock_guard<std::mutex> lock(logLock);
-            std::cerr << "service: " << request.path << " " << line << std::endl;
-        }
-        korvel::test::HttpTestResponse response;
-        std::lock_guard<std::mutex> lock(logLock);
-        response.body = answerFor(request.path, request.body, category, published);
-        if (response.body.empty()) {
-            response.status = 404;
-        }
-        return response;
-    });
-    if (!server.running() || !addBaseAddress(argv[1], server.url(""))) {
-        std::cerr << "the service did not start\n";
-        return 2;
-    }
-    return runProgram(std::vector<char*>(argv + 4, argv + argc));
+    return korvel::test::runScriptedService(argv[1], std::vector<char*>(argv + 4, argv + argc),
+                                            [&](const korvel::test::HttpTestRequest& request) {
+                                                std::lock_guard<std::mutex> lock(publishedLock);
+                                                return answerFor(request.path, request.body, category, published);
+                                            });
 }
