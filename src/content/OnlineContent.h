@@ -9,6 +9,7 @@
 #include "content/RequestParameters.h"
 #include "content/ServiceAddress.h"
 #include "content/StoreClient.h"
+#include "content/StoreIcons.h"
 #include "content/UpdateManager.h"
 #include "core/io/FolderOperations.h"
 
@@ -43,6 +44,8 @@ public:
     UpdateManager* updateManager() { return manager_.get(); }
     StoreClient* storeClient() { return store_.get(); }
     NetVoiceClient* voiceClient() { return voices_.get(); }
+    // The lists' pictures (fetches nothing offline).
+    IconDownloads& icons() { return icons_; }
     const std::string& iconFolder() const { return setup_.iconFolder; }
     const std::string& dataFolder() const { return setup_.dataFolder; }
 
@@ -51,6 +54,9 @@ private:
     std::unique_ptr<UpdateHost> host_;
     AppEventPoster events_;
     FileSystemFolders folders_;
+    // Outlives the engine's HTTP client, which may still report a picture
+    // while it stops.
+    IconDownloads icons_;
     // The clients borrow the engine's transport: they go first.
     std::unique_ptr<UpdateManager> manager_;
     std::unique_ptr<StoreClient> store_;

@@ -135,11 +135,27 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     }
     const std::string& name = words[0];
     std::vector<int> n;
+    int waited = 0;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route") && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
+        return awaitCondition(out);
+    } else if (((name == "wait-row" && (words.size() == 3 || words.size() == 4)) ||
+                (name == "wait-dialog" && words.size() == 3)) &&
+               toNumber(words.back(), waited) && waited >= 0) {
+        // A screen that fills from a service: wait for its row (with the
+        // start of its second line, when given) or for the screen itself as
+        // long as the machine needs, at most MS.
+        const std::string text = words[1];
+        const std::string second = words.size() == 4 ? words[2] : std::string();
+        const bool row = name == "wait-row";
+        awaited_ = row ? "row \"" + text + "\"" + (second.empty() ? "" : " \"" + second + "\"") : "dialog " + text;
+        conditions_[awaited_] = [&driver, text, second, row] {
+            return row ? driver.hasRow(text, second) : driver.topDialogName() == text;
+        };
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(waited);
         return awaitCondition(out);
     } else if (name == "tap" && numbers(words, 2, n)) {
         driver.tap(n[0], n[1]);

@@ -2,10 +2,14 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
+//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-row "TEXT" ["SECOND"] MS |
+//   wait-dialog NAME MS | speak NAME | card away |
 //   card back | open NAME | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
-// milliseconds (a fed recording's first fix comes late on a busy machine).
+// milliseconds (a fed recording's first fix comes late on a busy machine);
+// `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
+// its second line with SECOND), `wait-dialog NAME MS` until NAME is the top
+// dialog (screens that a service fills).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`

@@ -34,8 +34,7 @@ OnlineListDialog::Request NetVoiceListDialog::request() {
 
 void NetVoiceListDialog::detach() {
     if (NetVoiceClient* voices = client(); voices != nullptr) {
-        voices->setObserver(nullptr);
-        voices->cancelRequest();
+        voices->release(this);
     }
 }
 
@@ -108,17 +107,20 @@ void NetVoiceListDialog::handleCommand(int code) {
 }
 
 // Every check is the voice's own here: only the first start limits the choice.
+// The rows are made anew through the list's own refresh, which lays them
+// out again before they are painted.
 void NetVoiceListDialog::toggleSelected() {
     const int index = resultPane.container().selectedItem();
-    std::unique_lock<std::mutex> lock = lockResults();
-    if (index < 0 || static_cast<size_t>(index) >= shownChoices_.size()) {
-        return;
+    {
+        std::unique_lock<std::mutex> lock = lockResults();
+        if (index < 0 || static_cast<size_t>(index) >= shownChoices_.size()) {
+            return;
+        }
+        const size_t toggled = shownChoices_[static_cast<size_t>(index)];
+        choices_[toggled].checked = !choices_[toggled].checked;
+        syncVoiceChecks(choices_, toggled, false);
     }
-    const size_t toggled = shownChoices_[static_cast<size_t>(index)];
-    choices_[toggled].checked = !choices_[toggled].checked;
-    syncVoiceChecks(choices_, toggled, false);
-    fillResults(query().empty());
-    resultPane.container().setSelectedItem(index);
+    refreshResults();
     invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/store/StorePanes.h"
+#include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -277,11 +278,16 @@ void UpdateDialog::finish() {
         uiHost().postAppEvent(kEventRestart, 0);
         return;
     }
+    const bool voices = mode_ == kModeVoices || (manager_ != nullptr && manager_->voicesChanged());
     if (manager_ != nullptr) {
-        applyChanges(manager_->mapsChanged(), mode_ == kModeVoices || manager_->voicesChanged(),
-                     manager_->alertListsChanged());
+        applyChanges(manager_->mapsChanged(), voices, manager_->alertListsChanged());
     }
+    DialogStack& stack = stack_;
     close();
+    // New voices are chosen where the installed ones are listed.
+    if (UIDialog* languages = voices ? uiHost().createDialog(kLangDialog) : nullptr; languages != nullptr) {
+        stack.show(languages);
+    }
 }
 
 void UpdateDialog::refresh() {

@@ -8,16 +8,10 @@
 // Usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...
 // The category file is the KML a download answers; its first "<Folder"
 // gets the service's id and publisher.
-#include "support/HttpTestServer.h"
+#include "support/ScriptedService.h"
+#include "support/TempDir.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +22,6 @@ constexpr const char* kPublisherId = "77";
 constexpr const char* kPublisherName = "Landesmuseum";
 constexpr const char* kAccountId = "4711";
 constexpr const char* kLastUpdate = "1700000000";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The category as the service hands it out: with its id and publisher.
 std::string publishedCategory(std::string kml) {
@@ -76,33 +63,6 @@ std::string answerFor(const std::string& path, const std::string& body, const st
     return {};
 }
 
-bool addBaseAddress(const std::string& profile, const std::string& address) {
-    std::string text = readFile(profile);
-    const size_t settings = text.find("[Settings]");
-    if (settings == std::string::npos) {
-        return false;
-    }
-    const size_t lineEnd = text.find('\n', settings);
-    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, "Services.BaseUrl=" + address + "\n");
-    std::ofstream(profile, std::ios::binary | std::ios::trunc) << text;
-    return true;
-}
-
-int runProgram(std::vector<char*> arguments) {
-    arguments.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        return 125;
-    }
-    if (child == 0) {
-        execv(arguments[0], arguments.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,19 +70,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...\n";
         return 2;
     }
-    const std::string category = publishedCategory(readFile(argv[2]));
-    std::mutex logLock;
+    const std::string category = publishedCategory(korvel::test::fileBytes(argv[2]));
     korvel::test::HttpTestServer server([&](const korvel::test::HttpTestRequest& request) {
-        std::string line = request.body;
-        for (char& c : line) {
-            if (c == '\n' || c == '\r') {
-                c = ' ';
-            }
-        }
-        {
-            std::lock_guard<std::mutex> lock(logLock);
-            std::cerr << "service: " << request.path << " " << line << std::endl;
-        }
+        korvel::test::logServiceRequest(request);
         korvel::test::HttpTestResponse response;
         response.body = answerFor(request.path, request.body, category);
         if (response.body.empty()) {
@@ -130,9 +80,9 @@ int main(int argc, char** argv) {
         }
         return response;
     });
-    if (!server.running() || !addBaseAddress(argv[1], server.url(""))) {
+    if (!server.running() || !korvel::test::addServiceAddress(argv[1], server.url(""))) {
         std::cerr << "the service did not start\n";
         return 2;
     }
-    return runProgram(std::vector<char*>(argv + 4, argv + argc));
+    return korvel::test::runScriptedProgram(std::vector<char*>(argv + 4, argv + argc));
 }
