@@ -1,6 +1,7 @@
 #include "screens/store/StoreListDialog.h"
 
 #include "content/OnlineContent.h"
+#include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -10,8 +11,11 @@
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvel {
 
@@ -255,6 +259,11 @@ void StoreListDialog::handleCommand(int code) {
         leave();
         return;
     }
+    if (code == ENKey_Ok && (pendingQuestion_ == kConnectionShown || pendingQuestion_ == kStoreMessageShown)) {
+        pendingQuestion_ = kNoQuestion;
+        closeStoreLists();
+        return;
+    }
     if (code == ENKey_Ok || code == ENKey_No || (code == ENKey_Yes && pendingQuestion_ != kInstallQuestion)) {
         pendingQuestion_ = kNoQuestion;
         return;
@@ -279,6 +288,51 @@ void StoreListDialog::handleCommand(int code) {
         startInstall();
     } else {
         BaseSearchDialog::handleCommand(code);
+    }
+}
+
+void StoreListDialog::onAppMessage(int code) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) {
+        return;
+    }
+    if (code == kEventAbortConnection) {
+        closeStoreLists();
+        return;
+    }
+    if (code != kEventTransferFailed) {
+        return;
+    }
+    if (UIDialog* top = stack->top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack->close(top, false);
+    }
+    pendingQuestion_ = kConnectionShown;
+    showStorePane(*stack, false, kTextConnectionFailed, "Please configure your internet connection!%s", "",
+                  [this](int result) { handleCommand(result); });
+}
+
+void StoreListDialog::onStoreEvent(intptr_t /*param*/) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) {
+        return;
+    }
+    std::string name = uiHost().applicationName();
+    pendingQuestion_ = kStoreMessageShown;
+    stack->show(new OptionPane(
+        *stack, 1, storeText(kTextIncomplete, "%s could not read the store's answer.%sPlease try again later.").c_str(),
+        [this](UIDialog*, int result) { handleCommand(result); }, {name.empty() ? "Korvel" : name.c_str(), "<br/>"}));
+}
+
+void StoreListDialog::closeStoreLists() {
+    DialogStack* stack = DialogStack::current();
+    if (StoreClient* store = client(); store != nullptr) {
+        store->release(this);
+    }
+    while (stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kDialogId &&
+           stack->top() != stack->root()) {
+        auto* list = static_cast<StoreListDialog*>(stack->top());
+        list->detach();
+        stack->close(list, false);
     }
 }
 

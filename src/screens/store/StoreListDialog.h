@@ -34,6 +34,10 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
     void onTick() override;
+    // The client's connection failed (30) or the user aborted it (32).
+    void onAppMessage(int code) override;
+    // The client's answer came incomplete (89).
+    void onStoreEvent(intptr_t param) override;
 
     void fillResults(bool queryEmpty) override;
 
@@ -52,7 +56,8 @@ protected:
     int stripAboveBar() const override;
 
 private:
-    enum Question : int { kNoQuestion = 0, kInstallQuestion = 1 };
+    enum Question : int { kNoQuestion = 0, kInstallQuestion = 1, kConnectionShown = 2, kStoreMessageShown = 3 };
+    enum Text : int { kTextIncomplete = 563 };
 
     Request request() override;
     void detach() override;
@@ -62,6 +67,8 @@ private:
     void startInstall();
     void install();
     void switchTab();
+    // Closes every store list on top of the stack; the client stops.
+    void closeStoreLists();
     // The rows' icons: set when their files are there, fetched once when not.
     void fetchIcons(const std::vector<IconRequest>& missing);
 

@@ -3,6 +3,7 @@
 // the download question and the run that installs the file, the voice list's
 // checks; and offline, the lists that say so and go.
 #include "content/OnlineContent.h"
+#include "core/events/AppEvents.h"
 #include "core/text/Base64.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/NetVoiceListDialog.h"
@@ -177,6 +178,25 @@ TEST_F(StoreScreens, TabsSwitchBetweenCatalogueAndInstallList) {
     EXPECT_EQ(screen_.top(), catalogue);
     catalogue->handleCommand(ENKey_Soft1);
     EXPECT_EQ(screen_.top(), root_);
+}
+
+// A failed connection (30) and an incomplete answer (89) are told once;
+// their OK closes every store list on top, down to the screen beneath.
+TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
+    showOverRoot(0, StoreListDialog::kModeCatalogue);
+    for (const bool incomplete : {false, true}) {
+        auto* category = new StoreListDialog(content_.get(), 4, StoreListDialog::kModeCatalogue);
+        screen_.show(category);
+        if (incomplete) {
+            category->onStoreEvent(0);
+        } else {
+            category->onAppMessage(kEventTransferFailed);
+        }
+        ASSERT_EQ(topName(), "OptionPane");
+        screen_.top()->handleCommand(ENKey_Enter);
+        EXPECT_EQ(screen_.top(), root_) << (incomplete ? "incomplete answer" : "connection failure");
+        screen_.tick();
+    }
 }
 
 TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {

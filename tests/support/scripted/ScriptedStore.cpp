@@ -1,10 +1,9 @@
 // The content store's services on 127.0.0.1 for the program's script runs:
 // the catalogue (a "Voices" category and a map product, each with its page
-// and icon), the product list and the voice list of the update service,
-// and the voice archives themselves. The voices are the card's own: the
-// service reads them from the card copy the run starts from, then takes the
-// German voice off that card, so that the run can fetch it again. Every
-// request is written to stderr as "service: PATH BODY".
+// and icon, and an "Offers" category whose answer breaks off), the product list and the voice list of the update
+// service, and the voice archives themselves. The voices are the card's own: the service reads them from the card copy
+// the run starts from, then takes the German voice off that card, so that the run can fetch it again. Every request is
+// written to stderr as "service: PATH BODY".
 //
 // Usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
@@ -90,8 +89,12 @@ public:
         if (path == "/otastore/category/") {
             response.body =
                 "<basket><category id='3' icon_id='mobilephone1'><![CDATA[Voices]]></category>"
+                "<category id='5' icon_id='wallet_open'><![CDATA[Offers]]></category>"
                 "<product id='14' icon_id='earth2' channel=''><![CDATA[Liechtenstein map]]></product>"
                 "</basket>";
+        } else if (path == "/otastore/category/5") {
+            // An answer that breaks off before its first element.
+            response.body = "<basket><product id='40'";
         } else if (path == "/otastore/category/3") {
             response.body = "<basket>" + catalogueProduct(voices_[0]) + catalogueProduct(voices_[1]) + "</basket>";
         } else if (path.rfind("/otastore/product/", 0) == 0 && path.find("/icon") != std::string::npos) {
