@@ -2,6 +2,7 @@
 
 #include "content/OnlineContent.h"
 #include "content/StoreInstallRows.h"
+#include "core/events/AppEvents.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/StorePanes.h"
@@ -107,6 +108,12 @@ void NetVoiceListDialog::handleCommand(int code) {
 }
 
 // Every check is the voice's own here: only the first start limits the choice.
+void NetVoiceListDialog::onAppMessage(int code) {
+    if (code == kEventTransferFailed || code == kEventAbortConnection) {
+        leave();
+    }
+}
+
 // The rows are made anew through the list's own refresh, which lays them
 // out again before they are painted.
 void NetVoiceListDialog::toggleSelected() {

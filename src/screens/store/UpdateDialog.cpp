@@ -11,6 +11,7 @@
 #include "ui/UiHost.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korvel {
 
@@ -318,6 +319,20 @@ void UpdateDialog::refresh() {
     }
     view_.iconText.setText(verifying.c_str());
     invalidate();
+}
+
+void UpdateDialog::onAppMessage(int code) {
+    if (code != kEventTransferFailed && code != kEventAbortConnection) {
+        return;
+    }
+    if (mode_ != kModeProgram) {
+        close();
+        return;
+    }
+    if (UIDialog* top = stack_.top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack_.close(top, false);
+    }
+    uiHost().showRestartMessage("Please configure your internet connection!");
 }
 
 void UpdateDialog::close() {

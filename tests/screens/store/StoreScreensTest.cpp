@@ -199,6 +199,20 @@ TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
     }
 }
 
+// Without the connection the voice list and a store run end.
+TEST_F(StoreScreens, ConnectionLossEndsTheVoiceListAndTheStoreRun) {
+    showOverRoot(0, StoreListDialog::kModeCatalogue);
+    auto* voices = new NetVoiceListDialog(content_.get());
+    screen_.show(voices);
+    voices->onAppMessage(kEventTransferFailed);
+    EXPECT_NE(screen_.top(), voices);
+    UIDialog* below = screen_.top();
+    UIDialog* run = UpdateDialog::openStoreDownload(screen_, content_.get());
+    screen_.show(run);
+    run->onAppMessage(kEventAbortConnection);
+    EXPECT_EQ(screen_.top(), below);
+}
+
 TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
     OnlineContent* online = content(true);
     auto* install = new StoreListDialog(online, 12, StoreListDialog::kModeProductInstall);
