@@ -22,6 +22,7 @@ OnlineContent::OnlineContent(OnlineContentSetup setup, std::unique_ptr<UpdateHos
     store_->setServiceAddresses(addresses.catalogue, addresses.productLists, setup_.channel);
     icons_.setClient(store_.get());
     voices_ = std::make_unique<NetVoiceClient>(manager_.get(), &setup_.request, addresses.voices, setup_.iconFolder);
+    search_ = std::make_unique<SearchProviderClient>(addresses.search, &setup_.request);
 }
 
 }  // namespace korvel

@@ -118,15 +118,16 @@ bool MapView::setTilt(uint32_t tilt) {
 }
 
 void MapView::setRouteFinder(const RouteFinder* finder) {
-    if (!abortAndWait()) {
-        host_.showRestartMessage("Timeout, restart Korvel");
-        return;
-    }
-    MapRenderer::setRouteFinder(finder);
     {
+        // The drawing thread takes it at the start of its next frame. Waiting
+        // here for the frame in progress could not end while the caller holds
+        // the application lock, under which that frame is handed over.
         std::lock_guard<std::recursive_mutex> lock(viewLock_);
+        requestedFinder_ = finder;
         viewDirty_.store(true);
     }
+    // A finder that goes away is never read by the frame in progress.
+    if (!finder && !abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
     requestRedraw(false);
 }
 
@@ -422,6 +423,7 @@ void MapView::framePass() {
 bool MapView::setupCycle() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     RequestedView view = requested_;
+    MapRenderer::setRouteFinder(requestedFinder_);
     viewDirty_.store(false);
     quality = qualityRequested_.load();
     // The vector map unless the imagery or the world raster takes over.

@@ -59,7 +59,8 @@ public:
     // false when the drawing thread could not be stopped for the change.
     bool load3DObjects();
     // The route finder whose route, itinerary and blocked roads the map
-    // shows; the drawing thread is stopped while it changes.
+    // shows from the next frame on; null stops the frame in progress, so
+    // that the finder can go away.
     void setRouteFinder(const RouteFinder* finder);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
@@ -179,6 +180,7 @@ private:
     std::mutex settleMutex_;
     std::recursive_mutex viewLock_;
     RequestedView requested_;
+    const RouteFinder* requestedFinder_ = nullptr;
     std::string searchText_;
     SearchJob searchJob_;
     Job callbackJob_;

@@ -1,18 +1,18 @@
 #include "support/ScriptedService.h"
 
-#include "support/TempDir.h"
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 
 namespace korvel::test {
+namespace {
 
-bool addServiceAddress(const std::string& profile, const std::string& address) {
-    std::string text = fileBytes(profile);
+bool addBaseAddress(const std::string& profile, const std::string& address) {
+    std::string text = readWholeFile(profile);
     const size_t settings = text.find("[Settings]");
     if (settings == std::string::npos) {
         return false;
@@ -23,7 +23,7 @@ bool addServiceAddress(const std::string& profile, const std::string& address) {
     return true;
 }
 
-int runScriptedProgram(std::vector<char*> arguments) {
+int runProgram(std::vector<char*> arguments) {
     arguments.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) {
@@ -38,16 +38,40 @@ int runScriptedProgram(std::vector<char*> arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void logServiceRequest(const HttpTestRequest& request) {
-    static std::mutex lock;
-    std::string line = request.body;
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer) {
+    std::mutex logLock;
+    HttpTestServer server([&](const HttpTestRequest& request) {
+        std::string line = request.body;
+        for (char& c : line) {
+            if (c == '\n' || c == '\r') {
+                c = ' ';
+            }
         }
+        {
+            std::lock_guard<std::mutex> lock(logLock);
+            std::cerr << "service: " << request.path << " " << line << std::endl;
+        }
+        HttpTestResponse response;
+        response.body = answer(request);
+        if (response.body.empty()) {
+            response.status = 404;
+        }
+        return response;
+    });
+    if (!server.running() || !addBaseAddress(profile, server.url(""))) {
+        std::cerr << "the service did not start\n";
+        return 2;
     }
-    std::lock_guard<std::mutex> guard(lock);
-    std::cerr << "service: " << request.path << " " << line << std::endl;
+    return runProgram(program);
 }
 
 }  // namespace korvel::test

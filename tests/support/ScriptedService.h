@@ -1,25 +1,26 @@
-// What the scripted services of the program's script runs share: the
-// service's address put into the device profile as the services' base
-// address, and the program run as a child whose exit code is the run's.
+// The web services of the program's script runs: a server on 127.0.0.1
+// whose address goes into the device profile as the services' base address
+// while the program runs. Every request is written to stderr as
+// "service: PATH BODY" (the body on one line), so that a run can check what
+// was asked; a request the service has no answer for gets 404.
 #pragma once
 
 #include "support/HttpTestServer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace korvel::test {
 
-// Adds "Services.BaseUrl=ADDRESS" to the profile's "[Settings]"; false when
-// the profile has none.
-bool addServiceAddress(const std::string& profile, const std::string& address);
+// The answer to a request; "" for none.
+using ScriptedAnswer = std::function<std::string(const HttpTestRequest& request)>;
 
-// Runs PROGRAM ARGS... and answers its exit code (128 + the signal when it
-// was killed, 125 when it could not be started).
-int runScriptedProgram(std::vector<char*> arguments);
+// Serves the answers while the program (program[0] with its arguments)
+// runs with the profile; the program's exit code, or 2 when the service
+// did not start.
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer);
 
-// Writes "service: PATH BODY" to stderr, the body on one line, so that a
-// run can check what was asked.
-void logServiceRequest(const HttpTestRequest& request);
+std::string readWholeFile(const std::string& path);
 
 }  // namespace korvel::test

@@ -83,41 +83,41 @@ public:
         return true;
     }
 
-    korvel::test::HttpTestResponse answer(const korvel::test::HttpTestRequest& request, const std::string& base) {
-        korvel::test::HttpTestResponse response;
+    // The answer's body; "" for none. Addresses of the lists are the ones the
+    // request came to.
+    std::string answer(const korvel::test::HttpTestRequest& request) {
+        const std::string base = "http://" + request.header("host");
+        std::string body;
         const std::string& path = request.path;
         if (path == "/otastore/category/") {
-            response.body =
+            body =
                 "<basket><category id='3' icon_id='mobilephone1'><![CDATA[Voices]]></category>"
                 "<category id='5' icon_id='wallet_open'><![CDATA[Offers]]></category>"
                 "<product id='14' icon_id='earth2' channel=''><![CDATA[Liechtenstein map]]></product>"
                 "</basket>";
         } else if (path == "/otastore/category/5") {
             // An answer that breaks off before its first element.
-            response.body = "<basket><product id='40'";
+            body = "<basket><product id='40'";
         } else if (path == "/otastore/category/3") {
-            response.body = "<basket>" + catalogueProduct(voices_[0]) + catalogueProduct(voices_[1]) + "</basket>";
+            body = "<basket>" + catalogueProduct(voices_[0]) + catalogueProduct(voices_[1]) + "</basket>";
         } else if (path.rfind("/otastore/product/", 0) == 0 && path.find("/icon") != std::string::npos) {
             return icon(path.find("/14/") != std::string::npos ? "earth2" : "mobilephone1", request.query);
         } else if (path.rfind("/otastore/product/", 0) == 0) {
-            response.body = productPage(path.substr(18));
+            body = productPage(path.substr(18));
         } else if (path.rfind("/otastore/icon/", 0) == 0) {
             return icon(path.substr(15), request.query);
         } else if (path == "/updates/" || path == "/updates/product/") {
-            response.body = productList(base);
+            body = productList(base);
         } else if (path == "/updates/voices/") {
-            response.body = voiceList(base);
+            body = voiceList(base);
         } else if (path.rfind("/files/voices/", 0) == 0) {
             for (const ListedVoice& voice : voices_) {
                 if (path.substr(14) == voice.file) {
-                    response.body = voice.bytes;
+                    body = voice.bytes;
                 }
             }
         }
-        if (response.body.empty()) {
-            response.status = 404;
-        }
-        return response;
+        return body;
     }
 
 private:
@@ -148,15 +148,12 @@ private:
     }
 
     // The icon of that name in the asked resolution.
-    korvel::test::HttpTestResponse icon(const std::string& name, const std::string& query) const {
-        korvel::test::HttpTestResponse response;
+    std::string icon(const std::string& name, const std::string& query) const {
         const size_t at = query.find("resolution=");
         const std::string size = at == std::string::npos ? "" : query.substr(at + 11);
         const fs::path file = fs::path(images_) / size / name;
-        response.body = name.find('/') == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
-                                                                                         : std::string();
-        response.status = response.body.empty() ? 404 : 200;
-        return response;
+        return name.find('/') == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
+                                                                                : std::string();
     }
 
     std::string productList(const std::string& base) const {
@@ -199,15 +196,7 @@ int main(int argc, char** argv) {
     if (!service.prepare()) {
         return 2;
     }
-    std::string base;
-    korvel::test::HttpTestServer server([&](const korvel::test::HttpTestRequest& request) {
-        korvel::test::logServiceRequest(request);
-        return service.answer(request, base);
-    });
-    base = server.url("");
-    if (!server.running() || !korvel::test::addServiceAddress(argv[1], base)) {
-        std::cerr << "the service did not start\n";
-        return 2;
-    }
-    return korvel::test::runScriptedProgram(std::vector<char*>(argv + 4, argv + argc));
+    return korvel::test::runScriptedService(
+        argv[1], std::vector<char*>(argv + 4, argv + argc),
+        [&](const korvel::test::HttpTestRequest& request) { return service.answer(request); });
 }
