@@ -168,6 +168,17 @@ void Application::onAppEvent(int code, intptr_t param) {
                 std::printf("Aborting connection manager!\n");
                 platform.connection->abort();
             }
+            // The screen that waited for the connection hears that it ended.
+            if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
+                std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+                stack->top()->onAppMessage(code);
+            }
+            break;
+        case kEventStoreAnswerIncomplete:
+            if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
+                std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+                stack->top()->onStoreEvent(param);
+            }
             break;
         case kEventCardRemoved:
             onCardRemoved();

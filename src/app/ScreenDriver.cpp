@@ -199,14 +199,27 @@ std::vector<ScreenDriver::VisibleRow> ScreenDriver::visibleRows() const {
     return rows;
 }
 
-bool ScreenDriver::row(std::string_view titleStart) {
+std::optional<ScreenDriver::VisibleRow> ScreenDriver::findRow(std::string_view titleStart,
+                                                              std::string_view subtitleStart) const {
     for (const VisibleRow& visible : visibleRows()) {
-        if (std::string_view(visible.title).substr(0, titleStart.size()) == titleStart) {
-            tap(visible.x, visible.y);
-            return true;
+        if (std::string_view(visible.title).substr(0, titleStart.size()) == titleStart &&
+            std::string_view(visible.subtitle).substr(0, subtitleStart.size()) == subtitleStart) {
+            return visible;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ScreenDriver::row(std::string_view titleStart) {
+    const std::optional<VisibleRow> found = findRow(titleStart);
+    if (found) {
+        tap(found->x, found->y);
+    }
+    return found.has_value();
+}
+
+bool ScreenDriver::hasRow(std::string_view titleStart, std::string_view subtitleStart) const {
+    return findRow(titleStart, subtitleStart).has_value();
 }
 
 std::string ScreenDriver::topDialogName() const {

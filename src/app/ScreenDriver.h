@@ -4,6 +4,7 @@
 // reaches the stack as live input, and the stack repaints after each.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     // Taps the first visible list row whose title starts with the text;
     // false when there is none.
     bool row(std::string_view titleStart);
+    // Whether a visible list row's title starts with the text (and its
+    // subtitle with the second one).
+    bool hasRow(std::string_view titleStart, std::string_view subtitleStart = {}) const;
     // The top dialog's class name, "" when the stack is empty.
     std::string topDialogName() const;
     // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list
@@ -51,6 +55,7 @@ private:
         int y = 0;
     };
     std::vector<VisibleRow> visibleRows() const;
+    std::optional<VisibleRow> findRow(std::string_view titleStart, std::string_view subtitleStart = {}) const;
     void flush();
 
     DialogStack& stack_;

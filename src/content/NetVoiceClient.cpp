@@ -19,6 +19,12 @@ NetVoiceClient::~NetVoiceClient() {
     cancelRequest();
 }
 
+void NetVoiceClient::release(StoreObserver* observer) {
+    if (clearObserver(observer_, observer)) {
+        cancelRequest();
+    }
+}
+
 int NetVoiceClient::requestVoices(bool english, const char* locale) {
     if (request_ == nullptr || voicesAddress_.empty() || busy()) {
         return 0;

@@ -26,6 +26,9 @@ public:
     ~NetVoiceClient() override;
 
     void setObserver(StoreObserver* observer) { observer_ = observer; }
+    // Forgets the observer and stops its request, unless another observer
+    // took the client over since.
+    void release(StoreObserver* observer);
     // 1 when started, 0 when refused. English asks for the English texts;
     // a locale (or null) asks for the voices of a language.
     int requestVoices(bool english, const char* locale);

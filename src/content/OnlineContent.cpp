@@ -20,6 +20,7 @@ OnlineContent::OnlineContent(OnlineContentSetup setup, std::unique_ptr<UpdateHos
     manager_->setFolders(setup_.dataFolder, setup_.userFolder);
     store_ = std::make_unique<StoreClient>(manager_.get(), &setup_.request, &events_);
     store_->setServiceAddresses(addresses.catalogue, addresses.productLists, setup_.channel);
+    icons_.setClient(store_.get());
     voices_ = std::make_unique<NetVoiceClient>(manager_.get(), &setup_.request, addresses.voices, setup_.iconFolder);
     search_ = std::make_unique<SearchProviderClient>(addresses.search, &setup_.request);
 }

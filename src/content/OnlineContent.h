@@ -10,6 +10,7 @@
 #include "content/SearchProviderClient.h"
 #include "content/ServiceAddress.h"
 #include "content/StoreClient.h"
+#include "content/StoreIcons.h"
 #include "content/UpdateManager.h"
 #include "core/io/FolderOperations.h"
 
@@ -44,6 +45,8 @@ public:
     UpdateManager* updateManager() { return manager_.get(); }
     StoreClient* storeClient() { return store_.get(); }
     NetVoiceClient* voiceClient() { return voices_.get(); }
+    // The lists' pictures (fetches nothing offline).
+    IconDownloads& icons() { return icons_; }
     SearchProviderClient* searchProviders() { return search_.get(); }
     const std::string& iconFolder() const { return setup_.iconFolder; }
     const std::string& dataFolder() const { return setup_.dataFolder; }
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<UpdateHost> host_;
     AppEventPoster events_;
     FileSystemFolders folders_;
+    // Outlives the engine's HTTP client, which may still report a picture
+    // while it stops.
+    IconDownloads icons_;
     // The clients borrow the engine's transport: they go first.
     std::unique_ptr<UpdateManager> manager_;
     std::unique_ptr<StoreClient> store_;

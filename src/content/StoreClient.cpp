@@ -90,6 +90,12 @@ void StoreClient::cancel() {
     cancelRequest();
 }
 
+void StoreClient::release(StoreObserver* observer) {
+    if (clearObserver(observer_, observer)) {
+        cancelRequest();
+    }
+}
+
 void StoreClient::onJobStarted() {
     if (StoreObserver* observer = observer_.load()) {
         observer->onStarted();

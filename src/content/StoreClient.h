@@ -33,6 +33,12 @@ public:
     virtual bool onUpdateEntry(std::unique_ptr<UpdateEntry>& /*entry*/) { return false; }
 };
 
+// Clears the slot when it still holds `observer` (a dialog that goes must
+// not stop the request of the dialog that followed it); true when it did.
+inline bool clearObserver(std::atomic<StoreObserver*>& slot, StoreObserver* observer) {
+    return slot.compare_exchange_strong(observer, nullptr);
+}
+
 class StoreClient : public StreamedAnswerClient, private StoreRecordSink {
 public:
     // Longest request address; a longer one is cut.
@@ -46,6 +52,9 @@ public:
     // The catalogue ("/otastore") and update service ("/updates") addresses.
     void setServiceAddresses(std::string catalogue, std::string updates, std::string channel);
     void setObserver(StoreObserver* observer) { observer_ = observer; }
+    // Forgets the observer and stops its request, unless another observer
+    // took the client over since.
+    void release(StoreObserver* observer);
 
     // 1 when started, 0 when refused (busy, no address, no transport).
     int requestCategory(uint32_t id, uint16_t language, const char* channel = nullptr);

@@ -157,6 +157,16 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
         return awaitCondition(driver, out);
+    } else if (name == "wait-row" && (words.size() == 3 || words.size() == 4) && toNumber(words.back(), waitMs) &&
+               waitMs >= 0) {
+        // A row that a service fills in, with the start of its second line
+        // when given.
+        const std::string text = words[1];
+        const std::string second = words.size() == 4 ? words[2] : std::string();
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
+        awaited_ = "row \"" + text + "\"" + (second.empty() ? "" : " \"" + second + "\"");
+        conditions_[awaited_] = [&driver, text, second] { return driver.hasRow(text, second); };
+        return awaitCondition(driver, out);
     } else if (name == "wait-dialog" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
         awaited_ = std::string(kDialogPrefix) + words[1];

@@ -3,12 +3,15 @@
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
-//   card back | open NAME | wait-dialog NAME MS | wait-rows MS | demo FILE |
+//   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
+//   wait-row "TEXT" ["SECOND"] MS | demo FILE |
 //   wait-demo MS | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine).
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
-// at most MS milliseconds (the answer of a web service, an import).
+// at most MS milliseconds (the answer of a web service, an import);
+// `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
+// its second line with SECOND).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`

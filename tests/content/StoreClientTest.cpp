@@ -4,6 +4,7 @@
 // space rules.
 #include "content/FinishedObserver.h"
 #include "content/StoreClient.h"
+#include "content/StoreIcons.h"
 #include "content/StoreInstallRows.h"
 #include "content/UpdateManager.h"
 #include "core/text/Base64.h"
@@ -196,6 +197,29 @@ TEST(StoreInstallRows, SizeTextsAndSpace) {
     EXPECT_FALSE(voiceDownloadFits(500 * mb, 300 * mb));
     EXPECT_TRUE(voiceDownloadFits(700 * mb, 300 * mb));
     EXPECT_FALSE(voiceDownloadFits(100 * mb, 300 * mb)) << "no wrap below the download";
+}
+
+// The icon id comes from the service: escaped in the address, a safe base
+// name in the file, which never leaves the icon folder.
+TEST(StoreIcons, IconFilesStayInTheirFolder) {
+    struct Case {
+        std::string iconId;
+        std::string address;
+        std::string file;
+    };
+    const std::vector<Case> cases{
+        {"earth2", "http://s/otastore/icon/earth2?resolution=24", "/icons/1_3_earth2_24.png"},
+        {"../../etc/x", "http://s/otastore/icon/..%2F..%2Fetc%2Fx?resolution=24", "/icons/1_3__.._.._etc_x_24.png"},
+        {"/abs", "http://s/otastore/icon/%2Fabs?resolution=24", "/icons/1_3__abs_24.png"},
+    };
+    for (const Case& c : cases) {
+        const IconRequest icon = catalogueIcon("http://s/otastore", "/icons", 1, 3, c.iconId, 24);
+        EXPECT_EQ(icon.first, c.address) << c.iconId;
+        EXPECT_EQ(icon.second, c.file) << c.iconId;
+        EXPECT_EQ(std::filesystem::path(icon.second).parent_path(), "/icons") << c.iconId;
+    }
+    EXPECT_EQ(productIcon("http://s/otastore", "/icons", 12, 48),
+              IconRequest("http://s/otastore/product/12/icon?resolution=48", "/icons/2_12_12_48.png"));
 }
 
 }  // namespace

@@ -150,14 +150,9 @@ void CommunityDialog::handleEvent(int kind, intptr_t code) {
 }
 
 void CommunityDialog::handlePointer(int kind, PointerEvent& event) {
-    if (tabBar.isVisible() && tabBar.bounds().contains(UIPoint{event.x, event.y})) {
-        tabBar.handlePointer(kind, event);
-        if (kind == kPointerRelease) {
-            handleCommand(ENKey_Tab);
-        }
-        return;
+    if (!tabBar.routePointer(kind, event, *this)) {
+        BaseSearchDialog::handlePointer(kind, event);
     }
-    BaseSearchDialog::handlePointer(kind, event);
 }
 
 // ---- the list

@@ -78,6 +78,12 @@ public:
     // The description sets the row's height: the list measures it.
     StoreProductItem() { standardHeight = 0; }
     UIRow* createRow() override;
+    // The name and the description.
+    bool shownTexts(std::string& shownTitle, std::string& shownSubtitle) const override {
+        shownTitle = title.value_or("");
+        shownSubtitle = description.value_or("");
+        return true;
+    }
 
     std::optional<std::string> description;
 };

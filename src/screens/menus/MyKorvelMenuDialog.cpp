@@ -19,15 +19,16 @@ constexpr int kEditingMode = 13;
 constexpr int kItineraryMode = MenuHost::kItinerariesScreen | 1;
 
 const GridMenuTable& accountTable() {
-    static const GridMenuTable table = menuTable(
-        0, {16, 24, 32, 48, 64, 96, 128},
-        {menuItem("catalog", MyKorvelMenuDialog::kCatalogue, nullptr),
-         menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites,
-                  &hostScreen<kFavouritesCategoriesDialog, kEditingMode>),
-         menuItem("community", MyKorvelMenuDialog::kCommunity, nullptr),
-         menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
-         menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
-         menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>)});
+    static const GridMenuTable table =
+        menuTable(0, {16, 24, 32, 48, 64, 96, 128},
+                  {menuItem("catalog", MyKorvelMenuDialog::kCatalogue, nullptr),
+                   menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites,
+                            &hostScreen<kFavouritesCategoriesDialog, kEditingMode>),
+                   menuItem("community", MyKorvelMenuDialog::kCommunity, nullptr),
+                   menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
+                   menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
+                   menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>),
+                   menuItem("add_voices", MyKorvelMenuDialog::kVoices, nullptr)});
     return table;
 }
 
@@ -54,6 +55,9 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
             return true;
         case kCommunity:
             showOnline(kCommunityDialog);
+            return true;
+        case kVoices:
+            showOnline(kNetVoiceListDialog);
             return true;
         case kAccount:
             if (!host.hasCommunityClient()) return false;

@@ -1,5 +1,6 @@
 // The user's own menu: the content catalogue, editing favourites, the
-// community, Home, the itineraries and the community account.
+// community, Home, the itineraries, the community account and the voices
+// to download.
 #pragma once
 
 #include "ui/DialogId.h"
@@ -18,6 +19,7 @@ public:
     static constexpr int kHomeDefined = 429;
     static constexpr int kItineraries = 336;
     static constexpr int kAccount = 310;
+    static constexpr int kVoices = 591;
     static constexpr int kColumns = 6;
     static constexpr int32_t kAccountQuestion = 1;
 

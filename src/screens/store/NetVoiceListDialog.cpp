@@ -2,6 +2,7 @@
 
 #include "content/OnlineContent.h"
 #include "content/StoreInstallRows.h"
+#include "core/events/AppEvents.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/StorePanes.h"
@@ -34,8 +35,7 @@ OnlineListDialog::Request NetVoiceListDialog::request() {
 
 void NetVoiceListDialog::detach() {
     if (NetVoiceClient* voices = client(); voices != nullptr) {
-        voices->setObserver(nullptr);
-        voices->cancelRequest();
+        voices->release(this);
     }
 }
 
@@ -108,17 +108,26 @@ void NetVoiceListDialog::handleCommand(int code) {
 }
 
 // Every check is the voice's own here: only the first start limits the choice.
+void NetVoiceListDialog::onAppMessage(int code) {
+    if (code == kEventTransferFailed || code == kEventAbortConnection) {
+        leave();
+    }
+}
+
+// The rows are made anew through the list's own refresh, which lays them
+// out again before they are painted.
 void NetVoiceListDialog::toggleSelected() {
     const int index = resultPane.container().selectedItem();
-    std::unique_lock<std::mutex> lock = lockResults();
-    if (index < 0 || static_cast<size_t>(index) >= shownChoices_.size()) {
-        return;
+    {
+        std::unique_lock<std::mutex> lock = lockResults();
+        if (index < 0 || static_cast<size_t>(index) >= shownChoices_.size()) {
+            return;
+        }
+        const size_t toggled = shownChoices_[static_cast<size_t>(index)];
+        choices_[toggled].checked = !choices_[toggled].checked;
+        syncVoiceChecks(choices_, toggled, false);
     }
-    const size_t toggled = shownChoices_[static_cast<size_t>(index)];
-    choices_[toggled].checked = !choices_[toggled].checked;
-    syncVoiceChecks(choices_, toggled, false);
-    fillResults(query().empty());
-    resultPane.container().setSelectedItem(index);
+    refreshResults();
     invalidate();
 }
 

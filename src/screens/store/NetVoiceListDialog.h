@@ -26,6 +26,8 @@ public:
     int getDialogId() const override { return kDialogId; }
     void onShow() override;
     void handleCommand(int code) override;
+    // A failed (30) or aborted (32) connection ends the list.
+    void onAppMessage(int code) override;
 
     void fillResults(bool queryEmpty) override;
 

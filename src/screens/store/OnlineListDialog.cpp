@@ -6,7 +6,10 @@
 namespace korvel {
 
 OnlineListDialog::OnlineListDialog(OnlineContent* content) : content_(content) {
-    setKeyboardState(kKeyboardShown, false);
+    // The typed words filter the rows: a plain text field. The lists open
+    // browsing, with their soft keys (and tabs) in view.
+    searchKind = kFieldKind;
+    setKeyboardState(kKeyboardMinimised, false);
 }
 
 OnlineListDialog::~OnlineListDialog() {

@@ -31,6 +31,8 @@ public:
     // The commands of a toggled row and of closing the dialog.
     static constexpr int kCommandToggle = -23;
     static constexpr int kCommandClose = -27;
+    // The search layout of a plain text field.
+    static constexpr int kFieldKind = 2;
 
     ~OnlineListDialog() override;
 

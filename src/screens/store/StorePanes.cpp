@@ -13,6 +13,10 @@ constexpr int kButtonsYesNo = 2;
 
 }  // namespace
 
+uint16_t storeLanguageId() {
+    return static_cast<uint16_t>(LanguageTable::global().language() & 0xFFFF);
+}
+
 std::string storeText(int id, const char* fallback) {
     const std::string text = presentString(id, 6);
     return text.empty() || text == LanguageTable::kMissingText ? fallback : text;

@@ -3,12 +3,16 @@
 // panes whose answer comes back as a command.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace korvel {
 
 class DialogStack;
+
+// The current language's id as the store's requests carry it.
+uint16_t storeLanguageId();
 
 // Language text `id` of the messages, `fallback` when the table lacks it.
 std::string storeText(int id, const char* fallback);

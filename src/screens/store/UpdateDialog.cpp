@@ -5,11 +5,13 @@
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/store/StorePanes.h"
+#include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korvel {
 
@@ -277,11 +279,16 @@ void UpdateDialog::finish() {
         uiHost().postAppEvent(kEventRestart, 0);
         return;
     }
+    const bool voices = mode_ == kModeVoices || (manager_ != nullptr && manager_->voicesChanged());
     if (manager_ != nullptr) {
-        applyChanges(manager_->mapsChanged(), mode_ == kModeVoices || manager_->voicesChanged(),
-                     manager_->alertListsChanged());
+        applyChanges(manager_->mapsChanged(), voices, manager_->alertListsChanged());
     }
+    DialogStack& stack = stack_;
     close();
+    // New voices are chosen where the installed ones are listed.
+    if (UIDialog* languages = voices ? uiHost().createDialog(kLangDialog) : nullptr; languages != nullptr) {
+        stack.show(languages);
+    }
 }
 
 void UpdateDialog::refresh() {
@@ -312,6 +319,20 @@ void UpdateDialog::refresh() {
     }
     view_.iconText.setText(verifying.c_str());
     invalidate();
+}
+
+void UpdateDialog::onAppMessage(int code) {
+    if (code != kEventTransferFailed && code != kEventAbortConnection) {
+        return;
+    }
+    if (mode_ != kModeProgram) {
+        close();
+        return;
+    }
+    if (UIDialog* top = stack_.top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack_.close(top, false);
+    }
+    uiHost().showRestartMessage("Please configure your internet connection!");
 }
 
 void UpdateDialog::close() {

@@ -57,6 +57,9 @@ public:
     void handlePointer(int kind, PointerEvent& event) override;
     void handleCommand(int code) override;
     void onShow() override;
+    // The data connection failed (30) or was aborted (32): the program
+    // update cannot go on without it, the other runs end.
+    void onAppMessage(int code) override;
     void setActive(bool active) override;
     void onTick() override;
 

@@ -214,6 +214,13 @@ void TabBar::handleEvent(int kind, intptr_t code) {
     }
 }
 
+bool TabBar::routePointer(int kind, PointerEvent& event, UIComponent& owner) {
+    if (!isVisible() || !bounds_.contains(UIPoint{event.x, event.y})) return false;
+    handlePointer(kind, event);
+    if (kind == kPointerRelease) owner.handleCommand(ENKey_Tab);
+    return true;
+}
+
 void TabBar::handlePointer(int kind, PointerEvent& event) {
     const UIPoint point{event.x, event.y};
     TabButton* selected = button(selectedIndex);

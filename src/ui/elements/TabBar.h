@@ -70,6 +70,10 @@ public:
     // Arrow keys move the selection (presses only).
     void handleEvent(int kind, intptr_t code) override;
     void handlePointer(int kind, PointerEvent& event) override;
+    // A pointer event of a search screen that shows the strip itself: on the
+    // visible strip the tabs take it and a release tells the owner ENKey_Tab.
+    // False when the event is not the strip's.
+    bool routePointer(int kind, PointerEvent& event, UIComponent& owner);
 
     // Replaces every button from the tab list.
     void rebuild();

@@ -105,7 +105,7 @@ void BaseSearchDialog::layoutResults() {
     if (canvas_ == nullptr) return;
     int bottom = bounds_.bottom;
     if (keyboardState != kKeyboardShown) {
-        bottom = bottomBar.bounds().top - 1;
+        bottom = bottomBar.bounds().top - 1 - stripAboveBar();
         bottomBar.setFlag(kFlagVisible, true);
         if (keyboardState == kKeyboardMinimised) {
             bottomBar.setMode(uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys

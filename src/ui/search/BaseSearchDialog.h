@@ -51,6 +51,9 @@ public:
 
 protected:
     Rect busyArea() const override { return resultPane.bounds(); }
+    // Height kept free between the result list and the bottom bar (a tab
+    // strip of the deriving screen); 0 by default.
+    virtual int stripAboveBar() const { return 0; }
 
 private:
     void applySearchKind();

@@ -3,10 +3,12 @@
 // the download question and the run that installs the file, the voice list's
 // checks; and offline, the lists that say so and go.
 #include "content/OnlineContent.h"
+#include "core/events/AppEvents.h"
 #include "core/text/Base64.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
+#include "screens/store/StoreProductDialog.h"
 #include "screens/store/UpdateDialog.h"
 #include "support/HttpTestServer.h"
 #include "ui/KeyCodes.h"
@@ -30,8 +32,15 @@ protected:
               if (request.path == "/otastore/category/") {
                   response.body =
                       "<basket><category id='4'><![CDATA[Maps]]></category>"
-                      "<product id='12'><![CDATA[Alps voice]]></product></basket>";
-              } else if (request.path == "/updates/product/") {
+                      "<product id='12' icon_id='alps'><![CDATA[Alps voice]]></product></basket>";
+              } else if (request.path == "/otastore/product/12") {
+                  response.body =
+                      "<basket><product-detail id='12'><product id='12' icon_id='alps'><product-name>"
+                      "<![CDATA[Alps voice]]></product-name><![CDATA[Spoken guidance in the Alps.]]></product>"
+                      "</product-detail></basket>";
+              } else if (request.path == "/otastore/icon/alps") {
+                  response.body = "picture";
+              } else if (request.path == "/updates/product/" || request.path == "/updates/") {
                   const std::string base = server_.url("/get");
                   response.body = "<products baseurl='" + base64Encode(base.data(), base.size()) +
                                   "'><file srvpath='/alps' size='5' product_id='12' product_name='Alps voice'>"
@@ -77,9 +86,19 @@ protected:
 
     std::string topName() { return screen_.top() != nullptr ? screen_.top()->getClassName() : ""; }
 
+    // An online store list over a root screen.
+    StoreListDialog* showOverRoot(uint32_t id, int mode) {
+        root_ = new test::ProbeDialog("Root");
+        screen_.show(root_);
+        auto* list = new StoreListDialog(content(true), id, mode);
+        screen_.show(list);
+        return list;
+    }
+
     test::HttpTestServer server_;
     std::unique_ptr<OnlineContent> content_;
     test::TestScreen screen_{800, 480};
+    UIDialog* root_ = nullptr;
 };
 
 TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
@@ -94,10 +113,11 @@ TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     EXPECT_EQ(catalogue->tickReceivers().size(), receivers - 2) << "a row that goes takes its two labels along";
     catalogue->resultPane.container().setSelectedItem(0);
     catalogue->handleCommand(ENKey_Enter);
-    auto* install = dynamic_cast<StoreListDialog*>(screen_.top());
-    ASSERT_NE(install, catalogue);
-    ASSERT_NE(install, nullptr);
-    EXPECT_EQ(install->mode(), StoreListDialog::kModeProductInstall);
+    ASSERT_NE(dynamic_cast<StoreProductDialog*>(screen_.top()), nullptr) << "a product opens its page";
+    screen_.close(screen_.top(), false);
+    ASSERT_EQ(screen_.top(), catalogue);
+    auto* install = new StoreListDialog(online, 12, StoreListDialog::kModeProductInstall);
+    screen_.show(install);
     ASSERT_TRUE(tickUntil([&] { return install->loaded() && install->resultItems.size() == 1; }));
 
     install->handleCommand(ENKey_Soft2);
@@ -107,6 +127,90 @@ TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     ASSERT_TRUE(tickUntil([&] { return screen_.top() == catalogue; })) << topName();
     EXPECT_EQ(test::fileBytes(dir.file("Korvel/voices/alps.txt")), "hello")
         << test::fileBytes(dir.file("updates/update.log"));
+}
+
+TEST_F(StoreScreens, ProductPageShowsTheDetailsAndLeadsToTheInstallList) {
+    auto* catalogue = showOverRoot(0, StoreListDialog::kModeCatalogue);
+    ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }));
+    catalogue->resultPane.container().setSelectedItem(1);
+    catalogue->handleCommand(ENKey_Enter);
+    auto* page = dynamic_cast<StoreProductDialog*>(screen_.top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->getClassName(), "BaseListDialog");
+    ASSERT_TRUE(tickUntil([&] {
+        auto* row = page->listPane.container().itemCount() == 1 ? dynamic_cast<StoreProductItem*>(page->selectedItem())
+                                                                : nullptr;
+        return row != nullptr && row->description == "Spoken guidance in the Alps." && row->ownPicture == 1;
+    })) << "the description and the icon arrive";
+    EXPECT_EQ(test::fileBytes(page->listPane.container().itemCount() == 1
+                                  ? static_cast<StoreProductItem*>(page->selectedItem())->imagePath
+                                  : std::string()),
+              "picture");
+
+    page->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "OptionPane");
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(screen_.top(), page) << "No keeps the page";
+    page->handleCommand(ENKey_Soft2);
+    screen_.top()->handleCommand(ENKey_Soft1);
+    auto* install = dynamic_cast<StoreListDialog*>(screen_.top());
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(install->mode(), StoreListDialog::kModeInstall);
+    EXPECT_EQ(install->selectedTab(), "install");
+    ASSERT_TRUE(tickUntil([&] { return topName() == "OptionPane"; })) << "the install list asks by itself";
+}
+
+TEST_F(StoreScreens, TabsSwitchBetweenCatalogueAndInstallList) {
+    auto* category = showOverRoot(4, StoreListDialog::kModeCatalogue);
+    EXPECT_TRUE(category->tabBar.isVisible());
+    EXPECT_EQ(category->selectedTab(), "store");
+    category->handleCommand(ENKey_Right);
+    auto* install = dynamic_cast<StoreListDialog*>(screen_.top());
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(install->mode(), StoreListDialog::kModeInstall);
+    install->handleCommand(ENKey_Left);
+    auto* catalogue = dynamic_cast<StoreListDialog*>(screen_.top());
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->mode(), StoreListDialog::kModeCatalogue);
+    ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }))
+        << "back at the root, not at the category shown before";
+    screen_.tick();
+    EXPECT_EQ(screen_.top(), catalogue);
+    catalogue->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(screen_.top(), root_);
+}
+
+// A failed connection (30) and an incomplete answer (89) are told once;
+// their OK closes every store list on top, down to the screen beneath.
+TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
+    showOverRoot(0, StoreListDialog::kModeCatalogue);
+    for (const bool incomplete : {false, true}) {
+        auto* category = new StoreListDialog(content_.get(), 4, StoreListDialog::kModeCatalogue);
+        screen_.show(category);
+        if (incomplete) {
+            category->onStoreEvent(0);
+        } else {
+            category->onAppMessage(kEventTransferFailed);
+        }
+        ASSERT_EQ(topName(), "OptionPane");
+        screen_.top()->handleCommand(ENKey_Enter);
+        EXPECT_EQ(screen_.top(), root_) << (incomplete ? "incomplete answer" : "connection failure");
+        screen_.tick();
+    }
+}
+
+// Without the connection the voice list and a store run end.
+TEST_F(StoreScreens, ConnectionLossEndsTheVoiceListAndTheStoreRun) {
+    showOverRoot(0, StoreListDialog::kModeCatalogue);
+    auto* voices = new NetVoiceListDialog(content_.get());
+    screen_.show(voices);
+    voices->onAppMessage(kEventTransferFailed);
+    EXPECT_NE(screen_.top(), voices);
+    UIDialog* below = screen_.top();
+    UIDialog* run = UpdateDialog::openStoreDownload(screen_, content_.get());
+    screen_.show(run);
+    run->onAppMessage(kEventAbortConnection);
+    EXPECT_EQ(screen_.top(), below);
 }
 
 TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {

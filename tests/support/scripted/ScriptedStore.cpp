@@ -1,0 +1,202 @@
+// The content store's services on 127.0.0.1 for the program's script runs:
+// the catalogue (a "Voices" category and a map product, each with its page
+// and icon, and an "Offers" category whose answer breaks off), the product list and the voice list of the update
+// service, and the voice archives themselves. The voices are the card's own: the service reads them from the card copy
+// the run starts from, then takes the German voice off that card, so that the run can fetch it again. Every request is
+// written to stderr as "service: PATH BODY".
+//
+// Usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...
+// PROFILE is the device profile in the installed data folder; IMAGES holds
+// the icons by size ("IMAGES/48/earth2").
+#include "core/text/Base64.h"
+#include "datafile/ArchiveInfo.h"
+#include "datafile/ZbiArchive.h"
+#include "support/ScriptedService.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A voice of the card as the lists name it.
+struct ListedVoice {
+    const char* file;
+    const char* name;
+    const char* flag;
+    uint32_t product;
+    const char* productName;
+    bool taken;  // taken off the card before the run
+    std::string attributes;
+    std::string bytes;
+};
+
+std::string base64(const std::string& text) {
+    return korvel::base64Encode(text.data(), text.size());
+}
+
+// "version", "size" and "crc32" of the archive as the update service
+// writes them; empty when the archive cannot be read.
+std::string archiveAttributes(const std::string& path) {
+    korvel::ZbiArchive archive;
+    if (!archive.open(path)) {
+        return {};
+    }
+    std::unique_ptr<korvel::ArchiveInfo> info;
+    archive.readInfo(info, false);
+    archive.close();
+    if (!info) {
+        return {};
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, " version='%u.%u' size='%u' crc32='%08X'", unsigned(info->versionMajor),
+                  unsigned(info->versionMinor), unsigned(info->archiveSize), unsigned(info->storedChecksum));
+    return text;
+}
+
+class StoreService {
+public:
+    StoreService(std::string dataFolder, std::string images)
+        : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
+
+    // Reads the voices and takes the German one off the card.
+    bool prepare() {
+        for (ListedVoice& voice : voices_) {
+            const std::string path = dataFolder_ + "/voices/" + voice.file;
+            voice.attributes = archiveAttributes(path);
+            voice.bytes = korvel::test::fileBytes(path);
+            if (voice.attributes.empty() || voice.bytes.empty()) {
+                std::cerr << "cannot read " << path << "\n";
+                return false;
+            }
+            if (voice.taken) {
+                fs::remove(path);
+            }
+        }
+        return true;
+    }
+
+    // The answer's body; "" for none. Addresses of the lists are the ones the
+    // request came to.
+    std::string answer(const korvel::test::HttpTestRequest& request) {
+        const std::string base = "http://" + request.header("host");
+        std::string body;
+        const std::string& path = request.path;
+        if (path == "/otastore/category/") {
+            body =
+                "<basket><category id='3' icon_id='mobilephone1'><![CDATA[Voices]]></category>"
+                "<category id='5' icon_id='wallet_open'><![CDATA[Offers]]></category>"
+                "<product id='14' icon_id='earth2' channel=''><![CDATA[Liechtenstein map]]></product>"
+                "</basket>";
+        } else if (path == "/otastore/category/5") {
+            // An answer that breaks off before its first element.
+            body = "<basket><product id='40'";
+        } else if (path == "/otastore/category/3") {
+            body = "<basket>" + catalogueProduct(voices_[0]) + catalogueProduct(voices_[1]) + "</basket>";
+        } else if (path.rfind("/otastore/product/", 0) == 0 && path.find("/icon") != std::string::npos) {
+            return icon(path.find("/14/") != std::string::npos ? "earth2" : "mobilephone1", request.query);
+        } else if (path.rfind("/otastore/product/", 0) == 0) {
+            body = productPage(path.substr(18));
+        } else if (path.rfind("/otastore/icon/", 0) == 0) {
+            return icon(path.substr(15), request.query);
+        } else if (path == "/updates/" || path == "/updates/product/") {
+            body = productList(base);
+        } else if (path == "/updates/voices/") {
+            body = voiceList(base);
+        } else if (path.rfind("/files/voices/", 0) == 0) {
+            for (const ListedVoice& voice : voices_) {
+                if (path.substr(14) == voice.file) {
+                    body = voice.bytes;
+                }
+            }
+        }
+        return body;
+    }
+
+private:
+    static std::string catalogueProduct(const ListedVoice& voice) {
+        return "<product id='" + std::to_string(voice.product) + "' icon_id='mobilephone1' channel=''><![CDATA[" +
+               voice.productName + "]]></product>";
+    }
+
+    std::string productPage(const std::string& id) const {
+        std::string name = "Liechtenstein map";
+        std::string icon = "earth2";
+        std::string description = "The roads, places and points of interest of Liechtenstein from OpenStreetMap.";
+        for (const ListedVoice& voice : voices_) {
+            if (id == std::to_string(voice.product)) {
+                name = voice.productName;
+                icon = "mobilephone1";
+                description = std::string("Spoken guidance: ") + voice.name +
+                              ", with the interface texts of its "
+                              "language.";
+            }
+        }
+        if (id != "14" && icon == "earth2") {
+            return {};
+        }
+        return "<basket><product-detail id='" + id + "'><product id='" + id + "' icon_id='" + icon +
+               "' channel=''><product-name><![CDATA[" + name + "]]></product-name><![CDATA[" + description +
+               "]]></product></product-detail></basket>";
+    }
+
+    // The icon of that name in the asked resolution.
+    std::string icon(const std::string& name, const std::string& query) const {
+        const size_t at = query.find("resolution=");
+        const std::string size = at == std::string::npos ? "" : query.substr(at + 11);
+        const fs::path file = fs::path(images_) / size / name;
+        return name.find('/') == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
+                                                                                : std::string();
+    }
+
+    std::string productList(const std::string& base) const {
+        std::string list = "<products baseurl='" + base64(base + "/files") + "'>";
+        for (const ListedVoice& voice : voices_) {
+            list += "<voice srvpath='/voices/" + std::string(voice.file) + "'" + voice.attributes + " product_id='" +
+                    std::to_string(voice.product) + "' product_name='" + voice.productName + "'>%r/voices/" +
+                    voice.file + "</voice>";
+        }
+        return list + "</products>";
+    }
+
+    std::string voiceList(const std::string& base) const {
+        std::string list =
+            "<basket><voices baseurl='" + base64(base + "/files") + "' flagsurl='" + base64(base + "/flags/") + "'/>";
+        for (const ListedVoice& voice : voices_) {
+            list += "<voice" + voice.attributes + " code='" + voice.flag + "' name='" + voice.name +
+                    "' srvpath='/voices/" + voice.file + "' flag='" + voice.flag + ".png'>%r/voices/" + voice.file +
+                    "</voice>";
+        }
+        return list + "</basket>";
+    }
+
+    std::string dataFolder_;
+    std::string images_;
+    std::vector<ListedVoice> voices_{
+        {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}, {}},
+        {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}, {}},
+    };
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || std::string(argv[3]) != "--") {
+        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...\n";
+        return 2;
+    }
+    StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
+    if (!service.prepare()) {
+        return 2;
+    }
+    return korvel::test::runScriptedService(
+        argv[1], std::vector<char*>(argv + 4, argv + argc),
+        [&](const korvel::test::HttpTestRequest& request) { return service.answer(request); });
+}
