@@ -15,6 +15,7 @@
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
+#include "screens/map/ManeuverWidget.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
@@ -206,7 +207,7 @@ public:
     HudField& field(Field f) { return fields_[size_t(f)]; }
     ActionBarPane& actionBar() { return actionBar_; }
     OverlayPanel& nextStreetPane() { return nextStreet_; }
-    OverlayPanel& maneuverSign() { return maneuverSign_; }
+    ManeuverWidget& maneuverSign() { return maneuverSign_; }
     const Rect& trafficRect() const { return trafficRect_; }
     // The map pane's rectangle after the layout.
     const Rect& mapRect() const { return pane_->bounds(); }
@@ -287,7 +288,7 @@ private:
     ActionBarPane actionBar_{MapScreenMode::FreeMap};
     OverlayPanel nextStreet_;
     TextLabel nextStreetLabel_;
-    OverlayPanel maneuverSign_;
+    ManeuverWidget maneuverSign_;
     LinearGradient barGradient_;
     LinearGradient paneGradient_;
     Rect trafficRect_;
