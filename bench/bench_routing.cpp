@@ -16,6 +16,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
+#include "mapdata/NodeMatrixSection.h"
 #include "mapdata/RoadGraphSection.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteSearch.h"
@@ -134,7 +135,9 @@ BENCHMARK(BM_RuggellToBalzers)->ArgName("quickest")->Arg(1)->Arg(0)->Unit(benchm
 
 // Ruggell to Balzers, quickest, on a split card: over two maps crossing at
 // their twin nodes, or over three, hopping across the middle map's transit
-// table and refining the hop; in the plain or the long-distance mode.
+// table and refining the hop; in the plain or the long-distance mode; with
+// the transit tables' node cache or reading every row's nodes from the road
+// graph.
 void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     // The demo map's set-up holds the page cache.
@@ -146,6 +149,12 @@ void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
     if (registry.scanMaps() != count) return state.SkipWithError("the split card is missing");
     RoutingMaps maps;
     maps.build(registry);
+    if (state.range(2) == 0) {
+        for (int id = 0; id < 256; ++id) {
+            const TransitReader* reader = maps.readerForId(static_cast<uint8_t>(id));
+            if (reader && reader->transitGraph()) reader->transitGraph()->setNodeCache(nullptr);
+        }
+    }
     RouteRequest request =
         requestBetween(endpointAt(registry, {degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)}),
                        endpointAt(registry, {degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)}), true);
@@ -165,12 +174,40 @@ void BM_RuggellToBalzersOverMaps(benchmark::State& state) {
     setCounters(state, routes, settled, bytes, metres);
 }
 BENCHMARK(BM_RuggellToBalzersOverMaps)
-    ->ArgNames({"maps", "long"})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Args({3, 0})
-    ->Args({3, 1})
+    ->ArgNames({"maps", "long", "cache"})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({3, 0, 1})
+    ->Args({3, 1, 1})
+    ->Args({3, 0, 0})
+    ->Args({3, 1, 0})
     ->Unit(benchmark::kMillisecond);
+
+// Every row of the middle map's transit table of the three-map card, as a
+// search reads them, with the node cache or reading each row's nodes from
+// the road graph.
+void BM_TransitRows(benchmark::State& state) {
+    if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");
+    AppEnvironment environment;
+    environment.setRootFolder(std::string(KORVEL_BUILD_DIR) + "/split3-card/Korvel");
+    MapRegistry registry(environment);
+    if (registry.scanMaps() != 3) return state.SkipWithError("the split card is missing");
+    const MapEntry& middle = *registry.entry(1);
+    NodeMatrixSection matrix(*middle.mapFile, middle.routeGraph.get());
+    if (!matrix.load()) return state.SkipWithError("the middle map has no transit table");
+    SlotTable<> cache(matrix.count());
+    if (state.range(0) != 0) matrix.setNodeCache(&cache);
+    double rows = 0;
+    for (auto _ : state) {
+        for (const uint32_t node : matrix.nodes()) {
+            benchmark::DoNotOptimize(matrix.readRow(node));
+            ++rows;
+        }
+    }
+    state.counters["nodes"] = matrix.count();
+    state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TransitRows)->ArgName("cache")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_RandomAddresses(benchmark::State& state) {
     if (!realMap().ready) return state.SkipWithError("the demo card's map is missing");

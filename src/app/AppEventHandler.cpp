@@ -1,5 +1,6 @@
 // The central handler of application events on the user-interface thread,
 // and the posting of events from any thread.
+#include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -79,6 +80,18 @@ void Application::discardMessage(uint32_t message, int code, intptr_t param) {
             break;
         case kEventAddRecent:
             adopt<SearchResultItem>(param);
+            break;
+        case kEventPlayDemo:
+            adopt<std::string>(param);
+            break;
+        case kEventDemoCommand:
+            adopt<DemoCommandRecord>(param);
+            break;
+        case kEventReplayKey:
+            adopt<ReplayKeyRecord>(param);
+            break;
+        case kEventReplayPointer:
+            adopt<ReplayPointerRecord>(param);
             break;
         default:
             break;
@@ -187,10 +200,22 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventCountryChanged:
             onCountryChanged(param);
             break;
+        case kEventStartDemo:
+        case kEventPlayDemo:
+        case kEventDemoStop:
+        case kEventDemoCommand:
+        case kEventReplayKey:
+        case kEventReplayPointer:
+            onDemoEvent(code, param);
+            break;
         default:
             break;
     }
     refreshScreen();
+    // The demo player reads what the screen shows from its own thread.
+    if (navigation.demo) {
+        navigation.demo->noteScreen();
+    }
 }
 
 void Application::onInput(int code, intptr_t param) {

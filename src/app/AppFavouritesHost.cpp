@@ -140,6 +140,10 @@ MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
     return entry != nullptr ? entry : registry->entry(0);
 }
 
+SearchProviderClient* AppFavouritesHost::onlineSearch() {
+    return app_.online.content ? app_.online.content->searchProviders() : nullptr;
+}
+
 PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
     return app_.stores.poiVisibility.get();
 }

@@ -44,6 +44,7 @@ public:
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
     MapEntry* searchMap(uint16_t countryId) override;
+    SearchProviderClient* onlineSearch() override;
     PoiVisibilityStore* poiVisibility() override;
     void poiVisibilityChanged(bool groups) override;
     bool canCall() override;

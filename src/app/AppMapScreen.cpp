@@ -106,6 +106,30 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
     };
 }
 
+// The map screen's automatic light over the device's power manager.
+class PowerBacklight : public MapBacklight {
+public:
+    explicit PowerBacklight(platform::PowerManager& power) : power_(power) {}
+    bool automatic() const override { return power_.automaticLight; }
+    bool released() const override { return power_.backlightReleased; }
+    void setReleased(bool released) override { power_.backlightReleased = released; }
+    void hold(bool on) override { power_.setBacklight(on); }
+
+private:
+    platform::PowerManager& power_;
+};
+
+// The country whose alerts are loaded; the registry's while there is no
+// alert store.
+void installAlertCountry(Application& app, MapDialog& screen) {
+    screen.alertCountry = [&app]() -> uint16_t {
+        if (app.stores.alerts) {
+            return app.stores.alerts->currentCountry();
+        }
+        return app.maps.registry ? app.maps.registry->currentCountry : uint16_t(65535);
+    };
+}
+
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
@@ -138,6 +162,10 @@ UIDialog* createMapScreen(Application& app) {
     }
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
+    installAlertCountry(app, *screen);
+    if (app.platform.power) {
+        screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform.power));
+    }
     return screen.release();
 }
 
@@ -150,6 +178,12 @@ void attachRouting(Application& app) {
     auto* screen = static_cast<MapDialog*>(dialog);
     screen->setNavigation(routing, routing);
     screen->mapView().setRouteFinder(&routing->finder());
+    RouteFinder& finder = routing->finder();
+    screen->trafficIcon().attach(&finder, &finder.guidance());
+    // The column shows while the traffic service is on and has news on the route.
+    screen->trafficShown = [&app, &finder] {
+        return app.online.trafficEnabled && !finder.traffic().trafficOnRoute().empty();
+    };
 }
 
 void routeFromHere(Application& app, int32_t x, int32_t y) {

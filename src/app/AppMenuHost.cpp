@@ -10,6 +10,7 @@
 #include "platform/GpsPortTable.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
+#include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
@@ -72,6 +73,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return CommunityDialog::create();
         case kCommunityRegistrationInfoDialog:
             return CommunityRegistrationInfoDialog::create();
+        case kFavouritesCategoriesDialog:
+            return FavouritesCategoriesDialog::createForMenu(mode);
         default:
             return createSearchScreen(dialogId, mode);
     }
@@ -112,6 +115,11 @@ bool AppMenuHost::trafficOffered() {
 
 bool AppMenuHost::trafficOn() {
     return app_.online.trafficEnabled;
+}
+
+// A web-service base address is configured and usable.
+bool AppMenuHost::onlineAvailable() {
+    return app_.online.content && app_.online.content->online();
 }
 
 void AppMenuHost::quit() {
@@ -314,6 +322,13 @@ void AppMenuHost::playVoiceSample(const std::string& fileName) {
 
 void AppMenuHost::stopSound() {
     if (app_.platform.voices) app_.platform.voices->player().stopAndClear();
+}
+
+// The device follows the new light mode, then the map screen's automatic
+// rule takes over or ends.
+void AppMenuHost::applyLightMode() {
+    if (app_.platform.power) app_.platform.power->applyLightMode();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->applyLightMode();
 }
 
 }  // namespace korvel

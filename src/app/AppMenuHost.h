@@ -21,6 +21,7 @@ public:
     bool trafficFeature() override;
     bool trafficOffered() override;
     bool trafficOn() override;
+    bool onlineAvailable() override;
     bool hasCommunityClient() override;
     bool communityHasCredentials() override;
     void quit() override;
@@ -51,6 +52,7 @@ public:
     bool loadLanguageTables() override;
     void playVoiceSample(const std::string& fileName) override;
     void stopSound() override;
+    void applyLightMode() override;
 
 private:
     Application& app_;

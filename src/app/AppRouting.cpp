@@ -50,10 +50,17 @@ AppRouting::~AppRouting() {
 }
 
 VoiceInstructions& AppRouting::voice() {
-    if (app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr) {
-        return app_.platform.voices->languages();
+    VoiceInstructions& speaker = app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr
+                                     ? static_cast<VoiceInstructions&>(app_.platform.voices->languages())
+                                     : silentVoice_;
+    if (!app_.bootServices.spokenSentence) {
+        return speaker;
     }
-    return silentVoice_;
+    sentenceVoice_ = std::make_unique<TextVoice>([this](const std::string& sentence) {
+        app_.bootServices.spokenSentence(app_, monitor_ ? monitor_->distanceFromStart() : 0, sentence);
+    });
+    loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
+    return *loggedVoice_;
 }
 
 MapDialog* AppRouting::mapScreen() const {

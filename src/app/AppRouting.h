@@ -10,6 +10,7 @@
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
+#include "navigation/guidance/VoiceTee.h"
 #include "navigation/motion/FollowedRoute.h"
 #include "navigation/motion/MapRoads.h"
 #include "navigation/motion/MotionModel.h"
@@ -112,6 +113,9 @@ private:
     Application& app_;
     MapRoads roads_;
     TextVoice silentVoice_{[](const std::string&) {}};
+    // What guidance says, written down through BootServices::spokenSentence.
+    std::unique_ptr<TextVoice> sentenceVoice_;
+    std::unique_ptr<VoiceTee> loggedVoice_;
     std::unique_ptr<RouteMonitor> monitor_;
     std::unique_ptr<RouteFinder> finder_;
     std::unique_ptr<GuidedRoute> followed_;

@@ -3,6 +3,7 @@
 // before what it uses, and the databases close after everything that could
 // still write to them.
 #include "app/AppDataConnection.h"
+#include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -14,11 +15,15 @@ namespace korvel {
 void Application::shutdown() {
     navigation.countryTimer.cancel();
     screens.screensaver.reset();
+    online.trgWatcher.reset();
+    online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
     if (platform.bootThread) {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
     }
+    // The demo player posts input to the screens: it stops before them.
+    navigation.demo.reset();
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();
@@ -34,6 +39,12 @@ void Application::shutdown() {
         db->directQuery("PRAGMA synchronous = ON;");
     }
     navigation.gpsSource.reset();
+    // The log writes out what it holds before the recorder goes.
+    if (navigation.gpsLog) {
+        navigation.gpsFix->removeListener(navigation.gpsLog.get());
+        navigation.gpsLog->stop();
+        navigation.gpsLog.reset();
+    }
     if (screens.splash != nullptr && !screens.splashOwnedByStack) {
         delete screens.splash;
     }

@@ -1,5 +1,6 @@
 #include "app/AppUiHost.h"
 
+#include "app/AppDemo.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -30,6 +31,12 @@ bool AppUiHost::setSetting(const std::string& name, const std::string& value) {
 
 void AppUiHost::postAppEvent(int code, intptr_t param) {
     app_.postAppEvent(code, param);
+}
+
+void AppUiHost::stopDemo() {
+    if (app_.navigation.demo && app_.navigation.demo->playing()) {
+        app_.postAppEvent(kEventDemoStop, 0);
+    }
 }
 
 void AppUiHost::closeMainWindow() {
@@ -116,8 +123,7 @@ void AppUiHost::navigateTo(UIPoint position) {
 void AppUiHost::centreMapOn(UIPoint position, float scale) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
-        map->mapView().setView(position.x, position.y, scale, 0, true);
-        map->mapView().requestRedraw(true);
+        map->centerOn(position.x, position.y, scale);
     }
 }
 

@@ -20,12 +20,14 @@
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
 #include "mapview/MapViewHost.h"
+#include "navigation/gpslog/GpsLogRecorder.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "platform/ConnectionManager.h"
 #include "platform/MessagingService.h"
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
+#include "platform/TrgWatcher.h"
 #include "render/PoiVisibility.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "screens/search/MapSearchWorker.h"
@@ -43,6 +45,7 @@
 
 namespace korvel {
 
+class AppDemo;
 class AppItinerary;
 class AppRouting;
 class BootThread;
@@ -102,6 +105,11 @@ struct NavigationWing {
     std::unique_ptr<AppRouting> routing;
     // The itinerary driven with the route finder; released before it.
     std::unique_ptr<AppItinerary> itinerary;
+    // Records the published fixes into the user folder's track logs while
+    // the user allows it; it listens to gpsFix, which outlives it.
+    std::unique_ptr<GpsLogRecorder> gpsLog;
+    // The demo player (boot step 52); released before the screens it drives.
+    std::unique_ptr<AppDemo> demo;
 };
 
 // The user's databases and settings.
@@ -165,6 +173,10 @@ struct OnlineWing {
     TimerSlot trafficTimer;
     // Updates, the content store and the voice list (BootServices::onlineContent).
     std::unique_ptr<OnlineContent> content;
+    // The trigger files that announce an offer of the store, and the lock
+    // of what the watcher found; the watcher goes first.
+    std::unique_ptr<platform::RecursiveLock> trgLock;
+    std::unique_ptr<platform::TrgWatcher> trgWatcher;
 };
 
 // The device: timers, the start-up's thread, the configuration.

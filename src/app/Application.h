@@ -24,6 +24,8 @@
 
 namespace korvel {
 
+struct DemoCommandRecord;
+
 // Makes the locks the program shares between threads.
 class LockFactory {
 public:
@@ -162,6 +164,27 @@ public:
     // those shown are deleted.
     void readStoredMessages(bool atStart);
 
+    // The content store's offer (AppStoreOffer.cpp): the trigger files are
+    // looked for once at the end of the boot; when one is there the store
+    // client has an offer pending, and the user is asked whether to see it.
+    void startTrgWatcher();
+    // Queues the store's question above the map screen when an offer is pending.
+    void queueStoreQuestion();
+    // The answer to it: Yes shows the store's install list, No declines the offer.
+    void onStoreAnswer(int result);
+    // The demonstration (AppDemo.cpp). Plays the demo script `file` of the
+    // data folder, or with none the demo of the current country's map
+    // (mode 1: the in-store demonstration, marked for the next starts);
+    // false when it cannot start (a route is being computed, nothing to
+    // play). stopDemo ends it (false when the player would not stop) and
+    // closes the screens above the map.
+    bool startDemo(int mode, const std::string& file);
+    bool stopDemo();
+    void setDemoFlags(bool on, int mode);
+    bool demoRunning() const;
+    // Events 20, 51, 52 and the player's commands, keys and pointer events.
+    void onDemoEvent(int code, intptr_t param);
+
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording, `speed` times faster than recorded, or a track log) from
     // now on; false with the reason when it cannot be read (the source in
@@ -299,6 +322,8 @@ private:
     // A step of a card sequence: the notice's progress and text, logged.
     void cardStep(int percent, const char* text);
     void onInput(int code, intptr_t param);
+    void runDemoCommand(const DemoCommandRecord& command);
+    void markInStoreDemo(int country);
     void refreshScreen();
     // Decides on the installed data and starts the boot or the repair path.
     StartOutcome checkInstalledData();

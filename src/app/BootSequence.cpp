@@ -1,4 +1,5 @@
 #include "app/BootSequence.h"
+#include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
@@ -10,6 +11,7 @@
 #include "core/text/TextFold.h"
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/info/LogRecordInfoDialog.h"
 #include "screens/maps/MapActivation.h"
 #include "storage/UserSchema.h"
 #include "ui/text/OnScreenKeyboard.h"
@@ -438,6 +440,7 @@ BootSequence::Next BootSequence::mapScreen() {
         app_.screens.splashOwnedByStack = true;
     }
     routeFinder();
+    gpsLogRecorder();
     return Next::Go;
 }
 
@@ -453,6 +456,24 @@ void BootSequence::routeFinder() {
         app_.navigation.itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation.routing);
     }
     attachRouting(app_);
+}
+
+// Step 35: the GPS log recorder on the published fix, and the notice that
+// asks once whether it may record silently.
+void BootSequence::gpsLogRecorder() {
+    if (!app_.navigation.gpsFix) {
+        return;
+    }
+    app_.navigation.gpsLog = std::make_unique<GpsLogRecorder>(app_.environment.dataFolder);
+    app_.navigation.gpsFix->addListener(app_.navigation.gpsLog.get());
+    const std::string* show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
+    if (show == nullptr || show->empty() || *show == "true") {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        app_.queueDialog(new LogRecordInfoDialog(app_.navigation.gpsLog.get()), nullptr, 1);
+    }
+    if (settingIs(LogRecordInfoDialog::kAllowedSetting, "true")) {
+        app_.navigation.gpsLog->start();
+    }
 }
 
 // Step 47: the GPS source; without one the platform hears that GPS is on.
@@ -498,7 +519,7 @@ void BootSequence::finish() {
         }
     }
     profileSettings();
-    skipped(52, "demo player");
+    app_.navigation.demo = std::make_unique<AppDemo>(app_);
     app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
     if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);
@@ -515,6 +536,8 @@ void BootSequence::finish() {
     } else if (!app_.online.content) {
         app_.online.content = app_.bootServices.onlineContent(app_);
     }
+    app_.startTrgWatcher();
+    app_.queueStoreQuestion();
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.screenEnabled = true;

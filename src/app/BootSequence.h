@@ -79,6 +79,7 @@ private:
     void firstStartSettings();
     Next mapScreen();
     void routeFinder();
+    void gpsLogRecorder();
     void gpsSource();
     void profileSettings();
     void finish();

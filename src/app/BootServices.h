@@ -43,6 +43,10 @@ struct BootServices {
     // (the device's, or the null sink when headless); the boot chooses the
     // voice on it.
     std::function<std::unique_ptr<VoiceSystem>(Application&)> voices;
+    // Hears each instruction guidance says, as one English sentence with
+    // the metres driven since the route's start, before the voice speaks it
+    // (a headless run logs it). Without it nothing is written down.
+    std::function<void(Application&, int metres, const std::string& sentence)> spokenSentence;
     // The stores of the user database: recent destinations, favourites
     // (with their one-time conversion of earlier versions' files) and the
     // visibility of the point-of-interest groups and categories.

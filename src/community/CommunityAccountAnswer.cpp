@@ -3,8 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "core/io/XmlFileSource.h"
-#include "core/io/XmlTokenizer.h"
+#include "community/CommunityXmlReader.h"
 
 namespace korvel {
 namespace {
@@ -34,7 +33,7 @@ public:
 
     void startTag(std::string_view name) { path_.emplace_back(name); }
 
-    void endTag() {
+    void endTag(std::string_view /*name*/) {
         if (!path_.empty()) {
             path_.pop_back();
         }
@@ -74,35 +73,16 @@ private:
 CommunityAccountAnswer CommunityAccountAnswer::parse(XmlCharSource& source) {
     CommunityAccountAnswer answer;
     AccountReader reader(answer);
-    XmlTokenizer tokenizer(&source);
-    for (;;) {
-        switch (tokenizer.nextToken()) {
-            case XmlToken::StartTag:
-                reader.startTag(tokenizer.tagName());
-                break;
-            case XmlToken::EndTag:
-                reader.endTag();
-                break;
-            case XmlToken::Text:
-                reader.text(tokenizer.text());
-                break;
-            case XmlToken::Error:
-            case XmlToken::EndOfInput:
-                return answer;
-            default:
-                break;
-        }
-    }
+    readCommunityXml(source, reader);
+    return answer;
 }
 
 CommunityAccountAnswer CommunityAccountAnswer::parse(std::string_view text) {
-    XmlStringSource source(text.data(), text.size());
-    return parse(source);
+    return readCommunityXmlText<CommunityAccountAnswer>(text);
 }
 
 CommunityAccountAnswer CommunityAccountAnswer::parseFile(const std::string& path) {
-    XmlFileSource source(path);
-    return source.isOpen() ? parse(source) : CommunityAccountAnswer();
+    return readCommunityXmlFile<CommunityAccountAnswer>(path);
 }
 
 }  // namespace korvel

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "core/io/XmlFileSource.h"
-#include "core/io/XmlTokenizer.h"
+#include "community/CommunityXmlReader.h"
 
 namespace korvel {
 namespace {
@@ -99,38 +98,16 @@ private:
 CommunityListAnswer CommunityListAnswer::parse(XmlCharSource& source) {
     CommunityListAnswer answer;
     ListReader reader(answer);
-    XmlTokenizer tokenizer(&source);
-    for (;;) {
-        switch (tokenizer.nextToken()) {
-            case XmlToken::StartTag:
-                reader.startTag(tokenizer.tagName());
-                break;
-            case XmlToken::EndTag:
-                reader.endTag(tokenizer.tagName());
-                break;
-            case XmlToken::Attribute:
-                reader.attribute(tokenizer.attributeName(), tokenizer.text());
-                break;
-            case XmlToken::Text:
-                reader.text(tokenizer.text());
-                break;
-            case XmlToken::Error:
-            case XmlToken::EndOfInput:
-                return answer;
-            default:
-                break;
-        }
-    }
+    readCommunityXml(source, reader);
+    return answer;
 }
 
 CommunityListAnswer CommunityListAnswer::parse(std::string_view text) {
-    XmlStringSource source(text.data(), text.size());
-    return parse(source);
+    return readCommunityXmlText<CommunityListAnswer>(text);
 }
 
 CommunityListAnswer CommunityListAnswer::parseFile(const std::string& path) {
-    XmlFileSource source(path);
-    return source.isOpen() ? parse(source) : CommunityListAnswer();
+    return readCommunityXmlFile<CommunityListAnswer>(path);
 }
 
 }  // namespace korvel

@@ -21,6 +21,7 @@ OnlineContent::OnlineContent(OnlineContentSetup setup, std::unique_ptr<UpdateHos
     store_ = std::make_unique<StoreClient>(manager_.get(), &setup_.request, &events_);
     store_->setServiceAddresses(addresses.catalogue, addresses.productLists, setup_.channel);
     voices_ = std::make_unique<NetVoiceClient>(manager_.get(), &setup_.request, addresses.voices, setup_.iconFolder);
+    search_ = std::make_unique<SearchProviderClient>(addresses.search, &setup_.request);
 }
 
 }  // namespace korvel

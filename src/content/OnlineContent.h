@@ -1,12 +1,13 @@
 // The online content services of the program, made together at the boot
 // from one web-service base address: the update engine, the content store
 // client and the voice list client share the engine's HTTP client and job
-// thread. Without a base address the program is offline and none of them
-// is made: every request answers "not possible" at once.
+// thread; the online search providers' client has its own. Without a base address the program is offline and none of
+// them is made: every request answers "not possible" at once.
 #pragma once
 
 #include "content/NetVoiceClient.h"
 #include "content/RequestParameters.h"
+#include "content/SearchProviderClient.h"
 #include "content/ServiceAddress.h"
 #include "content/StoreClient.h"
 #include "content/UpdateManager.h"
@@ -43,6 +44,7 @@ public:
     UpdateManager* updateManager() { return manager_.get(); }
     StoreClient* storeClient() { return store_.get(); }
     NetVoiceClient* voiceClient() { return voices_.get(); }
+    SearchProviderClient* searchProviders() { return search_.get(); }
     const std::string& iconFolder() const { return setup_.iconFolder; }
     const std::string& dataFolder() const { return setup_.dataFolder; }
 
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<UpdateManager> manager_;
     std::unique_ptr<StoreClient> store_;
     std::unique_ptr<NetVoiceClient> voices_;
+    std::unique_ptr<SearchProviderClient> search_;
 };
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include "content/AnswerReader.h"
 #include "core/text/TextUtil.h"
+#include "core/text/Utf8Prefix.h"
 #include "geometry/WorldUnits.h"
 
 #include <chrono>
@@ -16,6 +17,22 @@ constexpr auto kWaitStep = std::chrono::milliseconds(300);
 
 const char* const kResultFields[] = {"title",     "latitude", "longitude", "description", "phone_number", "fax_number",
                                      "photo_url", "email",    "url",       "street_name", "category_name"};
+
+// Answer texts are shown as they are, but never longer than a row can hold.
+std::string cut(const std::string& text) {
+    return std::string(utf8Prefix(text, SearchProviderClient::kLongestText));
+}
+
+// Degrees within the world's bounds, in world units; false for anything else.
+bool readDegrees(const std::string& text, double limit, int32_t& units) {
+    int count = 0;
+    const double degrees = stringToDouble(text, &count);
+    if (count <= 0 || !(degrees >= -limit && degrees <= limit)) {
+        return false;
+    }
+    units = degreesToUnits(static_cast<float>(degrees));
+    return true;
+}
 
 std::string* resultField(OnlineSearchResult& result, const std::string& name) {
     if (name == "title") return &result.title;
@@ -53,14 +70,12 @@ public:
         if (!result_ || field_.empty()) {
             return;
         }
-        if (field_ == "latitude" || field_ == "longitude") {
-            int count = 0;
-            const double degrees = stringToDouble(value, &count);
-            if (count > 0 && degrees >= -180 && degrees <= 180) {
-                (field_ == "latitude" ? result_->y : result_->x) = degreesToUnits(static_cast<float>(degrees));
-            }
+        if (field_ == "latitude") {
+            readDegrees(value, 90, result_->y);
+        } else if (field_ == "longitude") {
+            readDegrees(value, 180, result_->x);
         } else if (std::string* target = resultField(*result_, field_)) {
-            *target = value;
+            *target = cut(value);
         }
     }
 
@@ -108,7 +123,7 @@ public:
 
     void cdata(const std::string& value) {
         if (provider_ && inName_ && badges_ == 0) {
-            provider_->name = value;
+            provider_->name = cut(value);
         }
     }
 
@@ -119,7 +134,11 @@ public:
         } else if (name == "name") {
             inName_ = false;
         } else if (name == "search_provider" && provider_) {
-            refused_ = !sink_.addProvider(provider_);
+            // A provider whose code name could not go into a query path is
+            // not offered at all.
+            if (SearchProviderClient::validCodeName(provider_->codeName)) {
+                refused_ = !sink_.addProvider(provider_);
+            }
             provider_.reset();
         }
     }
@@ -155,9 +174,44 @@ SearchProviderClient::~SearchProviderClient() {
     cancelRequest();
 }
 
+bool SearchProviderClient::validCodeName(std::string_view codeName) {
+    if (codeName.empty() || codeName.size() > kLongestCodeName) {
+        return false;
+    }
+    for (const char c : codeName) {
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SearchProviderClient::setProvider(std::string codeName, std::string name) {
-    providerCode_ = std::move(codeName);
-    providerName_ = std::move(name);
+    providerCode_ = validCodeName(codeName) ? std::move(codeName) : std::string();
+    providerName_ = cut(name);
+}
+
+template <class Request>
+bool SearchProviderClient::forward(SearchResultSink& sink, const std::atomic<bool>* abortFlag, Request request) {
+    records_.target = &sink;
+    setSink(&records_);
+    const bool sent = request(abortFlag);
+    if (!searchDone_) {
+        cancelRequest();
+    }
+    setSink(nullptr);
+    return sent;
+}
+
+bool SearchProviderClient::listProviders(SearchResultSink& sink, const std::atomic<bool>* abortFlag) {
+    return forward(sink, abortFlag, [this](const std::atomic<bool>* cancel) { return listProviders(cancel); });
+}
+
+bool SearchProviderClient::query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
+                                 const std::atomic<bool>* abortFlag) {
+    return forward(sink, abortFlag, [&, this](const std::atomic<bool>* cancel) { return query(text, x, y, cancel); });
 }
 
 // A request that ended still holds the worker until its completion returns:
@@ -191,11 +245,15 @@ bool SearchProviderClient::listProviders(const std::atomic<bool>* cancel) {
 
 bool SearchProviderClient::query(const std::string& text, int32_t x, int32_t y, const std::atomic<bool>* cancel) {
     bool sent = false;
-    if (ready() && !providerCode_.empty()) {
+    const double lon = unitsToDegreesD(x);
+    const double lat = unitsToDegreesD(y);
+    // An unknown position (outside the world) is not sent.
+    const bool inWorld = lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+    if (inWorld && ready() && !providerCode_.empty()) {
         char longitude[32];
         char latitude[32];
-        std::snprintf(longitude, sizeof longitude, "%f", unitsToDegreesD(x));
-        std::snprintf(latitude, sizeof latitude, "%f", unitsToDegreesD(y));
+        std::snprintf(longitude, sizeof longitude, "%f", lon);
+        std::snprintf(latitude, sizeof latitude, "%f", lat);
         // Whole results only: a field cut out on its own would leave its
         // result without it.
         std::vector<XmlElementText> filters{ResponseBuffer::filter("results", false),

@@ -2,11 +2,14 @@
 // offers, and a free-text query near a position sent to one of them. The
 // caller (the search engine's worker) waits until the request ended or its
 // cancel flag is set; the records go to the request's sink on the client's
-// own worker while the answer arrives.
+// own worker while the answer arrives. The provider's code name goes into
+// the query's path, so only a plain one is used; the texts of an answer are
+// cut to kLongestText bytes and positions outside the world are dropped.
 #pragma once
 
 #include "content/RequestParameters.h"
 #include "content/StreamedAnswerClient.h"
+#include "search/OnlineSearchClient.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,31 +17,6 @@
 #include <string>
 
 namespace korvel {
-
-// A result of an online query.
-struct OnlineSearchResult {
-    static constexpr int32_t kNoCoordinate = 2147483647;
-
-    std::string title;
-    std::string description;
-    std::string phone;
-    std::string fax;
-    std::string email;
-    std::string photoAddress;
-    std::string provider;
-    std::string address;
-    std::string category;
-    std::string street;
-    // World units.
-    int32_t x = kNoCoordinate;
-    int32_t y = kNoCoordinate;
-    std::string icon;
-};
-
-struct OnlineSearchProvider {
-    std::string codeName;
-    std::string name;
-};
 
 // Where a request's records go.
 class OnlineSearchSink {
@@ -60,14 +38,23 @@ struct SearchTransport {
     HttpClient http;
 };
 
-class SearchProviderClient : private SearchTransport, public StreamedAnswerClient {
+class SearchProviderClient : private SearchTransport, public StreamedAnswerClient, public OnlineSearchClient {
 public:
+    static constexpr size_t kLongestText = 255;
+    static constexpr size_t kLongestCodeName = 32;
+
     SearchProviderClient(std::string serviceAddress, const RequestParameters* request);
     ~SearchProviderClient() override;
 
+    // 1 to kLongestCodeName characters of A-Z, a-z, 0-9, "_" and "-".
+    static bool validCodeName(std::string_view codeName);
+
     void setSink(OnlineSearchSink* sink) { sink_ = sink; }
-    // The provider chosen in the settings (code and display name).
+    // The provider chosen in the settings (code and display name); a code
+    // name that is not valid leaves none, and no query is sent.
     void setProvider(std::string codeName, std::string name);
+    const std::string& providerCode() const { return providerCode_; }
+    const std::string& providerName() const { return providerName_; }
     // True when the request was sent; returns once it ended or the cancel
     // flag was set.
     bool listProviders(const std::atomic<bool>* cancel);
@@ -75,7 +62,32 @@ public:
     bool query(const std::string& text, int32_t x, int32_t y, const std::atomic<bool>* cancel);
     void cancel() { cancelRequest(); }
 
+    // The search engine's requests: the records go to its sink as search
+    // records; a request the abort flag left running is cancelled before
+    // the call returns, so that the next one can start.
+    bool listProviders(SearchResultSink& sink, const std::atomic<bool>* abortFlag) override;
+    bool query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
+               const std::atomic<bool>* abortFlag) override;
+    void stop() override { cancelRequest(); }
+
 private:
+    // Hands the records on to a search engine's sink.
+    class RecordSink : public OnlineSearchSink {
+    public:
+        void begin() override { target->begin(0, 0); }
+        bool addResult(std::unique_ptr<OnlineSearchResult>& result) override { return target->add(std::move(result)); }
+        bool addProvider(std::unique_ptr<OnlineSearchProvider>& provider) override {
+            return target->add(std::move(provider));
+        }
+        void end() override { target->finish(0); }
+
+        SearchResultSink* target = nullptr;
+    };
+
+    // Runs request with the engine's sink and settles what it left running.
+    template <class Request>
+    bool forward(SearchResultSink& sink, const std::atomic<bool>* abortFlag, Request request);
+
     bool ready() const;
     void waitForEnd(const std::atomic<bool>* cancel) const;
 
@@ -89,6 +101,7 @@ private:
     OnlineSearchSink* sink_ = nullptr;
     std::string providerCode_;
     std::string providerName_;
+    RecordSink records_;
     bool providers_ = false;
     std::atomic<bool> searchDone_{true};
 };

@@ -10,6 +10,7 @@
 #include "content/UpdateEntry.h"
 #include "core/events/AppEvents.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,11 @@ public:
     bool downloadFiles(const std::vector<std::pair<std::string, std::string>>& files, HttpDownloadListener* listener,
                        bool notify);
     void cancel();
+    // Whether an offer waits for the user at the store: set when the
+    // program learns of one (a trigger file, the store's status event),
+    // cleared when the user declines it. The start-up asks about it.
+    void setStatus(bool pending) { pending_ = pending; }
+    bool pendingQuery() const { return pending_; }
     // The address of the last request, as sent.
     const std::string& lastAddress() const { return lastAddress_; }
     const std::string& catalogueAddress() const { return catalogue_; }
@@ -80,6 +86,7 @@ private:
     // Set by the dialogs, read by the job.
     std::atomic<StoreObserver*> observer_{nullptr};
     bool detail_ = false;
+    std::atomic<bool> pending_{false};
 };
 
 }  // namespace korvel

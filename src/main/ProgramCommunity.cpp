@@ -62,9 +62,9 @@ bool ProgramCommunity::canSendMessages() {
     return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
 }
 
-void ProgramCommunity::shareCategory(uint32_t serverId, const std::string& name) {
+void ProgramCommunity::shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) {
     if (app_.platform.messaging) {
-        buildCategoryMessage(app_.platform.messaging.get(), serverId, name, 0);
+        buildCategoryMessage(app_.platform.messaging.get(), serverId, name, expires);
     }
 }
 

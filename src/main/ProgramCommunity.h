@@ -23,7 +23,7 @@ public:
     UIDialog* createCategoryList(int32_t categoryId) override;
     void showAccountMenu() override;
     bool canSendMessages() override;
-    void shareCategory(uint32_t serverId, const std::string& name) override;
+    void shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) override;
 
 private:
     Application& app_;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
+#include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/messages/ReceivedSMSDialog.h"
 #include "screens/search/SearchResultItem.h"
 #include "ui/UiHost.h"
@@ -23,6 +24,10 @@ void fillMessageCreators(BootServices& services) {
             }
         };
         received.navigateTo = [](int32_t x, int32_t y) { uiHost().navigateTo(UIPoint{x, y}); };
+        // A shared category is downloaded by the favourite categories.
+        received.sharedCategoryDialog = [](uint32_t serverId) -> UIDialog* {
+            return FavouritesCategoriesDialog::createForSharedCategory(serverId);
+        };
         return new ReceivedSMSDialog(*app.dialogStack(), std::move(received), kind, sender, text);
     };
 }

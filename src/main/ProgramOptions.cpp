@@ -36,6 +36,10 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
             options.script = argv[++i];
         } else if (hasValue && option == "--gps") {
             options.gpsFile = argv[++i];
+        } else if (hasValue && option == "--wav") {
+            options.wavFile = argv[++i];
+        } else if (hasValue && option == "--prompts") {
+            options.promptLog = argv[++i];
         } else if (hasValue && option == "--size") {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 error = std::string("bad size ") + argv[i] + " (WIDTHxHEIGHT, 1 to 4096 each)";
@@ -48,6 +52,10 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
     }
     if (options.demo && !options.gpsFile.empty()) {
         error = "--gps and --demo both choose the position source; give one";
+        return false;
+    }
+    if (!options.wavFile.empty() && !options.headless) {
+        error = "--wav needs --headless (in a window the voice is heard)";
         return false;
     }
     return true;

@@ -15,6 +15,10 @@ struct ProgramOptions {
     // An NMEA recording as the position source, or the demo drive.
     std::string gpsFile;
     bool demo = false;
+    // Headless: what the voice says goes into this WAVE file.
+    std::string wavFile;
+    // Every spoken instruction as a line `say METRES m "SENTENCE"`.
+    std::string promptLog;
 };
 
 // False with the reason for a command line it cannot read.

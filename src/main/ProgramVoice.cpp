@@ -3,6 +3,11 @@
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "voice/VoiceSystem.h"
+#include "voice/WaveFileOutput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace korvel {
 
@@ -10,20 +15,58 @@ namespace {
 
 // The longest a spoken instruction may take before the script gives up.
 constexpr uint32_t kSpeakLimitMs = 20000;
+// The pause written into the WAVE file between two sentences.
+constexpr uint32_t kSentenceGapMs = 300;
 
 }  // namespace
 
-std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool headless) {
-    return [headless](Application& app) {
+std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool headless,
+                                                                        std::unique_ptr<platform::AudioOutput> output) {
+    // Held apart so the creator stays copyable; the boot calls it once.
+    auto given = std::make_shared<std::unique_ptr<platform::AudioOutput>>(std::move(output));
+    return [headless, given](Application& app) {
         VoiceSystemOptions options;
         options.dataFolder = app.environment.rootFolder;
         options.secondDataFolder = app.environment.secondDataFolder;
         options.headless = headless;
-        if (headless) {
+        if (*given) {
+            options.output = std::move(*given);
+        } else if (headless) {
             // Made here so the script can see what reached it.
             options.output = std::make_unique<platform::NullAudioOutput>();
         }
         return VoiceSystem::create(std::move(options));
+    };
+}
+
+std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, std::string& reason) {
+    auto file = std::make_unique<WaveFileOutput>(path);
+    if (!file->create(0)) {
+        reason = "cannot write " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return file;
+}
+
+std::function<void(Application&, int, const std::string&)> spokenSentenceLog(const std::string& path,
+                                                                             std::string& reason) {
+    std::shared_ptr<std::FILE> log(std::fopen(path.c_str(), "w"), [](std::FILE* file) {
+        if (file != nullptr) std::fclose(file);
+    });
+    if (!log) {
+        reason = "cannot write " + path + ": " + std::strerror(errno);
+        return {};
+    }
+    return [log](Application& app, int metres, const std::string& sentence) {
+        if (app.platform.voices) {
+            if (auto* file = dynamic_cast<WaveFileOutput*>(&app.platform.voices->output())) {
+                file->addSilence(kSentenceGapMs);
+            }
+        }
+        // A line at a time, so that a reader following the log sees each
+        // sentence when it is said.
+        std::fprintf(log.get(), "say %d m \"%s\"\n", metres, sentence.c_str());
+        std::fflush(log.get());
     };
 }
 

@@ -4,14 +4,29 @@
 #pragma once
 
 #include "app/BootServices.h"
+#include "platform/AudioOutput.h"
 
+#include <memory>
 #include <string>
 
 namespace korvel {
 
 // Voices from the installed data's "voices" folders (and the second data
-// folder's); sound through SDL2 audio, or the null sink when headless.
-std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool headless);
+// folder's); sound through SDL2 audio, or the null sink when headless, or
+// into `output` when one is given.
+std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(
+    bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
+
+// A WAVE file for what the voice says, created now (at the rate of its
+// first sound); null with the reason when it cannot be written.
+std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, std::string& reason);
+
+// Writes every sentence guidance says to the log at `path` as a line
+// `say METRES m "SENTENCE"` (metres driven since the route's start), and
+// puts a pause before it into the voice's WAVE file when it has one. Empty
+// with the reason when the log cannot be created.
+std::function<void(Application&, int, const std::string&)> spokenSentenceLog(const std::string& path,
+                                                                             std::string& reason);
 
 // Says the instruction `name` ("turn_left") in the current voice and waits
 // until it has been played; false with the reason when nothing reached the

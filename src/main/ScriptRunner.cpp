@@ -31,6 +31,14 @@ bool numbers(const std::vector<std::string>& words, size_t count, std::vector<in
     return true;
 }
 
+// The top screen lists at least one row (a search has delivered).
+bool showsRows(ScreenDriver& driver) {
+    for (const std::string& line : driver.print()) {
+        if (line.rfind("row ", 0) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
@@ -96,13 +104,19 @@ std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out)
     return 1;
 }
 
-std::optional<int> ScriptRunner::awaitCondition(std::FILE* out) {
+std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE* out) {
     const auto check = conditions_.find(awaited_);
-    if (check != conditions_.end() && check->second()) {
+    bool met = check != conditions_.end() && check->second();
+    if (awaited_.starts_with(kDialogPrefix)) {
+        met = driver.topDialogName() == awaited_.substr(kDialogPrefix.size());
+    } else if (awaited_ == "rows") {
+        met = showsRows(driver);
+    }
+    if (met) {
         awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        const std::string what = awaited_ == "fix" ? "position fix" : awaited_;
+        const std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
         awaited_.clear();
         return fail("no " + what + " in time", out);
     }
@@ -111,7 +125,7 @@ std::optional<int> ScriptRunner::awaitCondition(std::FILE* out) {
 
 std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
     if (!awaited_.empty()) {
-        if (std::optional<int> end = awaitCondition(out); end || !awaited_.empty()) return end;
+        if (std::optional<int> end = awaitCondition(driver, out); end || !awaited_.empty()) return end;
     }
     while (!stayed_ && Clock::now() >= resumeAt_) {
         if (next_ >= lines_.size()) {
@@ -135,12 +149,18 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     }
     const std::string& name = words[0];
     std::vector<int> n;
+    int waitMs = 0;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if ((name == "wait-fix" || name == "wait-route") && numbers(words, 1, n) && n[0] >= 0) {
+    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo") &&
+               numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
-        return awaitCondition(out);
+        return awaitCondition(driver, out);
+    } else if (name == "wait-dialog" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
+        awaited_ = std::string(kDialogPrefix) + words[1];
+        return awaitCondition(driver, out);
     } else if (name == "tap" && numbers(words, 2, n)) {
         driver.tap(n[0], n[1]);
     } else if (name == "drag" && numbers(words, 4, n)) {
@@ -194,6 +214,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     } else if (name == "open" && words.size() == 2) {
         std::string reason = "the program opens no screens by name";
         if (!opener_ || !opener_(words[1], reason)) {
+            return fail(reason, out);
+        }
+    } else if (name == "demo" && words.size() == 2) {
+        std::string reason = "the program plays no demo";
+        if (!demoStarter_ || !demoStarter_(words[1], reason)) {
             return fail(reason, out);
         }
     } else if (name == "quit" && words.size() == 1) {

@@ -3,14 +3,20 @@
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
-//   card back | open NAME | quit | stay
+//   card back | open NAME | wait-dialog NAME MS | wait-rows MS | demo FILE |
+//   wait-demo MS | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine).
+// `wait-dialog NAME MS` waits until the screen of that class name is on top,
+// at most MS milliseconds (the answer of a web service, an import).
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
 // renames it back. `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
+// `demo FILE` plays the demo script FILE of the data folder as the program's
+// demonstration (its events replayed as input), `wait-demo MS` waits until
+// the demonstration has ended, at most MS milliseconds.
 // `stay` ends the script and leaves the program to its user (in a window,
 // until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
 // than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
@@ -25,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -48,8 +55,12 @@ public:
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // Starts the demonstration with a demo script; false with a reason.
+    using DemoStarter = std::function<bool(const std::string& file, std::string& reason)>;
+    void setDemoStarter(DemoStarter starter) { demoStarter_ = std::move(starter); }
     // A state the script can wait for: "fix" (the position source has a
-    // fix) or "route" (a route is computed and followed).
+    // fix), "route" (a route is computed and followed) or "demo" (no
+    // demonstration runs).
     using Condition = std::function<bool()>;
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
 
@@ -64,7 +75,9 @@ private:
     std::optional<int> fail(const std::string& reason, std::FILE* out);
     // While a wait for a condition runs: nothing, or the failure once its
     // time is up.
-    std::optional<int> awaitCondition(std::FILE* out);
+    std::optional<int> awaitCondition(ScreenDriver& driver, std::FILE* out);
+    // An awaited condition of this prefix is the top dialog's class name.
+    static constexpr std::string_view kDialogPrefix = "dialog ";
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
@@ -74,8 +87,10 @@ private:
     Speaker speaker_;
     CardMover cardMover_;
     Opener opener_;
+    DemoStarter demoStarter_;
     std::map<std::string, Condition> conditions_;
-    // The condition a wait-fix or wait-route waits for; empty when none.
+    // The condition a wait-fix, wait-route, wait-rows or wait-demo waits
+    // for; empty when none.
     std::string awaited_;
 };
 

@@ -1,8 +1,11 @@
 // korvel [--card DIR] [--size WxH] [--headless] [--script FILE] [--gps FILE | --demo]
+//        [--wav FILE] [--prompts FILE]
 //
 // The navigation program: finds its installed data, shows the splash
 // screen while it boots and runs until its window is closed (or its script
-// ends). Headless it draws through SDL's offscreen driver and plays no sound.
+// ends). Headless it draws through SDL's offscreen driver and plays no sound
+// (with --wav its voice speaks into a WAVE file); --prompts logs every
+// instruction it says as a line `say METRES m "SENTENCE"`.
 #include "app/AppRouting.h"
 #include "app/AppSearchHost.h"
 #include "app/ScreenDriver.h"
@@ -134,7 +137,17 @@ int runProgram(const ProgramOptions& options) {
         return app.playGpsRecording(path, reason, speed);
     });
     app.setHeadless(options.headless);
-    app.bootServices.voices = programVoices(options.headless);
+    std::unique_ptr<platform::AudioOutput> wavOutput;
+    if (!options.wavFile.empty() && !(wavOutput = spokenWaveFile(options.wavFile, error))) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
+        return 1;
+    }
+    app.bootServices.voices = programVoices(options.headless, std::move(wavOutput));
+    if (!options.promptLog.empty() &&
+        !(app.bootServices.spokenSentence = spokenSentenceLog(options.promptLog, error))) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
+        return 1;
+    }
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
     fillEventNotice(app.bootServices);
@@ -147,7 +160,13 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
-    script.setCondition("fix", [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("fix",
+                        [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("demo", [&app] { return !app.demoRunning(); });
+    script.setDemoStarter([&app](const std::string& file, std::string& reason) {
+        reason = "the demo " + file + " did not start";
+        return app.startDemo(0, file);
+    });
     script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
@@ -198,7 +217,7 @@ int main(int argc, char** argv) {
     if (!parseProgramOptions(argc, argv, options, error)) {
         std::fprintf(stderr,
                      "korvel: %s\nusage: korvel [--card DIR] [--size WxH] [--headless] [--script FILE] "
-                     "[--gps FILE | --demo]\n",
+                     "[--gps FILE | --demo] [--wav FILE] [--prompts FILE]\n",
                      error.c_str());
         return 2;
     }

@@ -55,8 +55,21 @@ const std::vector<NodeMatrixSection::Row>* NodeMatrixSection::readRow(uint32_t n
     }
     if (failed()) return nullptr;
     LinkList links;
-    for (Row& row : rows_) {
-        if (!graph_ || !graph_->readNode(row.node, links) || links.count == 0) continue;
+    for (Row& row : rows_) describeNode(row, links);
+    return &rows_;
+}
+
+void NodeMatrixSection::describeNode(Row& row, LinkList& links) {
+    if (nodeCache_) {
+        if (const SlotWords* cached = nodeCache_->find(row.node)) {
+            row.lowestClassBackward = static_cast<uint8_t>((*cached)[0]);
+            row.lowestClassForward = static_cast<uint8_t>((*cached)[1]);
+            row.extraByte = static_cast<uint8_t>((*cached)[2]);
+            row.firstElement = (*cached)[3];
+            return;
+        }
+    }
+    if (graph_ && graph_->readNode(row.node, links) && links.count > 0) {
         row.extraByte = links.extraByte;
         row.firstElement = links.links[0].link.linkId & 0x7FFFFFFF;
         const RoadAttributes& a = *graph_->attributes();
@@ -70,7 +83,9 @@ const std::vector<NodeMatrixSection::Row>* NodeMatrixSection::readRow(uint32_t n
             if (direction & 1) row.lowestClassForward = std::min(row.lowestClassForward, roadClass);
         }
     }
-    return &rows_;
+    if (nodeCache_)
+        nodeCache_->insert(row.node,
+                           {row.lowestClassBackward, row.lowestClassForward, row.extraByte, row.firstElement});
 }
 
 }  // namespace korvel

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/SlotTable.h"
 #include "datafile/MapReader.h"
 
 namespace korvel {
 
 class MapFile;
 class RoadGraphSection;
+class LinkList;
 
 class NodeMatrixSection : public MapReader {
 public:
@@ -37,6 +39,10 @@ public:
     int findIndex(uint32_t node) const;
     // The row of `node`, null when the node is not in the matrix.
     const std::vector<Row>* readRow(uint32_t node);
+    // A cache of what the road graph says of each node (null: none), filled
+    // by readRow and read before the graph; it must outlive the matrix or be
+    // taken away first.
+    void setNodeCache(SlotTable<>* cache) { nodeCache_ = cache; }
 
     uint32_t count() const { return static_cast<uint32_t>(nodes_.size()); }
     // The matrix's nodes, ascending.
@@ -47,12 +53,16 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // Fills the row's graph fields of its node, from the cache when it holds
+    // the node.
+    void describeNode(Row& row, LinkList& links);
 
     const MapFile& map_;
     RoadGraphSection* graph_;
     std::vector<uint32_t> nodes_;
     uint32_t matrixStart_ = 0;
     std::vector<Row> rows_;
+    SlotTable<>* nodeCache_ = nullptr;
     bool loaded_ = false;
     bool newFormat_ = false;
     std::string error_;

@@ -21,6 +21,7 @@
 #include "mapdata/MapRegistry.h"
 #include "search/AreaTable.h"
 #include "search/MapStateList.h"
+#include "search/OnlineSearchClient.h"
 #include "search/SearchResult.h"
 #include "search/SearchWords.h"
 #include "search/SectionReader.h"
@@ -32,16 +33,6 @@ class MapEntry;
 class MapFile;
 class PoiVisibility;
 class DBManager;
-
-// The online search providers' client (kinds 17 and 18); none on maps alone.
-class SearchProviderClient {
-public:
-    virtual ~SearchProviderClient() = default;
-    virtual bool listProviders(SearchResultSink& sink, const std::atomic<bool>* abortFlag) = 0;
-    virtual bool query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
-                       const std::atomic<bool>* abortFlag) = 0;
-    virtual void stop() = 0;
-};
 
 // Request kinds.
 enum SearchKind : uint32_t {
@@ -107,7 +98,7 @@ public:
     void setSink(SearchResultSink* sink) { sink_ = sink; }
     void setAreaScope(int32_t scope) { areaScope_ = scope; }
     void setEngineLookup(std::function<MapSearchEngine*(MapEntry&)> lookup) { engineOf_ = std::move(lookup); }
-    void setProviderClient(SearchProviderClient* client) { providers_ = client; }
+    void setProviderClient(OnlineSearchClient* client) { providers_ = client; }
     void setRequestPoint(int32_t x, int32_t y) {
         requestX_ = x;
         requestY_ = y;
@@ -307,7 +298,7 @@ private:
     MapRegistry* registry_;
     const std::atomic<bool>* abortFlag_;
     std::function<MapSearchEngine*(MapEntry&)> engineOf_;
-    SearchProviderClient* providers_ = nullptr;
+    OnlineSearchClient* providers_ = nullptr;
     MapEntry* entry_ = nullptr;
     MapFile* map_ = nullptr;
 

@@ -59,6 +59,7 @@ const std::vector<SettingsStore::DefaultSetting>& SettingsStore::defaults() {
         {"DemoRoutingOn", "true", false},
         {"ShowLegalInfo", "true", false},
         {"ShowPrivacyStatement", "true", false},
+        {"ShowLogRecordInfo", "true", false},
         {"VoiceFile", "VoxaEN.zbi", false},
         {"RoutingLimitSpeed", "0", false},
         {"PNDCommEnable", "false", false},

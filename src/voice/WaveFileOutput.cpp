@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "voice/PcmTools.h"
+#include "voice/SoundPlayer.h"
 
 namespace korvel {
 
@@ -31,6 +32,7 @@ bool WaveFileOutput::create(uint32_t fileRate) {
 bool WaveFileOutput::finalize() {
     std::lock_guard lock(mutex_);
     if (!file_) return !failed_;
+    if (fileRate_ == 0) fileRate_ = SoundPlayer::kRecordedRate;
     const auto header = waveFileHeader(fileRate_, static_cast<uint32_t>(samples_ * 2));
     if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
         failed_ = true;
@@ -61,6 +63,7 @@ bool WaveFileOutput::queue(const int16_t* samples, size_t count) {
     bool written = false;
     {
         std::lock_guard lock(mutex_);
+        if (fileRate_ == 0) fileRate_ = rate_;
         if (rate_ == fileRate_) {
             written = append(samples, count);
         } else {
@@ -74,9 +77,11 @@ bool WaveFileOutput::queue(const int16_t* samples, size_t count) {
 }
 
 void WaveFileOutput::addSilence(uint32_t milliseconds) {
-    const std::vector<int16_t> silence(static_cast<size_t>(fileRate_) * milliseconds / 1000, 0);
     std::lock_guard lock(mutex_);
-    append(silence.data(), silence.size());
+    // Before the first sound there is nothing to pause after.
+    if (fileRate_ == 0) return;
+    const std::vector<int16_t> silence(static_cast<size_t>(fileRate_) * milliseconds / 1000, 0);
+    if (!silence.empty()) append(silence.data(), silence.size());
 }
 
 }  // namespace korvel

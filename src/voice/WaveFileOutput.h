@@ -19,8 +19,8 @@ public:
     WaveFileOutput(const WaveFileOutput&) = delete;
     WaveFileOutput& operator=(const WaveFileOutput&) = delete;
 
-    // Creates the file at `fileRate` samples per second; false when it
-    // cannot be written.
+    // Creates the file at `fileRate` samples per second (0: at the rate of
+    // the first block written); false when it cannot be written.
     bool create(uint32_t fileRate);
     // Writes the sizes into the header and closes the file; false when a
     // write failed on the way.

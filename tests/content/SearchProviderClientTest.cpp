@@ -1,8 +1,10 @@
 // Online search providers against a real HTTP server: the provider list and
 // a query's results read while they arrive, one request at a time, and a
-// failed transfer that ends the request instead of leaving the caller waiting.
+// failed transfer that ends the request instead of leaving the caller waiting;
+// the search engine's requests, with hostile answers and an aborted request.
 #include "content/SearchProviderClient.h"
 #include "geometry/WorldUnits.h"
+#include "search/MapSearchEngine.h"
 #include "support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,93 @@ TEST(SearchProviderClient, FailedTransferReleasesTheCaller) {
     ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_TRUE(listed.get());
     EXPECT_TRUE(sink.providers.empty());
+}
+
+// The search engine's sink: the records as the search screens get them.
+class EngineSink : public SearchResultSink {
+public:
+    void begin(int32_t, int32_t) override { ++begun; }
+    void finish(int32_t) override { ++finished; }
+    bool add(std::unique_ptr<SearchRecord> record) override {
+        std::lock_guard guard(mutex);
+        records.push_back(std::move(record));
+        return true;
+    }
+    std::mutex mutex;
+    std::atomic<int> begun{0};
+    std::atomic<int> finished{0};
+    std::vector<std::unique_ptr<SearchRecord>> records;
+};
+
+TEST(SearchProviderClient, EngineRequestsRefuseHostileInput) {
+    std::atomic<int> queries{0};
+    const std::string longName(400, 'n');
+    test::HttpTestServer server([&](const test::HttpTestRequest& request) {
+        test::HttpTestResponse response;
+        if (request.path == "/rovu/search/providers") {
+            response.body =
+                "<search_providers><search_provider codename='../admin'><name><![CDATA[Path]]></name>"
+                "</search_provider><search_provider codename='" +
+                std::string(33, 'a') + "'/><search_provider codename='local_1'><name><![CDATA[" + longName +
+                "]]></name></search_provider></search_providers>";
+            return response;
+        }
+        ++queries;
+        if (request.body.find("query=slow") != std::string::npos) {
+            return slowly(std::string(4000, ' ') + "<results></results>");
+        }
+        response.body =
+            "<results><result><title><![CDATA[Far]]></title><latitude><![CDATA[95]]></latitude>"
+            "<longitude><![CDATA[-200]]></longitude></result></results>";
+        return response;
+    });
+    RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
+    SearchProviderClient client(server.url(""), &request);
+    OnlineSearchClient& engineSide = client;
+    EngineSink sink;
+
+    ASSERT_TRUE(engineSide.listProviders(sink, nullptr));
+    ASSERT_EQ(sink.records.size(), 1u) << "code names that cannot go into a path are dropped";
+    const auto* provider = dynamic_cast<const OnlineSearchProvider*>(sink.records[0].get());
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->type, kResultProvider);
+    EXPECT_EQ(provider->codeName, "local_1");
+    EXPECT_EQ(provider->name.size(), SearchProviderClient::kLongestText);
+    EXPECT_EQ(sink.begun.load(), 1);
+    EXPECT_GE(sink.finished.load(), 1);
+
+    const int32_t x = degreesToUnits(9.52f);
+    const int32_t y = degreesToUnits(47.14f);
+    for (const char* hostile : {"../admin", "a b", "", "x?y=1"}) {
+        client.setProvider(hostile, "Hostile");
+        EXPECT_EQ(client.providerCode(), "") << hostile;
+        EXPECT_FALSE(engineSide.query("castle", x, y, sink, nullptr)) << hostile;
+    }
+    client.setProvider("local_1", "Local");
+    EXPECT_FALSE(engineSide.query("castle", MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint, sink, nullptr))
+        << "no position, no query";
+    EXPECT_EQ(queries.load(), 0);
+
+    sink.records.clear();
+    ASSERT_TRUE(engineSide.query("castle", x, y, sink, nullptr));
+    ASSERT_EQ(sink.records.size(), 1u);
+    const auto* result = dynamic_cast<const OnlineSearchResult*>(sink.records[0].get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->type, kResultOnline);
+    EXPECT_EQ(result->provider, "Local");
+    EXPECT_EQ(result->x, OnlineSearchResult::kNoCoordinate) << "a longitude outside the world";
+    EXPECT_EQ(result->y, OnlineSearchResult::kNoCoordinate) << "a latitude outside the world";
+
+    // An aborted request is settled before the call returns: the next one runs.
+    std::atomic<bool> abort{false};
+    std::thread raise([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        abort = true;
+    });
+    EXPECT_TRUE(engineSide.query("slow", x, y, sink, &abort));
+    raise.join();
+    EXPECT_TRUE(engineSide.query("castle", x, y, sink, nullptr));
+    EXPECT_EQ(queries.load(), 3);
 }
 
 }  // namespace

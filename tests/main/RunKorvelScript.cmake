@@ -6,7 +6,8 @@
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
-# ARGS (more options of korvel), COPY (files copied into ROOT),
+# ARGS (more options of korvel), COPY (files copied into ROOT), DATA
+# (files copied into the device's user data folder, such as demo scripts),
 # WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
 # uses a copy of CARD in ROOT with these maps added), NOTICES (1: a fresh
 # device meets the first start's notices in SCRIPT; otherwise a first run
@@ -65,6 +66,9 @@ if(FRESH AND NOT NOTICES)
 endif()
 foreach(copied IN LISTS COPY)
   file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
+foreach(copied IN LISTS DATA)
+  file(COPY "${copied}" DESTINATION "${ROOT}/userdata")
 endforeach()
 set(database "${ROOT}/userdata/appdata")
 if(DEFINED PRE_SQL OR DEFINED SQL)

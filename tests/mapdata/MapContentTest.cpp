@@ -328,6 +328,38 @@ TEST_F(MapContentTest, NodeMatrixRows) {
     EXPECT_EQ((*row)[1].lowestClassForward, 10) << "C's link has no direction";
 }
 
+// The node cache answers for the nodes it holds and learns the others from
+// the road graph: rows read through it equal the rows read without it, and a
+// node it holds is not read from the graph again.
+TEST_F(MapContentTest, NodeMatrixRowsThroughTheNodeCache) {
+    Junction j;
+    j.content.setNodeMatrix({j.a, j.c}, {0, 5, 6, 0});
+    open(j.content);
+    NodeMatrixSection matrix(*map, graph);
+    ASSERT_TRUE(matrix.load()) << matrix.lastError();
+    const std::vector<NodeMatrixSection::Row> plain = *matrix.readRow(j.c);
+    SlotTable<> cache(matrix.count());
+    matrix.setNodeCache(&cache);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto* row = matrix.readRow(j.c);
+        ASSERT_NE(row, nullptr);
+        for (size_t k = 0; k < plain.size(); ++k) {
+            EXPECT_EQ((*row)[k].firstElement, plain[k].firstElement);
+            EXPECT_EQ((*row)[k].lowestClassForward, plain[k].lowestClassForward);
+            EXPECT_EQ((*row)[k].lowestClassBackward, plain[k].lowestClassBackward);
+            EXPECT_EQ((*row)[k].extraByte, plain[k].extraByte);
+        }
+    }
+    EXPECT_EQ(cache.count(), 2u);
+    *cache.find(j.a) = {1, 4, 7, 1234};
+    const auto* row = matrix.readRow(j.a);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ((*row)[0].firstElement, 1234u);
+    EXPECT_EQ((*row)[0].lowestClassForward, 4);
+    EXPECT_EQ((*row)[0].value, 0u) << "values still come from the matrix";
+    EXPECT_EQ((*row)[1].value, 5u);
+}
+
 TEST_F(MapContentTest, BinarySearchOverNoRecords) {
     MapReader reader;
     const uint8_t bytes[8] = {0};

@@ -12,10 +12,10 @@
 #include "mapdata/RoadForms.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <string_view>
 #include <unordered_map>
 
 namespace korvel::osm2map {
@@ -116,27 +116,34 @@ LinkAttributes linkAttributes(const RoadPiece& piece, const SpeedLimits& limits,
 // Restriction codes of each piece's link at its first node (`atFrom`) and at
 // its last node. A code names, in its lowest four bits, the index at the
 // via node of the link the turn comes from, and ends with a field of 15.
+// Only the restrictions' via nodes and the pieces that get a code are kept:
+// a large network has few restrictions.
 class RestrictionCodes {
 public:
-    explicit RestrictionCodes(const RoadNetwork& network)
-        : atFrom_(network.pieces().size()), atTo_(network.pieces().size()) {
-        // The links of a node in the order the map lists them: by piece.
-        std::vector<std::vector<uint32_t>> linksAt(network.nodes().size());
+    explicit RestrictionCodes(const RoadNetwork& network) {
+        std::unordered_map<int64_t, uint32_t> nodeOf;
+        for (const TurnRestriction& r : network.restrictions()) nodeOf.emplace(r.viaNode, kNoNode);
+        for (uint32_t n = 0; n < network.nodes().size(); ++n) {
+            const auto via = nodeOf.find(network.nodes()[n].osmId);
+            if (via != nodeOf.end() && via->second == kNoNode) via->second = n;
+        }
+        // The links of each via node in the order the map lists them: by piece.
+        std::unordered_map<uint32_t, std::vector<uint32_t>> linksAt;
+        for (const auto& [osmId, node] : nodeOf) {
+            if (node != kNoNode) linksAt[node];
+        }
         const auto& pieces = network.pieces();
         for (uint32_t p = 0; p < pieces.size(); ++p) {
-            linksAt[pieces[p].fromNode].push_back(p);
-            linksAt[pieces[p].toNode].push_back(p);
-        }
-        std::unordered_map<int64_t, uint32_t> nodeOf;
-        for (uint32_t n = 0; n < network.nodes().size(); ++n) {
-            nodeOf.emplace(network.nodes()[n].osmId, n);
+            for (const uint32_t node : {pieces[p].fromNode, pieces[p].toNode}) {
+                if (const auto at = linksAt.find(node); at != linksAt.end()) at->second.push_back(p);
+            }
         }
         for (const TurnRestriction& r : network.restrictions()) {
-            const auto via = nodeOf.find(r.viaNode);
-            if (via == nodeOf.end()) {
+            const uint32_t via = nodeOf.at(r.viaNode);
+            if (via == kNoNode) {
                 continue;
             }
-            const std::vector<uint32_t>& links = linksAt[via->second];
+            const std::vector<uint32_t>& links = linksAt.at(via);
             const int from = onlyLinkOf(network, links, r.fromWay);
             const int to = onlyLinkOf(network, links, r.toWay);
             if (from < 0 || to < 0) {
@@ -145,7 +152,7 @@ public:
             const uint32_t code = static_cast<uint32_t>(from) | 0xF0;
             for (int i = 0; i < static_cast<int>(links.size()); ++i) {
                 if (r.only ? i != to : i == to) {
-                    add(network, links[static_cast<size_t>(i)], via->second, code);
+                    add(network, links[static_cast<size_t>(i)], via, code);
                 }
             }
             ++applied_;
@@ -153,11 +160,16 @@ public:
     }
 
     const std::vector<uint32_t>& at(uint32_t piece, bool atFrom) const {
-        return atFrom ? atFrom_[piece] : atTo_[piece];
+        static const std::vector<uint32_t> kNone;
+        const auto& codes = atFrom ? atFrom_ : atTo_;
+        const auto found = codes.find(piece);
+        return found != codes.end() ? found->second : kNone;
     }
     size_t applied() const { return applied_; }
 
 private:
+    static constexpr uint32_t kNoNode = 0xFFFFFFFF;
+
     // The index of the one link of the way at the node; -1 when the way has
     // none there or passes through it (the restriction is then ambiguous).
     static int onlyLinkOf(const RoadNetwork& network, const std::vector<uint32_t>& links, int64_t way) {
@@ -180,12 +192,14 @@ private:
         }
     }
 
-    std::vector<std::vector<uint32_t>> atFrom_;
-    std::vector<std::vector<uint32_t>> atTo_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> atFrom_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> atTo_;
     size_t applied_ = 0;
 };
 
-// Pieces of one name that touch each other form one street.
+// Pieces of one name that touch each other form one street. Names are
+// numbered first, so that the pieces' ends are keyed by two numbers instead
+// of a copy of the name each.
 std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
     const auto& pieces = network.pieces();
     std::vector<size_t> parent(pieces.size());
@@ -196,26 +210,28 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
         }
         return i;
     };
-    std::map<std::pair<std::string, uint32_t>, size_t> firstAtNode;
+    std::unordered_map<std::string_view, uint64_t> nameNumbers;
+    std::unordered_map<uint64_t, size_t> firstAtNode;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].name.empty()) {
             continue;
         }
+        const uint64_t name = nameNumbers.try_emplace(pieces[i].name, nameNumbers.size()).first->second;
         for (const uint32_t node : {pieces[i].fromNode, pieces[i].toNode}) {
-            const auto [it, added] = firstAtNode.try_emplace({pieces[i].name, node}, i);
+            const auto [it, added] = firstAtNode.try_emplace(name << 32 | node, i);
             if (!added) {
                 parent[root(i)] = root(it->second);
             }
         }
     }
     std::vector<int> street(pieces.size(), -1);
-    std::map<size_t, int> numberOfRoot;
+    std::vector<int> numberOfRoot(pieces.size(), -1);
     streetCount = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!pieces[i].name.empty()) {
-            const auto [it, added] = numberOfRoot.try_emplace(root(i), static_cast<int>(streetCount));
-            streetCount += added ? 1 : 0;
-            street[i] = it->second;
+            int& number = numberOfRoot[root(i)];
+            if (number < 0) number = static_cast<int>(streetCount++);
+            street[i] = number;
         }
     }
     return street;
@@ -253,7 +269,9 @@ TransitMatrix transitMatrix(const RoadNetwork& network, const std::vector<TwinNo
     return transitMatrixOf(network, std::move(nodes));
 }
 
-void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
+// The pieces' points, names and lanes go into the writer and are freed as
+// each road is added: only one copy of the road network is held at a time.
+void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
               JunctionLaneBuilder& lanes, std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers) {
     // A twin node's extra byte is the code of the map it continues in.
     std::vector<uint8_t> twinCode(network.nodes().size(), 255);
@@ -268,13 +286,15 @@ void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, Ma
     std::vector<int> streets(streetCount, -1);
     const SpeedLimits limits(network);
     const RestrictionCodes restrictions(network);
-    const auto& pieces = network.pieces();
+    const TransitMatrix matrix = transitMatrix(network, twins);
+    std::vector<RoadPiece> pieces = network.takePieces();
+    writer.reserveRoads(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const RoadPiece& piece = pieces[i];
+        RoadPiece& piece = pieces[i];
         mapwriter::Road road;
         road.from = piece.fromNode;
         road.to = piece.toNode;
-        road.points = piece.points;
+        road.points = std::move(piece.points);
         road.gridClass = static_cast<uint8_t>(piece.rule.roadClass);
         road.direction = piece.rule.oneway == Oneway::Both ? 3 : 1;
         road.forward = linkAttributes(piece, limits, true);
@@ -291,9 +311,9 @@ void addRoads(const RoadNetwork& network, const std::vector<TwinNode>& twins, Ma
             road.street = street;
         }
         writer.addRoad(std::move(road));
+        piece = RoadPiece();
     }
     writer.setRoadGraphHeader("Korvel road graph", "OpenStreetMap", limits.table(), lengthTable(), timeTable());
-    const TransitMatrix matrix = transitMatrix(network, twins);
     writer.setNodeMatrix(matrix.nodes, matrix.values);
 }
 
@@ -437,9 +457,7 @@ std::vector<uint8_t> categoryTableSection(const RoadNetwork& network) {
 
 }  // namespace
 
-bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std::string& error) const {
-    MapContentWriter content(kVersionMajor, kVersionMinor);
-    JunctionLaneBuilder lanes(allLanes(network));
+bool MapBuilder::write(RoadNetwork network, const std::string& path, std::string& error) const {
     for (const TwinNode& twin : twins_) {
         if (twin.neighbourCode == 0 || twin.neighbourCode >= 255) {
             error = "twin node " + std::to_string(twin.node) + " names map code " + std::to_string(twin.neighbourCode) +
@@ -447,27 +465,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
             return false;
         }
     }
-    std::optional<PlaceTree> places;
-    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
-    if (searchData_) {
-        places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
-        houseNumbers = pieceHouseNumbers(
-            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
-            [&](MapPoint p) { return places->municipalityAt(p); });
-    }
-    const bool numbered =
-        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
-    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
-    addPlacesAndPois(network, content);
-    if (places) {
-        places->addNameRecords(content);
-        content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
-    }
-    addLines(network, content);
-    addLandCover(network.landCover(), content);
-    const std::vector<uint8_t> objects = buildLandmarks(landmarks_, content, kNameKindPoi);
-    addNameTable(content);
-
     const std::string release = releaseText(network.timestamp());
     mapwriter::MapWriter map;
     mapwriter::MapHeaderFields& header = map.header();
@@ -478,7 +475,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     header.releaseText = release;
     header.isoCode = identity_.isoCode;
     header.reservedText = "OpenStreetMap ODbL";
-    header.addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
     header.countries = {identity_.countryCode};
     for (const TwinNode& twin : twins_) {
         if (std::find(header.neighbourCountries.begin(), header.neighbourCountries.end(), twin.neighbourCode) ==
@@ -486,6 +482,48 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
             header.neighbourCountries.push_back(twin.neighbourCode);
         }
     }
+    JunctionLaneBuilder lanes(allLanes(network));
+    std::vector<uint8_t> objects;
+    if (!layOut(network, lanes, map, objects, error)) return false;
+    map.addSection(kCategoryTableSectionId, categoryTableSection(network));
+    map.addSection(kInfoSectionId, infoSection(identity_, release));
+    map.addSection(kSettingsSectionId, settingsSection());
+    if (!objects.empty()) map.addSection(kObjectSectionId, std::move(objects));
+    if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
+    network = RoadNetwork();
+    if (!map.finish(path, &error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// The map's content, laid out into `map`'s sections. The content writer's
+// copy of the network is freed when it returns, before the file is written.
+bool MapBuilder::layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwriter::MapWriter& map,
+                        std::vector<uint8_t>& objects, std::string& error) const {
+    MapContentWriter content(kVersionMajor, kVersionMinor);
+    std::optional<PlaceTree> places;
+    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
+    if (searchData_) {
+        places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
+        houseNumbers = pieceHouseNumbers(
+            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
+            [&](MapPoint p) { return places->municipalityAt(p); });
+    }
+    const bool numbered =
+        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
+    map.header().addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
+    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
+    addPlacesAndPois(network, content);
+    if (places) {
+        places->addNameRecords(content);
+        content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
+    }
+    addLines(network, content);
+    addLandCover(network.landCover(), content);
+    objects = buildLandmarks(landmarks_, content, kNameKindPoi);
+    addNameTable(content);
 
     // Every cell of the extract is land of the country.
     mapwriter::GridLayout layout;
@@ -493,15 +531,6 @@ bool MapBuilder::write(const RoadNetwork& network, const std::string& path, std:
     layout.backgroundCode = kCountryLayer;
     if (!content.writeTo(map, layout)) {
         error = "cannot lay out the map: " + content.error();
-        return false;
-    }
-    map.addSection(kCategoryTableSectionId, categoryTableSection(network));
-    map.addSection(kInfoSectionId, infoSection(identity_, release));
-    map.addSection(kSettingsSectionId, settingsSection());
-    if (!objects.empty()) map.addSection(kObjectSectionId, objects);
-    if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
-    if (!map.finish(path, &error)) {
-        error = path + ": " + error;
         return false;
     }
     return true;

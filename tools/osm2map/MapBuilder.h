@@ -6,6 +6,7 @@
 #include "LandmarkSites.h"
 #include "MapIdentity.h"
 #include "RoadNetwork.h"
+#include "map/MapWriter.h"
 
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ class MapBuilder {
 public:
     explicit MapBuilder(MapIdentity identity = {}) : identity_(std::move(identity)) {}
 
-    // Writes the map of the network to `path`; false with a message on failure.
-    bool write(const RoadNetwork& network, const std::string& path, std::string& error) const;
+    // Writes the map of the network to `path`; false with a message on
+    // failure. The network is taken over and freed as its parts are laid out
+    // (move it in when it is no longer needed).
+    bool write(RoadNetwork network, const std::string& path, std::string& error) const;
     // Landmarks the map shows in 3D (none unless set).
     void setLandmarks(std::vector<LandmarkSite> sites) { landmarks_ = std::move(sites); }
     // The twin nodes of a part of a split set (none for a whole map); the
@@ -38,6 +41,9 @@ public:
     void setSearchData(bool on) { searchData_ = on; }
 
 private:
+    bool layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwriter::MapWriter& map,
+                std::vector<uint8_t>& objects, std::string& error) const;
+
     MapIdentity identity_;
     std::vector<LandmarkSite> landmarks_;
     std::vector<TwinNode> twins_;

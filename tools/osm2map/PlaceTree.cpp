@@ -64,6 +64,18 @@ PlaceTree::PlaceTree(const RoadNetwork& network, uint8_t country, std::string co
         if (!villages.emplace(area, foldText(places[i].name)).second) continue;
         addNode({places[i].name, area, kVillageLevel, nullptr, static_cast<int>(i), -1, places[i].position});
     }
+    collectStreets(network.pieces());
+}
+
+// Streets by name within their municipality, as road numbers: the map
+// builder hands the pieces' points on to the map and frees them before the
+// index is made from the laid-out map.
+void PlaceTree::collectStreets(const std::vector<RoadPiece>& pieces) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].name.empty()) continue;
+        const int area = municipalityAt(pieces[i].points[pieces[i].points.size() / 2]);
+        if (area >= 0) streetRoads_[{pieces[i].name, area}].push_back(static_cast<uint32_t>(i));
+    }
 }
 
 int PlaceTree::areaAt(MapPoint p, int belowLevel) const {
@@ -119,13 +131,10 @@ mapwriter::SearchIndexSpec PlaceTree::index(const mapwriter::MapContentWriter& w
             spec.areas[static_cast<size_t>(area)].pois[pois[i].category.category].push_back(
                 writer.poiOffset(static_cast<uint32_t>(i)));
     }
-    // Streets by name within their municipality.
     std::map<std::pair<std::string, int>, std::vector<uint32_t>> streets;
-    const auto& pieces = network_.pieces();
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].name.empty()) continue;
-        const int area = municipalityAt(pieces[i].points[pieces[i].points.size() / 2]);
-        if (area >= 0) streets[{pieces[i].name, area}].push_back(writer.elementOffset(static_cast<uint32_t>(i)));
+    for (const auto& [key, roads] : streetRoads_) {
+        std::vector<uint32_t>& elements = streets[key];
+        for (const uint32_t road : roads) elements.push_back(writer.elementOffset(road));
     }
     // Postal codes: the streets whose addresses carry them, each by its first
     // element in the address's municipality.

@@ -8,7 +8,9 @@
 #include "RoadNetwork.h"
 #include "map/MapContentWriter.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvel::osm2map {
@@ -46,10 +48,13 @@ private:
     // else country) that holds p; the country when it has no boundary.
     int areaAt(MapPoint p, int belowLevel) const;
     int addNode(Node node);
+    void collectStreets(const std::vector<RoadPiece>& pieces);
 
     const RoadNetwork& network_;
     uint8_t country_;
     std::vector<Node> nodes_;
+    // (street name, municipality) -> the numbers of its roads.
+    std::map<std::pair<std::string, int>, std::vector<uint32_t>> streetRoads_;
 };
 
 }  // namespace korvel::osm2map

@@ -274,8 +274,8 @@ bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& e
     for (Way& way : ways) {
         cleanWay(way);
     }
-    buildGraph(ways);
     computeStats(ways);
+    buildGraph(ways);
     // The pieces hold all the map needs of the ways: free them before the
     // land cover's areas are assembled.
     ways = std::vector<Way>();
@@ -294,35 +294,52 @@ bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& e
     return true;
 }
 
-void RoadNetwork::buildGraph(std::vector<Way>& ways) {
-    // A node used twice (by two ways, or twice by one way) is a junction, and so
-    // is every way end.
-    std::unordered_map<int64_t, int> uses;
-    for (const Way& way : ways) {
-        if (way.refs.size() < 2) {
-            continue;
-        }
-        for (const int64_t ref : way.refs) {
-            ++uses[ref];
-        }
-        uses[way.refs.front()] += 2;
-        uses[way.refs.back()] += 2;
+namespace {
+
+// The nodes used twice (by two ways, or twice by one way) and the ends of
+// every way, sorted: the junctions where ways split into pieces. A sorted
+// list of ids takes a fraction of the memory a hash map of use counts would
+// on a large extract.
+std::vector<int64_t> junctionsOf(const std::vector<RoadNetwork::Way>& ways) {
+    std::vector<int64_t> uses;
+    for (const RoadNetwork::Way& way : ways) {
+        if (way.refs.size() < 2) continue;
+        uses.insert(uses.end(), way.refs.begin(), way.refs.end());
+        uses.push_back(way.refs.front());
+        uses.push_back(way.refs.back());
     }
+    std::sort(uses.begin(), uses.end());
+    std::vector<int64_t> junctions;
+    for (size_t i = 0; i + 1 < uses.size(); ++i) {
+        if (uses[i] == uses[i + 1] && (junctions.empty() || junctions.back() != uses[i])) junctions.push_back(uses[i]);
+    }
+    return junctions;
+}
+
+}  // namespace
+
+void RoadNetwork::buildGraph(std::vector<Way>& ways) {
+    const std::vector<int64_t> junctions = junctionsOf(ways);
+    // Middles of ways that come back to their start, cut there.
+    std::set<int64_t> cuts;
+    const auto isJunction = [&](int64_t ref) {
+        return std::binary_search(junctions.begin(), junctions.end(), ref) || cuts.count(ref) > 0;
+    };
     std::unordered_map<int64_t, uint32_t> nodeIds;
-    for (const Way& way : ways) {
+    for (Way& way : ways) {
         if (way.refs.size() < 2) {
             continue;
         }
         size_t start = 0;
         for (size_t i = 1; i < way.refs.size(); ++i) {
-            if (uses[way.refs[i]] < 2 && i + 1 < way.refs.size()) {
+            if (!isJunction(way.refs[i]) && i + 1 < way.refs.size()) {
                 continue;
             }
             // A piece that comes back to its own start is cut in the middle so
             // that every piece joins two different nodes.
             if (way.refs[i] == way.refs[start]) {
                 const size_t middle = start + (i - start) / 2;
-                uses[way.refs[middle]] = 2;
+                cuts.insert(way.refs[middle]);
                 addPiece(way, start, middle, nodeIds);
                 addPiece(way, middle, i, nodeIds);
             } else {
@@ -330,6 +347,8 @@ void RoadNetwork::buildGraph(std::vector<Way>& ways) {
             }
             start = i;
         }
+        // The pieces hold all the map needs of the way.
+        way = Way();
     }
 }
 
@@ -357,6 +376,7 @@ void RoadNetwork::addPiece(const Way& way, size_t first, size_t last, std::unord
             piece.lengthMetres += osmium::geom::haversine::distance(way.locations[i - 1], way.locations[i]);
         }
     }
+    stats_.totalLengthMetres += piece.lengthMetres;
     pieces_.push_back(std::move(piece));
 }
 
@@ -382,9 +402,6 @@ void RoadNetwork::computeStats(const std::vector<Way>& ways) {
         }
     }
     stats_.distinctNames = names.size();
-    for (const RoadPiece& piece : pieces_) {
-        stats_.totalLengthMetres += piece.lengthMetres;
-    }
     for (const Poi& poi : pois_) {
         stats_.speedCameras += poi.category.category == kSpeedCameraCategory ? 1 : 0;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace korvel::osm2map {
@@ -108,6 +109,9 @@ public:
 
     const std::vector<RoadNode>& nodes() const { return nodes_; }
     const std::vector<RoadPiece>& pieces() const { return pieces_; }
+    // Hands the pieces over, leaving none: the map builder moves their
+    // points into the map instead of copying them.
+    std::vector<RoadPiece> takePieces() { return std::exchange(pieces_, {}); }
     const std::vector<Place>& places() const { return places_; }
     const std::vector<Poi>& pois() const { return pois_; }
     const std::vector<Address>& addresses() const { return addresses_; }

@@ -23,9 +23,10 @@ std::vector<std::vector<Arc>> drivableArcs(const RoadNetwork& network) {
     return arcs;
 }
 
-// Shortest distances from one node to all others.
-std::vector<double> shortestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs) {
-    std::vector<double> metres(arcs.size(), std::numeric_limits<double>::infinity());
+// Shortest distances from one node to all others, into `metres` (one
+// buffer serves every search of a matrix).
+void shortestFrom(uint32_t start, const std::vector<std::vector<Arc>>& arcs, std::vector<double>& metres) {
+    metres.assign(arcs.size(), std::numeric_limits<double>::infinity());
     using Entry = std::pair<double, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     metres[start] = 0;
@@ -43,7 +44,6 @@ std::vector<double> shortestFrom(uint32_t start, const std::vector<std::vector<A
             }
         }
     }
-    return metres;
 }
 
 // A distance half: whole metres, kNoTransitCost when there is no way or it is
@@ -81,13 +81,17 @@ TransitMatrix transitMatrixOf(const RoadNetwork& network, std::vector<uint32_t> 
     TransitMatrix matrix;
     matrix.nodes = std::move(nodes);
     const auto arcs = drivableArcs(network);
-    std::vector<std::vector<double>> from;
-    for (const uint32_t node : matrix.nodes) {
-        from.push_back(shortestFrom(node, arcs));
+    // Of each search only the distances to the matrix's nodes are kept.
+    const size_t count = matrix.nodes.size();
+    std::vector<double> metres;
+    std::vector<double> between(count * count);
+    for (size_t k = 0; k < count; ++k) {
+        shortestFrom(matrix.nodes[k], arcs, metres);
+        for (size_t j = 0; j < count; ++j) between[k * count + j] = metres[matrix.nodes[j]];
     }
-    for (size_t k = 0; k < matrix.nodes.size(); ++k) {
-        for (size_t j = 0; j < matrix.nodes.size(); ++j) {
-            matrix.values.push_back(halfCost(from[k][matrix.nodes[j]]) | (halfCost(from[j][matrix.nodes[k]]) << 16));
+    for (size_t k = 0; k < count; ++k) {
+        for (size_t j = 0; j < count; ++j) {
+            matrix.values.push_back(halfCost(between[k * count + j]) | (halfCost(between[j * count + k]) << 16));
         }
     }
     return matrix;

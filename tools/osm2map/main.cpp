@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,16 +107,16 @@ std::string checkArguments(int argc, char** argv, std::vector<double>& latitudes
 int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<double>& latitudes,
                const std::string& folder) {
     std::string error;
-    const auto parts = korvel::osm2map::splitNetwork(network, latitudes, korvel::osm2map::MapIdentity{}, error);
+    auto parts = korvel::osm2map::splitNetwork(network, latitudes, korvel::osm2map::MapIdentity{}, error);
     if (parts.empty()) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;
     }
-    for (const korvel::osm2map::MapPart& part : parts) {
+    for (korvel::osm2map::MapPart& part : parts) {
         korvel::osm2map::MapBuilder builder(part.identity);
         builder.setTwins(part.twins);
         const std::string path = folder + "/" + korvel::osm2map::mapFileName(part.identity);
-        if (!builder.write(part.network, path, error)) {
+        if (!builder.write(std::move(part.network), path, error)) {
             std::fprintf(stderr, "osm2map: %s\n", error.c_str());
             return 1;
         }
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     korvel::osm2map::MapBuilder builder;
     builder.setLandmarks(landmarks.sites());
     builder.setMultiCountry(multiCountry);
-    if (!builder.write(network, argv[2], error)) {
+    if (!builder.write(std::move(network), argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;
     }

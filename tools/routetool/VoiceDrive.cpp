@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/text/LanguageTable.h"
+#include "navigation/guidance/VoiceTee.h"
 #include "storage/SettingsStore.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"
@@ -38,10 +39,10 @@ void printQuoted(const char* word, const std::vector<std::string>& texts) {
 }
 
 // Hands every call to the text voice (the "say" line) and to the card's voice.
-class SpokenDriveImpl : public SpokenDrive, public VoiceInstructions {
+class SpokenDriveImpl : public SpokenDrive, public VoiceTee {
 public:
     SpokenDriveImpl(VoiceInstructions& text, std::unique_ptr<VoiceSystem> system, WaveFileOutput* file)
-        : text_(text), system_(std::move(system)), file_(file), voice_(system_->languages()) {}
+        : VoiceTee(text, system->languages()), system_(std::move(system)), file_(file), voice_(system_->languages()) {}
 
     VoiceInstructions& voice() override { return *this; }
     bool finish() override {
@@ -49,41 +50,8 @@ public:
         return !file_ || file_->finalize();
     }
 
-    bool textToSpeech() const override { return voice_.textToSpeech(); }
-    void parseInstruction(const char* name) override {
-        text_.parseInstruction(name);
-        voice_.parseInstruction(name);
-    }
-    void queueInstruction(const std::string& name) override {
-        text_.queueInstruction(name);
-        voice_.queueInstruction(name);
-    }
-    void queueDistanceInstruction(int value, const std::string& unit) override {
-        text_.queueDistanceInstruction(value, unit);
-        voice_.queueDistanceInstruction(value, unit);
-    }
-    void distanceWords(float value, bool kilometres) override {
-        text_.distanceWords(value, kilometres);
-        voice_.distanceWords(value, kilometres);
-    }
-    void queueInstructionKind4(const std::string& t) override {
-        text_.queueInstructionKind4(t);
-        voice_.queueInstructionKind4(t);
-    }
-    void queueInstructionKind5(const std::string& t) override {
-        text_.queueInstructionKind5(t);
-        voice_.queueInstructionKind5(t);
-    }
-    void queueInstructionKind6(const std::string& t) override {
-        text_.queueInstructionKind6(t);
-        voice_.queueInstructionKind6(t);
-    }
-    void clearPending() override {
-        text_.clearPending();
-        voice_.clearPending();
-    }
     bool speakPending() override {
-        text_.speakPending();
+        writer().speakPending();
         if (voice_.textToSpeech()) {
             std::printf("speech \"%s\"\n", printable(voice_.buildSpeechText()).c_str());
         } else {
@@ -101,7 +69,6 @@ public:
     }
 
 private:
-    VoiceInstructions& text_;
     std::unique_ptr<VoiceSystem> system_;
     WaveFileOutput* file_;
     LanguageManager& voice_;

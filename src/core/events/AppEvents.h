@@ -76,6 +76,9 @@ enum AppEvent : int {
     // key and a replayed pointer event (parameter: a record the receiver
     // frees, see DemoPlayer.h)
     kEventDemoStop = 52,
+    // Play a demo script of the data folder (a heap text naming it, which
+    // the receiver frees)
+    kEventPlayDemo = 51,
     // UI macro recorder: start recording (dialogs closed to the root, the
     // map placed, the header written) and stop it
     kEventMacroRecordStart = 53,

@@ -36,6 +36,8 @@ TransitReader::TransitReader(const MapEntry& entry) : entry_(entry) {
         arrivalLevels_.push_back(arrival);
         departureLevels_.push_back(departure);
     }
+    nodeCache_ = SlotTable<>(section->count());
+    section->setNodeCache(&nodeCache_);
     transit_ = std::move(section);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/containers/SlotTable.h"
 #include "mapdata/NodeMatrixSection.h"
 
 namespace korvel {
@@ -33,6 +34,9 @@ public:
 
     // Opens the map's transit graph when it has one.
     explicit TransitReader(const MapEntry& entry);
+    // The transit graph keeps a pointer to the node cache.
+    TransitReader(const TransitReader&) = delete;
+    TransitReader& operator=(const TransitReader&) = delete;
 
     const MapEntry& entry() const { return entry_; }
     // The transit graph, null when it could not be opened.
@@ -45,6 +49,9 @@ public:
 
 private:
     const MapEntry& entry_;
+    // What the road graph says of the matrix's nodes: every row names all
+    // of them, so each is read from the graph once.
+    SlotTable<> nodeCache_{0};
     std::unique_ptr<NodeMatrixSection> transit_;
     // Per matrix node: the lowest level of its links passable into it and
     // out of it. The matrix rows carry road classes; the search compares

@@ -3,14 +3,13 @@
 #include "community/CommunityClient.h"
 #include "content/ListedPath.h"
 #include "core/text/LanguageTable.h"
-#include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/community/CommunityHost.h"
+#include "screens/community/CommunityPanes.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/community/CommunityRowItem.h"
 #include "screens/community/CommunityVoteDialog.h"
 #include "screens/favourites/FavouritesHost.h"
-#include "screens/favourites/JobProgressPane.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
@@ -25,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace korvel {
 
@@ -33,7 +31,6 @@ namespace {
 
 enum Text : int {
     kConnectionError = 29,
-    kImporting = 218,
     kCountry = 283,
     kDownloadQuestion = 302,
     kSendingVote = 306,
@@ -78,7 +75,10 @@ std::string withSlash(std::string folder) {
 CommunityDialog::CommunityDialog() : client_(communityHost().client()), country_(communityHost().currentCountry()) {
     if (client_ != nullptr) {
         listPath_ = client_->dataPath("categories_lst.tmp");
-        downloadPath_ = client_->dataPath(CommunityClient::kDownloadAnswer);
+        download_ =
+            std::make_unique<CommunityDownload>(*this, client_, client_->dataPath(CommunityClient::kDownloadAnswer));
+        download_->onImported = [this](float value) { showImportResult(value); };
+        download_->onFailed = [this](int /*code*/) { showCommunityPane(kOk, kConnectionError, {}, false); };
         client_->downloadChannel().cancel();
     }
     for (size_t i = 0; i < std::size(kTabs); ++i) {
@@ -97,7 +97,7 @@ CommunityDialog::CommunityDialog() : client_(communityHost().client()), country_
 CommunityDialog::~CommunityDialog() {
     closing_ = true;
     listTimer_.cancel();
-    importTimer_.cancel();
+    download_.reset();
     {
         std::lock_guard<std::mutex> lock(answerMutex_);
         reportTimer_.cancel();
@@ -202,7 +202,6 @@ void CommunityDialog::requestList() {
     callbacks.context = this;
     callbacks.answer = &CommunityDialog::onListAnswer;
     callbacks.error = &CommunityDialog::onTransferError;
-    callbacks.progress = &CommunityDialog::onTransferProgress;
     const std::string country = communityHost().countryCode(country_);
     if (client_->listCategories(callbacks, query(), tab != nullptr ? tab->key : std::string(), country, ids,
                                 listPath_) == 1) {
@@ -417,13 +416,7 @@ void CommunityDialog::handleCommand(int code) {
             }
             break;
         case ENKey_Cancel:
-            if (state_ == kDownloadRequested || state_ == kImporting) {
-                if (client_ != nullptr && downloadRunning_) {
-                    client_->downloadChannel().cancel();
-                }
-                downloadRunning_ = false;
-                downloadedText_.clear();
-            } else if (state_ == kVoteSending && client_ != nullptr) {
+            if (state_ == kVoteSending && client_ != nullptr) {
                 client_->uploadChannel().cancel();
             }
             break;
@@ -455,7 +448,7 @@ void CommunityDialog::activateSelected() {
         return;
     }
     state_ = kDownloadRequested;
-    showPane(kYesNo, kDownloadQuestion, {entry.listed.name.c_str()}, true);
+    showCommunityPane(kYesNo, kDownloadQuestion, {entry.listed.name.c_str()}, true);
 }
 
 void CommunityDialog::openActions() {
@@ -487,7 +480,7 @@ void CommunityDialog::runAction(int action) {
             return;
         case kActionVote:
             if (entry.mine) {
-                showPane(kOk, kOwnVote, {}, false);
+                showCommunityPane(kOk, kOwnVote, {}, false);
             } else if (!account) {
                 askRegistration();
             } else if (DialogStack* stack = DialogStack::current()) {
@@ -511,7 +504,7 @@ void CommunityDialog::runAction(int action) {
             if (entry.mine && !account) {
                 askRegistration();
             } else {
-                communityHost().shareCategory(entry.listed.serverId, entry.listed.name);
+                communityHost().shareCategory(entry.listed.serverId, entry.listed.name, 0);
             }
             return;
         default:
@@ -521,26 +514,7 @@ void CommunityDialog::runAction(int action) {
 
 void CommunityDialog::askRegistration() {
     state_ = kRegistrationQuestion;
-    showPane(kYesNo, kRegistrationQuestion, {"<br>"}, true);
-}
-
-void CommunityDialog::showPane(int buttonSet, int textId, std::initializer_list<const char*> args,
-                               bool answerAsCommand) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
-    OptionPane::ResultCallback callback;
-    if (answerAsCommand) {
-        callback = [this](UIDialog* top, int result) {
-            if (top == this) {
-                handleCommand(result);
-            }
-        };
-    }
-    auto* pane = args.size() == 0 ? new OptionPane(*stack, buttonSet, textId, std::move(callback))
-                                  : new OptionPane(*stack, buttonSet, textId, std::move(callback), {args.begin()[0]});
-    stack->show(pane);
+    showCommunityPane(kYesNo, kRegistrationQuestion, {"<br>"}, true);
 }
 
 void CommunityDialog::closeTopPane() {
@@ -553,62 +527,35 @@ void CommunityDialog::closeTopPane() {
 // ---- download and import
 
 void CommunityDialog::download(const Entry& entry, uint32_t lastUpdate) {
-    state_ = kDownloadRequested;
-    CommunityCallbacks callbacks;
-    callbacks.context = this;
-    callbacks.answer = &CommunityDialog::onGetAnswer;
-    callbacks.error = &CommunityDialog::onTransferError;
-    callbacks.progress = &CommunityDialog::onTransferProgress;
-    downloadServerId_ = entry.listed.serverId;
-    downloadRunning_ =
-        client_ != nullptr && client_->getItem(callbacks, entry.listed.serverId, lastUpdate, downloadPath_) == 1;
-    if (!downloadRunning_) {
-        state_ = kIdle;
-        showPane(kOk, kDownloadRefused, {}, false);
-        return;
+    // From here the download reports through its own panes.
+    state_ = kIdle;
+    if (download_ == nullptr || !download_->start(entry.listed.serverId, lastUpdate, kPleaseWait)) {
+        showCommunityPane(kOk, kDownloadRefused, {}, false);
     }
-    showTransferPane(kPleaseWait, ProgressChannel::create(), false);
 }
 
-void CommunityDialog::showTransferPane(int textId, std::shared_ptr<ProgressChannel> channel, bool vote) {
+void CommunityDialog::showVotePane() {
     DialogStack* stack = DialogStack::current();
     if (stack == nullptr) {
         return;
     }
+    auto channel = ProgressChannel::create();
     {
         std::lock_guard<std::mutex> lock(answerMutex_);
-        (vote ? voteChannel_ : transferChannel_) = channel;
+        voteChannel_ = channel;
     }
-    const std::string text = getString(textId, 6);
+    const std::string text = getString(kSendingVote, 6);
     auto* pane = new ProgressPane(
         *stack,
-        [this, vote](UIDialog* top, int result) {
-            if (top != this) {
-                return;
-            }
-            if (vote) {
+        [this](UIDialog* top, int /*result*/) {
+            if (top == this) {
                 // The vote has gone (or failed): the list shows it.
                 state_ = kIdle;
                 requestList();
-            } else if (result == ENKey_Cancel && state_ == kDownloadRequested) {
-                handleCommand(ENKey_Cancel);
             }
         },
         text.c_str(), std::move(channel), true);
     stack->show(pane);
-}
-
-void CommunityDialog::onGetAnswer(void* self, const char* text, size_t received) {
-    auto* dialog = static_cast<CommunityDialog*>(self);
-    if (dialog->state_ != kDownloadRequested || received == 0) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(dialog->answerMutex_);
-        dialog->getAnswerText_ = text != nullptr ? std::string(text, received) : std::string();
-    }
-    dialog->importDue_ = true;
-    dialog->wake();
 }
 
 void CommunityDialog::onTransferError(void* self, int code) {
@@ -617,14 +564,6 @@ void CommunityDialog::onTransferError(void* self, int code) {
     dialog->transferFailed_ = true;
     dialog->onSearchFinished();
     dialog->wake();
-}
-
-void CommunityDialog::onTransferProgress(void* self, int /*kind*/, int percent) {
-    auto* dialog = static_cast<CommunityDialog*>(self);
-    std::lock_guard<std::mutex> lock(dialog->answerMutex_);
-    if (dialog->transferChannel_ && percent <= 100) {
-        dialog->transferChannel_->setValue(float(percent));
-    }
 }
 
 // A report of the HTTP worker is acted on by a timer of the user-interface
@@ -641,67 +580,15 @@ void CommunityDialog::onReportTimer(uint32_t /*id*/, void* self) {
 void CommunityDialog::handleReports() {
     if (transferFailed_.exchange(false)) {
         const int code = transferError_.load();
-        if (state_ == kDownloadRequested) {
-            closeTopPane();
-            state_ = kIdle;
-            downloadRunning_ = false;
-        }
         if (code != kCancelledTransfer) {
-            showPane(kOk, kConnectionError, {}, false);
+            showCommunityPane(kOk, kConnectionError, {}, false);
         }
     }
     if (voteFailed_.exchange(false)) {
         closeTopPane();
         state_ = kIdle;
-        showPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(kOk, kConnectionError, {}, false);
     }
-    if (importDue_.exchange(false) && state_ == kDownloadRequested) {
-        state_ = kImporting;
-        downloadRunning_ = false;
-        {
-            std::lock_guard<std::mutex> lock(answerMutex_);
-            downloadedText_ = std::move(getAnswerText_);
-            getAnswerText_.clear();
-        }
-        importTimer_.restartOnce(kImportDelayMs, &CommunityDialog::onImportTimer, this);
-    }
-}
-
-void CommunityDialog::onImportTimer(uint32_t /*id*/, void* self) {
-    static_cast<CommunityDialog*>(self)->startImport();
-}
-
-void CommunityDialog::startImport() {
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (store == nullptr || stack == nullptr || state_ != kImporting) {
-        state_ = kIdle;
-        return;
-    }
-    closeTopPane();
-    // A short answer stayed in memory: the import reads files only.
-    if (!downloadedText_.empty()) {
-        std::ofstream(downloadPath_, std::ios::binary | std::ios::trunc) << downloadedText_;
-        downloadedText_.clear();
-    }
-    auto job = std::make_shared<ProgressJob>(downloadPath_);
-    const std::string text = getString(kImporting, 6);
-    auto* pane = new JobProgressPane(
-        *stack,
-        [this](UIDialog* top, int /*result*/) {
-            if (top == this && state_ == kImporting) {
-                state_ = kIdle;
-            }
-        },
-        text.c_str(), job);
-    pane->autoClose = true;
-    pane->onDone = [this](UIDialog* top, float value) {
-        if (top == this) {
-            showImportResult(value);
-        }
-    };
-    stack->show(pane);
-    favouritesHost().postJob([store, job] { store->importFileJob(*job); });
 }
 
 void CommunityDialog::showImportResult(float value) {
@@ -712,7 +599,7 @@ void CommunityDialog::showImportResult(float value) {
     }
     refreshNeeded_ = true;
     int32_t localId = 0;
-    if (store->communityLocalId(downloadServerId_, localId) && localId != 0) {
+    if (store->communityLocalId(download_->serverId(), localId) && localId != 0) {
         if (UIDialog* list = communityHost().createCategoryList(localId)) {
             if (DialogStack* stack = DialogStack::current()) {
                 stack->show(list);
@@ -733,11 +620,11 @@ void CommunityDialog::sendVote() {
     callbacks.error = &CommunityDialog::onVoteError;
     if (client_ == nullptr || client_->vote(callbacks, voteServerId_, voteRating_) != 1) {
         state_ = kIdle;
-        showPane(kOk, kVoteRefused, {}, false);
+        showCommunityPane(kOk, kVoteRefused, {}, false);
         return;
     }
     state_ = kVoteSending;
-    showTransferPane(kSendingVote, ProgressChannel::create(), true);
+    showVotePane();
 }
 
 void CommunityDialog::onVoteCompleted(void* self, int32_t /*localId*/) {

@@ -9,6 +9,7 @@
 #include "community/CommunityCallbacks.h"
 #include "community/CommunityListAnswer.h"
 #include "core/threading/TimerSlot.h"
+#include "screens/community/CommunityDownload.h"
 #include "ui/elements/TabBar.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -27,7 +28,6 @@ class CommunityDialog : public BaseSearchDialog {
 public:
     static constexpr int kDialogId = 15;
     static constexpr uint32_t kListDelayMs = 500;
-    static constexpr uint32_t kImportDelayMs = 150;
     static constexpr uint32_t kReportDelayMs = 10;
     // The user's own category counts as up to date while its last local
     // change lies at most this long after its publication.
@@ -35,7 +35,6 @@ public:
     enum State : int {
         kIdle = 0,
         kDownloadRequested = 1,
-        kImporting = 2,
         kRegistrationQuestion = 3,
         kVotePane = 4,
         kVoteSending = 5,
@@ -91,14 +90,11 @@ public:
 private:
     // The list answer and the transfers' reports (HTTP worker).
     static void onListAnswer(void* self, const char* text, size_t received);
-    static void onGetAnswer(void* self, const char* text, size_t received);
     static void onTransferError(void* self, int code);
-    static void onTransferProgress(void* self, int kind, int percent);
     static void onVoteCompleted(void* self, int32_t localId);
     static void onVoteProgress(void* self, int kind, int percent);
     static void onVoteError(void* self, int code);
     static void onListTimer(uint32_t id, void* self);
-    static void onImportTimer(uint32_t id, void* self);
     static void onReportTimer(uint32_t id, void* self);
     void wake();
     void handleReports();
@@ -114,30 +110,23 @@ private:
     void runAction(int action);
     void askRegistration();
     void download(const Entry& entry, uint32_t lastUpdate);
-    void startImport();
     void showImportResult(float value);
     void sendVote();
-    void showPane(int buttonSet, int textId, std::initializer_list<const char*> args, bool answerAsCommand);
-    void showTransferPane(int textId, std::shared_ptr<ProgressChannel> channel, bool vote);
+    void showVotePane();
     void closeTopPane();
 
     CommunityClient* client_;
     std::string listPath_;
-    std::string downloadPath_;
     std::vector<std::unique_ptr<TabEntry>> tabs_;
     int lastTab_ = -1;
     bool myCategories_ = false;
     bool closing_ = false;
     bool requestOnFirstActivation_ = true;
     bool refreshNeeded_ = false;
-    bool downloadRunning_ = false;
     uint16_t country_;
     int state_ = kIdle;
     uint32_t voteServerId_ = 0;
     uint32_t voteRating_ = 0;
-    // The category being downloaded: its server id and name.
-    uint32_t downloadServerId_ = 0;
-    std::string downloadedText_;
     // Written under the results lock.
     std::vector<Entry> entries_;
     std::vector<size_t> shownEntries_;
@@ -147,16 +136,14 @@ private:
     std::atomic<int> transferError_{0};
     std::atomic<bool> transferFailed_{false};
     std::atomic<bool> voteFailed_{false};
-    std::atomic<bool> importDue_{false};
     std::mutex answerMutex_;
-    std::string getAnswerText_;
-    std::shared_ptr<ProgressChannel> transferChannel_;
     std::shared_ptr<ProgressChannel> voteChannel_;
     bool listArmed_ = false;
     TimerSlot listTimer_;
-    TimerSlot importTimer_;
     // Guarded by answerMutex_: the HTTP worker arms it.
     TimerSlot reportTimer_;
+    // Last: its panes and timers go before the members they report into.
+    std::unique_ptr<CommunityDownload> download_;
 };
 
 }  // namespace korvel

@@ -30,8 +30,9 @@ public:
     virtual void showAccountMenu() {}
     // Whether text messages can be sent at all.
     virtual bool canSendMessages() { return false; }
-    // Opens the text message that shares a published category.
-    virtual void shareCategory(uint32_t /*serverId*/, const std::string& /*name*/) {}
+    // Opens the text message that shares a published category (expires: the
+    // end of a temporary publication, 0 for a lasting one).
+    virtual void shareCategory(uint32_t /*serverId*/, const std::string& /*name*/, uint32_t /*expires*/) {}
 };
 
 // The installed host; a default one until the program sets its own.

@@ -3,6 +3,7 @@
 #include "community/CommunityAccountAnswer.h"
 #include "community/CommunityClient.h"
 #include "screens/community/CommunityHost.h"
+#include "screens/community/CommunityPanes.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -104,23 +105,6 @@ void CommunityRegistrationDialog::handleCommand(int code) {
     }
 }
 
-void CommunityRegistrationDialog::showPane(int buttonSet, int textId, std::initializer_list<FormatArg> args,
-                                           bool answerAsCommand) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
-    OptionPane::ResultCallback callback;
-    if (answerAsCommand) {
-        callback = [this](UIDialog* top, int result) {
-            if (top == this) {
-                handleCommand(result);
-            }
-        };
-    }
-    stack->show(new OptionPane(*stack, buttonSet, textId, std::move(callback), args));
-}
-
 void CommunityRegistrationDialog::follow(UIDialog* dialog) {
     if (DialogStack* stack = DialogStack::current()) {
         stack->show(dialog);
@@ -137,12 +121,12 @@ void CommunityRegistrationDialog::nextStep() {
         return;
     }
     if (text.empty()) {
-        showPane(kOk, kNoPassword, {"1"}, false);
+        showCommunityPane(kOk, kNoPassword, {"1"}, false);
     } else if (step_ == kPassword) {
         follow(new CommunityRegistrationDialog(kind_, kConfirmation, text, returnTo_));
     } else if (text != text_) {
         // Compared as typed: another letter case is another password.
-        showPane(kOk, kPasswordsDiffer, {}, false);
+        showCommunityPane(kOk, kPasswordsDiffer, {}, false);
     } else if (client != nullptr) {
         answered_ = true;
         client->account().setPassword(text);
@@ -154,14 +138,14 @@ void CommunityRegistrationDialog::nextStep() {
 void CommunityRegistrationDialog::nicknameStep(const std::string& text) {
     if (!answered_ || text != checked_) {
         if (text.empty()) {
-            showPane(kOk, kind_ == kNewAccount ? kNoNewNickname : kNoNickname, {"1"}, false);
+            showCommunityPane(kOk, kind_ == kNewAccount ? kNoNewNickname : kNoNickname, {"1"}, false);
         } else {
             checkNickname(text);
         }
         return;
     }
     if (exists_ && !confirmed_) {
-        showPane(kYesNo, kNicknameTaken, {"<br>"}, true);
+        showCommunityPane(kYesNo, kNicknameTaken, {"<br>"}, true);
         return;
     }
     CommunityClient* client = communityHost().client();
@@ -183,10 +167,10 @@ void CommunityRegistrationDialog::checkNickname(const std::string& text) {
     reply_.clear();
     checked_ = text;
     if (client->check(text, {}, reply_.callbacks(), reply_.answerPath()) != 1) {
-        showPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(kOk, kConnectionError, {}, false);
         return;
     }
-    showPane(kCancelOnly, kind_ == kNewAccount ? kChecking : kLookingUp, {text}, true);
+    showCommunityPane(kCancelOnly, kind_ == kNewAccount ? kChecking : kLookingUp, {text}, true);
 }
 
 void CommunityRegistrationDialog::onReply() {
@@ -195,14 +179,14 @@ void CommunityRegistrationDialog::onReply() {
         stack->close(stack->top(), false);
     }
     if (reply_.error() != 0) {
-        showPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(kOk, kConnectionError, {}, false);
         return;
     }
     const CommunityAccountAnswer answer = reply_.textInMemory()
                                               ? CommunityAccountAnswer::parse(reply_.text())
                                               : CommunityAccountAnswer::parseFile(reply_.answerPath());
     if (!nicknameStep() || !answer.hasNicknameFlag) {
-        showPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(kOk, kConnectionError, {}, false);
         return;
     }
     exists_ = answer.nicknameFlag == 1;

@@ -48,7 +48,6 @@ private:
     void nicknameStep(const std::string& text);
     void checkNickname(const std::string& text);
     void onReply();
-    void showPane(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool answerAsCommand);
     void follow(UIDialog* dialog);
 
     int kind_;

@@ -88,6 +88,19 @@ std::string screenText(int number) {
         {kTextNoCategorySelected, "Choose a category to export."},
         {kTextCategoryEmpty, "The category holds no favourites."},
         {kTextCategoryNamePrompt, "category name"},
+        {kTextConnectionError, "HTTP connection error!"},
+        {kTextPleaseWait, "Please wait..."},
+        {kTextSendBySms, "Send by SMS"},
+        {kTextPublish, "Publish"},
+        {kTextPublishQuestion, "Publish the category %s in the community?"},
+        {kTextCommunityFailed, "The community service could not do this."},
+        {kTextSending, "Sending to the community service..."},
+        {kTextAccountNeeded, "This needs a community account.%sRegister now?"},
+        {kTextDownloadNotStarted, "The download could not start."},
+        {kTextShareQuestion, "To be sent by SMS, the category is published for a limited time.%sPublish it now?"},
+        {kTextPublished, "The category is published."},
+        {kTextMediaQuestion, "The category has an icon of its own.%sSend the icon too?"},
+        {kTextPublishedForSharing, "The category is published for a limited time: the SMS can be sent."},
     };
     for (const auto& [key, text] : english) {
         if (key == number) return languageText(number, 6, text);

@@ -87,6 +87,19 @@ enum FavouriteScreenText : int {
     kTextNoCategorySelected = 405,
     kTextCategoryEmpty = 406,
     kTextCategoryNamePrompt = 583,
+    kTextConnectionError = 29,
+    kTextPleaseWait = 36,
+    kTextSendBySms = 169,
+    kTextPublish = 299,
+    kTextPublishQuestion = 300,
+    kTextCommunityFailed = 301,
+    kTextSending = 306,
+    kTextAccountNeeded = 323,
+    kTextDownloadNotStarted = 331,
+    kTextShareQuestion = 380,
+    kTextPublished = 389,
+    kTextMediaQuestion = 390,
+    kTextPublishedForSharing = 391,
 };
 
 // Text of table 6, or its English text; empty for a number without one.

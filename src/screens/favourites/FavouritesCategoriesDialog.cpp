@@ -1,8 +1,11 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 
+#include "community/CommunityClient.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/Utf8Prefix.h"
 #include "favourites/FavouritesDB.h"
+#include "screens/community/CommunityHost.h"
+#include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 #include "screens/favourites/FavouriteScreenTexts.h"
 #include "screens/favourites/FavouritesListDialog.h"
@@ -12,10 +15,14 @@
 #include "screens/favourites/ItineraryListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "screens/favourites/RunningItinerary.h"
+#include "screens/menus/MenuHost.h"
+#include "storage/DBManager.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
+#include "ui/panes/ProgressChannel.h"
+#include "ui/panes/ProgressPane.h"
 
 #include <algorithm>
 
@@ -28,6 +35,8 @@ constexpr int kYesNo = 2;
 constexpr size_t kTextBytes = 259;
 constexpr int kOwnOrigin = 1;
 constexpr int kCommunityOrigin = 2;
+// Categories 1 to 3 (Personal, Friends, Work) stay on the device.
+constexpr int32_t kLastFixedCategory = 3;
 
 int origin(const CategoryRecord& category) {
     return category.categoryServerId != 0 ? kCommunityOrigin : kOwnOrigin;
@@ -57,7 +66,8 @@ FavouritesCategoriesDialog::FavouritesCategoriesDialog(int mode, int groupKind, 
       categoryToSelect_(categoryToSelect),
       targetDialog_(targetDialog),
       returnDialog_(returnDialog),
-      cursorPlace_(favouritesHost().cursorPlace()) {
+      cursorPlace_(favouritesHost().cursorPlace()),
+      community_(communityHost().client()) {
     if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
         const std::vector<const char*> names = groupKind_ == kItineraryKind
                                                    ? std::vector<const char*>{"itinerary"}
@@ -71,11 +81,26 @@ FavouritesCategoriesDialog::FavouritesCategoriesDialog(int mode, int groupKind, 
     dialogStyle =
         mode_ == kModeManage || mode_ == kModeChoose || mode_ == kModeManageShared ? kStyleAdd : kStyleDefault;
     tabMode = kTabModeTabs;
+    if (community_ != nullptr) {
+        download_ = std::make_unique<CommunityDownload>(*this, community_,
+                                                        community_->dataPath(CommunityClient::kDownloadAnswer));
+        download_->onImported = [this](float value) { onImportDone(value); };
+        download_->onFailed = [this](int /*code*/) { showTransferFailure(); };
+    }
     registerEvent(this);
 }
 
 FavouritesCategoriesDialog::~FavouritesCategoriesDialog() {
     unregisterEvent(this);
+    {
+        std::lock_guard<std::mutex> lock(transferLock_);
+        messageTimer_.cancel();
+    }
+    download_.reset();
+    // The client reports into this dialog: a transfer of its own stops first.
+    if (transferRunning_) community_->uploadChannel().cancel();
+    // A publication only made for a text message ends with the dialog.
+    if (community_ != nullptr) community_->detachTemporaryItems();
     listPane.container().setItems(nullptr, 0);
 }
 
@@ -94,6 +119,24 @@ FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode13() {
 FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode14(UIDialog* targetDialog,
                                                                         UIDialog* returnDialog) {
     return new FavouritesCategoriesDialog(kModeHandOver, kUserKind, nullptr, 0, targetDialog, returnDialog);
+}
+
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForSharedCategory(uint32_t serverId) {
+    auto* dialog = new FavouritesCategoriesDialog(kModeManage, kUserKind, nullptr, 0, nullptr, nullptr);
+    dialog->sharedCategoryId_ = serverId;
+    dialog->downloadPending_ = serverId != 0;
+    return dialog;
+}
+
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMenu(int menuMode) {
+    const int kind = (menuMode & MenuHost::kItinerariesScreen) != 0 ? kItineraryKind : kUserKind;
+    const int mode = menuMode & ~MenuHost::kItinerariesScreen;
+    // The menus open the itineraries to manage or to navigate, and the
+    // user's categories in every mode without a caller's dialogs.
+    const bool known = kind == kItineraryKind ? mode == kModeManage || mode == kModeNavigate
+                                              : mode == kModeManage || mode == kModeFind || mode == kModeNavigate ||
+                                                    mode == kModeItinerary || mode == kModeManageShared;
+    return known ? new FavouritesCategoriesDialog(mode, kind, nullptr, 0, nullptr, nullptr) : nullptr;
 }
 
 // ---- showing
@@ -170,7 +213,11 @@ void FavouritesCategoriesDialog::setUpRequest() {
 
 void FavouritesCategoriesDialog::setActive(bool active) {
     BaseListDialog::setActive(active);
-    if (!active) return;
+    if (!active) {
+        // Leaving for good stops what the dialog sent.
+        if (closing_ && community_ != nullptr) community_->cancelAll();
+        return;
+    }
     setUpRequest();
     if (reloadOnActivate_ || firstLoad_ || !searchDone_) {
         reload();
@@ -289,6 +336,10 @@ void FavouritesCategoriesDialog::rebuildRows() {
 }
 
 void FavouritesCategoriesDialog::afterRebuild() {
+    if (downloadPending_) {
+        downloadPending_ = false;
+        startSharedDownload();
+    }
     if (selectById_) {
         for (size_t i = 0; i < rows_.size(); ++i) {
             if (rows_[i]->categoryId == categoryToSelect_) selectRow(int(i));
@@ -348,6 +399,7 @@ void FavouritesCategoriesDialog::handleCommand(int code) {
             return;
         case ENKey_Yes:
             if (pendingQuestion_ == kDeleteQuestion) deleteSelected();
+            if (pendingQuestion_ == kRegistrationQuestion) showOrDrop(CommunityRegistrationInfoDialog::create());
             pendingQuestion_ = kNoQuestion;
             deletePending_ = false;
             return;
@@ -482,12 +534,23 @@ std::vector<PopupMenuEntry> FavouritesCategoriesDialog::dialogMenu() const {
 }
 
 std::vector<PopupMenuEntry> FavouritesCategoriesDialog::categoryMenu() const {
-    return {
+    std::vector<PopupMenuEntry> entries{
         {kCommandShow, kCommandShow, "show", true},
         {kCommandExport, kCommandExport, "export", true},
         {kCommandEdit, kCommandEdit, "edit", true},
         {kCommandDelete, kCommandDelete, "delete", true},
     };
+    if (groupKind_ != kUserKind || mode_ != kModeManageShared) return entries;
+    const CategoryRecord* category = selectedCategory();
+    if (community_ != nullptr) {
+        entries.push_back({kCommandPublish, kCommandPublish, "publish",
+                           category != nullptr && communityEntryEnabled(*category, true)});
+    }
+    if (communityHost().canSendMessages()) {
+        entries.push_back(
+            {kCommandShare, kCommandShare, "sms", category != nullptr && communityEntryEnabled(*category, false)});
+    }
+    return entries;
 }
 
 void FavouritesCategoriesDialog::openMenu() {
@@ -527,6 +590,12 @@ void FavouritesCategoriesDialog::itemChosen(int commandId) {
             return;
         case kCommandImport:
             chooseImport();
+            return;
+        case kCommandPublish:
+            publishChosen();
+            return;
+        case kCommandShare:
+            shareChosen();
             return;
         default:
             return;
@@ -594,13 +663,24 @@ void FavouritesCategoriesDialog::importFile(const std::string& chosen) {
     reloadOnActivate_ = true;
 }
 
-void FavouritesCategoriesDialog::ask(int buttonSet, int textId, std::initializer_list<FormatArg> args) {
+void FavouritesCategoriesDialog::ask(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool community) {
     DialogStack* s = stack();
     if (s == nullptr) return;
-    auto answer = [this](UIDialog* top, int result) {
-        if (top == this && result != 0) handleCommand(result);
+    auto answer = [this, community](UIDialog* top, int result) {
+        if (top != this) return;
+        if (community) {
+            onCommunityAnswer(result);
+        } else if (result != 0) {
+            handleCommand(result);
+        }
     };
     s->show(new OptionPane(*s, buttonSet, screenText(textId).c_str(), answer, args));
+}
+
+void FavouritesCategoriesDialog::notice(int textId) {
+    if (DialogStack* s = stack(); s != nullptr) {
+        s->show(new OptionPane(*s, kOkOnly, screenText(textId).c_str(), nullptr));
+    }
 }
 
 void FavouritesCategoriesDialog::askDelete() {
@@ -678,6 +758,251 @@ void FavouritesCategoriesDialog::exportSelected() {
     const std::string text = safeFormat(screenText(kTextWorking), {fileName});
     s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
     favouritesHost().postJob([store, job] { store->exportKml(*job); });
+}
+
+// ---- the community
+
+bool FavouritesCategoriesDialog::communityEntryEnabled(const CategoryRecord& category, bool publish) const {
+    if (category.categoryId <= kLastFixedCategory || category.favouriteCount == 0) return false;
+    if (!publish) return true;
+    // Only its publisher publishes a category again.
+    FavouritesDB* store = favouritesHost().store();
+    uint32_t publisher = 0;
+    std::string publisherName;
+    if (store == nullptr || !store->communityPublisher(category.categoryId, publisher, publisherName)) return true;
+    return publisher == 0 || (community_ != nullptr && publisher == community_->account().accountId());
+}
+
+void FavouritesCategoriesDialog::publishChosen() {
+    const CategoryRecord* category = selectedCategory();
+    if (community_ == nullptr || category == nullptr) {
+        notice(kTextCommunityFailed);
+        return;
+    }
+    if (!community_->account().hasCredentials()) {
+        pendingQuestion_ = kRegistrationQuestion;
+        ask(kYesNo, kTextAccountNeeded, {"<br>"});
+        return;
+    }
+    publishedCategory_ = category->categoryId;
+    pendingQuestion_ = kPublishQuestion;
+    ask(kYesNo, kTextPublishQuestion, {category->title()}, true);
+}
+
+void FavouritesCategoriesDialog::shareChosen() {
+    const CategoryRecord* category = selectedCategory();
+    FavouritesDB* store = favouritesHost().store();
+    if (community_ == nullptr || category == nullptr || store == nullptr) return;
+    const int32_t id = category->categoryId;
+    uint32_t expiry = 0;
+    bool expired = false;
+    const bool temporary = community_->expireDate(id, &expiry, &expired);
+    if (temporary && expired) {
+        // A share that has run out is published again.
+        community_->detachItem(id);
+    }
+    uint32_t publisher = 0;
+    std::string publisherName;
+    store->communityPublisher(id, publisher, publisherName);
+    uint32_t serverId = 0;
+    const bool published =
+        store->communityServerId(1, id, serverId) && serverId != 0 && (temporary ? !expired : publisher != 0);
+    if (published) {
+        shareBySms(id);
+        return;
+    }
+    if (category->favouriteCount == 0) {
+        notice(kTextCommunityFailed);
+        return;
+    }
+    temporaryCategory_ = id;
+    publishedCategory_ = id;
+    pendingQuestion_ = kShareQuestion;
+    ask(kYesNo, kTextShareQuestion, {"<br>"}, true);
+}
+
+void FavouritesCategoriesDialog::onCommunityAnswer(int result) {
+    if (community_ == nullptr) return;
+    DialogStack* s = stack();
+    switch (result) {
+        case ENKey_Cancel:
+            community_->uploadChannel().cancel();
+            transferRunning_ = false;
+            detachTemporary();
+            pendingQuestion_ = kNoQuestion;
+            return;
+        case 0:
+        case ENKey_Ok:
+            if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
+            shareBySms(temporaryCategory_);
+            return;
+        case ENKey_Yes:
+            if (pendingQuestion_ == kPublishQuestion || pendingQuestion_ == kShareQuestion) startTransfer(false);
+            if (pendingQuestion_ == kMediaQuestion) startTransfer(true);
+            return;
+        case ENKey_No:
+            if (pendingQuestion_ == kMediaQuestion) {
+                shareBySms(temporaryCategory_);
+                categoryToSelect_ = publishedCategory_;
+                selectById_ = true;
+                pendingQuestion_ = kNoQuestion;
+                reload();
+                return;
+            }
+            pendingQuestion_ = kNoQuestion;
+            detachTemporary();
+            return;
+        default:
+            return;
+    }
+}
+
+void FavouritesCategoriesDialog::startTransfer(bool media) {
+    const bool temporary = publishedCategory_ == temporaryCategory_;
+    CommunityCallbacks callbacks;
+    callbacks.context = this;
+    callbacks.completion = &FavouritesCategoriesDialog::onTransferFinished;
+    callbacks.error = &FavouritesCategoriesDialog::onTransferError;
+    callbacks.progress = &FavouritesCategoriesDialog::onTransferProgressValue;
+    showTransferPane();
+    const int started = media ? community_->publishMedia(publishedCategory_, callbacks, temporary)
+                              : community_->publishCategory(publishedCategory_, callbacks, temporary);
+    transferRunning_ = started == 1;
+    if (transferRunning_) return;
+    if (DialogStack* s = stack(); s != nullptr && s->top() != this) s->close(s->top(), false);
+    pendingQuestion_ = kNoQuestion;
+    detachTemporary();
+    notice(kTextCommunityFailed);
+}
+
+void FavouritesCategoriesDialog::showTransferPane() {
+    DialogStack* s = stack();
+    if (s == nullptr) return;
+    auto channel = ProgressChannel::create();
+    {
+        std::lock_guard<std::mutex> lock(transferLock_);
+        transferChannel_ = channel;
+    }
+    const std::string text = screenText(kTextSending);
+    auto* pane = new ProgressPane(
+        *s,
+        [this](UIDialog* top, int result) {
+            if (top == this && result == ENKey_Cancel) onCommunityAnswer(ENKey_Cancel);
+        },
+        text.c_str(), std::move(channel), true);
+    pane->onDone = [this](UIDialog* top, float value) {
+        if (top == this) onTransferDone(value);
+    };
+    s->show(pane);
+}
+
+void FavouritesCategoriesDialog::onTransferDone(float value) {
+    transferRunning_ = false;
+    FavouritesDB* store = favouritesHost().store();
+    const bool publication = pendingQuestion_ == kPublishQuestion || pendingQuestion_ == kShareQuestion;
+    uint32_t serverId = 0;
+    const bool published = value >= 100 && store != nullptr && community_ != nullptr &&
+                           (publication || pendingQuestion_ == kMediaQuestion) &&
+                           store->communityServerId(1, publishedCategory_, serverId) && serverId != 0;
+    std::string iconPath;
+    std::string extension;
+    uint64_t iconSize = 0;
+    if (published && publication && store->categoryIconFile(publishedCategory_, iconPath, iconSize, extension)) {
+        // The icon goes in a second transfer, if the user wants it to.
+        pendingQuestion_ = kMediaQuestion;
+        ask(kYesNo, kTextMediaQuestion, {"<br>"}, true);
+        return;
+    }
+    if (published) {
+        const bool temporary = publishedCategory_ == temporaryCategory_;
+        ask(kOkOnly, temporary ? kTextPublishedForSharing : kTextPublished, {}, true);
+    } else {
+        detachTemporary();
+        notice(kTextCommunityFailed);
+    }
+    pendingQuestion_ = kNoQuestion;
+    reloadOnActivate_ = true;
+    categoryToSelect_ = publishedCategory_;
+    selectById_ = true;
+}
+
+void FavouritesCategoriesDialog::shareBySms(int32_t categoryId) {
+    FavouritesDB* store = favouritesHost().store();
+    uint32_t serverId = 0;
+    if (categoryId != 0 && store != nullptr && community_ != nullptr &&
+        store->communityServerId(1, categoryId, serverId) && serverId != 0) {
+        uint32_t expiry = 0;
+        bool expired = false;
+        if (!community_->expireDate(categoryId, &expiry, &expired)) expiry = 0;
+        // The message layer escapes the name itself; it goes as it is.
+        const std::unique_ptr<CategoryRecord> category = store->getCategory(categoryId);
+        if (category != nullptr) communityHost().shareCategory(serverId, category->title(), expiry);
+    }
+    detachTemporary();
+}
+
+void FavouritesCategoriesDialog::detachTemporary() {
+    if (temporaryCategory_ != 0 && community_ != nullptr) community_->detachItem(temporaryCategory_);
+    temporaryCategory_ = 0;
+}
+
+void FavouritesCategoriesDialog::onTransferFinished(void* self, int32_t localId) {
+    auto* dialog = static_cast<FavouritesCategoriesDialog*>(self);
+    std::lock_guard<std::mutex> lock(dialog->transferLock_);
+    if (dialog->transferChannel_ && localId != 0) {
+        dialog->transferChannel_->setValue(100);
+        dialog->transferChannel_->setDone();
+    }
+}
+
+void FavouritesCategoriesDialog::onTransferProgressValue(void* self, int /*kind*/, int percent) {
+    auto* dialog = static_cast<FavouritesCategoriesDialog*>(self);
+    std::lock_guard<std::mutex> lock(dialog->transferLock_);
+    // The finishing report (101) shows as a full bar.
+    if (dialog->transferChannel_) dialog->transferChannel_->setValue(float(std::min(percent, 100)));
+}
+
+void FavouritesCategoriesDialog::onTransferError(void* self, int /*code*/) {
+    auto* dialog = static_cast<FavouritesCategoriesDialog*>(self);
+    std::lock_guard<std::mutex> lock(dialog->transferLock_);
+    dialog->messageTimer_.restartOnce(kMessageDelayMs, &FavouritesCategoriesDialog::onMessageTimer, dialog);
+}
+
+void FavouritesCategoriesDialog::onMessageTimer(uint32_t /*id*/, void* self) {
+    static_cast<FavouritesCategoriesDialog*>(self)->showTransferFailure();
+}
+
+void FavouritesCategoriesDialog::showTransferFailure() {
+    transferRunning_ = false;
+    DialogStack* s = stack();
+    if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
+    pendingQuestion_ = kNoQuestion;
+    detachTemporary();
+    notice(kTextConnectionError);
+}
+
+// ---- a category shared with the user
+
+void FavouritesCategoriesDialog::startSharedDownload() {
+    if (download_ == nullptr || !download_->start(sharedCategoryId_, 0, kTextPleaseWait)) {
+        notice(kTextDownloadNotStarted);
+    }
+}
+
+void FavouritesCategoriesDialog::onImportDone(float value) {
+    FavouritesDB* store = favouritesHost().store();
+    if (value < 100 || store == nullptr) return;
+    // The import stamped the category it wrote as the latest change.
+    int categoryId = 0;
+    if (store->database().queryInt(categoryId,
+                                   "SELECT categoryId FROM categories ORDER BY last_change DESC LIMIT 1;") != 0 ||
+        categoryId == 0) {
+        return;
+    }
+    categoryToSelect_ = categoryId;
+    reloadOnActivate_ = true;
+    selectById_ = true;
+    showOrDrop(new FavouritesListDialog(categoryId, mode_, nullptr, nullptr));
 }
 
 }  // namespace korvel

@@ -4,10 +4,14 @@
 // favourites, edits, creates, exports and deletes categories. Opened in
 // other modes it lets another screen choose a category (the favourite
 // editor, mode 2) or leads the find, navigate-to and itinerary menus to a
-// favourite (modes 3, 4, 9, 14).
+// favourite (modes 3, 4, 9, 14). In mode 13 a category is also published
+// to the community service or shared by text message; a category shared
+// with the user is downloaded once the list has loaded.
 #pragma once
 
+#include "core/threading/TimerSlot.h"
 #include "favourites/CategoryRecord.h"
+#include "screens/community/CommunityDownload.h"
 #include "screens/favourites/FavouriteRowItem.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
@@ -22,6 +26,9 @@
 #include <vector>
 
 namespace korvel {
+
+class CommunityClient;
+class ProgressChannel;
 
 class FavouritesCategoriesDialog : public BaseListDialog, public FavouritesSearchListener, public TickReceiver {
 public:
@@ -46,9 +53,20 @@ public:
         kCommandNewCategory = 114,
         kCommandNewItinerary = 359,
         kCommandImport = 211,
+        kCommandPublish = 299,
+        kCommandShare = 169,
     };
-    // The questions whose answers come back as commands 16 to 19.
-    enum Question : int { kNoQuestion = 0, kDeleteQuestion = 1 };
+    // The question or transfer that the next pane result answers.
+    enum Question : int {
+        kNoQuestion = 0,
+        kDeleteQuestion = 1,
+        kRegistrationQuestion = 2,
+        kPublishQuestion = 4,
+        kShareQuestion = 5,
+        kMediaQuestion = 6,
+    };
+    // A failed transfer is told this long after the worker reported it.
+    static constexpr uint32_t kMessageDelayMs = 500;
 
     // Called with the dialog on top once this one closed and the chosen
     // category's id in decimal.
@@ -63,6 +81,12 @@ public:
     static FavouritesCategoriesDialog* createForMode9();
     static FavouritesCategoriesDialog* createForMode13();
     static FavouritesCategoriesDialog* createForMode14(UIDialog* targetDialog, UIDialog* returnDialog);
+    // Mode 1 on the user's categories, downloading the category that
+    // another user shared (its community id) once the list has loaded.
+    static FavouritesCategoriesDialog* createForSharedCategory(uint32_t serverId);
+    // The dialog a menu opens by mode (the itinerary kind when the mode
+    // carries MenuHost::kItinerariesScreen); null for a mode it has none for.
+    static FavouritesCategoriesDialog* createForMenu(int menuMode);
 
     const char* getClassName() const override { return "FavouritesCategoriesDialog"; }
     int getDialogId() const override { return kDialogId; }
@@ -102,6 +126,9 @@ public:
     std::string sortKey() const;
     int pendingQuestion() const { return pendingQuestion_; }
     bool deletePending() const { return deletePending_; }
+    // The category published for a text message only (0 when none).
+    int32_t temporaryCategory() const { return temporaryCategory_; }
+    bool downloadPending() const { return downloadPending_; }
 
 private:
     void setUpRequest();
@@ -128,8 +155,29 @@ private:
     const std::string& importFolder() const;
     void chooseImport();
     void importFile(const std::string& chosen);
-    // An option pane whose answer comes back to handleCommand.
-    void ask(int buttonSet, int textId, std::initializer_list<FormatArg> args = {});
+    // An option pane whose answer comes back to handleCommand, or to the
+    // community's answer handler.
+    void ask(int buttonSet, int textId, std::initializer_list<FormatArg> args = {}, bool community = false);
+    void notice(int textId);
+
+    // ---- the community
+    bool communityEntryEnabled(const CategoryRecord& category, bool publish) const;
+    void publishChosen();
+    void shareChosen();
+    void onCommunityAnswer(int result);
+    void startTransfer(bool media);
+    void showTransferPane();
+    void onTransferDone(float value);
+    void shareBySms(int32_t categoryId);
+    void detachTemporary();
+    void startSharedDownload();
+    void onImportDone(float value);
+    void showTransferFailure();
+    // The client's reports (HTTP worker).
+    static void onTransferFinished(void* self, int32_t localId);
+    static void onTransferError(void* self, int code);
+    static void onTransferProgressValue(void* self, int kind, int percent);
+    static void onMessageTimer(uint32_t id, void* self);
 
     int mode_;
     int groupKind_;
@@ -158,6 +206,20 @@ private:
     bool selectLast_ = false;
     bool closing_ = false;
     bool firstLoad_ = true;
+
+    CommunityClient* community_;
+    uint32_t sharedCategoryId_ = 0;
+    bool downloadPending_ = false;
+    std::unique_ptr<CommunityDownload> download_;
+    // The category a publication is about, and the one published only to
+    // be shared by text message.
+    int32_t publishedCategory_ = 0;
+    int32_t temporaryCategory_ = 0;
+    // A publication of this dialog is on the upload channel.
+    bool transferRunning_ = false;
+    std::mutex transferLock_;
+    std::shared_ptr<ProgressChannel> transferChannel_;
+    TimerSlot messageTimer_;
 };
 
 }  // namespace korvel

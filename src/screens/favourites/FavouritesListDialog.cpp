@@ -198,6 +198,9 @@ void FavouritesListDialog::handOver(const PointItem& point) {
     if (targetDialog_ != nullptr && stack != nullptr && stack->isOnStack(targetDialog_)) {
         if (auto* receiver = dynamic_cast<PlaceReceiver*>(targetDialog_); receiver != nullptr) {
             receiver->addPlace(point.name, point.x, point.y, 0);
+        } else {
+            // A screen that asks for a position only (the choice of Home).
+            targetDialog_->onLocationChosen(UIPoint{point.x, point.y});
         }
     }
     goBack();

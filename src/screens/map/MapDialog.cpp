@@ -79,11 +79,14 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     setVisible(nextStreet_, false);
     setVisible(maneuverSign_, false);
     // The paint order: the map first, the overlays over it, the bar last.
+    setVisible(traffic_, false);
     addChild(pane_.get());
     addChild(&nextStreet_);
+    addChild(&traffic_);
     addChild(&togglers_);
     addChild(&actionBar_);
     addChild(&maneuverSign_);
+    addChild(&volume_);
     registerEvent(this);
     togglers_.onFieldsChanged = [this] {
         saveFieldSet();
@@ -235,7 +238,7 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     unit_ = float(canvas.dpi) / 25.4f;
     setBounds(rect);
     resetRegions();
-    trafficIconEnabled = trafficIconEnabled && screenMode_ != MapScreenMode::RouteConfirmation;
+    trafficIconEnabled = trafficShown && trafficShown() && screenMode_ != MapScreenMode::RouteConfirmation;
     switch (screenMode_) {
         case MapScreenMode::FreeMap:
             applyFieldSet(false);
@@ -258,13 +261,25 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
             layoutBarOnly();
             break;
         default:
-            for (UIElement* e : std::initializer_list<UIElement*>{&maneuverSign_, &nextStreet_, &togglers_}) {
+            for (UIElement* e :
+                 std::initializer_list<UIElement*>{&maneuverSign_, &nextStreet_, &togglers_, &traffic_}) {
                 setVisible(*e, false);
             }
             layoutBarOnly();
             break;
     }
+    layoutVolumeIndicator();
     invalidate();
+}
+
+// A little wider than a map button, centred at the top of the map, under
+// the next-street pane when that shows.
+void MapDialog::layoutVolumeIndicator() {
+    const Rect& p = pane_->bounds();
+    const int s = nearest(9.0f * unit_);
+    const int top = (nextStreet_.isVisible() ? std::max(p.top, nextStreet_.bounds().bottom + 1) : p.top) + s / 4;
+    const int centre = (p.left + p.right) / 2;
+    volume_.setBounds(centre - s, top, centre + s - 1, top + s - 1);
 }
 
 int MapDialog::barHeight() const {
@@ -278,8 +293,11 @@ void MapDialog::layoutTraffic() {
     if (trafficIconEnabled && screenMode_ == MapScreenMode::Navigation) {
         const int width = even(w > h ? w * 10 / 100 : w * 15 / 100);
         trafficRect_ = {bounds_.left, bounds_.top, bounds_.left + width - 1, bounds_.bottom};
+        traffic_.layout(trafficRect_, *canvas_);
+        setVisible(traffic_, true);
     } else {
         trafficRect_ = {bounds_.left - 1, bounds_.top, bounds_.left - 1, bounds_.bottom};
+        setVisible(traffic_, false);
     }
 }
 
@@ -362,7 +380,8 @@ void MapDialog::paint(RasterCanvas& canvas) {
     // The map frame covers whatever stands over the pane: those paint again.
     if (pane_->isDirty() || navigationActive) {
         pane_->setFlag(kFlagDirty, true);
-        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_}) {
+        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_,
+                                                              &traffic_, &volume_}) {
             if (e->isVisible()) {
                 e->invalidate();
             }
@@ -383,6 +402,10 @@ void MapDialog::handlePointer(int kind, PointerEvent& event) {
     if (togglers_.isVisible() && togglers_.bounds().contains(point) && !pane_->dragging) {
         pane_->cancelDrag();
         togglers_.handlePointer(kind, event);
+        return;
+    }
+    if (trafficPointer(kind, point)) {
+        pane_->cancelDrag();
         return;
     }
     const int command = pane_->handlePointerKind(kind, point);

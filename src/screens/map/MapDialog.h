@@ -16,12 +16,15 @@
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
 #include "screens/map/ManeuverWidget.h"
+#include "screens/map/MapBacklight.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/MapSoundOutput.h"
 #include "screens/map/TogglerSetPane.h"
+#include "screens/map/TrafficLightIcon.h"
+#include "screens/map/VolumeIndicator.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
 #include "ui/elements/OverlayPanel.h"
@@ -134,6 +137,27 @@ public:
     // MapPaneOwner.
     void requestReposition() override { repositionPending = true; }
     int pickAt(UIPoint point) override;
+    bool routeBox(MapRect& box) override;
+    float followSpeedKmh() override;
+    bool waitingRouteStart(MapPoint& start) override;
+    bool followedFix(MapPoint& position) override;
+
+    // Swipes along the action bar turn the volume.
+    void onSwipe(int direction, int speed, UIPoint start, UIPoint end) override;
+    // Shows a found place in the middle of the map, then checks whether the
+    // map's centre lies in another country.
+    void centerOn(int32_t x, int32_t y, float scale);
+    void checkCountryChange();
+    // The alert store's current country (the map's countries are compared
+    // with it); unset: every country counts as new.
+    std::function<uint16_t()> alertCountry;
+    // "N47.141234°<br>E9.521234°"; empty when longer than a location text may be.
+    static std::string coordinatesText(MapPoint point);
+    static constexpr size_t kCoordinatesTextLimit = 123;
+    // How long a centred place holds the map, and the reach (world units)
+    // in which the element under the centre names the country and a place.
+    static constexpr int kCentredHoldMs = 20000;
+    static constexpr int32_t kCountryRadius = 1250;
 
     // Routing and guidance, and the sound output; set by the program once
     // both exist (null: the screen follows only the fix).
@@ -165,6 +189,15 @@ public:
     void showConfigMessage();
     void onConfigMessageAnswer(int result);
     void onResumeDestinationAnswer(int result);
+
+    // The automatic light (null: the device has none to drive).
+    void setBacklight(std::unique_ptr<MapBacklight> backlight);
+    void updateBacklight(bool on, bool force);
+    void restoreBacklightLevels();
+    void applyLightMode();
+    // Whether the light is about to go (counting down in the tick).
+    bool backlightReleasePending() const { return backlightReleaseMs_ >= 0; }
+    static constexpr int32_t kBacklightReleaseMs = 3000;
 
     // Day and night, templates and zoom.
     // Sun times in seconds of the UTC day (equal: none known).
@@ -209,6 +242,12 @@ public:
     OverlayPanel& nextStreetPane() { return nextStreet_; }
     ManeuverWidget& maneuverSign() { return maneuverSign_; }
     const Rect& trafficRect() const { return trafficRect_; }
+    TrafficLightIcon& trafficIcon() { return traffic_; }
+    const VolumeIndicator& volumeIndicator() const { return volume_; }
+    // Whether traffic is shown: the service is on and has data (unset: never).
+    std::function<bool()> trafficShown;
+    uint32_t trafficClock = 0;
+    static constexpr uint32_t kTrafficRefreshMs = 60000;
     // The map pane's rectangle after the layout.
     const Rect& mapRect() const { return pane_->bounds(); }
 
@@ -265,12 +304,31 @@ private:
     void enterCursorMode();
     void menuKey(int kind);
     void changeVolume(bool up);
+    void showWholeRoute();
+    void openFavouriteCategories();
+    void openGpsView();
+    void fieldKeyOrFavourite(int kind);
+    std::string placeName(MapPoint place);
+    void sendMarkerLocation();
+    void setMarkerAsHome();
+    void tapMarker();
+    bool automaticLight() const;
+    void layoutVolumeIndicator();
+    void tickOverlays(uint32_t elapsedMs, uint32_t periodMs);
+    bool trafficPointer(int kind, const UIPoint& point);
+    void backlightTick(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     PositionSample lastFix_;
     MapNavigation* navigation_ = nullptr;
     MapSoundOutput* sounds_ = nullptr;
+    std::unique_ptr<MapBacklight> backlight_;
+    // Milliseconds since the light was let go; -1 while it is not.
+    int32_t backlightReleaseMs_ = -1;
+    // The maneuver of the last guidance instruction, whose announcement
+    // shows the next street.
+    const void* pendingManeuver_ = nullptr;
     MapPoint marker_{MapView::kUnset, MapView::kUnset};
     int32_t sunrise_ = 0, sunset_ = 0;
     int32_t sunDate_ = 0;
@@ -289,6 +347,9 @@ private:
     OverlayPanel nextStreet_;
     TextLabel nextStreetLabel_;
     ManeuverWidget maneuverSign_;
+    TrafficLightIcon traffic_;
+    bool trafficPressed_ = false;
+    VolumeIndicator volume_;
     LinearGradient barGradient_;
     LinearGradient paneGradient_;
     Rect trafficRect_;

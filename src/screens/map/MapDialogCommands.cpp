@@ -97,6 +97,36 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
                 restoreMode();
             }
             return;
+        case -32:
+            if (isClick(kind)) {
+                showWholeRoute();
+            }
+            return;
+        case kCommandSoftLeft:
+            showWholeRoute();
+            return;
+        case -22:
+            openFavouriteCategories();
+            return;
+        case -8:
+            fieldKeyOrFavourite(int(kind));
+            return;
+        case -7:
+        case -6:
+            if (isClick(kind) && screenMode_ == MapScreenMode::Cursor) {
+                id == -7 ? sendMarkerLocation() : setMarkerAsHome();
+            }
+            return;
+        case -1:
+            if (isClick(kind)) {
+                openGpsView();
+            }
+            return;
+        case 1:
+            if (isClick(kind)) {
+                tapMarker();
+            }
+            return;
         case -5:
             modeIdleTicks = 0;
             if (screenMode_ == MapScreenMode::FreeMap || screenMode_ == MapScreenMode::Navigation ||
@@ -144,12 +174,15 @@ void MapDialog::menuKey(int kind) {
     UIDialog::handleCommand(idle ? kCommandMainMenu : kCommandNavigationMenu);
 }
 
+// The new volume shows for a moment over the map.
 void MapDialog::changeVolume(bool up) {
     UiHost& host = uiHost();
     const int32_t level = settingNumber("SpeakerVolume", 4);
     if (up ? level < kMaxVolume : level > 0) {
         host.setSetting("SpeakerVolume", std::to_string(up ? level + 1 : level - 1));
     }
+    volume_.setLevel(settingNumber("SpeakerVolume", -1));
+    setVisible(volume_, true);
     volumeShown = true;
     volumeShownTime = 0;
     invalidate();

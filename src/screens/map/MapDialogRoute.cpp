@@ -2,6 +2,7 @@
 // start and stop of navigation, the route overview, cancelling and
 // computing again, the confirmation pane and the start question.
 #include "core/text/LanguageTable.h"
+#include "navigation/guidance/RouteMonitor.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/DialogStack.h"
@@ -32,10 +33,30 @@ void MapDialog::setNavigation(MapNavigation* navigation, MapSoundOutput* sounds)
     }
 }
 
-void MapDialog::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
+// A new instruction hides the next street until its maneuver is announced;
+// with the automatic light, the light goes after the passed maneuver and
+// comes back with the announcement of the next.
+void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
     switch (event) {
-        case RouteEvent::GuidanceInstruction:
-            hideNextStreetPane();
+        case RouteEvent::GuidanceInstruction: {
+            const auto* instruction = reinterpret_cast<const ManeuverEvent*>(parameter);
+            pendingManeuver_ = instruction != nullptr ? instruction->maneuver : nullptr;
+            if (automaticLight() && !backlight_->released()) {
+                updateBacklight(true, false);
+            }
+            if (instruction == nullptr || instruction->followingEnd == nullptr) {
+                hideNextStreetPane();
+            }
+            break;
+        }
+        case RouteEvent::Announcement:
+            if (parameter == 0 || reinterpret_cast<const void*>(parameter) != pendingManeuver_) {
+                break;
+            }
+            showNextStreetName(actionBar_.guidanceCopy());
+            if (automaticLight() && backlight_->released()) {
+                updateBacklight(false, false);
+            }
             break;
         case RouteEvent::RerouteStarted:
         case RouteEvent::RouteRemoved:
@@ -55,6 +76,8 @@ void MapDialog::startNavigation() {
     }
     navigationActive = true;
     setScreenMode(MapScreenMode::Navigation);
+    pane_->showRouteOverview();
+    invalidate();
 }
 
 void MapDialog::stopNavigation() {
@@ -68,6 +91,9 @@ void MapDialog::stopNavigation() {
     reset.altitude = kUnsetCoordinate;
     updateGuidanceInfo(reset, true, true);
     setScreenMode(MapScreenMode::FreeMap);
+    if (automaticLight()) {
+        restoreBacklightLevels();
+    }
 }
 
 void MapDialog::enterRouteOverview() {
@@ -76,6 +102,8 @@ void MapDialog::enterRouteOverview() {
     }
     routeOverviewActive = true;
     setScreenMode(MapScreenMode::RouteOverview);
+    pane_->showRouteOverview();
+    invalidate();
 }
 
 void MapDialog::leaveRouteOverview() {
@@ -91,6 +119,9 @@ void MapDialog::cancelRoute() {
     dismissRoutingConfirmation(false);
     if (navigation_ != nullptr && navigation_->hasRoute()) {
         navigation_->clearRoute();
+        if (automaticLight()) {
+            restoreBacklightLevels();
+        }
     }
 }
 

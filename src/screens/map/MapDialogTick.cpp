@@ -63,14 +63,8 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
             selectMapTemplate();
         }
     }
-    if (volumeShown) {
-        volumeShownTime += periodMs;
-        if (volumeShownTime >= uint32_t(kVolumeShownMs)) {
-            volumeShown = false;
-            volumeShownTime = 0;
-            invalidate();
-        }
-    }
+    backlightTick(periodMs);
+    tickOverlays(elapsedMs, periodMs);
     bool justAcquired = false;
     if (!computing || newFixPending) {
         justAcquired = lastFixStatus < 2 && hasFix;
@@ -132,6 +126,29 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     if (clockClock >= uint32_t(kClockMs)) {
         clockClock = 0;
         formatClock();
+    }
+}
+
+// The volume hides 1.5 s after it showed; the traffic column is drawn anew
+// every minute, as the times to the events ahead change.
+void MapDialog::tickOverlays(uint32_t elapsedMs, uint32_t periodMs) {
+    if (volumeShown) {
+        volumeShownTime += periodMs;
+        if (volumeShownTime >= uint32_t(kVolumeShownMs)) {
+            volumeShown = false;
+            volumeShownTime = 0;
+            setVisible(volume_, false);
+            invalidate();
+        }
+    }
+    if (!traffic_.isVisible()) {
+        trafficClock = 0;
+        return;
+    }
+    trafficClock += elapsedMs;
+    if (trafficClock > kTrafficRefreshMs) {
+        trafficClock = 0;
+        traffic_.invalidate();
     }
 }
 

@@ -499,6 +499,8 @@ void MapPane::handleEvent(int kind, intptr_t code) {
 
 void MapPane::startHeldAction(MapHeldAction action) {
     idleMs = 0;
+    overviewActive_ = false;
+    overviewMs_ = 0;
     glideMs_ = 0;
     if (action != heldAction_) {
         heldAction_ = action;
@@ -617,8 +619,97 @@ void MapPane::setHoldButton(int index, bool enabled, bool held) {
 }
 
 void MapPane::enableHoldButton(int index) {
+    if (index == kPositionHoldButton) {
+        positionTimeoutMs_ = kHoldTimeoutMs;
+    }
     setHoldButton(index, true, index == kPositionHoldButton ? positionHeld : zoomHeld);
     (index == kPositionHoldButton ? positionIdleMs_ : zoomIdleMs_) = 0;
+}
+
+// Route overview and following ---------------------------------------------
+
+// World units per pixel at which the box fills the given percent of the
+// frame in both directions.
+float MapPane::scaleToShow(const MapRect& box, int fillPercent) const {
+    if (view_ == nullptr) {
+        return scale;
+    }
+    const uint32_t frameWidth = uint32_t(std::max(view_->frameWidth(), 1)) * uint32_t(fillPercent) / 100;
+    const uint32_t frameHeight = uint32_t(std::max(view_->viewFrameHeight(), 1)) * uint32_t(fillPercent) / 100;
+    const uint32_t width = uint32_t(int64_t(box.maxX) - box.minX), height = uint32_t(int64_t(box.maxY) - box.minY);
+    const uint32_t units = std::max(width / std::max(frameWidth, 1u), height / std::max(frameHeight, 1u));
+    return std::clamp(float(units), kMinScale, kMaxScale);
+}
+
+// North up and flat over the box's middle.
+void MapPane::showBox(const MapRect& box, float boxScale) {
+    if (allowed() && view_ != nullptr && view_->setTilt(0)) {
+        elevation = 0;
+    }
+    placeCursor();
+    const int32_t x = int32_t((int64_t(box.minX) + box.maxX) / 2), y = int32_t((int64_t(box.minY) + box.maxY) / 2);
+    setView(x, y, boxScale, 0, true);
+}
+
+void MapPane::fitRect(const MapRect& rect) {
+    if (rect.isUnset()) {
+        return;
+    }
+    showBox(rect, scaleToShow(rect, kRectFill));
+}
+
+void MapPane::showRouteOverview() {
+    MapRect box;
+    if (overviewActive_ || owner_ == nullptr || !owner_->routeBox(box) || box.isUnset()) {
+        return;
+    }
+    hideInfoBubble();
+    heldScale_ = isZoomHeld() && scale > 0 ? scale : 0;
+    overviewActive_ = true;
+    enableHoldButton(kPositionHoldButton);
+    enableHoldButton(kZoomHoldButton);
+    showBox(box, scaleToShow(box, kOverviewFill));
+    requestRedraw();
+    overviewMs_ = 0;
+}
+
+// Back from the overview to the vehicle: tilted, at the scale its speed
+// asks for (or the one the user held), on the route start while guidance
+// waits there, else on the fix.
+void MapPane::resumeFollow() {
+    if (!overviewActive_) {
+        return;
+    }
+    overviewActive_ = false;
+    const float speedScale = std::max((owner_ != nullptr ? owner_->followSpeedKmh() : 0.0f) * 5.0f * 0.02f, 4.0f);
+    const float followScale = isZoomHeld() && heldScale_ != 0 ? heldScale_ : speedScale;
+    if (allowed() && view_ != nullptr && view_->setTilt(kFollowElevation)) {
+        elevation = kFollowElevation;
+    }
+    setHoldButton(kPositionHoldButton, false, false);
+    positionHeld = false;
+    if (owner_ != nullptr) {
+        owner_->requestReposition();
+    }
+    invalidate();
+    MapPoint at;
+    if (owner_ != nullptr && owner_->waitingRouteStart(at)) {
+        setView(at.x, at.y, speedScale, angle, true);
+    } else if (owner_ != nullptr && owner_->followedFix(at)) {
+        setView(at.x, at.y, followScale, angle, true);
+    } else {
+        scale = followScale;
+        if (view_ != nullptr) {
+            view_->setScale(scale);
+        }
+    }
+    placeCursor();
+}
+
+void MapPane::holdPlace(int positionMs) {
+    enableHoldButton(kPositionHoldButton);
+    enableHoldButton(kZoomHoldButton);
+    positionTimeoutMs_ = positionMs;
 }
 
 void MapPane::showPlace(MapPoint place) {
@@ -651,21 +742,27 @@ void MapPane::advance(int elapsedMs, int periodMs) {
         framesShown_ = view_->framesDrawn();
         invalidate();
     }
+    if (overviewActive_) {
+        overviewMs_ += periodMs;
+        if (overviewMs_ >= kOverviewMs) {
+            resumeFollow();
+        }
+    }
     if (idleMs < kHoldTimeoutMs) {
         idleMs += periodMs;
     }
-    tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionHeld, true);
-    tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, zoomHeld, false);
+    tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, positionHeld, true);
+    tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, kHoldTimeoutMs, zoomHeld, false);
 }
 
 // A lit hold button goes dark after five seconds unless held; the position
 // hold then lets the map follow the position again.
-void MapPane::tickHoldButton(int index, int periodMs, int& idle, bool held, bool reposition) {
+void MapPane::tickHoldButton(int index, int periodMs, int& idle, int limit, bool held, bool reposition) {
     MapButton& b = buttons_[size_t(index)];
     if (!b.isVisible()) {
         return;
     }
-    if (idle < kHoldTimeoutMs) {
+    if (idle < limit) {
         idle += periodMs;
         return;
     }

@@ -41,6 +41,14 @@ public:
     virtual void requestReposition() = 0;
     // A tap on the map at a pane point; the picking answer (-5 or -4).
     virtual int pickAt(UIPoint /*point*/) { return -5; }
+    // The box of the route to show whole; false without a route.
+    virtual bool routeBox(MapRect& /*box*/) { return false; }
+    // The speed (km/h) the map follows the vehicle at.
+    virtual float followSpeedKmh() { return 0; }
+    // The route's start while the vehicle waits there; false otherwise.
+    virtual bool waitingRouteStart(MapPoint& /*start*/) { return false; }
+    // The position of a fix good enough to follow; false without one.
+    virtual bool followedFix(MapPoint& /*position*/) { return false; }
 };
 
 class MapPane : public UIComponent, public MapDrawingPane, public TickReceiver {
@@ -48,6 +56,10 @@ public:
     static constexpr int kDragSlack = 15;
     static constexpr int kGlideMs = 3000;
     static constexpr int kHoldTimeoutMs = 5000;
+    static constexpr int kOverviewMs = 5000;
+    // Percent of the frame a route overview and a shown rectangle fill.
+    static constexpr int kOverviewFill = 50, kRectFill = 70;
+    static constexpr int kFollowElevation = 45;
     static constexpr int kLockedZoomPaceMs = 300;
     static constexpr float kMinScale = 2.0f, kMaxScale = 450000.0f;
     static constexpr int kMaxElevation = 45, kElevationStep = 5;
@@ -96,6 +108,15 @@ public:
     // the map returns to the position when the hold runs out, as after a drag.
     void showPlace(MapPoint place);
     bool setElevation(int e);
+    // Shows a world rectangle (70 % of the frame), north up and flat.
+    void fitRect(const MapRect& rect);
+    // Shows the whole route for five seconds, then follows again.
+    void showRouteOverview();
+    void resumeFollow();
+    bool overviewActive() const { return overviewActive_; }
+    // Lights the hold buttons as a centring on a found place does: the
+    // position hold for the given time, the zoom hold for its usual one.
+    void holdPlace(int positionMs);
     void setMode(MapPaneMode mode) { mode_ = mode; }
     void setGpsQuality(int quality);
     void setLocked(bool on);
@@ -177,8 +198,10 @@ private:
     void glideStep(int elapsedMs);
     void enableHoldButton(int index);
     void setHoldButton(int index, bool enabled, bool held);
-    void tickHoldButton(int index, int periodMs, int& idle, bool held, bool reposition);
+    void tickHoldButton(int index, int periodMs, int& idle, int limit, bool held, bool reposition);
     bool allowed() const { return !locked || cameraMode == 4; }
+    float scaleToShow(const MapRect& box, int fillPercent) const;
+    void showBox(const MapRect& box, float boxScale);
     void layoutControls(bool widthChanged);
     void copyFrame(RasterCanvas& canvas);
     void showInfoBubble(MapPoint frameAnchor);
@@ -196,6 +219,10 @@ private:
     int32_t glideLength_ = 0;
     int32_t glideDirX_ = 0, glideDirY_ = 0;
     int32_t positionIdleMs_ = 0;
+    int32_t positionTimeoutMs_ = kHoldTimeoutMs;
+    bool overviewActive_ = false;
+    int32_t overviewMs_ = 0;
+    float heldScale_ = 0;
     int32_t zoomIdleMs_ = kHoldTimeoutMs;
     int32_t lockedZoomMs_ = -1;
     uint64_t framesShown_ = 0;

@@ -59,8 +59,11 @@ public:
 
     // A screen of another area by dialog id and the mode it opens in, owned
     // by the caller; null when the program has no such screen. By default
-    // the toolkit's host makes it (without a mode).
+    // the toolkit's host makes it (without a mode). The favourite categories
+    // screen lists the saved itineraries when its mode carries
+    // kItinerariesScreen.
     virtual UIDialog* createScreen(int dialogId, int mode);
+    static constexpr int kItinerariesScreen = 0x100;
 
     virtual int availableMapCount() { return 0; }
     virtual bool hasMapOfCountry(int /*countryCode*/) { return false; }

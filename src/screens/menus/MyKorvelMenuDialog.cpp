@@ -13,9 +13,10 @@ namespace {
 
 constexpr int kAccountQuestionText = 324;
 constexpr int kYesNo = 2;
-// The favourites screen's modes: editing favourites, choosing itineraries.
+// The favourites screen's modes: editing and sharing favourites, managing
+// itineraries.
 constexpr int kEditingMode = 13;
-constexpr int kItineraryMode = 1;
+constexpr int kItineraryMode = MenuHost::kItinerariesScreen | 1;
 
 const GridMenuTable& accountTable() {
     static const GridMenuTable table = menuTable(

@@ -64,7 +64,8 @@ bool NavigateMenuDialog::activateItem(int commandId) {
     if (commandId == kItineraries) {
         const int state = host.itineraryState();
         if (state != 0 && state != 1) {
-            return showDialog(host.createScreen(kFavouritesCategoriesDialog, kNavigateMode));
+            return showDialog(
+                host.createScreen(kFavouritesCategoriesDialog, MenuHost::kItinerariesScreen | kNavigateMode));
         }
         DialogStack* stack = DialogStack::current();
         if (stack == nullptr) return false;

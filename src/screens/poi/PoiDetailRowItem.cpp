@@ -27,6 +27,8 @@ UIRow* PoiDetailRowItem::createRow() {
 std::string PoiDetailRowItem::buildText() const {
     if (place == nullptr) return {};
     if (place->type == kFavouriteMapPoi) return mapCategoryName(uint16_t(place->categoryId));
+    // A place of no stored category (an online result) carries its label.
+    if (place->categoryId == 0) return place->categoryText;
     FavouritesDB* store = favouritesHost().store();
     std::unique_ptr<CategoryRecord> category = store != nullptr ? store->getCategory(place->categoryId) : nullptr;
     return category != nullptr ? category->title() : std::string();

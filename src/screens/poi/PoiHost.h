@@ -1,6 +1,6 @@
 // What the POI screens ask of the program beyond the favourites host: the
-// point that "near" searches measure from, the POI icon table and the
-// phone's messaging (call, location by SMS, web page, e-mail). The
+// point that "near" searches measure from, the POI icon table, the online
+// search providers and the phone's messaging (call, location by SMS, web page, e-mail). The
 // program installs its host at start; until then the defaults answer as a
 // program without a position or icons would.
 #pragma once
@@ -14,6 +14,7 @@ namespace korvel {
 
 class MapEntry;
 class PoiIconTable;
+class SearchProviderClient;
 class PoiVisibilityStore;
 
 class PoiHost {
@@ -31,6 +32,8 @@ public:
     // The map the search uses for the country (65535: the current one,
     // else the first installed map); null without maps.
     virtual MapEntry* searchMap(uint16_t /*countryId*/) { return nullptr; }
+    // The online search providers' client; null while offline.
+    virtual SearchProviderClient* onlineSearch() { return nullptr; }
 
     // What the messaging service can do.
     virtual bool canCall() { return false; }

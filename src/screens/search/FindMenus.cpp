@@ -1,5 +1,6 @@
 #include "screens/search/FindMenus.h"
 
+#include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/AddressSearchDialog.h"
@@ -181,7 +182,7 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kRecents:
             return showDialog(new RecentDialog(A::kLocationMode, this, returnDialog_));
         case kFavourites:
-            return showDialog(menuHost().createScreen(kFavouritesCategoriesDialog, A::kLocationMode));
+            return showDialog(FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
         case kPoisNear:
             return showDialog(menuHost().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:

@@ -1,5 +1,6 @@
 #include "screens/search/SearchScreens.h"
 
+#include "screens/poi/OnlineSearchListDialog.h"
 #include "screens/search/CoordinatesDialog.h"
 #include "screens/search/FindMenus.h"
 #include "screens/search/PostalCodeSearchDialog.h"
@@ -22,6 +23,8 @@ UIDialog* createSearchScreen(int dialogId, int mode) {
             return new CoordinatesDialog(uint32_t(mode), nullptr, nullptr);
         case kPostalCodeSearchDialog:
             return new PostalCodeSearchDialog(uint32_t(mode), nullptr, nullptr);
+        case kOnlineSearchListDialog:
+            return new OnlineSearchListDialog(uint32_t(mode));
         case kRecentDialog:
             return new RecentDialog(uint32_t(mode), nullptr, nullptr);
         default:

@@ -22,6 +22,8 @@ constexpr int kLeaveText = 144;
 constexpr int kResetText = 246;
 constexpr int kAlertStoreText = 232;
 constexpr int kYesNo = 2;
+// The favourite categories open to be managed.
+constexpr int kManageCategories = 1;
 // Commands of a toggler row: its value stepped back or forward.
 constexpr int kSteppedBack = 4;
 constexpr int kSteppedForward = 5;
@@ -348,7 +350,7 @@ void SettingsListDialog::activateRow(int number) {
             showDialog(host.createScreen(kLangDialog, 0));
             return;
         case kRowFavouriteCategories:
-            showDialog(host.createScreen(kFavouritesCategoriesDialog, 0));
+            showDialog(host.createScreen(kFavouritesCategoriesDialog, kManageCategories));
             return;
         case kRowPoiGroups:
             showDialog(host.createScreen(kPoiGroupsSelectionDialog, 0));

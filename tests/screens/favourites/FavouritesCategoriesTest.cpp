@@ -3,10 +3,13 @@
 // "Personal" takes the home with it), the OK of the delete notice, the
 // sort tabs with the current itinerary first, and the export's pane.
 #include "FavouritesScreenFixture.h"
+#include "community/CommunityClient.h"
+#include "screens/community/CommunityHost.h"
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
@@ -71,6 +74,160 @@ TEST_F(FavouritesCategoriesTest, ModesAndKindsGiveTitlesCaptionsAndActions) {
         }
         screen.destroyAll();
     }
+}
+
+TEST_F(FavouritesCategoriesTest, MenusOpenTheKindAndModeTheyAskFor) {
+    constexpr int kItineraries = MenuHost::kItinerariesScreen;
+    struct Case {
+        int menuMode;
+        int mode;  // 0: no dialog
+        int kind;
+    };
+    const Case cases[] = {
+        {1, Dialog::kModeManage, Dialog::kUserKind},
+        {13, Dialog::kModeManageShared, Dialog::kUserKind},
+        {3, Dialog::kModeFind, Dialog::kUserKind},
+        {4, Dialog::kModeNavigate, Dialog::kUserKind},
+        {9, Dialog::kModeItinerary, Dialog::kUserKind},
+        {kItineraries | 1, Dialog::kModeManage, Dialog::kItineraryKind},
+        {kItineraries | 4, Dialog::kModeNavigate, Dialog::kItineraryKind},
+        // The choice and the hand-over need their caller's dialogs.
+        {2, 0, 0},
+        {14, 0, 0},
+        {kItineraries | 13, 0, 0},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuMode);
+        std::unique_ptr<Dialog> dialog(Dialog::createForMenu(c.menuMode));
+        if (c.mode == 0) {
+            EXPECT_EQ(dialog, nullptr);
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->mode(), c.mode);
+        EXPECT_EQ(dialog->groupKind(), c.kind);
+    }
+}
+
+// A program with a community client (no service address) that can send
+// text messages; it records what it was asked to share.
+struct SharingHost : CommunityHost {
+    CommunityClient* community = nullptr;
+    std::vector<std::string> shared;
+    CommunityClient* client() override { return community; }
+    bool canSendMessages() override { return true; }
+    void shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) override {
+        shared.push_back(std::to_string(serverId) + " " + name + " " + std::to_string(expires));
+    }
+};
+
+struct FavouritesCommunityTest : FavouritesCategoriesTest {
+    void SetUp() override {
+        FavouritesCategoriesTest::SetUp();
+        CommunityClient::prepareDatabase(db);
+        client = std::make_unique<CommunityClient>(&db, store.get(), CommunitySetup{});
+        host.community = client.get();
+        setCommunityHost(&host);
+    }
+    void TearDown() override {
+        screen.destroyAll();
+        setCommunityHost(nullptr);
+        client.reset();
+        FavouritesCategoriesTest::TearDown();
+    }
+    // The enabled flags of the publish and SMS entries for a category.
+    std::pair<bool, bool> entries(Dialog& dialog, const std::string& title) {
+        dialog.selectRow(rowOf(dialog, title));
+        std::pair<bool, bool> enabled{false, false};
+        for (const PopupMenuEntry& entry : dialog.categoryMenu()) {
+            if (entry.command == Dialog::kCommandPublish) enabled.first = entry.enabled;
+            if (entry.command == Dialog::kCommandShare) enabled.second = entry.enabled;
+        }
+        return enabled;
+    }
+    SharingHost host;
+    std::unique_ptr<CommunityClient> client;
+};
+
+TEST_F(FavouritesCommunityTest, PublishAndSmsAreOfferedByCategory) {
+    addFavourite("Home", FavouritesDB::kPersonal);
+    addCategory("Empty");
+    addFavourite("Rotes Haus", addCategory("Mine"));
+    const int32_t theirs = addCategory("Theirs");
+    addFavourite("Burg", theirs);
+    store->upsertCommunityItem(1, theirs, 812, 77, "Landesmuseum", 0, false, 900, 0);
+    Dialog* dialog = show(Dialog::kModeManageShared, Dialog::kUserKind);
+    struct Case {
+        const char* title;
+        bool publish;
+        bool sms;
+    };
+    const Case cases[] = {
+        {"Personal", false, false},  // categories 1-3 stay on the device, however full
+        {"Empty", false, false},
+        {"Mine", true, true},
+        {"Theirs", false, true},  // only its publisher publishes it again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(entries(*dialog, c.title), std::make_pair(c.publish, c.sms));
+    }
+    // Other modes offer neither.
+    Dialog* manage = show(Dialog::kModeManage, Dialog::kUserKind);
+    manage->selectRow(rowOf(*manage, "Mine"));
+    EXPECT_EQ(manage->categoryMenu().size(), 4u);
+}
+
+TEST_F(FavouritesCommunityTest, APublishedCategoryIsSharedAtOnceAnUnpublishedOneAsksFirst) {
+    const int32_t theirs = addCategory("Burgen & Ruinen");
+    addFavourite("Burg", theirs);
+    store->upsertCommunityItem(1, theirs, 812, 77, "Landesmuseum", 0, false, 900, 0);
+    addFavourite("Rotes Haus", addCategory("Mine"));
+    Dialog* dialog = show(Dialog::kModeManageShared, Dialog::kUserKind);
+
+    dialog->selectRow(rowOf(*dialog, "Burgen & Ruinen"));
+    dialog->itemChosen(Dialog::kCommandShare);
+    // The name goes as it is: the message escapes what it needs.
+    EXPECT_EQ(host.shared, std::vector<std::string>{"812 Burgen & Ruinen 0"});
+    EXPECT_EQ(topName(), "FavouritesCategoriesDialog");
+
+    dialog->selectRow(rowOf(*dialog, "Mine"));
+    dialog->itemChosen(Dialog::kCommandShare);
+    EXPECT_EQ(dialog->pendingQuestion(), Dialog::kShareQuestion);
+    EXPECT_NE(dialog->temporaryCategory(), 0);
+    // No: nothing is published and the temporary tie is dropped.
+    answer(false);
+    EXPECT_EQ(dialog->temporaryCategory(), 0);
+    EXPECT_EQ(dialog->pendingQuestion(), Dialog::kNoQuestion);
+    EXPECT_EQ(host.shared.size(), 1u);
+}
+
+TEST_F(FavouritesCommunityTest, WithoutAServiceAPublicationCannotStartAndSaysSo) {
+    addFavourite("Rotes Haus", addCategory("Mine"));
+    Dialog* dialog = show(Dialog::kModeManageShared, Dialog::kUserKind);
+    dialog->selectRow(rowOf(*dialog, "Mine"));
+    dialog->itemChosen(Dialog::kCommandShare);
+    answer(true);
+    // The client refuses without a service address: text 301, nothing kept.
+    ASSERT_EQ(topName(), "OptionPane");
+    EXPECT_EQ(dialog->temporaryCategory(), 0);
+    EXPECT_EQ(dialog->pendingQuestion(), Dialog::kNoQuestion);
+
+    // Publishing without an account asks for the registration first.
+    key(ENKey_Soft1);
+    dialog->itemChosen(Dialog::kCommandPublish);
+    EXPECT_EQ(dialog->pendingQuestion(), Dialog::kRegistrationQuestion);
+}
+
+TEST_F(FavouritesCommunityTest, ASharedCategoryThatCannotBeFetchedSaysSoAfterTheFirstLoad) {
+    auto* dialog = Dialog::createForSharedCategory(901);
+    EXPECT_TRUE(dialog->downloadPending());
+    screen.show(dialog);
+    screen.tick();
+    EXPECT_FALSE(dialog->downloadPending());
+    // Without a service address the download is refused: text 331.
+    EXPECT_EQ(topName(), "OptionPane");
 }
 
 TEST_F(FavouritesCategoriesTest, ListsTheUserGroupsCategoriesWithTheirCounts) {

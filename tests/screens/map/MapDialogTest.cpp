@@ -1,9 +1,14 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "mapdata/RouteSegment.h"
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/routing/RouteListener.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
+#include "screens/poi/PoiHost.h"
 #include "ui/KeyCodes.h"
+#include "ui/input/GestureStroke.h"
 
 #include "core/text/LanguageTable.h"
 #include "datafile/PageCache.h"
@@ -30,6 +35,8 @@ struct StoringHost : FakeHost {
         settings[name] = value;
         return true;
     }
+    void postAppEvent(int code, intptr_t param) override { events.push_back({code, param}); }
+    std::vector<std::pair<int, intptr_t>> events;
 };
 
 struct PlainHost : MapViewHost {};
@@ -492,7 +499,7 @@ struct FakeNavigation : MapNavigation {
     }
     MapPoint destination() const override { return {100, 200}; }
     std::string routeSummaryText(bool original) const override { return original ? "" : "10 min - 5.0 km"; }
-    MapRect routeBounds() const override { return {}; }
+    MapRect routeBounds() const override { return bounds; }
     RouteSearchProgress searchProgress() const override { return {}; }
     void repeatInstruction() override {}
     void resumeGuidance() override {}
@@ -501,6 +508,7 @@ struct FakeNavigation : MapNavigation {
 
     bool route = false;
     uint8_t flags = 0;
+    MapRect bounds;
     int steps = 0, clears = 0;
     MatchRecord motion;
     std::vector<MapPoint> targets;
@@ -668,6 +676,209 @@ TEST_F(MapDialogTest, NoToTheDestinationQuestionForgetsIt) {
     EXPECT_EQ(host.settings["DestinationX"], "2147483647");
     EXPECT_EQ(host.settings["DestinationY"], "2147483647");
     map.setNavigation(nullptr, nullptr);
+}
+
+struct RecordingPoiHost : PoiHost {
+    void sendLocation(const std::string& name, MapPoint position) override { sent.push_back({name, position}); }
+    std::vector<std::pair<std::string, MapPoint>> sent;
+};
+
+// The cursor's commands act on the tapped place: the location message
+// names what the bubble shows (or gives the coordinates), the favourite
+// key opens the editor on the place, and the categories key its list.
+TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
+    RecordingPoiHost poi;
+    setPoiHost(&poi);
+    struct Row {
+        int command;
+        const char* topAfter;
+        size_t sent;
+    };
+    for (const Row& row : {Row{-7, "MapDialog", 1}, Row{-8, "FavouriteEditorDialog", 0},
+                           Row{-22, "FavouritesCategoriesDialog", 0}, Row{-6, "MapDialog", 0}}) {
+        poi.sent.clear();
+        MapDialog& map = open(800, 480);
+        ASSERT_TRUE(showView(map, {int32_t(9.5209 * 600000), int32_t(47.1410 * 600000)}, 2.0f));
+        map.pane().handlePointerKind(kPointerPress, {400, 200});
+        map.handleEvent(1, map.pane().handlePointerKind(kPointerRelease, {400, 200}));
+        ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
+        map.handleEvent(1, row.command);
+        EXPECT_EQ(std::string(screen->top()->getClassName()), row.topAfter) << row.command;
+        EXPECT_EQ(map.screenMode(), row.command == -22 ? MapScreenMode::Cursor : MapScreenMode::FreeMap) << row.command;
+        ASSERT_EQ(poi.sent.size(), row.sent) << row.command;
+        if (row.sent > 0) {
+            EXPECT_EQ(poi.sent[0].second, map.markerPosition());
+            EXPECT_FALSE(poi.sent[0].first.empty());
+        }
+    }
+    setPoiHost(nullptr);
+}
+
+TEST_F(MapDialogTest, CoordinatesTextLatitudeFirst) {
+    EXPECT_EQ(MapDialog::coordinatesText({int32_t(9.5 * 600000), int32_t(47.25 * 600000)}),
+              "N47.250000°<br>E9.500000°");
+    EXPECT_EQ(MapDialog::coordinatesText({int32_t(-70.5 * 600000), int32_t(-33.125 * 600000)}),
+              "S33.125000°<br>W70.500000°");
+}
+
+// The whole route shows at half the frame, flat and north up; five seconds
+// later the map follows again, tilted, at the scale the speed asks for. A
+// zoom ends the overview at once.
+TEST_F(MapDialogTest, RouteOverviewAndTheReturnToFollowing) {
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    navigation.route = true;
+    navigation.bounds = {5700000, 28270000, 5740000, 28290000};
+    map.setNavigation(&navigation, nullptr);
+    MapPane& pane = map.pane();
+    pane.handleEvent(1, -32);
+    map.handleEvent(1, -32);
+    EXPECT_FALSE(pane.overviewActive()) << "no overview while not navigating";
+    // Left alone long enough that no zoom is held.
+    for (int t = 0; t < 6000; t += 100) pane.advance(100, 100);
+    map.startNavigation();
+    ASSERT_TRUE(pane.overviewActive());
+    const int frameW = map.mapView().frameWidth(), frameH = map.mapView().viewFrameHeight();
+    const float expected = float(std::max(40000u / uint32_t(frameW * 50 / 100), 20000u / uint32_t(frameH * 50 / 100)));
+    EXPECT_FLOAT_EQ(pane.scale, expected);
+    EXPECT_EQ(pane.centerX, 5720000);
+    EXPECT_EQ(pane.centerY, 28280000);
+    EXPECT_EQ(pane.angle, 0);
+    for (int t = 100; t < MapPane::kOverviewMs; t += 100) pane.advance(100, 100);
+    EXPECT_TRUE(pane.overviewActive());
+    pane.advance(100, 100);
+    EXPECT_FALSE(pane.overviewActive());
+    EXPECT_FLOAT_EQ(pane.scale, 4.0f) << "standing still: the smallest following scale";
+    EXPECT_EQ(pane.elevation, MapPane::kFollowElevation);
+    EXPECT_TRUE(map.repositionPending);
+    // The soft key shows it again; a held zoom ends it without resuming.
+    map.handleEvent(2, kCommandSoftLeft);
+    ASSERT_TRUE(pane.overviewActive());
+    pane.handleEvent(2, MapPane::kZoomIn);
+    EXPECT_FALSE(pane.overviewActive());
+    map.setNavigation(nullptr, nullptr);
+}
+
+TEST_F(MapDialogTest, FitRectShowsTheRectangleAtSeventyPercent) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    const MapRect rect{5700000, 28270000, 5703000, 28271000};
+    pane.fitRect(rect);
+    const int frameW = map.mapView().frameWidth(), frameH = map.mapView().viewFrameHeight();
+    EXPECT_FLOAT_EQ(pane.scale,
+                    float(std::max(3000u / uint32_t(frameW * 70 / 100), 1000u / uint32_t(frameH * 70 / 100))));
+    EXPECT_EQ(pane.centerX, 5701500);
+    // A tiny rectangle stops at the nearest scale.
+    pane.fitRect({5700000, 28270000, 5700010, 28270010});
+    EXPECT_FLOAT_EQ(pane.scale, MapPane::kMinScale);
+}
+
+// A swipe that runs along the bar turns the volume; one that starts on the
+// map turns nothing.
+TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
+    MapDialog& map = open(800, 480);
+    const Rect bar = map.actionBar().bounds();
+    const int y = (bar.top + bar.bottom) / 2;
+    host.settings["SpeakerVolume"] = "3";
+    map.onSwipe(kSwipeRight, 1, {bar.left + 10, y}, {bar.right - 10, y});
+    EXPECT_EQ(host.settings["SpeakerVolume"], "4");
+    EXPECT_TRUE(map.volumeShown);
+    map.onSwipe(kSwipeLeft, 1, {bar.right - 10, y}, {bar.left + 10, y});
+    map.onSwipe(kSwipeLeft, 1, {bar.right - 10, y}, {bar.left + 10, y});
+    EXPECT_EQ(host.settings["SpeakerVolume"], "2");
+    map.onSwipe(kSwipeLeft, 1, {bar.right - 10, 100}, {bar.left + 10, y});
+    EXPECT_EQ(host.settings["SpeakerVolume"], "2") << "started on the map";
+    // The indicator shows the level for 1.5 s; a stored level out of range
+    // keeps the icon it had but still shows.
+    EXPECT_TRUE(map.volumeIndicator().isVisible());
+    EXPECT_EQ(map.volumeIndicator().level(), 2);
+    for (int t = 0; t < MapDialog::kVolumeShownMs; t += 100) map.tick(100, 100);
+    EXPECT_FALSE(map.volumeIndicator().isVisible());
+    host.settings["SpeakerVolume"] = "9";
+    map.handleEvent(1, 6);
+    EXPECT_TRUE(map.volumeIndicator().isVisible());
+    EXPECT_EQ(map.volumeIndicator().level(), 2);
+    EXPECT_TRUE(map.mapRect().contains({map.volumeIndicator().bounds().left, map.volumeIndicator().bounds().top}));
+}
+
+// The traffic column takes the left strip only while navigating with
+// traffic news; the route confirmation hides it.
+TEST_F(MapDialogTest, TrafficColumnOnlyWhileNavigating) {
+    MapDialog& map = open(800, 480);
+    map.trafficShown = [] { return true; };
+    map.layout(map.bounds(), screen->canvas());
+    EXPECT_FALSE(map.trafficIcon().isVisible());
+    map.navigationActive = true;
+    map.applyEvent(MapScreenEvent::NavigationStarted);
+    ASSERT_TRUE(map.trafficIcon().isVisible());
+    EXPECT_EQ(map.trafficIcon().bounds().right, 800 * 10 / 100 - 1);
+    EXPECT_EQ(map.mapRect().left, 800 * 10 / 100);
+    map.applyEvent(MapScreenEvent::ConfirmationEntered);
+    EXPECT_FALSE(map.trafficIcon().isVisible());
+    EXPECT_EQ(map.mapRect().left, 0);
+}
+
+// Centring on a place holds the map there and announces the map's country
+// once: not again while the alert store already has it.
+struct FakeBacklight : MapBacklight {
+    bool automatic() const override { return automaticMode; }
+    bool released() const override { return releasedFlag; }
+    void setReleased(bool on) override { releasedFlag = on; }
+    void hold(bool on) override { holds.push_back(on); }
+    bool automaticMode = true, releasedFlag = false;
+    std::vector<bool> holds;
+};
+
+// With the automatic light the backlight goes three seconds after a new
+// instruction (the last maneuver was passed) and comes back when the next
+// one is announced; an announcement of another maneuver changes nothing.
+TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
+    MapDialog& map = open(800, 480);
+    auto owned = std::make_unique<FakeBacklight>();
+    FakeBacklight& light = *owned;
+    map.setBacklight(std::move(owned));
+    map.startNavigation();
+    RouteSegment maneuver, other;
+    ManeuverEvent instruction{&maneuver, nullptr, nullptr};
+    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    EXPECT_TRUE(light.releasedFlag);
+    for (int t = 100; t < MapDialog::kBacklightReleaseMs; t += 100) map.tick(100, 100);
+    EXPECT_TRUE(light.holds.empty()) << "not before three seconds";
+    map.tick(100, 100);
+    EXPECT_EQ(light.holds, std::vector<bool>{false});
+    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(light.holds, std::vector<bool>{false});
+    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&maneuver));
+    EXPECT_EQ(light.holds, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(light.releasedFlag);
+    EXPECT_TRUE(map.nextStreetPane().isVisible());
+    // Another light mode ends the rule: the light is held, nothing counts down.
+    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    host.settings["LightMode"] = "always_on";
+    map.applyLightMode();
+    EXPECT_FALSE(map.backlightReleasePending());
+    EXPECT_EQ(light.holds.back(), true);
+    EXPECT_FALSE(light.releasedFlag);
+}
+
+TEST_F(MapDialogTest, CentringAnnouncesANewCountryOnce) {
+    MapDialog& map = open(800, 480);
+    uint16_t alerts = 65535;
+    map.alertCountry = [&alerts] { return alerts; };
+    const MapPoint vaduz{int32_t(9.5209 * 600000), int32_t(47.1410 * 600000)};
+    map.centerOn(vaduz.x, vaduz.y, 3.0f);
+    EXPECT_EQ(map.pane().centerX, vaduz.x);
+    EXPECT_FLOAT_EQ(map.pane().scale, 3.0f);
+    EXPECT_TRUE(map.pane().isPositionHeld());
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].first, 87);
+    alerts = uint16_t(host.events[0].second);
+    EXPECT_EQ(alerts, map_.getFirstCountry());
+    map.centerOn(vaduz.x + 100, vaduz.y, 3.0f);
+    EXPECT_EQ(host.events.size(), 1u);
+    // Far out at sea no map element names a country.
+    map.centerOn(0, 0, 3.0f);
+    EXPECT_EQ(host.events.size(), 1u);
 }
 
 }  // namespace

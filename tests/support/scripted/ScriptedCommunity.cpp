@@ -1,23 +1,17 @@
-// A community service on 127.0.0.1 for the program's script runs: it puts
-// its address into the device profile as the services' base address, runs
-// the program, and answers it like the real service would for one account
-// and one published category. Every request is written to stderr as
-// "service: PATH BODY" (the body on one line), so that a run can check what
-// was asked.
+// A community service for the program's script runs (see ScriptedService.h):
+// it answers like the real service would for one account and one published
+// category; a category the program publishes is kept, listed after the
+// first one and handed out as the second.
 //
 // Usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...
 // The category file is the KML a download answers; its first "<Folder"
 // gets the service's id and publisher.
-#include "support/HttpTestServer.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/ScriptedService.h"
 
 #include <cstdio>
-#include <fstream>
+#include <ctime>
 #include <iostream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,35 +22,86 @@ constexpr const char* kPublisherId = "77";
 constexpr const char* kPublisherName = "Landesmuseum";
 constexpr const char* kAccountId = "4711";
 constexpr const char* kLastUpdate = "1700000000";
+constexpr const char* kPublishedId = "902";
+// A temporary publication lasts a day.
+constexpr time_t kTemporarySeconds = 86400;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// What the program published: the category's KML as the service hands it out.
+struct Published {
+    std::string kml;
+    std::string name;
+};
+
+// The value of attribute `name` in the first tag of `text` that holds it.
+std::string attribute(const std::string& text, const std::string& name) {
+    const size_t at = text.find(" " + name + "=\"");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t start = at + name.size() + 3;
+    return text.substr(start, text.find('"', start) - start);
+}
+
+// The service's ties of the published category and its favourites:
+// "bc" and "bf" entries "local,server,lastUpdate;".
+std::string publishAnswer(const std::string& body, bool temporary) {
+    std::string placemarks;
+    uint32_t serverId = 9000;
+    for (size_t at = body.find("<Placemark"); at != std::string::npos; at = body.find("<Placemark", at + 1)) {
+        placemarks += attribute(body.substr(at), "fid") + "," + std::to_string(++serverId) + "," + kLastUpdate + ";";
+    }
+    const time_t expiry = temporary ? time(nullptr) + kTemporarySeconds : 0;
+    return "<sr><cs>1,1," + std::to_string(expiry) + ",0</cs><bc>" + attribute(body, "cid") + "," + kPublishedId + "," +
+           kLastUpdate + ";</bc><bf>" + placemarks + "</bf></sr>";
+}
+
+// The published body without the request's wrapper, as a download of it.
+Published publishedBody(std::string body) {
+    const size_t wrapper = body.find("<cr>");
+    const size_t wrapperEnd = body.find("</cr>");
+    if (wrapper != std::string::npos && wrapperEnd != std::string::npos) {
+        body.erase(wrapper, wrapperEnd + 5 - wrapper);
+    }
+    const size_t name = body.find("<name>");
+    Published published;
+    if (name != std::string::npos) {
+        published.name = body.substr(name + 6, body.find("</name>", name) - name - 6);
+    }
+    const size_t folderSid = body.find(" sid=\"0\"", body.find("<Folder"));
+    if (folderSid != std::string::npos) {
+        body.erase(folderSid, 8);
+    }
+    published.kml = std::move(body);
+    return published;
 }
 
 // The category as the service hands it out: with its id and publisher.
-std::string publishedCategory(std::string kml) {
+std::string publishedCategory(std::string kml, const char* serverId) {
     const size_t folder = kml.find("<Folder");
     if (folder != std::string::npos) {
-        kml.insert(folder + 7, std::string(" sid=\"") + kServerId + "\" publisherId=\"" + kPublisherId +
+        kml.insert(folder + 7, std::string(" sid=\"") + serverId + "\" publisherId=\"" + kPublisherId +
                                    "\" publisherName=\"" + kPublisherName + "\" lastUpdate=\"" + kLastUpdate + "\"");
     }
     return kml;
 }
 
-std::string listAnswer() {
-    return std::string("<?xml version=\"1.0\"?><sr><dcl><page>1,1</page><Folder sid=\"") + kServerId +
-           "\" icon=\"museum\" lastUpdate=\"" + kLastUpdate +
-           "\"><name>Museums of</name><name>Liechtenstein</name>"
-           "<Publisher><name>" +
-           kPublisherName + "</name><id>" + kPublisherId +
+std::string listEntry(const char* serverId, const std::string& nameParts, const std::string& icon) {
+    return std::string("<Folder sid=\"") + serverId + "\" icon=\"" + icon + "\" lastUpdate=\"" + kLastUpdate + "\">" +
+           nameParts + "<Publisher><name>" + kPublisherName + "</name><id>" + kPublisherId +
            "</id></Publisher><items>6</items><downloads>12</downloads><votes>3</votes><rating>4.5</rating>"
-           "<totalSize>2048</totalSize></Folder></dcl></sr>";
+           "<totalSize>2048</totalSize></Folder>";
 }
 
-std::string answerFor(const std::string& path, const std::string& body, const std::string& category) {
+std::string listAnswer(const Published& published) {
+    std::string entries = listEntry(kServerId, "<name>Museums of</name><name>Liechtenstein</name>", "museum");
+    if (!published.kml.empty()) {
+        entries += listEntry(kPublishedId, "<name>" + published.name + "</name>", "castle");
+    }
+    return "<?xml version=\"1.0\"?><sr><dcl><page>1,1</page>" + entries + "</dcl></sr>";
+}
+
+std::string answerFor(const std::string& path, const std::string& body, const std::string& category,
+                      Published& published) {
     if (path == "/community/check/") {
         // Every nickname is new here.
         return "<sr><ck><pbxs>0</pbxs></ck></sr>";
@@ -65,42 +110,26 @@ std::string answerFor(const std::string& path, const std::string& body, const st
         return std::string("<sr><ct><pb>1,0,") + kAccountId + "</pb></ct></sr>";
     }
     if (path == "/community/list/") {
-        return listAnswer();
+        return listAnswer(published);
     }
     if (path == "/community/get/" && body.find(std::string("<id>") + kServerId + "</id>") != std::string::npos) {
         return category;
+    }
+    if (path == "/community/get/" && body.find(std::string("<id>") + kPublishedId + "</id>") != std::string::npos &&
+        !published.kml.empty()) {
+        return publishedCategory(published.kml, kPublishedId);
+    }
+    if (path == "/community/publish/") {
+        published = publishedBody(body);
+        return publishAnswer(body, body.find("<pc temp=\"1\">") != std::string::npos);
+    }
+    if (path == "/community/validate/") {
+        return "<sr><vc>1</vc></sr>";
     }
     if (path == "/community/vote/") {
         return "<sr><vt>1</vt></sr>";
     }
     return {};
-}
-
-bool addBaseAddress(const std::string& profile, const std::string& address) {
-    std::string text = readFile(profile);
-    const size_t settings = text.find("[Settings]");
-    if (settings == std::string::npos) {
-        return false;
-    }
-    const size_t lineEnd = text.find('\n', settings);
-    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, "Services.BaseUrl=" + address + "\n");
-    std::ofstream(profile, std::ios::binary | std::ios::trunc) << text;
-    return true;
-}
-
-int runProgram(std::vector<char*> arguments) {
-    arguments.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        return 125;
-    }
-    if (child == 0) {
-        execv(arguments[0], arguments.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -110,29 +139,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...\n";
         return 2;
     }
-    const std::string category = publishedCategory(readFile(argv[2]));
-    std::mutex logLock;
-    korvel::test::HttpTestServer server([&](const korvel::test::HttpTestRequest& request) {
-        std::string line = request.body;
-        for (char& c : line) {
-            if (c == '\n' || c == '\r') {
-                c = ' ';
-            }
-        }
-        {
-            std::lock_guard<std::mutex> lock(logLock);
-            std::cerr << "service: " << request.path << " " << line << std::endl;
-        }
-        korvel::test::HttpTestResponse response;
-        response.body = answerFor(request.path, request.body, category);
-        if (response.body.empty()) {
-            response.status = 404;
-        }
-        return response;
-    });
-    if (!server.running() || !addBaseAddress(argv[1], server.url(""))) {
-        std::cerr << "the service did not start\n";
-        return 2;
-    }
-    return runProgram(std::vector<char*>(argv + 4, argv + argc));
+    const std::string category = publishedCategory(korvel::test::readWholeFile(argv[2]), kServerId);
+    // The server answers on its own threads; what was published is shared.
+    std::mutex publishedLock;
+    Published published;
+    return korvel::test::runScriptedService(argv[1], std::vector<char*>(argv + 4, argv + argc),
+                                            [&](const korvel::test::HttpTestRequest& request) {
+                                                std::lock_guard<std::mutex> lock(publishedLock);
+                                                return answerFor(request.path, request.body, category, published);
+                                            });
 }

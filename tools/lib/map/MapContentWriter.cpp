@@ -79,8 +79,17 @@ struct CellContent {
     std::vector<uint32_t> places;
     std::vector<uint32_t> pois;
     std::map<uint8_t, std::vector<uint32_t>> linesByTag;
-    std::map<uint8_t, std::vector<std::vector<MapPoint>>> areasByLayer;
+    // The areas with a part inside the cell; the parts are cut again as the
+    // cell is written, so that a large map never holds all of them at once.
+    std::map<uint8_t, std::vector<uint32_t>> areasByLayer;
 };
+
+// The rectangle of a grid cell, borders included.
+MapRect cellBoxOf(const GridDescriptor& grid, CellKey key) {
+    const int32_t x0 = static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth);
+    const int32_t y0 = static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight);
+    return MapRect{x0, y0, static_cast<int32_t>(x0 + grid.cellWidth), static_cast<int32_t>(y0 + grid.cellHeight)};
+}
 
 // The part of a closed ring inside the rectangle (borders included), cut side
 // by side; a ring wholly outside gives fewer than three points.
@@ -399,7 +408,8 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         cells[home].linesByTag[lines_[i].tag].push_back(static_cast<uint32_t>(i));
         markReach(lines_[i].points, home);
     }
-    for (const Area& area : areas_) {
+    for (uint32_t index = 0; index < areas_.size(); ++index) {
+        const Area& area = areas_[index];
         if (overview && !area.inOverview) continue;
         MapRect box{area.ring[0].x, area.ring[0].y, area.ring[0].x, area.ring[0].y};
         for (MapPoint p : area.ring) {
@@ -413,15 +423,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
         const int64_t lastRow = std::min<int64_t>(grid.rows - 1, (int64_t{box.maxY} - grid.minY) / grid.cellHeight);
         for (int64_t row = firstRow; row <= lastRow; ++row) {
             for (int64_t column = firstColumn; column <= lastColumn; ++column) {
-                const int32_t x0 = static_cast<int32_t>(grid.minX + column * grid.cellWidth);
-                const int32_t y0 = static_cast<int32_t>(grid.minY + row * grid.cellHeight);
-                const MapRect cellBox{x0, y0, static_cast<int32_t>(x0 + grid.cellWidth),
-                                      static_cast<int32_t>(y0 + grid.cellHeight)};
-                std::vector<MapPoint> piece = clipRing(area.ring, cellBox);
-                if (piece.size() >= 3)
-                    cells[{static_cast<uint32_t>(column), static_cast<uint32_t>(row)}]
-                        .areasByLayer[area.layer]
-                        .push_back(std::move(piece));
+                const CellKey key{static_cast<uint32_t>(column), static_cast<uint32_t>(row)};
+                if (clipRing(area.ring, cellBoxOf(grid, key)).size() >= 3)
+                    cells[key].areasByLayer[area.layer].push_back(index);
             }
         }
     }
@@ -464,9 +468,9 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
                 for (size_t i = 0; i < roads.size(); ++i) elementOffsets_[roads[i]] = bodyAt + starts[i];
             sec.append(body.bytes());
         }
-        const MapPoint cellOrigin{static_cast<int32_t>(grid.minX + int64_t{key.column} * grid.cellWidth),
-                                  static_cast<int32_t>(grid.minY + int64_t{key.row} * grid.cellHeight)};
-        writeAreas(sec, cell.areasByLayer, cellOrigin);
+        const MapRect cellBox = cellBoxOf(grid, key);
+        const MapPoint cellOrigin{cellBox.minX, cellBox.minY};
+        writeAreas(sec, cell.areasByLayer, cellBox);
         writeLines(sec, cell.linesByTag, cellOrigin);
         writePlaces(sec, base, cell.places, overview);
         writePois(sec, base, cell.pois);
@@ -548,11 +552,13 @@ void MapContentWriter::writeLines(ByteBuffer& sec, const std::map<uint8_t, std::
 
 // Area blocks: per polygon its point count (shifted by three), the first
 // point from the cell's origin, then steps from point to point.
-void MapContentWriter::writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
-                                  MapPoint cellOrigin) {
-    for (const auto& [layer, polygons] : areas) {
+void MapContentWriter::writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& areas,
+                                  const MapRect& cellBox) const {
+    const MapPoint cellOrigin{cellBox.minX, cellBox.minY};
+    for (const auto& [layer, indices] : areas) {
         ByteBuffer body;
-        for (const std::vector<MapPoint>& points : polygons) {
+        for (const uint32_t index : indices) {
+            const std::vector<MapPoint> points = clipRing(areas_[index].ring, cellBox);
             body.mbUint32(static_cast<uint32_t>(points.size()) << 3);
             MapPoint previous = cellOrigin;
             for (MapPoint p : points) {
@@ -693,11 +699,16 @@ uint32_t MapContentWriter::longestName() const {
     return longest;
 }
 
-bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out) {
+bool MapContentWriter::checkContent(const GridLayout& layout) {
     error_.clear();
     if (!validate()) return false;
-    layout_ = layout;
     if (layout.detailCellSize == 0 || layout.overviewCellSize == 0) return fail("cell size 0");
+    return true;
+}
+
+bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& layout, ContentSections& out) {
+    if (!checkContent(layout)) return false;
+    layout_ = layout;
     out = ContentSections{};
     out.detail = makeGrid(layout.detailCellSize);
     out.overview = makeGrid(layout.overviewCellSize);
@@ -724,11 +735,7 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     writeCellIndex(sec, base, out.overview, overviewCells);
     out.sections.emplace_back(kElementSectionId, sec.take());
 
-    std::vector<uint8_t> graph;
-    if (!buildRoadGraph(graph)) return false;
-    auto packed = compressSection(graph);
-    if (!packed) return fail("a road graph page does not compress into 4096 bytes");
-    out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
+    if (!addRoadGraph(out)) return false;
     if (!addWordSections(out, elementSectionOffset != 0)) return false;
     if (!nameTable_.empty()) out.sections.emplace_back(kNameTableSectionId, buildNameTableSection(nameTable_));
     TextRecordWriter details;
@@ -753,6 +760,16 @@ bool MapContentWriter::build(uint32_t elementSectionOffset, const GridLayout& la
     return true;
 }
 
+// The road graph's plain bytes are freed once they are compressed.
+bool MapContentWriter::addRoadGraph(ContentSections& out) {
+    std::vector<uint8_t> graph;
+    if (!buildRoadGraph(graph)) return false;
+    auto packed = compressSection(graph);
+    if (!packed) return fail("a road graph page does not compress into 4096 bytes");
+    out.sections.emplace_back(kRoadGraphSectionId, std::move(*packed));
+    return true;
+}
+
 // The search data refers to names by file offsets. A layout at offset 0 only
 // measures the header (no element section starts there): it gets the plain
 // dictionary.
@@ -773,14 +790,15 @@ bool MapContentWriter::writeTo(MapWriter& writer, const GridLayout& layout) {
     MapHeaderFields& header = writer.header();
     set_ = roadAttributeSetForVersion(header.versionMajor, header.versionMinor);
     // The header's size depends on the grids and the origin (variable-length
-    // numbers), so they go in before the element section's offset is taken.
-    ContentSections out;
-    if (!build(0, layout, out)) return false;
-    header.overviewGrid = out.overview;
-    header.detailGrid = out.detail;
-    header.origins[1].x = out.origin.x;
-    header.origins[1].y = out.origin.y;
+    // numbers), so they go in before the element section's offset is taken;
+    // their cell index offsets are fixed-width and come with the layout.
+    if (!checkContent(layout)) return false;
+    header.overviewGrid = makeGrid(layout.overviewCellSize);
+    header.detailGrid = makeGrid(layout.detailCellSize);
+    header.origins[1].x = header.detailGrid.minX;
+    header.origins[1].y = header.detailGrid.minY;
     const size_t index = writer.addSection(kElementSectionId);
+    ContentSections out;
     if (!build(writer.sectionBodyOffset(index), layout, out)) return false;
     header.overviewGrid = out.overview;
     header.detailGrid = out.detail;

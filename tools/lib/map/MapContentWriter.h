@@ -123,6 +123,9 @@ public:
     // Node numbers count from 0 in the order of adding. `extraByte` 255: none.
     uint32_t addNode(MapPoint position, uint8_t extraByte = 255);
     uint32_t addRoad(Road road);
+    // Room for that many roads, so that a large map's roads are not moved
+    // (and held twice) while they are added.
+    void reserveRoads(size_t count) { roads_.reserve(count); }
     // A street record: its roads name it, and it lists them for the
     // house-number search.
     uint32_t addStreet(std::vector<uint32_t> name);
@@ -238,6 +241,8 @@ private:
 
     bool fail(std::string message);
     bool validate();
+    bool checkContent(const GridLayout& layout);
+    bool addRoadGraph(ContentSections& out);
     GridDescriptor makeGrid(uint32_t cellSize) const;
     void writeNameArea(ByteBuffer& sec, uint32_t base, std::vector<uint32_t>& streetRefsAt);
     bool writeGridCells(ByteBuffer& sec, uint32_t base, const GridDescriptor& grid, bool overview,
@@ -247,8 +252,8 @@ private:
     void writePois(ByteBuffer& sec, uint32_t base, std::vector<uint32_t> pois);
     bool addWordSections(ContentSections& out, bool withSearch);
     void writeLines(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& lines, MapPoint cellOrigin);
-    static void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<std::vector<MapPoint>>>& areas,
-                           MapPoint cellOrigin);
+    void writeAreas(ByteBuffer& sec, const std::map<uint8_t, std::vector<uint32_t>>& areas,
+                    const MapRect& cellBox) const;
     void writeCellIndex(ByteBuffer& sec, uint32_t base, GridDescriptor& grid, const std::vector<uint32_t>& cellOffsets);
     bool buildRoadGraph(std::vector<uint8_t>& content);
     bool writeEdge(ByteBuffer& out, uint32_t target, uint32_t elementRef, const LinkAttributes& a, bool more);

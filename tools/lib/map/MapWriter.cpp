@@ -134,29 +134,71 @@ bool MapWriter::check(const HeaderLayout& layout, std::string* error) const {
     return true;
 }
 
-std::vector<uint8_t> MapWriter::assemble(HeaderLayout layout) const {
+// The fixed header with its directory offset, file size and signature
+// filled in, padded to where the section chain starts; the checksum field
+// stays 0.
+std::vector<uint8_t> MapWriter::finalHeader(HeaderLayout layout) const {
+    const uint32_t directory = directoryOffset();
     ByteBuffer out;
     out.append(layout.bytes);
-    out.zeros(directoryOffset() - out.size());
-    for (const Section& section : sections_) {
-        out.mbUint32(section.id);
-        out.fullWidthMbUint32(static_cast<uint32_t>(section.body.size()));
-        out.alignTo(kSectionAlignment);
-        out.append(section.body);
-    }
-    out.patchU32(kMapDirectoryOffsetField, directoryOffset());
-    out.patchU32(kMapFileSizeField, out.size());
-    std::vector<uint8_t> image = out.take();
-
+    out.zeros(directory - out.size());
+    out.patchU32(kMapDirectoryOffsetField, directory);
+    out.patchU32(kMapFileSizeField, fileSize(directory));
+    std::vector<uint8_t> header = out.take();
     uint8_t digest[kMapDigestLength];
-    mapHeaderDigest(image.data(), layout.signedStart, layout.digestOffset, digest);
-    std::copy(std::begin(digest), std::end(digest), image.begin() + layout.digestOffset);
+    mapHeaderDigest(header.data(), layout.signedStart, layout.digestOffset, digest);
+    std::copy(std::begin(digest), std::end(digest), header.begin() + layout.digestOffset);
+    return header;
+}
 
-    uLong crc = crc32(0, image.data(), kMapChecksumOffset);
-    crc = crc32(crc, image.data() + kMapChecksumEnd, static_cast<uInt>(image.size() - kMapChecksumEnd));
-    for (int i = 0; i < 4; ++i) {
-        image[kMapChecksumOffset + i] = static_cast<uint8_t>(crc >> (8 * i));
+uint32_t MapWriter::fileSize(uint32_t directory) const {
+    uint64_t position = directory;
+    for (const Section& section : sections_) {
+        position = alignUp(position + sectionHeaderLength(section.id), kSectionAlignment) + section.body.size();
     }
+    return static_cast<uint32_t>(position);
+}
+
+// Hands the bytes after the header to `sink` in file order: each section's
+// id and length, the padding to its alignment, and its body. The sections
+// are never copied into one image, so a large map needs no second copy of
+// itself in memory.
+void MapWriter::emitSections(uint32_t directory, const ByteSink& sink) const {
+    uint64_t position = directory;
+    for (const Section& section : sections_) {
+        ByteBuffer head;
+        head.mbUint32(section.id);
+        head.fullWidthMbUint32(static_cast<uint32_t>(section.body.size()));
+        head.zeros(static_cast<uint32_t>(alignUp(position + head.size(), kSectionAlignment) - position - head.size()));
+        position += head.size() + section.body.size();
+        sink(head.bytes().data(), head.size());
+        sink(section.body.data(), section.body.size());
+    }
+}
+
+// The whole-file checksum: every byte but the checksum field itself.
+uint32_t MapWriter::checksum(const std::vector<uint8_t>& header) const {
+    uLong crc = crc32(0, header.data(), kMapChecksumOffset);
+    crc = crc32(crc, header.data() + kMapChecksumEnd, static_cast<uInt>(header.size() - kMapChecksumEnd));
+    emitSections(static_cast<uint32_t>(header.size()),
+                 [&](const uint8_t* bytes, size_t count) { crc = crc32_z(crc, bytes, count); });
+    return static_cast<uint32_t>(crc);
+}
+
+std::vector<uint8_t> MapWriter::finishedHeader(HeaderLayout layout) const {
+    std::vector<uint8_t> header = finalHeader(std::move(layout));
+    const uint32_t crc = checksum(header);
+    for (int i = 0; i < 4; ++i) {
+        header[kMapChecksumOffset + i] = static_cast<uint8_t>(crc >> (8 * i));
+    }
+    return header;
+}
+
+std::vector<uint8_t> MapWriter::assemble(HeaderLayout layout) const {
+    std::vector<uint8_t> image = finishedHeader(std::move(layout));
+    image.reserve(fileSize(static_cast<uint32_t>(image.size())));
+    emitSections(static_cast<uint32_t>(image.size()),
+                 [&](const uint8_t* bytes, size_t count) { image.insert(image.end(), bytes, bytes + count); });
     return image;
 }
 
@@ -174,11 +216,20 @@ std::vector<uint8_t> MapWriter::buildUnchecked() const {
 }
 
 bool MapWriter::finish(const std::string& path, std::string* error) const {
-    std::vector<uint8_t> image;
-    if (!build(image, error)) {
+    HeaderLayout layout = buildHeader();
+    if (!check(layout, error)) {
         return false;
     }
-    if (!writeFileBytes(path, image)) {
+    const std::vector<uint8_t> header = finishedHeader(std::move(layout));
+    AtomicFileWriter file;
+    const auto write = [&](const uint8_t* bytes, size_t count) {
+        file.write(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    };
+    if (file.open(path)) {
+        write(header.data(), header.size());
+        emitSections(static_cast<uint32_t>(header.size()), write);
+    }
+    if (!file.commit()) {
         if (error != nullptr) {
             *error = "cannot write " + path;
         }

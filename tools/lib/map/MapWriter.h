@@ -10,7 +10,9 @@
 
 #include "mapdata/MapFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,12 @@ private:
 
     HeaderLayout buildHeader() const;
     bool check(const HeaderLayout& layout, std::string* error) const;
+    using ByteSink = std::function<void(const uint8_t*, size_t)>;
+    std::vector<uint8_t> finalHeader(HeaderLayout layout) const;
+    uint32_t fileSize(uint32_t directory) const;
+    void emitSections(uint32_t directory, const ByteSink& sink) const;
+    uint32_t checksum(const std::vector<uint8_t>& header) const;
+    std::vector<uint8_t> finishedHeader(HeaderLayout layout) const;
     std::vector<uint8_t> assemble(HeaderLayout layout) const;
 
     MapHeaderFields header_;

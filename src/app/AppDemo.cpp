@@ -1,0 +1,282 @@
+// The demonstration of the application object: starting and stopping it,
+// its flags, and the demo player's events on the user-interface thread.
+#include "app/AppDemo.h"
+
+#include "app/AppRouting.h"
+#include "app/Application.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapRegistry.h"
+#include "screens/map/MapDialog.h"
+#include "storage/DBManager.h"
+#include "storage/DatabaseClock.h"
+#include "ui/DialogHelpers.h"
+#include "ui/PointerEvent.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace korvel {
+
+namespace {
+
+// The demonstration bits of the screens' flags: it runs; it was started
+// otherwise than as the in-store demonstration; it is the in-store one.
+constexpr uint32_t kDemoRunning = 0x4;
+constexpr uint32_t kDemoOther = 0x8;
+constexpr uint32_t kDemoInStore = 0x10;
+constexpr int kInStoreMode = 1;
+constexpr int kStopRequests = 4;
+// Nothing to play: "no demo on this map".
+constexpr int kNoDemoMessage = 250;
+constexpr const char* kInStoreMarker = "instore.log";
+
+// The demo commands. Elevation, scale and angle carry the numbers the
+// macro recorder writes for them, so that a recorded macro plays back.
+enum DemoCommand : int32_t {
+    kCloseToMap = -3,
+    kCloseTop = -4,
+    kMessage = -5,
+    kStartPoint = -6,
+    kElevation = -7,
+    kScaleFactor = -8,
+    kAngle = -9,
+};
+
+// Replayed key kinds.
+constexpr int32_t kKeyRelease = 1;
+constexpr int32_t kKeyPress = 2;
+
+template <class T>
+std::unique_ptr<T> adopt(intptr_t param) {
+    return std::unique_ptr<T>(reinterpret_cast<T*>(param));
+}
+
+}  // namespace
+
+AppDemo::AppDemo(Application& app)
+    : app_(app),
+      poster_(app.mainWindow),
+      player_(std::make_unique<DemoPlayer>(app.environment.dataFolder, &poster_, this)) {}
+
+AppDemo::~AppDemo() {
+    player_.reset();
+}
+
+void AppDemo::noteScreen() {
+    DialogStack* stack = app_.dialogStack();
+    UIDialog* top = stack != nullptr ? stack->top() : nullptr;
+    if (top == nullptr) {
+        return;
+    }
+    topDialogId_ = top->getDialogId();
+    if (top == app_.screens.mapScreen) {
+        // Pointer values on the map count from the position cursor.
+        MapPane& pane = static_cast<MapDialog*>(top)->pane();
+        originX_ = pane.bounds().left + pane.cursorPoint().x;
+        originY_ = pane.bounds().top + pane.cursorPoint().y;
+        halve_ = pane.stretchMap();
+        return;
+    }
+    const Rect& rect = top->bounds();
+    originX_ = (rect.left + rect.right + 1) / 2;
+    originY_ = (rect.top + rect.bottom + 1) / 2;
+    halve_ = false;
+}
+
+DemoScreens::Origin AppDemo::pointerOrigin() {
+    return Origin{originX_, originY_, halve_};
+}
+
+bool Application::demoRunning() const {
+    return (screens.uiFlags & kDemoRunning) != 0;
+}
+
+void Application::setDemoFlags(bool on, int mode) {
+    if (on) {
+        screens.uiFlags |= kDemoRunning | (mode != 0 ? kDemoInStore : kDemoOther);
+    } else if (screens.uiFlags & kDemoOther) {
+        screens.uiFlags &= ~kDemoRunning;
+    }
+}
+
+bool Application::startDemo(int mode, const std::string& file) {
+    AppDemo* demo = navigation.demo.get();
+    const bool routing = navigation.routing && !navigation.routing->isIdle();
+    if (demo == nullptr || routing || stores.db() == nullptr || stores.db()->path().empty()) {
+        return false;
+    }
+    if (!stopDemo()) {
+        return false;
+    }
+    const bool fromFile = !file.empty();
+    MapEntry* map = nullptr;
+    if (!fromFile) {
+        map = maps.registry ? maps.registry->findMapByCountry(maps.registry->currentCountry) : nullptr;
+        if (map == nullptr || !map->mapFile) {
+            if (DialogStack* stack = dialogStack(); stack != nullptr) {
+                showMessagePane(*stack, kNoDemoMessage);
+            }
+            return false;
+        }
+    }
+    if (mode == kInStoreMode) {
+        markInStoreDemo(maps.registry ? maps.registry->currentCountry : 0);
+        setGpsEnabled(false);
+        navigation.gpsWasEnabled = false;
+    } else if (isGpsEnabled()) {
+        setGpsEnabled(false);
+    }
+    setDemoFlags(true, mode);
+    demo->player().setDemoMode(true);
+    const bool started = fromFile ? demo->player().playFile(file) : demo->player().playMapTrack(*map->mapFile);
+    if (!started) {
+        // Nothing plays: the program goes back to where it was.
+        std::fprintf(stderr, "demo: %s cannot be played\n", fromFile ? file.c_str() : "the map's demo");
+        stopDemo();
+        screens.uiFlags &= ~(kDemoRunning | kDemoOther | kDemoInStore);
+    }
+    return started;
+}
+
+bool Application::stopDemo() {
+    const uint32_t flags = screens.uiFlags;
+    if ((flags & kDemoRunning) == 0) {
+        return true;
+    }
+    if (AppDemo* demo = navigation.demo.get(); demo != nullptr && demo->playing()) {
+        bool stopped = false;
+        for (int i = 0; i < kStopRequests; ++i) {
+            stopped = demo->player().stopPlaying() || stopped;
+        }
+        if (!stopped) {
+            return false;
+        }
+    }
+    if ((flags & kDemoInStore) == 0 && (flags & kDemoOther) != 0) {
+        screens.uiFlags &= ~kDemoRunning;
+    }
+    if (navigation.gpsWasEnabled && (flags & kDemoInStore) == 0) {
+        setGpsEnabled(true);
+    }
+    if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
+        if (stack->top() != screens.mapScreen) {
+            stack->closeToRoot();
+        }
+        if (auto* map = dynamic_cast<MapDialog*>(screens.mapScreen); map != nullptr) {
+            map->pane().requestRedraw();
+        }
+    }
+    return true;
+}
+
+void Application::markInStoreDemo(int country) {
+    const std::filesystem::path marker = std::filesystem::path(environment.dataFolder) / kInStoreMarker;
+    std::error_code error;
+    if (std::filesystem::exists(marker, error)) {
+        return;
+    }
+    int64_t now = 0;
+    if (stores.db() == nullptr || DatabaseClock(*stores.db()).nowSeconds(now) == 0) {
+        now = 0;
+    }
+    if (std::FILE* file = std::fopen(marker.c_str(), "w"); file != nullptr) {
+        std::fprintf(file, "%d,%lld\n", country, static_cast<long long>(now));
+        std::fclose(file);
+    }
+}
+
+void Application::onDemoEvent(int code, intptr_t param) {
+    switch (code) {
+        case kEventStartDemo:
+            startDemo(kInStoreMode, {});
+            break;
+        case kEventPlayDemo:
+            if (auto file = adopt<std::string>(param); file) {
+                startDemo(0, *file);
+            }
+            break;
+        case kEventDemoStop:
+            stopDemo();
+            break;
+        case kEventDemoCommand:
+            if (auto record = adopt<DemoCommandRecord>(param); record) {
+                runDemoCommand(*record);
+            }
+            break;
+        case kEventReplayKey:
+            if (auto record = adopt<ReplayKeyRecord>(param); record && dialogStack() != nullptr) {
+                if (record->type == kKeyPress) {
+                    dialogStack()->onKeyDown(record->keyCode, false, record->value);
+                } else if (record->type == kKeyRelease) {
+                    dialogStack()->onKeyUp(record->keyCode, false, record->value);
+                }
+            }
+            break;
+        case kEventReplayPointer:
+            if (auto record = adopt<ReplayPointerRecord>(param); record && dialogStack() != nullptr) {
+                const UIPoint point{record->x, record->y};
+                if (record->type == kPointerPress) {
+                    dialogStack()->onPointerDown(point, false);
+                } else if (record->type == kPointerRelease) {
+                    dialogStack()->onPointerRelease(point, false);
+                } else if (record->type == kPointerMove) {
+                    dialogStack()->onPointerMove(point, false);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Application::runDemoCommand(const DemoCommandRecord& command) {
+    auto* map = dynamic_cast<MapDialog*>(screens.mapScreen);
+    DialogStack* stack = dialogStack();
+    // Only a running demonstration moves the map; closing the top dialog
+    // is allowed always.
+    if (map == nullptr || stack == nullptr || (!demoRunning() && command.type != kCloseTop)) {
+        return;
+    }
+    MapPane& pane = map->pane();
+    switch (command.type) {
+        case kAngle:
+            pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(command.first), true);
+            break;
+        case kScaleFactor:
+            if (!pane.locked) {
+                pane.setView(pane.centerX, pane.centerY, static_cast<float>(static_cast<uint32_t>(command.first)),
+                             pane.angle, true);
+            }
+            break;
+        case kElevation:
+            if (!pane.locked) {
+                pane.setElevation(static_cast<int>(static_cast<uint16_t>(static_cast<uint32_t>(command.first))));
+            }
+            break;
+        case kStartPoint: {
+            const auto x = static_cast<int32_t>(command.first);
+            const auto y = static_cast<int32_t>(command.second);
+            if (pane.setView(x, y, pane.scale, pane.angle, true)) {
+                pane.startCentre = MapPoint{x, y};
+            }
+            break;
+        }
+        case kMessage:
+            showMessagePane(*stack, static_cast<int>(command.first));
+            break;
+        case kCloseTop:
+            if (stack->top() != nullptr && stack->top() != screens.mapScreen) {
+                stack->close(stack->top(), false);
+            }
+            break;
+        case kCloseToMap:
+            stack->closeToRoot();
+            break;
+        default:
+            // Resetting the user data is left out: without a data set of
+            // its own the demonstration would wipe the user's places.
+            break;
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,158 @@
+#include "screens/community/CommunityDownload.h"
+
+#include "community/CommunityClient.h"
+#include "core/text/LanguageTable.h"
+#include "core/threading/ProgressJob.h"
+#include "favourites/FavouritesDB.h"
+#include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/JobProgressPane.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/panes/ProgressChannel.h"
+#include "ui/panes/ProgressPane.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace korvel {
+
+namespace {
+
+constexpr int kImportingText = 218;
+// The HTTP client's code of a transfer it cancelled itself.
+constexpr int kCancelledTransfer = -5;
+
+}  // namespace
+
+CommunityDownload::CommunityDownload(UIDialog& owner, CommunityClient* client, std::string answerPath)
+    : owner_(owner), client_(client), answerPath_(std::move(answerPath)) {}
+
+CommunityDownload::~CommunityDownload() {
+    cancel();
+    std::lock_guard<std::mutex> lock(lock_);
+    reportTimer_.cancel();
+}
+
+bool CommunityDownload::start(uint32_t serverId, uint32_t lastUpdate, int paneText) {
+    DialogStack* stack = DialogStack::current();
+    if (client_ == nullptr || stack == nullptr) return false;
+    CommunityCallbacks callbacks;
+    callbacks.context = this;
+    callbacks.answer = &CommunityDownload::onAnswer;
+    callbacks.error = &CommunityDownload::onError;
+    callbacks.progress = &CommunityDownload::onProgress;
+    client_->downloadChannel().cancel();
+    answered_ = false;
+    failed_ = false;
+    serverId_ = serverId;
+    running_ = client_->getItem(callbacks, serverId, lastUpdate, answerPath_) == 1;
+    if (!running_) return false;
+    auto channel = ProgressChannel::create();
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        channel_ = channel;
+    }
+    const std::string text = getString(paneText, 6);
+    stack->show(new ProgressPane(
+        *stack,
+        [this](UIDialog* top, int result) {
+            if (top == &owner_ && result == ENKey_Cancel) cancel();
+        },
+        text.c_str(), std::move(channel), true));
+    return true;
+}
+
+void CommunityDownload::cancel() {
+    if (running_ && client_ != nullptr) client_->downloadChannel().cancel();
+    running_ = false;
+    importTimer_.cancel();
+}
+
+void CommunityDownload::onAnswer(void* self, const char* text, size_t received) {
+    auto* download = static_cast<CommunityDownload*>(self);
+    if (received == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(download->lock_);
+        download->answerText_ = text != nullptr ? std::string(text, received) : std::string();
+    }
+    download->answered_ = true;
+    download->wake();
+}
+
+void CommunityDownload::onError(void* self, int code) {
+    auto* download = static_cast<CommunityDownload*>(self);
+    download->error_ = code;
+    download->failed_ = true;
+    download->wake();
+}
+
+void CommunityDownload::onProgress(void* self, int /*kind*/, int percent) {
+    auto* download = static_cast<CommunityDownload*>(self);
+    std::lock_guard<std::mutex> lock(download->lock_);
+    // The finishing report (101) shows as a full bar.
+    if (download->channel_) download->channel_->setValue(float(std::min(percent, 100)));
+}
+
+// The worker's reports are acted on by a timer of the user-interface thread:
+// the owner's own tick stops while a pane lies over it.
+void CommunityDownload::wake() {
+    std::lock_guard<std::mutex> lock(lock_);
+    reportTimer_.restartOnce(kReportDelayMs, &CommunityDownload::onReportTimer, this);
+}
+
+void CommunityDownload::onReportTimer(uint32_t /*id*/, void* self) {
+    static_cast<CommunityDownload*>(self)->handleReports();
+}
+
+void CommunityDownload::handleReports() {
+    if (!running_) return;
+    if (failed_.exchange(false)) {
+        running_ = false;
+        closePaneAbove();
+        if (error_ != kCancelledTransfer && onFailed) onFailed(error_);
+        return;
+    }
+    if (answered_.exchange(false)) {
+        importTimer_.restartOnce(kImportDelayMs, &CommunityDownload::onImportTimer, this);
+    }
+}
+
+void CommunityDownload::onImportTimer(uint32_t /*id*/, void* self) {
+    static_cast<CommunityDownload*>(self)->startImport();
+}
+
+void CommunityDownload::closePaneAbove() {
+    DialogStack* stack = DialogStack::current();
+    if (stack != nullptr && stack->top() != nullptr && stack->top() != &owner_) stack->close(stack->top(), false);
+}
+
+void CommunityDownload::startImport() {
+    FavouritesDB* store = favouritesHost().store();
+    DialogStack* stack = DialogStack::current();
+    if (!running_ || store == nullptr || stack == nullptr) {
+        running_ = false;
+        return;
+    }
+    running_ = false;
+    closePaneAbove();
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        channel_.reset();
+        text = std::move(answerText_);
+        answerText_.clear();
+    }
+    // A short answer stayed in memory: the import reads files only.
+    if (!text.empty()) std::ofstream(answerPath_, std::ios::binary | std::ios::trunc) << text;
+    auto job = std::make_shared<ProgressJob>(answerPath_);
+    const std::string paneText = getString(kImportingText, 6);
+    auto* pane = new JobProgressPane(*stack, nullptr, paneText.c_str(), job);
+    pane->autoClose = true;
+    pane->onDone = [this](UIDialog* top, float value) {
+        if (top == &owner_ && onImported) onImported(value);
+    };
+    stack->show(pane);
+    favouritesHost().postJob([store, job] { store->importFileJob(*job); });
+}
+
+}  // namespace korvel

@@ -1,0 +1,77 @@
+#include "screens/poi/OnlineSearchProvidersListDialog.h"
+
+#include "content/SearchProviderClient.h"
+#include "screens/poi/OnlineSearchListDialog.h"
+#include "screens/poi/PoiHost.h"
+#include "search/MapSearchEngine.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
+
+namespace korvel {
+namespace {
+
+// A caption strip instead of the text field: the list is not searched.
+constexpr int16_t kCaptionKind = 5;
+
+}  // namespace
+
+OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog() : AddressSearchDialog(0, nullptr, nullptr) {
+    searchKind = kCaptionKind;
+}
+
+void OnlineSearchProvidersListDialog::onShow() {
+    BaseSearchDialog::onShow();
+    const std::string title = searchText(kTitleText);
+    if (editBox.caption.text() != std::optional<std::string>(title)) editBox.caption.setText(title.c_str());
+    bottomBar.setRightCaption(searchText(OnlineSearchListDialog::kOkText).c_str());
+}
+
+bool OnlineSearchProvidersListDialog::writeRequest(MapSearchEngine& engine) {
+    SearchProviderClient* client = poiHost().onlineSearch();
+    if (client == nullptr) return false;
+    engine.reset();
+    engine.setProviderClient(client);
+    engine.setKind(kSearchProviders);
+    return true;
+}
+
+void OnlineSearchProvidersListDialog::collect(const std::vector<const SearchRecord*>& records, bool /*queryEmpty*/) {
+    if (!records.empty()) {
+        providers_.clear();
+        for (const SearchRecord* record : records) {
+            if (const auto* provider = dynamic_cast<const OnlineSearchProvider*>(record))
+                providers_.push_back(*provider);
+        }
+    }
+    for (size_t i = 0; i < providers_.size(); ++i) {
+        Entry entry;
+        entry.type = kResultProvider;
+        entry.name = providers_[i].name.empty() ? providers_[i].codeName : providers_[i].name;
+        entry.value1 = uint32_t(i);
+        entries_.push_back(entry);
+    }
+}
+
+void OnlineSearchProvidersListDialog::handleCommand(int code) {
+    AddressSearchDialog::handleCommand(code == ENKey_Soft2 ? ENKey_Enter : code);
+}
+
+void OnlineSearchProvidersListDialog::pick(const Entry& entry) {
+    const OnlineSearchProvider& provider = providers_[entry.value1];
+    // A provider without a display name goes by its code name.
+    const std::string name = provider.name.empty() ? provider.codeName : provider.name;
+    if (SearchProviderClient* client = poiHost().onlineSearch()) client->setProvider(provider.codeName, name);
+    uiHost().setSetting(OnlineSearchListDialog::kCodeNameSetting, provider.codeName);
+    uiHost().setSetting(OnlineSearchListDialog::kNameSetting, name);
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    stack->close(this, false);
+    if (UIDialog* top = stack->top()) stack->prepareTop(top);
+}
+
+MapPoint OnlineSearchProvidersListDialog::focusedPlace(std::string& /*name*/) {
+    return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
+}
+
+}  // namespace korvel

@@ -1,0 +1,35 @@
+// The providers the online search service offers; the one picked answers
+// the online searches from now on and is kept in the settings.
+#pragma once
+
+#include "screens/search/AddressSearchDialog.h"
+#include "search/OnlineSearchClient.h"
+
+#include <vector>
+
+namespace korvel {
+
+class OnlineSearchProvidersListDialog : public AddressSearchDialog {
+public:
+    static constexpr int kTitleText = 18;
+
+    OnlineSearchProvidersListDialog();
+
+    const char* getClassName() const override { return "OnlineSearchProvidersListDialog"; }
+    int getDialogId() const override { return kOnlineSearchProvidersListDialog; }
+    void onShow() override;
+    void handleCommand(int code) override;
+
+    const std::vector<OnlineSearchProvider>& providers() const { return providers_; }
+
+protected:
+    bool writeRequest(MapSearchEngine& engine) override;
+    void collect(const std::vector<const SearchRecord*>& records, bool queryEmpty) override;
+    void pick(const Entry& entry) override;
+    MapPoint focusedPlace(std::string& name) override;
+
+private:
+    std::vector<OnlineSearchProvider> providers_;
+};
+
+}  // namespace korvel

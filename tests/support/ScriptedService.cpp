@@ -1,0 +1,77 @@
+#include "support/ScriptedService.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+
+namespace korvel::test {
+namespace {
+
+bool addBaseAddress(const std::string& profile, const std::string& address) {
+    std::string text = readWholeFile(profile);
+    const size_t settings = text.find("[Settings]");
+    if (settings == std::string::npos) {
+        return false;
+    }
+    const size_t lineEnd = text.find('\n', settings);
+    text.insert(lineEnd == std::string::npos ? text.size() : lineEnd + 1, "Services.BaseUrl=" + address + "\n");
+    std::ofstream(profile, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+int runProgram(std::vector<char*> arguments) {
+    arguments.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        return 125;
+    }
+    if (child == 0) {
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer) {
+    std::mutex logLock;
+    HttpTestServer server([&](const HttpTestRequest& request) {
+        std::string line = request.body;
+        for (char& c : line) {
+            if (c == '\n' || c == '\r') {
+                c = ' ';
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(logLock);
+            std::cerr << "service: " << request.path << " " << line << std::endl;
+        }
+        HttpTestResponse response;
+        response.body = answer(request);
+        if (response.body.empty()) {
+            response.status = 404;
+        }
+        return response;
+    });
+    if (!server.running() || !addBaseAddress(profile, server.url(""))) {
+        std::cerr << "the service did not start\n";
+        return 2;
+    }
+    return runProgram(program);
+}
+
+}  // namespace korvel::test

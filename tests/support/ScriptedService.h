@@ -1,0 +1,26 @@
+// The web services of the program's script runs: a server on 127.0.0.1
+// whose address goes into the device profile as the services' base address
+// while the program runs. Every request is written to stderr as
+// "service: PATH BODY" (the body on one line), so that a run can check what
+// was asked; a request the service has no answer for gets 404.
+#pragma once
+
+#include "support/HttpTestServer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvel::test {
+
+// The answer to a request; "" for none.
+using ScriptedAnswer = std::function<std::string(const HttpTestRequest& request)>;
+
+// Serves the answers while the program (program[0] with its arguments)
+// runs with the profile; the program's exit code, or 2 when the service
+// did not start.
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer);
+
+std::string readWholeFile(const std::string& path);
+
+}  // namespace korvel::test
