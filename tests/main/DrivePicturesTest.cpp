@@ -129,7 +129,7 @@ int countIn(const Image& image, int x0, int y0, int x1, int y1, const std::funct
     return count;
 }
 
-TEST_F(DrivePicturesTest, TheRouteRunsAheadOfTheArrowOnASouthboundDrive) {
+TEST_F(DrivePicturesTest, TheRouteRunsAheadOfTheArrowAndTheSignShowsTheManeuver) {
     // Schaan, Landstrasse, to Vaduz: the car drives south.
     const std::unique_ptr<Image> image = driveAndShoot("47.1650,9.5096", "47.1410,9.5215", 5);
     ASSERT_TRUE(image && image->pixels);
@@ -156,6 +156,11 @@ TEST_F(DrivePicturesTest, TheRouteRunsAheadOfTheArrowOnASouthboundDrive) {
     const int behind = countIn(*image, left - 150, bottom + 1, right + 150, image->height, route);
     EXPECT_GT(ahead, 300) << "no route line ahead of the car";
     EXPECT_LT(behind, ahead / 4) << "the route ahead lies behind the arrow";
+    // The maneuver sign in the top left corner shows the next maneuver (a
+    // roundabout) as a white picture, and the way to it in white.
+    const auto white = [](Rgb p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    EXPECT_GT(countIn(*image, 0, 0, image->width * 20 / 100, image->height * 35 / 100, white), 400)
+        << "the maneuver sign is empty";
 }
 
 }  // namespace

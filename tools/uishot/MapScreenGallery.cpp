@@ -1,6 +1,7 @@
 #include "MapScreenGallery.h"
 
 #include "core/text/LanguageTable.h"
+#include "graphics/canvas/LinearGradient.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "navigation/routing/TurnCode.h"
 #include "screens/map/AppEventPanel.h"
@@ -53,7 +54,9 @@ public:
                                                               &gps_, &button_, &notice_})
             addChild(e);
         const uint32_t left = TurnCode{ManeuverKind::Turn, ManeuverDirection::Left, 0, 1}.pack();
-        const uint32_t exit = TurnCode{ManeuverKind::Turn, ManeuverDirection::Roundabout, 0, 2}.pack();
+        const uint32_t exit = TurnCode{ManeuverKind::Exit, ManeuverDirection::Roundabout, 0, 2}.pack();
+        // The map screen's sign ground.
+        for (ManeuverWidget* sign : {&maneuver_, &roundabout_}) sign->gradient = &signGradient_;
         maneuver_.setManeuver(ManeuverRecord{left}, false, 4949);
         roundabout_.setManeuver(ManeuverRecord{exit}, false, 350);
         gaugeBar_.setProgress(60);
@@ -81,6 +84,9 @@ public:
         gaugeBar_.layout(Rect{r.left, r.top + h / 2, r.left + barWidth - 1, r.bottom}, canvas);
         const int x = r.left + barWidth + 6;
         const int panel = std::min(w / 3, h / 3);
+        const UIScheme& scheme = UIScheme::current();
+        signGradient_.set(x, r.top + 4, scheme.NextStreetPaneBackgroundFromColor, x, r.top + 4 + panel * 6 / 5,
+                          scheme.NextStreetPaneBackgroundToColor, true);
         maneuver_.layout(Rect{x, r.top + 4, x + panel - 1, r.top + 4 + panel * 6 / 5}, canvas);
         roundabout_.layout(Rect{x + panel + 6, r.top + 4, x + 2 * panel + 5, r.top + 4 + panel * 6 / 5}, canvas);
         const int row = r.top + 8 + panel * 6 / 5;
@@ -92,6 +98,7 @@ public:
 
 private:
     TrafficLightIcon bar_, gaugeBar_;
+    LinearGradient signGradient_;
     ManeuverWidget maneuver_, roundabout_;
     CompassButton compass_;
     GpsSignalElement gps_;

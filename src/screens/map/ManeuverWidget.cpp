@@ -1,5 +1,7 @@
 #include "screens/map/ManeuverWidget.h"
 
+#include "screens/map/ManeuverIcon.h"
+
 #include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
@@ -8,7 +10,6 @@
 #include "navigation/routing/TurnCode.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
-#include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/ShapeElement.h"
 #include "ui/elements/UiText.h"
 #include "ui/theme/UIScheme.h"
@@ -37,7 +38,9 @@ void ManeuverIconElement::paint(RasterCanvas& canvas) {
                     (b.right - b.left + 1) * 40 / 100, UIScheme::current().ManeuverNumberColor, true, true);
 }
 
-ManeuverWidget::ManeuverWidget() : pictureOf(builtinPicture), caption_(std::make_unique<TwoLineCaption>()) {
+ManeuverWidget::ManeuverWidget()
+    : pictureOf([](const ManeuverRecord& record, bool flag) { return maneuverIcon(record[0], {}, flag); }),
+      caption_(std::make_unique<TwoLineCaption>()) {
     setFlag(kFlagOpaque, true);
     radii[0] = radii[1] = radii[2] = radii[3] = 0;
     insetRight = insetBottom = 2;
@@ -59,23 +62,6 @@ ManeuverWidget::DistanceText ManeuverWidget::distanceText(uint32_t metres, const
                                                           const std::string& language) {
     DistanceParts parts = distanceParts(metres, distanceUnits, int32_t(std::strtol(language.c_str(), nullptr, 10)));
     return {std::move(parts.value), UnitText(parts.unitWord)};
-}
-
-const Shape* ManeuverWidget::builtinPicture(const ManeuverRecord& record, bool /*flag*/) {
-    const TurnCode turn = TurnCode::unpack(record[0]);
-    BuiltinShape shape = BuiltinShape::ManeuverAhead;
-    if (turn.kind == ManeuverKind::Destination) {
-        shape = BuiltinShape::ManeuverDestination;
-    } else if (turn.kind == ManeuverKind::UTurn) {
-        shape = BuiltinShape::ManeuverUTurn;
-    } else if (turn.direction == ManeuverDirection::Roundabout) {
-        shape = BuiltinShape::ManeuverRoundabout;
-    } else if (turn.direction == ManeuverDirection::Left) {
-        shape = BuiltinShape::ManeuverLeft;
-    } else if (turn.direction == ManeuverDirection::Right) {
-        shape = BuiltinShape::ManeuverRight;
-    }
-    return &builtinShape(shape);
 }
 
 void ManeuverWidget::setManeuver(const ManeuverRecord& record, bool flag, uint32_t metres) {
@@ -141,8 +127,12 @@ void ManeuverWidget::paintBackground(RasterCanvas& canvas) {
     clipToBounds(canvas);
     canvas.setStrokeColor(scheme.MapDialogWidgetBorderColor);
     canvas.penWidth = std::max<int>(borderWidth, 1);
+    // The frame is an outline only: a fill would take the canvas's last
+    // fill colour over the gradient.
+    canvas.fillMode = RasterCanvas::kNone;
     canvas.drawRoundRect(frame_.left, frame_.top, frame_.right, frame_.bottom, radii[0], radii[1], radii[3], radii[2],
                          true);
+    canvas.fillMode = RasterCanvas::kSolid;
     canvas.setClipRect(previous);
     const int middle = (separator_.top + separator_.bottom) / 2;
     canvas.penWidth = 1;

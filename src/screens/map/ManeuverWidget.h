@@ -43,7 +43,8 @@ public:
     ManeuverWidget();
     ~ManeuverWidget() override;
 
-    // The picture of a maneuver; the map screen may supply its own.
+    // The picture of a maneuver (the built-in icon of its word by default,
+    // flag: the map drives on the left); the map screen may supply its own.
     using PictureFunction = std::function<const Shape*(const ManeuverRecord& record, bool flag)>;
     PictureFunction pictureOf;
 
@@ -55,8 +56,6 @@ public:
     // The distance in the user's units: "DistanceUnits" "kph" is metric,
     // language 47 counts feet, the others yards.
     static DistanceText distanceText(uint32_t metres, const std::string& distanceUnits, const std::string& language);
-    // The built-in picture of a maneuver by its kind and direction.
-    static const Shape* builtinPicture(const ManeuverRecord& record, bool flag);
 
     TwoLineCaption* caption() const { return caption_.get(); }
     const ManeuverIconElement& icon() const { return icon_; }

@@ -15,6 +15,7 @@
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
+#include "screens/map/ManeuverWidget.h"
 #include "screens/map/MapBacklight.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
@@ -239,7 +240,7 @@ public:
     HudField& field(Field f) { return fields_[size_t(f)]; }
     ActionBarPane& actionBar() { return actionBar_; }
     OverlayPanel& nextStreetPane() { return nextStreet_; }
-    OverlayPanel& maneuverSign() { return maneuverSign_; }
+    ManeuverWidget& maneuverSign() { return maneuverSign_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }
     const VolumeIndicator& volumeIndicator() const { return volume_; }
@@ -345,7 +346,7 @@ private:
     ActionBarPane actionBar_{MapScreenMode::FreeMap};
     OverlayPanel nextStreet_;
     TextLabel nextStreetLabel_;
-    OverlayPanel maneuverSign_;
+    ManeuverWidget maneuverSign_;
     TrafficLightIcon traffic_;
     bool trafficPressed_ = false;
     VolumeIndicator volume_;

@@ -124,6 +124,12 @@ void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, b
     if (changed) {
         togglers_.invalidate();
     }
+    // The maneuver sign: the next maneuver's picture and the way to it.
+    if (force || info.maneuver != old.maneuver || info.distanceToManeuver != old.distanceToManeuver ||
+        info.leftHandTraffic != old.leftHandTraffic) {
+        maneuverSign_.setManeuver(ManeuverRecord{info.maneuver}, info.leftHandTraffic,
+                                  uint32_t(std::max(info.distanceToManeuver, 0)));
+    }
     actionBar_.setGuidanceInfo(info, nameChanged);
     // The arrival time reads the new record's remaining time.
     if (timeChanged) {

@@ -3,7 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "mapdata/RouteSegment.h"
-#include "screens/map/ManeuverWidget.h"
+#include "screens/map/ManeuverIcon.h"
 #include "screens/route/RouteRowSupport.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
@@ -46,7 +46,7 @@ int RoadBookRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int stand
     columnWidth_ = std::max(textWidth, pictureSize_ + 2);
     distance_.centred = true;
     shape_ = entry_->isStart ? &builtinShape(BuiltinShape::Target)
-                             : ManeuverWidget::builtinPicture(ManeuverRecord{entry_->maneuverSegment->maneuver}, false);
+                             : maneuverIcon(entry_->maneuverSegment->maneuver, {}, false);
     setLabelIfChanged(distance_, entry_->editionFormat ? std::string() : entry_->distanceText);
     setLabelIfChanged(road_, entry_->roadName);
     setLabelIfChanged(exit_, entry_->exitText);

@@ -110,6 +110,77 @@ Shape turnArrow(int side) {
                                       {x(30), 34}})})});
 }
 
+// The shape with left and right exchanged (x runs from the other edge).
+Shape mirrored(Shape shape) {
+    for (ShapePath& path : shape.paths)
+        for (auto& points : path.runs)
+            for (ShapePoint& p : points) p.x = shape.width - p.x;
+    return shape;
+}
+
+using Line = std::initializer_list<std::pair<double, double>>;
+
+// A band `half` units to each side of a polyline, its bends mitred; with a
+// head (headLength > 0) the band stops short of the last point, which
+// becomes the tip of a head headHalf units to each side.
+std::vector<ShapePoint> band(Line line, double half, double headHalf = 0, double headLength = 0) {
+    std::vector<std::pair<double, double>> p(line);
+    const size_t n = p.size();
+    auto normal = [&](size_t i) {  // left of the segment from point i to i + 1
+        const double dx = p[i + 1].first - p[i].first, dy = p[i + 1].second - p[i].second;
+        const double l = std::hypot(dx, dy);
+        return std::pair{dy / l, -dx / l};
+    };
+    const std::pair<double, double> tip = p[n - 1];
+    const auto [ex, ey] = normal(n - 2);
+    if (headLength > 0) p[n - 1] = {tip.first + ey * headLength, tip.second - ex * headLength};
+    std::vector<std::pair<double, double>> left, right;
+    for (size_t i = 0; i < n; ++i) {
+        auto [nx, ny] = normal(i == n - 1 ? i - 1 : i);
+        double scale = half;
+        if (i > 0 && i < n - 1) {
+            const auto [ax, ay] = normal(i - 1);
+            const double mx = ax + nx, my = ay + ny, l = std::hypot(mx, my);
+            nx = mx / l, ny = my / l;
+            // Sharp bends keep a short mitre.
+            scale = half / std::max(ax * nx + ay * ny, 0.5);
+        }
+        left.emplace_back(p[i].first + nx * scale, p[i].second + ny * scale);
+        right.emplace_back(p[i].first - nx * scale, p[i].second - ny * scale);
+    }
+    std::vector<ShapePoint> out;
+    auto add = [&out](std::pair<double, double> q) {
+        out.push_back({int32_t(std::lround(q.first)), int32_t(std::lround(q.second)), 1});
+    };
+    for (const auto& q : left) add(q);
+    if (headLength > 0) {
+        add({p[n - 1].first + ex * headHalf, p[n - 1].second + ey * headHalf});
+        add(tip);
+        add({p[n - 1].first - ex * headHalf, p[n - 1].second - ey * headHalf});
+    }
+    for (auto q = right.rbegin(); q != right.rend(); ++q) add(*q);
+    out.push_back({out.front().x, out.front().y, ShapePoint::kEndOfRun});
+    return out;
+}
+
+// The maneuvers that leave a road: the way taken as a white arrow, the
+// road left behind in translucent white.
+constexpr uint32_t kOtherWay = 0x80FFFFFF;
+
+Shape arrowAlong(Line line) {
+    return make({filled(kArrow, {band(line, 8, 20, 24)})});
+}
+
+Shape forkRight() {
+    return make({filled(kOtherWay, {band({{50, 62}, {28, 22}}, 7)}),
+                 filled(kArrow, {band({{50, 95}, {50, 62}, {76, 14}}, 8, 20, 24)})});
+}
+
+Shape exitRight() {
+    return make({filled(kOtherWay, {band({{40, 95}, {40, 5}}, 7)}),
+                 filled(kArrow, {band({{40, 95}, {40, 60}, {80, 20}}, 8, 20, 24)})});
+}
+
 // The GPS state pictures: a receiver dish, crossed out without a receiver,
 // with one to four rings of reception.
 Shape gpsState(int state) {
@@ -152,6 +223,25 @@ Shape buildMapScreenShape(BuiltinShape which) {
         case BuiltinShape::ManeuverDestination:
             return make({filled(kArrow, {run({{28, 95}, {36, 95}, {36, 10}, {28, 10}})}),
                          filled(kRed, {run({{36, 10}, {88, 25}, {36, 42}})})});
+        case BuiltinShape::ManeuverSharpLeft:
+            return mirrored(arrowAlong({{36, 95}, {36, 26}, {82, 72}}));
+        case BuiltinShape::ManeuverSharpRight:
+            return arrowAlong({{36, 95}, {36, 26}, {82, 72}});
+        case BuiltinShape::ManeuverForkLeft:
+            return mirrored(forkRight());
+        case BuiltinShape::ManeuverForkRight:
+            return forkRight();
+        case BuiltinShape::ManeuverExitLeft:
+            return mirrored(exitRight());
+        case BuiltinShape::ManeuverExitRight:
+            return exitRight();
+        case BuiltinShape::ManeuverUTurnRight:
+            return mirrored(buildMapScreenShape(BuiltinShape::ManeuverUTurn));
+        case BuiltinShape::ManeuverRoundaboutLeft:
+            return mirrored(buildMapScreenShape(BuiltinShape::ManeuverRoundabout));
+        case BuiltinShape::ManeuverStart:
+            return make({filled(kArrow, {run({{28, 95}, {36, 95}, {36, 10}, {28, 10}})}),
+                         filled(kGreen, {run({{36, 10}, {88, 25}, {36, 42}})})});
         case BuiltinShape::CompassDial:
             return make({filled(kPaper, {circleRun(50, 50, 48)}), outlined(kInk, 3, {circleRun(50, 50, 48)}),
                          filled(kInk, {run({{50, 2}, {56, 14}, {44, 14}})})});

@@ -60,7 +60,7 @@ TEST_F(MapWidgetsTest, ManeuverPanelShowsDistanceExitNumberAndReportsTaps) {
     auto* map = new PanelScreen;
     screen.show(map);
     ManeuverWidget& panel = map->panel;
-    const uint32_t roundabout = TurnCode{ManeuverKind::Turn, ManeuverDirection::Roundabout, 0, 3}.pack();
+    const uint32_t roundabout = TurnCode{ManeuverKind::PassThrough, ManeuverDirection::Roundabout, 0, 3}.pack();
     const uint32_t left = TurnCode{ManeuverKind::Turn, ManeuverDirection::Left, 0, 1}.pack();
     panel.setManeuver(ManeuverRecord{roundabout}, false, 4949);
     EXPECT_EQ(panel.icon().exitText, "3");
