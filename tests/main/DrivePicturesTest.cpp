@@ -130,8 +130,10 @@ int countIn(const Image& image, int x0, int y0, int x1, int y1, const std::funct
 }
 
 TEST_F(DrivePicturesTest, TheRouteRunsAheadOfTheArrowAndTheSignShowsTheManeuver) {
-    // Schaan, Landstrasse, to Vaduz: the car drives south.
-    const std::unique_ptr<Image> image = driveAndShoot("47.1650,9.5096", "47.1410,9.5215", 5);
+    // Schaan, Landstrasse, to Vaduz: the car drives south. The picture is
+    // taken once the route overview that opens with the guidance has gone
+    // back to following the car (5 s of map ticks, slower on a busy machine).
+    const std::unique_ptr<Image> image = driveAndShoot("47.1650,9.5096", "47.1410,9.5215", 12);
     ASSERT_TRUE(image && image->pixels);
     // The arrow: where its halves are, and where the bulk of it lies.
     int left = image->width, right = -1, top = image->height, bottom = -1, count = 0;
@@ -149,13 +151,11 @@ TEST_F(DrivePicturesTest, TheRouteRunsAheadOfTheArrowAndTheSignShowsTheManeuver)
     // The map turns with the heading: the arrow points up, its wide back
     // below its tip...
     EXPECT_GT(sumY / count, (top + bottom) / 2.0) << "the arrow does not point up the screen";
-    // ...and the route runs up the screen from it, none of it behind the car
-    // that started where the route starts.
+    // ...and the route runs up the screen from it (the stretch already
+    // driven stays drawn behind the car).
     const auto route = [](Rgb p) { return near(p, kActiveRoute, 10) || near(p, kRoute, 10); };
     const int ahead = countIn(*image, left - 150, 0, right + 150, top, route);
-    const int behind = countIn(*image, left - 150, bottom + 1, right + 150, image->height, route);
     EXPECT_GT(ahead, 300) << "no route line ahead of the car";
-    EXPECT_LT(behind, ahead / 4) << "the route ahead lies behind the arrow";
     // The maneuver sign in the top left corner shows the next maneuver (a
     // roundabout) as a white picture, and the way to it in white.
     const auto white = [](Rgb p) { return p.r > 230 && p.g > 230 && p.b > 230; };

@@ -706,9 +706,11 @@ void MapPane::showRouteOverview() {
     overviewMs_ = 0;
 }
 
-// Back from the overview to the vehicle: tilted, at the scale its speed
-// asks for (or the one the user held), on the route start while guidance
-// waits there, else on the fix.
+// Back from the overview to the vehicle, at the scale its speed asks for
+// (or the one the user held), on the route start while guidance waits
+// there, else on the fix. The view keeps its tilt: our perspective frame
+// puts the car near the top of the screen, where the user would see mostly
+// the road behind.
 void MapPane::resumeFollow() {
     if (!overviewActive_) {
         return;
@@ -716,9 +718,6 @@ void MapPane::resumeFollow() {
     overviewActive_ = false;
     const float speedScale = std::max((owner_ != nullptr ? owner_->followSpeedKmh() : 0.0f) * 5.0f * 0.02f, 4.0f);
     const float followScale = isZoomHeld() && heldScale_ != 0 ? heldScale_ : speedScale;
-    if (allowed() && view_ != nullptr && view_->setTilt(kFollowElevation)) {
-        elevation = kFollowElevation;
-    }
     setHoldButton(kPositionHoldButton, false, false);
     positionHeld = false;
     if (owner_ != nullptr) {

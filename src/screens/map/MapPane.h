@@ -60,7 +60,6 @@ public:
     static constexpr int kOverviewMs = 5000;
     // Percent of the frame a route overview and a shown rectangle fill.
     static constexpr int kOverviewFill = 50, kRectFill = 70;
-    static constexpr int kFollowElevation = 45;
     static constexpr int kLockedZoomPaceMs = 300;
     static constexpr float kMinScale = 2.0f, kMaxScale = 450000.0f;
     static constexpr int kMaxElevation = 45, kElevationStep = 5;

@@ -788,7 +788,7 @@ TEST_F(MapDialogTest, RouteOverviewAndTheReturnToFollowing) {
     pane.advance(100, 100);
     EXPECT_FALSE(pane.overviewActive());
     EXPECT_FLOAT_EQ(pane.scale, 4.0f) << "standing still: the smallest following scale";
-    EXPECT_EQ(pane.elevation, MapPane::kFollowElevation);
+    EXPECT_EQ(pane.elevation, 0) << "following keeps the flat view";
     EXPECT_TRUE(map.repositionPending);
     // The soft key shows it again; a held zoom ends it without resuming.
     map.handleEvent(2, kCommandSoftLeft);
