@@ -85,7 +85,6 @@ private:
     int pageSlot_ = -1;
     const uint8_t* page_ = nullptr;
     uint32_t pageStart_ = 0;
-    uint32_t pageValid_ = 0;
     std::string error_;
 };
 
