@@ -78,7 +78,7 @@ CommunityDialog::CommunityDialog() : client_(communityHost().client()), country_
         download_ =
             std::make_unique<CommunityDownload>(*this, client_, client_->dataPath(CommunityClient::kDownloadAnswer));
         download_->onImported = [this](float value) { showImportResult(value); };
-        download_->onFailed = [this](int /*code*/) { showCommunityPane(kOk, kConnectionError, {}, false); };
+        download_->onFailed = [](int /*code*/) { showCommunityPane(kOk, kConnectionError, {}, false); };
         client_->downloadChannel().cancel();
     }
     for (size_t i = 0; i < std::size(kTabs); ++i) {
