@@ -35,6 +35,10 @@ UpdateDialog* UpdateDialog::openVoiceDownload(DialogStack& stack, OnlineContent*
     return new UpdateDialog(stack, content, kModeVoices, kKeepVoiceSelection);
 }
 
+UpdateDialog* UpdateDialog::openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content) {
+    return new UpdateDialog(stack, content, kModeProgram, kKeepVoiceSelection);
+}
+
 UpdateDialog::UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags)
     : BaseDialog(nullptr),
       stack_(stack),
@@ -275,6 +279,10 @@ void UpdateDialog::applyChanges(bool maps, bool voices, bool alerts) {
 
 void UpdateDialog::finish() {
     if (mode_ == kModeProgram) {
+        // The next start speaks with the voice picked at the first start.
+        if (manager_ != nullptr) {
+            manager_->applyChosenVoice();
+        }
         close();
         uiHost().postAppEvent(kEventRestart, 0);
         return;

@@ -48,6 +48,9 @@ public:
     // The content store's installation (mode 3) and the voices' (mode 1).
     static UpdateDialog* openStoreDownload(DialogStack& stack, OnlineContent* content);
     static UpdateDialog* openVoiceDownload(DialogStack& stack, OnlineContent* content);
+    // The voices picked at the first start: a program run that restarts
+    // the program with them.
+    static UpdateDialog* openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content);
 
     UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags);
     ~UpdateDialog() override;
