@@ -85,7 +85,9 @@ void UpdateDialog::handlePointer(int kind, PointerEvent& event) {
 
 void UpdateDialog::onShow() {
     BaseDialog::onShow();
-    view_.cancelKey.setCaption(storeText(kTextCancel, "Cancel").c_str());
+    // The key keeps a pointer to its caption: the text lives in the dialog.
+    cancelCaption_ = storeText(kTextCancel, "Cancel");
+    view_.cancelKey.setCaption(cancelCaption_.c_str());
     const std::string status = manager_ != nullptr ? manager_->status().statusText : std::string();
     view_.topText.setText(status.empty() ? "Checking for updates..." : status.c_str());
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -105,6 +106,7 @@ private:
     std::atomic<bool> stepArmed_{false};
     std::atomic<int64_t> stepDue_{0};
     TimeValue lastRefresh_;
+    std::string cancelCaption_;
     DownloadProgressView view_;
 };
 
