@@ -106,6 +106,13 @@ TEST_F(MapOverlaysTest, ActionBarPlacesItsButtons) {
     EXPECT_EQ(bar.button(ActionBarPane::kFavourite).bounds(), (Rect{75, 0, 133, 59}));
     EXPECT_EQ(bar.button(ActionBarPane::kItinerary).bounds(), (Rect{209, 0, 267, 59}));
     EXPECT_FALSE(bar.isNavigateButtonShown());
+    // The menu glyph's bars reach across the middle of the button in the
+    // shape colour, not a sliver squeezed to the button's proportions.
+    bar.paint(screen.canvas());
+    const Rect& glyphBox = bar.button(ActionBarPane::kMenu).bounds();
+    const int cx = (glyphBox.left + glyphBox.right) / 2, cy = (glyphBox.top + glyphBox.bottom) / 2;
+    const uint16_t shapeColour = argbTo565(UIScheme::current().NavigationBarMenuButtonShapeColor);
+    for (int dx : {-15, 0, 15}) EXPECT_EQ(screen.pixel(cx + dx, cy), shapeColour) << dx;
     bar.fixStatus = 2;
     bar.canSendSms = true;
     bar.layout({0, 0, 479, 59}, screen.canvas());
