@@ -895,6 +895,80 @@ TEST_F(MapDialogTest, InfoTextBetweenTheZoomButtonsHidesOnATap) {
     EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap) << "the tap picked nothing";
 }
 
+// A tap puts the target marker under the pen; with a fix it hides three
+// seconds later. The round sign hides on a tap; the road's country sign
+// does not replace an alert's number.
+TEST_F(MapDialogTest, TargetMarkerAndRoundSign) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    const CircleMarker& marker = pane.targetMarker();
+    pane.handlePointerKind(kPointerPress, {300, 150});
+    pane.handlePointerKind(kPointerRelease, {300, 150});
+    EXPECT_TRUE(marker.isVisible());
+    EXPECT_LE(std::abs(marker.centre().x - 300), 1);
+    EXPECT_LE(std::abs(marker.centre().y - 150), 1);
+    EXPECT_EQ(map.markerPosition(), pane.markerWorld());
+    EXPECT_NE(pane.markerWorld().x, MapView::kUnset);
+    // Without a fix it stays; with one it goes after 3000 ms.
+    for (int t = 0; t < 2 * MapPane::kMarkerHideMs; t += 90) pane.advance(90, 90);
+    EXPECT_TRUE(marker.isVisible());
+    pane.setGpsQuality(3);
+    for (int t = 0; t < MapPane::kMarkerHideMs - 90; t += 90) pane.advance(90, 90);
+    EXPECT_TRUE(marker.isVisible());
+    pane.advance(90, 90);
+    EXPECT_FALSE(marker.isVisible());
+
+    // The sign: an alert's number, which the country sign leaves alone.
+    pane.setRoundSignText(80);
+    pane.setRoundSignVisible(true);
+    pane.setRoadSignVisible(false);
+    EXPECT_TRUE(pane.roundSign().isVisible());
+    const Rect sign = pane.roundSign().bounds();
+    EXPECT_GT(sign.right - sign.left, 20);
+    EXPECT_LT(sign.right, map.mapRect().right);
+    const UIPoint on{pane.roundSign().centerX, pane.roundSign().centerY};
+    pane.handlePointerKind(kPointerPress, on);
+    const int command = pane.handlePointerKind(kPointerRelease, on);
+    EXPECT_EQ(command, MapPane::kRoundSign);
+    map.handleEvent(1, command);
+    EXPECT_FALSE(pane.roundSign().isVisible());
+    pane.setRoadSignVisible(true);
+    EXPECT_TRUE(pane.roundSign().roadOwned);
+    pane.setRoadSignVisible(false);
+    EXPECT_FALSE(pane.roundSign().isVisible());
+}
+
+// Command -20 swaps the arrows' tilt and turn for a green cursor marker,
+// which scrolls the map at the pane's edge.
+TEST_F(MapDialogTest, KeyboardCursorMarker) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    map.handleEvent(1, -20);
+    ASSERT_TRUE(pane.cursorMode());
+    EXPECT_TRUE(pane.cursorMarker().isVisible());
+    EXPECT_FALSE(pane.targetMarker().isVisible());
+    const UIPoint start = pane.cursorMarker().centre();
+    map.handleEvent(2, 5);
+    EXPECT_EQ(pane.heldAction(), MapHeldAction::None) << "no rotation";
+    EXPECT_EQ(pane.cursorMarker().centre().x, start.x + 1);
+    // The step grows while the key is held, and a release starts it again.
+    for (int i = 0; i < 10; ++i) map.handleEvent(2, 5);
+    const int grown = pane.cursorMarker().centre().x;
+    EXPECT_GT(grown, start.x + 30);
+    map.handleEvent(1, 5);
+    map.handleEvent(2, 5);
+    EXPECT_EQ(pane.cursorMarker().centre().x, grown + 1);
+    // At the left edge the marker stays and the map moves.
+    const int32_t x0 = pane.centerX;
+    for (int i = 0; i < 60; ++i) map.handleEvent(2, 4);
+    EXPECT_GE(pane.cursorMarker().bounds().left, pane.bounds().left);
+    EXPECT_LT(pane.centerX, x0);
+    map.handleEvent(1, -20);
+    EXPECT_FALSE(pane.cursorMode());
+    EXPECT_FALSE(pane.cursorMarker().isVisible());
+    EXPECT_TRUE(pane.targetMarker().isVisible());
+}
+
 // The traffic column takes the left strip only while navigating with
 // traffic news; the route confirmation hides it.
 TEST_F(MapDialogTest, TrafficColumnOnlyWhileNavigating) {
