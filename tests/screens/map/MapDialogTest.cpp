@@ -20,12 +20,14 @@
 
 #include "ui/UiFixtures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace korvel::test {
 namespace {
@@ -1027,6 +1029,72 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     EXPECT_FALSE(map.backlightReleasePending());
     EXPECT_EQ(light.holds.back(), true);
     EXPECT_FALSE(light.releasedFlag);
+}
+
+TEST_F(MapDialogTest, AlertDistanceTexts) {
+    const std::pair<int, const char*> cases[] = {{0, "0 m"},     {350, "350 m"}, {999, "999 m"},
+                                                 {1000, "1 km"}, {1499, "1 km"}, {1500, "2 km"}};
+    for (const auto& [metres, text] : cases) {
+        EXPECT_EQ(alertDistanceMarkup(metres),
+                  std::string("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>") + text + "</i></font>");
+    }
+}
+
+// The speed-camera warnings through the screen's alert display: the speed
+// on the round sign, which keeps the automatic light on, and the distance
+// in the info text; both print as fields while they show.
+TEST_F(MapDialogTest, SpeedCameraWarningsOnTheSignAndTheInfoText) {
+    MapDialog& map = open(800, 480);
+    auto owned = std::make_unique<FakeBacklight>();
+    FakeBacklight& light = *owned;
+    map.setBacklight(std::move(owned));
+    map.startNavigation();
+    AlertDisplay& display = map.alertDisplay();
+    display.setSignText("80");
+    display.setSignVisible(true);
+    EXPECT_TRUE(display.signVisible());
+    EXPECT_FALSE(display.signRoadOwned());
+    EXPECT_EQ(map.pane().roundSign().text(), "80");
+    display.showDistanceLabel(350);
+    std::vector<std::string> printed;
+    for (const NamedField& f : map.namedFields()) printed.push_back(f.name + "=" + f.text);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "RoundSign=80"), printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "InfoText=350 m"), printed.end());
+    // While the sign shows, a passed maneuver does not let the light go.
+    map.updateBacklight(true, false);
+    EXPECT_FALSE(light.releasedFlag);
+    display.hideDistanceLabel();
+    EXPECT_FALSE(map.pane().infoText().isVisible());
+    display.setSignText("");
+    display.setSignVisible(false);
+    EXPECT_EQ(map.pane().roundSign().text(), "");
+    map.updateBacklight(true, false);
+    EXPECT_TRUE(light.releasedFlag);
+}
+
+// In adventure navigation the status button stands in the maneuver sign's
+// place: a square of a fifth of the width in landscape, of 30 % in portrait.
+TEST_F(MapDialogTest, StatusButtonInAdventureNavigation) {
+    for (const auto& [width, height, percent] : {std::tuple{800, 480, 20}, std::tuple{480, 800, 30}}) {
+        MapDialog& map = open(width, height);
+        bool adventure = false;
+        map.adventureMode = [&adventure] { return adventure; };
+        map.startNavigation();
+        EXPECT_FALSE(map.statusButton().isVisible());
+        EXPECT_TRUE(map.maneuverSign().isVisible());
+        adventure = true;
+        map.layout(map.bounds(), screen->canvas());
+        EXPECT_TRUE(map.statusButton().isVisible());
+        EXPECT_FALSE(map.maneuverSign().isVisible());
+        const Rect& b = map.statusButton().bounds();
+        EXPECT_EQ(b.right - b.left + 1, width * percent / 100);
+        EXPECT_EQ(b.bottom - b.top, b.right - b.left);
+        EXPECT_EQ(b.left, map.maneuverSign().bounds().left);
+        EXPECT_EQ(b.top, map.maneuverSign().bounds().top);
+        map.handleEvent(1, -5);
+        EXPECT_FALSE(map.statusButton().isVisible()) << "the cursor shows the bar only";
+        map.adventureMode = nullptr;
+    }
 }
 
 TEST_F(MapDialogTest, CentringAnnouncesANewCountryOnce) {
