@@ -1,5 +1,6 @@
 #include "app/AppMapScreen.h"
 
+#include "alerts/AlertsDB.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
@@ -163,6 +164,7 @@ UIDialog* createMapScreen(Application& app) {
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
     installAlertCountry(app, *screen);
+    screen->adventureMode = [&app] { return app.navigation.adventureMode; };
     if (app.platform.power) {
         screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform.power));
     }
@@ -191,6 +193,24 @@ void routeFromHere(Application& app, int32_t x, int32_t y) {
     if (app.navigation.routing) {
         app.navigation.routing->navigateTo(MapPoint{x, y});
     }
+}
+
+AlertDisplay* mapAlertDisplay(const Application& app) {
+    MapDialog* screen = mapDialogOf(app);
+    return screen != nullptr ? &screen->alertDisplay() : nullptr;
+}
+
+void attachAlerts(Application& app) {
+    MapDialog* screen = mapDialogOf(app);
+    if (screen == nullptr) {
+        return;
+    }
+    screen->alertCheck = [&app](const PositionSample& fix) {
+        if (fix.hasFix() && app.stores.alerts) {
+            app.stores.alerts->check(fix.position.x, fix.position.y, int32_t(fix.speedKmh + 0.5f),
+                                     uint16_t(fix.heading), false);
+        }
+    };
 }
 
 bool releaseMapScreenMaps(Application& app) {

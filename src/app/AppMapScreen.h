@@ -10,6 +10,7 @@
 
 namespace korvel {
 
+class AlertDisplay;
 class Application;
 class UIDialog;
 
@@ -42,6 +43,11 @@ void attachRouting(Application& app);
 // A route from the current position to a place (world units); nothing
 // without routing.
 void routeFromHere(Application& app, int32_t x, int32_t y);
+
+// Where the speed-camera warnings show (null without the map screen).
+AlertDisplay* mapAlertDisplay(const Application& app);
+// The map screen's once-a-second alert check runs the alert store's.
+void attachAlerts(Application& app);
 
 // The map screen lets go of the maps of a card that went (its drawing
 // stops; no route is dropped, there is none to drop yet) and draws the

@@ -2,6 +2,7 @@
 // creators of BootServices: the stores of the user database, the voices
 // and the sound output.
 #include "app/AppDataConnection.h"
+#include "app/AppMapScreen.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "core/io/FolderOperations.h"
@@ -247,7 +248,7 @@ void BootSequence::speedCameras() {
     AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
     auto maps = std::make_unique<AppAlertMaps>(app_);
-    auto store = std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), nullptr, nullptr},
+    auto store = std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), nullptr, mapAlertDisplay(app_)},
                                             profile != nullptr ? profile->text("RadarConeAngle") : std::string());
     store->reloadCountry(false);
     store->importList();
@@ -255,6 +256,7 @@ void BootSequence::speedCameras() {
                  unsigned(store->currentCountry()));
     app_.stores.alertMaps = std::move(maps);
     app_.stores.alerts = std::move(store);
+    attachAlerts(app_);
 }
 
 // Step 43: the legal notice until the user accepts it; the map of the

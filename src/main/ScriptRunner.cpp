@@ -167,6 +167,17 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         awaited_ = "row \"" + text + "\"" + (second.empty() ? "" : " \"" + second + "\"");
         conditions_[awaited_] = [&driver, text, second] { return driver.hasRow(text, second); };
         return awaitCondition(driver, out);
+    } else if (name == "wait-field" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
+        // A field that the top dialog prints only while it shows.
+        const std::string prefix = "field " + words[1] + " ";
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
+        awaited_ = prefix;
+        conditions_[awaited_] = [&driver, prefix] {
+            const std::vector<std::string> printed = driver.print();
+            return std::any_of(printed.begin(), printed.end(),
+                               [&prefix](const std::string& line) { return line.starts_with(prefix); });
+        };
+        return awaitCondition(driver, out);
     } else if (name == "wait-dialog" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
         awaited_ = std::string(kDialogPrefix) + words[1];

@@ -187,10 +187,28 @@ void ActionBarPane::layoutCursorButtons() {
         button.setBounds(x, menu.top, x + b - 1, menu.bottom);
         x += g + b;
     }
-    IconTextElement& menuButton = buttons_[kMenu];
-    menuButton.useShape = true;
-    menuButton.shape.shape = &builtinShape(BuiltinShape::Menu);
+    showMenuShape();
     setMenuText("");
+}
+
+// The menu glyph stands in a square in the middle of the button, in the
+// button's shape colour: stretched over the whole wide button it would
+// shrink to a sliver.
+void ActionBarPane::showMenuShape() {
+    IconTextElement& menu = buttons_[kMenu];
+    ShapeIconElement& glyph = menu.shape;
+    const uint32_t colour = UIScheme::current().NavigationBarMenuButtonShapeColor;
+    if (!menu.useShape || glyph.fillColour != colour || glyph.ownColours) {
+        menu.invalidate();
+    }
+    menu.useShape = true;
+    glyph.shape = &builtinShape(BuiltinShape::Menu);
+    glyph.fillColour = colour;
+    glyph.ownColours = false;
+    const Rect box = glyph.bounds();
+    const int side = std::min(box.right - box.left, box.bottom - box.top);
+    const int x = (box.left + box.right - side) / 2, y = (box.top + box.bottom - side) / 2;
+    glyph.setBounds(x, y, x + side, y + side);
 }
 
 void ActionBarPane::setMenuText(const std::string& text) {

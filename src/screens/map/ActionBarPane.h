@@ -70,6 +70,7 @@ public:
 private:
     void layoutMenuButton();
     void layoutCursorButtons();
+    void showMenuShape();
     void setMenuText(const std::string& text);
     void releasePressed();
     int commandOf(const UIElement* element) const;

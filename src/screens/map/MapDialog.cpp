@@ -65,7 +65,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&togglers_, &actionBar_}) {
         panel->gradient = &barGradient_;
     }
-    for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&nextStreet_, &maneuverSign_}) {
+    for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&nextStreet_, &maneuverSign_, &statusButton_}) {
         panel->gradient = &paneGradient_;
     }
     barGradient_.colour0 = scheme.NavigationBarBackgroundFromGradColor;
@@ -86,6 +86,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     addChild(&togglers_);
     addChild(&actionBar_);
     addChild(&maneuverSign_);
+    addChild(&statusButton_);
     addChild(&volume_);
     registerEvent(this);
     togglers_.onFieldsChanged = [this] {
@@ -164,6 +165,7 @@ void MapDialog::applyFieldSet(bool navigation) {
     setVisible(togglers_, true);
     setVisible(actionBar_, true);
     setVisible(maneuverSign_, navigation && !adventureNavigation);
+    setVisible(statusButton_, navigation && adventureNavigation);
     if (!navigation) {
         setVisible(nextStreet_, false);
         setVisible(maneuverSign_, false);
@@ -239,6 +241,9 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     setBounds(rect);
     resetRegions();
     trafficIconEnabled = trafficShown && trafficShown() && screenMode_ != MapScreenMode::RouteConfirmation;
+    if (adventureMode) {
+        adventureNavigation = adventureMode();
+    }
     switch (screenMode_) {
         case MapScreenMode::FreeMap:
             applyFieldSet(false);
@@ -261,8 +266,8 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
             layoutBarOnly();
             break;
         default:
-            for (UIElement* e :
-                 std::initializer_list<UIElement*>{&maneuverSign_, &nextStreet_, &togglers_, &traffic_}) {
+            for (UIElement* e : std::initializer_list<UIElement*>{&maneuverSign_, &statusButton_, &nextStreet_,
+                                                                  &togglers_, &traffic_}) {
                 setVisible(*e, false);
             }
             layoutBarOnly();
@@ -333,6 +338,7 @@ void MapDialog::layoutNavigation() {
     if (w > h) {
         const Rect sign{left, b.top, left + w * 20 / 100 - 1, b.top + h * 35 / 100 - 1};
         maneuverSign_.layout(sign, *canvas_);
+        layoutStatusButton(sign.left, sign.top, w * 20 / 100);
         nextStreet_.layout({sign.right + 1, b.top, b.right, b.top + std::max(nearest(5 * unit_), h * 10 / 100) - 1},
                            *canvas_);
         paneGradient_.set(sign.left, sign.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
@@ -358,9 +364,17 @@ void MapDialog::layoutSigns() {
     const int top = nextStreet_.isVisible() ? nextStreet_.bounds().bottom + 1 : b.top;
     const Rect sign{left, top, left + w * 30 / 100 - 1, top + h * 30 / 100 - 1};
     maneuverSign_.layout(sign, *canvas_);
+    layoutStatusButton(sign.left, sign.top, w * 30 / 100);
     const UIScheme& scheme = UIScheme::current();
     paneGradient_.set(sign.left, b.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
                       scheme.NextStreetPaneBackgroundToColor, true);
+}
+
+// The status button: a square in the maneuver sign's corner, a tenth of
+// its side kept free below the picture.
+void MapDialog::layoutStatusButton(int left, int top, int side) {
+    statusButton_.insetBottom = int16_t(side * 10 / 100);
+    statusButton_.layout({left, top, left + side - 1, top + side - 1}, *canvas_);
 }
 
 void MapDialog::layoutBarOnly() {
@@ -381,7 +395,7 @@ void MapDialog::paint(RasterCanvas& canvas) {
     if (pane_->isDirty() || navigationActive) {
         pane_->setFlag(kFlagDirty, true);
         for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_,
-                                                              &traffic_, &volume_}) {
+                                                              &statusButton_, &traffic_, &volume_}) {
             if (e->isVisible()) {
                 e->invalidate();
             }

@@ -16,12 +16,14 @@
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
 #include "screens/map/ManeuverWidget.h"
+#include "screens/map/MapAlertDisplay.h"
 #include "screens/map/MapBacklight.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/MapSoundOutput.h"
+#include "screens/map/MapStatusButton.h"
 #include "screens/map/TogglerSetPane.h"
 #include "screens/map/TrafficLightIcon.h"
 #include "screens/map/VolumeIndicator.h"
@@ -195,6 +197,7 @@ public:
     void updateBacklight(bool on, bool force);
     void restoreBacklightLevels();
     void applyLightMode();
+    bool automaticLight() const;
     // Whether the light is about to go (counting down in the tick).
     bool backlightReleasePending() const { return backlightReleaseMs_ >= 0; }
     static constexpr int32_t kBacklightReleaseMs = 3000;
@@ -223,6 +226,10 @@ public:
     uint32_t clockClock = 0;
     // The alert check of the speed cameras, once a second.
     std::function<void(const PositionSample& fix)> alertCheck;
+    // Where the speed-camera warnings show on this screen.
+    AlertDisplay& alertDisplay() { return alertDisplay_; }
+    // Whether routes are adventure routes (unset: never); read at each layout.
+    std::function<bool()> adventureMode;
     // Opens the screen of a picked object (command -4).
     std::function<void(MapDialog& screen)> openPickedObject;
     std::string dataFolder;
@@ -241,6 +248,7 @@ public:
     ActionBarPane& actionBar() { return actionBar_; }
     OverlayPanel& nextStreetPane() { return nextStreet_; }
     ManeuverWidget& maneuverSign() { return maneuverSign_; }
+    MapStatusButton& statusButton() { return statusButton_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }
     const VolumeIndicator& volumeIndicator() const { return volume_; }
@@ -295,6 +303,7 @@ private:
     void layoutBase();
     void layoutNavigation();
     void layoutSigns();
+    void layoutStatusButton(int left, int top, int side);
     void layoutBarOnly();
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
     void followFix(const PositionSample& fix, const MatchRecord* motion, bool simulated);
@@ -312,7 +321,6 @@ private:
     void sendMarkerLocation();
     void setMarkerAsHome();
     void tapMarker();
-    bool automaticLight() const;
     void layoutVolumeIndicator();
     void tickOverlays(uint32_t elapsedMs, uint32_t periodMs);
     bool trafficPointer(int kind, const UIPoint& point);
@@ -347,6 +355,8 @@ private:
     OverlayPanel nextStreet_;
     TextLabel nextStreetLabel_;
     ManeuverWidget maneuverSign_;
+    MapStatusButton statusButton_;
+    MapAlertDisplay alertDisplay_{*this};
     TrafficLightIcon traffic_;
     bool trafficPressed_ = false;
     VolumeIndicator volume_;

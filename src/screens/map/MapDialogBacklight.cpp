@@ -17,13 +17,14 @@ bool MapDialog::automaticLight() const {
 }
 
 // on: the light may go (three seconds from now) unless a speed-camera sign
-// wants it; force acts whatever the state. Otherwise the light is held on.
+// shows; force acts whatever the state. Otherwise the light is held on.
 void MapDialog::updateBacklight(bool on, bool force) {
     if (backlight_ == nullptr) {
         return;
     }
     const bool guiding = screenMode_ == MapScreenMode::Navigation || screenMode_ == MapScreenMode::RouteConfirmation;
-    if ((force && on) || (on && !backlight_->released() && guiding)) {
+    const bool signShown = pane_->roundSign().isVisible();
+    if ((force && on) || (on && !backlight_->released() && guiding && !signShown)) {
         backlightReleaseMs_ = 0;
         backlight_->setReleased(true);
     } else if (force || backlight_->released()) {

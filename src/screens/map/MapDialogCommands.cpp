@@ -34,7 +34,7 @@ int32_t settingNumber(const char* key, int32_t missing) {
 int MapDialog::pickAt(UIPoint point) {
     const int scale = pane_->stretchMap() ? 2 : 1;
     const MapPoint frame{point.x / scale, view_->frameOffsetY() + point.y / scale};
-    marker_ = view_->frontFrameToWorld(frame.x, frame.y);
+    marker_ = pane_->markerWorld();
     pane_->iconSize = painter_->overlayIconSize;
     return pane_->pickObject(frame);
 }
@@ -135,6 +135,9 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
             } else if (screenMode_ == MapScreenMode::ExpandedActionBar) {
                 restoreMode();
             }
+            return;
+        case MapPane::kRoundSign:
+            pane_->setRoundSignVisible(false);
             return;
         case MapPane::kInfoText:
             pane_->hideInfoText();

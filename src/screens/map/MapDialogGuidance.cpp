@@ -4,6 +4,7 @@
 #include "core/text/LanguageTable.h"
 #include "screens/map/MapDialog.h"
 #include "ui/UiHost.h"
+#include "ui/text/MarkupTokenizer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,17 @@
 namespace korvel {
 
 namespace {
+
+// The words of a marked-up text, without its tags.
+std::string plainText(const std::string& markup) {
+    std::string words;
+    for (const MarkupToken& token : tokenizeMarkup(markup, false)) {
+        if (!token.isTag()) {
+            words += token.text;
+        }
+    }
+    return words;
+}
 
 constexpr size_t kValueSize = 10;
 constexpr int kSpeedUnitKph = 416, kSpeedUnitMph = 420;
@@ -169,6 +181,13 @@ std::vector<NamedField> MapDialog::namedFields() const {
         std::replace(text.begin(), text.end(), '\n', ' ');
         shown.push_back({"BubbleTitle", pane_->infoBubble().title});
         shown.push_back({"BubbleText", text});
+    }
+    // The speed-camera warning: the sign's number and the distance text.
+    if (pane_->roundSign().isVisible()) {
+        shown.push_back({"RoundSign", pane_->roundSign().text()});
+    }
+    if (pane_->infoText().isVisible()) {
+        shown.push_back({"InfoText", plainText(pane_->infoText().markup())});
     }
     return shown;
 }

@@ -1,6 +1,7 @@
 #include "screens/map/MapPane.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
 #include "ui/DialogHost.h"
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
@@ -63,11 +64,15 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
     setHoldButton(kPositionHoldButton, false, false);
     setHoldButton(kZoomHoldButton, false, false);
     addChild(&infoText_);
+    roundSign_.shape = &builtinShape(S::NoticeWorld);
+    addChild(&roundSign_);
     scaleBar_.setFlag(kFlagTouchable, false);
     addChild(&scaleBar_);
     bubble_.setFlag(kFlagVisible, false);
     bubble_.setFlag(kFlagTouchable, false);
     addChild(&bubble_);
+    addChild(&targetMarker_);
+    addChild(&cursorMarker_);
     cancelDrag();
 }
 
@@ -212,6 +217,7 @@ void MapPane::layout(const Rect& rect, RasterCanvas& canvas) {
         }
     }
     layoutControls(widthChanged);
+    layoutMarkers(widthChanged);
     if (view_ != nullptr) {
         view_->setScale(scale);
         const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
@@ -284,6 +290,8 @@ void MapPane::paint(RasterCanvas& canvas) {
         scaleBar_.layout();
     }
     scaleBar_.stale = true;
+    targetMarker_.stale = true;
+    cursorMarker_.stale = true;
     UIComponent::paint(canvas);
     // The arrow sits where the view puts the position.
     const int factor = stretchMap_ ? 2 : 1;
@@ -347,6 +355,9 @@ int MapPane::buttonCommandAt(UIPoint point) const {
             return buttonCommand(i);
         }
     }
+    if (roundSign_.isVisible() && roundSign_.bounds().contains(point)) {
+        return kRoundSign;
+    }
     return 0;
 }
 
@@ -364,6 +375,12 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
                 return command > 0 || command == kTiltUp || command == kTiltDown ? command : 0;
             }
         }
+        if (roundSign_.isVisible() && roundSign_.bounds().contains(point)) {
+            roundSignPressed_ = true;
+            roundSign_.setPressed(true);
+            roundSign_.invalidate();
+            return 0;
+        }
         pressX_ = point.x;
         pressY_ = point.y;
         dragStartX_ = centerX;
@@ -376,6 +393,10 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
             buttons_[size_t(pressedButton_)].invalidate();
             pressedButton_ = -1;
             stopHeldAction();
+        }
+        if (roundSignPressed_ && !roundSign_.bounds().contains(point)) {
+            roundSign_.setPressed(false);
+            roundSign_.invalidate();
         }
         if (pressX_ < 0) {
             return 0;
@@ -402,6 +423,14 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
             cancelDrag();
             return stillOn && command < 0 && command != kTiltUp && command != kTiltDown ? command : 0;
         }
+        if (roundSignPressed_) {
+            const bool stillOn = roundSign_.hasFlag(kFlagPressed);
+            roundSignPressed_ = false;
+            roundSign_.setPressed(false);
+            roundSign_.invalidate();
+            cancelDrag();
+            return stillOn ? kRoundSign : 0;
+        }
         // A tap is a release without any drag; a pan, straight or not, picks
         // nothing. A tap on the shown bubble asks for its object.
         int command = 0;
@@ -411,6 +440,7 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
             hideInfoBubble();
             command = kBubble;
         } else if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
+            placeTargetMarker(point);
             command = owner_ != nullptr ? owner_->pickAt({point.x - bounds_.left, point.y - bounds_.top}) : kTap;
             invalidate();
         }
@@ -423,6 +453,8 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
         buttons_[size_t(pressedButton_)].setPressed(false);
         pressedButton_ = -1;
     }
+    roundSignPressed_ = false;
+    roundSign_.setPressed(false);
     cancelDrag();
     return 0;
 }
@@ -478,10 +510,15 @@ void MapPane::cancelDrag() {
 }
 
 void MapPane::handleEvent(int kind, intptr_t code) {
+    const bool arrow = code >= 2 && code <= 5;
     if (kind == 1) {
         stopHeldAction();
-        if (code == kZoomHold && buttons_[kZoomHoldButton].isVisible() &&
-            buttons_[kZoomHoldButton].hasFlag(kFlagEnabled)) {
+        if (arrow && cursorMode_) {
+            cursorAcceleration_.fill(0);
+        } else if (code == kCursorMode) {
+            toggleCursorMode();
+        } else if (code == kZoomHold && buttons_[kZoomHoldButton].isVisible() &&
+                   buttons_[kZoomHoldButton].hasFlag(kFlagEnabled)) {
             zoomHeld = !zoomHeld;
             setHoldButton(kZoomHoldButton, zoomHeld, zoomHeld);
         } else if (code == kPositionHold && buttons_[kPositionHoldButton].isVisible() &&
@@ -496,6 +533,10 @@ void MapPane::handleEvent(int kind, intptr_t code) {
         return;
     }
     if (kind != 2) {
+        return;
+    }
+    if (cursorMode_ && (arrow || code == kTiltUp || code == kTiltDown)) {
+        moveCursor(code == kTiltUp ? 2 : code == kTiltDown ? 3 : int(code));
         return;
     }
     switch (code) {
@@ -621,6 +662,7 @@ void MapPane::dragStep() {
     const MapPoint centre = view_->requestedCentre();
     centerX = centre.x;
     centerY = centre.y;
+    markerPlaced_ = false;
 }
 
 // The kinetic glide: a third of the last drag, slowing linearly to a stop
@@ -657,6 +699,138 @@ void MapPane::enableHoldButton(int index) {
     }
     setHoldButton(index, true, index == kPositionHoldButton ? positionHeld : zoomHeld);
     (index == kPositionHoldButton ? positionIdleMs_ : zoomIdleMs_) = 0;
+}
+
+// Round sign and markers -----------------------------------------------------
+
+void MapPane::setRoundSignVisible(bool on) {
+    if (roundSign_.isVisible() != on) {
+        roundSign_.setFlag(kFlagVisible, on);
+        invalidate();
+    }
+}
+
+void MapPane::setRoadSignVisible(bool on) {
+    if (roundSign_.isVisible() && !roundSign_.roadOwned) {
+        return;
+    }
+    roundSign_.roadOwned = on;
+    setRoundSignVisible(on);
+}
+
+// The round sign at the right, its size that of "200" in a font of 12 % of
+// the smaller side; the markers a tenth of the smaller side, the keyboard
+// cursor's in the middle, the target marker too until a tap places it.
+void MapPane::layoutMarkers(bool widthChanged) {
+    const int w = bounds_.right - bounds_.left + 1, h = bounds_.bottom - bounds_.top + 1;
+    const int smaller = std::min(w, h);
+    roundSign_.fontSize = smaller * 12 / 100;
+    Font* font = regularFace(stackCanvas(), roundSign_.fontSize);
+    const int r = font != nullptr ? font->textWidth("200", false, true) * 55 / 100 : roundSign_.fontSize;
+    const int cx = bounds_.right - 2 * r, cy = bounds_.top + h / 2;
+    roundSign_.setBounds(cx - r, cy - r, cx + r, cy + r);
+    markerSize_ = smaller * 10 / 100;
+    const UIPoint middle{bounds_.left + w / 2, bounds_.top + h / 2};
+    if (widthChanged || targetMarker_.bounds().isEmpty()) {
+        targetMarker_.centreOn(middle, markerSize_);
+        markerPoint_ = middle;
+    }
+    cursorMarker_.centreOn(middle, markerSize_);
+    targetMarker_.setFlag(kFlagVisible, mode_ != MapPaneMode::Plain && !cursorMode_);
+}
+
+// A tap puts the target marker under the pen and keeps the world point
+// there (the place the shown frame has at that pixel), which it follows.
+void MapPane::placeTargetMarker(UIPoint point) {
+    const int s = stretchMap_ ? 2 : 1;
+    if (view_ != nullptr) {
+        markerWorld_ =
+            view_->frontFrameToWorld((point.x - bounds_.left) / s, view_->frameOffsetY() + (point.y - bounds_.top) / s);
+    }
+    targetMarker_.centreOn(point, markerSize_);
+    markerPoint_ = point;
+    markerPlaced_ = true;
+    markerMs_ = 0;
+    targetMarker_.setFlag(kFlagVisible, !cursorMode_);
+}
+
+// The marker stays on its world point while the map moves under it, except
+// in the cursor modes, where it marks a place on the screen.
+void MapPane::followTargetPoint() {
+    if (view_ == nullptr || markerWorld_.x == kUnset) {
+        return;
+    }
+    const int s = stretchMap_ ? 2 : 1;
+    const MapPoint frame = view_->worldToFrontFrame(markerWorld_.x, markerWorld_.y);
+    const UIPoint point{bounds_.left + frame.x * s, bounds_.top + (frame.y - view_->frameOffsetY()) * s};
+    const bool cursorModes = mode_ == MapPaneMode::CursorFromFreeMap || mode_ == MapPaneMode::CursorFromNavigation;
+    if (markerMoved_ || (point != markerPoint_ && !cursorModes)) {
+        targetMarker_.centreOn(point, markerSize_);
+        markerPoint_ = point;
+        markerMs_ = 0;
+        markerMoved_ = false;
+        invalidate();
+    }
+}
+
+void MapPane::hideMarkerLater(CircleMarker& marker, int32_t& shownMs, int periodMs) {
+    if (!marker.isVisible()) {
+        shownMs = 0;
+        return;
+    }
+    shownMs += periodMs;
+    if (shownMs >= kMarkerHideMs) {
+        marker.setFlag(kFlagVisible, false);
+        shownMs = 0;
+        invalidate();
+    }
+}
+
+void MapPane::toggleCursorMode() {
+    cursorMode_ = !cursorMode_;
+    targetMarker_.setFlag(kFlagVisible, !cursorMode_);
+    cursorMarker_.setFlag(kFlagVisible, cursorMode_);
+    if (cursorMode_) {
+        const int w = bounds_.right - bounds_.left + 1, h = bounds_.bottom - bounds_.top + 1;
+        cursorMarker_.centreOn({bounds_.left + w / 2, bounds_.top + h / 2}, markerSize_);
+        cursorMarkerMs_ = 0;
+    }
+    invalidate();
+}
+
+// An arrow key moves the green marker by half a step that grows while the
+// key is held; at the pane's edge the map scrolls by the whole step instead.
+void MapPane::moveCursor(int direction) {
+    const bool horizontal = direction == 4 || direction == 5;
+    const int sign = direction == 2 || direction == 4 ? -1 : 1;
+    int32_t& counter = cursorAcceleration_[size_t(direction - 2)];
+    const int side = horizontal ? bounds_.right - bounds_.left + 1 : bounds_.bottom - bounds_.top + 1;
+    int step = side / 4 * counter / 25;
+    step = step < 3 ? 2 : step;
+    counter = std::min(counter + 1, 25);
+    const Rect& old = cursorMarker_.bounds();
+    const int dx = horizontal ? sign * step / 2 : 0, dy = horizontal ? 0 : sign * step / 2;
+    const Rect moved{old.left + dx, old.top + dy, old.right + dx, old.bottom + dy};
+    const bool atEdge =
+        (direction == 4 && moved.left <= bounds_.left) || (direction == 2 && moved.top <= bounds_.top) ||
+        (direction == 5 && moved.right >= bounds_.right) || (direction == 3 && moved.bottom >= bounds_.bottom);
+    if (atEdge) {
+        enableHoldButton(kPositionHoldButton);
+        if (view_ != nullptr) {
+            const MapPoint centre = view_->requestedCentre();
+            view_->panByPaneOffset(centre.x, centre.y, horizontal ? -sign * step : 0, horizontal ? 0 : -sign * step,
+                                   stretchMap_, true);
+            const MapPoint now = view_->requestedCentre();
+            centerX = now.x;
+            centerY = now.y;
+        }
+    } else {
+        targetMarker_.setFlag(kFlagVisible, false);
+        cursorMarker_.setBounds(moved);
+        cursorMarker_.setFlag(kFlagVisible, true);
+        cursorMarkerMs_ = 0;
+    }
+    invalidate();
 }
 
 // Route overview and following ---------------------------------------------
@@ -805,6 +979,13 @@ void MapPane::advance(int elapsedMs, int periodMs) {
     }
     tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, positionHeld, true);
     tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, kHoldTimeoutMs, zoomHeld, false);
+    followTargetPoint();
+    targetMarker_.onTick();
+    cursorMarker_.onTick();
+    if (mode_ == MapPaneMode::Navigation || gpsQuality > 1) {
+        hideMarkerLater(targetMarker_, markerMs_, periodMs);
+        hideMarkerLater(cursorMarker_, cursorMarkerMs_, periodMs);
+    }
 }
 
 // A lit hold button goes dark after five seconds unless held; the position

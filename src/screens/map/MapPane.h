@@ -6,11 +6,13 @@
 #pragma once
 
 #include "mapview/MapView.h"
+#include "screens/map/CircleMarker.h"
 #include "screens/map/GpsArrow.h"
 #include "screens/map/InfoTextPane.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
+#include "screens/map/RoundSign.h"
 #include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
@@ -58,6 +60,7 @@ public:
     static constexpr int kGlideMs = 3000;
     static constexpr int kHoldTimeoutMs = 5000;
     static constexpr int kOverviewMs = 5000;
+    static constexpr int kMarkerHideMs = 3000;
     // Percent of the frame a route overview and a shown rectangle fill.
     static constexpr int kOverviewFill = 50, kRectFill = 70;
     static constexpr int kLockedZoomPaceMs = 300;
@@ -79,6 +82,7 @@ public:
         kCameraMode = -16,
         kTiltDown = -17,
         kTiltUp = -18,
+        kCursorMode = -20,
     };
 
     MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner);
@@ -143,6 +147,24 @@ public:
     void showInfoText(const std::string& markup) { infoText_.showText(markup); }
     void hideInfoText() { infoText_.hide(); }
     const InfoTextPane& infoText() const { return infoText_; }
+
+    // The round sign: a number in a red ring (-1: its icon instead).
+    void setRoundSignText(int value) { roundSign_.setText(value); }
+    void setRoundSignVisible(bool on);
+    // Shows or hides the sign for the road's country; does nothing while
+    // the sign shows for something else.
+    void setRoadSignVisible(bool on);
+    const RoundSign& roundSign() const { return roundSign_; }
+
+    // The marker a tap places, and the world point under it (unset before
+    // any tap).
+    const CircleMarker& targetMarker() const { return targetMarker_; }
+    MapPoint markerWorld() const { return markerWorld_; }
+    // The keyboard cursor: the arrow keys move a green marker instead of
+    // tilting and turning the map.
+    void toggleCursorMode();
+    bool cursorMode() const { return cursorMode_; }
+    const CircleMarker& cursorMarker() const { return cursorMarker_; }
     bool infoBubbleShown() const { return bubble_.isVisible(); }
     const MapInfoText& infoBubble() const { return bubble_; }
     // The object of the last pick.
@@ -216,6 +238,11 @@ private:
     void copyFrame(RasterCanvas& canvas);
     void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
+    void placeTargetMarker(UIPoint point);
+    void followTargetPoint();
+    void hideMarkerLater(CircleMarker& marker, int32_t& shownMs, int periodMs);
+    void moveCursor(int direction);
+    void layoutMarkers(bool widthChanged);
 
     MapView* view_;
     MapPaneMode mode_;
@@ -249,6 +276,16 @@ private:
     MapPicker picker_;
     MapPickedObject picked_;
     UIPoint togglerCorner_{0, 0};
+    RoundSign roundSign_;
+    bool roundSignPressed_ = false;
+    CircleMarker targetMarker_;
+    CircleMarker cursorMarker_{CircleMarker::kCursorColour};
+    MapPoint markerWorld_{kUnset, kUnset};
+    UIPoint markerPoint_{0, 0};
+    bool markerPlaced_ = false, markerMoved_ = false;
+    int32_t markerSize_ = 0, markerMs_ = 0, cursorMarkerMs_ = 0;
+    bool cursorMode_ = false;
+    std::array<int32_t, 4> cursorAcceleration_{};
 };
 
 }  // namespace korvel

@@ -20,12 +20,14 @@
 
 #include "ui/UiFixtures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace korvel::test {
 namespace {
@@ -895,6 +897,80 @@ TEST_F(MapDialogTest, InfoTextBetweenTheZoomButtonsHidesOnATap) {
     EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap) << "the tap picked nothing";
 }
 
+// A tap puts the target marker under the pen; with a fix it hides three
+// seconds later. The round sign hides on a tap; the road's country sign
+// does not replace an alert's number.
+TEST_F(MapDialogTest, TargetMarkerAndRoundSign) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    const CircleMarker& marker = pane.targetMarker();
+    pane.handlePointerKind(kPointerPress, {300, 150});
+    pane.handlePointerKind(kPointerRelease, {300, 150});
+    EXPECT_TRUE(marker.isVisible());
+    EXPECT_LE(std::abs(marker.centre().x - 300), 1);
+    EXPECT_LE(std::abs(marker.centre().y - 150), 1);
+    EXPECT_EQ(map.markerPosition(), pane.markerWorld());
+    EXPECT_NE(pane.markerWorld().x, MapView::kUnset);
+    // Without a fix it stays; with one it goes after 3000 ms.
+    for (int t = 0; t < 2 * MapPane::kMarkerHideMs; t += 90) pane.advance(90, 90);
+    EXPECT_TRUE(marker.isVisible());
+    pane.setGpsQuality(3);
+    for (int t = 0; t < MapPane::kMarkerHideMs - 90; t += 90) pane.advance(90, 90);
+    EXPECT_TRUE(marker.isVisible());
+    pane.advance(90, 90);
+    EXPECT_FALSE(marker.isVisible());
+
+    // The sign: an alert's number, which the country sign leaves alone.
+    pane.setRoundSignText(80);
+    pane.setRoundSignVisible(true);
+    pane.setRoadSignVisible(false);
+    EXPECT_TRUE(pane.roundSign().isVisible());
+    const Rect sign = pane.roundSign().bounds();
+    EXPECT_GT(sign.right - sign.left, 20);
+    EXPECT_LT(sign.right, map.mapRect().right);
+    const UIPoint on{pane.roundSign().centerX, pane.roundSign().centerY};
+    pane.handlePointerKind(kPointerPress, on);
+    const int command = pane.handlePointerKind(kPointerRelease, on);
+    EXPECT_EQ(command, MapPane::kRoundSign);
+    map.handleEvent(1, command);
+    EXPECT_FALSE(pane.roundSign().isVisible());
+    pane.setRoadSignVisible(true);
+    EXPECT_TRUE(pane.roundSign().roadOwned);
+    pane.setRoadSignVisible(false);
+    EXPECT_FALSE(pane.roundSign().isVisible());
+}
+
+// Command -20 swaps the arrows' tilt and turn for a green cursor marker,
+// which scrolls the map at the pane's edge.
+TEST_F(MapDialogTest, KeyboardCursorMarker) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    map.handleEvent(1, -20);
+    ASSERT_TRUE(pane.cursorMode());
+    EXPECT_TRUE(pane.cursorMarker().isVisible());
+    EXPECT_FALSE(pane.targetMarker().isVisible());
+    const UIPoint start = pane.cursorMarker().centre();
+    map.handleEvent(2, 5);
+    EXPECT_EQ(pane.heldAction(), MapHeldAction::None) << "no rotation";
+    EXPECT_EQ(pane.cursorMarker().centre().x, start.x + 1);
+    // The step grows while the key is held, and a release starts it again.
+    for (int i = 0; i < 10; ++i) map.handleEvent(2, 5);
+    const int grown = pane.cursorMarker().centre().x;
+    EXPECT_GT(grown, start.x + 30);
+    map.handleEvent(1, 5);
+    map.handleEvent(2, 5);
+    EXPECT_EQ(pane.cursorMarker().centre().x, grown + 1);
+    // At the left edge the marker stays and the map moves.
+    const int32_t x0 = pane.centerX;
+    for (int i = 0; i < 60; ++i) map.handleEvent(2, 4);
+    EXPECT_GE(pane.cursorMarker().bounds().left, pane.bounds().left);
+    EXPECT_LT(pane.centerX, x0);
+    map.handleEvent(1, -20);
+    EXPECT_FALSE(pane.cursorMode());
+    EXPECT_FALSE(pane.cursorMarker().isVisible());
+    EXPECT_TRUE(pane.targetMarker().isVisible());
+}
+
 // The traffic column takes the left strip only while navigating with
 // traffic news; the route confirmation hides it.
 TEST_F(MapDialogTest, TrafficColumnOnlyWhileNavigating) {
@@ -953,6 +1029,72 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     EXPECT_FALSE(map.backlightReleasePending());
     EXPECT_EQ(light.holds.back(), true);
     EXPECT_FALSE(light.releasedFlag);
+}
+
+TEST_F(MapDialogTest, AlertDistanceTexts) {
+    const std::pair<int, const char*> cases[] = {{0, "0 m"},     {350, "350 m"}, {999, "999 m"},
+                                                 {1000, "1 km"}, {1499, "1 km"}, {1500, "2 km"}};
+    for (const auto& [metres, text] : cases) {
+        EXPECT_EQ(alertDistanceMarkup(metres),
+                  std::string("<font color=#0000EE><b></b></font><br><font color=#DD0000><i>") + text + "</i></font>");
+    }
+}
+
+// The speed-camera warnings through the screen's alert display: the speed
+// on the round sign, which keeps the automatic light on, and the distance
+// in the info text; both print as fields while they show.
+TEST_F(MapDialogTest, SpeedCameraWarningsOnTheSignAndTheInfoText) {
+    MapDialog& map = open(800, 480);
+    auto owned = std::make_unique<FakeBacklight>();
+    FakeBacklight& light = *owned;
+    map.setBacklight(std::move(owned));
+    map.startNavigation();
+    AlertDisplay& display = map.alertDisplay();
+    display.setSignText("80");
+    display.setSignVisible(true);
+    EXPECT_TRUE(display.signVisible());
+    EXPECT_FALSE(display.signRoadOwned());
+    EXPECT_EQ(map.pane().roundSign().text(), "80");
+    display.showDistanceLabel(350);
+    std::vector<std::string> printed;
+    for (const NamedField& f : map.namedFields()) printed.push_back(f.name + "=" + f.text);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "RoundSign=80"), printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "InfoText=350 m"), printed.end());
+    // While the sign shows, a passed maneuver does not let the light go.
+    map.updateBacklight(true, false);
+    EXPECT_FALSE(light.releasedFlag);
+    display.hideDistanceLabel();
+    EXPECT_FALSE(map.pane().infoText().isVisible());
+    display.setSignText("");
+    display.setSignVisible(false);
+    EXPECT_EQ(map.pane().roundSign().text(), "");
+    map.updateBacklight(true, false);
+    EXPECT_TRUE(light.releasedFlag);
+}
+
+// In adventure navigation the status button stands in the maneuver sign's
+// place: a square of a fifth of the width in landscape, of 30 % in portrait.
+TEST_F(MapDialogTest, StatusButtonInAdventureNavigation) {
+    for (const auto& [width, height, percent] : {std::tuple{800, 480, 20}, std::tuple{480, 800, 30}}) {
+        MapDialog& map = open(width, height);
+        bool adventure = false;
+        map.adventureMode = [&adventure] { return adventure; };
+        map.startNavigation();
+        EXPECT_FALSE(map.statusButton().isVisible());
+        EXPECT_TRUE(map.maneuverSign().isVisible());
+        adventure = true;
+        map.layout(map.bounds(), screen->canvas());
+        EXPECT_TRUE(map.statusButton().isVisible());
+        EXPECT_FALSE(map.maneuverSign().isVisible());
+        const Rect& b = map.statusButton().bounds();
+        EXPECT_EQ(b.right - b.left + 1, width * percent / 100);
+        EXPECT_EQ(b.bottom - b.top, b.right - b.left);
+        EXPECT_EQ(b.left, map.maneuverSign().bounds().left);
+        EXPECT_EQ(b.top, map.maneuverSign().bounds().top);
+        map.handleEvent(1, -5);
+        EXPECT_FALSE(map.statusButton().isVisible()) << "the cursor shows the bar only";
+        map.adventureMode = nullptr;
+    }
 }
 
 TEST_F(MapDialogTest, CentringAnnouncesANewCountryOnce) {

@@ -3,9 +3,12 @@
 // the action bar's places and commands.
 #include "graphics/canvas/PixelRules.h"
 #include "screens/map/ActionBarPane.h"
+#include "screens/map/CircleMarker.h"
 #include "screens/map/GpsArrow.h"
+#include "screens/map/RoundSign.h"
 #include "screens/map/ScaleBar.h"
 #include "ui/UiFixtures.h"
+#include "ui/elements/BuiltinShapes.h"
 
 namespace korvel::test {
 namespace {
@@ -82,6 +85,62 @@ TEST_F(MapOverlaysTest, ScaleBarPicksTheRoundDistance) {
     EXPECT_NE(screen.pixel(5, 128), 0);
 }
 
+TEST_F(MapOverlaysTest, RoundSignShowsANumberInARedRingOrItsIcon) {
+    TestScreen screen(200, 200);
+    RoundSign sign;
+    sign.fontSize = 24;
+    sign.setBounds(50, 50, 150, 150);
+    EXPECT_EQ(sign.centerX, 100);
+    EXPECT_EQ(sign.radius, 50);
+    // No number and no icon: nothing at all.
+    sign.setText(-1);
+    sign.paint(screen.canvas());
+    EXPECT_EQ(screen.pixel(100, 52), 0);
+    EXPECT_EQ(screen.pixel(100, 70), 0);
+    sign.setText(120);
+    EXPECT_EQ(sign.text(), "120");
+    sign.paint(screen.canvas());
+    EXPECT_EQ(screen.pixel(100, 52), argbTo565(0xFFFF0000)) << "the ring";
+    EXPECT_EQ(screen.pixel(100, 70), argbTo565(0xFFFFFFFF)) << "the face";
+    bool ink = false;
+    for (int x = 80; x < 120; ++x) ink = ink || screen.pixel(x, 100) == 0;
+    EXPECT_TRUE(ink) << "the number";
+    // Back to the icon, drawn inside the ring's place.
+    TestScreen plain(200, 200);
+    sign.shape = &builtinShape(BuiltinShape::NoticeWorld);
+    sign.setText(-1);
+    sign.paint(plain.canvas());
+    int drawn = 0;
+    for (int y = 60; y < 140; y += 4) {
+        for (int x = 60; x < 140; x += 4) drawn += plain.pixel(x, y) != 0;
+    }
+    EXPECT_GT(drawn, 10);
+    EXPECT_EQ(plain.pixel(100, 52), 0);
+}
+
+TEST_F(MapOverlaysTest, CircleMarkerPulsesInFourSteps) {
+    TestScreen screen(100, 100);
+    CircleMarker marker;
+    marker.centreOn({50, 50}, 40);
+    EXPECT_EQ(marker.ringWidth, 4);
+    // A hidden marker does not pulse.
+    marker.onTick();
+    EXPECT_EQ(marker.pulse, 0);
+    marker.setFlag(kFlagVisible, true);
+    std::vector<int> pulses;
+    for (int i = 0; i < 6; ++i) {
+        marker.onTick();
+        pulses.push_back(marker.pulse);
+    }
+    EXPECT_EQ(pulses, (std::vector<int>{25, 50, 75, 100, 0, 25}));
+    // The dot in the marker's colour at the centre, the ring's outline
+    // darkening the background further out.
+    marker.pulse = 100;
+    marker.paint(screen.canvas());
+    EXPECT_EQ(screen.pixel(marker.centre().x, marker.centre().y), argbTo565(CircleMarker::kTargetColour));
+    EXPECT_EQ(screen.pixel(marker.centre().x + 12, marker.centre().y), 0);
+}
+
 // A root that records the commands the bar hands it.
 class BarScreen : public ProbeDialog {
 public:
@@ -106,6 +165,13 @@ TEST_F(MapOverlaysTest, ActionBarPlacesItsButtons) {
     EXPECT_EQ(bar.button(ActionBarPane::kFavourite).bounds(), (Rect{75, 0, 133, 59}));
     EXPECT_EQ(bar.button(ActionBarPane::kItinerary).bounds(), (Rect{209, 0, 267, 59}));
     EXPECT_FALSE(bar.isNavigateButtonShown());
+    // The menu glyph's bars reach across the middle of the button in the
+    // shape colour, not a sliver squeezed to the button's proportions.
+    bar.paint(screen.canvas());
+    const Rect& glyphBox = bar.button(ActionBarPane::kMenu).bounds();
+    const int cx = (glyphBox.left + glyphBox.right) / 2, cy = (glyphBox.top + glyphBox.bottom) / 2;
+    const uint16_t shapeColour = argbTo565(UIScheme::current().NavigationBarMenuButtonShapeColor);
+    for (int dx : {-15, 0, 15}) EXPECT_EQ(screen.pixel(cx + dx, cy), shapeColour) << dx;
     bar.fixStatus = 2;
     bar.canSendSms = true;
     bar.layout({0, 0, 479, 59}, screen.canvas());

@@ -1,0 +1,59 @@
+#include "screens/map/RoundSign.h"
+
+#include "graphics/canvas/RasterCanvas.h"
+#include "ui/elements/ShapeElement.h"
+#include "ui/elements/UiText.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+namespace {
+
+constexpr uint32_t kRing = 0xFFFF0000, kPressed = 0xFF808080, kFace = 0xFFFFFFFF, kInk = 0xFF000000;
+
+}  // namespace
+
+RoundSign::RoundSign() {
+    setFlag(kFlagVisible, false);
+    setFlag(kFlagTouchable, true);
+}
+
+void RoundSign::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    centerX = left + (right - left) / 2;
+    centerY = top + (bottom - top) / 2;
+    radius = (right - left) / 2;
+    UIElement::setBounds(left, top, right, bottom);
+}
+
+void RoundSign::setText(int value) {
+    std::string next = value == -1 ? std::string() : std::to_string(value);
+    if (next != text_) {
+        text_ = std::move(next);
+        invalidate();
+    }
+}
+
+void RoundSign::paint(RasterCanvas& canvas) {
+    if (radius <= 0) {
+        return;
+    }
+    if (text_.empty()) {
+        if (shape != nullptr) {
+            const int d = int(float(2 * radius) * 0.8f);
+            drawShapeIn(canvas, *shape, centerX - d / 2, centerY - d / 2, centerX - d / 2 + d - 1,
+                        centerY - d / 2 + d - 1);
+        }
+        return;
+    }
+    const bool pressed = hasFlag(kFlagPressed);
+    canvas.setAntialias(true);
+    canvas.fillMode = RasterCanvas::kSolid;
+    canvas.setFillColor(kFace);
+    canvas.setStrokeColor(pressed ? kPressed : kRing);
+    canvas.penWidth = std::max(1, fontSize / 4);
+    canvas.drawEllipse(centerX, centerY, 2 * radius, 2 * radius, true);
+    drawCentredText(canvas, text_.c_str(), centerX, centerY, fontSize, pressed ? kPressed : kInk, true, true);
+}
+
+}  // namespace korvel
