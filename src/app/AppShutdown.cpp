@@ -10,6 +10,7 @@
 #include "app/BootThread.h"
 #include "core/Publications.h"
 #include "core/io/ErrorLog.h"
+#include "graphics/3d/Map3DObjects.h"
 
 namespace korvel {
 
@@ -68,6 +69,8 @@ void Application::shutdown() {
     navigation.itinerary.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
+    // The landmark models and the GL context go after the map view that drew them.
+    Map3DObjects::shutdown3DRenderer();
     if (appTimer() == platform.timer.get()) {
         setAppTimer(nullptr);
     }
