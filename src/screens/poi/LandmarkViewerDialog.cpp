@@ -206,7 +206,9 @@ void LandmarkViewerDialog::openDetails() {
     // The detail screen reads the map; it never writes it.
     auto* details =
         new (std::nothrow) PoiDetailDialog(mode_, makePlaceRecord(), country, const_cast<MapFile*>(landmark_.map));
-    if (details != nullptr) stack->show(details);
+    if (details == nullptr) return;
+    details->setLandmark(landmark_);
+    stack->show(details);
 }
 
 }  // namespace korvel
