@@ -94,6 +94,7 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
         object.category = picked.type;
         object.position = picked.position;
         object.name = picked.kind == MapPickKind::Poi ? picked.text : picked.title;
+        object.landmark = picked.landmark;
         FavouritesDB* store = app.stores.favourites.get();
         const PickedObjectOpener opener(store, store != nullptr ? store->setup().traffic : nullptr);
         const uint16_t country = app.maps.registry ? app.maps.registry->currentCountry : 65535;

@@ -10,6 +10,8 @@
 #include "app/BootThread.h"
 #include "core/Publications.h"
 #include "core/io/ErrorLog.h"
+#include "graphics/3d/Map3DObjects.h"
+#include "platform/EglContext.h"
 
 namespace korvel {
 
@@ -68,6 +70,10 @@ void Application::shutdown() {
     navigation.itinerary.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
+    // The landmark models and the GL context go after the map view that drew
+    // them; the display goes with the program, and the driver's threads with it.
+    Map3DObjects::shutdown3DRenderer();
+    platform::EglContext::terminateDisplay();
     if (appTimer() == platform.timer.get()) {
         setAppTimer(nullptr);
     }

@@ -128,6 +128,10 @@ void BootSequence::run() {
     if (cancelled()) {
         return;
     }
+    landmarks();
+    if (cancelled()) {
+        return;
+    }
     speedCameras();
     legalNotice();
     connectionManager();
@@ -150,7 +154,7 @@ BootSequence::Next BootSequence::folders() {
     for (const char* name : kDataFolders) {
         AppEnvironment::createPath(joinPath(app_.environment.rootFolder, name));
     }
-    skipped(2, "3D layer");
+    graphics3D();
     app_.maps.registry = std::make_unique<MapRegistry>(app_.environment);
     return Next::Go;
 }

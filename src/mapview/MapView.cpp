@@ -661,6 +661,7 @@ void MapView::finishCycle() {
     drawnRotation = rotation();
     drawnProjection_ = projection();
     drawnMarkers_.assign(markers.begin(), markers.end());
+    drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);
     framesDrawn_.fetch_add(1);
 }
 
@@ -681,6 +682,18 @@ bool MapView::frontFrameDrawsRoadClass(int roadClass) {
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
     const uint32_t current = static_cast<uint32_t>(std::floor(drawnScale + 0.5f));
     return lodTable(0).roadClasses[roadClass].contains(current);
+}
+
+std::optional<LandmarkRecord> MapView::frontFrameLandmarkAt(int32_t x, int32_t y) {
+    Map3DObjects* layer = objects3D();
+    const Map3DLandmark* picked = layer != nullptr ? layer->pickLandmark(x, y) : nullptr;
+    if (picked == nullptr) return std::nullopt;
+    const int32_t id = picked->id;
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    for (const LandmarkRecord& record : drawnLandmarks_) {
+        if (record.id == id) return record;
+    }
+    return std::nullopt;
 }
 
 std::optional<PoiMarker> MapView::frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius) {

@@ -128,6 +128,10 @@ public:
     // The POI marker of the front frame nearest to a frame pixel within
     // radius (taps pick what the user sees, not the frame being drawn).
     std::optional<PoiMarker> frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius);
+    // The 3D landmark drawn at a frame pixel of the last frame (the 3D layer
+    // draws its landmarks again in their pick colours); none without a 3D
+    // layer. Not under the application lock: picking takes the 3D lock.
+    std::optional<LandmarkRecord> frontFrameLandmarkAt(int32_t x, int32_t y);
     // Whether the front frame's scale draws roads of the class (0-9).
     bool frontFrameDrawsRoadClass(int roadClass);
     // The view the front frame shows.
@@ -197,6 +201,7 @@ private:
     uint32_t savedTilt_ = 0;
     ViewProjection drawnProjection_;
     std::vector<PoiMarker> drawnMarkers_;
+    std::vector<LandmarkRecord> drawnLandmarks_;
 };
 
 }  // namespace korvel

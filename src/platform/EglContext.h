@@ -31,6 +31,9 @@ public:
     // can make it current: a context is current on one thread at a time.
     void releaseCurrent();
     void release();
+    // Ends the GL display of the process, with the driver's worker threads;
+    // for the end of the program, after every context was released.
+    static void terminateDisplay();
 
     bool isInitialised() const { return initialised_; }
     uint16_t* pixels() const { return pixels_; }

@@ -29,8 +29,8 @@ bool MapPickedObject::sameAs(const MapPickedObject& other) const {
 MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconSize) {
     MapPickedObject out;
     const MapPoint world = view_->frontFrameToWorld(frame.x, frame.y);
-    if (pickTraffic(world, iconSize, out) || pickFavourite(world, roundDistance, iconSize, out) ||
-        pickPoi(frame, out) || pickRoad(world, out)) {
+    if (pickLandmark(frame, out) || pickTraffic(world, iconSize, out) ||
+        pickFavourite(world, roundDistance, iconSize, out) || pickPoi(frame, out) || pickRoad(world, out)) {
         return out;
     }
     pickCoordinates(world, out);
@@ -40,6 +40,30 @@ MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconS
 
 int32_t MapPicker::iconRadius(int iconSize) const {
     return int32_t((float(iconSize) * view_->drawnScale + 0.5f) / 2.0f);
+}
+
+// The 3D landmark drawn under the pixel; the bubble names its category and
+// the landmark.
+bool MapPicker::pickLandmark(MapPoint frame, MapPickedObject& out) {
+    const std::optional<LandmarkRecord> landmark = view_->frontFrameLandmarkAt(frame.x, frame.y);
+    if (!landmark) {
+        return false;
+    }
+    out.kind = MapPickKind::Landmark;
+    out.id = landmark->id;
+    out.map = landmark->map;
+    out.element = landmark->elementOffset;
+    out.type = landmark->category;
+    out.landmark = *landmark;
+    out.position = {int32_t((int64_t{landmark->xmin} + landmark->xmax) / 2),
+                    int32_t((int64_t{landmark->ymin} + landmark->ymax) / 2)};
+    out.anchor = frame;
+    out.title = getString(landmark->category, kPoiCategoryTable);
+    uint32_t main = 0;
+    if (landmark->map == nullptr || landmark->map->readNameRecord(uint32_t(landmark->nameRef), out.text, main) < 0) {
+        out.text.clear();
+    }
+    return true;
 }
 
 // A traffic event within an icon's reach in both directions; its texts make

@@ -37,6 +37,8 @@ struct MapPickedObject {
     std::string title;
     std::string text;
     MapPoint anchor{0, 0};
+    // A 3D landmark: the map view's record of it (its id is the model id).
+    LandmarkRecord landmark;
 
     // The same object again (coordinates and traffic events: the same point).
     bool sameAs(const MapPickedObject& other) const;
@@ -66,6 +68,7 @@ public:
 private:
     // Half the reach of a map icon, in world units.
     int32_t iconRadius(int iconSize) const;
+    bool pickLandmark(MapPoint frame, MapPickedObject& out);
     bool pickTraffic(MapPoint world, int iconSize, MapPickedObject& out);
     bool pickFavourite(MapPoint world, int32_t roundDistance, int iconSize, MapPickedObject& out);
     bool pickPoi(MapPoint frame, MapPickedObject& out);

@@ -3,6 +3,7 @@
 #include "favourites/FavouriteRecord.h"
 #include "favourites/FavouritesDB.h"
 #include "favourites/TrafficEvents.h"
+#include "screens/poi/LandmarkViewerDialog.h"
 #include "screens/poi/MapPoiRecord.h"
 #include "screens/poi/PoiDetailDialog.h"
 
@@ -25,6 +26,8 @@ UIDialog* PickedObjectOpener::screenFor(const PickedObject& object, int mode, ui
             return favouriteScreen(object.id, object.kind == PickedObject::kTypedFavourite, mode);
         case PickedObject::kTrafficEvent:
             return trafficEventScreen(static_cast<uint32_t>(object.id), mode);
+        case PickedObject::kLandmark:
+            return new LandmarkViewerDialog(object.landmark, object.position, mode);
         default:
             return nullptr;
     }

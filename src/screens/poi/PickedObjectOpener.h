@@ -1,10 +1,11 @@
 // What a tap on the bubble of an object picked on the map opens: the detail
 // screen of a map POI (with the details the map keeps for it), of a
-// favourite or of a traffic event. Roads, bare coordinates and objects that
-// are gone open nothing; so do landmarks until the landmark viewer exists.
+// favourite or of a traffic event, and the viewer of a 3D landmark. Roads,
+// bare coordinates and objects that are gone open nothing.
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "render/FrameLists.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,8 @@ struct PickedObject {
     uint16_t category = 0;
     MapPoint position;
     std::string name;
+    // A 3D landmark: the map view's record of it.
+    LandmarkRecord landmark;
 };
 
 class PickedObjectOpener {

@@ -7,6 +7,7 @@
 #include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/PlaceReceiver.h"
+#include "screens/poi/LandmarkViewerDialog.h"
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiLinks.h"
@@ -18,6 +19,7 @@
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvel {
 namespace {
@@ -99,6 +101,7 @@ std::vector<PoiDetailDialog::Entry> PoiDetailDialog::menuEntries() const {
         if (host.canWriteEmail() && isPlainMailAddress(record_->email)) entries.push_back(kEmail);
         if (isOpenableWebPage(record_->webpage)) entries.push_back(kWebPage);
     }
+    if (landmark_) entries.push_back(kLandmark);
     if (isUserFavourite()) {
         entries.push_back(kEdit);
         entries.push_back(kDelete);
@@ -250,9 +253,23 @@ void PoiDetailDialog::onPaneMenuPick(Entry entry) {
             if (isUserFavourite()) askDelete();
             return;
         case kLandmark:
+            showLandmark();
+            return;
         case kMoreDetails:
             return;
     }
+}
+
+void PoiDetailDialog::showLandmark() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || !landmark_) return;
+    // Opened from the viewer: back to it rather than a second one.
+    const UIDialog* below = stack->previousOf(this);
+    if (below != nullptr && std::strcmp(below->getClassName(), "LandmarkViewerDialog") == 0) {
+        stack->close(this, false);
+        return;
+    }
+    stack->show(new LandmarkViewerDialog(*landmark_, {record_->x, record_->y}, mode_));
 }
 
 void PoiDetailDialog::askDelete() {

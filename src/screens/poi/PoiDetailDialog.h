@@ -6,6 +6,7 @@
 // itinerary, by the mode of the list that opened the screen.
 #pragma once
 
+#include "render/FrameLists.h"
 #include "screens/poi/PoiDetailRowItem.h"
 #include "ui/NamedFields.h"
 #include "ui/bars/SoftKeyBar.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ public:
 
     int mode() const { return mode_; }
     const FavouriteRecord* record() const { return record_.get(); }
+    // The place is a 3D landmark of the map: the menu offers its viewer.
+    void setLandmark(const LandmarkRecord& landmark) { landmark_ = landmark; }
+    const std::optional<LandmarkRecord>& landmark() const { return landmark_; }
     bool deletePending() const { return deletePending_; }
 
 private:
@@ -72,11 +77,14 @@ private:
     void askDelete();
     void deleteFavourite();
     void closeSelf();
+    // The landmark's viewer: back to the one below, or a new one.
+    void showLandmark();
 
     int mode_;
     std::unique_ptr<FavouriteRecord> record_;
     uint16_t countryId_;
     MapFile* map_;
+    std::optional<LandmarkRecord> landmark_;
     std::unique_ptr<PoiDetailRowItem> row_;
     std::vector<ListItem*> rows_;
     // The menu's buttons, one per entry, with their captions; the entries

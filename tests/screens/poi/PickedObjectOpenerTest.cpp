@@ -1,9 +1,11 @@
 // What a tap on the bubble of a picked map object opens, by the kind of
-// object: the detail screen of a map POI, a favourite or a traffic event, and
-// nothing for roads, coordinates and objects that are gone.
+// object: the detail screen of a map POI, a favourite or a traffic event, the
+// viewer of a landmark, and nothing for roads, coordinates and objects that
+// are gone.
 #include "../favourites/FavouritesScreenFixture.h"
 #include "favourites/FavouriteRecord.h"
 #include "favourites/TrafficEvents.h"
+#include "screens/poi/LandmarkViewerDialog.h"
 #include "screens/poi/PickedObjectOpener.h"
 #include "screens/poi/PoiDetailDialog.h"
 
@@ -67,12 +69,24 @@ TEST_F(FavouritesScreenTest, PickedObjectsOpenTheirScreens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<UIDialog> opened(opener.screenFor(c.object, 7, 65535));
+        ASSERT_EQ(dynamic_cast<LandmarkViewerDialog*>(opened.get()), nullptr);
         auto* details = dynamic_cast<PoiDetailDialog*>(opened.get());
         ASSERT_EQ(details != nullptr, c.name != nullptr);
         if (details == nullptr) continue;
         EXPECT_EQ(details->record()->name, c.name);
         EXPECT_EQ(details->record()->type, c.type);
     }
+}
+
+TEST_F(FavouritesScreenTest, APickedLandmarkOpensItsViewer) {
+    PickedObject landmark = picked(PickedObject::kLandmark, 7);
+    landmark.landmark.id = 7;
+    landmark.landmark.nameRef = 12;
+    std::unique_ptr<UIDialog> opened(PickedObjectOpener(store.get(), nullptr).screenFor(landmark, 7, 65535));
+    auto* viewer = dynamic_cast<LandmarkViewerDialog*>(opened.get());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->landmark().id, 7);
+    EXPECT_EQ(viewer->landmark().nameRef, 12);
 }
 
 }  // namespace

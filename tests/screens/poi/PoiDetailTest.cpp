@@ -1,8 +1,10 @@
 // The POI detail screen: which menu entries a place offers, the Home
 // favourite's deletion, the navigate line of a place without address and
-// the right soft key of the itinerary modes.
+// the right soft key of the itinerary modes, and the way between a
+// landmark's viewer and its details.
 #include "../favourites/FavouritesScreenFixture.h"
 #include "favourites/FavouriteRecord.h"
+#include "screens/poi/LandmarkViewerDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiHost.h"
@@ -148,6 +150,36 @@ TEST_F(PoiDetailTest, TheItineraryModesHandThePlaceToTheItineraryList) {
     key(ENKey_Soft2);
     EXPECT_EQ(topName(), "PoiDetailDialog");
     EXPECT_TRUE(favourites.navigations.empty());
+}
+
+// The viewer's middle key and the details' 3D entry lead back and forth
+// between one viewer and one detail screen instead of stacking new ones.
+TEST_F(PoiDetailTest, TheViewerAndTheDetailsOfALandmarkReturnToEachOther) {
+    LandmarkRecord castle;
+    castle.id = 3;
+    auto* viewer = new LandmarkViewerDialog(castle, {5714400, 28283340}, PoiSearchDialog::kNearDetails);
+    screen.show(viewer);
+    viewer->handleEvent(kEventKindKeyUp, ENKey_Ok);
+    auto* details = dynamic_cast<PoiDetailDialog*>(screen.top());
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(details->landmark().has_value());
+    EXPECT_EQ(details->landmark()->id, 3);
+    const std::vector<Entry> entries = details->menuEntries();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), Entry::kLandmark), entries.end());
+    details->onPaneMenuPick(Entry::kLandmark);
+    screen.purgePending();
+    EXPECT_EQ(screen.top(), viewer);
+
+    // Details first: the 3D entry opens a viewer whose middle key goes back.
+    screen.close(viewer, false);
+    screen.purgePending();
+    PoiDetailDialog* place = show(PoiSearchDialog::kNearDetails, ::korvel::place(kFavouriteMapPoi));
+    place->setLandmark(castle);
+    place->onPaneMenuPick(Entry::kLandmark);
+    ASSERT_STREQ(topName().c_str(), "LandmarkViewerDialog");
+    screen.top()->handleEvent(kEventKindKeyUp, ENKey_Ok);
+    screen.purgePending();
+    EXPECT_EQ(screen.top(), place);
 }
 
 }  // namespace

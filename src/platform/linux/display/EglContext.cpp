@@ -192,4 +192,12 @@ void EglContext::release() {
     width_ = height_ = 0;
 }
 
+void EglContext::terminateDisplay() {
+    EGLDisplay display = surfacelessDisplay();
+    if (display != EGL_NO_DISPLAY) {
+        eglTerminate(display);
+    }
+    eglReleaseThread();
+}
+
 }  // namespace korvel::platform

@@ -1,0 +1,41 @@
+// Steps 2 and 40 of the boot: the 3D layer's graphics context, made once on
+// the boot thread, and the landmarks of the open maps for the map screen.
+// A machine without OpenGL ES runs on without landmarks.
+#include "app/Application.h"
+#include "app/BootSequence.h"
+#include "graphics/3d/LandmarkRenderer.h"
+#include "graphics/3d/Map3DObjects.h"
+#include "screens/map/MapDialog.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace korvel {
+
+namespace {
+
+bool layer3DReady() {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    return LandmarkRenderer::exists() && LandmarkRenderer::instance().context().isInitialised();
+}
+
+}  // namespace
+
+void BootSequence::graphics3D() {
+    if (!Map3DObjects::init3DRenderer()) {
+        std::fprintf(stderr, "boot: step 2: no OpenGL ES 1.1 display: the map shows no 3D landmarks\n");
+    }
+}
+
+void BootSequence::landmarks() {
+    auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    if (screen == nullptr || !layer3DReady()) {
+        return;
+    }
+    progress("Loading Landmarks ...");
+    if (!screen->mapView().load3DObjects()) {
+        std::fprintf(stderr, "boot: step 40: the map view did not stop for its landmarks\n");
+    }
+}
+
+}  // namespace korvel
