@@ -60,6 +60,7 @@ void CommunityChannel::cancel() {
     // The transfer is stopped without holding the lock: its worker may be
     // waiting for it inside a report.
     http_->cancel(false, false);
+    std::lock_guard report(reportMutex_);
     std::lock_guard guard(mutex_);
     resetLocked();
 }
@@ -165,6 +166,7 @@ bool CommunityChannel::storeAnswer(const char* data, size_t size) {
 }
 
 void CommunityChannel::onUploadStarted() {
+    std::lock_guard report(reportMutex_);
     CommunityCallbacks callbacks;
     {
         std::lock_guard guard(mutex_);
@@ -179,6 +181,7 @@ void CommunityChannel::onUploadStarted() {
 }
 
 void CommunityChannel::onUploadProgress(int /*phase*/, int percent) {
+    std::lock_guard report(reportMutex_);
     CommunityCallbacks callbacks;
     {
         std::lock_guard guard(mutex_);
@@ -190,6 +193,7 @@ void CommunityChannel::onUploadProgress(int /*phase*/, int percent) {
 }
 
 void CommunityChannel::onPostCompleted() {
+    std::lock_guard report(reportMutex_);
     std::unique_lock guard(mutex_);
     const bool inFile = fileMode_;
     answerFile_.flush();
@@ -229,6 +233,7 @@ void CommunityChannel::finish(const CommunityCallbacks& callbacks, int /*kind*/,
 }
 
 void CommunityChannel::onRequestFailed(int code) {
+    std::lock_guard report(reportMutex_);
     CommunityCallbacks callbacks;
     int reported = code;
     {

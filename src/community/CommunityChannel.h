@@ -106,6 +106,10 @@ private:
     WritableFile answerFile_;
     bool busy_ = false;
     bool started_ = false;
+    // Held while a report runs the callers' callbacks (taken before mutex_),
+    // so that cancel() returns only once no report reaches a caller that is
+    // going away; recursive, as a callback may cancel or start a request.
+    std::recursive_mutex reportMutex_;
     // Last: its worker stops before the members it reports into go away.
     std::unique_ptr<HttpClient> http_;
 };

@@ -65,7 +65,8 @@ CommunityRegistrationDialog::CommunityRegistrationDialog(int kind, int step, std
       text_(std::move(text)),
       returnTo_(returnTo),
       answered_(step == kPassword),
-      reply_(uriPath()) {
+      reply_(uriPath()),
+      client_(communityHost().client()) {
     leftCaptionWide = leftCaptionNarrow = kCaptionLeft;
     rightCaptionWide = rightCaptionNarrow = kCaptionRight;
     reply_.onHandle = [this] { onReply(); };
@@ -73,8 +74,8 @@ CommunityRegistrationDialog::CommunityRegistrationDialog(int kind, int step, std
 
 CommunityRegistrationDialog::~CommunityRegistrationDialog() {
     reply_.cancel();
-    if (CommunityClient* client = communityHost().client(); client != nullptr && nicknameStep()) {
-        client->uploadChannel().cancel();
+    if (client_ != nullptr && nicknameStep()) {
+        client_->uploadChannel().cancel();
     }
     if (!reply_.answerPath().empty()) {
         std::remove(reply_.answerPath().c_str());

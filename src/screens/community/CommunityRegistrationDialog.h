@@ -15,6 +15,8 @@
 
 namespace korvel {
 
+class CommunityClient;
+
 class CommunityRegistrationDialog : public BaseEditDialog {
 public:
     static constexpr int kDialogId = 16;
@@ -60,6 +62,9 @@ private:
     bool exists_ = false;
     bool confirmed_ = false;
     CommunityReply reply_;
+    // The client this screen's request went to, kept for the destructor: at
+    // the program's end the screens go after the host that hands it out.
+    CommunityClient* const client_;
 };
 
 }  // namespace korvel

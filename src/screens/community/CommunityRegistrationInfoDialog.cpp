@@ -55,7 +55,7 @@ CommunityRegistrationInfoDialog* CommunityRegistrationInfoDialog::create() {
 }
 
 CommunityRegistrationInfoDialog::CommunityRegistrationInfoDialog(int mode, bool newAccount, UIDialog* returnTo)
-    : mode_(mode), newAccount_(newAccount), returnTo_(returnTo), reply_(uriPath()) {
+    : mode_(mode), newAccount_(newAccount), returnTo_(returnTo), reply_(uriPath()), client_(communityHost().client()) {
     descriptor = &kDescriptor;
     setFlag(kFlagOpaque, true);
     reply_.onHandle = [this] { onReply(); };
@@ -63,9 +63,8 @@ CommunityRegistrationInfoDialog::CommunityRegistrationInfoDialog(int mode, bool 
 
 CommunityRegistrationInfoDialog::~CommunityRegistrationInfoDialog() {
     reply_.cancel();
-    CommunityClient* client = communityHost().client();
-    if (client != nullptr && mode_ == kModeRequest) {
-        client->uploadChannel().cancel();
+    if (client_ != nullptr && mode_ == kModeRequest) {
+        client_->uploadChannel().cancel();
     }
     if (!reply_.answerPath().empty()) {
         std::remove(reply_.answerPath().c_str());

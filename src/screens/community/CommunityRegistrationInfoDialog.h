@@ -10,6 +10,8 @@
 
 namespace korvel {
 
+class CommunityClient;
+
 class CommunityRegistrationInfoDialog : public BaseInfoCheckBox {
 public:
     static constexpr int kDialogId = 17;
@@ -44,6 +46,9 @@ private:
     // A request failed: the error's OK closes this screen.
     bool failed_ = false;
     CommunityReply reply_;
+    // The client this screen's request went to, kept for the destructor: at
+    // the program's end the screens go after the host that hands it out.
+    CommunityClient* const client_;
 };
 
 }  // namespace korvel
