@@ -619,7 +619,16 @@ void MapView::drawGuideLines() {
 }
 
 void MapView::finishCycle() {
-    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    // Whoever aborts may hold the application lock while it waits for this
+    // thread to go idle (a dialog shown under it deactivates the map):
+    // waiting for the lock then would stall both until the abort gives up,
+    // so an abort drops the frame while the lock is taken elsewhere.
+    platform::RecursiveLock& appLock = host_.applicationLock();
+    while (!appLock.tryEnter()) {
+        if (abort.load()) return;
+        sleepMs(1);
+    }
+    std::lock_guard<platform::RecursiveLock> lock(appLock, std::adopt_lock);
     if (abort.load()) return;
     cursorScreen = project(cursor);
     const MatchRecord vehicle = host_.vehicle();
