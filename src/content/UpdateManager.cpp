@@ -952,6 +952,22 @@ void UpdateManager::applyVoiceChanges() {
     voicesChanged_ = false;
 }
 
+void UpdateManager::setChosenVoice(std::string fileName) {
+    std::lock_guard guard(lock_);
+    chosenVoice_ = std::move(fileName);
+}
+
+void UpdateManager::applyChosenVoice() {
+    std::string chosen;
+    {
+        std::lock_guard guard(lock_);
+        chosen.swap(chosenVoice_);
+    }
+    if (!chosen.empty()) {
+        host_.selectVoiceFile(chosen);
+    }
+}
+
 void UpdateManager::applyAlertChanges() {
     host_.reloadAlertLists();
     alertsChanged_ = false;

@@ -144,6 +144,12 @@ public:
     bool queueVoiceSelection(std::vector<std::unique_ptr<UpdateEntry>>& entries);
     void runStoreSelection();
     void runVoiceSelection();
+    // The voice picked at the first start, taken into use once the run
+    // has installed it.
+    void setChosenVoice(std::string fileName);
+    // Hands a chosen voice to the host (which keeps it for the next start)
+    // and forgets it; nothing without one.
+    void applyChosenVoice();
 
     void reset(bool clearVoiceSelection, bool clearStoreSelection);
     void cleanUp();
@@ -235,6 +241,7 @@ private:
     std::string listFile_;
     std::string dataFolder_;
     std::string workFolder_;
+    std::string chosenVoice_;
     std::string logFile_;
     const RequestParameters* request_;
     UpdateHost& host_;

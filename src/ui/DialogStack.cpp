@@ -312,9 +312,15 @@ void DialogStack::flush() {
     if (suspended != 0 || top_ == nullptr) {
         return;
     }
+    if (waitShown_) {
+        prepareWaitIndicator();
+    }
     if (top_->isDirty()) {
         top_->paint(*canvas_);
         flushKeyboard();
+        if (waitShown_) {
+            wait_.paint(*canvas_);
+        }
     }
     if (uiHost().screenOutputOn()) {
         const uint32_t limit = uint32_t(screenWidth_) * screenHeight_ * kFullCopyPercent / 100;
@@ -329,6 +335,56 @@ void DialogStack::flush() {
     top_->dirtyRects.reset();
     top_->dirtyArea = 0;
     top_->setFlag(kFlagDirty, false);
+}
+
+void DialogStack::showWaitIndicator() {
+    if (waitShown_) {
+        return;
+    }
+    waitShown_ = true;
+    wait_.frame = 0;
+    wait_.stale = true;
+    invalidateWaitIndicator();
+}
+
+void DialogStack::hideWaitIndicator() {
+    if (!waitShown_) {
+        return;
+    }
+    waitShown_ = false;
+    wait_.frame = 0;
+    // The saved background may be older than the dialog: paint it anew.
+    if (top_ != nullptr) {
+        top_->invalidate();
+    }
+}
+
+void DialogStack::placeWaitIndicator() {
+    Rect area = screenRect_;
+    if (keyboardOpen() && keyboard_->bounds().top > area.top) {
+        area.bottom = keyboard_->bounds().top - 1;
+    }
+    wait_.placeCentred(area);
+}
+
+void DialogStack::invalidateWaitIndicator() {
+    if (top_ == nullptr) {
+        return;
+    }
+    placeWaitIndicator();
+    wait_.setFlag(kFlagDirty, true);
+    top_->invalidateRect(wait_.bounds());
+}
+
+void DialogStack::prepareWaitIndicator() {
+    placeWaitIndicator();
+    const Rect& mark = wait_.bounds();
+    const bool changedBelow = std::any_of(top_->dirtyRects.begin(), top_->dirtyRects.end(),
+                                          [&mark](const Rect& r) { return r != mark && Rect::intersects(r, mark); });
+    if (changedBelow) {
+        wait_.stale = true;
+        top_->invalidateIntersecting(mark);
+    }
 }
 
 bool DialogStack::keyboardOpen() const {
@@ -560,6 +616,10 @@ void DialogStack::tick() {
                 receiver->onTick();
             }
         }
+    }
+    if (waitShown_) {
+        wait_.advance();
+        invalidateWaitIndicator();
     }
     countIdleTime();
     endInput();

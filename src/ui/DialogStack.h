@@ -9,6 +9,7 @@
 #include "core/threading/TimerSlot.h"
 #include "ui/DialogHost.h"
 #include "ui/Rect.h"
+#include "ui/elements/BusyIndicator.h"
 #include "ui/input/GestureStroke.h"
 #include "ui/input/MacroRecorder.h"
 
@@ -81,6 +82,15 @@ public:
     // One tick of the 90 ms rhythm; the timer service calls it.
     void tick();
 
+    // The wait indicator: an animated busy mark drawn over whatever dialog
+    // is on top while a request of a screen runs (a store answer, a
+    // community transfer, a folder listing). Its frame advances with the
+    // tick; hiding it repaints the top dialog.
+    void showWaitIndicator();
+    void hideWaitIndicator();
+    bool waitIndicatorShown() const { return waitShown_; }
+    const BusyIndicator& waitIndicator() const { return wait_; }
+
     UIDialog* root() const override { return root_; }
     UIDialog* top() const override { return top_; }
     RasterCanvas& canvas() override { return *canvas_; }
@@ -123,6 +133,14 @@ private:
     void countIdleTime();
     void recordKey(int kind, int key, bool live, int extra);
     void recordPointer(int kind, UIPoint point, bool live);
+    // Centres the wait indicator on the screen (above an open keyboard).
+    void placeWaitIndicator();
+    // Marks the indicator's place dirty in the top dialog; the indicator
+    // keeps no parent, so no dialog it outlives is ever reached through it.
+    void invalidateWaitIndicator();
+    // Before the top paints: content changing under the indicator is
+    // repainted whole and saved again as its background.
+    void prepareWaitIndicator();
 
     UIDialog* root_ = nullptr;
     UIDialog* top_ = nullptr;
@@ -139,6 +157,10 @@ private:
     std::vector<UIDialog*> periodicListeners_;
     GestureStroke stroke_;
     MacroRecorder macroRecorder_;
+    BusyIndicator wait_;
+    bool waitShown_ = false;
+    // The dialog the indicator's background was saved from.
+    const UIDialog* waitOver_ = nullptr;
     Stopwatch strokeClock_;
     Stopwatch pressClock_;
 };

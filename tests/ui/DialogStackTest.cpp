@@ -383,5 +383,59 @@ TEST_F(Ticking, AReceiverTakenOffTheListDuringTheTickIsNotTicked) {
     top->unregisterEvent(&remover);
 }
 
+// The wait indicator stands over whichever dialog is on top, turns with the
+// tick, follows content that changes beneath it and leaves no trace.
+TEST_F(Ticking, TheWaitIndicatorTurnsOverTheTopAndLeavesNoTrace) {
+    ProbeDialog* root = push("root");
+    root->backgroundColour = 0xFF0000FF;
+    TickCounter ticks(clock);
+    root->registerEvent(&ticks);
+    screen.flush();
+    const Rect& mark = screen.waitIndicator().bounds();
+    auto markedPixels = [&] {
+        int differing = 0;
+        for (int y = mark.top; y <= mark.bottom; ++y) {
+            for (int x = mark.left; x <= mark.right; ++x) differing += screen.pixel(x, y) != test::rgb565(0xFF0000FF);
+        }
+        return differing;
+    };
+
+    screen.showWaitIndicator();
+    screen.flush();
+    ASSERT_TRUE(screen.waitIndicatorShown());
+    EXPECT_NEAR((mark.left + mark.right) / 2, 160, 1);  // centred
+    EXPECT_NEAR((mark.top + mark.bottom) / 2, 120, 1);
+    EXPECT_GT(markedPixels(), 0);
+    after(91);
+    EXPECT_EQ(screen.waitIndicator().frame, 1);
+
+    // A dialog shown and closed again under it: the mark stays on top and
+    // takes the new background, then the old one.
+    ProbeDialog* pane = push("pane");
+    pane->backgroundColour = 0xFF00FF00;
+    pane->invalidate();
+    screen.flush();
+    EXPECT_EQ(screen.pixel(mark.left, mark.top), test::rgb565(0xFF00FF00));
+    screen.close(pane, false);
+    screen.purgePending();
+    after(91);
+    EXPECT_EQ(screen.waitIndicator().frame, 2);
+
+    // The dialog beneath changes its colour while the mark turns.
+    root->backgroundColour = 0xFFFF0000;
+    root->invalidate();
+    screen.flush();
+    root->backgroundColour = 0xFF0000FF;
+    root->invalidate();
+    screen.flush();
+    screen.hideWaitIndicator();
+    screen.hideWaitIndicator();  // a second hide is harmless
+    screen.flush();
+    EXPECT_FALSE(screen.waitIndicatorShown());
+    EXPECT_EQ(markedPixels(), 0);
+    after(91);
+    EXPECT_EQ(screen.waitIndicator().frame, 0);
+}
+
 }  // namespace
 }  // namespace korvel

@@ -53,6 +53,8 @@ public:
     // Table 7 holds the first texts of the configuration's first list, in order.
     void loadConfigTexts(const std::vector<KeyValuePair>& records);
     bool loadBase64(std::string_view text);
+    // Forgets the texts loaded from Base64 (a language the user declined).
+    void clearAdditional() { additional_.clear(); }
 
     // Never null; valid until the next clear or load of that table.
     const char* getString(int number, int table) const;

@@ -2,6 +2,7 @@
 
 #include "community/CommunityClient.h"
 #include "content/ListedPath.h"
+#include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/community/CommunityHost.h"
@@ -364,6 +365,17 @@ void CommunityDialog::setActive(bool active) {
         return;
     }
     BaseSearchDialog::setActive(active);
+}
+
+void CommunityDialog::onAppMessage(int code) {
+    // A download or a vote under way answers through its own pane.
+    if ((code != kEventTransferFailed && code != kEventAbortConnection) || state_ == kDownloadRequested ||
+        state_ == kVoteSending) {
+        return;
+    }
+    onSearchFinished();
+    listTimer_.cancel();
+    listArmed_ = false;
 }
 
 // ---- commands

@@ -99,6 +99,11 @@ std::string screenText(int number) {
         {kTextDownloadNotStarted, "The download could not start."},
         {kTextShareQuestion, "To be sent by SMS, the category is published for a limited time.%sPublish it now?"},
         {kTextPublished, "The category is published."},
+        {kTextSharedForATime, "shared for a time"},
+        {kTextSharedUntil, "until %s"},
+        {kTextPublishedByYou, "published by you"},
+        {kTextPublishedBy, "by %s"},
+        {kTextPublishedOn, "on %s"},
         {kTextMediaQuestion, "The category has an icon of its own.%sSend the icon too?"},
         {kTextPublishedForSharing, "The category is published for a limited time: the SMS can be sent."},
     };

@@ -1,11 +1,13 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 
 #include "community/CommunityClient.h"
+#include "core/events/AppEvents.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/Utf8Prefix.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
+#include "screens/favourites/CategoryCommunityLine.h"
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 #include "screens/favourites/FavouriteScreenTexts.h"
 #include "screens/favourites/FavouritesListDialog.h"
@@ -32,7 +34,6 @@ namespace {
 
 constexpr int kOkOnly = 1;
 constexpr int kYesNo = 2;
-constexpr size_t kTextBytes = 259;
 constexpr int kOwnOrigin = 1;
 constexpr int kCommunityOrigin = 2;
 // Categories 1 to 3 (Personal, Friends, Work) stay on the device.
@@ -214,6 +215,7 @@ void FavouritesCategoriesDialog::setUpRequest() {
 void FavouritesCategoriesDialog::setActive(bool active) {
     BaseListDialog::setActive(active);
     if (!active) {
+        showWaiting(false);
         // Leaving for good stops what the dialog sent.
         if (closing_ && community_ != nullptr) community_->cancelAll();
         return;
@@ -222,6 +224,24 @@ void FavouritesCategoriesDialog::setActive(bool active) {
     if (reloadOnActivate_ || firstLoad_ || !searchDone_) {
         reload();
         reloadOnActivate_ = false;
+    }
+    if (busyWanted_) showWaiting(true);
+}
+
+void FavouritesCategoriesDialog::onAppMessage(int code) {
+    if (code != kEventTransferFailed && code != kEventAbortConnection) return;
+    busyWanted_ = false;
+    showWaiting(false);
+    listPane.invalidate();
+}
+
+void FavouritesCategoriesDialog::showWaiting(bool on) {
+    DialogStack* s = stack();
+    if (s == nullptr) return;
+    if (on) {
+        s->showWaitIndicator();
+    } else {
+        s->hideWaitIndicator();
     }
 }
 
@@ -267,6 +287,7 @@ void FavouritesCategoriesDialog::onTick() {
         changed = resultsChanged_;
         resultsChanged_ = false;
     }
+    showWaiting(!searchDone_ || busyWanted_);
     if (!changed) return;
     ContainerPane& container = listPane.container();
     // While results still stream in, a list the user works in stays put.
@@ -310,8 +331,9 @@ std::unique_ptr<FavouriteRowItem> FavouritesCategoriesDialog::makeRow(const Cate
     } else {
         row->setIcon(category.icon.c_str(), "favorites", nullptr);
     }
-    const std::string count = safeFormat(screenText(kTextFavouriteCount), {category.favouriteCount});
-    row->setExtraText(std::string(utf8Prefix(count, kTextBytes)).c_str());
+    const CategoryCommunityState community =
+        readCategoryCommunityState(favouritesHost().store(), community_, category.categoryId);
+    row->setExtraText(categorySecondLine(category.favouriteCount, community).c_str());
     if (category.readOnly) row->flags |= 1;
     return row;
 }
@@ -868,7 +890,11 @@ void FavouritesCategoriesDialog::startTransfer(bool media) {
     const int started = media ? community_->publishMedia(publishedCategory_, callbacks, temporary)
                               : community_->publishCategory(publishedCategory_, callbacks, temporary);
     transferRunning_ = started == 1;
-    if (transferRunning_) return;
+    if (transferRunning_) {
+        busyWanted_ = true;
+        showWaiting(true);
+        return;
+    }
     if (DialogStack* s = stack(); s != nullptr && s->top() != this) s->close(s->top(), false);
     pendingQuestion_ = kNoQuestion;
     detachTemporary();
@@ -898,6 +924,8 @@ void FavouritesCategoriesDialog::showTransferPane() {
 
 void FavouritesCategoriesDialog::onTransferDone(float value) {
     transferRunning_ = false;
+    busyWanted_ = false;
+    showWaiting(false);
     FavouritesDB* store = favouritesHost().store();
     const bool publication = pendingQuestion_ == kPublishQuestion || pendingQuestion_ == kShareQuestion;
     uint32_t serverId = 0;
@@ -974,6 +1002,8 @@ void FavouritesCategoriesDialog::onMessageTimer(uint32_t /*id*/, void* self) {
 
 void FavouritesCategoriesDialog::showTransferFailure() {
     transferRunning_ = false;
+    busyWanted_ = false;
+    showWaiting(false);
     DialogStack* s = stack();
     if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
     pendingQuestion_ = kNoQuestion;

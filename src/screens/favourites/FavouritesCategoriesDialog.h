@@ -93,6 +93,8 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
     void setActive(bool active) override;
+    // The end of a connection attempt (30) or its abort (32) ends the wait.
+    void onAppMessage(int code) override;
     void reloadTabs() override;
     // An entry of the category menu or of the dialog's menu was chosen.
     void itemChosen(int commandId) override;
@@ -125,6 +127,7 @@ public:
     // The key of the selected sort tab ("id", "name", "type").
     std::string sortKey() const;
     int pendingQuestion() const { return pendingQuestion_; }
+    bool busyWanted() const { return busyWanted_; }
     bool deletePending() const { return deletePending_; }
     // The category published for a text message only (0 when none).
     int32_t temporaryCategory() const { return temporaryCategory_; }
@@ -173,6 +176,8 @@ private:
     void startSharedDownload();
     void onImportDone(float value);
     void showTransferFailure();
+    // The stack's wait indicator follows the search and a running transfer.
+    void showWaiting(bool on);
     // The client's reports (HTTP worker).
     static void onTransferFinished(void* self, int32_t localId);
     static void onTransferError(void* self, int code);
@@ -217,6 +222,9 @@ private:
     int32_t temporaryCategory_ = 0;
     // A publication of this dialog is on the upload channel.
     bool transferRunning_ = false;
+    // A transfer of this dialog runs: the wait indicator stays on after
+    // the list has loaded.
+    bool busyWanted_ = false;
     std::mutex transferLock_;
     std::shared_ptr<ProgressChannel> transferChannel_;
     TimerSlot messageTimer_;

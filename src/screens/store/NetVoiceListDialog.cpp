@@ -3,18 +3,27 @@
 #include "content/OnlineContent.h"
 #include "content/StoreInstallRows.h"
 #include "core/events/AppEvents.h"
+#include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/StorePanes.h"
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/UiHost.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvel {
 
-NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content) : OnlineListDialog(content) {}
+NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content, int mode, std::string locale)
+    : OnlineListDialog(content), mode_(mode), locale_(mode == kModeFirstStart ? std::move(locale) : std::string()) {
+    // With a locale, Next waits for the list that answers it.
+    if (!locale_.empty()) {
+        bottomBar.rightButton.setEnabled(false);
+    }
+}
 
 NetVoiceListDialog::~NetVoiceListDialog() {
     detach();
@@ -30,7 +39,9 @@ OnlineListDialog::Request NetVoiceListDialog::request() {
         return Request::Offline;
     }
     voices->setObserver(this);
-    return voices->requestVoices(false, nullptr) != 0 ? Request::Started : Request::Refused;
+    const bool firstStart = mode_ == kModeFirstStart;
+    const char* locale = locale_.empty() ? nullptr : locale_.c_str();
+    return voices->requestVoices(firstStart, locale) != 0 ? Request::Started : Request::Refused;
 }
 
 void NetVoiceListDialog::detach() {
@@ -45,8 +56,40 @@ void NetVoiceListDialog::onShow() {
     bottomBar.setRightCaption(storeText(kTextNext, "Next").c_str());
 }
 
+void NetVoiceListDialog::onActivated(bool active) {
+    if (mode_ != kModeFirstStart || connectAgreed_ || !active) {
+        OnlineListDialog::onActivated(active);
+        return;
+    }
+    if (!connectAsked_) {
+        connectAsked_ = true;
+        const std::string name = uiHost().applicationName();
+        ask(kConnectQuestion, kTextFirstConnect, "In order to install %s must connect to internet?%sProceed?",
+            name.empty() ? "Korvel" : name);
+    }
+}
+
+void NetVoiceListDialog::ask(int question, int textId, const char* fallback, const std::string& first) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) {
+        return;
+    }
+    pendingQuestion_ = question;
+    showStorePane(*stack, question != kNoQuestion, textId, fallback, first,
+                  [this](int result) { handleCommand(result); });
+}
+
 bool NetVoiceListDialog::onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) {
     std::unique_lock<std::mutex> lock = lockResults();
+    const bool matchedBefore =
+        std::any_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->localeMatched; });
+    if (!locale_.empty() && !matchedBefore) {
+        matchVoiceLocale(*entry, locale_);
+    }
+    // At the first start only the essential voices and the locale's are picked.
+    if (mode_ == kModeFirstStart && !entry->essential && !entry->localeMatched) {
+        entry->selected = false;
+    }
     entry->sequence = static_cast<uint32_t>(voices_.size());
     voices_.push_back(std::move(entry));
     std::stable_sort(voices_.begin(), voices_.end(),
@@ -79,6 +122,7 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
     NetVoiceClient* voices = client();
     if (loaded_ && voices_.empty() && !errorShown_ && voices != nullptr && !voices->errorText().empty()) {
         errorShown_ = true;
+        languageAsked_ = true;
         if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
             // The service's text is shown as it is, never read as a format.
             std::string text;
@@ -88,16 +132,77 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
             showStorePane(*stack, false, -1, text.c_str(), "", nullptr);
         }
     }
+    if (loaded_ && mode_ == kModeFirstStart && !languageAsked_) {
+        languageAsked_ = true;
+        askLanguage();
+    }
+}
+
+// Runs under the results lock, once the first-start list has come.
+void NetVoiceListDialog::askLanguage() {
+    bottomBar.rightButton.setEnabled(true);
+    bottomBar.invalidate();
+    NetVoiceClient* voices = client();
+    if (voices == nullptr || locale_.empty()) {
+        return;
+    }
+    // The list brings the texts of the locale's language: the screens
+    // speak it from now on, unless the user declines the language.
+    if (!voices->languageStrings().empty() && LanguageTable::global().loadBase64(voices->languageStrings())) {
+        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+            stack->reloadAll();
+        }
+    }
+    voices->dropLanguageStrings();
+    const std::string language = voiceLanguageName(voices_);
+    if (!language.empty()) {
+        ask(kLanguageQuestion, kTextUseLanguage, "Use '%s' language?", language);
+    }
+}
+
+void NetVoiceListDialog::answerLanguage(bool yes) {
+    if (yes) {
+        startInstall();
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock = lockResults();
+        for (size_t i = 0; i < choices_.size(); ++i) {
+            if (choices_[i].voice->localeMatched) {
+                choices_[i].checked = false;
+                syncVoiceChecks(choices_, i, false);
+            }
+        }
+    }
+    LanguageTable::global().clearAdditional();
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+        stack->reloadAll();
+    }
+    refreshResults();
+    invalidate();
 }
 
 void NetVoiceListDialog::handleCommand(int code) {
-    if (code == ENKey_Soft1 || code == kCommandClose) {
-        leave();
-    } else if (code == ENKey_Yes && installAsked_) {
-        installAsked_ = false;
-        install();
-    } else if (code == ENKey_Ok || code == ENKey_Yes || code == ENKey_No) {
-        installAsked_ = false;
+    if (code == ENKey_Yes || code == ENKey_No || code == ENKey_Ok) {
+        const int question = pendingQuestion_;
+        pendingQuestion_ = kNoQuestion;
+        const bool yes = code == ENKey_Yes;
+        if (question == kConnectQuestion && yes) {
+            connectAgreed_ = true;
+            OnlineListDialog::onActivated(true);
+        } else if (question == kConnectQuestion || (question == kCancelQuestion && yes)) {
+            endProgram();
+        } else if (question == kLanguageQuestion) {
+            answerLanguage(yes);
+        } else if (question == kInstallQuestion && yes) {
+            install(std::string());
+        }
+    } else if (code == ENKey_Soft1 || code == kCommandClose) {
+        if (mode_ == kModeFirstStart) {
+            ask(kCancelQuestion, kTextCancelInstallation, "Are you sure you want to cancel the installation?", "");
+        } else {
+            leave();
+        }
     } else if (code == ENKey_Enter || code == kCommandToggle) {
         toggleSelected();
     } else if (code == ENKey_Soft2) {
@@ -107,11 +212,27 @@ void NetVoiceListDialog::handleCommand(int code) {
     }
 }
 
+void NetVoiceListDialog::endProgram() {
+    detach();
+    uiHost().closeMainWindow();
+}
+
 // Every check is the voice's own here: only the first start limits the choice.
 void NetVoiceListDialog::onAppMessage(int code) {
-    if (code == kEventTransferFailed || code == kEventAbortConnection) {
-        leave();
+    if (code != kEventTransferFailed && code != kEventAbortConnection) {
+        return;
     }
+    if (mode_ != kModeFirstStart) {
+        leave();
+        return;
+    }
+    // The first start cannot go on offline: the program says how to go on.
+    DialogStack* stack = DialogStack::current();
+    if (UIDialog* top = stack != nullptr ? stack->top() : nullptr;
+        top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack->close(top, false);
+    }
+    uiHost().showRestartMessage(storeText(kTextConnectionFailed, "Please configure your internet connection!<br>"));
 }
 
 // The rows are made anew through the list's own refresh, which lays them
@@ -125,33 +246,51 @@ void NetVoiceListDialog::toggleSelected() {
         }
         const size_t toggled = shownChoices_[static_cast<size_t>(index)];
         choices_[toggled].checked = !choices_[toggled].checked;
-        syncVoiceChecks(choices_, toggled, false);
+        syncVoiceChecks(choices_, toggled, mode_ == kModeFirstStart);
     }
     refreshResults();
     invalidate();
 }
 
 void NetVoiceListDialog::startInstall() {
+    const bool firstStart = mode_ == kModeFirstStart;
     uint64_t download = 0;
+    std::string chosen;
     {
         std::unique_lock<std::mutex> lock = lockResults();
         download = voiceBytesToDownload(voices_);
+        if (firstStart) chosen = chosenVoice();
     }
     DialogStack* stack = DialogStack::current();
-    if (download == 0 || stack == nullptr || content_ == nullptr) {
+    if ((download == 0 && !firstStart) || stack == nullptr || content_ == nullptr) {
         return;
     }
+    // The first start fetches into the data folder, later runs into its voices.
+    const std::string volume = firstStart ? content_->dataFolder() : content_->dataFolder() + "/voices";
     FileSystemFolders folders;
-    if (!voiceDownloadFits(folders.freeSpace(content_->dataFolder() + "/voices"), download)) {
+    if (!voiceDownloadFits(folders.freeSpace(volume), download)) {
         showMessage(kTextNoSpace, "Not enough free space!", false);
         return;
     }
-    installAsked_ = true;
-    showStorePane(*stack, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
-                  formatByteSize(download, 2), [this](int result) { handleCommand(result); });
+    if (firstStart) {
+        install(chosen);
+        return;
+    }
+    ask(kInstallQuestion, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
+        formatByteSize(download, 2));
 }
 
-void NetVoiceListDialog::install() {
+// The locale's voice when it is picked, else the voice of the selected row.
+std::string NetVoiceListDialog::chosenVoice() {
+    for (const NetVoiceChoice& choice : choices_) {
+        if (choice.voice->localeMatched && choice.voice->selected) return choice.voice->name;
+    }
+    const int index = resultPane.container().selectedItem();
+    if (index < 0 || static_cast<size_t>(index) >= shownChoices_.size()) return std::string();
+    return choices_[shownChoices_[static_cast<size_t>(index)]].voice->name;
+}
+
+void NetVoiceListDialog::install(const std::string& chosen) {
     UpdateManager* manager = content_ != nullptr ? content_->updateManager() : nullptr;
     DialogStack* stack = DialogStack::current();
     if (manager == nullptr || stack == nullptr) {
@@ -167,8 +306,14 @@ void NetVoiceListDialog::install() {
     if (!manager->queueVoiceSelection(selection)) {
         return;
     }
+    OnlineContent* content = content_;
     leave();
-    stack->show(UpdateDialog::openVoiceDownload(*stack, content_));
+    if (mode_ == kModeFirstStart) {
+        manager->setChosenVoice(chosen);
+        stack->show(UpdateDialog::openVoiceProgramUpdate(*stack, content));
+    } else {
+        stack->show(UpdateDialog::openVoiceDownload(*stack, content));
+    }
 }
 
 }  // namespace korvel

@@ -1,8 +1,13 @@
-// The downloadable voices of the voice service, opened from the menus: one
-// row per voice with its file and size, checked when it is essential,
-// chosen or outdated on the card; the chosen voices are installed through
-// the update screen once they fit twice on the voices' volume. Without
-// online services the list says so and goes.
+// The downloadable voices of the voice service: one row per voice with its
+// file and size, checked when it is essential, chosen or outdated on the
+// card; the chosen voices are installed through the update screen once they
+// fit twice on the volume. Opened from the menus, every check is the
+// voice's own and leaving closes the list. At the first start (no voice on
+// the card) the list asks before it connects, asks for the English texts
+// and the voices of the system's locale, offers the language of the voice
+// that matched it, lets one new voice be picked beside the essential ones,
+// and ends the program when the user declines or cancels. Without online
+// services the list says so and goes.
 #pragma once
 
 #include "content/NetVoiceClient.h"
@@ -17,32 +22,70 @@ namespace korvel {
 class NetVoiceListDialog : public OnlineListDialog {
 public:
     static constexpr int kDialogId = 94;
+    enum Mode : int { kModeFirstStart = 0, kModeMenu = 1 };
+    enum Question : int {
+        kNoQuestion = 0,
+        kConnectQuestion = 1,
+        kCancelQuestion = 2,
+        kLanguageQuestion = 3,
+        kInstallQuestion = 4,
+    };
+    // Texts of the first start.
+    enum FirstStartText : int {
+        kTextFirstConnect = 500,
+        kTextCancelInstallation = 502,
+        kTextUseLanguage = 547,
+    };
 
-    // `content` is borrowed (null or offline: the list says so).
-    explicit NetVoiceListDialog(OnlineContent* content);
+    // `content` is borrowed (null or offline: the list says so). At the
+    // first start `locale` names the system's language ("" for none).
+    explicit NetVoiceListDialog(OnlineContent* content, int mode = kModeMenu, std::string locale = std::string());
     ~NetVoiceListDialog() override;
 
     const char* getClassName() const override { return "NetVoiceListDialog"; }
     int getDialogId() const override { return kDialogId; }
     void onShow() override;
     void handleCommand(int code) override;
-    // A failed (30) or aborted (32) connection ends the list.
+    // A failed (30) or aborted (32) connection ends the list; at the first
+    // start the program asks to be set up and started again.
     void onAppMessage(int code) override;
+    // At the first start nothing is asked of the service before the user
+    // agreed to connect.
+    void onActivated(bool active) override;
 
     void fillResults(bool queryEmpty) override;
 
     // The voice client's reports (job thread).
     bool onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) override;
 
+    int mode() const { return mode_; }
+    int pendingQuestion() const { return pendingQuestion_; }
+
 private:
     Request request() override;
     void detach() override;
     NetVoiceClient* client() const;
+    // Shows a message (`question` kNoQuestion) or asks a question whose
+    // answer comes back as a command.
+    void ask(int question, int textId, const char* fallback, const std::string& first);
     void toggleSelected();
     void startInstall();
-    void install();
+    // Hands the chosen voices to the update run (`chosen`: the voice the
+    // first start speaks with).
+    void install(const std::string& chosen);
+    std::string chosenVoice();
+    // First start: the language question once the list has come.
+    void askLanguage();
+    void answerLanguage(bool yes);
+    // First start: the user declined; the program ends.
+    void endProgram();
 
-    bool installAsked_ = false;
+    int mode_;
+    std::string locale_;
+    int pendingQuestion_ = kNoQuestion;
+    bool connectAsked_ = false;
+    bool connectAgreed_ = false;
+    bool languageAsked_ = false;
     bool errorShown_ = false;
     // Written by the job thread under the results lock, sorted by flag address.
     std::vector<std::unique_ptr<UpdateEntry>> voices_;

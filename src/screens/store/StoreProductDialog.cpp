@@ -57,7 +57,7 @@ void StoreProductDialog::setActive(bool active) {
     }
     // A page covered by a question or another screen stops its request; it
     // asks again when it is back.
-    bottomBar.rightButton.setEnabled(true);
+    showIdle();
     if (StoreClient* store = client(); store != nullptr && loading_.load()) {
         store->release(this);
         requested_ = false;
@@ -115,10 +115,42 @@ void StoreProductDialog::onTick() {
         return;
     }
     lastTick_ = now;
+    if (loading_.load()) {
+        showBusy();
+        return;
+    }
+    if (busyShown_) {
+        showIdle();
+        rebuildRequested_ = true;
+    }
     if (rebuildRequested_.exchange(false)) {
         rebuild();
-        bottomBar.rightButton.setEnabled(!loading_.load());
+        bottomBar.rightButton.setEnabled(true);
         bottomBar.invalidate();
+    }
+}
+
+void StoreProductDialog::showBusy() {
+    if (busyShown_) {
+        return;
+    }
+    busyShown_ = true;
+    bottomBar.rightButton.setEnabled(false);
+    bottomBar.invalidate();
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+        stack->showWaitIndicator();
+    }
+}
+
+void StoreProductDialog::showIdle() {
+    bottomBar.rightButton.setEnabled(true);
+    bottomBar.invalidate();
+    if (!busyShown_) {
+        return;
+    }
+    busyShown_ = false;
+    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+        stack->hideWaitIndicator();
     }
 }
 

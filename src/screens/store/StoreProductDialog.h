@@ -56,6 +56,10 @@ private:
     StoreClient* client() const;
     bool isProduct() const { return record_->kind == StoreCategory::kProduct; }
     void load();
+    // The stack's wait indicator on and the right soft key off while the
+    // details load; the reverse once they are in.
+    void showBusy();
+    void showIdle();
     void rebuild();
     void queueIcon();
     void setCaptions();
@@ -70,6 +74,7 @@ private:
     std::atomic<bool> loading_{false};
     std::atomic<bool> rebuildRequested_{false};
     bool requested_ = false;
+    bool busyShown_ = false;
     bool iconRequested_ = false;
     int pendingQuestion_ = kNoQuestion;
     int iconSize_ = 0;

@@ -35,6 +35,10 @@ UpdateDialog* UpdateDialog::openVoiceDownload(DialogStack& stack, OnlineContent*
     return new UpdateDialog(stack, content, kModeVoices, kKeepVoiceSelection);
 }
 
+UpdateDialog* UpdateDialog::openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content) {
+    return new UpdateDialog(stack, content, kModeProgram, kKeepVoiceSelection);
+}
+
 UpdateDialog::UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags)
     : BaseDialog(nullptr),
       stack_(stack),
@@ -81,7 +85,9 @@ void UpdateDialog::handlePointer(int kind, PointerEvent& event) {
 
 void UpdateDialog::onShow() {
     BaseDialog::onShow();
-    view_.cancelKey.setCaption(storeText(kTextCancel, "Cancel").c_str());
+    // The key keeps a pointer to its caption: the text lives in the dialog.
+    cancelCaption_ = storeText(kTextCancel, "Cancel");
+    view_.cancelKey.setCaption(cancelCaption_.c_str());
     const std::string status = manager_ != nullptr ? manager_->status().statusText : std::string();
     view_.topText.setText(status.empty() ? "Checking for updates..." : status.c_str());
 }
@@ -275,6 +281,10 @@ void UpdateDialog::applyChanges(bool maps, bool voices, bool alerts) {
 
 void UpdateDialog::finish() {
     if (mode_ == kModeProgram) {
+        // The next start speaks with the voice picked at the first start.
+        if (manager_ != nullptr) {
+            manager_->applyChosenVoice();
+        }
         close();
         uiHost().postAppEvent(kEventRestart, 0);
         return;

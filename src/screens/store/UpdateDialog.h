@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -48,6 +49,9 @@ public:
     // The content store's installation (mode 3) and the voices' (mode 1).
     static UpdateDialog* openStoreDownload(DialogStack& stack, OnlineContent* content);
     static UpdateDialog* openVoiceDownload(DialogStack& stack, OnlineContent* content);
+    // The voices picked at the first start: a program run that restarts
+    // the program with them.
+    static UpdateDialog* openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content);
 
     UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags);
     ~UpdateDialog() override;
@@ -102,6 +106,7 @@ private:
     std::atomic<bool> stepArmed_{false};
     std::atomic<int64_t> stepDue_{0};
     TimeValue lastRefresh_;
+    std::string cancelCaption_;
     DownloadProgressView view_;
 };
 

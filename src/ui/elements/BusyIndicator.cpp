@@ -5,6 +5,8 @@
 #include "graphics/image/Image.h"
 #include "ui/elements/BuiltinShapes.h"
 
+#include <algorithm>
+
 namespace korvel {
 
 ImageStripElement::ImageStripElement() {
@@ -41,6 +43,13 @@ void BusyIndicator::setBounds(int32_t left, int32_t top, int32_t right, int32_t 
 void BusyIndicator::advance() {
     frame = (frame + 1) % kBusyFrameCount;
     invalidate();
+}
+
+void BusyIndicator::placeCentred(const Rect& area) {
+    const int side = std::max(16, std::min(area.right - area.left, area.bottom - area.top) / 6);
+    const int cx = (area.left + area.right) / 2;
+    const int cy = (area.top + area.bottom) / 2;
+    setBounds(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2);
 }
 
 void BusyIndicator::paint(RasterCanvas& canvas) {

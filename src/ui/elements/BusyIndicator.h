@@ -33,6 +33,9 @@ public:
     using BufferedElement::setBounds;
     // The next frame (0, 1, 2, 3, 4, then 0 again), repainted.
     void advance();
+    // A square mark centred in `area`, a sixth of its shorter side and
+    // never below 16 pixels.
+    void placeCentred(const Rect& area);
 
     int frame = 0;
 

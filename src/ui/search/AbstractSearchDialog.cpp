@@ -110,11 +110,7 @@ void AbstractSearchDialog::showBusy(bool show) {
     if (show == busyShown_) return;
     busyShown_ = show;
     if (show) {
-        const Rect area = busyArea();
-        const int side = std::max(16, std::min(area.right - area.left, area.bottom - area.top) / 6);
-        const int cx = (area.left + area.right) / 2;
-        const int cy = (area.top + area.bottom) / 2;
-        busy_.setBounds(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2);
+        busy_.placeCentred(busyArea());
         busy_.stale = true;
         addChild(&busy_);
         busy_.invalidate();

@@ -3,6 +3,7 @@
 // delayed list request, its rows of the user's own categories, the download
 // question and the vote pane; and offline, screens that say so.
 #include "community/CommunityClient.h"
+#include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/community/CommunityDialog.h"
@@ -294,6 +295,24 @@ TEST_F(CommunityScreens, TypingQuicklySendsOneListRequestAfterTheLastKey) {
     ASSERT_TRUE(until([&] { return count("/community/list/") == 2; }, 300));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(count("/community/list/"), 2u);
+}
+
+TEST_F(CommunityScreens, AFailedOrAbortedConnectionEndsTheWaitAndTheDelayedRequest) {
+    makeClient(true);
+    auto* dialog = CommunityDialog::create();
+    screen.show(dialog);
+    ASSERT_TRUE(until([&] { return count("/community/list/") == 1; }));
+    for (int event : {kEventTransferFailed, kEventAbortConnection}) {
+        SCOPED_TRACE(event);
+        dialog->startSearch("mu");
+        ASSERT_TRUE(dialog->listPending());
+        dialog->onAppMessage(event);
+        EXPECT_FALSE(dialog->listPending());
+        EXPECT_TRUE(dialog->searchFinished());
+    }
+    after(600);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(count("/community/list/"), 1u) << "the delayed request never went";
 }
 
 TEST_F(CommunityScreens, TheUsersOwnCategoryIsUpToDateWithinTwoMinutesOfItsPublication) {

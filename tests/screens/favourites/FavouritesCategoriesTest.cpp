@@ -4,6 +4,7 @@
 // sort tabs with the current itinerary first, and the export's pane.
 #include "FavouritesScreenFixture.h"
 #include "community/CommunityClient.h"
+#include "core/events/AppEvents.h"
 #include "screens/community/CommunityHost.h"
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
@@ -12,6 +13,8 @@
 #include "screens/menus/MenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
+
+#include <gmock/gmock.h>
 
 #include <filesystem>
 
@@ -228,6 +231,69 @@ TEST_F(FavouritesCommunityTest, ASharedCategoryThatCannotBeFetchedSaysSoAfterThe
     EXPECT_FALSE(dialog->downloadPending());
     // Without a service address the download is refused: text 331.
     EXPECT_EQ(topName(), "OptionPane");
+}
+
+// The second line tells what the community knows of a category: shared for
+// a time (by whom, until when), published by the user or by someone else.
+TEST_F(FavouritesCommunityTest, RowsTellTheCommunityDetailsOfTheirCategory) {
+    client->account().setAccountId(4711);
+    constexpr uint32_t kFuture = 4102444800;  // 2100-01-01
+    constexpr uint32_t kPast = 1000;
+    struct Case {
+        const char* title;
+        uint32_t publisher;
+        const char* publisherName;
+        uint32_t lastUpdate;
+        uint32_t expiry;
+        const char* line;  // a regular expression
+    };
+    const Case cases[] = {
+        {"Plain", 0, "", 0, 0, "^2 favourites$"},
+        {"Theirs", 77, "Landesmuseum", 900, 0, "^2 favourites, by Landesmuseum$"},
+        {"Nameless", 77, "", 900, 0, "^2 favourites, by \\?\\?\\?\\?$"},
+        {"Mine", 4711, "Rheinfahrer", 1765670400, 0, "^2 favourites, published by you, on 2025-12-14$"},
+        {"Undated", 4711, "Rheinfahrer", 0, 0, "^2 favourites, published by you$"},
+        {"Lent", 4711, "", 900, kFuture,
+         "^2 favourites \\( shared for a time, until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [0-2][0-9]:[0-5][0-9] "
+         "\\)$"},
+        {"Borrowed", 77, "", 900, kFuture, "^2 favourites \\( until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [^)]+ \\)$"},
+        {"Gone", 4711, "", 900, kPast, "^2 favourites$"},
+    };
+    uint32_t serverId = 800;
+    for (const Case& c : cases) {
+        const int32_t category = addCategory(c.title);
+        addFavourite("A", category);
+        addFavourite("B", category);
+        if (c.publisher != 0 || c.expiry != 0) {
+            store->upsertCommunityItem(1, category, ++serverId, c.publisher, c.publisherName, 0, false, c.lastUpdate,
+                                       c.expiry);
+        }
+    }
+    Dialog* dialog = show(Dialog::kModeManageShared, Dialog::kUserKind);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const int row = rowOf(*dialog, c.title);
+        ASSERT_GE(row, 0);
+        EXPECT_THAT(dialog->row(size_t(row)).extraText, ::testing::MatchesRegex(c.line));
+    }
+}
+
+// A failed or aborted connection ends the wait a transfer had asked for;
+// other messages and an idle list leave the indicator to its owner.
+TEST_F(FavouritesCategoriesTest, TheEndOfAConnectionSwitchesTheWaitIndicatorOff) {
+    Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
+    for (int event : {kEventTransferFailed, kEventAbortConnection}) {
+        SCOPED_TRACE(event);
+        screen.showWaitIndicator();
+        dialog->onAppMessage(kEventFirstData);
+        EXPECT_TRUE(screen.waitIndicatorShown());
+        dialog->onAppMessage(event);
+        EXPECT_FALSE(screen.waitIndicatorShown());
+        EXPECT_FALSE(dialog->busyWanted());
+    }
+    screen.showWaitIndicator();
+    show(Dialog::kModeManage, Dialog::kItineraryKind);
+    EXPECT_FALSE(screen.waitIndicatorShown()) << "leaving the top takes the indicator along";
 }
 
 TEST_F(FavouritesCategoriesTest, ListsTheUserGroupsCategoriesWithTheirCounts) {

@@ -16,9 +16,11 @@
 #include "ui/UiFixtures.h"
 #include "ui/panes/OptionPane.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace korvel {
@@ -34,6 +36,9 @@ protected:
                       "<basket><category id='4'><![CDATA[Maps]]></category>"
                       "<product id='12' icon_id='alps'><![CDATA[Alps voice]]></product></basket>";
               } else if (request.path == "/otastore/product/12") {
+                  while (holdProduct_.load()) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  }
                   response.body =
                       "<basket><product-detail id='12'><product id='12' icon_id='alps'><product-name>"
                       "<![CDATA[Alps voice]]></product-name><![CDATA[Spoken guidance in the Alps.]]></product>"
@@ -46,11 +51,19 @@ protected:
                                   "'><file srvpath='/alps' size='5' product_id='12' product_name='Alps voice'>"
                                   "%r/voices/alps.txt</file></products>";
               } else if (request.path == "/updates/voices/") {
+                  {
+                      std::lock_guard<std::mutex> lock(queriesLock_);
+                      voiceQueries_.push_back(request.query);
+                  }
                   const std::string base = server_.url("/get");
+                  const std::string flags = server_.url("/flags/");
                   response.body = "<basket><voices baseurl='" + base64Encode(base.data(), base.size()) +
-                                  "'/><voice version='1' size='2048' name='English (Kate)' srvpath='/kate'>"
-                                  "%r/voices/kate.zbi</voice><voice version='1' size='4096' name='Deutsch (Anna)' "
-                                  "srvpath='/anna'>%r/voices/anna.zbi</voice></basket>";
+                                  "' flagsurl='" + base64Encode(flags.data(), flags.size()) +
+                                  "'/><voice version='1' size='2048' name='English (Kate)' srvpath='/kate' "
+                                  "flag='en.png'>%r/voices/kate.zbi</voice><voice version='1' size='4096' "
+                                  "name='Deutsch (Anna)' srvpath='/anna' flag='DE.png'>%r/voices/anna.zbi</voice>"
+                                  "<voice version='1' size='1024' name='Français (Léa)' srvpath='/lea' "
+                                  "flag='fr.png'>%r/voices/lea.zbi</voice></basket>";
               } else if (request.path == "/get/alps") {
                   response.body = "hello";
               } else {
@@ -95,6 +108,15 @@ protected:
         return list;
     }
 
+    std::vector<std::string> voiceQueries() {
+        std::lock_guard<std::mutex> lock(queriesLock_);
+        return voiceQueries_;
+    }
+
+    std::mutex queriesLock_;
+    std::vector<std::string> voiceQueries_;
+    // While set, the product's details are held back.
+    std::atomic<bool> holdProduct_{false};
     test::HttpTestServer server_;
     std::unique_ptr<OnlineContent> content_;
     test::TestScreen screen_{800, 480};
@@ -133,10 +155,18 @@ TEST_F(StoreScreens, ProductPageShowsTheDetailsAndLeadsToTheInstallList) {
     auto* catalogue = showOverRoot(0, StoreListDialog::kModeCatalogue);
     ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }));
     catalogue->resultPane.container().setSelectedItem(1);
+    holdProduct_ = true;
     catalogue->handleCommand(ENKey_Enter);
     auto* page = dynamic_cast<StoreProductDialog*>(screen_.top());
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->getClassName(), "BaseListDialog");
+    // While the details load the stack's wait indicator turns and the page
+    // cannot be chosen yet; both end with the answer.
+    ASSERT_TRUE(tickUntil([&] { return screen_.waitIndicatorShown(); }));
+    EXPECT_FALSE(page->bottomBar.rightButton.hasFlag(kFlagEnabled));
+    holdProduct_ = false;
+    ASSERT_TRUE(tickUntil([&] { return !screen_.waitIndicatorShown(); }));
+    EXPECT_TRUE(page->bottomBar.rightButton.hasFlag(kFlagEnabled));
     ASSERT_TRUE(tickUntil([&] {
         auto* row = page->listPane.container().itemCount() == 1 ? dynamic_cast<StoreProductItem*>(page->selectedItem())
                                                                 : nullptr;
@@ -229,7 +259,7 @@ TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
     OnlineContent* online = content(true);
     auto* list = new NetVoiceListDialog(online);
     screen_.show(list);
-    ASSERT_TRUE(tickUntil([&] { return list->loaded() && list->resultItems.size() == 2; }));
+    ASSERT_TRUE(tickUntil([&] { return list->loaded() && list->resultItems.size() == 3; }));
     auto* first = static_cast<StoreRowItem*>(list->resultItems[0]);
     EXPECT_EQ(first->chosen, 0) << "a voice that is neither on the card nor essential starts unchecked";
     list->handleCommand(ENKey_Soft2);
@@ -242,6 +272,84 @@ TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
     ASSERT_EQ(topName(), "OptionPane") << "the download question";
     screen_.top()->handleCommand(ENKey_Soft2);
     EXPECT_EQ(screen_.top(), list);
+}
+
+// A host that records the program's end and its restart message.
+struct EndingHost : test::FakeHost {
+    void closeMainWindow() override { ++closed; }
+    void showRestartMessage(const std::string& reason) override { restartReason = reason; }
+    int closed = 0;
+    std::string restartReason;
+};
+
+// The first start asks before it connects, then for the English texts and
+// the voices of the locale: the voice whose flag names it (letter case
+// aside) is picked, its language offered, and one new voice may be picked
+// beside it. Declining to connect or confirming the cancel ends the program.
+TEST_F(StoreScreens, FirstStartAsksToConnectPicksTheLocalesVoiceAndOneMore) {
+    EndingHost ending;
+    setUiHost(&ending);
+    OnlineContent* online = content(true);
+    auto* list = new NetVoiceListDialog(online, NetVoiceListDialog::kModeFirstStart, "de");
+    screen_.show(list);
+    ASSERT_EQ(topName(), "OptionPane") << "the connect question";
+    EXPECT_EQ(list->pendingQuestion(), NetVoiceListDialog::kConnectQuestion);
+    EXPECT_TRUE(voiceQueries().empty()) << "nothing is asked before Yes";
+    screen_.top()->handleCommand(ENKey_Soft1);
+    ASSERT_TRUE(tickUntil([&] { return topName() == "OptionPane" && list->loaded(); })) << "the language question";
+    ASSERT_EQ(voiceQueries().size(), 1u);
+    EXPECT_NE(voiceQueries()[0].find("lang=en"), std::string::npos) << voiceQueries()[0];
+    EXPECT_NE(voiceQueries()[0].find("locale=de"), std::string::npos) << voiceQueries()[0];
+    EXPECT_EQ(list->pendingQuestion(), NetVoiceListDialog::kLanguageQuestion);
+    auto* pane = dynamic_cast<OptionPane*>(screen_.top());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NE(pane->messageText().find("Deutsch"), std::string::npos) << pane->messageText();
+
+    // No keeps the list, with the matched voice unchecked: the user picks.
+    screen_.top()->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(screen_.top(), list);
+    auto chosen = [&] {
+        std::string rows;
+        for (ListItem* item : list->resultItems) {
+            auto* row = static_cast<StoreRowItem*>(item);
+            rows += row->title.value_or("") + (row->chosen ? "+" : "-") + " ";
+        }
+        return rows;
+    };
+    EXPECT_EQ(chosen(), "Deutsch (Anna)- English (Kate)- Français (Léa)- ");
+    for (int row : {1, 2}) {
+        list->resultPane.container().setSelectedItem(row);
+        list->handleCommand(ENKey_Enter);
+    }
+    EXPECT_EQ(chosen(), "Deutsch (Anna)- English (Kate)- Français (Léa)+ ") << "a second new voice unchecks the first";
+
+    // Cancel asks first; No stays, Yes ends the program.
+    list->handleCommand(ENKey_Soft1);
+    ASSERT_EQ(list->pendingQuestion(), NetVoiceListDialog::kCancelQuestion);
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(ending.closed, 0);
+    list->handleCommand(ENKey_Soft1);
+    screen_.top()->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(ending.closed, 1);
+
+    // A lost connection at the first start asks for a restart.
+    list->onAppMessage(kEventTransferFailed);
+    EXPECT_EQ(ending.restartReason, "Please configure your internet connection!<br>");
+    screen_.destroyAll();
+    setUiHost(&host);
+}
+
+TEST_F(StoreScreens, DecliningTheFirstStartsConnectionEndsTheProgram) {
+    EndingHost ending;
+    setUiHost(&ending);
+    auto* list = new NetVoiceListDialog(content(true), NetVoiceListDialog::kModeFirstStart, "de");
+    screen_.show(list);
+    ASSERT_EQ(topName(), "OptionPane");
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(ending.closed, 1);
+    EXPECT_TRUE(voiceQueries().empty());
+    screen_.destroyAll();
+    setUiHost(&host);
 }
 
 TEST_F(StoreScreens, OfflineTheListsSayThatAndGo) {

@@ -1,9 +1,9 @@
 // The content store's services on 127.0.0.1 for the program's script runs:
 // the catalogue (a "Voices" category and a map product, each with its page
-// and icon, and an "Offers" category whose answer breaks off), the product list and the voice list of the update
-// service, and the voice archives themselves. The voices are the card's own: the service reads them from the card copy
-// the run starts from, then takes the German voice off that card, so that the run can fetch it again. Every request is
-// written to stderr as "service: PATH BODY".
+// and icon, the page's details taking a while, and an "Offers" category whose answer breaks off), the product list and
+// the voice list of the update service, and the voice archives themselves. The voices are the card's own: the service
+// reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
+// fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
 // Usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
@@ -14,17 +14,21 @@
 #include "support/ScriptedService.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds kDetailsDelay{2000};
 
 // A voice of the card as the lists name it.
 struct ListedVoice {
@@ -103,6 +107,8 @@ public:
         } else if (path.rfind("/otastore/product/", 0) == 0 && path.find("/icon") != std::string::npos) {
             return icon(path.find("/14/") != std::string::npos ? "earth2" : "mobilephone1", request.query);
         } else if (path.rfind("/otastore/product/", 0) == 0) {
+            // The details take their time, so the page is seen while it waits.
+            std::this_thread::sleep_for(kDetailsDelay);
             body = productPage(path.substr(18));
         } else if (path.rfind("/otastore/icon/", 0) == 0) {
             return icon(path.substr(15), request.query);
