@@ -4,6 +4,7 @@
 
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "core/events/DemoCommand.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
@@ -29,18 +30,6 @@ constexpr int kStopRequests = 4;
 // Nothing to play: "no demo on this map".
 constexpr int kNoDemoMessage = 250;
 constexpr const char* kInStoreMarker = "instore.log";
-
-// The demo commands. Elevation, scale and angle carry the numbers the
-// macro recorder writes for them, so that a recorded macro plays back.
-enum DemoCommand : int32_t {
-    kCloseToMap = -3,
-    kCloseTop = -4,
-    kMessage = -5,
-    kStartPoint = -6,
-    kElevation = -7,
-    kScaleFactor = -8,
-    kAngle = -9,
-};
 
 // Replayed key kinds.
 constexpr int32_t kKeyRelease = 1;
@@ -234,26 +223,26 @@ void Application::runDemoCommand(const DemoCommandRecord& command) {
     DialogStack* stack = dialogStack();
     // Only a running demonstration moves the map; closing the top dialog
     // is allowed always.
-    if (map == nullptr || stack == nullptr || (!demoRunning() && command.type != kCloseTop)) {
+    if (map == nullptr || stack == nullptr || (!demoRunning() && command.type != kDemoCloseTopDialog)) {
         return;
     }
     MapPane& pane = map->pane();
     switch (command.type) {
-        case kAngle:
+        case kDemoSetMapAngle:
             pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(command.first), true);
             break;
-        case kScaleFactor:
+        case kDemoSetMapScaleFactor:
             if (!pane.locked) {
                 pane.setView(pane.centerX, pane.centerY, static_cast<float>(static_cast<uint32_t>(command.first)),
                              pane.angle, true);
             }
             break;
-        case kElevation:
+        case kDemoSetMapElevation:
             if (!pane.locked) {
                 pane.setElevation(static_cast<int>(static_cast<uint16_t>(static_cast<uint32_t>(command.first))));
             }
             break;
-        case kStartPoint: {
+        case kDemoSetMapStartPoint: {
             const auto x = static_cast<int32_t>(command.first);
             const auto y = static_cast<int32_t>(command.second);
             if (pane.setView(x, y, pane.scale, pane.angle, true)) {
@@ -261,15 +250,15 @@ void Application::runDemoCommand(const DemoCommandRecord& command) {
             }
             break;
         }
-        case kMessage:
+        case kDemoShowMessage:
             showMessagePane(*stack, static_cast<int>(command.first));
             break;
-        case kCloseTop:
+        case kDemoCloseTopDialog:
             if (stack->top() != nullptr && stack->top() != screens.mapScreen) {
                 stack->close(stack->top(), false);
             }
             break;
-        case kCloseToMap:
+        case kDemoCloseAllDialogs:
             stack->closeToRoot();
             break;
         default:

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "core/text/TextFold.h"
 #include "screens/search/SearchResultItem.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
@@ -157,6 +158,7 @@ void Application::onAppEvent(int code, intptr_t param) {
                     platform.timer->tick();
                 }
             }
+            holdAwakeWhileGuiding();
             break;
         case platform::kConnectionStartingEvent:
         case platform::kConnectionResultEvent:
@@ -210,6 +212,13 @@ void Application::onAppEvent(int code, intptr_t param) {
             break;
         case kEventCountryChanged:
             onCountryChanged(param);
+            break;
+        case kEventFirstGpsFix:
+            // The user is guided again: the map comes back.
+            stopScreensaver();
+            break;
+        case kEventStoreStatus:
+            onStoreStatus(param);
             break;
         case kEventStartDemo:
         case kEventPlayDemo:
@@ -338,6 +347,10 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     if (!path) {
         externalAppRunning = false;
         return;
+    }
+    // Another program may need the GPS port; the screensaver does not.
+    if (screens.screensaverProgram.empty() || foldedCompare(*path, screens.screensaverProgram) != 0) {
+        setGpsEnabled(false);
     }
     const std::filesystem::path program(*path);
     const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());

@@ -2,6 +2,7 @@
 // only posts; here, on the user-interface thread, the program parks its
 // threads and sound before a suspend, and after it goes on or, when its card
 // went meanwhile, runs the card removal and waits for the card.
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
@@ -80,6 +81,12 @@ void Application::onPowerResume() {
     const std::string* mode = stores.settings ? stores.settings->find("LightMode") : nullptr;
     if (platform.power && mode != nullptr && *mode == "always_on") {
         platform.power->setBacklight(true);
+    }
+}
+
+void Application::holdAwakeWhileGuiding() {
+    if (platform.power) {
+        platform.power->setGuiding(navigation.routing && navigation.routing->finder().currentRoute() != nullptr);
     }
 }
 

@@ -15,6 +15,8 @@ namespace {
 constexpr int kStoreQuestionText = 525;
 // The device whose own shell offers the store asks nothing at the start.
 constexpr int kModelWithoutStoreQuestion = 38;
+// Event 86's status that opens the install list at once.
+constexpr intptr_t kStoreStatusShowList = 2;
 
 StoreClient* storeClientOf(const OnlineWing& online) {
     return online.content ? online.content->storeClient() : nullptr;
@@ -72,6 +74,18 @@ void Application::onStoreAnswer(int result) {
     }
     std::lock_guard<platform::RecursiveLock> guard(applicationLock());
     stack->show(list);
+}
+
+void Application::onStoreStatus(intptr_t status) {
+    DialogStack* stack = dialogStack();
+    if (status == kStoreStatusShowList && stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        stack->closeToRoot();
+        stack->show(new StoreListDialog(online.content.get(), 0, StoreListDialog::kModeInstall));
+    }
+    if (StoreClient* store = storeClientOf(online); store != nullptr) {
+        store->setStatus(status != 0);
+    }
 }
 
 }  // namespace korvel

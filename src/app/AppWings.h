@@ -159,8 +159,11 @@ struct ScreensWing {
     bool askLanguage = false;
     uint32_t uiFlags = 0;
     // Armed at the end of the start; how often it started the screensaver,
-    // and whether the screensaver shows now.
+    // and whether the screensaver shows now. With a program of its own
+    // (the profile's "ScreensaverPath") that program is the screensaver,
+    // else the display blanks.
     std::unique_ptr<ScreensaverTimer> screensaver;
+    std::string screensaverProgram;
     uint32_t screensaverStarts = 0;
     bool screensaverShown = false;
 };

@@ -108,6 +108,8 @@ public:
     virtual void restartProgram() { destroyMainWindow(); }
     // Starts a program; 0 when nothing started.
     virtual int launchExternalApp(const std::string& /*path*/) { return 0; }
+    // Asks the programs started from `path` to end.
+    virtual void stopExternalApp(const std::string& /*path*/) {}
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
     // The device profile; none where the platform has none.
     virtual const platform::PlatformProfile* deviceProfile() const { return nullptr; }
@@ -149,6 +151,17 @@ public:
     // while "Screensaver" is "true", started by its timer, ended by input.
     void armScreensaver();
     void onUserActivity();
+    // The idle time passed: unless a GPS fix guides the user, the
+    // screensaver program is started (event 59) or the display blanks.
+    void startScreensaver();
+    // Ends the screensaver: its program is asked to end, the display lit.
+    void stopScreensaver();
+    // Window message 1030: an external program started or ended.
+    void onExternalProgramState(bool started);
+    // Keeps the machine from sleeping while a route is guided (each tick).
+    void holdAwakeWhileGuiding();
+    // Event 86: the content store's status (2: show its install list now).
+    void onStoreStatus(intptr_t status);
     // The platform blanks its display (true) or shows the frame again.
     virtual void showScreensaver(bool /*on*/) {}
     // Event 66: the first asks again, with the warning that all data will be

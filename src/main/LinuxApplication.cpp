@@ -7,6 +7,7 @@
 #include "platform/GpsPortTable.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ScreenWindow.h"
+#include "platform/linux/logind/LogindSleep.h"
 #include "ui/ScreenSurface.h"
 
 #include <SDL.h>
@@ -145,6 +146,10 @@ std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {
     auto power = std::make_unique<platform::PowerManager>(&queue_, platform::korvelRoot(), std::move(lightMode),
                                                           profile_.text("PowerManagerOff") != "true");
     power->setBlankingInhibitor([](bool inhibit) { inhibit ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
+    // Without a system bus (containers, CI) the program runs without
+    // logind: no suspend notices, nothing keeps the machine awake.
+    std::string reason;
+    power->setSystemSleep(platform::LogindSleep::open("", power->notifications(), reason));
     return power;
 }
 
@@ -161,6 +166,10 @@ std::unique_ptr<platform::ConnectionManager> LinuxApplication::createConnectionM
 int LinuxApplication::launchExternalApp(const std::string& path) {
     externalPrograms_.launch(path);
     return 1;
+}
+
+void LinuxApplication::stopExternalApp(const std::string& path) {
+    externalPrograms_.stop(path);
 }
 
 const uint32_t* LinuxApplication::gpsBaudRates() {
@@ -245,10 +254,7 @@ void LinuxApplication::dispatch(const WindowMessage& message) {
         return;
     }
     if (message.message == platform::kExternalProgramMessage) {
-        // The screens learn that the program in front has ended.
-        if (message.wParam == platform::kProgramEnded) {
-            externalAppRunning = false;
-        }
+        onExternalProgramState(message.wParam == platform::kProgramStarted);
         return;
     }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);

@@ -56,6 +56,7 @@ public:
     std::unique_ptr<platform::ConnectionManager> createConnectionManager() override;
     // Runs a checked program, one instance at a time, and hears its end.
     int launchExternalApp(const std::string& path) override;
+    void stopExternalApp(const std::string& path) override;
 
     // Plays this recording instead of asking the device's ports.
     void useGpsRecording(std::string path) { gpsRecording_ = std::move(path); }

@@ -11,8 +11,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,20 +43,24 @@ public:
     void launch(const std::string& path);
     // Asks every running program started here to end.
     void stop();
+    // Asks the running programs started here from `path` to end.
+    void stop(const std::string& path);
     // The lock file that keeps a path to one instance.
     std::string lockPath(const std::string& path) const;
 
 private:
     void run(const std::string& path);
     void post(uintptr_t state) const;
-    void signalAll(int signal);
+    // Signals the children of `path`, of every path when it is empty.
+    void signalChildren(int signal, const std::string& path = {});
 
     MessageSink* mainWindow_;
     std::string runFolder_;
     std::mutex mutex_;
     std::condition_variable ended_;
     std::vector<std::thread> threads_;
-    std::set<pid_t> children_;
+    // The running children and the paths they were started from.
+    std::map<pid_t, std::string> children_;
     int running_ = 0;
     bool closing_ = false;
 };

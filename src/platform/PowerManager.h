@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +68,15 @@ private:
     bool stopped_ = false;
 };
 
+// The system's own sleep (logind on Linux): it posts its suspends and
+// resumes to the power manager's channel, and can keep the machine awake.
+class SystemSleep {
+public:
+    virtual ~SystemSleep() = default;
+    // Blocks sleep (true) or lets it be; false when the system refused.
+    virtual bool inhibitSleep(bool on) = 0;
+};
+
 class PowerManager {
 public:
     // The user's light mode as the setting "LightMode" holds it (empty when unset).
@@ -87,6 +97,11 @@ public:
     PowerManager& operator=(const PowerManager&) = delete;
 
     void setBlankingInhibitor(BlankingInhibitor inhibitor) { inhibitor_ = std::move(inhibitor); }
+    // The system's sleep, which posts to notifications(); dropped first at the end.
+    void setSystemSleep(std::unique_ptr<SystemSleep> sleep) { systemSleep_ = std::move(sleep); }
+    // While the user is guided the machine does not sleep on its own;
+    // true when the system holds it awake.
+    bool setGuiding(bool guiding);
 
     // Holds the backlight on or lets it go; true when that changed the hold.
     bool setBacklight(bool on);
@@ -133,6 +148,10 @@ private:
     bool held_ = false;
     PowerNotifications notifications_;
     std::thread thread_;
+    // After the channel it posts to, so that it goes first.
+    std::unique_ptr<SystemSleep> systemSleep_;
+    bool guiding_ = false;
+    bool awakeHeld_ = false;
 };
 
 }  // namespace korvel::platform

@@ -157,6 +157,23 @@ TEST_F(MapViewTest, SettleDrawsOneQualityFrameOnlyWhenNothingRuns) {
     EXPECT_EQ(view_->settleTimer(), 0u);
 }
 
+// The dialog stack deactivates the map (an abort) while the application
+// lock is held; the drawing thread, done with its frame and waiting for that
+// lock, drops the frame instead of holding the abort up until it gives up.
+TEST_F(MapViewTest, AnAbortUnderTheApplicationLockEndsAFrameWaitingForIt) {
+    resize();
+    view_->setSuspended(false);
+    painter_.close();
+    const uint64_t before = view_->framesDrawn();
+    view_->requestRedraw(false);
+    ASSERT_TRUE(painter_.waitEntered());
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    painter_.open();
+    EXPECT_TRUE(view_->abortAndWait());
+    EXPECT_EQ(view_->state(), MapView::Idle);
+    EXPECT_EQ(view_->framesDrawn(), before);
+}
+
 TEST_F(MapViewTest, RequestsDuringAQuickFrameFoldIntoOneMoreCycle) {
     resize();
     view_->setSuspended(false);

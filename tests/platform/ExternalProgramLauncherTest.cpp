@@ -52,6 +52,22 @@ TEST_F(LauncherTest, OneInstanceRunsUntilAStopEndsIt) {
     EXPECT_EQ(lines, "ran\n");
 }
 
+TEST_F(LauncherTest, AStopOfOneProgramLeavesTheOthersRunning) {
+    const std::string other = dir.file("other.sh");
+    std::filesystem::copy_file(program, other);
+    launcher.launch(program);
+    EXPECT_EQ(next(), kProgramStarted);
+    launcher.launch(other);
+    EXPECT_EQ(next(), kProgramStarted);
+    launcher.stop(other);
+    EXPECT_EQ(next(), kProgramEnded);
+    // The first still runs: nothing more arrives until it is stopped too.
+    PostedMessage message;
+    EXPECT_FALSE(loop.next(message, 300));
+    launcher.stop(program);
+    EXPECT_EQ(next(), kProgramEnded);
+}
+
 TEST_F(LauncherTest, AMissingProgramOnlyEnds) {
     launcher.launch(dir.file("missing"));
     EXPECT_EQ(next(), kProgramEnded);

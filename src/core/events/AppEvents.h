@@ -69,6 +69,9 @@ enum AppEvent : int {
     kEventItineraryChanged = 84,
     // GPS fix
     kEventFirstGpsFix = 85,
+    // The content store's status: 0 nothing waits, 1 an offer waits, 2 an
+    // offer waits and its install list opens now
+    kEventStoreStatus = 86,
     // Motion model: the vehicle entered a map of another country (the
     // parameter is the map's first country code, 0xFFFF none)
     kEventCountryChanged = 87,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/events/AppEvents.h"
+#include "core/events/DemoCommand.h"
 #include "datafile/MapReader.h"
 #include "mapdata/MapFile.h"
 
@@ -230,7 +231,7 @@ void DemoPlayer::waitForDialog(int32_t id) {
 }
 
 void DemoPlayer::dispatch(const DemoEvent& event) {
-    if (event.type >= -10 && event.type <= -3) {
+    if (isDemoCommand(event.type)) {
         post(kEventDemoCommand,
              DemoCommandRecord{event.type, static_cast<float>(event.first), static_cast<float>(event.second)});
     } else if (event.type == 0) {

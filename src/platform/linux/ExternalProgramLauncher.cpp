@@ -23,9 +23,9 @@ ExternalProgramLauncher::ExternalProgramLauncher(MessageSink* mainWindow, std::s
 ExternalProgramLauncher::~ExternalProgramLauncher() {
     std::unique_lock<std::mutex> lock(mutex_);
     closing_ = true;
-    signalAll(SIGTERM);
+    signalChildren(SIGTERM);
     if (!ended_.wait_for(lock, std::chrono::milliseconds(kStopGraceMs), [this] { return running_ == 0; })) {
-        signalAll(SIGKILL);
+        signalChildren(SIGKILL);
     }
     std::vector<std::thread> threads = std::move(threads_);
     lock.unlock();
@@ -46,9 +46,11 @@ void ExternalProgramLauncher::post(uintptr_t state) const {
     }
 }
 
-void ExternalProgramLauncher::signalAll(int signal) {
-    for (pid_t child : children_) {
-        kill(child, signal);
+void ExternalProgramLauncher::signalChildren(int signal, const std::string& path) {
+    for (const auto& [child, program] : children_) {
+        if (path.empty() || program == path) {
+            kill(child, signal);
+        }
     }
 }
 
@@ -64,7 +66,15 @@ void ExternalProgramLauncher::launch(const std::string& path) {
 
 void ExternalProgramLauncher::stop() {
     std::lock_guard<std::mutex> guard(mutex_);
-    signalAll(SIGTERM);
+    signalChildren(SIGTERM);
+}
+
+void ExternalProgramLauncher::stop(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
+    signalChildren(SIGTERM, path);
 }
 
 void ExternalProgramLauncher::run(const std::string& path) {
@@ -78,7 +88,7 @@ void ExternalProgramLauncher::run(const std::string& path) {
         std::lock_guard<std::mutex> guard(mutex_);
         child = closing_ ? -1 : spawnProgram(path, {}, false);
         if (child > 0) {
-            children_.insert(child);
+            children_.emplace(child, path);
         }
     }
     if (child > 0) {

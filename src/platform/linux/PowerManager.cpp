@@ -112,6 +112,7 @@ PowerManager::PowerManager(MessageSink* mainWindow, std::string root, LightMode 
 }
 
 PowerManager::~PowerManager() {
+    systemSleep_.reset();
     setNotifications(false);
     setBacklight(false);
     if (inhibitor_) {
@@ -157,6 +158,14 @@ bool PowerManager::setBacklight(bool on) {
     held_ = false;
     backlightReleased = true;
     return true;
+}
+
+bool PowerManager::setGuiding(bool guiding) {
+    if (guiding != guiding_) {
+        guiding_ = guiding;
+        awakeHeld_ = systemSleep_ != nullptr && systemSleep_->inhibitSleep(guiding) && guiding;
+    }
+    return awakeHeld_;
 }
 
 int PowerManager::batteryLevel() const {

@@ -1,5 +1,6 @@
 #include "ui/input/MacroRecorder.h"
 
+#include "core/events/DemoCommand.h"
 #include "ui/PointerEvent.h"
 #include "ui/UIDialog.h"
 #include "ui/input/KeyNames.h"
@@ -12,14 +13,6 @@
 namespace korvel {
 namespace {
 
-// Demo commands of the header and the end line.
-enum DemoCommandKind : int {
-    kCloseAllDialogs = -3,
-    kSetMapStartPoint = -6,
-    kSetMapElevation = -7,
-    kSetMapScaleFactor = -8,
-    kSetMapAngle = -9,
-};
 constexpr uint32_t kHeaderDelay = 50;
 constexpr uint32_t kDialogDelay = 100;
 
@@ -117,16 +110,16 @@ void MacroRecorder::recordState(MacroHost& host, const UIDialog* top) {
     const int height = top != nullptr ? bounds.bottom - bounds.top + 1 : 0;
     writeOneText(0, 0, 0, 1, "[Demo File Version: 1]");
     writeOneText(0, 0, 0, 1, format("[Saved @ %4d x %4d]", width, height));
-    writeTwoTexts(kHeaderDelay, kCloseAllDialogs, kCloseAllDialogs, 0, "EDemoCloseAllDialogs", "[Demo Start]");
+    writeTwoTexts(kHeaderDelay, kDemoCloseAllDialogs, kDemoCloseAllDialogs, 0, "EDemoCloseAllDialogs", "[Demo Start]");
     const MacroMapState map = host.mapState();
     const std::string initial = "[set initial values]";
     if (map.x != MacroMapState::kUnset && map.y != MacroMapState::kUnset) {
-        writeTwoTexts(kHeaderDelay, kSetMapStartPoint, map.x, map.y, "EDemoSetMapStartPoint", initial);
+        writeTwoTexts(kHeaderDelay, kDemoSetMapStartPoint, map.x, map.y, "EDemoSetMapStartPoint", initial);
     }
     const int scale = map.scale > 0 && map.scale < 2147483647.0f ? int(uint32_t(map.scale)) : 0;
-    writeTwoTexts(kHeaderDelay, kSetMapScaleFactor, scale, 0, "EDemoSetMapScaleFactor", initial);
-    writeTwoTexts(kHeaderDelay, kSetMapAngle, map.angle, 0, "EDemoSetMapAngle", initial);
-    writeTwoTexts(kHeaderDelay, kSetMapElevation, map.elevation, 0, "EDemoSetMapElevation", initial);
+    writeTwoTexts(kHeaderDelay, kDemoSetMapScaleFactor, scale, 0, "EDemoSetMapScaleFactor", initial);
+    writeTwoTexts(kHeaderDelay, kDemoSetMapAngle, map.angle, 0, "EDemoSetMapAngle", initial);
+    writeTwoTexts(kHeaderDelay, kDemoSetMapElevation, map.elevation, 0, "EDemoSetMapElevation", initial);
     clock_.start();
 }
 
@@ -134,7 +127,7 @@ void MacroRecorder::recordEnd() {
     if (!recording_) {
         return;
     }
-    writeTwoTexts(0, kCloseAllDialogs, 0, 0, "EDemoCloseAllDialogs", "[Demo End]");
+    writeTwoTexts(0, kDemoCloseAllDialogs, 0, 0, "EDemoCloseAllDialogs", "[Demo End]");
     clock_.stop();
     recording_ = false;
 }
