@@ -148,7 +148,8 @@ SearchEndpoint endpointAt(const MapRegistry& registry, double lat, double lon) {
 }
 
 // Routes on the converted map of a size: range(1) 0 is Ruggell to Balzers in
-// the first copy, 1 is from there to the last copy's Balzers.
+// the first copy, 1 is from there to the last copy's Balzers; range(2) is
+// the page cache's budget in MB (32 is the default).
 void BM_ScaleRoute(benchmark::State& state) {
     const int grid = static_cast<int>(state.range(0));
     const bool acrossCopies = state.range(1) != 0;
@@ -157,7 +158,7 @@ void BM_ScaleRoute(benchmark::State& state) {
     if (!std::filesystem::exists(scalePath(grid, ".map")) &&
         !runProcess({KORVEL_OSM2MAP, scalePath(grid, ".osm.pbf"), scalePath(grid, ".map")}).ok)
         return state.SkipWithError("osm2map failed");
-    ScopedPageCache pageCache;
+    ScopedPageCache pageCache(static_cast<int>(state.range(2)) * 256);
     AppEnvironment environment;
     MapRegistry registry(environment);
     registry.openMapFile(scalePath(grid, ".map"));
@@ -176,6 +177,14 @@ void BM_ScaleRoute(benchmark::State& state) {
     request.mode = static_cast<uint32_t>(request.straightDistance) >= kLongDistanceMetres ? SearchMode::LongDistance
                                                                                           : SearchMode::Bidirectional;
     RouteSearch search(maps);
+    // The first route reads and inflates the pages it needs; the timed ones
+    // after it find them in the cache, as a navigator's later routes do.
+    const auto coldStart = std::chrono::steady_clock::now();
+    RouteRequest first = request;
+    if (search.compute(first, nullptr) != SearchState::Done) return state.SkipWithError("no route");
+    search.takeResult();
+    state.counters["cold_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart).count();
     double settled = 0, metres = 0, routes = 0;
     for (auto _ : state) {
         RouteRequest r = request;
@@ -190,10 +199,11 @@ void BM_ScaleRoute(benchmark::State& state) {
     state.counters["km/route"] = metres / routes / 1000;
 }
 BENCHMARK(BM_ScaleRoute)
-    ->ArgNames({"grid", "across"})
+    ->ArgNames({"grid", "across", "cacheMB"})
     ->Apply([](benchmark::internal::Benchmark* b) {
-        b->Args({1, 0});
-        for (int grid = 2; grid <= 16; grid *= 2) b->Args({grid, 0})->Args({grid, 1});
+        b->Args({1, 0, 32});
+        for (int grid = 2; grid <= 16; grid *= 2) b->Args({grid, 0, 32})->Args({grid, 1, 32});
+        for (int mb : {64, 128, 256}) b->Args({16, 1, mb});
     })
     ->Unit(benchmark::kMillisecond);
 

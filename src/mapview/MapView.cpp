@@ -336,6 +336,12 @@ void MapView::resize(int width, int height) {
     }
     const bool wasSuspended = suspended_.exchange(false);
     requestRedraw(false);
+    // The frame ends under the application lock: a caller holding it gets
+    // the frame once it lets go, and waiting here would only time out.
+    if (host_.applicationLock().heldByCurrentThread()) {
+        suspended_.store(wasSuspended);
+        return;
+    }
     bool arrived = false;
     for (int waited = 0; waited < kFirstFrameWaitMs; waited += kFirstFramePollMs) {
         {
@@ -618,8 +624,21 @@ void MapView::drawGuideLines() {
     }
 }
 
+// A thread that holds the application lock may be waiting for this frame to
+// stop (abortAndWait): blocking on the lock here would make it wait out its
+// whole timeout, so the lock is polled while no abort is asked.
+bool MapView::enterApplicationLockUnlessAborted() {
+    platform::RecursiveLock& lock = host_.applicationLock();
+    while (!lock.tryEnter()) {
+        if (abort.load()) return false;
+        sleepMs(1);
+    }
+    return true;
+}
+
 void MapView::finishCycle() {
-    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    if (!enterApplicationLockUnlessAborted()) return;
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock(), std::adopt_lock);
     if (abort.load()) return;
     cursorScreen = project(cursor);
     const MatchRecord vehicle = host_.vehicle();

@@ -2,22 +2,43 @@
 // hands out (enter/leave), also usable with std::lock_guard.
 #pragma once
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace korvel::platform {
 
 class RecursiveLock {
 public:
-    void enter() { mutex_.lock(); }
-    void leave() { mutex_.unlock(); }
-    bool tryEnter() { return mutex_.try_lock(); }
+    void enter() {
+        mutex_.lock();
+        taken();
+    }
+    void leave() {
+        if (--depth_ == 0) owner_.store(std::thread::id());
+        mutex_.unlock();
+    }
+    bool tryEnter() {
+        if (!mutex_.try_lock()) return false;
+        taken();
+        return true;
+    }
+    // Whether the calling thread holds the lock: a holder must not wait for
+    // another thread that needs the lock to go on.
+    bool heldByCurrentThread() const { return owner_.load() == std::this_thread::get_id(); }
 
     // BasicLockable, for std::lock_guard and std::unique_lock.
     void lock() { enter(); }
     void unlock() { leave(); }
 
 private:
+    void taken() {
+        if (depth_++ == 0) owner_.store(std::this_thread::get_id());
+    }
+
     std::recursive_mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+    int depth_ = 0;  // changed only by the holder
 };
 
 }  // namespace korvel::platform

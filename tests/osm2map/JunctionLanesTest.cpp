@@ -126,7 +126,7 @@ TEST(JunctionLanesOfTheRealMap, LinksLeadToTheirWaysLanes) {
     size_t checked = 0;
     size_t withRoadNumber = 0;
     for (const RoadPiece& piece : network.pieces()) {
-        if (piece.lanes.forward.arrows.empty()) continue;
+        if (piece.lanes.forward().arrows.empty()) continue;
         LinkList links;
         ASSERT_TRUE(entry->routeGraph->readNode(piece.fromNode, links));
         uint32_t offset = 0;
@@ -137,14 +137,14 @@ TEST(JunctionLanesOfTheRealMap, LinksLeadToTheirWaysLanes) {
         ASSERT_NE(offset, 0u) << "way " << piece.wayId;
         LaneSetRecords sets;
         ASSERT_EQ(entry->junctionLanes->lookup(offset, sets), 1u) << entry->junctionLanes->lastError();
-        EXPECT_EQ(sets[0]->arrows, piece.lanes.forward.arrows) << "way " << piece.wayId;
+        EXPECT_EQ(sets[0]->arrows, piece.lanes.forward().arrows) << "way " << piece.wayId;
         std::vector<std::string> refs;
         for (const auto& record : sets[0]->records) {
             if (record->kind != kSignShield) continue;
             ASSERT_EQ(record->list(1).size(), 1u);
             refs.push_back(laneSignName(*entry->nameTable, entry->mapFile->nameDictionary(), record->list(1)[0]));
         }
-        EXPECT_EQ(refs, piece.lanes.forward.refs) << "way " << piece.wayId;
+        EXPECT_EQ(refs, piece.lanes.forward().refs) << "way " << piece.wayId;
         withRoadNumber += refs.empty() ? 0 : 1;
         ++checked;
     }

@@ -33,7 +33,7 @@ TEST(LanePanelOnRealMap, OneLaneSetShowsTheSimplifiedFormWithItsRoadNumber) {
 
     size_t shown = 0;
     for (const osm2map::RoadPiece& piece : test::liechtensteinMap().network.pieces()) {
-        if (piece.lanes.forward.refs.empty()) continue;
+        if (piece.lanes.forward().refs.empty()) continue;
         LinkList links;
         ASSERT_TRUE(entry->routeGraph->readNode(piece.fromNode, links));
         for (int i = 0; i < links.count; ++i) {
@@ -53,8 +53,8 @@ TEST(LanePanelOnRealMap, OneLaneSetShowsTheSimplifiedFormWithItsRoadNumber) {
             ASSERT_TRUE(panel.setLaneInfo(&info)) << "way " << piece.wayId;
             EXPECT_EQ(panel.mode(), LaneAssistantPanel::kSimplified);
             ASSERT_EQ(panel.columns().size(), 1u);
-            EXPECT_EQ(panel.columns()[0].elements[0].text, piece.lanes.forward.refs[0]);
-            EXPECT_EQ(panel.shieldText(), piece.lanes.forward.refs[0]);
+            EXPECT_EQ(panel.columns()[0].elements[0].text, piece.lanes.forward().refs[0]);
+            EXPECT_EQ(panel.shieldText(), piece.lanes.forward().refs[0]);
             ++shown;
         }
     }

@@ -127,6 +127,27 @@ WayLanes readWayLanes(const TagLookup& tag, Oneway oneway) {
     return lanes;
 }
 
+SharedLanes::SharedLanes(WayLanes lanes) {
+    const auto empty = [](const DirectionLanes& d) {
+        return d.arrows.empty() && d.destinations.empty() && d.refs.empty();
+    };
+    if (!empty(lanes.forward) || !empty(lanes.backward)) lanes_ = std::make_shared<const WayLanes>(std::move(lanes));
+}
+
+const DirectionLanes& SharedLanes::forward() const {
+    static const DirectionLanes kNone;
+    return lanes_ ? lanes_->forward : kNone;
+}
+
+const DirectionLanes& SharedLanes::backward() const {
+    static const DirectionLanes kNone;
+    return lanes_ ? lanes_->backward : kNone;
+}
+
+void SharedLanes::reverse() {
+    if (lanes_) lanes_ = std::make_shared<const WayLanes>(WayLanes{lanes_->backward, lanes_->forward});
+}
+
 JunctionLaneBuilder::JunctionLaneBuilder(const std::vector<const DirectionLanes*>& all) {
     std::vector<LaneInfoList::TableEntry> table;
     for (const DirectionLanes* lanes : all) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,23 @@ struct DirectionLanes {
 struct WayLanes {
     DirectionLanes forward;   // in the way's drawn order
     DirectionLanes backward;  // against it
+};
+
+// A way's lanes as its pieces carry them: one copy shared by all the pieces
+// of the way, and none at all for the many ways without lane tags, so that
+// a large network's pieces stay small.
+class SharedLanes {
+public:
+    SharedLanes() = default;
+    explicit SharedLanes(WayLanes lanes);
+
+    const DirectionLanes& forward() const;
+    const DirectionLanes& backward() const;
+    // The same lanes seen from the way's other end.
+    void reverse();
+
+private:
+    std::shared_ptr<const WayLanes> lanes_;
 };
 
 // A way's tag by key, null when absent.

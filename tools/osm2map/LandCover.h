@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace osmium {
@@ -58,6 +59,9 @@ public:
     bool load(const std::string& path, NodeIndex& nodes, std::string& error);
 
     const std::vector<LandArea>& areas() const { return areas_; }
+    // Hands the areas over, leaving none: the map builder moves their rings
+    // into the map instead of copying them.
+    std::vector<LandArea> takeAreas() { return std::exchange(areas_, {}); }
     // Border ways, each as a polyline.
     const std::vector<std::vector<MapPoint>>& borders() const { return borders_; }
     // Boundaries cut by the extract's edge are missing: their relations

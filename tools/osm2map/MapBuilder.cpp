@@ -240,8 +240,8 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
 std::vector<const DirectionLanes*> allLanes(const RoadNetwork& network) {
     std::vector<const DirectionLanes*> all;
     for (const RoadPiece& piece : network.pieces()) {
-        all.push_back(&piece.lanes.forward);
-        all.push_back(&piece.lanes.backward);
+        all.push_back(&piece.lanes.forward());
+        all.push_back(&piece.lanes.backward());
     }
     return all;
 }
@@ -250,8 +250,8 @@ std::vector<const DirectionLanes*> allLanes(const RoadNetwork& network) {
 // attributes carry as extB; each direction points at the lanes it leads
 // along into the junction at its end.
 void addLaneData(const RoadPiece& piece, mapwriter::Road& road, JunctionLaneBuilder& lanes, MapContentWriter& writer) {
-    road.forward.extB = lanes.add(piece.lanes.forward, writer);
-    road.backward->extB = lanes.add(piece.lanes.backward, writer);
+    road.forward.extB = lanes.add(piece.lanes.forward(), writer);
+    road.backward->extB = lanes.add(piece.lanes.backward(), writer);
 }
 
 // The node matrix: between the twin nodes of a part of a split set, else
@@ -336,12 +336,12 @@ void addNameTable(MapContentWriter& writer) {
 // they have a name.
 // Lines are cut to the area of the map's grids, which the roads, places and
 // points of interest span.
-void addLines(const RoadNetwork& network, MapContentWriter& writer) {
+void addLines(RoadNetwork& network, MapContentWriter& writer) {
     const MapRect area = network.bounds();
     auto inside = [&](MapPoint p) {
         return p.x >= area.minX && p.x <= area.maxX && p.y >= area.minY && p.y <= area.maxY;
     };
-    for (const MapLine& line : network.lines()) {
+    for (const MapLine& line : network.takeLines()) {
         std::vector<MapPoint> run;
         for (MapPoint p : line.points) {
             if (inside(p)) {
@@ -357,8 +357,9 @@ void addLines(const RoadNetwork& network, MapContentWriter& writer) {
 
 // Water stays visible beyond the detail grid's scales, so the overview grid
 // carries it too.
-void addLandCover(const LandCover& cover, MapContentWriter& writer) {
-    for (const LandArea& area : cover.areas()) writer.addArea(area.layer, area.ring, area.layer == kWaterAreaLayer);
+void addLandCover(RoadNetwork& network, MapContentWriter& writer) {
+    for (LandArea& area : network.takeLandAreas())
+        writer.addArea(area.layer, std::move(area.ring), area.layer == kWaterAreaLayer);
 }
 
 // A point of interest with a telephone, fax, e-mail, web page or address in
@@ -521,7 +522,7 @@ bool MapBuilder::layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwri
         content.setSearchIndex([&](const MapContentWriter& laidOut) { return places->index(laidOut, multiCountry_); });
     }
     addLines(network, content);
-    addLandCover(network.landCover(), content);
+    addLandCover(network, content);
     objects = buildLandmarks(landmarks_, content, kNameKindPoi);
     addNameTable(content);
 

@@ -24,7 +24,7 @@ struct RoadNetwork::Way {
     std::vector<int64_t> refs;
     std::vector<osmium::Location> locations;
     bool reversed = false;  // tagged oneway=-1 and turned round
-    WayLanes lanes;
+    SharedLanes lanes;
 };
 
 namespace {
@@ -139,7 +139,7 @@ public:
             road.id = way.id();
             road.rule = *rule;
             road.name = nameOf(tags);
-            road.lanes = readWayLanes([&tags](const char* key) { return tags[key]; }, rule->oneway);
+            road.lanes = SharedLanes(readWayLanes([&tags](const char* key) { return tags[key]; }, rule->oneway));
             for (const osmium::NodeRef& ref : way.nodes()) {
                 road.refs.push_back(ref.ref());
                 road.locations.push_back(ref.location());
@@ -239,7 +239,7 @@ void cleanWay(RoadNetwork::Way& way) {
         std::reverse(way.locations.begin(), way.locations.end());
         way.rule.oneway = Oneway::Forward;
         way.reversed = true;
-        std::swap(way.lanes.forward, way.lanes.backward);
+        way.lanes.reverse();
     }
 }
 

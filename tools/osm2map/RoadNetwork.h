@@ -36,7 +36,7 @@ struct RoadPiece {
     int64_t wayId = 0;
     double lengthMetres = 0;
     // The way's lanes; forward runs from `fromNode` to `toNode`.
-    WayLanes lanes;
+    SharedLanes lanes;
 };
 
 struct Place {
@@ -117,6 +117,10 @@ public:
     const std::vector<Address>& addresses() const { return addresses_; }
     // Drawn lines: rivers and canals, railways and the country border.
     const std::vector<MapLine>& lines() const { return lines_; }
+    // Hands the lines and the land cover's areas over, leaving none, so that
+    // the map holds the only copy.
+    std::vector<MapLine> takeLines() { return std::exchange(lines_, {}); }
+    std::vector<LandArea> takeLandAreas() { return landCover_.takeAreas(); }
     // Water, woods, built-up land and buildings drawn under the roads.
     const LandCover& landCover() const { return landCover_; }
     // Restrictions with one from way, one via node and one to way.

@@ -10,6 +10,8 @@
 #include "common/ToolPosition.h"
 #include "common/ToolUsage.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +129,10 @@ int writeSplit(const korvel::osm2map::RoadNetwork& network, const std::vector<do
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The extract's decoding threads would each get a heap of their own,
+    // whose freed buffers only they can reuse; on one heap the map's layout
+    // reuses what the reading freed, which lowers a large extract's peak.
+    mallopt(M_ARENA_MAX, 1);
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
     const bool multiCountry = argc > 1 && std::strcmp(argv[1], "--multi-country") == 0;
     if (multiCountry) {

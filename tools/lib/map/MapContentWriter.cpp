@@ -441,7 +441,11 @@ bool MapContentWriter::writeGridCells(ByteBuffer& sec, uint32_t base, const Grid
     sec.mbUint32(0);
     sec.mbUint32(0);
     cellOffsets.assign(size_t{grid.columns} * grid.rows, emptyCell);
-    for (auto& [key, cell] : cells) {
+    // Each cell's lists are freed once it is written, while the section grows.
+    while (!cells.empty()) {
+        auto written = cells.extract(cells.begin());
+        const CellKey key = written.key();
+        CellContent& cell = written.mapped();
         cellOffsets[key.column + size_t{grid.columns} * key.row] = base + sec.size();
         ByteBuffer neighbours;
         for (auto [dr, dc] : cell.neighbours) {
