@@ -6,8 +6,9 @@
 // Widgets under construction are added to SampleDialog to be looked at;
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
-// by a receiver log; --list names the pages. With an images archive of a card, the card's
-// default voice gives the interface texts, as it does in the program.
+// by a receiver log; --list names the pages. With an images archive of a
+// card, the card's default voice gives the interface texts, as it does in
+// the program.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "EntryGallery.h"
