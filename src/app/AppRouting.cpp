@@ -128,10 +128,14 @@ RoadPick AppRouting::mapCursorPick() const {
 }
 
 RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
+    return roadWithin(position, kRoadSearchMetres);
+}
+
+RoadPick AppRouting::roadWithin(MapPoint position, uint32_t metres) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps.registry, position, kRoadSearchMetres);
+    return findNearestRoad(*app_.maps.registry, position, metres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {
@@ -190,7 +194,11 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
         showMessage(RouteMessage::NoOrigin);
         return;
     }
-    const RoadPick end = nearestRoad(target, 0);
+    // A chosen destination must lie near its road: a place across a river
+    // or in a field is refused rather than routed to a road it has no way
+    // to. The origin keeps the wider search, as the car or the map centre
+    // may stand off the mapped roads.
+    const RoadPick end = roadWithin(target, kRoadSnapMetres);
     if (!end.valid()) {
         showMessage(RouteMessage::NoDestination);
         finder_->clearRoute(true, true);

@@ -109,6 +109,7 @@ public:
 private:
     MapDialog* mapScreen() const;
     VoiceInstructions& voice();
+    RoadPick roadWithin(MapPoint position, uint32_t metres) const;
 
     Application& app_;
     MapRoads roads_;

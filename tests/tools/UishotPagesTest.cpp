@@ -2,7 +2,8 @@
 // they are looked at: each probe counts the pixels of a kind in a part of
 // the page where the fault showed (the list bleeding through a message pane,
 // progress figures missing or white on white, empty bodies, unreadable
-// captions, invisible GPS fix colours, a row with another row's icon).
+// captions, invisible GPS fix colours, a row with another row's icon, lane
+// arrows white on grey, the traffic bar white on white).
 #include "graphics/image/Image.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
@@ -44,6 +45,8 @@ bool white(Rgb p) {
 constexpr uint32_t kPaneColour = 0x202428;
 constexpr uint32_t kFixColour = 0x1E8C3A;
 constexpr uint32_t kRestaurantColour = 0xC77400;
+constexpr uint32_t kInactiveLaneColour = 0x6E7A84;
+constexpr uint32_t kTrafficShapeColour = 0x9AA4AC;
 
 struct Probe {
     const char* page;       // uishot page, or "gps" for the GPS screen
@@ -69,6 +72,10 @@ const Probe kProbes[] = {
      "the hemispheres in the fix colour"},
     {"rows", 0.00, 0.00, 0.06, 1.00, [](Rgb p) { return near(p, kRestaurantColour, 24); }, 20, false,
      "the restaurants row's own icon"},
+    {"lanes", 0.55, 0.36, 0.95, 0.46, [](Rgb p) { return near(p, kInactiveLaneColour, 24); }, 30, false,
+     "the arrows of the set off the route in the inactive colour, not white on its grey"},
+    {"mapwidgets", 0.00, 0.00, 0.15, 0.50, [](Rgb p) { return near(p, kTrafficShapeColour, 16); }, 100, false,
+     "the traffic bar's column and light socket on the bar's white ground"},
 };
 
 class UishotPagesTest : public ::testing::TestWithParam<std::pair<int, int>> {

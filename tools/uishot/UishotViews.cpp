@@ -4,6 +4,8 @@
 #include "navigation/positioning/NmeaReceiver.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/LaneAssistantPanel.h"
+#include "ui/DialogStack.h"
+#include "ui/theme/UIScheme.h"
 
 #include <fstream>
 #include <map>
@@ -19,40 +21,22 @@ public:
     GpsFix fix;
 };
 
-// A dialog holding the panel over the lower part of the screen.
-class LanesDialog : public UIDialog {
+// A sample junction of two lane sets: the route takes the left one (two
+// left-turn lanes under a motorway shield, an exit number and a town),
+// the other goes on (three lanes under a road number and two towns).
+class SampleLanes {
 public:
-    explicit LanesDialog(LaneInfo& info) : info_(info) {
-        setFlag(kFlagOpaque, true);
-        backgroundColour = 0xFF30343A;
-        addChild(&panel_);
-    }
-    const char* getClassName() const override { return "LanesDialog"; }
-    void layout(const Rect& r, RasterCanvas& canvas) override {
-        UIDialog::layout(r, canvas);
-        const int height = r.bottom - r.top + 1;
-        panel_.setBounds(r.left, r.top, r.right, r.bottom);
-        panel_.setLayoutBoxes({r.left + 8, r.top + 8, r.right - 8, r.top + height / 2},
-                              {r.left + 8, r.top + height * 3 / 4, r.right - 8, r.bottom - 8});
-        panel_.setBackgroundGradient(0xFF5A6270, 0xFF20242A);
-        panel_.setLaneInfo(&info_);
-    }
-
-private:
-    LaneInfo& info_;
-    LaneAssistantPanel panel_;
-};
-
-class LanesSample : public SampleView {
-public:
-    LanesSample() {
+    SampleLanes() {
         names_ = {{1, "A 13"}, {2, "Feldkirch"}, {3, "12"}, {4, "Vaduz"}, {5, "Schaan"}, {6, "28"}};
         sets_.push_back(set({2, 2}, true, list(shield(1), text(0, 2, 1), exitSign(3))));
         sets_.push_back(set({1, 1, 12}, false, list(shield(6), text(2, 4, 3), text(4, 5, 0))));
-        info_.sets = &sets_;
-        info_.nameOf = [this](uint32_t id) { return names_.count(id) ? names_.at(id) : std::string(); };
+        info.sets = &sets_;
+        info.nameOf = [this](uint32_t id) { return names_.count(id) ? names_.at(id) : std::string(); };
     }
-    UIDialog* take() override { return new LanesDialog(info_); }
+    SampleLanes(const SampleLanes&) = delete;
+    SampleLanes& operator=(const SampleLanes&) = delete;
+
+    LaneInfo info;
 
 private:
     static std::unique_ptr<LaneSignRecord> shield(uint32_t id) {
@@ -88,7 +72,42 @@ private:
     }
     std::map<uint32_t, std::string> names_;
     LaneSetRecords sets_;
-    LaneInfo info_;
+};
+
+// The panel on the sample junction in both its forms, as the map screen
+// shows them over the map: the detailed columns at the top, the simplified
+// strip of the route's set below.
+class LanesDialog : public UIDialog {
+public:
+    LanesDialog() {
+        setFlag(kFlagOpaque, true);
+        backgroundColour = 0xFF30343A;
+        addChild(&detailed_);
+        addChild(&simplified_);
+    }
+    const char* getClassName() const override { return "LanesDialog"; }
+    void layout(const Rect& r, RasterCanvas& canvas) override {
+        UIDialog::layout(r, canvas);
+        const int height = r.bottom - r.top + 1;
+        const Rect unset{0, -1, 0, -1};
+        const Rect top{r.left + 8, r.top + 8, r.right - 8, r.top + height / 2};
+        const Rect strip{r.left + 8, r.top + height * 3 / 4, r.right - 8, r.bottom - 8};
+        detailed_.setBounds(top.left, top.top, top.right, top.bottom);
+        detailed_.setLayoutBoxes(top, unset);
+        detailed_.setLaneInfo(&lanes_.info);
+        simplified_.setBounds(strip.left, strip.top, strip.right, strip.bottom);
+        simplified_.setLayoutBoxes(unset, strip);
+        // A light strip under the signs' dark texts, as the sign colours ask.
+        const UIScheme& scheme = UIScheme::current();
+        simplified_.setBackgroundGradient(scheme.SignPostActiveBkgColor, scheme.SignPostInactiveBkgcolor);
+        simplified_.setLaneInfo(&lanes_.info);
+        simplified_.update(true);
+    }
+
+private:
+    SampleLanes lanes_;
+    LaneAssistantPanel detailed_;
+    LaneAssistantPanel simplified_;
 };
 
 }  // namespace
@@ -105,8 +124,9 @@ std::unique_ptr<SampleView> gpsView(const std::string& logPath) {
     return sample;
 }
 
-std::unique_ptr<SampleView> lanesView() {
-    return std::make_unique<LanesSample>();
+bool showLanesPage(DialogStack& stack, const std::string&, const std::string&) {
+    stack.show(new LanesDialog);
+    return true;
 }
 
 }  // namespace korvel::uishot

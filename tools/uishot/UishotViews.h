@@ -2,6 +2,7 @@
 // need kept alive while they are shown.
 #pragma once
 
+#include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 
 #include <memory>
@@ -19,7 +20,8 @@ public:
 // The GPS status screen on the fix a receiver log leaves; null when the log
 // cannot be read.
 std::unique_ptr<SampleView> gpsView(const std::string& logPath);
-// The lane assistant panel on a junction of two lane sets.
-std::unique_ptr<SampleView> lanesView();
+// The lane assistant panel on a junction of two lane sets, in its
+// detailed and its simplified form.
+bool showLanesPage(DialogStack& stack, const std::string& page, const std::string& dataFolder);
 
 }  // namespace korvel::uishot

@@ -1,4 +1,4 @@
-// uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] [uischeme.xml]
+// uishot [--page NAME] [--images images.zbi] [--gps NMEA.log] OUT.png [WIDTH HEIGHT] [uischeme.xml]
 // uishot --list
 //
 // Shows a sample dialog on a dialog stack over an in-memory frame, with the
@@ -6,9 +6,9 @@
 // Widgets under construction are added to SampleDialog to be looked at;
 // --page shows one of the gallery pages (ElementGallery.h) instead, with
 // icons from the given images archive; --gps shows the GPS status screen fed
-// by a receiver log; --lanes the lane assistant panel on a sample junction;
-// --list names the pages. With an images archive of a card, the card's
-// default voice gives the interface texts, as it does in the program.
+// by a receiver log; --list names the pages. With an images archive of a
+// card, the card's default voice gives the interface texts, as it does in
+// the program.
 #include "DomainGallery.h"
 #include "ElementGallery.h"
 #include "EntryGallery.h"
@@ -94,11 +94,10 @@ private:
 };
 
 const char kUsage[] =
-    "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log | --lanes] OUT.png [WIDTH HEIGHT] "
-    "[uischeme.xml]\n"
+    "usage: uishot [--page NAME] [--images images.zbi] [--gps NMEA.log] OUT.png [WIDTH HEIGHT] [uischeme.xml]\n"
     "       uishot --list\n"
-    "  draws a sample dialog (or a gallery page, the GPS screen fed by a receiver log, the lane\n"
-    "  assistant) at WIDTH x HEIGHT (default 320x240) into OUT.png\n"
+    "  draws a sample dialog (or a gallery page, or the GPS screen fed by a receiver log) at\n"
+    "  WIDTH x HEIGHT (default 320x240) into OUT.png\n"
     "  --list  names the pages\n";
 
 // Every page and the gallery that draws it; the galleries take the data
@@ -151,6 +150,7 @@ constexpr Page kPages[] = {
     {"splash", showMapScreenPage},
     {"privacy", showMapScreenPage},
     {"mapwidgets", showMapScreenPage},
+    {"lanes", uishot::showLanesPage},
 };
 
 // The interface texts of the card's default voice into the program's tables,
@@ -183,21 +183,16 @@ int main(int argc, char** argv) {
         for (const Page& p : kPages) std::printf("%s\n", p.name);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (const std::string unknown = korvel::tools::unknownOption(
-            argc, argv, {{"--page", true}, {"--images", true}, {"--gps", true}, {"--lanes", false}});
+    if (const std::string unknown =
+            korvel::tools::unknownOption(argc, argv, {{"--page", true}, {"--images", true}, {"--gps", true}});
         !unknown.empty())
         return usageError("uishot", unknown, kUsage);
     std::string page;
     std::string imagesPath;
     std::string gpsLog;
-    bool lanes = false;
     while (argc >= 2) {
         const std::string option = argv[1];
-        if (option == "--lanes") {
-            lanes = true;
-            argc -= 1;
-            argv += 1;
-        } else if (argc >= 3 && (option == "--page" || option == "--images" || option == "--gps")) {
+        if (argc >= 3 && (option == "--page" || option == "--images" || option == "--gps")) {
             (option == "--page" ? page : option == "--images" ? imagesPath : gpsLog) = argv[2];
             argc -= 2;
             argv += 2;
@@ -240,8 +235,8 @@ int main(int argc, char** argv) {
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::unique_ptr<uishot::SampleView> sample;
-    if (lanes || !gpsLog.empty()) {
-        sample = lanes ? uishot::lanesView() : uishot::gpsView(gpsLog);
+    if (!gpsLog.empty()) {
+        sample = uishot::gpsView(gpsLog);
         if (!sample) {
             std::fprintf(stderr, "uishot: cannot read %s\n", gpsLog.c_str());
             return 1;

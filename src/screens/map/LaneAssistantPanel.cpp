@@ -4,6 +4,8 @@
 #include "graphics/text/Font.h"
 #include "mapdata/ShieldLibrary.h"
 #include "ui/UiHost.h"
+#include "ui/elements/BuiltinShapes.h"
+#include "ui/elements/ShapeElement.h"
 #include "ui/text/UiFonts.h"
 #include "ui/text/Utf8Characters.h"
 #include "ui/theme/UIScheme.h"
@@ -497,6 +499,18 @@ bool LaneAssistantPanel::drawLibraryShield(RasterCanvas& canvas, Element& e) con
     return true;
 }
 
+// The exit image: the built-in arrow ahead, turned by the element's angle
+// and tinted in the element's text colour.
+void LaneAssistantPanel::drawExitImage(RasterCanvas& canvas, const Rect& square, int angle, uint32_t colour) {
+    canvas.shapeAngle = angle % 360;
+    canvas.overrideColour = colour;
+    canvas.colourOverrideOff = 0;
+    drawShapeIn(canvas, builtinShape(BuiltinShape::ManeuverAhead), square.left, square.top, square.right,
+                square.bottom);
+    canvas.shapeAngle = -1;
+    canvas.colourOverrideOff = 1;
+}
+
 void LaneAssistantPanel::drawElement(RasterCanvas& canvas, Element& e) const {
     if (e.text.empty() || e.pixelSize <= 0) return;
     if (e.libraryShield && drawLibraryShield(canvas, e)) return;
@@ -526,12 +540,7 @@ void LaneAssistantPanel::drawElement(RasterCanvas& canvas, Element& e) const {
         const int size = e.imageSize;
         const int x0 = e.marked ? b.left + margin / 2 : b.right - margin / 2 - size;
         const int y0 = e.fixedBottom != kFixedBottomNone ? e.fixedBottom - size : (b.top + b.bottom - size) / 2;
-        const double a = (e.angle == 0 ? 0 : e.angle - 360) * M_PI / 180.0;
-        const int cx = x0 + size / 2, cy = y0 + size / 2;
-        canvas.setStrokeColor(e.textColour);
-        canvas.penWidth = std::max(1, size / 6);
-        canvas.drawLine(cx - int(std::sin(a) * size / 2), cy + int(std::cos(a) * size / 2),
-                        cx + int(std::sin(a) * size / 2), cy - int(std::cos(a) * size / 2), false);
+        drawExitImage(canvas, Rect{x0, y0, x0 + size - 1, y0 + size - 1}, e.angle, e.textColour);
         shift = e.marked ? e.textOffset : -e.textOffset;
     }
     canvas.setFont(font);

@@ -109,6 +109,7 @@ private:
     void placeExitElements();
     std::string joinNames(const std::vector<uint32_t>& ids, const char* separator) const;
     void drawElement(RasterCanvas& canvas, Element& element) const;
+    static void drawExitImage(RasterCanvas& canvas, const Rect& square, int angle, uint32_t colour);
     // Whether the shield library holds a drawn shield of this id.
     bool knowsShield(uint32_t shieldId) const;
     // The library shield's shape and its text; false when it cannot be drawn.

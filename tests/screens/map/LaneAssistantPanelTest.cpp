@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 
 namespace korvel {
@@ -183,6 +185,30 @@ TEST_F(LaneAssistantPanelTest, ExitMarkFollowsColumnsAndManeuver) {
             EXPECT_GT(exit.box.left, elements.front().box.left) << c.what;
         }
     }
+}
+
+TEST_F(LaneAssistantPanelTest, ExitMarkIsAnArrowTurnedToItsAngle) {
+    // Marked at 270 degrees the arrow points left: its head stands well
+    // above and below its shaft, where a bare stroke would be a thin line.
+    for (int i = 0; i < 2; ++i)
+        sets.push_back(laneSet({1}, records(sign(kSignExit, {3}), sign(kSignShield, {1})), i == 0));
+    ASSERT_TRUE(panel.setLaneInfo(&info));
+    const auto& exit = panel.columns()[0].elements.front();
+    ASSERT_TRUE(exit.marked);
+    ASSERT_GE(exit.imageSize, 6);
+    screen.wipe();
+    panel.paint(screen.canvas());
+    const int margin = std::max(6, exit.imageSize * 30 / 100);
+    const int left = exit.box.left + margin / 2, top = exit.fixedBottom - exit.imageSize;
+    int highest = INT_MAX, lowest = INT_MIN;
+    for (int y = top; y < top + exit.imageSize; ++y)
+        for (int x = left; x < left + exit.imageSize; ++x)
+            if (screen.pixel(x, y) == 0xFFFF) {
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+    ASSERT_LE(highest, lowest) << "no exit mark drawn";
+    EXPECT_GE(lowest - highest + 1, exit.imageSize / 2);
 }
 
 TEST_F(LaneAssistantPanelTest, ColoursOfSetsOffTheRouteAreDimmed) {
