@@ -27,6 +27,10 @@ int64_t nowMicroseconds() {
 
 }  // namespace
 
+UpdateDialog* UpdateDialog::openProgramUpdate(DialogStack& stack, OnlineContent* content) {
+    return new UpdateDialog(stack, content, kModeProgram, kAskBeforeConnecting);
+}
+
 UpdateDialog* UpdateDialog::openStoreDownload(DialogStack& stack, OnlineContent* content) {
     return new UpdateDialog(stack, content, kModeStore, kKeepStoreSelection);
 }
