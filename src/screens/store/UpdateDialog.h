@@ -104,6 +104,8 @@ private:
     int flags_;
     bool finished_ = false;
     bool askBeforeConnecting_ = false;
+    // The download question is asked and not answered yet.
+    bool confirmationPending_ = false;
     int question_ = kNoQuestion;
     std::atomic<int> step_{kStepNone};
     // Set by a report: the step runs at `stepDue_` (tick time).
