@@ -29,10 +29,14 @@
 // until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
 // than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
+// When the program starts itself again (after a program update), the script
+// goes on in the new program at the line it had reached, a wait that was
+// running taken up anew.
 #pragma once
 
 #include "app/ScreenDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -78,6 +82,10 @@ public:
     std::optional<int> step(ScreenDriver& driver, std::FILE* out);
     // How long the script waits before its next command.
     std::chrono::milliseconds pause() const;
+    // The line a restarted program goes on at (0 is the first), and where
+    // this run starts.
+    size_t resumeLine() const { return awaited_.empty() ? next_ : next_ - 1; }
+    void startAt(size_t line) { next_ = std::min(line, lines_.size()); }
 
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
