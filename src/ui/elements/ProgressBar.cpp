@@ -4,6 +4,7 @@
 #include "core/text/SafeFormat.h"
 #include "core/text/TextUtil.h"
 #include "core/text/Utf8Prefix.h"
+#include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/elements/PaneRoundRect.h"
 #include "ui/elements/UiText.h"
@@ -12,6 +13,22 @@
 #include <algorithm>
 
 namespace korvel {
+
+namespace {
+
+// The text sits over both the filled part and the bar's background, whose
+// colours a scheme may set to anything (white on white without a scheme):
+// an outline in black or white, whichever stands off the text colour, keeps
+// it readable over either.
+uint32_t haloFor(uint32_t textColour) {
+    const uint32_t r = (textColour >> 16) & 0xFF;
+    const uint32_t g = (textColour >> 8) & 0xFF;
+    const uint32_t b = textColour & 0xFF;
+    const bool lightText = r * 299 + g * 587 + b * 114 >= 128 * 1000;
+    return lightText ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+}  // namespace
 
 ProgressBar::ProgressBar() {
     backgroundColour = 0xFFFFFFFF;
@@ -94,8 +111,13 @@ void ProgressBar::paint(RasterCanvas& canvas) {
         canvas.drawRect(b.left, b.top, b.right, b.bottom);
     }
     canvas.fillMode = RasterCanvas::kSolid;
+    // The canvas keeps the halo colour of whoever drew last; set ours and
+    // hand theirs back.
+    const uint32_t savedHalo = canvas.haloPacked;
+    canvas.haloPacked = packColor(haloFor(scheme.OptionPaneProgressTextColor));
     drawCentredText(canvas, text_.c_str(), (b.left + b.right) / 2, (b.top + b.bottom) / 2, canvas.pointsToPixels(6),
                     scheme.OptionPaneProgressTextColor, true, true);
+    canvas.haloPacked = savedHalo;
 }
 
 }  // namespace korvel
