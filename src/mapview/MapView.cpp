@@ -677,6 +677,11 @@ MapPoint MapView::worldToFrontFrame(int32_t x, int32_t y) {
     return {px, py};
 }
 
+MapView::RouteMarks MapView::routeMarks() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return {originScreen, destinationScreen, routeScreenPoints};
+}
+
 bool MapView::frontFrameDrawsRoadClass(int roadClass) {
     if (roadClass < 0 || roadClass >= int(std::extent_v<decltype(LodTable::roadClasses)>)) return false;
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());

@@ -125,6 +125,13 @@ public:
     MapPoint frontFrameToWorld(int32_t x, int32_t y);
     // The frame pixel of a world position in the front frame.
     MapPoint worldToFrontFrame(int32_t x, int32_t y);
+    // The published frame pixels of the route's start and destination and
+    // of the route points, taken together under the application lock.
+    struct RouteMarks {
+        MapPoint origin, destination;
+        std::vector<MapPoint> points;
+    };
+    RouteMarks routeMarks();
     // The POI marker of the front frame nearest to a frame pixel within
     // radius (taps pick what the user sees, not the frame being drawn).
     std::optional<PoiMarker> frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius);

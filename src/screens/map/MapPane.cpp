@@ -66,6 +66,7 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
     addChild(&infoText_);
     roundSign_.shape = &builtinShape(S::NoticeWorld);
     addChild(&roundSign_);
+    flags_.attach(*this, mode_);
     scaleBar_.setFlag(kFlagTouchable, false);
     addChild(&scaleBar_);
     bubble_.setFlag(kFlagVisible, false);
@@ -242,8 +243,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
         {buttons_[kZoomInButton].bounds().right + 1, b.top, buttons_[kZoomOutButton].bounds().left - 1, infoBottom});
     if (mode_ == MapPaneMode::Plain) {
         scaleBar_.setFlag(kFlagVisible, false);
+        flags_.hideAll();
         return;
     }
+    flags_.showFor(mode_, view_ != nullptr && !view_->routeMarks().points.empty());
     const int height = b.bottom - b.top + 1;
     int g1 = (height - 4 * s - s / 2 - s / 4 + 1) / 2;
     g1 = g1 < 0 ? 2 : g1;
@@ -292,6 +295,7 @@ void MapPane::paint(RasterCanvas& canvas) {
     scaleBar_.stale = true;
     targetMarker_.stale = true;
     cursorMarker_.stale = true;
+    paintFlags(canvas);
     UIComponent::paint(canvas);
     // The arrow sits where the view puts the position.
     const int factor = stretchMap_ ? 2 : 1;
@@ -299,6 +303,18 @@ void MapPane::paint(RasterCanvas& canvas) {
         bounds_.left + cursor_.x * factor,
         bounds_.top + cursor_.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
     arrow_.paint(canvas);
+}
+
+// The flags stand on the points the view published with its last frame.
+void MapPane::paintFlags(RasterCanvas& canvas) {
+    flags_.markStale();
+    if (view_ == nullptr) {
+        return;
+    }
+    const MapView::RouteMarks marks = view_->routeMarks();
+    const RouteFlags::Placement at{{bounds_.left, bounds_.top}, stretchMap_ ? 2 : 1, view_->frameOffsetY()};
+    flags_.place(marks, at);
+    routeFlagsDrawn_ = flags_.paintRoute(canvas, mode_, marks, at);
 }
 
 // The frame is RGB565 rows of the view's width; with stretchMap every frame
@@ -979,6 +995,10 @@ void MapPane::advance(int elapsedMs, int periodMs) {
     }
     tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, positionHeld, true);
     tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, kHoldTimeoutMs, zoomHeld, false);
+    // Flags drawn straight on the map wave with a repaint of the pane.
+    if (flags_.advance(mode_) && routeFlagsDrawn_ > 0) {
+        invalidate();
+    }
     followTargetPoint();
     targetMarker_.onTick();
     cursorMarker_.onTick();

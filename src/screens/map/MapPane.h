@@ -13,6 +13,7 @@
 #include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/RoundSign.h"
+#include "screens/map/RouteFlags.h"
 #include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
@@ -134,6 +135,7 @@ public:
     void setArrowHeading(int degrees) { arrow_.setHeading(degrees); }
     const GpsArrow& arrow() const { return arrow_; }
     const ScaleBar& scaleBar() const { return scaleBar_; }
+    const RouteFlags& flags() const { return flags_; }
     // The field pane's top-right corner over the pane ((0, 0): none); the
     // scale bar starts right of it.
     void setTogglerCorner(UIPoint corner) { togglerCorner_ = corner; }
@@ -236,6 +238,7 @@ private:
     void showBox(const MapRect& box, float boxScale);
     void layoutControls(bool widthChanged);
     void copyFrame(RasterCanvas& canvas);
+    void paintFlags(RasterCanvas& canvas);
     void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
     void placeTargetMarker(UIPoint point);
@@ -280,6 +283,8 @@ private:
     bool roundSignPressed_ = false;
     CircleMarker targetMarker_;
     CircleMarker cursorMarker_{CircleMarker::kCursorColour};
+    RouteFlags flags_;
+    int routeFlagsDrawn_ = 0;
     MapPoint markerWorld_{kUnset, kUnset};
     UIPoint markerPoint_{0, 0};
     bool markerPlaced_ = false, markerMoved_ = false;

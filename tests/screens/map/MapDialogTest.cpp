@@ -393,6 +393,49 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
     }
 }
 
+// While navigating, the green flag's pole stands on the route's start and
+// the race flag's on its destination; the strips wave every second tick.
+TEST_F(MapDialogTest, RouteFlagsStandOnTheStartAndTheDestination) {
+    ASSERT_TRUE(archive.open(kCard + "/images.zbi"));
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    const Rect r = map.mapRect();
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    const UIPoint start{300, 300}, end{500, 260};
+    view.routeOrigin = worldAt(start);
+    view.routeDestination = worldAt(end);
+    map.startNavigation();
+    MapPane& pane = map.pane();
+    pane.setMode(MapPaneMode::Navigation);
+    pane.layout(pane.bounds(), screen->canvas());
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    pane.invalidate();
+    screen->flush();
+    const ImageStripElement& green = pane.flags().strip(RouteFlags::kGreen);
+    const ImageStripElement& race = pane.flags().strip(RouteFlags::kRace);
+    ASSERT_TRUE(green.isVisible());
+    ASSERT_TRUE(race.isVisible());
+    EXPECT_FALSE(pane.flags().strip(RouteFlags::kOrange).isVisible()) << "no itinerary is driven";
+    ASSERT_FALSE(green.images.empty());
+    EXPECT_NE(green.images[0], nullptr) << "the pictures come from the card";
+    // Navigation may tilt the view: the start's pane pixel in the shown frame.
+    const MapPoint f = view.worldToFrontFrame(view.routeOrigin.x, view.routeOrigin.y);
+    const UIPoint onPane{r.left + f.x, r.top + f.y - view.frameOffsetY()};
+    EXPECT_EQ(green.bounds().left + 5, onPane.x);
+    EXPECT_EQ(green.bounds().bottom, onPane.y);
+    EXPECT_EQ(race.bounds().right - race.bounds().left + 1, RouteFlags::kSize);
+    // The dark pole is drawn just above the start.
+    const uint16_t pole = screen->pixel(green.bounds().left + 5, green.bounds().top + 20);
+    EXPECT_LT(((pole >> 11) & 0x1F) + ((pole >> 5) & 0x3F) / 2 + (pole & 0x1F), 30) << std::hex << pole;
+    const int shown = green.shown;
+    pane.advance(0, 90);
+    EXPECT_EQ(green.shown, (shown + 1) % int(green.images.size()));
+    pane.setMode(MapPaneMode::FreeMap);
+    pane.layout(pane.bounds(), screen->canvas());
+    EXPECT_FALSE(green.isVisible());
+}
+
 // Routing that only carries the traffic table a picking test fills.
 struct TableOnlyRouting : TrafficRouting {
     bool computing() const override { return false; }
