@@ -26,13 +26,25 @@ UIPoint RouteFlags::Placement::onPane(MapPoint frame) const {
     return {origin.x + frame.x * factor, origin.y + (frame.y - offsetY) * factor};
 }
 
-void RouteFlags::attach(UIComponent& pane, MapPaneMode mode) {
+// The pictures come from the card's images, which may open after the pane
+// is built: a strip without them tries again at the next layout.
+void RouteFlags::load() {
     for (int s = 0; s < kStripCount; ++s) {
         ImageStripElement& strip = strips_[size_t(s)];
+        if (!strip.images.empty() && strip.images.front() != nullptr) continue;
+        for (Image* image : strip.images) releaseCachedImage(image);
+        strip.images.clear();
         for (int k = kPictures - 1; k >= 0; --k) {
             const std::string name = std::string(kNames[size_t(s)]) + "0" + std::to_string(k);
             for (int t = 0; t < kTicksPerPicture; ++t) strip.images.push_back(loadCachedImage(name, true));
         }
+        strip.shown = 0;
+    }
+}
+
+void RouteFlags::attach(UIComponent& pane, MapPaneMode mode) {
+    load();
+    for (ImageStripElement& strip : strips_) {
         strip.setFlag(kFlagVisible, false);
         strip.setFlag(kFlagTouchable, false);
     }
@@ -49,6 +61,7 @@ void RouteFlags::hideAll() {
 }
 
 void RouteFlags::showFor(MapPaneMode mode, bool itineraryDriven) {
+    load();
     hideAll();
     switch (mode) {
         case MapPaneMode::Navigation:

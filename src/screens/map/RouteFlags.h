@@ -56,6 +56,7 @@ public:
     const ImageStripElement& strip(Strip s) const { return strips_[size_t(s)]; }
 
 private:
+    void load();
     void setBoundsAt(ImageStripElement& strip, UIPoint point) const;
     void drawAt(RasterCanvas& canvas, Strip s, UIPoint point) const;
 
