@@ -11,6 +11,7 @@
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/start/SplashDialog.h"
+#include "screens/store/NetVoiceListDialog.h"
 #include "ui/theme/UIScheme.h"
 
 #include <cstdio>
@@ -201,6 +202,10 @@ StartOutcome Application::startApplication(const CustomisationTable* customisati
         const std::string appName = customText(customisation, kCustomAppName);
         environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
     }
+    // Made before the check: a card without data is set up through them.
+    if (bootServices.onlineContent && !online.content) {
+        online.content = bootServices.onlineContent(*this);
+    }
     return checkInstalledData();
 }
 
@@ -231,13 +236,14 @@ StartOutcome Application::checkInstalledData() {
         platform.bootThread->start();
         return StartOutcome::Booting;
     }
-    startRepairPath();
+    startRepairPath(dataMissing);
     return StartOutcome::Repair;
 }
 
 // The installed data cannot be used: no boot; the program stays open so the
-// data can be repaired, with the built-in fonts.
-void Application::startRepairPath() {
+// data can be repaired, with the built-in fonts. A card without data offers
+// the voice service's list, whose installation sets the card up.
+void Application::startRepairPath(bool dataMissing) {
     bootFailed = true;
     screenEnabled = true;
     running = true;
@@ -245,9 +251,16 @@ void Application::startRepairPath() {
         platform.timer = createTimer();
         if (platform.timer) {
             platform.timer->start();
+            // The dialogs' timer slots (the repair dialogs' ticks) arm on it.
+            setAppTimer(platform.timer.get());
         }
     }
     std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n", environment.rootFolder.c_str());
+    if (dataMissing) {
+        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        screens.dialogStack->show(
+            new NetVoiceListDialog(online.content.get(), NetVoiceListDialog::kModeFirstStart, systemLocale()));
+    }
     postAppEvent(kEventRefreshDisplay, 0);
 }
 

@@ -113,6 +113,8 @@ public:
     virtual bool hasDataPath() { return !environment.rootFolder.empty(); }
     // The device profile; none where the platform has none.
     virtual const platform::PlatformProfile* deviceProfile() const { return nullptr; }
+    // The language of the system's locale ("de"); "" for none.
+    virtual std::string systemLocale() const { return {}; }
     // The device's power manager; none where the platform has none.
     virtual std::unique_ptr<platform::PowerManager> createPowerManager() { return nullptr; }
     // The phone's messaging; none where the platform has none.
@@ -340,7 +342,7 @@ private:
     void refreshScreen();
     // Decides on the installed data and starts the boot or the repair path.
     StartOutcome checkInstalledData();
-    void startRepairPath();
+    void startRepairPath(bool dataMissing);
 
     AppUiHost uiHost_{*this};
     AppMenuHost menuHost_{*this};

@@ -13,10 +13,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace korvel {
 
@@ -95,6 +97,20 @@ uint64_t LinuxApplication::availableMemory() {
 
 uint64_t LinuxApplication::freeVirtualMemory() {
     return availableMemory();
+}
+
+std::string LinuxApplication::systemLocale() const {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        const std::string_view text(value);
+        const std::string_view language = text.substr(0, text.find_first_of("_.@"));
+        // The C locale names no language.
+        return language == "C" || language == "POSIX" ? std::string() : std::string(language);
+    }
+    return {};
 }
 
 std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {

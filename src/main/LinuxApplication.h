@@ -66,6 +66,8 @@ public:
     void setHeadless(bool headless) { headless_ = headless; }
     void showScreensaver(bool on) override;
     const platform::PlatformProfile* deviceProfile() const override { return &profile_; }
+    // The language of the first locale variable that is set ("de" of "de_DE.UTF-8").
+    std::string systemLocale() const override;
 
     // Takes a frame of the shell socket on its thread: hands it to the
     // user-interface thread and answers it (copied data: the answer of the

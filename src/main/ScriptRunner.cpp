@@ -152,7 +152,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     int waitMs = 0;
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo") &&
+    } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
+                name == "wait-follow") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);

@@ -2,12 +2,15 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
-//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | speak NAME | card away |
+//   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
+//   speak NAME | card away |
 //   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
 //   wait-demo MS | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
-// milliseconds (a fed recording's first fix comes late on a busy machine).
+// milliseconds (a fed recording's first fix comes late on a busy machine);
+// `wait-follow MS` until the map's last frame shows the car, so that a tap
+// on the followed map lands near the car.
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
@@ -92,7 +95,7 @@ private:
     Opener opener_;
     DemoStarter demoStarter_;
     std::map<std::string, Condition> conditions_;
-    // The condition a wait-fix, wait-route, wait-rows or wait-demo waits
+    // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits
     // for; empty when none.
     std::string awaited_;
 };

@@ -24,6 +24,7 @@
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
 #include "platform/linux/SingleInstance.h"
+#include "screens/map/MapDialog.h"
 
 #include <SDL.h>
 
@@ -87,6 +88,18 @@ bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
         return false;
     }
     return true;
+}
+
+// Whether the map screen's last frame shows the car's fix: the map has
+// followed it, so that a tap lands near the car's roads.
+bool mapShowsCar(LinuxApplication& app) {
+    auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+    if (map == nullptr || !app.navigation.gpsFix) return false;
+    const PositionSample sample = app.navigation.gpsFix->sample();
+    if (!sample.hasFix()) return false;
+    MapView& view = map->mapView();
+    const MapPoint car = view.worldToFrontFrame(sample.position.x, sample.position.y);
+    return car.x >= 0 && car.y >= 0 && car.x < view.painter().width() && car.y < view.painter().height();
 }
 
 int runProgram(const ProgramOptions& options) {
@@ -162,6 +175,7 @@ int runProgram(const ProgramOptions& options) {
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     script.setCondition("fix",
                         [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+    script.setCondition("follow", [&app] { return mapShowsCar(app); });
     script.setCondition("demo", [&app] { return !app.demoRunning(); });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";

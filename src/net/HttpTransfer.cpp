@@ -404,7 +404,9 @@ void HttpTransfer::performSingle() {
         const bool toFile = file_.isOpen();
         const bool toMemory = bufferOut_ != nullptr || callerBuffer_ != nullptr;
         const int result = connected ? checkedResult(curl_easy_perform(handle_)) : CURLE_COULDNT_CONNECT;
-        if (result != CURLE_OK && reportFailure_ && connected) {
+        // A transfer stopped by its cancel has not failed: telling the
+        // screens a connection failed would end their own waits.
+        if (result != CURLE_OK && reportFailure_ && connected && state() != kShuttingDown) {
             events_.notify(kEventTransferFailed, 0);
         }
         reportFailure_ = true;

@@ -3,6 +3,7 @@
 #include "app/BootThread.h"
 #include "datafile/CustomisationTable.h"
 #include "platform/DeviceLocations.h"
+#include "screens/store/NetVoiceListDialog.h"
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
@@ -71,6 +72,14 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     EXPECT_EQ(outcome, c.outcome) << c.name;
     EXPECT_EQ(app.platform.bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
     EXPECT_EQ(app.bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
+    // Only a card without data is set up from the voice list's first start
+    // (under the question whether to connect).
+    const auto* voiceList = static_cast<const NetVoiceListDialog*>(app.dialogStack()->findByName("NetVoiceListDialog"));
+    EXPECT_EQ(voiceList != nullptr, !c.images && !c.voice) << c.name;
+    if (voiceList != nullptr) {
+        EXPECT_EQ(voiceList->mode(), NetVoiceListDialog::kModeFirstStart);
+        EXPECT_EQ(voiceList->pendingQuestion(), NetVoiceListDialog::kConnectQuestion);
+    }
     if (outcome == StartOutcome::DataNewer) {
         EXPECT_EQ(app.bootErrorText, "Please install KorvelTest's new version!<br>");
     }

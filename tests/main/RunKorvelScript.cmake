@@ -15,7 +15,7 @@
 # PROFILE (lines added to the "Settings" of the device profile of a card
 # copy, as MAPS makes one), SERVICE (a service program that runs korvel for
 # the script: it is given the device profile of a copy of CARD in ROOT,
-# SERVICE_ARGS and "--").
+# SERVICE_ARGS and "--"), LOCALE (the system locale korvel sees).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -47,6 +47,9 @@ if(MAPS OR PROFILE OR SERVICE)
   set(CARD "${ROOT}/card")
 endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+if(DEFINED LOCALE)
+  set(ENV{LC_ALL} "${LOCALE}")
+endif()
 # SDL's offscreen video keeps two 56-byte blocks of the graphics stack to the
 # end of the process, outside any frame of ours; the unit suites keep the
 # leak check for the program's own code.

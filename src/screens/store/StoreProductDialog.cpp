@@ -80,8 +80,13 @@ void StoreProductDialog::load() {
         missing = isProduct() && static_cast<const StoreProduct&>(*record_).description.empty();
     }
     if (!requested_ && missing) {
+        // The answer may finish on the transfer thread before the request
+        // call returns: the page is busy from before it asks.
+        loading_ = true;
         requested_ = store->requestProduct(record_->id, storeLanguageId()) != 0;
-        loading_ = requested_;
+        if (!requested_) {
+            loading_ = false;
+        }
     }
     bottomBar.rightButton.setEnabled(!loading_.load());
     bottomBar.rightButton.invalidate();

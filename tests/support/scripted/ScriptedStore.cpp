@@ -5,9 +5,10 @@
 // reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
 // fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
-// Usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...
+// Usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
-// the icons by size ("IMAGES/48/earth2").
+// the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
+// images archive are taken off the card: a card whose data is still to come.
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -70,8 +71,8 @@ public:
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
 
-    // Reads the voices and takes the German one off the card.
-    bool prepare() {
+    // Reads the voices and takes the German one (bare: all, and the images) off the card.
+    bool prepare(bool bare) {
         for (ListedVoice& voice : voices_) {
             const std::string path = dataFolder_ + "/voices/" + voice.file;
             voice.attributes = archiveAttributes(path);
@@ -80,9 +81,12 @@ public:
                 std::cerr << "cannot read " << path << "\n";
                 return false;
             }
-            if (voice.taken) {
+            if (voice.taken || bare) {
                 fs::remove(path);
             }
+        }
+        if (bare) {
+            fs::remove(dataFolder_ + "/images.zbi");
         }
         return true;
     }
@@ -194,15 +198,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || std::string(argv[3]) != "--") {
-        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES -- PROGRAM ARGS...\n";
+    const bool bare = argc > 3 && std::string(argv[3]) == "--bare";
+    const int program = bare ? 5 : 4;
+    if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
+        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...\n";
         return 2;
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
-    if (!service.prepare()) {
+    if (!service.prepare(bare)) {
         return 2;
     }
     return korvel::test::runScriptedService(
-        argv[1], std::vector<char*>(argv + 4, argv + argc),
+        argv[1], std::vector<char*>(argv + program, argv + argc),
         [&](const korvel::test::HttpTestRequest& request) { return service.answer(request); });
 }
