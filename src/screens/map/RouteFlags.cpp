@@ -103,6 +103,11 @@ void RouteFlags::place(const MapView::RouteMarks& marks, const Placement& at) {
     }
 }
 
+UIPoint RouteFlags::standsOn(Strip s) const {
+    const Rect& b = strips_[size_t(s)].bounds();
+    return {b.left + kSize / 2 - kCentreRight, b.top + kSize / 2 + kCentreUp};
+}
+
 void RouteFlags::drawAt(RasterCanvas& canvas, Strip s, UIPoint point) const {
     const ImageStripElement& strip = strips_[size_t(s)];
     const Image* image = strip.images.empty() ? nullptr : strip.images[size_t(strip.shown)];
