@@ -1,8 +1,8 @@
 #include "app/AppRouting.h"
 
+#include "app/AppItinerary.h"
 #include "app/Application.h"
 #include "mapview/MapView.h"
-#include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/NearestRoad.h"
 #include "screens/map/MapDialog.h"
 #include "storage/SettingsStore.h"
@@ -237,10 +237,13 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
 // picked on a road has only its road position) and, while an itinerary is
 // driven, on each of its waypoints; a route that goes takes them along.
 void AppRouting::publishRouteMarks(MapView& view, bool on) {
+    ItineraryFlags driven;
+    if (on && app_.navigation.itinerary != nullptr) {
+        app_.navigation.itinerary->drivenFlags(driven);
+    }
     std::vector<MapPoint> waypoints;
-    const Itinerary* itinerary = finder_->itinerary();
-    if (on && itinerary != nullptr && itinerary->state() == ItineraryState::Navigating) {
-        itinerary->collectPoints(waypoints);
+    for (const auto& [name, place] : driven.waypoints) {
+        waypoints.push_back(place);
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     view.routeOrigin = on ? finder_->origin().place() : MapPoint{};

@@ -479,6 +479,8 @@ int MapPane::pickObject(MapPoint frame) {
     if (view_ == nullptr) {
         return kTap;
     }
+    picker_.pixelScale = stretchMap_ ? 2 : 1;
+    picker_.flagsShown = flags_.shows(RouteFlags::kOrange) && mode_ != MapPaneMode::LocationPreview;
     MapPickedObject found = picker_.pick(frame, int32_t(scaleBar_.roundDistance), iconSize);
     if (bubble_.isVisible() && found.sameAs(picked_)) {
         hideInfoBubble();

@@ -54,6 +54,8 @@ public:
     void markStale();
 
     const ImageStripElement& strip(Strip s) const { return strips_[size_t(s)]; }
+    // Whether the mode shows the strip (wherever its points lie).
+    bool shows(Strip s) const { return shown_[size_t(s)]; }
     // The pane pixel the strip's pole stands on.
     UIPoint standsOn(Strip s) const;
 

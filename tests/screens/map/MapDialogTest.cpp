@@ -550,6 +550,62 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     EXPECT_EQ(opened, 2);
 }
 
+// An itinerary's flag stands above and right of its waypoint: a tap in its
+// box picks the waypoint before what lies under it, a second tap there hides
+// the bubble, and the next flag is another object. Where the orange flags are
+// not shown, and in the location preview, no flag is picked.
+TEST_F(MapDialogTest, ItineraryFlagsArePickedWhereTheyAreShown) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    const Rect r = map.mapRect();
+    auto inMode = [&](MapPaneMode mode) {
+        pane.setMode(mode);
+        pane.layout(pane.bounds(), screen->canvas());
+    };
+    inMode(MapPaneMode::ItineraryPreview);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    // Two waypoints near these pane points; the pane pixels their poles
+    // stand on in the shown frame.
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    const MapPoint places[] = {worldAt({300, 300}), worldAt({500, 300})};
+    auto paneAt = [&](MapPoint world) {
+        const MapPoint f = view.worldToFrontFrame(world.x, world.y);
+        return UIPoint{r.left + f.x, r.top + f.y - view.frameOffsetY()};
+    };
+    const UIPoint first = paneAt(places[0]), second = paneAt(places[1]);
+    pane.picker().itineraryFlags = [&](ItineraryFlags& flags) {
+        flags.name = "Tour";
+        flags.waypoints = {{"Start", places[0]}, {"Castle", places[1]}};
+        return true;
+    };
+    // Taps on the pane alone: the screen would leave the preview for its
+    // cursor mode.
+    auto tap = [&](UIPoint p) {
+        pane.handlePointerKind(kPointerPress, p);
+        pane.handlePointerKind(kPointerRelease, p);
+        return pane.picked();
+    };
+    const MapPickedObject a = tap({first.x + 35, first.y - 39});
+    EXPECT_EQ(a.kind, MapPickKind::Poi);
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(a.title, "Tour - 1");
+    EXPECT_EQ(a.text, "Start");
+    EXPECT_TRUE(pane.infoBubbleShown());
+    tap({first.x + 35, first.y - 39});
+    EXPECT_FALSE(pane.infoBubbleShown()) << "the same flag again hides its bubble";
+    tap({first.x + 20, first.y - 20});
+    EXPECT_EQ(tap({second.x - 5, second.y + 1}).title, "Tour - 2");
+    EXPECT_TRUE(pane.infoBubbleShown()) << "another flag is another object";
+    // Just outside the box: not the flag.
+    EXPECT_NE(tap({second.x - 6, second.y + 2}).title, "Tour - 2");
+    for (MapPaneMode mode : {MapPaneMode::LocationPreview, MapPaneMode::FreeMap}) {
+        inMode(mode);
+        EXPECT_NE(tap({first.x + 20, first.y - 20}).title, "Tour - 1") << int(mode);
+    }
+    pane.picker().itineraryFlags = nullptr;
+}
+
 TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {
     MapDialog& map = open(480, 272);
     ASSERT_TRUE(map.pane().setView(5712345, 28284567, 12.6f, 0, false));
