@@ -139,6 +139,15 @@ public:
     // draws its landmarks again in their pick colours); none without a 3D
     // layer. Not under the application lock: picking takes the 3D lock.
     std::optional<LandmarkRecord> frontFrameLandmarkAt(int32_t x, int32_t y);
+    // The landmark the 3D layer highlights and its colour; a record with id
+    // -1 highlights none. Nothing without a 3D layer.
+    void highlightLandmark(const LandmarkRecord& record, uint8_t red, uint8_t green, uint8_t blue);
+    // The 3D layer keeps a copy of the next frame with its landmarks, over
+    // which the highlighted one is drawn again.
+    void keepLandmarkFrame();
+    // Draws the highlighted landmark in its colour over the front frame (the
+    // kept copy first); false without a 3D layer or a frame.
+    bool drawHighlightedLandmark();
     // Whether the front frame's scale draws roads of the class (0-9).
     bool frontFrameDrawsRoadClass(int roadClass);
     // The view the front frame shows.

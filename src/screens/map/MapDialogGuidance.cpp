@@ -191,6 +191,12 @@ std::vector<NamedField> MapDialog::namedFields() const {
     if (pane_->infoText().isVisible()) {
         shown.push_back({"InfoText", plainText(pane_->infoText().markup())});
     }
+    // The colour a picked landmark pulses in.
+    if (pane_->highlighting()) {
+        const HighlightColour c = pane_->highlightColour();
+        shown.push_back(
+            {"Highlight", std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue)});
+    }
     // Where the route's flags stand on the screen.
     for (const auto& [strip, name] :
          {std::pair{RouteFlags::kGreen, "GreenFlag"}, std::pair{RouteFlags::kRace, "RaceFlag"},

@@ -281,6 +281,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
 }
 
 void MapPane::paint(RasterCanvas& canvas) {
+    if (highlightDirty_ && view_ != nullptr) {
+        view_->drawHighlightedLandmark();
+        highlightDirty_ = false;
+    }
     copyFrame(canvas);
     // The new frame covers the controls: they paint again over it.
     for (UIElement* child : children_) {
@@ -488,7 +492,50 @@ int MapPane::pickObject(MapPoint frame) {
     }
     picked_ = std::move(found);
     showInfoBubble(picked_.anchor);
+    if (picked_.kind == MapPickKind::Landmark) {
+        startHighlight();
+    }
     return kTap;
+}
+
+// A picked landmark pulses green. On a map that stands still (free map or
+// the itinerary preview without a fix) the 3D layer keeps the next frame, so
+// that each pulse draws the landmark again over it.
+void MapPane::startHighlight() {
+    pulse_.start();
+    highlighting_ = true;
+    setHighlightColour(pulse_.colour());
+    if ((mode_ == MapPaneMode::FreeMap || mode_ == MapPaneMode::ItineraryPreview) && gpsQuality < 2) {
+        view_->keepLandmarkFrame();
+        requestRedraw();
+    }
+}
+
+void MapPane::setHighlightColour(HighlightColour colour) {
+    view_->highlightLandmark(picked_.landmark, uint8_t(colour.red), uint8_t(colour.green), uint8_t(colour.blue));
+}
+
+// The pulse runs while the bubble names the landmark on a map that stands
+// still; once the bubble shows something else, or none, the layer drops the
+// highlight and a new frame shows the landmark in its own colours.
+void MapPane::pulseHighlight(int elapsedMs) {
+    if (!highlighting_ || view_ == nullptr) {
+        return;
+    }
+    if (!bubble_.isVisible() || picked_.kind != MapPickKind::Landmark) {
+        highlighting_ = false;
+        view_->highlightLandmark(LandmarkRecord{}, 0, 0, 0);
+        requestRedraw();
+        return;
+    }
+    const bool still = mode_ == MapPaneMode::FreeMap || mode_ == MapPaneMode::CursorFromFreeMap ||
+                       mode_ == MapPaneMode::ItineraryPreview;
+    if (!still || gpsQuality >= 2) {
+        return;
+    }
+    setHighlightColour(pulse_.step(elapsedMs));
+    highlightDirty_ = true;
+    invalidate();
 }
 
 // The bubble points at the object: from the frame pixel to the pane (the
@@ -1001,6 +1048,7 @@ void MapPane::advance(int elapsedMs, int periodMs) {
     if (flags_.advance(mode_) && routeFlagsDrawn_ > 0) {
         invalidate();
     }
+    pulseHighlight(elapsedMs);
     followTargetPoint();
     targetMarker_.onTick();
     cursorMarker_.onTick();

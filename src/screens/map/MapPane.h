@@ -8,6 +8,7 @@
 #include "mapview/MapView.h"
 #include "screens/map/CircleMarker.h"
 #include "screens/map/GpsArrow.h"
+#include "screens/map/HighlightPulse.h"
 #include "screens/map/InfoTextPane.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapPicker.h"
@@ -171,6 +172,9 @@ public:
     const MapInfoText& infoBubble() const { return bubble_; }
     // The object of the last pick.
     const MapPickedObject& picked() const { return picked_; }
+    // The picked landmark pulses in this colour while `highlighting`.
+    bool highlighting() const { return highlighting_; }
+    HighlightColour highlightColour() const { return pulse_.colour(); }
     MapPicker& picker() { return picker_; }
     // The map's icon size in pixels (the favourites' reach when picking).
     int iconSize = 16;
@@ -239,6 +243,9 @@ private:
     void layoutControls(bool widthChanged);
     void copyFrame(RasterCanvas& canvas);
     void paintFlags(RasterCanvas& canvas);
+    void startHighlight();
+    void pulseHighlight(int elapsedMs);
+    void setHighlightColour(HighlightColour colour);
     void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
     void placeTargetMarker(UIPoint point);
@@ -278,6 +285,8 @@ private:
     MapInfoText bubble_;
     MapPicker picker_;
     MapPickedObject picked_;
+    HighlightPulse pulse_;
+    bool highlighting_ = false, highlightDirty_ = false;
     UIPoint togglerCorner_{0, 0};
     RoundSign roundSign_;
     bool roundSignPressed_ = false;
