@@ -436,6 +436,38 @@ TEST_F(MapDialogTest, RouteFlagsStandOnTheStartAndTheDestination) {
     EXPECT_FALSE(green.isVisible());
 }
 
+// While an itinerary is driven an orange flag stands on each of its
+// waypoints, drawn straight on the map: the fabric right of the pole.
+TEST_F(MapDialogTest, ADrivenItineraryCarriesAnOrangeFlagOnEachWaypoint) {
+    ASSERT_TRUE(archive.open(kCard + "/images.zbi"));
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    const Rect r = map.mapRect();
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    view.routePoints = {worldAt({250, 250}), worldAt({550, 250})};
+    pane.setMode(MapPaneMode::Navigation);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    view.requestRedraw(true);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    pane.layout(pane.bounds(), screen->canvas());
+    ASSERT_TRUE(pane.flags().shows(RouteFlags::kOrange));
+    pane.invalidate();
+    screen->flush();
+    const MapView::RouteMarks marks = view.routeMarks();
+    ASSERT_EQ(marks.points.size(), 2u);
+    for (const MapPoint& p : marks.points) {
+        const UIPoint foot{r.left + p.x, r.top + p.y - view.frameOffsetY()};
+        // Orange: red high, green half, no blue (no colour of the map's).
+        const uint16_t fabric = screen->pixel(foot.x + 15, foot.y - 27);
+        EXPECT_GE(fabric >> 11, 28) << std::hex << fabric;
+        EXPECT_NEAR((fabric >> 5) & 0x3F, 30, 6) << std::hex << fabric;
+        EXPECT_LT(fabric & 0x1F, 4) << std::hex << fabric;
+    }
+    view.routePoints.clear();
+}
+
 // Routing that only carries the traffic table a picking test fills.
 struct TableOnlyRouting : TrafficRouting {
     bool computing() const override { return false; }
