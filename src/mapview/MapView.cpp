@@ -271,6 +271,13 @@ void MapView::requestRedraw(bool force) {
     start();
 }
 
+void MapView::setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap) {
+    const bool wasSuspended = suspended_.exchange(true);
+    if (!abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
+    MapRenderer::setMaps(std::move(maps), baseMap);
+    suspended_.store(wasSuspended);
+}
+
 void MapView::requestSearch(const std::string& text) {
     stopJobs(false);
     {
@@ -300,6 +307,8 @@ void MapView::settleCallback(uint32_t, void* argument) {
 void MapView::settle() {
     if (state_.load() != Idle) return;
     cancelSettleTimer();
+    // A suspended view's maps may be closing; its resume asks for a frame.
+    if (suspended_.load()) return;
     if (host_.reroutePending()) return;
     int idle = Idle;
     if (!state_.compare_exchange_strong(idle, Drawing)) return;

@@ -79,8 +79,12 @@ public:
     bool requestCallbackJob(Job job);
     void stopJobs(bool clearRequest);
     bool abortAndWait();
-    // Runs the settle timer's work: a quality frame once nothing runs.
+    // Runs the settle timer's work: a quality frame once nothing runs and
+    // the view is not suspended.
     void settle();
+    // The drawing thread reads the map list and its cell queries through a
+    // whole frame: the list changes only once no frame or job runs.
+    void setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap = nullptr);
 
     // Calls `read` with the front frame under the application lock.
     void withFrontFrame(const std::function<void(const uint16_t* pixels, int width, int height)>& read);

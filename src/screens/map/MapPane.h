@@ -186,6 +186,8 @@ public:
     MapHeldAction heldAction() const { return heldAction_; }
     MapView* view() const { return view_; }
     bool stretchMap() const { return stretchMap_; }
+    // The count of the view's frames this pane has taken to show.
+    uint64_t framesShown() const { return framesShown_; }
     // The device draws the map at half resolution and doubles every pixel.
     void setStretchMap(bool on) { stretchMap_ = on; }
     const MapButton& button(int i) const { return buttons_[size_t(i)]; }
