@@ -3,6 +3,8 @@
 // its first file is there (green when current, red when the service lists
 // an update) and a red size text when the listed release is not the one
 // installed.
+#include "core/io/BufferedFile.h"
+#include "datafile/ZbiArchive.h"
 #include "screens/content/StoreRow.h"
 #include "screens/store/InstallRowItem.h"
 #include "ui/rows/RowsFixture.h"
@@ -75,6 +77,26 @@ TEST_F(InstallRowItemTest, RowShowsWhatOfTheProductIsOnTheCard) {
             << c.name;
         EXPECT_EQ(*row->titleLabel().text(), "German voice") << c.name;
         EXPECT_EQ(row->iconName(), "32/add_voices") << c.name << ": the voice's picture until its icon comes";
+    }
+}
+
+// The demo card carries a picture for the row of every kind of content, at
+// every icon size the card's images come in.
+TEST_F(InstallRowItemTest, DemoCardHoldsEveryKindsPicture) {
+    ZbiArchive images;
+    ASSERT_TRUE(images.open(std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/images.zbi")) << images.lastError();
+    for (const UpdateKind kind : {UpdateKind::File, UpdateKind::Voice, UpdateKind::Map, UpdateKind::AlertList}) {
+        UpdateEntries entries;
+        entries.push_back(entryOf({false, "", "2.1"}));
+        entries[0]->kind = kind;
+        const std::vector<StoreInstallRow> rows = buildInstallRows(entries);
+        ASSERT_EQ(rows.size(), 1u);
+        for (const int size : {16, 24, 32, 48, 64, 96, 128}) {
+            const std::string name = fallbackIconName(rows[0].iconName, size);
+            BufferedFile picture;
+            uint32_t bytes = 0;
+            EXPECT_TRUE(images.openEntry(name, picture, bytes)) << name;
+        }
     }
 }
 
