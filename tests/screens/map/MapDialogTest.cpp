@@ -1,6 +1,7 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -533,6 +534,7 @@ struct FakeNavigation : MapNavigation {
     void step(uint32_t, const PositionSample&) override { ++steps; }
     const MatchRecord& advanceMotion(uint32_t, bool) override { return motion; }
     void resetMotion(bool) override {}
+    std::optional<bool> routeRoadSpeedsInMph() const override { return routeMiles; }
     void navigateTo(MapPoint target) override { targets.push_back(target); }
     void clearRoute() override {
         ++clears;
@@ -548,6 +550,7 @@ struct FakeNavigation : MapNavigation {
     void removeListener(RouteListener*) override {}
 
     bool route = false;
+    std::optional<bool> routeMiles;
     uint8_t flags = 0;
     MapRect bounds;
     int steps = 0, clears = 0;
@@ -555,9 +558,19 @@ struct FakeNavigation : MapNavigation {
     std::vector<MapPoint> targets;
 };
 
+// The prompts as played: one entry per announcement, its names joined by
+// spaces ("say:" before a spoken text).
 struct RecordingSounds : MapSoundOutput {
-    bool ready() const override { return true; }
-    void playPrompt(const std::string& name) override { prompts.push_back(name); }
+    bool ready() const override { return isReady; }
+    bool textToSpeech() const override { return tts; }
+    void queuePrompt(const std::string& name) override { queued += (queued.empty() ? "" : " ") + name; }
+    void queueSpeech(const std::string& text) override { queuePrompt("say:" + text); }
+    void playQueued() override {
+        prompts.push_back(queued);
+        queued.clear();
+    }
+    bool isReady = true, tts = false;
+    std::string queued;
     std::vector<std::string> prompts;
 };
 
@@ -638,6 +651,101 @@ TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
         EXPECT_EQ(sounds.prompts, heard);
         map.setNavigation(nullptr, nullptr);
     }
+}
+
+// The alert check runs once a second with the followed position, the
+// guidance copy's speed and the heading; the road's map tells whether its
+// speeds are in miles per hour: the motion model's road with a fix (none:
+// kilometres), the route monitor's without one (none: no check).
+TEST_F(MapDialogTest, AlertCheckOnceASecondWithTheRoadsMilesFlag) {
+    test::TempDir dir;
+    mapwriter::MapWriter writer;
+    writer.header().speedsInMph = true;
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(writer.build(image, &error)) << error;
+    ASSERT_TRUE(mapwriter::writeFileBytes(dir.file("miles.map"), image));
+    auto file = std::make_unique<MapFile>();
+    ASSERT_TRUE(file->open(dir.file("miles.map"))) << file->lastError();
+    const MapEntry milesMap(std::move(file));
+
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    map.setNavigation(&navigation, nullptr);
+    struct Check {
+        MapPoint position;
+        int32_t speed;
+        uint16_t heading;
+        bool miles;
+    };
+    std::vector<Check> checks;
+    map.alertCheck = [&](MapPoint position, int32_t speed, uint16_t heading, bool miles) {
+        checks.push_back({position, speed, heading, miles});
+    };
+    fix.quality = 3;
+    fix.speedKmh = 72;
+    fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
+    fix.heading = 370;
+    for (int i = 0; i < 10; ++i) map.tick(100, 100);
+    ASSERT_EQ(checks.size(), 1u) << "once in ten ticks of 100 ms";
+    EXPECT_EQ(checks[0].position, fix.position);
+    EXPECT_EQ(checks[0].speed, 72);
+    EXPECT_EQ(checks[0].heading, 10);
+    EXPECT_FALSE(checks[0].miles) << "no road matched";
+
+    struct Case {
+        int32_t motionState;
+        bool hasFix;
+        std::optional<bool> routeMiles;
+        std::optional<bool> miles;  // unset: no check
+    };
+    const Case cases[] = {
+        {MatchRecord::kOnRoad, true, std::nullopt, true},
+        {MatchRecord::kFree, true, std::nullopt, false},
+        {MatchRecord::kOnRoad, false, true, true},
+        {MatchRecord::kOnRoad, false, false, false},
+        {MatchRecord::kOnRoad, false, std::nullopt, std::nullopt},
+    };
+    navigation.route = true;
+    navigation.motion.candidate.entry = &milesMap;
+    navigation.motion.position = fix.position;
+    for (const Case& c : cases) {
+        checks.clear();
+        navigation.motion.state = c.motionState;
+        navigation.routeMiles = c.routeMiles;
+        fix.quality = c.hasFix ? 3 : 0;
+        for (int i = 0; i < 10; ++i) map.tick(100, 100);
+        ASSERT_EQ(checks.size(), c.miles ? 1u : 0u) << c.motionState << " " << c.hasFix;
+        if (c.miles) {
+            EXPECT_EQ(checks[0].miles, *c.miles) << c.motionState << " " << c.hasFix;
+        }
+    }
+    map.setNavigation(nullptr, nullptr);
+}
+
+// The warnings speak through the screen's sound output; without one they
+// wait as for a busy one.
+TEST_F(MapDialogTest, AlertSoundsGoThroughTheScreensSoundOutput) {
+    MapDialog& map = open(800, 480);
+    AlertSound& sound = map.alertSound();
+    EXPECT_FALSE(sound.isReady());
+    RecordingSounds sounds;
+    FakeNavigation navigation;
+    map.setNavigation(&navigation, &sounds);
+    EXPECT_TRUE(sound.isReady());
+    sound.queuePrompt("GP3m");
+    sound.queuePrompt("GP33m");
+    sound.queuePrompt("GP30m");
+    sound.playQueued();
+    sounds.tts = true;
+    EXPECT_TRUE(sound.isTtsVoice());
+    sound.queuePrompt("61");
+    sound.queueSpeech(" 50 km/h");
+    sound.playQueued();
+    EXPECT_EQ(sounds.prompts, (std::vector<std::string>{"GP3m GP33m GP30m", "61 say: 50 km/h"}));
+    sounds.isReady = false;
+    EXPECT_FALSE(sound.isReady());
+    map.setNavigation(nullptr, nullptr);
 }
 
 TEST_F(MapDialogTest, CursorModeReturnsAfterFiveIdleSeconds) {
