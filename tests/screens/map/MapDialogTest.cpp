@@ -169,6 +169,16 @@ TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
             }
             // Without traffic data the icon takes no room.
             EXPECT_EQ(map.trafficRect().right, -1);
+            // The maneuver sign's distance and unit stay legible, inside the sign.
+            if (navigation) {
+                const ImageWidget& caption = map.maneuverSign().captionWidget();
+                for (const TextLabel* line : {&caption.firstLine, &caption.secondLine}) {
+                    EXPECT_GE(line->fontSize, 11);
+                    EXPECT_GE(line->bounds().bottom - line->bounds().top + 1, ManeuverWidget::kMinCaptionLine);
+                    EXPECT_TRUE(map.maneuverSign().bounds().contains({line->bounds().left, line->bounds().bottom}));
+                }
+                EXPECT_GT(map.maneuverSign().icon().bounds().right, map.maneuverSign().icon().bounds().left);
+            }
         }
         // The cursor and the expanded bar span the whole width, the rest hidden.
         for (MapScreenEvent event : {MapScreenEvent::CursorCommand, MapScreenEvent::ExpandCommand}) {
