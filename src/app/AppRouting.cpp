@@ -283,6 +283,22 @@ void AppRouting::updateGuidanceInfo(const GuidanceInfo& info, bool changed) {
     }
 }
 
+void AppRouting::updateLaneInfo(const LaneInfo* lanes) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->updateLaneInfo(lanes);
+    }
+}
+
+// The signpost texts the lane assistant laid out; none without it.
+LaneTexts AppRouting::laneTexts() const {
+    MapDialog* screen = mapScreen();
+    if (screen == nullptr || !screen->laneAssistant().isVisible()) {
+        return {};
+    }
+    const LaneAssistantPanel& lanes = screen->laneAssistant();
+    return {lanes.roadText().value_or(std::string()), lanes.compassText(), lanes.signText()};
+}
+
 void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->onPositionUpdate(heading, position);

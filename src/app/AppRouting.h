@@ -107,6 +107,8 @@ public:
     MapPoint originRoadPosition() const override { return finder_->origin().roadPosition; }
     MapPoint destinationPosition() const override;
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
+    void updateLaneInfo(const LaneInfo* lanes) override;
+    LaneTexts laneTexts() const override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
     bool soundPlaying() const override;
 

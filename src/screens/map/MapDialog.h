@@ -15,6 +15,8 @@
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
+#include "screens/map/LaneAssistantPanel.h"
+#include "screens/map/LanePane.h"
 #include "screens/map/ManeuverWidget.h"
 #include "screens/map/MapAlertDisplay.h"
 #include "screens/map/MapAlertSound.h"
@@ -255,6 +257,12 @@ public:
     const GuidanceInfo& guidanceCopy() const { return actionBar_.guidanceCopy(); }
     OverlayPanel& nextStreetPane() { return nextStreet_; }
     ManeuverWidget& maneuverSign() { return maneuverSign_; }
+    LanePane& lanePane() { return lanePane_; }
+    LaneAssistantPanel& laneAssistant() { return laneAssistant_; }
+    // The lanes of the junction at the next maneuver (null: none): the lane
+    // assistant shows them while navigating, in place of the next-street
+    // pane, and the signs move below it.
+    void updateLaneInfo(const LaneInfo* lanes);
     MapStatusButton& statusButton() { return statusButton_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }
@@ -310,6 +318,7 @@ private:
     void layoutBase();
     void layoutNavigation();
     void layoutSigns();
+    void layoutLanes(const Rect& strip, const Rect& detailed, const Rect& pane);
     void layoutStatusButton(int left, int top, int side);
     void layoutBarOnly();
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
@@ -368,6 +377,8 @@ private:
     TextLabel nextStreetLabel_;
     ManeuverWidget maneuverSign_;
     MapStatusButton statusButton_;
+    LanePane lanePane_;
+    LaneAssistantPanel laneAssistant_;
     MapAlertDisplay alertDisplay_{*this};
     MapAlertSound alertSound_{*this};
     TrafficLightIcon traffic_;

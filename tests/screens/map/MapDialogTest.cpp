@@ -1,9 +1,12 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "map/JunctionLaneWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/LaneInfoList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/RouteSegment.h"
+#include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/traffic/TrafficControl.h"
@@ -189,6 +192,68 @@ TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
             EXPECT_FALSE(map.maneuverSign().isVisible());
             EXPECT_EQ(map.mapRect().bottom, map.actionBar().bounds().top - 1);
         }
+    }
+}
+
+// The lanes of a junction, written as a map's junction lane section and
+// read back: two lane sets under destination signs, the route on the right one.
+struct JunctionLanesFixture {
+    JunctionLanesFixture() {
+        LaneSignRecord vaduz, schaan;
+        vaduz.kind = schaan.kind = kSignDestination;
+        vaduz.valueCount = schaan.valueCount = 1;
+        vaduz.lists[4] = {100};
+        schaan.lists[4] = {101};
+        mapwriter::JunctionLaneWriter writer;
+        const uint32_t offset = writer.addLaneData({{{1, 1}, {vaduz}}, {{4, 4}, {schaan}}});
+        bytes = writer.build();
+        LaneInfoList list(bytes.data(), bytes.size());
+        EXPECT_EQ(list.lookup(offset, sets), 2u) << list.lastError();
+        sets.back()->usedByRoute = true;
+        info.sets = &sets;
+        info.maneuverFlags = LaneArrowBit::Right;
+        info.nameOf = [](uint32_t id) { return id == 100 ? std::string("Vaduz") : std::string("Schaan"); };
+    }
+    std::vector<uint8_t> bytes;
+    LaneSetRecords sets;
+    LaneInfo info;
+};
+
+// While navigating, the lane assistant takes the top strip over the map (in
+// place of the next-street pane) and the signs move below it; it overlaps
+// none of the other panes, and goes with the lanes or the navigation.
+TEST_F(MapDialogTest, LaneAssistantIsLaidOutAtEverySize) {
+    JunctionLanesFixture lanes;
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{480, 800}, std::pair{320, 240}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        MapDialog& map = open(w, h);
+        map.startNavigation();
+        GuidanceInfo info;
+        info.nextRoadName = "Landstrasse";
+        info.maneuverDistance = 300;
+        map.updateGuidanceInfo(info, true, true);
+        map.updateLaneInfo(&lanes.info);
+        const LaneAssistantPanel& panel = map.laneAssistant();
+        ASSERT_TRUE(panel.isVisible());
+        ASSERT_FALSE(panel.columns().empty());
+        EXPECT_FALSE(map.nextStreetPane().isVisible());
+        const Rect whole{0, 0, w - 1, h - 1};
+        const Rect box = panel.bounds();
+        EXPECT_TRUE(whole.contains({box.left, box.top}) && whole.contains({box.right, box.bottom}));
+        EXPECT_GT(box.bottom, box.top);
+        for (const UIElement* other :
+             std::initializer_list<const UIElement*>{&map.maneuverSign(), &map.togglerSetPane(), &map.actionBar()}) {
+            EXPECT_FALSE(overlaps(box, other->bounds()));
+        }
+        if (h > w) {
+            EXPECT_GT(map.maneuverSign().bounds().top, box.bottom) << "the sign stands below the lanes";
+        }
+        map.updateLaneInfo(nullptr);
+        EXPECT_FALSE(panel.isVisible());
+        map.updateLaneInfo(&lanes.info);
+        map.handleEvent(1, -5);
+        ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
+        EXPECT_FALSE(panel.isVisible());
     }
 }
 
