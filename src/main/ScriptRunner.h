@@ -3,6 +3,7 @@
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
+//   wait-frame MS |
 //   speak NAME | card away |
 //   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
@@ -10,7 +11,8 @@
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
-// on the followed map lands near the car.
+// on the followed map lands near the car; `wait-frame MS` until the map
+// screen has drawn its first frame (a shot of the start shows the map).
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
@@ -27,10 +29,14 @@
 // until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
 // than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
 // prints "script: line N: REASON" and ends the run with exit code 1.
+// When the program starts itself again (after a program update), the script
+// goes on in the new program at the line it had reached, a wait that was
+// running taken up anew.
 #pragma once
 
 #include "app/ScreenDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -65,7 +71,8 @@ public:
     using DemoStarter = std::function<bool(const std::string& file, std::string& reason)>;
     void setDemoStarter(DemoStarter starter) { demoStarter_ = std::move(starter); }
     // A state the script can wait for: "fix" (the position source has a
-    // fix), "route" (a route is computed and followed) or "demo" (no
+    // fix), "follow" (the map shows the car), "frame" (the map has drawn a
+    // frame), "route" (a route is computed and followed) or "demo" (no
     // demonstration runs).
     using Condition = std::function<bool()>;
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
@@ -75,6 +82,10 @@ public:
     std::optional<int> step(ScreenDriver& driver, std::FILE* out);
     // How long the script waits before its next command.
     std::chrono::milliseconds pause() const;
+    // The line a restarted program goes on at (0 is the first), and where
+    // this run starts.
+    size_t resumeLine() const { return awaited_.empty() ? next_ : next_ - 1; }
+    void startAt(size_t line) { next_ = std::min(line, lines_.size()); }
 
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);

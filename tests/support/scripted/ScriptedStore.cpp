@@ -5,10 +5,13 @@
 // reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
 // fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
-// Usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...
+// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
 // the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
 // images archive are taken off the card: a card whose data is still to come.
+// With --damaged the images archive is cut to half its size: a card that the
+// program update repairs from the update list, which names the card's own
+// images archive, English voice and version marker.
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -71,8 +74,20 @@ public:
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
 
-    // Reads the voices and takes the German one (bare: all, and the images) off the card.
-    bool prepare(bool bare) {
+    // Reads the program's files and the voices, then takes the German voice
+    // (bare: every voice, and the images) off the card; damaged: cuts the
+    // images archive.
+    bool prepare(bool bare, bool damaged) {
+        for (ProgramFile& file : programFiles_) {
+            const std::string path = dataFolder_ + "/" + file.path;
+            file.bytes = korvel::test::fileBytes(path);
+            file.attributes =
+                file.archive ? archiveAttributes(path) : " size='" + std::to_string(file.bytes.size()) + "'";
+            if (file.bytes.empty() || file.attributes.empty()) {
+                std::cerr << "cannot read " << path << "\n";
+                return false;
+            }
+        }
         for (ListedVoice& voice : voices_) {
             const std::string path = dataFolder_ + "/voices/" + voice.file;
             voice.attributes = archiveAttributes(path);
@@ -87,6 +102,9 @@ public:
         }
         if (bare) {
             fs::remove(dataFolder_ + "/images.zbi");
+        }
+        if (damaged) {
+            fs::resize_file(dataFolder_ + "/images.zbi", programFiles_[0].bytes.size() / 2);
         }
         return true;
     }
@@ -116,10 +134,18 @@ public:
             body = productPage(path.substr(18));
         } else if (path.rfind("/otastore/icon/", 0) == 0) {
             return icon(path.substr(15), request.query);
+        } else if (path == "/updates/" && request.query.find("skip_base=") == std::string::npos) {
+            body = updateList(base);
         } else if (path == "/updates/" || path == "/updates/product/") {
             body = productList(base);
         } else if (path == "/updates/voices/") {
             body = voiceList(base);
+        } else if (path.rfind("/files/program/", 0) == 0) {
+            for (const ProgramFile& file : programFiles_) {
+                if (path.substr(15) == file.path) {
+                    body = file.bytes;
+                }
+            }
         } else if (path.rfind("/files/voices/", 0) == 0) {
             for (const ListedVoice& voice : voices_) {
                 if (path.substr(14) == voice.file) {
@@ -176,6 +202,17 @@ private:
         return list + "</products>";
     }
 
+    // The program update's list: every file of the program, the images and
+    // the English voice essential.
+    std::string updateList(const std::string& base) const {
+        std::string list = "<updates baseurl='" + base64(base + "/files/program/") + "'>";
+        for (const ProgramFile& file : programFiles_) {
+            list += "<file srvpath='" + file.path + "'" + file.attributes + (file.archive ? " essential='true'" : "") +
+                    ">%r/" + file.path + "</file>";
+        }
+        return list + "</updates>";
+    }
+
     std::string voiceList(const std::string& base) const {
         std::string list =
             "<basket><voices baseurl='" + base64(base + "/files") + "' flagsurl='" + base64(base + "/flags/") + "'/>";
@@ -187,8 +224,21 @@ private:
         return list + "</basket>";
     }
 
+    // A file of the program's update list, by its path in the data folder.
+    struct ProgramFile {
+        std::string path;
+        bool archive;
+        std::string attributes;
+        std::string bytes;
+    };
+
     std::string dataFolder_;
     std::string images_;
+    std::vector<ProgramFile> programFiles_{
+        {"images.zbi", true, {}, {}},
+        {"voices/VoxaEN.zbi", true, {}, {}},
+        {"setup/setup.vn", false, {}, {}},
+    };
     std::vector<ListedVoice> voices_{
         {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}, {}},
         {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}, {}},
@@ -198,14 +248,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool bare = argc > 3 && std::string(argv[3]) == "--bare";
-    const int program = bare ? 5 : 4;
+    const std::string option = argc > 3 ? argv[3] : "";
+    const bool bare = option == "--bare";
+    const bool damaged = option == "--damaged";
+    const int program = bare || damaged ? 5 : 4;
     if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
-        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...\n";
+        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...\n";
         return 2;
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
-    if (!service.prepare(bare)) {
+    if (!service.prepare(bare, damaged)) {
         return 2;
     }
     return korvel::test::runScriptedService(
