@@ -220,6 +220,9 @@ int runProgram(const ProgramOptions& options) {
         app.waitForMessage(wait);
     }
     restartRequested = app.restartRequested();
+    if (restartRequested && !options.script.empty()) {
+        script.handOver();
+    }
     return exitCode;
 }
 

@@ -1,14 +1,16 @@
 // The content store's services on 127.0.0.1 for the program's script runs:
 // the catalogue (a "Voices" category and a map product, each with its page
-// and icon, the page's details taking a while, and an "Offers" category whose answer breaks off), the product list and
-// the voice list of the update service, and the voice archives themselves. The voices are the card's own: the service
-// reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
-// fetch it again. Every request is written to stderr as "service: PATH BODY".
+// and icon, the page's details taking a while, and an "Offers" category whose answer breaks off), the product list,
+// the update list and the voice list of the update service, and the listed files themselves. The files are the card's
+// own: the service reads them from the card copy the run starts from, then takes the German voice off that card, so
+// that the run can fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
 // Usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
 // the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
 // images archive are taken off the card: a card whose data is still to come.
+// The update list names the images archive, the version file and the
+// English voice as essential, the German voice as an update only.
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -40,6 +42,15 @@ struct ListedVoice {
     const char* productName;
     bool taken;  // taken off the card before the run
     std::string attributes;
+};
+
+// A file of the card that the update list names, by its path in the data folder.
+struct ListedFile {
+    const char* path;
+    bool essential;
+    bool updateOnly;
+    bool bareTaken;  // taken off a bare card
+    std::string attributes;
     std::string bytes;
 };
 
@@ -48,9 +59,15 @@ std::string base64(const std::string& text) {
 }
 
 // "version", "size" and "crc32" of the archive as the update service
-// writes them; empty when the archive cannot be read.
+// writes them; empty when the archive cannot be read. A file that is no
+// archive has its size only.
 std::string archiveAttributes(const std::string& path) {
     korvel::ZbiArchive archive;
+    if (path.find(".zbi") == std::string::npos) {
+        std::error_code error;
+        const uintmax_t size = fs::file_size(path, error);
+        return error ? std::string() : " size='" + std::to_string(size) + "'";
+    }
     if (!archive.open(path)) {
         return {};
     }
@@ -71,22 +88,29 @@ public:
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
 
-    // Reads the voices and takes the German one (bare: all, and the images) off the card.
+    // Reads the listed files and takes the German voice (bare: every voice,
+    // and the images) off the card.
     bool prepare(bool bare) {
-        for (ListedVoice& voice : voices_) {
-            const std::string path = dataFolder_ + "/voices/" + voice.file;
-            voice.attributes = archiveAttributes(path);
-            voice.bytes = korvel::test::fileBytes(path);
-            if (voice.attributes.empty() || voice.bytes.empty()) {
+        for (ListedFile& file : files_) {
+            const std::string path = dataFolder_ + "/" + file.path;
+            file.attributes = archiveAttributes(path);
+            file.bytes = korvel::test::fileBytes(path);
+            if (file.attributes.empty() || file.bytes.empty()) {
                 std::cerr << "cannot read " << path << "\n";
                 return false;
             }
-            if (voice.taken || bare) {
-                fs::remove(path);
+        }
+        for (ListedVoice& voice : voices_) {
+            const ListedFile& file = listedFile(std::string("voices/") + voice.file);
+            voice.attributes = file.attributes;
+            if (voice.taken) {
+                fs::remove(dataFolder_ + "/" + file.path);
             }
         }
-        if (bare) {
-            fs::remove(dataFolder_ + "/images.zbi");
+        for (const ListedFile& file : files_) {
+            if (bare && file.bareTaken) {
+                fs::remove(dataFolder_ + "/" + file.path);
+            }
         }
         return true;
     }
@@ -116,14 +140,17 @@ public:
             body = productPage(path.substr(18));
         } else if (path.rfind("/otastore/icon/", 0) == 0) {
             return icon(path.substr(15), request.query);
-        } else if (path == "/updates/" || path == "/updates/product/") {
+        } else if (path == "/updates/product/" ||
+                   (path == "/updates/" && request.query.find("skip_base=") != std::string::npos)) {
             body = productList(base);
+        } else if (path == "/updates/") {
+            body = updateList(base);
         } else if (path == "/updates/voices/") {
             body = voiceList(base);
-        } else if (path.rfind("/files/voices/", 0) == 0) {
-            for (const ListedVoice& voice : voices_) {
-                if (path.substr(14) == voice.file) {
-                    body = voice.bytes;
+        } else if (path.rfind("/files/", 0) == 0) {
+            for (const ListedFile& file : files_) {
+                if (path.substr(7) == file.path) {
+                    body = file.bytes;
                 }
             }
         }
@@ -176,6 +203,26 @@ private:
         return list + "</products>";
     }
 
+    const ListedFile& listedFile(const std::string& path) const {
+        for (const ListedFile& file : files_) {
+            if (path == file.path) {
+                return file;
+            }
+        }
+        return files_.front();
+    }
+
+    // The program's data: what a card needs to start, and its voices.
+    std::string updateList(const std::string& base) const {
+        std::string list = "<updates baseurl='" + base64(base + "/files") + "'>";
+        for (const ListedFile& file : files_) {
+            list += "<file srvpath='/" + std::string(file.path) + "'" + file.attributes +
+                    (file.essential ? " essential='true'" : "") + (file.updateOnly ? " update_only='1'" : "") + ">%r/" +
+                    file.path + "</file>";
+        }
+        return list + "</updates>";
+    }
+
     std::string voiceList(const std::string& base) const {
         std::string list =
             "<basket><voices baseurl='" + base64(base + "/files") + "' flagsurl='" + base64(base + "/flags/") + "'/>";
@@ -189,9 +236,15 @@ private:
 
     std::string dataFolder_;
     std::string images_;
+    std::vector<ListedFile> files_{
+        {"images.zbi", true, false, true, {}, {}},
+        {"setup/setup.vn", true, false, false, {}, {}},
+        {"voices/VoxaEN.zbi", true, false, true, {}, {}},
+        {"voices/VoxaDE.zbi", false, true, true, {}, {}},
+    };
     std::vector<ListedVoice> voices_{
-        {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}, {}},
-        {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}, {}},
+        {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}},
+        {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}},
     };
 };
 
