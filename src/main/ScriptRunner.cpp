@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
 
 namespace korvel {
@@ -89,17 +88,7 @@ bool ScriptRunner::load(const std::string& path, std::string& error) {
     while (std::getline(in, line)) {
         lines_.push_back(line);
     }
-    if (const char* handed = std::getenv(kHandOverVariable); handed != nullptr) {
-        int reached = 0;
-        next_ = toNumber(handed, reached) && reached > 0 ? std::min(size_t(reached), lines_.size()) : 0;
-        unsetenv(kHandOverVariable);
-    }
     return true;
-}
-
-void ScriptRunner::handOver() const {
-    const size_t reached = awaited_.empty() ? next_ : next_ - 1;
-    setenv(kHandOverVariable, std::to_string(reached).c_str(), 1);
 }
 
 std::chrono::milliseconds ScriptRunner::pause() const {

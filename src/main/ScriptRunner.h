@@ -24,14 +24,17 @@
 // demonstration (its events replayed as input), `wait-demo MS` waits until
 // the demonstration has ended, at most MS milliseconds.
 // `stay` ends the script and leaves the program to its user (in a window,
-// until it is closed). When the program starts itself again (after an
-// update), the new run goes on with the line the old one had reached. `gps FILE TIMES` plays an NMEA recording TIMES (1
-// to 50) times faster than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line prints
-// "script: line N: REASON" and ends the run with exit code 1.
+// until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
+// than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
+// prints "script: line N: REASON" and ends the run with exit code 1.
+// When the program starts itself again (after a program update), the script
+// goes on in the new program at the line it had reached, a wait that was
+// running taken up anew.
 #pragma once
 
 #include "app/ScreenDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -50,12 +53,8 @@ public:
     // than recorded; false with a reason.
     using GpsFeeder = std::function<bool(const std::string& path, uint32_t speed, std::string& reason)>;
 
-    // Reads the script; false with the reason when it cannot be read. A
-    // script handed over by the run before starts where that run stopped.
+    // Reads the script; false with the reason when it cannot be read.
     bool load(const std::string& path, std::string& error);
-    // The program starts again: the next run takes the script over at the
-    // line this one had reached (a wait it had not seen end runs again).
-    void handOver() const;
     void setGpsFeeder(GpsFeeder feeder) { gpsFeeder_ = std::move(feeder); }
     // Says an instruction in the current voice; false with a reason.
     using Speaker = std::function<bool(const std::string& name, std::string& reason)>;
@@ -80,6 +79,10 @@ public:
     std::optional<int> step(ScreenDriver& driver, std::FILE* out);
     // How long the script waits before its next command.
     std::chrono::milliseconds pause() const;
+    // The line a restarted program goes on at (0 is the first), and where
+    // this run starts.
+    size_t resumeLine() const { return awaited_.empty() ? next_ : next_ - 1; }
+    void startAt(size_t line) { next_ = std::min(line, lines_.size()); }
 
 private:
     std::optional<int> runLine(ScreenDriver& driver, const std::string& line, std::FILE* out);
@@ -89,8 +92,6 @@ private:
     std::optional<int> awaitCondition(ScreenDriver& driver, std::FILE* out);
     // An awaited condition of this prefix is the top dialog's class name.
     static constexpr std::string_view kDialogPrefix = "dialog ";
-    // Carries the line to go on with into the run that follows a restart.
-    static constexpr const char* kHandOverVariable = "KORVEL_SCRIPT_LINE";
 
     std::vector<std::string> lines_;
     size_t next_ = 0;

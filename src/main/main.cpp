@@ -49,6 +49,8 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 std::atomic<bool> stopRequested{false};
 // Set when the run ended to start the program again (after an update).
 bool restartRequested = false;
+// Hands a script's line to the program started again.
+constexpr const char* kScriptLineVariable = "KORVEL_SCRIPT_LINE";
 
 void onStopSignal(int) {
     stopRequested = true;
@@ -138,6 +140,10 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
+    if (const char* line = std::getenv(kScriptLineVariable); line != nullptr) {
+        script.startAt(std::strtoul(line, nullptr, 10));
+        unsetenv(kScriptLineVariable);
+    }
 
     LinuxApplication app(appName);
     app.environment.programFolder = platform::programFolder();
@@ -221,7 +227,7 @@ int runProgram(const ProgramOptions& options) {
     }
     restartRequested = app.restartRequested();
     if (restartRequested && !options.script.empty()) {
-        script.handOver();
+        setenv(kScriptLineVariable, std::to_string(script.resumeLine()).c_str(), 1);
     }
     return exitCode;
 }

@@ -1,16 +1,18 @@
 // The content store's services on 127.0.0.1 for the program's script runs:
 // the catalogue (a "Voices" category and a map product, each with its page
-// and icon, the page's details taking a while, and an "Offers" category whose answer breaks off), the product list,
-// the update list and the voice list of the update service, and the listed files themselves. The files are the card's
-// own: the service reads them from the card copy the run starts from, then takes the German voice off that card, so
-// that the run can fetch it again. Every request is written to stderr as "service: PATH BODY".
+// and icon, the page's details taking a while, and an "Offers" category whose answer breaks off), the product list and
+// the voice list of the update service, and the voice archives themselves. The voices are the card's own: the service
+// reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
+// fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
-// Usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...
+// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
 // the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
 // images archive are taken off the card: a card whose data is still to come.
-// The update list names the images archive, the version file and the
-// English voice as essential, the German voice as an update only.
+// With --damaged the images archive is cut to half its size: a card that the
+// program update repairs from the update list, which names the card's own
+// images archive, English voice and version marker. The voice list's flags
+// are served in every icon size ("/flags/<size>/<flag>.png").
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -42,15 +44,6 @@ struct ListedVoice {
     const char* productName;
     bool taken;  // taken off the card before the run
     std::string attributes;
-};
-
-// A file of the card that the update list names, by its path in the data folder.
-struct ListedFile {
-    const char* path;
-    bool essential;
-    bool updateOnly;
-    bool bareTaken;  // taken off a bare card
-    std::string attributes;
     std::string bytes;
 };
 
@@ -59,15 +52,9 @@ std::string base64(const std::string& text) {
 }
 
 // "version", "size" and "crc32" of the archive as the update service
-// writes them; empty when the archive cannot be read. A file that is no
-// archive has its size only.
+// writes them; empty when the archive cannot be read.
 std::string archiveAttributes(const std::string& path) {
     korvel::ZbiArchive archive;
-    if (path.find(".zbi") == std::string::npos) {
-        std::error_code error;
-        const uintmax_t size = fs::file_size(path, error);
-        return error ? std::string() : " size='" + std::to_string(size) + "'";
-    }
     if (!archive.open(path)) {
         return {};
     }
@@ -88,29 +75,37 @@ public:
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
 
-    // Reads the listed files and takes the German voice (bare: every voice,
-    // and the images) off the card.
-    bool prepare(bool bare) {
-        for (ListedFile& file : files_) {
+    // Reads the program's files and the voices, then takes the German voice
+    // (bare: every voice, and the images) off the card; damaged: cuts the
+    // images archive.
+    bool prepare(bool bare, bool damaged) {
+        for (ProgramFile& file : programFiles_) {
             const std::string path = dataFolder_ + "/" + file.path;
-            file.attributes = archiveAttributes(path);
             file.bytes = korvel::test::fileBytes(path);
-            if (file.attributes.empty() || file.bytes.empty()) {
+            file.attributes =
+                file.archive ? archiveAttributes(path) : " size='" + std::to_string(file.bytes.size()) + "'";
+            if (file.bytes.empty() || file.attributes.empty()) {
                 std::cerr << "cannot read " << path << "\n";
                 return false;
             }
         }
         for (ListedVoice& voice : voices_) {
-            const ListedFile& file = listedFile(std::string("voices/") + voice.file);
-            voice.attributes = file.attributes;
-            if (voice.taken) {
-                fs::remove(dataFolder_ + "/" + file.path);
+            const std::string path = dataFolder_ + "/voices/" + voice.file;
+            voice.attributes = archiveAttributes(path);
+            voice.bytes = korvel::test::fileBytes(path);
+            if (voice.attributes.empty() || voice.bytes.empty()) {
+                std::cerr << "cannot read " << path << "\n";
+                return false;
+            }
+            if (voice.taken || bare) {
+                fs::remove(path);
             }
         }
-        for (const ListedFile& file : files_) {
-            if (bare && file.bareTaken) {
-                fs::remove(dataFolder_ + "/" + file.path);
-            }
+        if (bare) {
+            fs::remove(dataFolder_ + "/images.zbi");
+        }
+        if (damaged) {
+            fs::resize_file(dataFolder_ + "/images.zbi", programFiles_[0].bytes.size() / 2);
         }
         return true;
     }
@@ -140,17 +135,24 @@ public:
             body = productPage(path.substr(18));
         } else if (path.rfind("/otastore/icon/", 0) == 0) {
             return icon(path.substr(15), request.query);
-        } else if (path == "/updates/product/" ||
-                   (path == "/updates/" && request.query.find("skip_base=") != std::string::npos)) {
-            body = productList(base);
-        } else if (path == "/updates/") {
+        } else if (path == "/updates/" && request.query.find("skip_base=") == std::string::npos) {
             body = updateList(base);
+        } else if (path == "/updates/" || path == "/updates/product/") {
+            body = productList(base);
         } else if (path == "/updates/voices/") {
             body = voiceList(base);
-        } else if (path.rfind("/files/", 0) == 0) {
-            for (const ListedFile& file : files_) {
-                if (path.substr(7) == file.path) {
+        } else if (path.rfind("/flags/", 0) == 0) {
+            return flag(path.substr(7));
+        } else if (path.rfind("/files/program/", 0) == 0) {
+            for (const ProgramFile& file : programFiles_) {
+                if (path.substr(15) == file.path) {
                     body = file.bytes;
+                }
+            }
+        } else if (path.rfind("/files/voices/", 0) == 0) {
+            for (const ListedVoice& voice : voices_) {
+                if (path.substr(14) == voice.file) {
+                    body = voice.bytes;
                 }
             }
         }
@@ -193,6 +195,13 @@ private:
                                                                                 : std::string();
     }
 
+    // A language flag of the voice list as "<size>/<flag>.png".
+    static std::string flag(const std::string& sizeAndName) {
+        const fs::path file = fs::path(KORVEL_SERVICE_FLAGS) / sizeAndName;
+        return sizeAndName.find("..") == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
+                                                                                        : std::string();
+    }
+
     std::string productList(const std::string& base) const {
         std::string list = "<products baseurl='" + base64(base + "/files") + "'>";
         for (const ListedVoice& voice : voices_) {
@@ -203,22 +212,13 @@ private:
         return list + "</products>";
     }
 
-    const ListedFile& listedFile(const std::string& path) const {
-        for (const ListedFile& file : files_) {
-            if (path == file.path) {
-                return file;
-            }
-        }
-        return files_.front();
-    }
-
-    // The program's data: what a card needs to start, and its voices.
+    // The program update's list: every file of the program, the images and
+    // the English voice essential.
     std::string updateList(const std::string& base) const {
-        std::string list = "<updates baseurl='" + base64(base + "/files") + "'>";
-        for (const ListedFile& file : files_) {
-            list += "<file srvpath='/" + std::string(file.path) + "'" + file.attributes +
-                    (file.essential ? " essential='true'" : "") + (file.updateOnly ? " update_only='1'" : "") + ">%r/" +
-                    file.path + "</file>";
+        std::string list = "<updates baseurl='" + base64(base + "/files/program/") + "'>";
+        for (const ProgramFile& file : programFiles_) {
+            list += "<file srvpath='" + file.path + "'" + file.attributes + (file.archive ? " essential='true'" : "") +
+                    ">%r/" + file.path + "</file>";
         }
         return list + "</updates>";
     }
@@ -234,31 +234,40 @@ private:
         return list + "</basket>";
     }
 
+    // A file of the program's update list, by its path in the data folder.
+    struct ProgramFile {
+        std::string path;
+        bool archive;
+        std::string attributes;
+        std::string bytes;
+    };
+
     std::string dataFolder_;
     std::string images_;
-    std::vector<ListedFile> files_{
-        {"images.zbi", true, false, true, {}, {}},
-        {"setup/setup.vn", true, false, false, {}, {}},
-        {"voices/VoxaEN.zbi", true, false, true, {}, {}},
-        {"voices/VoxaDE.zbi", false, true, true, {}, {}},
+    std::vector<ProgramFile> programFiles_{
+        {"images.zbi", true, {}, {}},
+        {"voices/VoxaEN.zbi", true, {}, {}},
+        {"setup/setup.vn", false, {}, {}},
     };
     std::vector<ListedVoice> voices_{
-        {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}},
-        {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}},
+        {"VoxaDE.zbi", "Deutsch (Voxa)", "de", 12, "German voice", true, {}, {}},
+        {"VoxaEN.zbi", "English (Voxa)", "en", 13, "English voice", false, {}, {}},
     };
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool bare = argc > 3 && std::string(argv[3]) == "--bare";
-    const int program = bare ? 5 : 4;
+    const std::string option = argc > 3 ? argv[3] : "";
+    const bool bare = option == "--bare";
+    const bool damaged = option == "--damaged";
+    const int program = bare || damaged ? 5 : 4;
     if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
-        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare] -- PROGRAM ARGS...\n";
+        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...\n";
         return 2;
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
-    if (!service.prepare(bare)) {
+    if (!service.prepare(bare, damaged)) {
         return 2;
     }
     return korvel::test::runScriptedService(
