@@ -195,9 +195,11 @@ private:
                                                                                 : std::string();
     }
 
-    // A language flag of the voice list as "<size>/<flag>.png".
+    // A language flag of the voice list, asked as "<size>/<code>.png" and
+    // kept as "<code>/<size>.png".
     static std::string flag(const std::string& sizeAndName) {
-        const fs::path file = fs::path(KORVEL_SERVICE_FLAGS) / sizeAndName;
+        const fs::path asked(sizeAndName);
+        const fs::path file = fs::path(KORVEL_SERVICE_FLAGS) / asked.stem() / (asked.parent_path().string() + ".png");
         return sizeAndName.find("..") == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
                                                                                         : std::string();
     }
