@@ -105,6 +105,7 @@ struct VaduzView {
     // One quality frame on the map view's drawing thread, waited for.
     bool frame() {
         const uint64_t before = view->framesDrawn();
+        view->setSuspended(false);
         view->settle();
         for (int waited = 0; waited < 30000; ++waited) {
             if (view->framesDrawn() > before && view->state() == korvel::MapView::Idle) return true;

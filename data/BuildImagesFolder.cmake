@@ -2,7 +2,8 @@
 # data/images, the POI icons of data/poi-symbols rasterised with rsvg-convert
 # to "pois/<size>/<name>" for every icon size, and the icon name tables
 # "KVGroupsIcons" and "KVCategoriesIcons" compiled with langc, and the
-# screens' icons of data/ui-icons to "[<folder>/]<size>/<name>".
+# screens' icons of data/ui-icons to "[<folder>/]<size>/<name>" (or, for
+# an icon with a fixed size, "[<folder>/]<name>").
 # Variables: IMAGES, SYMBOLS, UI_ICONS, OUTPUT, RSVG, LANGC.
 set(sizes 16 24 32 48 64 96 128)
 file(REMOVE_RECURSE "${OUTPUT}")
@@ -55,9 +56,23 @@ foreach(line IN LISTS ui_lines)
   if(NOT folder STREQUAL "-")
     set(prefix "${OUTPUT}/${folder}")
   endif()
-  foreach(size IN LISTS sizes)
-    file(MAKE_DIRECTORY "${prefix}/${size}")
-    execute_process(COMMAND "${RSVG}" -w ${size} -h ${size} -f png -o "${prefix}/${size}/${name}" "${UI_ICONS}/${svg}"
+  # A fourth field fixes the size: one picture, without a size folder.
+  list(LENGTH fields field_count)
+  if(field_count GREATER 3)
+    list(GET fields 3 fixed_size)
+    set(targets "${fixed_size}|${prefix}")
+  else()
+    set(targets "")
+    foreach(size IN LISTS sizes)
+      list(APPEND targets "${size}|${prefix}/${size}")
+    endforeach()
+  endif()
+  foreach(target IN LISTS targets)
+    string(REPLACE "|" ";" target "${target}")
+    list(GET target 0 size)
+    list(GET target 1 folder_path)
+    file(MAKE_DIRECTORY "${folder_path}")
+    execute_process(COMMAND "${RSVG}" -w ${size} -h ${size} -f png -o "${folder_path}/${name}" "${UI_ICONS}/${svg}"
                     RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "rsvg-convert could not rasterise ${svg}")

@@ -256,6 +256,18 @@ uint32_t AppItinerary::clockSeconds() const {
     return uint32_t(std::time(nullptr));
 }
 
+bool AppItinerary::drivenFlags(ItineraryFlags& out) const {
+    if (itinerary_->state() != ItineraryState::Navigating) {
+        return false;
+    }
+    out.name = itinerary_->name();
+    const bool adventure = adventureMode();
+    for (const Waypoint& w : itinerary_->waypoints()) {
+        out.waypoints.emplace_back(w.name, w.point(adventure));
+    }
+    return true;
+}
+
 bool AppItinerary::adventureMode() const {
     return app_.navigation.adventureMode;
 }

@@ -8,6 +8,7 @@
 
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/favourites/RunningItinerary.h"
+#include "screens/map/MapPicker.h"
 
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ public:
     void navigate();
     // The waypoint list of the running itinerary, over the map screen.
     void showWaypoints();
+    // The driven itinerary's name and its waypoints' names and the points
+    // the map's flags stand on; false while no itinerary is driven.
+    bool drivenFlags(ItineraryFlags& out) const;
 
     // ItineraryHost.
     uint32_t clockSeconds() const override;

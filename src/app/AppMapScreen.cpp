@@ -1,6 +1,7 @@
 #include "app/AppMapScreen.h"
 
 #include "alerts/AlertsDB.h"
+#include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
@@ -184,6 +185,11 @@ void attachRouting(Application& app) {
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
     screen->pane().picker().traffic = &finder.traffic();
+    if (AppItinerary* itinerary = app.navigation.itinerary.get(); itinerary != nullptr) {
+        screen->pane().picker().itineraryFlags = [itinerary](ItineraryFlags& flags) {
+            return itinerary->drivenFlags(flags);
+        };
+    }
     // The column shows while the traffic service is on and has news on the route.
     screen->trafficShown = [&app, &finder] {
         return app.online.trafficEnabled && !finder.traffic().trafficOnRoute().empty();

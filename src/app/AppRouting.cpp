@@ -1,6 +1,8 @@
 #include "app/AppRouting.h"
 
+#include "app/AppItinerary.h"
 #include "app/Application.h"
+#include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
 #include "screens/map/MapDialog.h"
 #include "storage/SettingsStore.h"
@@ -171,8 +173,7 @@ MapPoint AppRouting::destination() const {
 }
 
 MapPoint AppRouting::destinationPosition() const {
-    const RouteEndpoint& end = finder_->destination();
-    return end.position.x != kUnsetCoordinate ? end.position : end.roadPosition;
+    return finder_->destination().place();
 }
 
 RoadPick AppRouting::routeOrigin() const {
@@ -226,15 +227,33 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
         return;
     }
     if (screen != nullptr) {
-        screen->mapView().routeOrigin = finder_->origin().position;
-        screen->mapView().routeDestination = finder_->destination().position;
+        publishRouteMarks(screen->mapView(), true);
         screen->dismissRoutingConfirmation(false);
         screen->startNavigation();
     }
 }
 
+// The map's flags stand on the route's start and destination (a place
+// picked on a road has only its road position) and, while an itinerary is
+// driven, on each of its waypoints; a route that goes takes them along.
+void AppRouting::publishRouteMarks(MapView& view, bool on) {
+    ItineraryFlags driven;
+    if (on && app_.navigation.itinerary != nullptr) {
+        app_.navigation.itinerary->drivenFlags(driven);
+    }
+    std::vector<MapPoint> waypoints;
+    for (const auto& [name, place] : driven.waypoints) {
+        waypoints.push_back(place);
+    }
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    view.routeOrigin = on ? finder_->origin().place() : MapPoint{};
+    view.routeDestination = on ? finder_->destination().place() : MapPoint{};
+    view.routePoints = std::move(waypoints);
+}
+
 void AppRouting::resetGuidance() {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        publishRouteMarks(screen->mapView(), false);
         screen->leaveRouteOverview();
         screen->stopNavigation();
     }

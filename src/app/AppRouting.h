@@ -25,6 +25,7 @@ namespace korvel {
 
 class Application;
 class MapDialog;
+class MapView;
 class SettingsStore;
 
 // The route options the settings choose ("RoutingMode", "AvoidTolls",
@@ -107,6 +108,7 @@ public:
     bool soundPlaying() const override;
 
 private:
+    void publishRouteMarks(MapView& view, bool on);
     MapDialog* mapScreen() const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;

@@ -13,6 +13,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/start/SplashDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
+#include "screens/store/UpdateDialog.h"
 #include "ui/theme/UIScheme.h"
 
 #include <cstdio>
@@ -218,7 +219,11 @@ StartOutcome Application::checkInstalledData() {
     const bool voiceOpens = archiveOpens(voice);
     const bool imagesOpen = archiveOpens(images);
     const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
-    bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen);
+    // An update list left in the engine's work folder is an update that did
+    // not end (a cancelled program update leaves its "reinstall" mark there).
+    const UpdateManager* manager = online.content ? online.content->updateManager() : nullptr;
+    const bool updateLeft = manager != nullptr && pathExists(manager->listFile());
+    bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen || updateLeft);
     if (!dataMissing && !needsRepair) {
         bool opened = false;
         const std::string version = readSmallFile(setup, kVersionLimit, opened);
@@ -242,8 +247,10 @@ StartOutcome Application::checkInstalledData() {
 }
 
 // The installed data cannot be used: no boot; the program stays open so the
-// data can be repaired, with the built-in fonts. A card without data offers
-// the voice service's list, whose installation sets the card up.
+// data can be repaired, with the built-in fonts. Damaged or outdated data is
+// fetched again by the program update, which asks before it connects; a card
+// without data offers the voice service's list, whose installation sets the
+// card up.
 void Application::startRepairPath(bool dataMissing) {
     bootFailed = true;
     screenEnabled = true;
@@ -266,10 +273,15 @@ void Application::startRepairPath(bool dataMissing) {
     }
 
     std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n", environment.rootFolder.c_str());
-    if (dataMissing) {
+    {
         std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-        screens.dialogStack->show(
-            new NetVoiceListDialog(online.content.get(), NetVoiceListDialog::kModeFirstStart, systemLocale()));
+        DialogStack& stack = *screens.dialogStack;
+        if (dataMissing) {
+            stack.show(
+                new NetVoiceListDialog(online.content.get(), NetVoiceListDialog::kModeFirstStart, systemLocale()));
+        } else {
+            stack.show(UpdateDialog::openProgramUpdate(stack, online.content.get()));
+        }
     }
     postAppEvent(kEventRefreshDisplay, 0);
 }

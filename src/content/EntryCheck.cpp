@@ -28,17 +28,6 @@ uint64_t sizeOf(const std::string& path, bool& exists) {
     return exists ? size : 0;
 }
 
-bool readVersion(const std::string& text, uint16_t& major, uint16_t& minor) {
-    unsigned short a = 0;
-    unsigned short b = 0;
-    if (std::sscanf(text.c_str(), "%hu.%hu", &a, &b) != 2) {
-        return false;
-    }
-    major = a;
-    minor = b;
-    return true;
-}
-
 bool readChecksum(const std::string& text, uint32_t& checksum) {
     unsigned int value = 0;
     if (std::sscanf(text.c_str(), "%X", &value) != 1) {
@@ -48,13 +37,12 @@ bool readChecksum(const std::string& text, uint32_t& checksum) {
     return true;
 }
 
-bool sameVersion(const std::string& listed, uint16_t major, uint16_t minor) {
-    uint16_t listedMajor = 0;
-    uint16_t listedMinor = 0;
-    return readVersion(listed, listedMajor, listedMinor) && listedMajor == major && listedMinor == minor;
+bool sameVersion(const std::string& listed, const FileVersion& header) {
+    FileVersion version;
+    return FileVersion::parse(listed, version) && version == header;
 }
 
-bool archiveNeedsDownload(const UpdateEntry& entry, const std::string& path, uint64_t fileSize,
+bool archiveNeedsDownload(UpdateEntry& entry, const std::string& path, uint64_t fileSize,
                           const EntryCheckOptions& options) {
     uint32_t listed = 0;
     if (entry.version.empty() || entry.checksum.empty() || entry.size == 0) {
@@ -70,8 +58,11 @@ bool archiveNeedsDownload(const UpdateEntry& entry, const std::string& path, uin
     std::unique_ptr<ArchiveInfo> info;
     archive.readInfo(info, false);
     archive.close();
-    if (!info || info->archiveSize != entry.size ||
-        !sameVersion(entry.version, info->versionMajor, info->versionMinor)) {
+    if (!info) {
+        return true;
+    }
+    entry.checkedVersion = {info->versionMajor, info->versionMinor};
+    if (info->archiveSize != entry.size || !sameVersion(entry.version, entry.checkedVersion)) {
         return true;
     }
     if (!options.fullVerification) {
@@ -89,9 +80,12 @@ bool mapNeedsDownload(UpdateEntry& entry, const std::string& path, uint64_t file
                       bool& longerCopy) {
     MapInfoHeader header;
     uint32_t listed = 0;
-    if (!entry.exists || !MapFile::readInfoHeader(path, header) || !readChecksum(entry.checksum, listed) ||
-        listed != header.checksum || !sameVersion(entry.version, header.versionMajor, header.versionMinor) ||
-        header.fileSize != entry.size) {
+    if (!entry.exists || !MapFile::readInfoHeader(path, header)) {
+        return true;
+    }
+    entry.checkedVersion = {header.versionMajor, header.versionMinor};
+    if (!readChecksum(entry.checksum, listed) || listed != header.checksum ||
+        !sameVersion(entry.version, entry.checkedVersion) || header.fileSize != entry.size) {
         return true;
     }
     if (fileSize != entry.size) {
@@ -184,6 +178,7 @@ bool fileChecksum(const std::string& path, uint64_t offset, uint64_t length, uin
 bool checkEntry(UpdateEntry& entry, const std::string& path, const EntryCheckOptions& options) {
     const uint64_t fileSize = sizeOf(path, entry.exists);
     entry.resume = false;
+    entry.checkedVersion = {};
     bool needed = false;
     bool longerCopy = false;
     if (path.find(".zbi") != std::string::npos) {

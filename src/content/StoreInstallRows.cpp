@@ -56,6 +56,10 @@ std::vector<StoreInstallRow> buildInstallRows(const UpdateEntries& entries) {
             added.installed = present;
             added.upToDate = present && !entry->needsDownload;
             added.installedMark = added.installed || added.upToDate;
+            if (present) {
+                added.installedVersion = entry->checkedVersion;
+            }
+            FileVersion::parse(entry->version, added.availableVersion);
             added.iconName = iconNameOf(entry->kind);
             added.setSizes(entry->size, wanted ? entry->toDownload : 0, entry->replaced);
             rows.push_back(std::move(added));

@@ -27,6 +27,10 @@ struct StoreInstallRow {
     bool upToDate = false;
     // The row's first file is on the card.
     bool installedMark = false;
+    // Of the row's first file: the release on the card (0.0 when it is
+    // missing or its header names none) and the listed one.
+    FileVersion installedVersion;
+    FileVersion availableVersion;
     // Built-in picture shown until the product's icon arrives ("%d": icon size).
     std::string iconName;
 

@@ -1,6 +1,18 @@
 #include "content/UpdateEntry.h"
 
+#include <cstdio>
+
 namespace korvel {
+
+bool FileVersion::parse(const std::string& text, FileVersion& out) {
+    unsigned short first = 0;
+    unsigned short second = 0;
+    if (std::sscanf(text.c_str(), "%hu.%hu", &first, &second) != 2) {
+        return false;
+    }
+    out = {first, second};
+    return true;
+}
 
 void UpdateEntry::computeSizes() {
     if (!needsDownload) {

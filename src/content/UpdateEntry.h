@@ -9,6 +9,16 @@ namespace korvel {
 
 enum class UpdateKind : uint32_t { File = 1, Voice = 2, Map = 3, AlertList = 4 };
 
+// A release of a file, "major.minor"; 0.0 when unknown.
+struct FileVersion {
+    uint16_t majorNumber = 0;
+    uint16_t minorNumber = 0;
+    bool operator==(const FileVersion&) const = default;
+    // Reads "%hu.%hu"; false, leaving `out` alone, when the text is not two
+    // numbers.
+    static bool parse(const std::string& text, FileVersion& out);
+};
+
 struct UpdateEntry {
     static constexpr uint16_t kNoCountry = 65535;
 
@@ -30,6 +40,9 @@ struct UpdateEntry {
     // Failed verifications and failed transfers of this run.
     uint16_t retries = 0;
     std::string version;
+    // The release the checked file's header names (archives and maps); 0.0
+    // when the check read none.
+    FileVersion checkedVersion;
     std::string checksum;
     // 2: the local file could not be opened.
     uint32_t errorKind = 0;

@@ -153,7 +153,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
-                name == "wait-follow") &&
+                name == "wait-follow" || name == "wait-frame") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -168,9 +168,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         awaited_ = "row \"" + text + "\"" + (second.empty() ? "" : " \"" + second + "\"");
         conditions_[awaited_] = [&driver, text, second] { return driver.hasRow(text, second); };
         return awaitCondition(driver, out);
-    } else if (name == "wait-field" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
-        // A field that the top dialog prints only while it shows.
-        const std::string prefix = "field " + words[1] + " ";
+    } else if (name == "wait-field" && (words.size() == 3 || words.size() == 4) && toNumber(words.back(), waitMs) &&
+               waitMs >= 0) {
+        // A field that the top dialog prints only while it shows, with the
+        // start of its text when given.
+        const std::string prefix = "field " + words[1] + " " + (words.size() == 4 ? "\"" + words[2] : "");
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
         awaited_ = prefix;
         conditions_[awaited_] = [&driver, prefix] {

@@ -3,6 +3,7 @@
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
+//   wait-frame MS |
 //   speak NAME | card away |
 //   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
@@ -10,7 +11,8 @@
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
-// on the followed map lands near the car.
+// on the followed map lands near the car; `wait-frame MS` until the map
+// screen has drawn its first frame (a shot of the start shows the map).
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
@@ -69,7 +71,8 @@ public:
     using DemoStarter = std::function<bool(const std::string& file, std::string& reason)>;
     void setDemoStarter(DemoStarter starter) { demoStarter_ = std::move(starter); }
     // A state the script can wait for: "fix" (the position source has a
-    // fix), "route" (a route is computed and followed) or "demo" (no
+    // fix), "follow" (the map shows the car), "frame" (the map has drawn a
+    // frame), "route" (a route is computed and followed) or "demo" (no
     // demonstration runs).
     using Condition = std::function<bool()>;
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }

@@ -182,6 +182,10 @@ int runProgram(const ProgramOptions& options) {
     script.setCondition("fix",
                         [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
+    script.setCondition("frame", [&app] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+        return map != nullptr && map->pane().framesShown() > 0;
+    });
     script.setCondition("demo", [&app] { return !app.demoRunning(); });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";

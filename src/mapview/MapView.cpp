@@ -1,6 +1,7 @@
 #include "mapview/MapView.h"
 
 #include "core/threading/TimerThread.h"
+#include "graphics/3d/LandmarkRenderer.h"
 #include "render/Clipper.h"
 
 #include <algorithm>
@@ -270,6 +271,13 @@ void MapView::requestRedraw(bool force) {
     start();
 }
 
+void MapView::setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap) {
+    const bool wasSuspended = suspended_.exchange(true);
+    if (!abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
+    MapRenderer::setMaps(std::move(maps), baseMap);
+    suspended_.store(wasSuspended);
+}
+
 void MapView::requestSearch(const std::string& text) {
     stopJobs(false);
     {
@@ -299,6 +307,8 @@ void MapView::settleCallback(uint32_t, void* argument) {
 void MapView::settle() {
     if (state_.load() != Idle) return;
     cancelSettleTimer();
+    // A suspended view's maps may be closing; its resume asks for a frame.
+    if (suspended_.load()) return;
     if (host_.reroutePending()) return;
     int idle = Idle;
     if (!state_.compare_exchange_strong(idle, Drawing)) return;
@@ -677,6 +687,11 @@ MapPoint MapView::worldToFrontFrame(int32_t x, int32_t y) {
     return {px, py};
 }
 
+MapView::RouteMarks MapView::routeMarks() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return {originScreen, destinationScreen, routeScreenPoints};
+}
+
 bool MapView::frontFrameDrawsRoadClass(int roadClass) {
     if (roadClass < 0 || roadClass >= int(std::extent_v<decltype(LodTable::roadClasses)>)) return false;
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
@@ -694,6 +709,33 @@ std::optional<LandmarkRecord> MapView::frontFrameLandmarkAt(int32_t x, int32_t y
         if (record.id == id) return record;
     }
     return std::nullopt;
+}
+
+void MapView::highlightLandmark(const LandmarkRecord& record, uint8_t red, uint8_t green, uint8_t blue) {
+    if (Map3DObjects* layer = objects3D(); layer != nullptr) {
+        layer->select({record.id, 0, record.pickRed, record.pickGreen, record.pickBlue}, red, green, blue);
+    }
+}
+
+void MapView::keepLandmarkFrame() {
+    if (Map3DObjects* layer = objects3D(); layer != nullptr) {
+        layer->setMode(Map3DObjects::kCachedFrame | Map3DObjects::kRebuildCache);
+    }
+}
+
+// The highlight is drawn far out, so that a landmark near the frame's
+// horizon keeps its colour.
+bool MapView::drawHighlightedLandmark() {
+    constexpr int32_t kHighlightFar = 500000;
+    Map3DObjects* layer = objects3D();
+    if (layer == nullptr) return false;
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    if (firstFrame_.empty()) return false;
+    std::lock_guard<std::recursive_mutex> hold(LandmarkRenderer::lock());
+    layer->setMode(Map3DObjects::kCachedFrame | Map3DObjects::kSelectedOnly);
+    layer->setFar(kHighlightFar);
+    layer->renderFrame(frontIsSecond_ ? secondFrame_.data() : firstFrame_.data());
+    return true;
 }
 
 std::optional<PoiMarker> MapView::frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius) {

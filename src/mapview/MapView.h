@@ -79,8 +79,12 @@ public:
     bool requestCallbackJob(Job job);
     void stopJobs(bool clearRequest);
     bool abortAndWait();
-    // Runs the settle timer's work: a quality frame once nothing runs.
+    // Runs the settle timer's work: a quality frame once nothing runs and
+    // the view is not suspended.
     void settle();
+    // The drawing thread reads the map list and its cell queries through a
+    // whole frame: the list changes only once no frame or job runs.
+    void setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap = nullptr);
 
     // Calls `read` with the front frame under the application lock.
     void withFrontFrame(const std::function<void(const uint16_t* pixels, int width, int height)>& read);
@@ -125,6 +129,13 @@ public:
     MapPoint frontFrameToWorld(int32_t x, int32_t y);
     // The frame pixel of a world position in the front frame.
     MapPoint worldToFrontFrame(int32_t x, int32_t y);
+    // The published frame pixels of the route's start and destination and
+    // of the route points, taken together under the application lock.
+    struct RouteMarks {
+        MapPoint origin, destination;
+        std::vector<MapPoint> points;
+    };
+    RouteMarks routeMarks();
     // The POI marker of the front frame nearest to a frame pixel within
     // radius (taps pick what the user sees, not the frame being drawn).
     std::optional<PoiMarker> frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius);
@@ -132,6 +143,15 @@ public:
     // draws its landmarks again in their pick colours); none without a 3D
     // layer. Not under the application lock: picking takes the 3D lock.
     std::optional<LandmarkRecord> frontFrameLandmarkAt(int32_t x, int32_t y);
+    // The landmark the 3D layer highlights and its colour; a record with id
+    // -1 highlights none. Nothing without a 3D layer.
+    void highlightLandmark(const LandmarkRecord& record, uint8_t red, uint8_t green, uint8_t blue);
+    // The 3D layer keeps a copy of the next frame with its landmarks, over
+    // which the highlighted one is drawn again.
+    void keepLandmarkFrame();
+    // Draws the highlighted landmark in its colour over the front frame (the
+    // kept copy first); false without a 3D layer or a frame.
+    bool drawHighlightedLandmark();
     // Whether the front frame's scale draws roads of the class (0-9).
     bool frontFrameDrawsRoadClass(int roadClass);
     // The view the front frame shows.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BootThread.h"
+#include "content/OnlineContent.h"
 #include "datafile/CustomisationTable.h"
 #include "platform/DeviceLocations.h"
 #include "screens/store/NetVoiceListDialog.h"
@@ -9,6 +10,7 @@
 #include "support/TestMessageLoop.h"
 #include "ui/DialogStack.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace korvel {
@@ -42,6 +44,9 @@ struct StartCase {
     // The content of setup/setup.vn; null for no file.
     const char* setup;
     StartOutcome outcome;
+    // An update list left in the update engine's work folder (the mark of
+    // an unfinished program update).
+    bool updateLeft = false;
 };
 
 class StartUpTest : public ::testing::TestWithParam<StartCase> {};
@@ -67,6 +72,17 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     test::TestMessageLoop loop;
     ScreenApplication app;
     app.mainWindow = &loop;
+    if (c.updateLeft) {
+        std::filesystem::create_directories(device.file("userdata/updates"));
+        std::ofstream(device.file("userdata/updates/updatebasket.xml")) << "reinstall";
+        app.bootServices.onlineContent = [&device](Application&) {
+            OnlineContentSetup setup;
+            setup.base = readServiceBase("http://127.0.0.1:9");
+            setup.dataFolder = device.installedFolder();
+            setup.userFolder = device.file("userdata");
+            return std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+        };
+    }
     const StartOutcome outcome =
         app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder());
     EXPECT_EQ(outcome, c.outcome) << c.name;
@@ -80,6 +96,9 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
         EXPECT_EQ(voiceList->mode(), NetVoiceListDialog::kModeFirstStart);
         EXPECT_EQ(voiceList->pendingQuestion(), NetVoiceListDialog::kConnectQuestion);
     }
+    // Damaged or outdated data is fetched again by the program update.
+    const UIDialog* update = app.dialogStack()->findByName("UpdateDialog");
+    EXPECT_EQ(update != nullptr, outcome == StartOutcome::Repair && (c.images || c.voice)) << c.name;
     if (outcome == StartOutcome::DataNewer) {
         EXPECT_EQ(app.bootErrorText, "Please install KorvelTest's new version!<br>");
     }
@@ -100,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
                                            StartCase{"not three numbers", true, true, "garbage", StartOutcome::Booting},
                                            StartCase{"no marker", true, true, nullptr, StartOutcome::Repair},
                                            StartCase{"images only", true, false, "10.1.15", StartOutcome::Repair},
-                                           StartCase{"neither archive", false, false, "10.1.15", StartOutcome::Repair}),
+                                           StartCase{"neither archive", false, false, "10.1.15", StartOutcome::Repair},
+                                           StartCase{"update left", true, true, "10.1.15", StartOutcome::Repair, true}),
                          [](const ::testing::TestParamInfo<StartCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name) {

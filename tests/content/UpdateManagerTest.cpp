@@ -335,6 +335,41 @@ TEST(EntryCheck, ShorterMapResumesLongerOneIsFetchedAnew) {
     EXPECT_TRUE(checkEntry(entry, path, EntryCheckOptions{.fullVerification = true}));
 }
 
+// The check keeps the release that an installed archive's or map's header
+// names, also when the list names another; a missing file has none.
+TEST(EntryCheck, RecordsTheReleaseOnTheCard) {
+    const std::string voice = kDemoCard + "/voices/VoxaEN.zbi";
+    const std::string map = kDemoCard + "/maps/LIE_OSM.map";
+    ZbiArchive archive;
+    ASSERT_TRUE(archive.open(voice));
+    std::unique_ptr<ArchiveInfo> info;
+    archive.readInfo(info, false);
+    archive.close();
+    ASSERT_TRUE(info);
+    MapInfoHeader header;
+    ASSERT_TRUE(MapFile::readInfoHeader(map, header));
+    struct Case {
+        std::string path;
+        UpdateKind kind;
+        FileVersion onCard;
+    };
+    const Case cases[] = {
+        {voice, UpdateKind::Voice, {info->versionMajor, info->versionMinor}},
+        {map, UpdateKind::Map, {header.versionMajor, header.versionMinor}},
+        {kDemoCard + "/voices/missing.zbi", UpdateKind::Voice, {}},
+    };
+    for (const Case& c : cases) {
+        UpdateEntry entry;
+        entry.kind = c.kind;
+        entry.size = fs::exists(c.path) ? fs::file_size(c.path) : 1;
+        entry.checksum = "1";
+        entry.version = "999.9";
+        entry.checkedVersion = {7, 7};
+        EXPECT_TRUE(checkEntry(entry, c.path, EntryCheckOptions{})) << c.path;
+        EXPECT_EQ(entry.checkedVersion, c.onCard) << c.path;
+    }
+}
+
 TEST_F(UpdateRun, DamagedArchiveIsGivenUpAndTheInstalledOneKept) {
     // The served archive keeps the real header (stored checksum, version,
     // size) but its content is altered: only full verification notices.

@@ -41,6 +41,7 @@ struct CastleView {
     std::vector<uint16_t> frame() {
         if (!view->frontFrame()) view->resize(kWidth, kHeight);
         const uint64_t before = view->framesDrawn();
+        view->setSuspended(false);
         view->settle();
         EXPECT_TRUE(waitUntil([&] { return view->framesDrawn() > before && view->state() == MapView::Idle; }));
         std::vector<uint16_t> pixels;

@@ -71,6 +71,9 @@ TEST_F(MapViewTest, NoRedrawWhileSuspended) {
     EXPECT_TRUE(view_->setCenter(5713000, 28284000));
     EXPECT_EQ(view_->state(), MapView::Idle);
     EXPECT_EQ(view_->settleTimer(), timer);
+    // Nor does the settle timer armed before: the maps may be closing.
+    view_->settle();
+    EXPECT_EQ(view_->state(), MapView::Idle);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(view_->framesDrawn(), before);
 }

@@ -192,6 +192,7 @@ private:
 // Runs one quality frame on the drawing thread and waits for it.
 bool drawQualityFrame(MapView& view) {
     const uint64_t before = view.framesDrawn();
+    view.setSuspended(false);
     view.settle();
     for (int waited = 0; waited < kFrameWaitMs; waited += 10) {
         if (view.framesDrawn() > before && view.state() == MapView::Idle) return true;

@@ -30,6 +30,8 @@ struct RouteEndpoint {
     // Fills the endpoint from a nearest-road result; the place is unset.
     void setFromPick(const NearRoadHit& pick, const MapEntry* entry, std::string endpointName);
     bool isSet() const { return mapEntry != nullptr; }
+    // The place when it has one, else the road position.
+    MapPoint place() const { return position.x != kUnsetCoordinate ? position : roadPosition; }
 };
 
 }  // namespace korvel

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "screens/community/CommunityReply.h"
+#include "ui/NamedFields.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
 namespace korvel {
 
 class CommunityClient;
 
-class CommunityRegistrationInfoDialog : public BaseInfoCheckBox {
+class CommunityRegistrationInfoDialog : public BaseInfoCheckBox, public NamedFields {
 public:
     static constexpr int kDialogId = 17;
     enum Mode : int { kModeIntroduction = 1, kModeRequest = 2, kModeResult = 3 };
@@ -28,6 +29,8 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
     void setActive(bool active) override;
+    // The text shown: one screen class first waits, then tells the result.
+    std::vector<NamedField> namedFields() const override { return {{"Text", text()}}; }
 
     int mode() const { return mode_; }
     bool newAccount() const { return newAccount_; }

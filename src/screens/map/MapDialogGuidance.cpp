@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
 
 namespace korvel {
 
@@ -188,6 +190,21 @@ std::vector<NamedField> MapDialog::namedFields() const {
     }
     if (pane_->infoText().isVisible()) {
         shown.push_back({"InfoText", plainText(pane_->infoText().markup())});
+    }
+    // The colour a picked landmark pulses in.
+    if (pane_->highlighting()) {
+        const HighlightColour c = pane_->highlightColour();
+        shown.push_back(
+            {"Highlight", std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue)});
+    }
+    // Where the route's flags stand on the screen.
+    for (const auto& [strip, name] :
+         {std::pair{RouteFlags::kGreen, "GreenFlag"}, std::pair{RouteFlags::kRace, "RaceFlag"},
+          std::pair{RouteFlags::kOrange, "OrangeFlag"}}) {
+        if (pane_->flags().strip(strip).isVisible()) {
+            const UIPoint foot = pane_->flags().standsOn(strip);
+            shown.push_back({name, std::to_string(foot.x) + " " + std::to_string(foot.y)});
+        }
     }
     return shown;
 }

@@ -66,6 +66,7 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
     addChild(&infoText_);
     roundSign_.shape = &builtinShape(S::NoticeWorld);
     addChild(&roundSign_);
+    flags_.attach(*this, mode_);
     scaleBar_.setFlag(kFlagTouchable, false);
     addChild(&scaleBar_);
     bubble_.setFlag(kFlagVisible, false);
@@ -242,8 +243,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
         {buttons_[kZoomInButton].bounds().right + 1, b.top, buttons_[kZoomOutButton].bounds().left - 1, infoBottom});
     if (mode_ == MapPaneMode::Plain) {
         scaleBar_.setFlag(kFlagVisible, false);
+        flags_.hideAll();
         return;
     }
+    flags_.showFor(mode_, view_ != nullptr && !view_->routeMarks().points.empty());
     const int height = b.bottom - b.top + 1;
     int g1 = (height - 4 * s - s / 2 - s / 4 + 1) / 2;
     g1 = g1 < 0 ? 2 : g1;
@@ -278,6 +281,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
 }
 
 void MapPane::paint(RasterCanvas& canvas) {
+    if (highlightDirty_ && view_ != nullptr) {
+        view_->drawHighlightedLandmark();
+        highlightDirty_ = false;
+    }
     copyFrame(canvas);
     // The new frame covers the controls: they paint again over it.
     for (UIElement* child : children_) {
@@ -292,6 +299,7 @@ void MapPane::paint(RasterCanvas& canvas) {
     scaleBar_.stale = true;
     targetMarker_.stale = true;
     cursorMarker_.stale = true;
+    paintFlags(canvas);
     UIComponent::paint(canvas);
     // The arrow sits where the view puts the position.
     const int factor = stretchMap_ ? 2 : 1;
@@ -299,6 +307,18 @@ void MapPane::paint(RasterCanvas& canvas) {
         bounds_.left + cursor_.x * factor,
         bounds_.top + cursor_.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
     arrow_.paint(canvas);
+}
+
+// The flags stand on the points the view published with its last frame.
+void MapPane::paintFlags(RasterCanvas& canvas) {
+    flags_.markStale();
+    if (view_ == nullptr) {
+        return;
+    }
+    const MapView::RouteMarks marks = view_->routeMarks();
+    const RouteFlags::Placement at{{bounds_.left, bounds_.top}, stretchMap_ ? 2 : 1, view_->frameOffsetY()};
+    flags_.place(marks, at);
+    routeFlagsDrawn_ = flags_.paintRoute(canvas, mode_, marks, at);
 }
 
 // The frame is RGB565 rows of the view's width; with stretchMap every frame
@@ -463,6 +483,8 @@ int MapPane::pickObject(MapPoint frame) {
     if (view_ == nullptr) {
         return kTap;
     }
+    picker_.pixelScale = stretchMap_ ? 2 : 1;
+    picker_.flagsShown = flags_.shows(RouteFlags::kOrange) && mode_ != MapPaneMode::LocationPreview;
     MapPickedObject found = picker_.pick(frame, int32_t(scaleBar_.roundDistance), iconSize);
     if (bubble_.isVisible() && found.sameAs(picked_)) {
         hideInfoBubble();
@@ -470,7 +492,50 @@ int MapPane::pickObject(MapPoint frame) {
     }
     picked_ = std::move(found);
     showInfoBubble(picked_.anchor);
+    if (picked_.kind == MapPickKind::Landmark) {
+        startHighlight();
+    }
     return kTap;
+}
+
+// A picked landmark pulses green. On a map that stands still (free map or
+// the itinerary preview without a fix) the 3D layer keeps the next frame, so
+// that each pulse draws the landmark again over it.
+void MapPane::startHighlight() {
+    pulse_.start();
+    highlighting_ = true;
+    setHighlightColour(pulse_.colour());
+    if ((mode_ == MapPaneMode::FreeMap || mode_ == MapPaneMode::ItineraryPreview) && gpsQuality < 2) {
+        view_->keepLandmarkFrame();
+        requestRedraw();
+    }
+}
+
+void MapPane::setHighlightColour(HighlightColour colour) {
+    view_->highlightLandmark(picked_.landmark, uint8_t(colour.red), uint8_t(colour.green), uint8_t(colour.blue));
+}
+
+// The pulse runs while the bubble names the landmark on a map that stands
+// still; once the bubble shows something else, or none, the layer drops the
+// highlight and a new frame shows the landmark in its own colours.
+void MapPane::pulseHighlight(int elapsedMs) {
+    if (!highlighting_ || view_ == nullptr) {
+        return;
+    }
+    if (!bubble_.isVisible() || picked_.kind != MapPickKind::Landmark) {
+        highlighting_ = false;
+        view_->highlightLandmark(LandmarkRecord{}, 0, 0, 0);
+        requestRedraw();
+        return;
+    }
+    const bool still = mode_ == MapPaneMode::FreeMap || mode_ == MapPaneMode::CursorFromFreeMap ||
+                       mode_ == MapPaneMode::ItineraryPreview;
+    if (!still || gpsQuality >= 2) {
+        return;
+    }
+    setHighlightColour(pulse_.step(elapsedMs));
+    highlightDirty_ = true;
+    invalidate();
 }
 
 // The bubble points at the object: from the frame pixel to the pane (the
@@ -979,6 +1044,11 @@ void MapPane::advance(int elapsedMs, int periodMs) {
     }
     tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, positionHeld, true);
     tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, kHoldTimeoutMs, zoomHeld, false);
+    // Flags drawn straight on the map wave with a repaint of the pane.
+    if (flags_.advance(mode_) && routeFlagsDrawn_ > 0) {
+        invalidate();
+    }
+    pulseHighlight(elapsedMs);
     followTargetPoint();
     targetMarker_.onTick();
     cursorMarker_.onTick();

@@ -8,11 +8,13 @@
 #include "mapview/MapView.h"
 #include "screens/map/CircleMarker.h"
 #include "screens/map/GpsArrow.h"
+#include "screens/map/HighlightPulse.h"
 #include "screens/map/InfoTextPane.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/RoundSign.h"
+#include "screens/map/RouteFlags.h"
 #include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
@@ -134,6 +136,7 @@ public:
     void setArrowHeading(int degrees) { arrow_.setHeading(degrees); }
     const GpsArrow& arrow() const { return arrow_; }
     const ScaleBar& scaleBar() const { return scaleBar_; }
+    const RouteFlags& flags() const { return flags_; }
     // The field pane's top-right corner over the pane ((0, 0): none); the
     // scale bar starts right of it.
     void setTogglerCorner(UIPoint corner) { togglerCorner_ = corner; }
@@ -169,6 +172,9 @@ public:
     const MapInfoText& infoBubble() const { return bubble_; }
     // The object of the last pick.
     const MapPickedObject& picked() const { return picked_; }
+    // The picked landmark pulses in this colour while `highlighting`.
+    bool highlighting() const { return highlighting_; }
+    HighlightColour highlightColour() const { return pulse_.colour(); }
     MapPicker& picker() { return picker_; }
     // The map's icon size in pixels (the favourites' reach when picking).
     int iconSize = 16;
@@ -180,6 +186,8 @@ public:
     MapHeldAction heldAction() const { return heldAction_; }
     MapView* view() const { return view_; }
     bool stretchMap() const { return stretchMap_; }
+    // The count of the view's frames this pane has taken to show.
+    uint64_t framesShown() const { return framesShown_; }
     // The device draws the map at half resolution and doubles every pixel.
     void setStretchMap(bool on) { stretchMap_ = on; }
     const MapButton& button(int i) const { return buttons_[size_t(i)]; }
@@ -236,6 +244,10 @@ private:
     void showBox(const MapRect& box, float boxScale);
     void layoutControls(bool widthChanged);
     void copyFrame(RasterCanvas& canvas);
+    void paintFlags(RasterCanvas& canvas);
+    void startHighlight();
+    void pulseHighlight(int elapsedMs);
+    void setHighlightColour(HighlightColour colour);
     void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
     void placeTargetMarker(UIPoint point);
@@ -275,11 +287,15 @@ private:
     MapInfoText bubble_;
     MapPicker picker_;
     MapPickedObject picked_;
+    HighlightPulse pulse_;
+    bool highlighting_ = false, highlightDirty_ = false;
     UIPoint togglerCorner_{0, 0};
     RoundSign roundSign_;
     bool roundSignPressed_ = false;
     CircleMarker targetMarker_;
     CircleMarker cursorMarker_{CircleMarker::kCursorColour};
+    RouteFlags flags_;
+    int routeFlagsDrawn_ = 0;
     MapPoint markerWorld_{kUnset, kUnset};
     UIPoint markerPoint_{0, 0};
     bool markerPlaced_ = false, markerMoved_ = false;

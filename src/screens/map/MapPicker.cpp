@@ -22,20 +22,53 @@ constexpr int kPoiCategoryTable = 3, kTextTable = 6;
 }  // namespace
 
 bool MapPickedObject::sameAs(const MapPickedObject& other) const {
-    const bool byPlace = kind == MapPickKind::Coordinates || kind == MapPickKind::TrafficEvent;
+    // A flag is a POI without a map and index: its waypoint's place tells it apart.
+    const bool flag = kind == MapPickKind::Poi && map == nullptr;
+    const bool byPlace = kind == MapPickKind::Coordinates || kind == MapPickKind::TrafficEvent || flag;
     return kind == other.kind && id == other.id && (!byPlace || position == other.position);
 }
 
 MapPickedObject MapPicker::pick(MapPoint frame, int32_t roundDistance, int iconSize) {
     MapPickedObject out;
     const MapPoint world = view_->frontFrameToWorld(frame.x, frame.y);
-    if (pickLandmark(frame, out) || pickTraffic(world, iconSize, out) ||
+    if (pickLandmark(frame, out) || pickTraffic(world, iconSize, out) || pickFlag(frame, out) ||
         pickFavourite(world, roundDistance, iconSize, out) || pickPoi(frame, out) || pickRoad(world, out)) {
         return out;
     }
     pickCoordinates(world, out);
     out.anchor = frame;
     return out;
+}
+
+// A flag's picture stands right of and above its waypoint, 40 pane pixels
+// square: a tap on it picks the waypoint, named after the itinerary and its
+// place in it.
+bool MapPicker::pickFlag(MapPoint frame, MapPickedObject& out) {
+    ItineraryFlags flags;
+    if (!flagsShown || !itineraryFlags || !itineraryFlags(flags)) {
+        return false;
+    }
+    const int s = pixelScale;
+    const int32_t tx = frame.x * s, ty = frame.y * s;
+    for (size_t i = 0; i < flags.waypoints.size(); ++i) {
+        const auto& [name, place] = flags.waypoints[i];
+        if (place.x == MapView::kUnset || place.y == MapView::kUnset) {
+            continue;
+        }
+        const MapPoint p = view_->worldToFrontFrame(place.x, place.y);
+        const int32_t px = p.x * s, py = p.y * s;
+        if (tx < px - 5 || tx > px + 35 || ty < py - 39 || ty > py + 1) {
+            continue;
+        }
+        out.kind = MapPickKind::Poi;
+        out.id = 0;
+        out.position = place;
+        out.title = flags.name + " - " + std::to_string(i + 1);
+        out.text = name;
+        out.anchor = {(px + 15) / s, (py - 19) / s};
+        return true;
+    }
+    return false;
 }
 
 int32_t MapPicker::iconRadius(int iconSize) const {

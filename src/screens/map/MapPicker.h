@@ -6,7 +6,10 @@
 #include "mapview/MapView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -40,8 +43,16 @@ struct MapPickedObject {
     // A 3D landmark: the map view's record of it (its id is the model id).
     LandmarkRecord landmark;
 
-    // The same object again (coordinates and traffic events: the same point).
+    // The same object again (coordinates, traffic events and itinerary
+    // flags: the same point).
     bool sameAs(const MapPickedObject& other) const;
+};
+
+// The itinerary whose flags the map shows: its name and its waypoints'
+// names and places (the points their flags stand on), in order.
+struct ItineraryFlags {
+    std::string name;
+    std::vector<std::pair<std::string, MapPoint>> waypoints;
 };
 
 class MapPicker {
@@ -64,12 +75,19 @@ public:
     FavouritesDB* favourites = nullptr;
     // The route finder's traffic events, null without (none is picked).
     const TrafficControl* traffic = nullptr;
+    // The itinerary whose flags the map shows; unset or false: none.
+    std::function<bool(ItineraryFlags&)> itineraryFlags;
+    // Whether the map's itinerary flags are shown and may be picked, and
+    // the pane pixels per frame pixel (the flags' size is in pane pixels).
+    bool flagsShown = false;
+    int pixelScale = 1;
 
 private:
     // Half the reach of a map icon, in world units.
     int32_t iconRadius(int iconSize) const;
     bool pickLandmark(MapPoint frame, MapPickedObject& out);
     bool pickTraffic(MapPoint world, int iconSize, MapPickedObject& out);
+    bool pickFlag(MapPoint frame, MapPickedObject& out);
     bool pickFavourite(MapPoint world, int32_t roundDistance, int iconSize, MapPickedObject& out);
     bool pickPoi(MapPoint frame, MapPickedObject& out);
     bool pickRoad(MapPoint world, MapPickedObject& out);

@@ -6,6 +6,7 @@
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/content/StoreItems.h"
+#include "screens/store/InstallRowItem.h"
 #include "screens/store/StorePanes.h"
 #include "screens/store/StoreProductDialog.h"
 #include "screens/store/UpdateDialog.h"
@@ -219,14 +220,7 @@ void StoreListDialog::fillResults(bool /*queryEmpty*/) {
             if (rejected(row.name)) {
                 continue;
             }
-            auto* item = new StoreDownloadItem;
-            item->title = row.name;
-            item->subtitle = row.sizeText;
-            item->chosen = row.checked ? 1 : 0;
-            item->installed = row.installed ? 1 : 0;
-            item->upToDate = row.upToDate ? 1 : 0;
-            item->checkable = 1;
-            item->fallbackIconPattern = row.iconName;
+            StoreDownloadItem* item = newInstallRowItem(row);
             if (icons) {
                 iconOf(productIcon(store->catalogueAddress(), content_->iconFolder(), row.id, iconSize_),
                        item->imagePath, item->ownPicture);

@@ -27,6 +27,10 @@ int64_t nowMicroseconds() {
 
 }  // namespace
 
+UpdateDialog* UpdateDialog::openProgramUpdate(DialogStack& stack, OnlineContent* content) {
+    return new UpdateDialog(stack, content, kModeProgram, kAskBeforeConnecting);
+}
+
 UpdateDialog* UpdateDialog::openStoreDownload(DialogStack& stack, OnlineContent* content) {
     return new UpdateDialog(stack, content, kModeStore, kKeepStoreSelection);
 }
@@ -179,6 +183,7 @@ void UpdateDialog::runStep() {
             break;
         case kStepConfirmation:
             // No cellular bearer here: the plain download question.
+            confirmationPending_ = true;
             ask(kDownloadQuestion, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
                 formatByteSize(manager_->status().total, 2));
             return;
@@ -221,6 +226,7 @@ void UpdateDialog::handleCommand(int code) {
             } else if (question == kConnectQuestion) {
                 runStep();
             } else if (question == kDownloadQuestion && manager_ != nullptr) {
+                confirmationPending_ = false;
                 manager_->answerConfirmation(true);
             }
             return;
@@ -244,7 +250,9 @@ void UpdateDialog::handleCommand(int code) {
 
 void UpdateDialog::cancel() {
     finished_ = true;
-    if (question_ == kDownloadQuestion && manager_ != nullptr) {
+    // The engine's download job waits for the answer to its question.
+    if (confirmationPending_ && manager_ != nullptr) {
+        confirmationPending_ = false;
         manager_->answerConfirmation(false);
     }
     if (manager_ == nullptr) {

@@ -46,6 +46,10 @@ public:
     static constexpr int64_t kStepDelayMicroseconds = 250000;
     static constexpr int64_t kRefreshMicroseconds = 200000;
 
+    // The program's own files, fetched again when the start finds them
+    // damaged or outdated or an update unfinished: asks before it connects,
+    // restarts the program at its end.
+    static UpdateDialog* openProgramUpdate(DialogStack& stack, OnlineContent* content);
     // The content store's installation (mode 3) and the voices' (mode 1).
     static UpdateDialog* openStoreDownload(DialogStack& stack, OnlineContent* content);
     static UpdateDialog* openVoiceDownload(DialogStack& stack, OnlineContent* content);
@@ -100,6 +104,8 @@ private:
     int flags_;
     bool finished_ = false;
     bool askBeforeConnecting_ = false;
+    // The download question is asked and not answered yet.
+    bool confirmationPending_ = false;
     int question_ = kNoQuestion;
     std::atomic<int> step_{kStepNone};
     // Set by a report: the step runs at `stepDue_` (tick time).

@@ -254,11 +254,11 @@
     X(GpsStatusBackgrundColor, 0xFFFFFFFF)                                     \
     X(GpsStatusForeColor, 0xFF000000)                                          \
     X(UpdateManagerBackgroundColor, 0xFFFFFFFF)                                \
-    X(UpdateManagerTextColor, 0xFF000000)                                      \
+    X(UpdateManagerTextColor, 0xFFFFFFFF)                                      \
     X(InstallErrorMessageTextColor, 0xFF000000)                                \
     X(DownloadProgressPaneBorderColor, 0xFF949494)                             \
     X(DownloadProgressPaneProgressColor, 0xFFFFFFFF)                           \
-    X(DownloadProgressPaneTextColor, 0xFF000000)                               \
+    X(DownloadProgressPaneTextColor, 0xFFFFFFFF)                               \
     X(InfolaneDividerColor, 0xFFFFFFFF)                                        \
     X(InfolaneActiveShapeColor1, 0xFFFFFFFF)                                   \
     X(InfolaneActiveShapeColor2, 0xFFFFFFFF)                                   \

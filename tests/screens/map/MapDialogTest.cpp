@@ -393,6 +393,81 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
     }
 }
 
+// While navigating, the green flag's pole stands on the route's start and
+// the race flag's on its destination; the strips wave every second tick.
+TEST_F(MapDialogTest, RouteFlagsStandOnTheStartAndTheDestination) {
+    ASSERT_TRUE(archive.open(kCard + "/images.zbi"));
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    const Rect r = map.mapRect();
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    const UIPoint start{300, 300}, end{500, 260};
+    view.routeOrigin = worldAt(start);
+    view.routeDestination = worldAt(end);
+    map.startNavigation();
+    MapPane& pane = map.pane();
+    pane.setMode(MapPaneMode::Navigation);
+    pane.layout(pane.bounds(), screen->canvas());
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    pane.invalidate();
+    screen->flush();
+    const ImageStripElement& green = pane.flags().strip(RouteFlags::kGreen);
+    const ImageStripElement& race = pane.flags().strip(RouteFlags::kRace);
+    ASSERT_TRUE(green.isVisible());
+    ASSERT_TRUE(race.isVisible());
+    EXPECT_FALSE(pane.flags().strip(RouteFlags::kOrange).isVisible()) << "no itinerary is driven";
+    ASSERT_FALSE(green.images.empty());
+    EXPECT_NE(green.images[0], nullptr) << "the pictures come from the card";
+    // Navigation may tilt the view: the start's pane pixel in the shown frame.
+    const MapPoint f = view.worldToFrontFrame(view.routeOrigin.x, view.routeOrigin.y);
+    const UIPoint onPane{r.left + f.x, r.top + f.y - view.frameOffsetY()};
+    EXPECT_EQ(green.bounds().left + 5, onPane.x);
+    EXPECT_EQ(green.bounds().bottom, onPane.y);
+    EXPECT_EQ(race.bounds().right - race.bounds().left + 1, RouteFlags::kSize);
+    // The dark pole is drawn just above the start.
+    const uint16_t pole = screen->pixel(green.bounds().left + 5, green.bounds().top + 20);
+    EXPECT_LT(((pole >> 11) & 0x1F) + ((pole >> 5) & 0x3F) / 2 + (pole & 0x1F), 30) << std::hex << pole;
+    const int shown = green.shown;
+    pane.advance(0, 90);
+    EXPECT_EQ(green.shown, (shown + 1) % int(green.images.size()));
+    pane.setMode(MapPaneMode::FreeMap);
+    pane.layout(pane.bounds(), screen->canvas());
+    EXPECT_FALSE(green.isVisible());
+}
+
+// While an itinerary is driven an orange flag stands on each of its
+// waypoints, drawn straight on the map: the fabric right of the pole.
+TEST_F(MapDialogTest, ADrivenItineraryCarriesAnOrangeFlagOnEachWaypoint) {
+    ASSERT_TRUE(archive.open(kCard + "/images.zbi"));
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    const Rect r = map.mapRect();
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    view.routePoints = {worldAt({250, 250}), worldAt({550, 250})};
+    pane.setMode(MapPaneMode::Navigation);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    view.requestRedraw(true);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    pane.layout(pane.bounds(), screen->canvas());
+    ASSERT_TRUE(pane.flags().shows(RouteFlags::kOrange));
+    pane.invalidate();
+    screen->flush();
+    const MapView::RouteMarks marks = view.routeMarks();
+    ASSERT_EQ(marks.points.size(), 2u);
+    for (const MapPoint& p : marks.points) {
+        const UIPoint foot{r.left + p.x, r.top + p.y - view.frameOffsetY()};
+        // Orange: red high, green half, no blue (no colour of the map's).
+        const uint16_t fabric = screen->pixel(foot.x + 15, foot.y - 27);
+        EXPECT_GE(fabric >> 11, 28) << std::hex << fabric;
+        EXPECT_NEAR((fabric >> 5) & 0x3F, 30, 6) << std::hex << fabric;
+        EXPECT_LT(fabric & 0x1F, 4) << std::hex << fabric;
+    }
+    view.routePoints.clear();
+}
+
 // Routing that only carries the traffic table a picking test fills.
 struct TableOnlyRouting : TrafficRouting {
     bool computing() const override { return false; }
@@ -505,6 +580,62 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     EXPECT_EQ(next.kind, MapPickKind::Coordinates);
     EXPECT_NE(next.position, place.position);
     EXPECT_EQ(opened, 2);
+}
+
+// An itinerary's flag stands above and right of its waypoint: a tap in its
+// box picks the waypoint before what lies under it, a second tap there hides
+// the bubble, and the next flag is another object. Where the orange flags are
+// not shown, and in the location preview, no flag is picked.
+TEST_F(MapDialogTest, ItineraryFlagsArePickedWhereTheyAreShown) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    const Rect r = map.mapRect();
+    auto inMode = [&](MapPaneMode mode) {
+        pane.setMode(mode);
+        pane.layout(pane.bounds(), screen->canvas());
+    };
+    inMode(MapPaneMode::ItineraryPreview);
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    // Two waypoints near these pane points; the pane pixels their poles
+    // stand on in the shown frame.
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    const MapPoint places[] = {worldAt({300, 300}), worldAt({500, 300})};
+    auto paneAt = [&](MapPoint world) {
+        const MapPoint f = view.worldToFrontFrame(world.x, world.y);
+        return UIPoint{r.left + f.x, r.top + f.y - view.frameOffsetY()};
+    };
+    const UIPoint first = paneAt(places[0]), second = paneAt(places[1]);
+    pane.picker().itineraryFlags = [&](ItineraryFlags& flags) {
+        flags.name = "Tour";
+        flags.waypoints = {{"Start", places[0]}, {"Castle", places[1]}};
+        return true;
+    };
+    // Taps on the pane alone: the screen would leave the preview for its
+    // cursor mode.
+    auto tap = [&](UIPoint p) {
+        pane.handlePointerKind(kPointerPress, p);
+        pane.handlePointerKind(kPointerRelease, p);
+        return pane.picked();
+    };
+    const MapPickedObject a = tap({first.x + 35, first.y - 39});
+    EXPECT_EQ(a.kind, MapPickKind::Poi);
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(a.title, "Tour - 1");
+    EXPECT_EQ(a.text, "Start");
+    EXPECT_TRUE(pane.infoBubbleShown());
+    tap({first.x + 35, first.y - 39});
+    EXPECT_FALSE(pane.infoBubbleShown()) << "the same flag again hides its bubble";
+    tap({first.x + 20, first.y - 20});
+    EXPECT_EQ(tap({second.x - 5, second.y + 1}).title, "Tour - 2");
+    EXPECT_TRUE(pane.infoBubbleShown()) << "another flag is another object";
+    // Just outside the box: not the flag.
+    EXPECT_NE(tap({second.x - 6, second.y + 2}).title, "Tour - 2");
+    for (MapPaneMode mode : {MapPaneMode::LocationPreview, MapPaneMode::FreeMap}) {
+        inMode(mode);
+        EXPECT_NE(tap({first.x + 20, first.y - 20}).title, "Tour - 1") << int(mode);
+    }
+    pane.picker().itineraryFlags = nullptr;
 }
 
 TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {

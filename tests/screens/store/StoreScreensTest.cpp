@@ -45,6 +45,10 @@ protected:
                       "</product-detail></basket>";
               } else if (request.path == "/otastore/icon/alps") {
                   response.body = "picture";
+              } else if (request.path == "/updates/" && request.query.find("skip_base") == std::string::npos) {
+                  const std::string base = server_.url("/get");
+                  response.body = "<updates baseurl='" + base64Encode(base.data(), base.size()) +
+                                  "'><file srvpath='/alps' size='5'>%r/voices/alps.txt</file></updates>";
               } else if (request.path == "/updates/product/" || request.path == "/updates/") {
                   const std::string base = server_.url("/get");
                   response.body = "<products baseurl='" + base64Encode(base.data(), base.size()) +
@@ -392,6 +396,35 @@ TEST_F(StoreScreens, DecliningTheFirstStartsConnectionEndsTheProgram) {
     EXPECT_EQ(ending.closed, 1);
     EXPECT_TRUE(voiceQueries().empty());
     screen_.destroyAll();
+    setUiHost(&host);
+}
+
+// The program update asks before it connects and before it downloads; No
+// to either ends the program. A download declined leaves the "reinstall"
+// mark in the update list once the engine goes, for the next start.
+TEST_F(StoreScreens, ProgramUpdateEndsTheProgramOnNoAndMarksADeclinedDownload) {
+    EndingHost ending;
+    setUiHost(&ending);
+    OnlineContent* online = content(true);
+    const std::string list = online->updateManager()->listFile();
+    screen_.show(UpdateDialog::openProgramUpdate(screen_, online));
+    ASSERT_EQ(topName(), "OptionPane") << "the connect question";
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(ending.closed, 1);
+    screen_.destroyAll();
+
+    screen_.show(UpdateDialog::openProgramUpdate(screen_, online));
+    screen_.top()->handleCommand(ENKey_Soft1);
+    ASSERT_TRUE(tickUntil([&] { return topName() == "OptionPane"; })) << "the download question";
+    auto* pane = dynamic_cast<OptionPane*>(screen_.top());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->messageText(), "You are about to download 5 bytes!<br><br>Are you sure?");
+    screen_.top()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(ending.closed, 2);
+    screen_.destroyAll();
+    content_.reset();
+    EXPECT_EQ(test::fileBytes(list), "reinstall");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Korvel/voices/alps.txt")));
     setUiHost(&host);
 }
 
