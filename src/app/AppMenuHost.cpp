@@ -283,6 +283,7 @@ std::vector<VoiceChoice> AppMenuHost::voices() {
         choice.caption = voice->caption;
         choice.textToSpeech = voice->tts == 1;
         choice.present = voice->archive != nullptr && voice->damaged == 0;
+        choice.archive = std::shared_ptr<ZbiArchive>(voice, voice->archive.get());
         choices.push_back(std::move(choice));
     }
     return choices;

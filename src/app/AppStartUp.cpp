@@ -1,6 +1,7 @@
 // The start-up on the user-interface thread: paths, the screen with the
 // splash dialog, identity texts, and the check of the installed data that
 // decides between the boot and the repair path.
+#include "app/AppDataConnection.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -262,6 +263,15 @@ void Application::startRepairPath(bool dataMissing) {
             setAppTimer(platform.timer.get());
         }
     }
+    // The repair fetches over the data connection: its client waits for the
+    // network with the "Connecting..." notice, which the user may cancel.
+    if (!platform.connection) {
+        platform.connection = createConnectionManager();
+    }
+    if (platform.connection) {
+        attachDataConnection(*platform.connection);
+    }
+
     std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n", environment.rootFolder.c_str());
     {
         std::lock_guard<platform::RecursiveLock> guard(applicationLock());

@@ -4,6 +4,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "core/text/Utf8Prefix.h"
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
@@ -13,8 +14,17 @@
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
+#include "ui/panes/OptionPane.h"
 
 namespace korvel {
+
+namespace {
+
+// The customisation entry that names where the user finds help.
+constexpr int kSupportTextEntry = 10;
+constexpr size_t kRestartReasonBytes = 1023;
+
+}  // namespace
 
 std::string AppUiHost::setting(const std::string& name) {
     const std::string* value = app_.stores.settings ? app_.stores.settings->find(name) : nullptr;
@@ -41,6 +51,23 @@ void AppUiHost::stopDemo() {
 
 void AppUiHost::closeMainWindow() {
     app_.destroyMainWindow();
+}
+
+void AppUiHost::showRestartMessage(const std::string& reason) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    std::string name;
+    std::string support;
+    if (!customisationText(kCustomAppName, name) || name.empty()) name = "????";
+    if (!customisationText(kSupportTextEntry, support) || support.empty()) support = "????";
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    // The reason is shown as it stands, never used as a format.
+    stack->show(new OptionPane(
+        *stack, 1, "<b><font color=\"ff0000\">%s</font></b><br>Please restart %s<br>For assistance visit:<br>%s",
+        [this](UIDialog*, int) { app_.destroyMainWindow(); },
+        {std::string(utf8Prefix(reason, kRestartReasonBytes)), name, support}));
 }
 
 std::string AppUiHost::dataPath() {

@@ -21,6 +21,9 @@ public:
     void stopDemo() override;
     void closeMainWindow() override;
     void leaveProgram() override { closeMainWindow(); }
+    // The reason in red, the line that asks for a restart and where help is
+    // found; its OK ends the program.
+    void showRestartMessage(const std::string& reason) override;
     // The folder of the installed data, where the screens find their pictures.
     std::string dataPath() override;
     std::string applicationName() override;

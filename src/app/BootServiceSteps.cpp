@@ -5,6 +5,7 @@
 #include "app/AppMapScreen.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
+#include "content/OnlineContent.h"
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
@@ -74,6 +75,12 @@ BootSequence::Next BootSequence::voices() {
         skipped(25, "language and voice manager");
         skipped(26, "language and voice manager");
         return Next::Go;
+    }
+    // The voice picked when the card was set up is the one to speak with.
+    if (UpdateManager* manager = app_.online.content ? app_.online.content->updateManager() : nullptr) {
+        if (const std::string chosen = manager->takeChosenVoice(); !chosen.empty()) {
+            setSetting("VoiceFile", chosen.c_str());
+        }
     }
     const std::string* setting = app_.stores.settings->find("VoiceFile");
     const std::string configured = setting != nullptr ? *setting : std::string();

@@ -22,6 +22,27 @@ IconRequest productIcon(const std::string& catalogue, const std::string& folder,
             folder + "/2_" + number + "_" + number + "_" + std::to_string(size) + ".png"};
 }
 
+namespace {
+
+// The size goes where the list's pattern ends in "%hu": the last one, since
+// the service's own address comes before it and may hold any text.
+std::string withIconSize(const std::string& pattern, int size) {
+    std::string filled = pattern;
+    if (const size_t at = filled.rfind("%hu"); at != std::string::npos) {
+        filled.replace(at, 3, std::to_string(size));
+    }
+    return filled;
+}
+
+}  // namespace
+
+IconRequest flagIcon(const std::string& addressPattern, const std::string& filePattern, int size) {
+    if (addressPattern.empty() || filePattern.empty()) {
+        return {};
+    }
+    return {withIconSize(addressPattern, size), withIconSize(filePattern, size)};
+}
+
 bool iconReady(const std::string& file) {
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(file, error);

@@ -29,6 +29,10 @@ IconRequest catalogueIcon(const std::string& catalogue, const std::string& folde
 // kept as "<folder>/2_<id>_<id>_<size>.png".
 IconRequest productIcon(const std::string& catalogue, const std::string& folder, uint32_t id, int size);
 
+// A voice's language flag in an icon size: the voice list's address and
+// file patterns with their "%hu" filled. Empty unless both patterns exist.
+IconRequest flagIcon(const std::string& addressPattern, const std::string& filePattern, int size);
+
 // A picture file is ready once it holds bytes (an empty one is never
 // fetched again: its row keeps the built-in picture).
 bool iconReady(const std::string& file);

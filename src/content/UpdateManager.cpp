@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace korvel {
 
@@ -957,15 +958,31 @@ void UpdateManager::setChosenVoice(std::string fileName) {
     chosenVoice_ = std::move(fileName);
 }
 
-void UpdateManager::applyChosenVoice() {
+void UpdateManager::keepChosenVoice() {
     std::string chosen;
     {
         std::lock_guard guard(lock_);
         chosen.swap(chosenVoice_);
     }
-    if (!chosen.empty()) {
-        host_.selectVoiceFile(chosen);
+    if (chosen.empty() || workFolder_.empty()) {
+        return;
     }
+    std::ofstream out(workFolder_ + "/" + kChosenVoiceName, std::ios::binary | std::ios::trunc);
+    out << chosen;
+}
+
+std::string UpdateManager::takeChosenVoice() {
+    if (workFolder_.empty()) {
+        return std::string();
+    }
+    const std::string path = workFolder_ + "/" + kChosenVoiceName;
+    std::ifstream in(path, std::ios::binary);
+    std::string chosen;
+    std::getline(in, chosen);
+    in.close();
+    folders_.deleteFile(path);
+    // Only a file name of the voices folder is taken.
+    return chosen == safeBaseName(chosen) ? chosen : std::string();
 }
 
 void UpdateManager::applyAlertChanges() {

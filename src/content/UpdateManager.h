@@ -116,6 +116,8 @@ public:
     // deletes every "*.tmp", "*.png" and "*.xml" of the work folder, so it is
     // a folder of its own that holds nothing else.
     static constexpr const char* kWorkFolderName = "updates";
+    // The file of the work folder that keeps the first start's voice.
+    static constexpr const char* kChosenVoiceName = "voice.chosen";
 
     // `listName` is the base name of the update list in the work folder.
     UpdateManager(std::string serviceAddress, std::string listName, const RequestParameters* request, UpdateHost& host,
@@ -147,9 +149,12 @@ public:
     // The voice picked at the first start, taken into use once the run
     // has installed it.
     void setChosenVoice(std::string fileName);
-    // Hands a chosen voice to the host (which keeps it for the next start)
-    // and forgets it; nothing without one.
-    void applyChosenVoice();
+    // The run installed the chosen voice: it is kept in the work folder for
+    // the program's next start, which is a new process. Nothing without one.
+    void keepChosenVoice();
+    // The voice a first start chose, kept by keepChosenVoice; "" for none.
+    // It is forgotten once taken.
+    std::string takeChosenVoice();
 
     void reset(bool clearVoiceSelection, bool clearStoreSelection);
     void cleanUp();

@@ -222,5 +222,17 @@ TEST(StoreIcons, IconFilesStayInTheirFolder) {
               IconRequest("http://s/otastore/product/12/icon?resolution=48", "/icons/2_12_12_48.png"));
 }
 
+// A voice's flag takes the size where the list's pattern ends in "%hu", even
+// when the service's address holds "%hu" itself; without both patterns the
+// row has no flag.
+TEST(StoreIcons, FlagPatternsTakeTheIconSize) {
+    EXPECT_EQ(flagIcon("http://f/%hu/de.png", "/icons/%hu_de.png", 24),
+              IconRequest("http://f/24/de.png", "/icons/24_de.png"));
+    EXPECT_EQ(flagIcon("http://f/%hu/x/%hu/de.png", "/icons/%hu_de.png", 48),
+              IconRequest("http://f/%hu/x/48/de.png", "/icons/48_de.png"));
+    EXPECT_EQ(flagIcon("", "/icons/%hu_de.png", 24), IconRequest());
+    EXPECT_EQ(flagIcon("http://f/%hu/de.png", "", 24), IconRequest());
+}
+
 }  // namespace
 }  // namespace korvel

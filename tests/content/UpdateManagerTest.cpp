@@ -540,3 +540,35 @@ TEST(UpdateCleanUp, OnlyTheDedicatedWorkFolderLosesItsDocuments) {
 
 }  // namespace
 }  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// The first start's voice outlives the run and its clean-up: the next start,
+// a new process with a new manager, takes it once. A kept text that names a
+// path is not taken.
+TEST(UpdateChosenVoice, KeptForTheNextStartAndTakenOnce) {
+    test::TempDir dir;
+    RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
+    FileSystemFolders folders;
+    UpdateHost host;
+    {
+        UpdateManager manager("", "updatebasket.xml", &request, host, folders);
+        manager.setFolders(dir.file("Korvel"), dir.path().string());
+        manager.keepChosenVoice();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("updates/voice.chosen"))) << "nothing chosen, nothing kept";
+        manager.setChosenVoice("VoxaDE.zbi");
+        manager.keepChosenVoice();
+        manager.cleanUp();
+    }
+    UpdateManager next("", "updatebasket.xml", &request, host, folders);
+    next.setFolders(dir.file("Korvel"), dir.path().string());
+    EXPECT_EQ(next.takeChosenVoice(), "VoxaDE.zbi");
+    EXPECT_EQ(next.takeChosenVoice(), "");
+    dir.write("updates/voice.chosen", "../maps/LIE_OSM.map");
+    EXPECT_EQ(next.takeChosenVoice(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("updates/voice.chosen")));
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,13 +1,16 @@
 // voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml
 //           --language-id N --name NAME --caption CAPTION --sort-key KEY
-//           --gender GENDER --espeak VOICE [--tts]
+//           --gender GENDER --espeak VOICE [--tts] [--flags DIR]
 // Builds a voice archive: the six text tables compiled from the langc source,
 // the voice configuration from the prompt list and the templates, a "beep",
 // and for a recorded voice every prompt spoken by espeak-ng as 16000 Hz mono
 // PCM WAVE; with --tts a speech voice that speaks through espeak-ng VOICE.
+// With --flags the language's flag pictures "DIR/<size>.png" become the
+// entries "FLAG_<size>" that the language list shows.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,6 +44,7 @@ struct Arguments {
     std::string sortKey;
     std::string gender;
     std::string espeakVoice;
+    std::string flags;
     bool tts = false;
 };
 
@@ -53,8 +57,10 @@ struct Prompt {
 
 const char kUsage[] =
     "usage: voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml "
-    "--language-id N --name NAME --caption CAPTION --sort-key KEY --gender GENDER --espeak VOICE [--tts]\n"
-    "  builds a voice archive: the prompts spoken by espeak-ng VOICE, or with --tts a speech voice\n";
+    "--language-id N --name NAME --caption CAPTION --sort-key KEY --gender GENDER --espeak VOICE [--tts] "
+    "[--flags DIR]\n"
+    "  builds a voice archive: the prompts spoken by espeak-ng VOICE, or with --tts a speech voice;\n"
+    "  the flag pictures DIR/<size>.png become its entries FLAG_<size>\n";
 
 // False with `error` naming the wrong or missing argument.
 bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
@@ -62,7 +68,7 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
                                                         {"--templates", &a.templates}, {"--language-id", &a.languageId},
                                                         {"--name", &a.name},           {"--caption", &a.caption},
                                                         {"--sort-key", &a.sortKey},    {"--gender", &a.gender},
-                                                        {"--espeak", &a.espeakVoice}};
+                                                        {"--espeak", &a.espeakVoice},  {"--flags", &a.flags}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = values.find(arg);
@@ -255,6 +261,29 @@ bool addPrompts(const std::vector<Prompt>& prompts, const korvel::langc::Languag
     return true;
 }
 
+// Every "<size>.png" of the folder, in the order of the sizes.
+bool addFlags(const std::string& folder, std::vector<ZbiEntrySpec>& entries) {
+    std::error_code error;
+    std::map<int, std::string> pictures;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string stem = item.path().stem().string();
+        if (item.path().extension() == ".png" && !stem.empty() &&
+            stem.find_first_not_of("0123456789") == std::string::npos && stem.size() < 5) {
+            pictures[std::stoi(stem)] = item.path().string();
+        }
+    }
+    if (error || pictures.empty()) return fail("no flag pictures <size>.png in " + folder);
+    for (const auto& [size, path] : pictures) {
+        std::string bytes;
+        std::string message;
+        if (!korvel::tools::readSourceFile(path, korvel::tools::kMaxTextSourceBytes, bytes, message)) {
+            return fail(message);
+        }
+        entries.push_back({"FLAG_" + std::to_string(size), std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    }
+    return true;
+}
+
 bool build(const Arguments& a) {
     std::string texts, promptSource, templates, error;
     if (!korvel::tools::readSourceFile(a.texts, korvel::tools::kMaxTextSourceBytes, texts, error) ||
@@ -264,6 +293,8 @@ bool build(const Arguments& a) {
     }
     std::vector<Prompt> prompts;
     if (!parsePrompts(promptSource, prompts, error)) return fail(a.prompts + ": " + error);
+    std::vector<ZbiEntrySpec> flags;
+    if (!a.flags.empty() && !addFlags(a.flags, flags)) return false;
     korvel::langc::LanguageSource tables;
     if (!korvel::langc::parseLanguageSource(texts, tables, error)) return fail(a.texts + ": " + error);
 
@@ -288,6 +319,7 @@ bool build(const Arguments& a) {
     } else if (!addPrompts(prompts, tables, entries)) {
         return false;
     }
+    entries.insert(entries.end(), flags.begin(), flags.end());
 
     korvel::tools::ZbiInfoSpec info;
     info.extended = true;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ class RouteFinder;
 struct RouteSegment;
 struct TrafficEvent;
 class UIDialog;
+class ZbiArchive;
 
 // What the navigation menu needs to know of the route being followed.
 struct RouteMenuState {
@@ -51,6 +53,9 @@ struct VoiceChoice {
     bool present = true;
     bool needsUpdate = false;
     std::string productId;
+    // The voice's archive (its flag pictures); held, it stays open even
+    // when the voices are scanned again.
+    std::shared_ptr<ZbiArchive> archive;
 };
 
 class MenuHost {

@@ -51,6 +51,7 @@ void LangDialog::buildList() {
         row->synthesized = voice.textToSpeech ? 1 : 0;
         row->installed = voice.present && !voice.needsUpdate ? 1 : 0;
         row->showOverlay = voice.fileName == current ? 1 : 0;
+        row->archive = voice.archive.get();
         if (voice.fileName == current) currentIndex_ = int(i);
         items_.push_back(row.get());
         rows_.push_back(std::move(row));

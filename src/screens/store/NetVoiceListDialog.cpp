@@ -5,6 +5,7 @@
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/TextUtil.h"
+#include "graphics/canvas/RasterCanvas.h"
 #include "screens/content/StoreItems.h"
 #include "screens/store/StorePanes.h"
 #include "screens/store/UpdateDialog.h"
@@ -14,11 +15,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace korvel {
 
 NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content, int mode, std::string locale)
-    : OnlineListDialog(content), mode_(mode), locale_(mode == kModeFirstStart ? std::move(locale) : std::string()) {
+    : OnlineListDialog(content),
+      mode_(mode),
+      locale_(mode == kModeFirstStart ? std::move(locale) : std::string()),
+      flagsAllowed_(locale_.empty()) {
     // With a locale, Next waits for the list that answers it.
     if (!locale_.empty()) {
         bottomBar.rightButton.setEnabled(false);
@@ -26,7 +31,27 @@ NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content, int mode, std::st
 }
 
 NetVoiceListDialog::~NetVoiceListDialog() {
+    if (content_ != nullptr) {
+        content_->icons().forget(this);
+    }
     detach();
+    deleteFlagImages();
+}
+
+// The flags are kept only while their list shows them.
+void NetVoiceListDialog::deleteFlagImages() {
+    std::unique_lock<std::mutex> lock = lockResults();
+    for (const std::string& file : flagFiles_) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+    }
+    flagFiles_.clear();
+}
+
+void NetVoiceListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    iconSize_ = canvas.iconStep;
+    flagsRequested_ = false;
+    OnlineListDialog::layout(rect, canvas);
 }
 
 NetVoiceClient* NetVoiceListDialog::client() const {
@@ -97,12 +122,33 @@ bool NetVoiceListDialog::onUpdateEntry(std::unique_ptr<UpdateEntry>& entry) {
     return true;
 }
 
+void NetVoiceListDialog::onIconSaved(const std::string& /*file*/) {
+    onSearchFinished();
+}
+
+void NetVoiceListDialog::showFlag(const UpdateEntry& voice, StoreRowItem& item, std::vector<IconRequest>& missing) {
+    const IconRequest flag = flagIcon(voice.flagAddress, voice.flagFile, iconSize_);
+    if (flag.second.empty() || iconSize_ < 1) {
+        return;
+    }
+    if (std::find(flagFiles_.begin(), flagFiles_.end(), flag.second) == flagFiles_.end()) {
+        flagFiles_.push_back(flag.second);
+    }
+    if (iconReady(flag.second)) {
+        item.imagePath = flag.second;
+        item.ownPicture = 1;
+    } else {
+        missing.push_back(flag);
+    }
+}
+
 // Runs under the results lock.
 void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
     resultPane.container().setItems(nullptr, 0);
     clearResultItems(true);
     choices_ = voiceChoices(voices_);
     shownChoices_.clear();
+    std::vector<IconRequest> missingFlags;
     for (size_t i = 0; i < choices_.size(); ++i) {
         const UpdateEntry& voice = *choices_[i].voice;
         if (rejected(voice.voiceName)) {
@@ -114,6 +160,7 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
         item->chosen = choices_[i].checked ? 1 : 0;
         item->installed = voice.exists ? 1 : 0;
         item->upToDate = voice.needsDownload ? 0 : 1;
+        showFlag(voice, *item, missingFlags);
         resultItems.push_back(item);
         shownChoices_.push_back(i);
     }
@@ -136,6 +183,11 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
         languageAsked_ = true;
         askLanguage();
     }
+    // A flag the service does not have leaves its row without a picture.
+    if (loaded_ && flagsAllowed_ && !flagsRequested_ && !missingFlags.empty() && content_ != nullptr) {
+        flagsRequested_ = true;
+        content_->icons().fetch(missingFlags, this);
+    }
 }
 
 // Runs under the results lock, once the first-start list has come.
@@ -157,6 +209,8 @@ void NetVoiceListDialog::askLanguage() {
     const std::string language = voiceLanguageName(voices_);
     if (!language.empty()) {
         ask(kLanguageQuestion, kTextUseLanguage, "Use '%s' language?", language);
+    } else {
+        flagsAllowed_ = true;
     }
 }
 
@@ -167,6 +221,7 @@ void NetVoiceListDialog::answerLanguage(bool yes) {
     }
     {
         std::unique_lock<std::mutex> lock = lockResults();
+        flagsAllowed_ = true;
         for (size_t i = 0; i < choices_.size(); ++i) {
             if (choices_[i].voice->localeMatched) {
                 choices_[i].checked = false;

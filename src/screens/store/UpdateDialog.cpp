@@ -291,7 +291,7 @@ void UpdateDialog::finish() {
     if (mode_ == kModeProgram) {
         // The next start speaks with the voice picked at the first start.
         if (manager_ != nullptr) {
-            manager_->applyChosenVoice();
+            manager_->keepChosenVoice();
         }
         close();
         uiHost().postAppEvent(kEventRestart, 0);

@@ -95,7 +95,7 @@
     X(ProgressBarBackgroundColor, 0xFFFFFFFF)                                  \
     X(ProgressBarProgressColor, 0xFFFFFFFF)                                    \
     X(ProgressBarCompletedColor, 0xFFFFFFFF)                                   \
-    X(ProgressBarTextColor, 0xFF000000)                                        \
+    X(ProgressBarTextColor, 0xFFFFFFFF)                                        \
     X(UnknownProgressBarFromColor, 0xFFFFFFFF)                                 \
     X(UnknownProgressBarToColor, 0xFFFFFFFF)                                   \
     X(UnknownProgressBarBorderColor, 0xFF949494)                               \

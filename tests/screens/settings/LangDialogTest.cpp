@@ -31,9 +31,9 @@ public:
     void playVoiceSample(const std::string& name) override { samples.push_back(name); }
     void openStoreProduct(const std::string& product) override { storePages.push_back(product); }
 
-    std::vector<VoiceChoice> list{{"VoxaEN.zbi", "English", false, true, false, "en"},
-                                  {"VoxaDE.zbi", "Deutsch", false, true, false, "de"},
-                                  {"VoxaFR.zbi", "Francais", false, false, false, "fr"}};
+    std::vector<VoiceChoice> list{{"VoxaEN.zbi", "English", false, true, false, "en", {}},
+                                  {"VoxaDE.zbi", "Deutsch", false, true, false, "de", {}},
+                                  {"VoxaFR.zbi", "Francais", false, false, false, "fr", {}}};
     std::string current = "VoxaEN.zbi";
     std::vector<std::string> selected, samples, storePages;
     int tablesLoaded = 0;

@@ -68,6 +68,14 @@ protected:
                                   "name='Deutsch (Anna)' srvpath='/anna' flag='DE.png'>%r/voices/anna.zbi</voice>"
                                   "<voice version='1' size='1024' name='Français (Léa)' srvpath='/lea' "
                                   "flag='fr.png'>%r/voices/lea.zbi</voice></basket>";
+              } else if (request.path.rfind("/flags/", 0) == 0) {
+                  {
+                      std::lock_guard<std::mutex> lock(queriesLock_);
+                      flagQueries_.push_back(request.path);
+                  }
+                  // The service has no French flag.
+                  response.body = request.path.find("fr.png") == std::string::npos ? "flag" : "";
+                  response.status = response.body.empty() ? 404 : 200;
               } else if (request.path == "/get/alps") {
                   response.body = "hello";
               } else {
@@ -117,8 +125,14 @@ protected:
         return voiceQueries_;
     }
 
+    std::vector<std::string> flagQueries() {
+        std::lock_guard<std::mutex> lock(queriesLock_);
+        return flagQueries_;
+    }
+
     std::mutex queriesLock_;
     std::vector<std::string> voiceQueries_;
+    std::vector<std::string> flagQueries_;
     // While set, the product's details are held back.
     std::atomic<bool> holdProduct_{false};
     test::HttpTestServer server_;
@@ -278,6 +292,33 @@ TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
     EXPECT_EQ(screen_.top(), list);
 }
 
+// Each row shows the flag of its language, fetched once into the icon folder
+// as "<size>_<flag>"; a flag the service lacks leaves its row without one.
+// The flags go with the list.
+TEST_F(StoreScreens, VoiceRowsShowTheirFlagsWhileTheListShows) {
+    OnlineContent* online = content(true);
+    auto* list = new NetVoiceListDialog(online);
+    screen_.show(list);
+    auto picture = [&](size_t row) { return static_cast<StoreRowItem*>(list->resultItems[row])->imagePath; };
+    ASSERT_TRUE(tickUntil(
+        [&] { return list->loaded() && list->resultItems.size() == 3 && !picture(0).empty() && !picture(1).empty(); }));
+    const std::vector<std::string> asked = flagQueries();
+    ASSERT_EQ(asked.size(), 3u);
+    const std::string size = asked[0].substr(7, asked[0].find('/', 7) - 7);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/flags/" + size + "/DE.png", "/flags/" + size + "/en.png",
+                                               "/flags/" + size + "/fr.png"}));
+    EXPECT_EQ(picture(0), dir.file(size + "_DE.png"));
+    EXPECT_EQ(picture(1), dir.file(size + "_en.png"));
+    EXPECT_EQ(picture(2), "") << "no flag from the service";
+    list->startSearch("Deutsch");
+    list->startSearch("");
+    screen_.tick();
+    EXPECT_EQ(flagQueries().size(), 3u) << "a flag is fetched once";
+    screen_.destroyAll();
+    EXPECT_FALSE(std::filesystem::exists(dir.file(size + "_DE.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(size + "_en.png")));
+}
+
 // A host that records the program's end and its restart message.
 struct EndingHost : test::FakeHost {
     void closeMainWindow() override { ++closed; }
@@ -308,10 +349,12 @@ TEST_F(StoreScreens, FirstStartAsksToConnectPicksTheLocalesVoiceAndOneMore) {
     auto* pane = dynamic_cast<OptionPane*>(screen_.top());
     ASSERT_NE(pane, nullptr);
     EXPECT_NE(pane->messageText().find("Deutsch"), std::string::npos) << pane->messageText();
+    EXPECT_TRUE(flagQueries().empty()) << "the flags wait for the answer";
 
     // No keeps the list, with the matched voice unchecked: the user picks.
     screen_.top()->handleCommand(ENKey_Soft2);
     ASSERT_EQ(screen_.top(), list);
+    ASSERT_TRUE(tickUntil([&] { return flagQueries().size() == 3; }));
     auto chosen = [&] {
         std::string rows;
         for (ListItem* item : list->resultItems) {

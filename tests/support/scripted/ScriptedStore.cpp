@@ -11,7 +11,8 @@
 // images archive are taken off the card: a card whose data is still to come.
 // With --damaged the images archive is cut to half its size: a card that the
 // program update repairs from the update list, which names the card's own
-// images archive, English voice and version marker.
+// images archive, English voice and version marker. The voice list's flags
+// are served in every icon size ("/flags/<size>/<flag>.png").
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -140,6 +141,8 @@ public:
             body = productList(base);
         } else if (path == "/updates/voices/") {
             body = voiceList(base);
+        } else if (path.rfind("/flags/", 0) == 0) {
+            return flag(path.substr(7));
         } else if (path.rfind("/files/program/", 0) == 0) {
             for (const ProgramFile& file : programFiles_) {
                 if (path.substr(15) == file.path) {
@@ -190,6 +193,15 @@ private:
         const fs::path file = fs::path(images_) / size / name;
         return name.find('/') == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
                                                                                 : std::string();
+    }
+
+    // A language flag of the voice list, asked as "<size>/<code>.png" and
+    // kept as "<code>/<size>.png".
+    static std::string flag(const std::string& sizeAndName) {
+        const fs::path asked(sizeAndName);
+        const fs::path file = fs::path(KORVEL_SERVICE_FLAGS) / asked.stem() / (asked.parent_path().string() + ".png");
+        return sizeAndName.find("..") == std::string::npos && fs::is_regular_file(file) ? korvel::test::fileBytes(file)
+                                                                                        : std::string();
     }
 
     std::string productList(const std::string& base) const {
