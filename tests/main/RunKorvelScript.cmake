@@ -33,7 +33,10 @@ foreach(shot IN LISTS SHOTS)
 endforeach()
 if(MAPS OR PROFILE OR SERVICE)
   file(REMOVE_RECURSE "${ROOT}/card")
-  file(COPY "${CARD}/" DESTINATION "${ROOT}/card")
+  # Runs on the shared card may be writing its databases' side files now:
+  # they come and go, and the copy starts without them.
+  file(COPY "${CARD}/" DESTINATION "${ROOT}/card" PATTERN "*-wal" EXCLUDE PATTERN "*-shm" EXCLUDE
+       PATTERN "*-journal" EXCLUDE)
   # The installed data is the card's one folder, named after the program.
   file(GLOB installed LIST_DIRECTORIES true "${ROOT}/card/*")
   list(GET installed 0 installed)
