@@ -1,7 +1,7 @@
 // What the speed-camera store asks of the maps, answered from the map
-// registry and the routing options. The store's warnings are not driven by
-// the drive yet, so the road being driven has no limit and no country, and
-// an imported alert is not placed in a country.
+// registry, the routing options and the map screen's guidance copy (the
+// road's speed limit). The road being driven has no country yet, and an
+// imported alert is not placed in a country.
 #pragma once
 
 #include "alerts/AlertsHost.h"
@@ -17,7 +17,7 @@ public:
     std::optional<uint16_t> countryNear(int32_t x, int32_t y, int32_t radius) override;
     uint16_t viewCountry() override;
     bool adventureMode() override;
-    int roadSpeedLimit() override { return 0; }
+    int roadSpeedLimit() override;
     std::optional<uint16_t> roadCountry() override { return std::nullopt; }
 
 private:

@@ -207,15 +207,19 @@ AlertDisplay* mapAlertDisplay(const Application& app) {
     return screen != nullptr ? &screen->alertDisplay() : nullptr;
 }
 
+AlertSound* mapAlertSound(const Application& app) {
+    MapDialog* screen = mapDialogOf(app);
+    return screen != nullptr ? &screen->alertSound() : nullptr;
+}
+
 void attachAlerts(Application& app) {
     MapDialog* screen = mapDialogOf(app);
     if (screen == nullptr) {
         return;
     }
-    screen->alertCheck = [&app](const PositionSample& fix) {
-        if (fix.hasFix() && app.stores.alerts) {
-            app.stores.alerts->check(fix.position.x, fix.position.y, int32_t(fix.speedKmh + 0.5f),
-                                     uint16_t(fix.heading), false);
+    screen->alertCheck = [&app](MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry) {
+        if (app.stores.alerts) {
+            app.stores.alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
         }
     };
 }

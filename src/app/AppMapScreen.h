@@ -11,6 +11,7 @@
 namespace korvel {
 
 class AlertDisplay;
+class AlertSound;
 class Application;
 class UIDialog;
 
@@ -44,8 +45,10 @@ void attachRouting(Application& app);
 // without routing.
 void routeFromHere(Application& app, int32_t x, int32_t y);
 
-// Where the speed-camera warnings show (null without the map screen).
+// Where the speed-camera warnings show and how they sound (null without
+// the map screen).
 AlertDisplay* mapAlertDisplay(const Application& app);
+AlertSound* mapAlertSound(const Application& app);
 // The map screen's once-a-second alert check runs the alert store's.
 void attachAlerts(Application& app);
 

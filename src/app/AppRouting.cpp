@@ -302,6 +302,22 @@ void AppRouting::updateGuidanceInfo(const GuidanceInfo& info, bool changed) {
     }
 }
 
+void AppRouting::updateLaneInfo(const LaneInfo* lanes) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->updateLaneInfo(lanes);
+    }
+}
+
+// The signpost texts the lane assistant laid out; none without it.
+LaneTexts AppRouting::laneTexts() const {
+    MapDialog* screen = mapScreen();
+    if (screen == nullptr || !screen->laneAssistant().isVisible()) {
+        return {};
+    }
+    const LaneAssistantPanel& lanes = screen->laneAssistant();
+    return {lanes.roadText().value_or(std::string()), lanes.compassText(), lanes.signText()};
+}
+
 void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->onPositionUpdate(heading, position);
@@ -325,11 +341,43 @@ bool AppRouting::ready() const {
            !app_.platform.voices->player().isPlaying();
 }
 
-void AppRouting::playPrompt(const std::string& name) {
-    LanguageManager& languages = app_.platform.voices->languages();
-    languages.parseInstruction(nullptr);
-    languages.queueInstruction(name);
-    languages.speakPending();
+bool AppRouting::textToSpeech() const {
+    return app_.platform.voices && app_.platform.voices->languages().textToSpeech();
+}
+
+void AppRouting::queuePrompt(const std::string& name) {
+    if (app_.bootServices.playedPrompt) {
+        app_.bootServices.playedPrompt(app_, name);
+    }
+    if (app_.platform.voices) {
+        app_.platform.voices->languages().queuePrompt(name);
+    }
+}
+
+void AppRouting::queueSpeech(const std::string& text) {
+    if (app_.bootServices.playedPrompt) {
+        app_.bootServices.playedPrompt(app_, text);
+    }
+    if (app_.platform.voices) {
+        app_.platform.voices->languages().queueSpeechText(text);
+    }
+}
+
+void AppRouting::playQueued() {
+    if (app_.platform.voices) {
+        app_.platform.voices->player().startAtSpeakerVolume();
+    }
+}
+
+// The monitor's current segment while it guides along a computed route.
+std::optional<bool> AppRouting::routeRoadSpeedsInMph() const {
+    const uint8_t flags = monitor_->stateFlags();
+    const RouteSegment* segment = monitor_->currentSegment();
+    if (finder_->currentRoute() == nullptr || flags == 0 || (flags & MonitorState::Stopped) || segment == nullptr ||
+        segment->map == nullptr) {
+        return std::nullopt;
+    }
+    return segment->map->speedsInMph();
 }
 
 }  // namespace korvel

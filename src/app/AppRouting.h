@@ -64,6 +64,7 @@ public:
     void step(uint32_t elapsedMs, const PositionSample& fix) override { finder_->onPositionUpdate(elapsedMs, fix); }
     const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) override;
     void resetMotion(bool keepMoving) override { motion_->reset(keepMoving); }
+    std::optional<bool> routeRoadSpeedsInMph() const override;
     void clearRoute() override { finder_->clearRoute(true, true); }
     MapPoint destination() const override;
     std::string routeSummaryText(bool original) const override { return finder_->routeSummaryText(original); }
@@ -76,7 +77,10 @@ public:
 
     // MapSoundOutput.
     bool ready() const override;
-    void playPrompt(const std::string& name) override;
+    bool textToSpeech() const override;
+    void queuePrompt(const std::string& name) override;
+    void queueSpeech(const std::string& text) override;
+    void playQueued() override;
 
     // RouteFinderHost and GuidanceHost.
     RouteOptions routeOptions() const override;
@@ -104,6 +108,8 @@ public:
     MapPoint originRoadPosition() const override { return finder_->origin().roadPosition; }
     MapPoint destinationPosition() const override;
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
+    void updateLaneInfo(const LaneInfo* lanes) override;
+    LaneTexts laneTexts() const override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
     bool soundPlaying() const override;
 

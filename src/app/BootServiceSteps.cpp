@@ -248,8 +248,9 @@ void BootSequence::speedCameras() {
     AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
     auto maps = std::make_unique<AppAlertMaps>(app_);
-    auto store = std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), nullptr, mapAlertDisplay(app_)},
-                                            profile != nullptr ? profile->text("RadarConeAngle") : std::string());
+    auto store =
+        std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), mapAlertSound(app_), mapAlertDisplay(app_)},
+                                   profile != nullptr ? profile->text("RadarConeAngle") : std::string());
     store->reloadCountry(false);
     store->importList();
     std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),

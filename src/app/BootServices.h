@@ -47,6 +47,9 @@ struct BootServices {
     // the metres driven since the route's start, before the voice speaks it
     // (a headless run logs it). Without it nothing is written down.
     std::function<void(Application&, int metres, const std::string& sentence)> spokenSentence;
+    // Hears each prompt (or text) the map screen queues on the voice: the
+    // fix sounds and the speed-camera warnings.
+    std::function<void(Application&, const std::string& prompt)> playedPrompt;
     // The stores of the user database: recent destinations, favourites
     // (with their one-time conversion of earlier versions' files) and the
     // visibility of the point-of-interest groups and categories.

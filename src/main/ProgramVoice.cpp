@@ -48,16 +48,15 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
     return file;
 }
 
-std::function<void(Application&, int, const std::string&)> spokenSentenceLog(const std::string& path,
-                                                                             std::string& reason) {
+bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason) {
     std::shared_ptr<std::FILE> log(std::fopen(path.c_str(), "w"), [](std::FILE* file) {
         if (file != nullptr) std::fclose(file);
     });
     if (!log) {
         reason = "cannot write " + path + ": " + std::strerror(errno);
-        return {};
+        return false;
     }
-    return [log](Application& app, int metres, const std::string& sentence) {
+    services.spokenSentence = [log](Application& app, int metres, const std::string& sentence) {
         if (app.platform.voices) {
             if (auto* file = dynamic_cast<WaveFileOutput*>(&app.platform.voices->output())) {
                 file->addSilence(kSentenceGapMs);
@@ -68,6 +67,11 @@ std::function<void(Application&, int, const std::string&)> spokenSentenceLog(con
         std::fprintf(log.get(), "say %d m \"%s\"\n", metres, sentence.c_str());
         std::fflush(log.get());
     };
+    services.playedPrompt = [log](Application& /*app*/, const std::string& prompt) {
+        std::fprintf(log.get(), "play \"%s\"\n", prompt.c_str());
+        std::fflush(log.get());
+    };
+    return true;
 }
 
 bool speakInstruction(Application& app, const std::string& name, std::string& reason) {

@@ -23,10 +23,10 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
 
 // Writes every sentence guidance says to the log at `path` as a line
 // `say METRES m "SENTENCE"` (metres driven since the route's start), and
-// puts a pause before it into the voice's WAVE file when it has one. Empty
-// with the reason when the log cannot be created.
-std::function<void(Application&, int, const std::string&)> spokenSentenceLog(const std::string& path,
-                                                                             std::string& reason);
+// puts a pause before it into the voice's WAVE file when it has one; every
+// prompt the map screen plays (fix sounds, speed-camera warnings) becomes a
+// line `play "NAME"`. False with the reason when the log cannot be created.
+bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason);
 
 // Says the instruction `name` ("turn_left") in the current voice and waits
 // until it has been played; false with the reason when nothing reached the

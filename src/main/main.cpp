@@ -162,8 +162,7 @@ int runProgram(const ProgramOptions& options) {
         return 1;
     }
     app.bootServices.voices = programVoices(options.headless, std::move(wavOutput));
-    if (!options.promptLog.empty() &&
-        !(app.bootServices.spokenSentence = spokenSentenceLog(options.promptLog, error))) {
+    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices, options.promptLog, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }

@@ -339,6 +339,18 @@ void LanguageManager::queuePromptFiles(std::string_view code) {
     }
 }
 
+bool LanguageManager::queuePrompt(std::string_view name) {
+    if (textToSpeech()) {
+        const std::string text = spokenText(name);
+        if (!text.empty()) queueSpeechText(text);
+        return !text.empty();
+    }
+    std::vector<std::string> files;
+    if (!addPromptFiles(name, files)) return false;
+    for (const std::string& file : files) queuePromptFiles(file);
+    return true;
+}
+
 void LanguageManager::queueSpeechText(const std::string& text) {
     if (SoundPlayer* player = host_.soundPlayer()) player->enqueueText(text);
 }

@@ -94,6 +94,9 @@ public:
     const std::string& buildSpeechText();
     void queueSpeechText(const std::string& text);
     void queuePromptFiles(std::string_view code);
+    // Queues one prompt of the current voice on the player: its recorded
+    // pieces, or its text for a speech voice; false when the voice lacks it.
+    bool queuePrompt(std::string_view name);
     // What a recorded voice plays for the pending parts: the archive
     // entries in order, and the commands, numbers and units of pending parts
     // that name no prompt.

@@ -138,6 +138,23 @@ TEST_F(ShapesTest, ShapeIsScaledIntoItsRectangle) {
     EXPECT_EQ(at(30, 15), kWhite);
 }
 
+// The runs of one path are separate outlines: nothing joins the end of one
+// to the start of the next across the gap between them.
+TEST_F(ShapesTest, RunsOfAPathStayApart) {
+    Shape shape;
+    shape.width = shape.height = 10;
+    ShapePath squares;
+    squares.fillColour = 0xFF0000FF;
+    squares.filled = 1;
+    squares.runs = {{{0, 0, 1}, {4, 0, 1}, {4, 10, 1}, {0, 10, 1}, {0, 0, ShapePoint::kEndOfRun}},
+                    {{6, 0, 1}, {10, 0, 1}, {10, 10, 1}, {6, 10, 1}, {6, 0, ShapePoint::kEndOfRun}}};
+    shape.paths = {squares};
+    canvas.drawShape(shape, 0, 0, 20, 20, false, 1.0f);
+    EXPECT_EQ(at(3, 10), 0x001F);
+    EXPECT_EQ(at(17, 10), 0x001F);
+    for (int y : {2, 10, 17}) EXPECT_EQ(at(10, y), kWhite) << y;
+}
+
 TEST_F(ShapesTest, OverrideColourLastsForOneShape) {
     const Shape shape = twoPathShape();
     canvas.colourOverrideOff = 0;

@@ -15,7 +15,9 @@
 # PROFILE (lines added to the "Settings" of the device profile of a card
 # copy, as MAPS makes one), SERVICE (a service program that runs korvel for
 # the script: it is given the device profile of a copy of CARD in ROOT,
-# SERVICE_ARGS and "--"), LOCALE (the system locale korvel sees).
+# SERVICE_ARGS and "--"), LOCALE (the system locale korvel sees),
+# EXPECT_PROMPTS (the run writes its spoken prompts with --prompts into
+# ROOT/prompts.txt, which must match this regular expression).
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -86,6 +88,10 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
+if(DEFINED EXPECT_PROMPTS)
+  file(REMOVE "${ROOT}/prompts.txt")
+  list(APPEND ARGS --prompts "${ROOT}/prompts.txt")
+endif()
 set(runner "")
 if(SERVICE)
   set(runner "${SERVICE}" "${installed}/Korvel.ini" ${SERVICE_ARGS} --)
@@ -106,6 +112,12 @@ if(NOT output MATCHES "${EXPECT_OUTPUT}")
 endif()
 if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
   message(FATAL_ERROR "the log does not match \"${EXPECT_ERRORS}\"\n${errors}")
+endif()
+if(DEFINED EXPECT_PROMPTS)
+  file(READ "${ROOT}/prompts.txt" prompts)
+  if(NOT prompts MATCHES "${EXPECT_PROMPTS}")
+    message(FATAL_ERROR "the prompts \"${prompts}\" do not match \"${EXPECT_PROMPTS}\"")
+  endif()
 endif()
 foreach(shot IN LISTS SHOTS)
   if(NOT EXISTS "${shot}")

@@ -12,6 +12,9 @@
 #include "ui/elements/ProgressPanel.h"
 #include "ui/theme/UIScheme.h"
 
+#include <algorithm>
+#include <map>
+
 namespace korvel::test {
 namespace {
 
@@ -51,6 +54,39 @@ TEST_F(MapPanelsTest, BubblePointsAtItsAnchorFromTheRightSide) {
         EXPECT_EQ(b.right - b.left, c.box.right - c.box.left) << c.anchor.x << "," << c.anchor.y;
         EXPECT_EQ(b.left, c.box.left) << c.anchor.x << "," << c.anchor.y;
         EXPECT_TRUE(b.left >= 2 && b.right <= 317) << c.anchor.x << "," << c.anchor.y;
+    }
+}
+
+// The bubble's texts stand out from its dark pane: in the body's box, over
+// the map's light ground, many pixels are far brighter than the pane.
+TEST_F(MapPanelsTest, BubbleTextIsLightOnItsDarkPane) {
+    TestScreen screen(320, 240);
+    auto* map = new MapArea;
+    map->backgroundColour = 0xFFF2EFE9;
+    screen.show(map);
+    MapInfoText& bubble = map->bubble;
+    for (const char* title : {"", "MMMMMMMM"}) {
+        bubble.title = title;
+        bubble.body = "MMMMMMMMMMMM";
+        bubble.setBounds(0, 0, 199, 59);
+        bubble.moveTo({160, 200});
+        bubble.show();
+        screen.flush();
+        const auto brightness = [](uint16_t p) {
+            return ((p >> 11) << 3) + (((p >> 5) & 0x3F) << 2) + ((p & 0x1F) << 3);
+        };
+        // The text's box; the pane is its commonest colour.
+        const Rect text = bubble.textPane.bounds();
+        std::map<uint16_t, int> counts;
+        for (int y = text.top; y <= text.bottom; ++y) {
+            for (int x = text.left; x <= text.right; ++x) ++counts[screen.pixel(x, y)];
+        }
+        const auto pane = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& c) {
+                              return a.second < c.second;
+                          })->first;
+        int bright = 0;
+        for (const auto& [pixel, count] : counts) bright += brightness(pixel) > brightness(pane) + 300 ? count : 0;
+        EXPECT_GT(bright, 40) << "title \"" << title << "\"";
     }
 }
 

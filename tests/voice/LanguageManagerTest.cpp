@@ -216,5 +216,25 @@ TEST_F(LanguageManagerTest, SpeakingWhileThePlayerPlaysQueuesNothing) {
     EXPECT_EQ(output.blocks[1][0], 2000 * 4 * 13107 / 65535);
 }
 
+// Prompts queued one by one play in order as one announcement, each with
+// the pieces of its code; a prompt the voice lacks queues nothing.
+TEST_F(LanguageManagerTest, QueuedPromptsPlayInOrder) {
+    RecordingOutput output;
+    SoundPlayer player(output, settings);
+    host.player = &player;
+    VoiceSpec spec;
+    spec.entries = {{"in.wav", waveEntry(std::vector<int16_t>(800, 1000))},
+                    {"tl.wav", waveEntry(std::vector<int16_t>(800, 2000))},
+                    {"tl2.wav", waveEntry(std::vector<int16_t>(800, 3000))}};
+    load(spec);
+    EXPECT_FALSE(manager.queuePrompt("GP3"));
+    EXPECT_TRUE(manager.queuePrompt("in"));
+    EXPECT_TRUE(manager.queuePrompt("turn_left"));
+    ASSERT_TRUE(player.startAtSpeakerVolume());
+    ASSERT_TRUE(player.waitUntilIdle(5000));
+    ASSERT_EQ(output.blocks.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(output.blocks[i][0], int16_t((i + 1) * 1000 * 4 * 13107 / 65535)) << i;
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -218,6 +218,9 @@ private:
     void strokeOutline(FT_Outline& outline);
     bool appendPoint(int64_t x, int64_t y, uint8_t tag);
     void beginOutline();
+    // Closes the points appended since the last contour as one contour, so
+    // that separate runs of a shape are not joined by an edge.
+    void endContour();
     FT_Outline& finishOutline();
     void rotateShapePoint(int64_t& x, int64_t& y, int64_t halfW, int64_t halfH) const;
     void appendCorner(int corner, int64_t x, int64_t y, int radius);
@@ -243,6 +246,7 @@ private:
     std::array<short, kMaxOutlineContours> outlineContours_{};
     FT_Outline outline_{};
     int outlineCount_ = 0;
+    int contourCount_ = 0;
 
     // Span state of the current render.
     SpanRule spanRule_ = SpanRule::Solid565;

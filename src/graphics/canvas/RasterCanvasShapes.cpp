@@ -47,6 +47,14 @@ uint32_t scaleAlpha(uint32_t c, float scale) {
 
 void RasterCanvas::beginOutline() {
     outlineCount_ = 0;
+    contourCount_ = 0;
+}
+
+void RasterCanvas::endContour() {
+    const int first = contourCount_ > 0 ? outlineContours_[size_t(contourCount_ - 1)] + 1 : 0;
+    if (outlineCount_ > first && contourCount_ < kMaxOutlineContours) {
+        outlineContours_[size_t(contourCount_++)] = short(outlineCount_ - 1);
+    }
 }
 
 bool RasterCanvas::appendPoint(int64_t x, int64_t y, uint8_t tag) {
@@ -64,9 +72,13 @@ FT_Outline& RasterCanvas::finishOutline() {
     outline_.points = outlinePoints_.data();
     outline_.tags = outlineTags_.data();
     outline_.contours = outlineContours_.data();
+    endContour();
+    // Points past the last contour that fits join it.
+    if (contourCount_ > 0) {
+        outlineContours_[size_t(contourCount_ - 1)] = short(outlineCount_ - 1);
+    }
     outline_.n_points = short(outlineCount_);
-    outline_.n_contours = outlineCount_ > 0 ? 1 : 0;
-    outlineContours_[0] = short(outlineCount_ - 1);
+    outline_.n_contours = short(contourCount_);
     outline_.flags = FT_OUTLINE_SINGLE_PASS;
     return outline_;
 }
@@ -339,6 +351,7 @@ void RasterCanvas::drawShapePaths(const Shape& shape, int x, int y, int width, i
                 }
                 appendPoint(px, py, uint8_t(point.tag & 0xFF));
             }
+            endContour();
         }
         renderOutline(finishOutline(), path.strokeWidth >= 1 || keepStroke);
     }

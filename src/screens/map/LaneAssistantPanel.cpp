@@ -119,7 +119,10 @@ void LaneAssistantPanel::update(bool forceSimplified) {
         mode_ = kSimplified;
         if (!layoutSimplified(*canvas)) clear();
     }
-    if (!columns_.empty()) placeExitElements();
+    if (columns_.empty()) return;
+    placeExitElements();
+    // The panel covers the box of the form it shows, where its owner places it.
+    setBounds(mode_ == kDetailed ? detailedBox_ : simplifiedBox_);
 }
 
 std::string LaneAssistantPanel::joinNames(const std::vector<uint32_t>& ids, const char* separator) const {

@@ -104,11 +104,15 @@ void ManeuverWidget::layout(const Rect& rect, RasterCanvas& /*canvas*/) {
     const int space = rect.bottom - b - rect.top - pad + 1;
     const int margin = std::min(width, height) * 5 / 100 + b;
     const int separatorHeight = std::max(space * 10 / 100, 10);
-    const int captionHeight = space * 25 / 100;
+    // A quarter of the space, but never lines too low to read: on a small
+    // screen the picture gives way to the distance.
+    const int captionHeight = std::max(space * 25 / 100, 2 * kMinCaptionLine);
     const int side = std::min(space - separatorHeight - captionHeight - 2 * margin, width - 2 * margin + 1);
     const int captionTop = rect.bottom - captionHeight - pad;
     captionWidget_.setBounds(rect.left + margin, captionTop, rect.right - margin, rect.bottom - pad);
     const int half = captionHeight / 2;
+    // The lines take their text size from their new height.
+    captionWidget_.firstLine.fontSize = captionWidget_.secondLine.fontSize = 0;
     captionWidget_.firstLine.setBounds(rect.left + margin, captionTop, rect.right - margin, captionTop + half - 1);
     captionWidget_.secondLine.setBounds(rect.left + margin, captionTop + half, rect.right - margin, rect.bottom - pad);
     separator_ = Rect{rect.left + margin, captionTop - separatorHeight, rect.right - margin, captionTop - 1};

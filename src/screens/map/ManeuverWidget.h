@@ -32,6 +32,8 @@ class ManeuverWidget : public OverlayPanel {
 public:
     // The command the panel sends its dialog when it is tapped.
     static constexpr int kTapCommand = -36;
+    // The lowest caption line (pixels): its text, 70 % of it, stays legible.
+    static constexpr int kMinCaptionLine = 16;
     // Language texts (table 6) of the units.
     enum UnitText { kKilometres = 414, kMetres = 415, kMiles = 417, kYards = 418, kFeet = 419 };
 

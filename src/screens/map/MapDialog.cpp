@@ -78,10 +78,16 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     setVisible(togglers_, false);
     setVisible(nextStreet_, false);
     setVisible(maneuverSign_, false);
+    setVisible(lanePane_, false);
+    setVisible(laneAssistant_, false);
+    laneAssistant_.setBackgroundGradient(scheme.NextStreetPaneBackgroundFromColor,
+                                         scheme.NextStreetPaneBackgroundToColor);
     // The paint order: the map first, the overlays over it, the bar last.
     setVisible(traffic_, false);
     addChild(pane_.get());
     addChild(&nextStreet_);
+    addChild(&lanePane_);
+    addChild(&laneAssistant_);
     addChild(&traffic_);
     addChild(&togglers_);
     addChild(&actionBar_);
@@ -267,7 +273,7 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
             break;
         default:
             for (UIElement* e : std::initializer_list<UIElement*>{&maneuverSign_, &statusButton_, &nextStreet_,
-                                                                  &togglers_, &traffic_}) {
+                                                                  &lanePane_, &laneAssistant_, &togglers_, &traffic_}) {
                 setVisible(*e, false);
             }
             layoutBarOnly();
@@ -343,8 +349,20 @@ void MapDialog::layoutNavigation() {
                            *canvas_);
         paneGradient_.set(sign.left, sign.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
                           scheme.NextStreetPaneBackgroundToColor, true);
+        // The lane pane centred between the sign and its mirror on the right.
+        const int strip = std::max(nearest(7 * unit_), h * 15 / 100);
+        const int paneTop = b.top + strip + h * 5 / 100;
+        layoutLanes(
+            {sign.right + 1, b.top, b.right, b.top + strip - 1},
+            {sign.right + 5, b.top, b.right, std::max(b.top + h * 35 / 100 - 1, b.top + nearest(15 * unit_))},
+            {sign.right + 1, paneTop, even(b.left + b.right) - sign.right - 1, paneTop + even(h * 15 / 100) - 1});
     } else {
         nextStreet_.layout({left, b.top, b.right, b.top + std::max(nearest(5 * unit_), h * 8 / 100) - 1}, *canvas_);
+        const int strip = std::max(nearest(7 * unit_), h * 10 / 100);
+        const int paneTop = b.top + strip + h * 3 / 100;
+        layoutLanes({left, b.top, b.right, b.top + strip - 1},
+                    {left, b.top, b.right, std::max(b.top + nearest(15 * unit_), b.top + h * 10 / 100 - 1)},
+                    {left + w * 30 / 100 + 2, paneTop, b.right - 1, paneTop + even(h * 10 / 100) - 1});
         layoutSigns();
     }
     nextStreetLabel_.fontSize = 0;
@@ -361,13 +379,43 @@ void MapDialog::layoutSigns() {
         return;
     }
     const int left = trafficRect_.right + 1;
-    const int top = nextStreet_.isVisible() ? nextStreet_.bounds().bottom + 1 : b.top;
+    const bool lanes = laneAssistant_.isVisible();
+    const bool detailed = lanes && laneAssistant_.mode() == LaneAssistantPanel::kDetailed;
+    int top = b.top;
+    if (lanes) {
+        top = laneAssistant_.bounds().bottom + (detailed ? 5 : 1);
+    } else if (nextStreet_.isVisible()) {
+        top = nextStreet_.bounds().bottom + 1;
+    }
     const Rect sign{left, top, left + w * 30 / 100 - 1, top + h * 30 / 100 - 1};
     maneuverSign_.layout(sign, *canvas_);
     layoutStatusButton(sign.left, sign.top, w * 30 / 100);
     const UIScheme& scheme = UIScheme::current();
     paneGradient_.set(sign.left, b.top, scheme.NextStreetPaneBackgroundFromColor, sign.left, sign.bottom,
                       scheme.NextStreetPaneBackgroundToColor, true);
+}
+
+// The lane assistant's two forms (the simplified one over the top strip,
+// the detailed one deeper) and the map's own lane pane below the strip.
+void MapDialog::layoutLanes(const Rect& strip, const Rect& detailed, const Rect& pane) {
+    laneAssistant_.setLayoutBoxes(detailed, strip);
+    laneAssistant_.update(false);
+    setVisible(laneAssistant_, laneAssistant_.isVisible() && !laneAssistant_.columns().empty());
+    lanePane_.setBounds(pane);
+}
+
+void MapDialog::updateLaneInfo(const LaneInfo* lanes) {
+    const bool shown = laneAssistant_.setLaneInfo(lanes) && screenMode_ == MapScreenMode::Navigation;
+    if (shown == laneAssistant_.isVisible()) {
+        laneAssistant_.invalidate();
+        return;
+    }
+    if (shown && nextStreet_.isVisible()) {
+        setVisible(nextStreet_, false);
+    }
+    setVisible(laneAssistant_, shown);
+    layoutSigns();
+    invalidate();
 }
 
 // The status button: a square in the maneuver sign's corner, a tenth of
@@ -394,8 +442,9 @@ void MapDialog::paint(RasterCanvas& canvas) {
     // The map frame covers whatever stands over the pane: those paint again.
     if (pane_->isDirty() || navigationActive) {
         pane_->setFlag(kFlagDirty, true);
-        for (UIElement* e : std::initializer_list<UIElement*>{&nextStreet_, &togglers_, &actionBar_, &maneuverSign_,
-                                                              &statusButton_, &traffic_, &volume_}) {
+        for (UIElement* e :
+             std::initializer_list<UIElement*>{&nextStreet_, &lanePane_, &laneAssistant_, &togglers_, &actionBar_,
+                                               &maneuverSign_, &statusButton_, &traffic_, &volume_}) {
             if (e->isVisible()) {
                 e->invalidate();
             }

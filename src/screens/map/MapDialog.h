@@ -15,8 +15,11 @@
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/HudField.h"
+#include "screens/map/LaneAssistantPanel.h"
+#include "screens/map/LanePane.h"
 #include "screens/map/ManeuverWidget.h"
 #include "screens/map/MapAlertDisplay.h"
+#include "screens/map/MapAlertSound.h"
 #include "screens/map/MapBacklight.h"
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
@@ -165,6 +168,7 @@ public:
     // both exist (null: the screen follows only the fix).
     void setNavigation(MapNavigation* navigation, MapSoundOutput* sounds);
     MapNavigation* navigation() const { return navigation_; }
+    MapSoundOutput* soundOutput() const { return sounds_; }
     // The place the cursor marks (the last tap); unset before any.
     MapPoint markerPosition() const { return marker_; }
     void setMarkerPosition(MapPoint point) { marker_ = point; }
@@ -224,10 +228,13 @@ public:
     bool volumeShown = false;
     uint32_t alertClock = 0;
     uint32_t clockClock = 0;
-    // The alert check of the speed cameras, once a second.
-    std::function<void(const PositionSample& fix)> alertCheck;
-    // Where the speed-camera warnings show on this screen.
+    // The alert check of the speed cameras, once a second: the position the
+    // map follows, the speed of the guidance copy (km/h), the heading the
+    // map follows and whether the road's map gives speeds in miles per hour.
+    std::function<void(MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry)> alertCheck;
+    // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
+    AlertSound& alertSound() { return alertSound_; }
     // Whether routes are adventure routes (unset: never); read at each layout.
     std::function<bool()> adventureMode;
     // Opens the screen of a picked object (command -4).
@@ -246,8 +253,16 @@ public:
     TogglerSetPane& togglerSetPane() { return togglers_; }
     HudField& field(Field f) { return fields_[size_t(f)]; }
     ActionBarPane& actionBar() { return actionBar_; }
+    // The guidance record as the screen last showed it.
+    const GuidanceInfo& guidanceCopy() const { return actionBar_.guidanceCopy(); }
     OverlayPanel& nextStreetPane() { return nextStreet_; }
     ManeuverWidget& maneuverSign() { return maneuverSign_; }
+    LanePane& lanePane() { return lanePane_; }
+    LaneAssistantPanel& laneAssistant() { return laneAssistant_; }
+    // The lanes of the junction at the next maneuver (null: none): the lane
+    // assistant shows them while navigating, in place of the next-street
+    // pane, and the signs move below it.
+    void updateLaneInfo(const LaneInfo* lanes);
     MapStatusButton& statusButton() { return statusButton_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }
@@ -303,6 +318,7 @@ private:
     void layoutBase();
     void layoutNavigation();
     void layoutSigns();
+    void layoutLanes(const Rect& strip, const Rect& detailed, const Rect& pane);
     void layoutStatusButton(int left, int top, int side);
     void layoutBarOnly();
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
@@ -323,12 +339,17 @@ private:
     void tapMarker();
     void layoutVolumeIndicator();
     void tickOverlays(uint32_t elapsedMs, uint32_t periodMs);
+    void alertTick(const PositionSample& fix, const MatchRecord* motion, bool hasRoute, bool simulated,
+                   uint32_t periodMs);
     bool trafficPointer(int kind, const UIPoint& point);
     void backlightTick(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     PositionSample lastFix_;
+    // Where the map last followed the vehicle, and its heading (degrees).
+    MapPoint followedPosition_{MapView::kUnset, MapView::kUnset};
+    int32_t followedHeading_ = 0;
     MapNavigation* navigation_ = nullptr;
     MapSoundOutput* sounds_ = nullptr;
     std::unique_ptr<MapBacklight> backlight_;
@@ -356,7 +377,10 @@ private:
     TextLabel nextStreetLabel_;
     ManeuverWidget maneuverSign_;
     MapStatusButton statusButton_;
+    LanePane lanePane_;
+    LaneAssistantPanel laneAssistant_;
     MapAlertDisplay alertDisplay_{*this};
+    MapAlertSound alertSound_{*this};
     TrafficLightIcon traffic_;
     bool trafficPressed_ = false;
     VolumeIndicator volume_;

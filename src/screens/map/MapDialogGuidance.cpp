@@ -154,7 +154,8 @@ void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, b
 void MapDialog::showNextStreetName(const GuidanceInfo& info) {
     nextStreetLabel_.setText(info.nextRoadName.empty() ? presentString(kTextUnnamed, 6).c_str()
                                                        : info.nextRoadName.c_str());
-    if (!nextStreet_.isVisible() && screenMode_ != MapScreenMode::Cursor) {
+    // The lane assistant stands where the pane would.
+    if (!nextStreet_.isVisible() && screenMode_ != MapScreenMode::Cursor && !laneAssistant_.isVisible()) {
         setVisible(nextStreet_, true);
         nextStreet_.invalidate();
         layoutSigns();

@@ -7,6 +7,8 @@
 #include "core/text/LanguageTable.h"
 #include "geometry/SunTimes.h"
 #include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/map/MapDialog.h"
 #include "ui/DialogHost.h"
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace korvel {
 
@@ -113,19 +116,40 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         }
     }
     newFixPending = false;
-    if (hasFix || hasRoute || simulated) {
-        alertClock += periodMs;
-        if (alertClock >= uint32_t(kAlertMs)) {
-            if (alertCheck) {
-                alertCheck(fix);
-            }
-            alertClock = 0;
-        }
-    }
+    alertTick(fix, motion, hasRoute, simulated, periodMs);
     clockClock += periodMs;
     if (clockClock >= uint32_t(kClockMs)) {
         clockClock = 0;
         formatClock();
+    }
+}
+
+// The speed cameras are checked once a second while there is something to
+// follow. The road being driven tells whether its country gives speeds in
+// miles per hour: with a fix the motion model's road (none: kilometres),
+// without one the road the route monitor follows, without which the check
+// waits.
+void MapDialog::alertTick(const PositionSample& fix, const MatchRecord* motion, bool hasRoute, bool simulated,
+                          uint32_t periodMs) {
+    if (!fix.hasFix() && !hasRoute && !simulated) {
+        return;
+    }
+    alertClock += periodMs;
+    if (alertClock < uint32_t(kAlertMs)) {
+        return;
+    }
+    alertClock = 0;
+    std::optional<bool> miles;
+    if (fix.hasFix()) {
+        const MapEntry* road =
+            motion != nullptr && motion->state != MatchRecord::kFree ? motion->candidate.entry : nullptr;
+        miles = road != nullptr && road->mapFile != nullptr && road->mapFile->speedsInMph();
+    } else if (navigation_ != nullptr) {
+        miles = navigation_->routeRoadSpeedsInMph();
+    }
+    if (alertCheck && miles && followedPosition_.x != MapView::kUnset) {
+        alertCheck(followedPosition_, actionBar_.guidanceCopy().speedKmh,
+                   uint16_t(((followedHeading_ % 360) + 360) % 360), *miles);
     }
 }
 
@@ -165,6 +189,8 @@ void MapDialog::followFix(const PositionSample& fix, const MatchRecord* motion, 
 }
 
 void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
+    followedPosition_ = position;
+    followedHeading_ = heading;
     if (pane_->isPositionHeld()) {
         pane_->setArrowHeading(heading - pane_->angle);
         pane_->invalidate();

@@ -10,6 +10,7 @@
 #include "navigation/positioning/PositionSample.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvel {
@@ -42,6 +43,10 @@ public:
     // its reset when the fix is lost.
     virtual const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) = 0;
     virtual void resetMotion(bool keepMoving) = 0;
+    // Whether the road the route monitor follows lies on a map whose speeds
+    // are in miles per hour; unset while it follows none (no route result,
+    // guidance off or stopped).
+    virtual std::optional<bool> routeRoadSpeedsInMph() const = 0;
 
     // A route from the current position to a place (world units).
     virtual void navigateTo(MapPoint target) = 0;

@@ -181,6 +181,14 @@ Shape exitRight() {
                  filled(kArrow, {band({{40, 95}, {40, 60}, {80, 20}}, 8, 20, 24)})});
 }
 
+// A roundabout driven anticlockwise: the road in from the bottom, the ring
+// and the way out to the upper right with its head. The ring lies in the
+// middle with its inside clear, where the sign writes the exit's number.
+Shape roundabout() {
+    return make({outlined(kArrow, 8, {circleRun(50, 50, 27)}),
+                 filled(kArrow, {band({{50, 98}, {50, 78}}, 6), band({{69, 31}, {92, 8}}, 6, 14, 16)})});
+}
+
 // The GPS state pictures: a receiver dish, crossed out without a receiver,
 // with one to four rings of reception.
 Shape gpsState(int state) {
@@ -202,10 +210,7 @@ Shape buildMapScreenShape(BuiltinShape which) {
         case BuiltinShape::ManeuverRight:
             return turnArrow(1);
         case BuiltinShape::ManeuverRoundabout:
-            return make(
-                {outlined(kArrow, 10, {circleRun(50, 55, 22)}),
-                 filled(kArrow, {run({{44, 95}, {56, 95}, {56, 78}, {44, 78}}),
-                                 run({{62, 38}, {72, 28}, {72, 12}, {96, 12}, {96, 36}, {80, 36}, {70, 46}})})});
+            return roundabout();
         case BuiltinShape::ManeuverUTurn:
             return make({filled(kArrow, {run({{62, 95},
                                               {76, 95},

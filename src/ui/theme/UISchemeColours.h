@@ -152,7 +152,7 @@
     X(SipKeyTogglerBackgroundGradToColor, 0xFFFFFFFF)                          \
     X(TooltipBackgroundColor, 0xCC121F28)                                      \
     X(TooltipBorderColor, 0xFF949494)                                          \
-    X(TooltipTextColor, 0xFF000000)                                            \
+    X(TooltipTextColor, 0xFFFFFFFF)                                            \
     X(TooltipTitleColor, 0xFFFFFFFF)                                           \
     X(MapButtonUnpressedColor, 0xFFFFFFFF)                                     \
     X(MapButtonPressedColor, 0xFF63C740)                                       \

@@ -1,5 +1,6 @@
 // The maneuver pictures: by icon name first, then by the maneuver word's
 // kind, direction and flags.
+#include "graphics/canvas/RasterCanvas.h"
 #include "graphics/canvas/Shape.h"
 #include "navigation/routing/TurnCode.h"
 #include "screens/map/ManeuverIcon.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -69,6 +71,32 @@ TEST(ManeuverIconTest, ANameInTheTableWinsAndAnUnknownOneFallsBack) {
             if (a != b) {
                 EXPECT_NE(maneuverIconNamed(a), maneuverIconNamed(b)) << a << " " << b;
             }
+        }
+    }
+}
+
+// The roundabout's ring lies in the middle of its picture with the inside
+// clear, where the sign writes the exit's number (40 % of the picture wide,
+// centred): no road crosses it, and the ring is drawn all round.
+TEST(ManeuverIconTest, RoundaboutLeavesItsMiddleToTheExitNumber) {
+    constexpr int kSide = 100;
+    for (const BuiltinShape kind : {BuiltinShape::ManeuverRoundabout, BuiltinShape::ManeuverRoundaboutLeft}) {
+        std::vector<uint16_t> frame(size_t(kSide) * kSide, 0);
+        RasterCanvas canvas("");
+        canvas.setPixels(frame.data());
+        canvas.resize(kSide, kSide);
+        canvas.drawShape(builtinShape(kind), 0, 0, kSide, kSide, false, 1.0f);
+        const auto at = [&](int x, int y) { return frame[size_t(y) * kSide + size_t(x)]; };
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const int dx = x - kSide / 2, dy = y - kSide / 2;
+                if (dx * dx + dy * dy <= 19 * 19) {
+                    ASSERT_EQ(at(x, y), 0) << int(kind) << " at " << x << "," << y;
+                }
+            }
+        }
+        for (const auto& [x, y] : {std::pair{50 + 27, 50}, std::pair{50 - 27, 50}, std::pair{50, 50 - 27}}) {
+            EXPECT_EQ(at(x, y), 0xFFFF) << int(kind) << " ring at " << x << "," << y;
         }
     }
 }

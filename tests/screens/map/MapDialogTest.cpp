@@ -1,8 +1,12 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "map/JunctionLaneWriter.h"
+#include "map/MapWriter.h"
+#include "mapdata/LaneInfoList.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/RouteSegment.h"
+#include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/traffic/TrafficControl.h"
@@ -168,6 +172,16 @@ TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
             }
             // Without traffic data the icon takes no room.
             EXPECT_EQ(map.trafficRect().right, -1);
+            // The maneuver sign's distance and unit stay legible, inside the sign.
+            if (navigation) {
+                const ImageWidget& caption = map.maneuverSign().captionWidget();
+                for (const TextLabel* line : {&caption.firstLine, &caption.secondLine}) {
+                    EXPECT_GE(line->fontSize, 11);
+                    EXPECT_GE(line->bounds().bottom - line->bounds().top + 1, ManeuverWidget::kMinCaptionLine);
+                    EXPECT_TRUE(map.maneuverSign().bounds().contains({line->bounds().left, line->bounds().bottom}));
+                }
+                EXPECT_GT(map.maneuverSign().icon().bounds().right, map.maneuverSign().icon().bounds().left);
+            }
         }
         // The cursor and the expanded bar span the whole width, the rest hidden.
         for (MapScreenEvent event : {MapScreenEvent::CursorCommand, MapScreenEvent::ExpandCommand}) {
@@ -178,6 +192,68 @@ TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
             EXPECT_FALSE(map.maneuverSign().isVisible());
             EXPECT_EQ(map.mapRect().bottom, map.actionBar().bounds().top - 1);
         }
+    }
+}
+
+// The lanes of a junction, written as a map's junction lane section and
+// read back: two lane sets under destination signs, the route on the right one.
+struct JunctionLanesFixture {
+    JunctionLanesFixture() {
+        LaneSignRecord vaduz, schaan;
+        vaduz.kind = schaan.kind = kSignDestination;
+        vaduz.valueCount = schaan.valueCount = 1;
+        vaduz.lists[4] = {100};
+        schaan.lists[4] = {101};
+        mapwriter::JunctionLaneWriter writer;
+        const uint32_t offset = writer.addLaneData({{{1, 1}, {vaduz}}, {{4, 4}, {schaan}}});
+        bytes = writer.build();
+        LaneInfoList list(bytes.data(), bytes.size());
+        EXPECT_EQ(list.lookup(offset, sets), 2u) << list.lastError();
+        sets.back()->usedByRoute = true;
+        info.sets = &sets;
+        info.maneuverFlags = LaneArrowBit::Right;
+        info.nameOf = [](uint32_t id) { return id == 100 ? std::string("Vaduz") : std::string("Schaan"); };
+    }
+    std::vector<uint8_t> bytes;
+    LaneSetRecords sets;
+    LaneInfo info;
+};
+
+// While navigating, the lane assistant takes the top strip over the map (in
+// place of the next-street pane) and the signs move below it; it overlaps
+// none of the other panes, and goes with the lanes or the navigation.
+TEST_F(MapDialogTest, LaneAssistantIsLaidOutAtEverySize) {
+    JunctionLanesFixture lanes;
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{480, 800}, std::pair{320, 240}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        MapDialog& map = open(w, h);
+        map.startNavigation();
+        GuidanceInfo info;
+        info.nextRoadName = "Landstrasse";
+        info.maneuverDistance = 300;
+        map.updateGuidanceInfo(info, true, true);
+        map.updateLaneInfo(&lanes.info);
+        const LaneAssistantPanel& panel = map.laneAssistant();
+        ASSERT_TRUE(panel.isVisible());
+        ASSERT_FALSE(panel.columns().empty());
+        EXPECT_FALSE(map.nextStreetPane().isVisible());
+        const Rect whole{0, 0, w - 1, h - 1};
+        const Rect box = panel.bounds();
+        EXPECT_TRUE(whole.contains({box.left, box.top}) && whole.contains({box.right, box.bottom}));
+        EXPECT_GT(box.bottom, box.top);
+        for (const UIElement* other :
+             std::initializer_list<const UIElement*>{&map.maneuverSign(), &map.togglerSetPane(), &map.actionBar()}) {
+            EXPECT_FALSE(overlaps(box, other->bounds()));
+        }
+        if (h > w) {
+            EXPECT_GT(map.maneuverSign().bounds().top, box.bottom) << "the sign stands below the lanes";
+        }
+        map.updateLaneInfo(nullptr);
+        EXPECT_FALSE(panel.isVisible());
+        map.updateLaneInfo(&lanes.info);
+        map.handleEvent(1, -5);
+        ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
+        EXPECT_FALSE(panel.isVisible());
     }
 }
 
@@ -664,6 +740,7 @@ struct FakeNavigation : MapNavigation {
     void step(uint32_t, const PositionSample&) override { ++steps; }
     const MatchRecord& advanceMotion(uint32_t, bool) override { return motion; }
     void resetMotion(bool) override {}
+    std::optional<bool> routeRoadSpeedsInMph() const override { return routeMiles; }
     void navigateTo(MapPoint target) override { targets.push_back(target); }
     void clearRoute() override {
         ++clears;
@@ -679,6 +756,7 @@ struct FakeNavigation : MapNavigation {
     void removeListener(RouteListener*) override {}
 
     bool route = false;
+    std::optional<bool> routeMiles;
     uint8_t flags = 0;
     MapRect bounds;
     int steps = 0, clears = 0;
@@ -686,9 +764,19 @@ struct FakeNavigation : MapNavigation {
     std::vector<MapPoint> targets;
 };
 
+// The prompts as played: one entry per announcement, its names joined by
+// spaces ("say:" before a spoken text).
 struct RecordingSounds : MapSoundOutput {
-    bool ready() const override { return true; }
-    void playPrompt(const std::string& name) override { prompts.push_back(name); }
+    bool ready() const override { return isReady; }
+    bool textToSpeech() const override { return tts; }
+    void queuePrompt(const std::string& name) override { queued += (queued.empty() ? "" : " ") + name; }
+    void queueSpeech(const std::string& text) override { queuePrompt("say:" + text); }
+    void playQueued() override {
+        prompts.push_back(queued);
+        queued.clear();
+    }
+    bool isReady = true, tts = false;
+    std::string queued;
     std::vector<std::string> prompts;
 };
 
@@ -769,6 +857,101 @@ TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
         EXPECT_EQ(sounds.prompts, heard);
         map.setNavigation(nullptr, nullptr);
     }
+}
+
+// The alert check runs once a second with the followed position, the
+// guidance copy's speed and the heading; the road's map tells whether its
+// speeds are in miles per hour: the motion model's road with a fix (none:
+// kilometres), the route monitor's without one (none: no check).
+TEST_F(MapDialogTest, AlertCheckOnceASecondWithTheRoadsMilesFlag) {
+    test::TempDir dir;
+    mapwriter::MapWriter writer;
+    writer.header().speedsInMph = true;
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(writer.build(image, &error)) << error;
+    ASSERT_TRUE(mapwriter::writeFileBytes(dir.file("miles.map"), image));
+    auto file = std::make_unique<MapFile>();
+    ASSERT_TRUE(file->open(dir.file("miles.map"))) << file->lastError();
+    const MapEntry milesMap(std::move(file));
+
+    MapDialog& map = open(800, 480);
+    FakeNavigation navigation;
+    map.setNavigation(&navigation, nullptr);
+    struct Check {
+        MapPoint position;
+        int32_t speed;
+        uint16_t heading;
+        bool miles;
+    };
+    std::vector<Check> checks;
+    map.alertCheck = [&](MapPoint position, int32_t speed, uint16_t heading, bool miles) {
+        checks.push_back({position, speed, heading, miles});
+    };
+    fix.quality = 3;
+    fix.speedKmh = 72;
+    fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
+    fix.heading = 370;
+    for (int i = 0; i < 10; ++i) map.tick(100, 100);
+    ASSERT_EQ(checks.size(), 1u) << "once in ten ticks of 100 ms";
+    EXPECT_EQ(checks[0].position, fix.position);
+    EXPECT_EQ(checks[0].speed, 72);
+    EXPECT_EQ(checks[0].heading, 10);
+    EXPECT_FALSE(checks[0].miles) << "no road matched";
+
+    struct Case {
+        int32_t motionState;
+        bool hasFix;
+        std::optional<bool> routeMiles;
+        std::optional<bool> miles;  // unset: no check
+    };
+    const Case cases[] = {
+        {MatchRecord::kOnRoad, true, std::nullopt, true},
+        {MatchRecord::kFree, true, std::nullopt, false},
+        {MatchRecord::kOnRoad, false, true, true},
+        {MatchRecord::kOnRoad, false, false, false},
+        {MatchRecord::kOnRoad, false, std::nullopt, std::nullopt},
+    };
+    navigation.route = true;
+    navigation.motion.candidate.entry = &milesMap;
+    navigation.motion.position = fix.position;
+    for (const Case& c : cases) {
+        checks.clear();
+        navigation.motion.state = c.motionState;
+        navigation.routeMiles = c.routeMiles;
+        fix.quality = c.hasFix ? 3 : 0;
+        for (int i = 0; i < 10; ++i) map.tick(100, 100);
+        ASSERT_EQ(checks.size(), c.miles ? 1u : 0u) << c.motionState << " " << c.hasFix;
+        if (c.miles) {
+            EXPECT_EQ(checks[0].miles, *c.miles) << c.motionState << " " << c.hasFix;
+        }
+    }
+    map.setNavigation(nullptr, nullptr);
+}
+
+// The warnings speak through the screen's sound output; without one they
+// wait as for a busy one.
+TEST_F(MapDialogTest, AlertSoundsGoThroughTheScreensSoundOutput) {
+    MapDialog& map = open(800, 480);
+    AlertSound& sound = map.alertSound();
+    EXPECT_FALSE(sound.isReady());
+    RecordingSounds sounds;
+    FakeNavigation navigation;
+    map.setNavigation(&navigation, &sounds);
+    EXPECT_TRUE(sound.isReady());
+    sound.queuePrompt("GP3m");
+    sound.queuePrompt("GP33m");
+    sound.queuePrompt("GP30m");
+    sound.playQueued();
+    sounds.tts = true;
+    EXPECT_TRUE(sound.isTtsVoice());
+    sound.queuePrompt("61");
+    sound.queueSpeech(" 50 km/h");
+    sound.playQueued();
+    EXPECT_EQ(sounds.prompts, (std::vector<std::string>{"GP3m GP33m GP30m", "61 say: 50 km/h"}));
+    sounds.isReady = false;
+    EXPECT_FALSE(sound.isReady());
+    map.setNavigation(nullptr, nullptr);
 }
 
 TEST_F(MapDialogTest, CursorModeReturnsAfterFiveIdleSeconds) {
