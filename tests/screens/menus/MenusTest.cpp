@@ -1,11 +1,15 @@
 // The grid menus: the main menu's kiosk rules, its exit question and its
 // destination item without maps, the account captions, the navigation
-// menu's item sets and the items it hides while a route is computed.
+// menu's item sets and the items it hides while a route is computed, and
+// the demo card's pictures for every menu tile.
+#include "core/io/BufferedFile.h"
+#include "datafile/ZbiArchive.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MyKorvelMenuDialog.h"
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "screens/route/AlternativeRouteMenuDialog.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
@@ -162,6 +166,34 @@ TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
     menus.route.destinationName = "Vaduz";
     screen.relayoutAll();
     EXPECT_NE(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
+}
+
+TEST_F(MenusTest, TheDemoCardHoldsEveryTilesPictureAtEveryIconSize) {
+    ZbiArchive images;
+    ASSERT_TRUE(images.open(std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/images.zbi")) << images.lastError();
+    std::unique_ptr<GridMenuDialog> menus[] = {
+        std::make_unique<MainMenuDialog>(), std::make_unique<MyKorvelMenuDialog>(),
+        std::make_unique<NavigateMenuDialog>(),
+        std::make_unique<NavigationMenuDialog>(UIPoint{0, 0}, NavigationMenuSet::RoadWithItinerary),
+        std::make_unique<AlternativeRouteMenuDialog>()};
+    for (const auto& menu : menus) {
+        const GridMenuTable& table = *menu->items();
+        std::vector<std::string> names;
+        for (const GridMenuItem& item : table.items) {
+            if (item.iconName != nullptr) names.emplace_back(item.iconName);
+        }
+        // The traffic tile swaps to this picture while a traffic job runs.
+        if (dynamic_cast<NavigationMenuDialog*>(menu.get()) != nullptr) names.emplace_back("cancel_update_traffic");
+        ASSERT_GE(names.size(), 4u) << menu->getClassName();
+        for (const std::string& name : names) {
+            for (const uint16_t size : table.header.iconSizes) {
+                const std::string entry = (size < 10 ? "0" : "") + std::to_string(size) + "/" + name;
+                BufferedFile picture;
+                uint32_t bytes = 0;
+                EXPECT_TRUE(images.openEntry(entry, picture, bytes)) << menu->getClassName() << ": " << entry;
+            }
+        }
+    }
 }
 
 }  // namespace
