@@ -93,6 +93,9 @@ public:
         compass_.setBounds(x, row, x + panel / 2, row + panel / 2);
         gps_.setBounds(x + panel / 2 + 8, row, x + panel + panel / 2, row + panel / 2);
         button_.layout(Rect{x + panel + panel / 2 + 8, row, r.right - 4, row + panel / 2}, canvas);
+        // The program shows the notice on the dark ground of a question pane.
+        notice_.setFlag(kFlagOpaque, true);
+        notice_.backgroundColour = scheme.OptionPaneBackgroundColor | 0xFF000000;
         notice_.layout(Rect{x, row + panel / 2 + 8, r.right - 4, r.bottom - 4}, canvas);
     }
 
