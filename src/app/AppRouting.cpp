@@ -308,6 +308,17 @@ void AppRouting::updateLaneInfo(const LaneInfo* lanes) {
     }
 }
 
+bool AppRouting::buildLaneImages(LaneGuidance* lanes) {
+    MapDialog* screen = mapScreen();
+    return screen != nullptr && screen->buildLaneImages(lanes);
+}
+
+void AppRouting::updateLanePaneVisibility() {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->updateLanePaneVisibility();
+    }
+}
+
 // The signpost texts the lane assistant laid out; none without it.
 LaneTexts AppRouting::laneTexts() const {
     MapDialog* screen = mapScreen();

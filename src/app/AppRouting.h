@@ -110,6 +110,8 @@ public:
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
     void updateLaneInfo(const LaneInfo* lanes) override;
     LaneTexts laneTexts() const override;
+    bool buildLaneImages(LaneGuidance* lanes) override;
+    void updateLanePaneVisibility() override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
     bool soundPlaying() const override;
 

@@ -64,6 +64,10 @@ public:
     bool hasExtB(const LinkRecord& r) const { return extB(r) != 0; }
     uint32_t extA(const LinkRecord& r) const { return r.extension ? r.extension->extA : 0; }
     uint32_t extB(const LinkRecord& r) const { return r.extension ? r.extension->extB : 0; }
+    // Flags bit 7: the link lies inside a junction (a short road between the
+    // carriageways of a large junction); the lane guidance follows the route
+    // through such links to the road beyond.
+    bool junctionFlag(const LinkRecord& r) const { return (flags(r) >> 7) & 1; }
 
     // The same values under the names the route search uses.
     // Level 0-7; a higher level is a less important road.

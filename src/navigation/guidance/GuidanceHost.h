@@ -13,6 +13,7 @@
 
 namespace korvel {
 
+struct LaneGuidance;
 struct LaneInfo;
 struct MatchRecord;
 
@@ -80,6 +81,12 @@ public:
     virtual void updateLaneInfo(const LaneInfo* /*lanes*/) {}
     // What the lane assistant laid out from those lanes.
     virtual LaneTexts laneTexts() const { return {}; }
+    // The map screen's lane pane: composes the lanes of the road before the
+    // next maneuver (null empties it) and answers whether it has lanes to
+    // show; the lanes stay valid until the next call. When the maneuver is
+    // announced, the pane is shown unless the lane assistant covers it.
+    virtual bool buildLaneImages(LaneGuidance* /*lanes*/) { return false; }
+    virtual void updateLanePaneVisibility() {}
     // The vehicle a simulation drives (heading in compass degrees).
     virtual void onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
     // A replaced route: show its start and the rotation control.

@@ -15,6 +15,7 @@
 #include "mapdata/RoadForms.h"
 #include "navigation/motion/MatchRecord.h"
 #include "navigation/routing/Route.h"
+#include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "navigation/routing/TurnCode.h"
@@ -81,8 +82,12 @@ MapPoint segmentStartPoint(const RouteSegment& s) {
 }  // namespace
 
 RouteMonitor::RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const ConfigValue* section)
-    : host_(host), announcer_(host, voice, announcements_), activeList_(&announcements_.car) {
+    : host_(host), announcer_(host, voice, announcements_), activeList_(&announcements_.car), laneListener_(host) {
     announcements_.readConfig(section);
+}
+
+RouteMonitor::~RouteMonitor() {
+    if (finder_) finder_->removeListener(&laneListener_);
 }
 
 // --- Starting and ending ---------------------------------------------------
@@ -212,9 +217,11 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     }
 }
 
-bool RouteMonitor::pairWith(const RouteFinder* finder) {
+bool RouteMonitor::pairWith(RouteFinder* finder) {
     if (finder && finder_ && finder_ != finder) return false;
+    if (finder_) finder_->removeListener(&laneListener_);
     finder_ = finder;
+    if (finder_) finder_->addListener(&laneListener_);
     arrivalPending_ = false;
     return true;
 }

@@ -15,6 +15,8 @@
 #include "navigation/guidance/Announcer.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/JunctionLanes.h"
+#include "navigation/guidance/ManeuverEvent.h"
+#include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteFinderHost.h"
 
 namespace korvel {
@@ -35,14 +37,6 @@ inline constexpr uint8_t Stopped = 0x20;
 inline constexpr uint8_t Direct = GuidanceState::Direct;
 }  // namespace MonitorState
 
-// The parameter of the guidance-instruction route event.
-struct ManeuverEvent {
-    const RouteSegment* maneuver = nullptr;
-    // The segment that ends the following maneuver, or null.
-    const RouteSegment* followingEnd = nullptr;
-    const void* reserved = nullptr;
-};
-
 class RouteMonitor : public RouteGuidance {
 public:
     static constexpr uint32_t kTickMs = 900;
@@ -52,6 +46,7 @@ public:
 
     // `section` is the configuration section "RouteMonitor" (may be null).
     RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const ConfigValue* section);
+    ~RouteMonitor() override;
 
     // The route finder's side.
     void startGuidance(const Route& route) override;
@@ -94,7 +89,7 @@ public:
 
     const GuidanceInfo& info() const { return info_; }
     const RouteSegment* maneuverSegment() const override { return maneuver_; }
-    bool pairWith(const RouteFinder* finder) override;
+    bool pairWith(RouteFinder* finder) override;
     bool takeArrival() override;
     // The route finder this monitor follows the routes of, or null (a drive
     // of a route alone).
@@ -175,10 +170,13 @@ private:
     MapPoint directPosition_;
     int32_t bearing_ = 0;
     bool clockRefresh_ = false;
-    const RouteFinder* finder_ = nullptr;
+    RouteFinder* finder_ = nullptr;
     bool arrivalPending_ = false;
     // The lanes of the next maneuver's junction, handed to the host.
     JunctionLaneLookup lanes_;
+    // The lanes to take before the next maneuver, worked out from the route
+    // events of the finder this monitor is paired with.
+    RouteGuidanceListener laneListener_;
 };
 
 }  // namespace korvel

@@ -117,7 +117,7 @@ public:
     virtual const RouteSegment* maneuverSegment() const { return nullptr; }
     // The route finder that owns this guidance tells it so (null when it
     // goes); guidance answers false when it already follows another one.
-    virtual bool pairWith(const RouteFinder* /*finder*/) { return true; }
+    virtual bool pairWith(RouteFinder* /*finder*/) { return true; }
     // True once after guidance reached the end of the route: the finder
     // then ends the route and lets an itinerary go on.
     virtual bool takeArrival() { return false; }

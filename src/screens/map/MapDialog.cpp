@@ -418,6 +418,26 @@ void MapDialog::updateLaneInfo(const LaneInfo* lanes) {
     invalidate();
 }
 
+bool MapDialog::buildLaneImages(LaneGuidance* lanes) {
+    const bool shown = lanePane_.buildLaneImages(lanes);
+    if (!shown && lanePane_.isVisible()) {
+        setVisible(lanePane_, false);
+        invalidate();
+    } else if (shown && lanePane_.isVisible()) {
+        lanePane_.invalidate();
+    }
+    return shown;
+}
+
+void MapDialog::updateLanePaneVisibility() {
+    const bool covered = laneAssistant_.isVisible() && laneAssistant_.mode() == LaneAssistantPanel::kDetailed;
+    const bool shown = !covered && screenMode_ == MapScreenMode::Navigation && !lanePane_.images().empty();
+    if (shown != lanePane_.isVisible()) {
+        setVisible(lanePane_, shown);
+        invalidate();
+    }
+}
+
 // The status button: a square in the maneuver sign's corner, a tenth of
 // its side kept free below the picture.
 void MapDialog::layoutStatusButton(int left, int top, int side) {

@@ -263,6 +263,13 @@ public:
     // assistant shows them while navigating, in place of the next-street
     // pane, and the signs move below it.
     void updateLaneInfo(const LaneInfo* lanes);
+    // The lanes before the next maneuver (null: none) for the lane pane;
+    // true when it has lanes to show. The pane shows them from the
+    // maneuver's announcement on (`updateLanePaneVisibility`).
+    bool buildLaneImages(LaneGuidance* lanes);
+    // The lane pane shows its lanes unless the detailed lane assistant
+    // covers them.
+    void updateLanePaneVisibility();
     MapStatusButton& statusButton() { return statusButton_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }

@@ -38,6 +38,7 @@ mapwriter::LinkAttributes attributesOf(const TestRoad& road, bool atFrom) {
     a.linkKind = road.kind;
     a.flags = road.flags;
     a.values = atFrom ? road.restrictionsAtFrom : road.restrictionsAtTo;
+    a.extA = atFrom ? road.lanesAtFrom : road.lanesAtTo;
     return a;
 }
 
@@ -118,6 +119,7 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
     writer.header().countries = std::move(countries);
     writer.header().neighbourCountries = std::move(neighbours);
     writer.header().trafficSide = leftHandTraffic;
+    if (!laneSection.empty()) writer.addSection(kSectionLanes, laneSection);
     EXPECT_TRUE(content.writeTo(writer)) << content.error();
     std::string error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -44,6 +44,10 @@ struct TestRoad {
     std::vector<MapPoint> inner;
     // Roads of one name share a street record; empty: unnamed.
     std::string name;
+    // The lane blocks (offsets in the map's lane section) of the link as
+    // listed at `from` and at `to`; 0 none.
+    uint32_t lanesAtFrom = 0;
+    uint32_t lanesAtTo = 0;
 };
 
 // Nodes at grid positions (world units around a point in Liechtenstein)
@@ -69,6 +73,8 @@ public:
                std::vector<uint16_t> neighbours = {}) const;
     // Drive on the left (a map header flag).
     bool leftHandTraffic = false;
+    // The lane section's body; written when not empty.
+    std::vector<uint8_t> laneSection;
 
     // The index of a road at a node, as the map lists the node's links.
     int linkIndex(uint32_t node, uint32_t road) const;

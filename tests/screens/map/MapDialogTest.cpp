@@ -257,6 +257,45 @@ TEST_F(MapDialogTest, LaneAssistantIsLaidOutAtEverySize) {
     }
 }
 
+// The lanes before the maneuver show on the map screen's lane pane from the
+// maneuver's announcement on, unless the detailed lane assistant covers
+// them; no lanes hide the pane.
+TEST_F(MapDialogTest, LanePaneShowsOnTheAnnouncementUnlessTheDetailedAssistantCoversIt) {
+    using namespace LaneArrowBit;
+    MapDialog& map = open(800, 480);
+    map.startNavigation();
+    LaneGuidance lanes;
+    lanes.maneuverArrows = Left;
+    for (const uint32_t arrows : {Left, Left, Straight | Right}) {
+        LaneGuidance::LaneInfo lane;
+        lane.arrows = arrows;
+        lane.recommended = arrows == Left;
+        lanes.lanes.push_back(lane);
+    }
+    ASSERT_TRUE(map.buildLaneImages(&lanes));
+    const LanePane& pane = map.lanePane();
+    EXPECT_FALSE(pane.isVisible()) << "not before the announcement";
+    map.updateLanePaneVisibility();
+    ASSERT_TRUE(pane.isVisible());
+    EXPECT_EQ(pane.images().size(), 3u);
+    const Rect box = pane.bounds();
+    const Rect whole{0, 0, 799, 479};
+    EXPECT_TRUE(whole.contains({box.left, box.top}) && whole.contains({box.right, box.bottom}));
+    EXPECT_GT(box.bottom, box.top);
+
+    JunctionLanesFixture junction;
+    map.updateLaneInfo(&junction.info);
+    ASSERT_EQ(map.laneAssistant().mode(), LaneAssistantPanel::kDetailed);
+    map.updateLanePaneVisibility();
+    EXPECT_FALSE(pane.isVisible()) << "the detailed assistant covers the lanes";
+    map.updateLaneInfo(nullptr);
+    map.updateLanePaneVisibility();
+    EXPECT_TRUE(pane.isVisible());
+
+    EXPECT_FALSE(map.buildLaneImages(nullptr));
+    EXPECT_FALSE(pane.isVisible());
+}
+
 TEST_F(MapDialogTest, FieldChoiceIsStoredUnderTheModesKey) {
     MapDialog& map = open(800, 480);
     EXPECT_EQ(map.togglerSetPane().slot(0).field(), &map.field(MapDialog::kHour));
