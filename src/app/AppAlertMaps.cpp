@@ -1,6 +1,9 @@
 #include "app/AppAlertMaps.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
+#include "mapdata/MapEntry.h"
+#include "navigation/motion/MatchRecord.h"
 #include "screens/map/MapDialog.h"
 
 namespace korvel {
@@ -16,6 +19,21 @@ uint16_t AppAlertMaps::viewCountry() {
 int AppAlertMaps::roadSpeedLimit() {
     const auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
     return screen != nullptr ? int(screen->guidanceCopy().speedLimit) : 0;
+}
+
+// The country of the road the motion model holds the vehicle on; none off
+// the roads, in direct guidance, or when the road's map names no country.
+std::optional<uint16_t> AppAlertMaps::roadCountry() {
+    AppRouting* routing = app_.navigation.routing.get();
+    if (routing == nullptr || (routing->monitor().stateFlags() & MonitorState::Direct) != 0) {
+        return std::nullopt;
+    }
+    const MatchRecord* match = routing->match();
+    if (match == nullptr || match->state != MatchRecord::kOnRoad || !match->candidate.valid()) {
+        return std::nullopt;
+    }
+    const uint16_t country = match->candidate.entry->firstCountry();
+    return country == kNoCountry ? std::nullopt : std::optional<uint16_t>(country);
 }
 
 bool AppAlertMaps::adventureMode() {

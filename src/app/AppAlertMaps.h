@@ -1,7 +1,7 @@
 // What the speed-camera store asks of the maps, answered from the map
 // registry, the routing options and the map screen's guidance copy (the
-// road's speed limit). The road being driven has no country yet, and an
-// imported alert is not placed in a country.
+// road's speed limit) and the motion model's road match (the road's
+// country). An imported alert is not placed in a country.
 #pragma once
 
 #include "alerts/AlertsHost.h"
@@ -18,7 +18,7 @@ public:
     uint16_t viewCountry() override;
     bool adventureMode() override;
     int roadSpeedLimit() override;
-    std::optional<uint16_t> roadCountry() override { return std::nullopt; }
+    std::optional<uint16_t> roadCountry() override;
 
 private:
     Application& app_;
