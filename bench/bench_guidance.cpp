@@ -3,6 +3,7 @@
 // the four roads up to the following maneuver, then pruned.
 #include <benchmark/benchmark.h>
 
+#include "RoutingFixture.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/RoadGraphSection.h"
@@ -11,7 +12,6 @@
 #include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
-#include "RoutingFixture.h"
 
 namespace korvel::test {
 namespace {
@@ -35,8 +35,8 @@ struct LaneRoad {
         for (int i = 0; i + 1 < kJunctions; ++i) {
             const uint32_t at = main[i + 1];
             const uint8_t in = index(at, i), on = index(at, i + 1), off = index(at, kJunctions + i + 1);
-            roads[i].lanesAtTo = section.addBlock(
-                {LaneSet{{in, on}, {{0, 0}, {1, 1}, {2, 2}}}, LaneSet{{in, off}, {{2, 0}}}}, lanes);
+            roads[i].lanesAtTo =
+                section.addBlock({LaneSet{{in, on}, {{0, 0}, {1, 1}, {2, 2}}}, LaneSet{{in, off}, {{2, 0}}}}, lanes);
         }
         for (int i = 0; i <= kJunctions; ++i) {
             map.addNode(4 * i, 0);
