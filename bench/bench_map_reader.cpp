@@ -128,7 +128,7 @@ BENCHMARK(BM_PageCacheHitRefill);
 
 void BM_PageCacheFind(benchmark::State& state) {
     korvel::PageCache cache;
-    for (uint32_t i = 0; i < korvel::PageCache::kCapacity; ++i) {
+    for (uint32_t i = 0; i < static_cast<uint32_t>(korvel::PageCache::kDefaultCapacity); ++i) {
         uint8_t* page = nullptr;
         cache.allocate(i * korvel::kPageSize | 3u, &page);
     }
@@ -136,7 +136,8 @@ void BM_PageCacheFind(benchmark::State& state) {
     for (auto _ : state) {
         std::lock_guard<std::mutex> guard(korvel::PageCache::lock());
         uint8_t* page = nullptr;
-        benchmark::DoNotOptimize(cache.find((i++ % korvel::PageCache::kCapacity) * korvel::kPageSize | 3u, &page));
+        benchmark::DoNotOptimize(cache.find(
+            (i++ % static_cast<uint32_t>(korvel::PageCache::kDefaultCapacity)) * korvel::kPageSize | 3u, &page));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }

@@ -135,6 +135,7 @@ struct NavigatingRoute : MapNavigation {
     void resumeGuidance() override {}
     void addListener(RouteListener*) override {}
     void removeListener(RouteListener*) override {}
+    std::optional<bool> routeRoadSpeedsInMph() const override { return false; }
     MatchRecord motion;
 };
 
