@@ -74,6 +74,9 @@ const Probe kProbes[] = {
      "the restaurants row's own icon"},
     {"lanes", 0.55, 0.36, 0.95, 0.46, [](Rgb p) { return near(p, kInactiveLaneColour, 24); }, 30, false,
      "the arrows of the set off the route in the inactive colour, not white on its grey"},
+    {"lanes", 0.30, 0.54, 0.70, 0.70, white, 30, false, "the map screen's lane pane: the lanes to take in white"},
+    {"lanes", 0.30, 0.54, 0.70, 0.70, [](Rgb p) { return near(p, kInactiveLaneColour, 24); }, 30, false,
+     "the map screen's lane pane: the other lanes' arrows in the inactive colour"},
     {"mapwidgets", 0.00, 0.00, 0.15, 0.50, [](Rgb p) { return near(p, kTrafficShapeColour, 16); }, 100, false,
      "the traffic bar's column and light socket on the bar's white ground"},
 };

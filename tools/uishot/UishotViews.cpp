@@ -4,9 +4,11 @@
 #include "navigation/positioning/NmeaReceiver.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/LaneAssistantPanel.h"
+#include "screens/map/LanePane.h"
 #include "ui/DialogStack.h"
 #include "ui/theme/UIScheme.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -76,7 +78,9 @@ private:
 
 // The panel on the sample junction in both its forms, as the map screen
 // shows them over the map: the detailed columns at the top, the simplified
-// strip of the route's set below.
+// strip of the route's set below; between them the map screen's own lane
+// pane with the lanes before a left turn (the two left lanes recommended,
+// an exit lane on the right).
 class LanesDialog : public UIDialog {
 public:
     LanesDialog() {
@@ -84,6 +88,18 @@ public:
         backgroundColour = 0xFF30343A;
         addChild(&detailed_);
         addChild(&simplified_);
+        addChild(&pane_);
+        using namespace LaneArrowBit;
+        road_.maneuverArrows = Left;
+        const std::pair<uint32_t, uint32_t> lanes[] = {{Left, 0}, {Left | Straight, 2}, {Straight, 1}, {0, 1}};
+        for (const auto& [arrows, divider] : lanes) {
+            LaneGuidance::LaneInfo lane;
+            lane.arrows = arrows;
+            lane.leftDivider = divider;
+            lane.recommended = (arrows & Left) != 0;
+            lane.laneType = arrows == 0 ? LaneGuidance::kExitLane : 0;
+            road_.lanes.push_back(lane);
+        }
     }
     const char* getClassName() const override { return "LanesDialog"; }
     void layout(const Rect& r, RasterCanvas& canvas) override {
@@ -91,7 +107,9 @@ public:
         const int height = r.bottom - r.top + 1;
         const Rect unset{0, -1, 0, -1};
         const Rect top{r.left + 8, r.top + 8, r.right - 8, r.top + height / 2};
-        const Rect strip{r.left + 8, r.top + height * 3 / 4, r.right - 8, r.bottom - 8};
+        // The strip as flat as the program's, whose texts take 70 % of its height.
+        const int stripHeight = std::min(height / 4, (r.right - r.left + 1) / 6);
+        const Rect strip{r.left + 8, r.bottom + 1 - stripHeight, r.right - 8, r.bottom - 8};
         detailed_.setBounds(top.left, top.top, top.right, top.bottom);
         detailed_.setLayoutBoxes(top, unset);
         detailed_.setLaneInfo(&lanes_.info);
@@ -102,9 +120,14 @@ public:
         simplified_.setBackgroundGradient(scheme.SignPostActiveBkgColor, scheme.SignPostInactiveBkgcolor);
         simplified_.setLaneInfo(&lanes_.info);
         simplified_.update(true);
+        const int width = r.right - r.left + 1;
+        pane_.setBounds(r.left + width / 4, r.top + height / 2 + 16, r.right - width / 4, top.bottom + height / 5);
+        pane_.buildLaneImages(&road_);
     }
 
 private:
+    LaneGuidance road_;
+    LanePane pane_;
     SampleLanes lanes_;
     LaneAssistantPanel detailed_;
     LaneAssistantPanel simplified_;
