@@ -134,8 +134,7 @@ RouteMenuState AppMenuHost::routeState() {
     state.active = !finder.isIdle();
     state.routeExists = finder.currentRoute() != nullptr;
     state.directRoute = (routing->guidanceFlags() & MonitorState::Direct) != 0;
-    state.itineraryNavigated =
-        finder.itinerary() != nullptr && finder.itinerary()->state() == ItineraryState::Navigating;
+    state.itineraryNavigated = routing->itineraryNavigated();
     state.computing = routing->computing();
     state.roadBlockRoute = finder.reroutePending;
     state.destinationName = finder.destination().name;

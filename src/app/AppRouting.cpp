@@ -145,6 +145,11 @@ MapPoint AppRouting::mapViewCentre() const {
     return screen != nullptr ? screen->mapView().requestedCentre() : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
 }
 
+bool AppRouting::itineraryNavigated() const {
+    const Itinerary* itinerary = finder_ ? finder_->itinerary() : nullptr;
+    return itinerary != nullptr && itinerary->state() == ItineraryState::Navigating;
+}
+
 // Routes ---------------------------------------------------------------------
 
 // A finished computation whose result is not taken yet counts as well.

@@ -93,6 +93,9 @@ public:
     RoadPick mapCursorPick() const override;
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
     MapPoint mapViewCentre() const override;
+    // An itinerary is being driven: its legs' failures go to the itinerary,
+    // not to a message.
+    bool itineraryNavigated() const override;
     void onRouteResult(bool ok, uint32_t messageId) override;
     void resetGuidance() override;
     void setMapFollow(bool follow) override;
