@@ -24,6 +24,7 @@
 // routetool CARD --voice list prints one line per voice of the card:
 //   voice "NAME" "LANGUAGE" recorded|tts
 // Exit status 0 with a route; 1 with "no route: REASON"; 2 on a usage error.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,11 +71,13 @@ struct Arguments {
     std::string voice;
     std::string wav;
     std::string nmea;
+    // The log's first second since midnight UTC.
+    int nmeaStart = tools::kDriveStartSecond;
 };
 
 const char kUsage[] =
     "usage: routetool MAP_OR_CARD --from LAT,LON --to LAT,LON [--shortest|--quickest|--pedestrian] [--avoid-tolls] "
-    "[--alternative N] [--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE]]\n"
+    "[--alternative N] [--maneuvers|--drive [--voice NAME] [--wav FILE] [--nmea FILE [--nmea-start HH:MM:SS]]]\n"
     "       routetool CARD --voice list\n"
     "  MAP_OR_CARD  a map file, or a card folder (or its Korvel folder) with all its maps\n"
     "  --from, --to  the ends in degrees, each placed on its nearest road\n"
@@ -84,11 +87,27 @@ const char kUsage[] =
     "  --drive      drive the route and print every announcement as it is spoken\n"
     "  --voice NAME, --wav FILE  speak through a voice of the card, or into a WAVE file\n"
     "  --nmea FILE  write the drive as a receiver's log (RMC, GGA, GSA once a second)\n"
+    "  --nmea-start HH:MM:SS  the log's first time (UTC; 12:00:00 when left out)\n"
     "  --voice list  the card's voices\n";
 
 bool fail(std::string& error, const std::string& why) {
     error = why;
     return false;
+}
+
+// "HH:MM:SS" as seconds since midnight.
+bool readTimeOfDay(const std::string& text, int& seconds) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    int fields[3] = {};
+    for (int f = 0; f < 3; ++f) {
+        const char high = text[size_t(f * 3)], low = text[size_t(f * 3 + 1)];
+        if (!std::isdigit(static_cast<unsigned char>(high)) || !std::isdigit(static_cast<unsigned char>(low)))
+            return false;
+        fields[f] = (high - '0') * 10 + (low - '0');
+    }
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return false;
+    seconds = fields[0] * 3600 + fields[1] * 60 + fields[2];
+    return true;
 }
 
 bool readPosition(const std::string& option, const char* text, MapPoint& point, std::string& error) {
@@ -116,6 +135,7 @@ bool checkArguments(const Arguments& a, bool haveFrom, bool haveTo, std::string&
     if (a.maneuvers && a.drive) return fail(error, "--maneuvers and --drive exclude each other");
     if (a.speak && !a.drive) return fail(error, "--voice and --wav need --drive");
     if (!a.nmea.empty() && !a.drive) return fail(error, "--nmea needs --drive");
+    if (a.nmeaStart != tools::kDriveStartSecond && a.nmea.empty()) return fail(error, "--nmea-start needs --nmea");
     return true;
 }
 
@@ -125,7 +145,7 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool takesValue = arg == "--from" || arg == "--to" || arg == "--voice" || arg == "--wav" ||
-                                arg == "--nmea" || arg == "--alternative";
+                                arg == "--nmea" || arg == "--nmea-start" || arg == "--alternative";
         if (takesValue && i + 1 >= argc) return fail(error, arg + " needs a value");
         if (arg == "--from") {
             if (!readPosition(arg, argv[++i], a.from, error)) return false;
@@ -147,6 +167,8 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
             a.wav = argv[++i];
         } else if (arg == "--nmea") {
             a.nmea = argv[++i];
+        } else if (arg == "--nmea-start") {
+            if (!readTimeOfDay(argv[++i], a.nmeaStart)) return fail(error, "--nmea-start: not a time HH:MM:SS");
         } else if (arg == "--avoid-tolls") {
             a.options.avoidTolls = true;
         } else if (arg == "--alternative") {
@@ -209,6 +231,7 @@ const ConfigValue* announcementSection(ConfigTree& tree, const std::string& card
 // The vehicle once a second, as a receiver would have logged it.
 class NmeaLog {
 public:
+    explicit NmeaLog(int firstSecond) : first_(firstSecond) {}
     void add(const DriveHost& host) {
         if (host.vehicle.x == kUnsetCoordinate) return;
         const double lat = unitsToDegreesD(host.vehicle.y), lon = unitsToDegreesD(host.vehicle.x);
@@ -218,7 +241,7 @@ public:
             const double east = (lon - lastLon_) * 111194.9 * std::cos(lat * M_PI / 180);
             kmh = std::sqrt(north * north + east * east) * 3.6;
         }
-        text_ += tools::driveSentences(seconds_++, lat, lon, kmh, double(host.vehicleHeading), true);
+        text_ += tools::driveSentences(first_ + seconds_++, lat, lon, kmh, double(host.vehicleHeading), true);
         lastLat_ = lat;
         lastLon_ = lon;
     }
@@ -226,6 +249,7 @@ public:
 
 private:
     std::string text_;
+    int first_;
     int seconds_ = 0;
     double lastLat_ = 0, lastLon_ = 0;
 };
@@ -288,7 +312,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.drive) {
-        NmeaLog log;
+        NmeaLog log(args.nmeaStart);
         const int status = drive(monitor, driveHost, *route, args.nmea.empty() ? nullptr : &log);
         if (!args.nmea.empty() && !log.write(args.nmea)) {
             std::fprintf(stderr, "routetool: cannot write %s\n", args.nmea.c_str());

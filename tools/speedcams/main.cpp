@@ -190,7 +190,7 @@ bool writeDrive(const std::string& path, const std::vector<osmium::Location>& wa
         const double east = (b.lon() - a.lon()) * std::cos(lat * M_PI / 180);
         double course = std::atan2(east, b.lat() - a.lat()) * 180 / M_PI;
         if (course < 0) course += 360;
-        out << korvel::tools::driveSentences(second, lat, lon, kmh, course, true);
+        out << korvel::tools::driveSentences(korvel::tools::kDriveStartSecond + second, lat, lon, kmh, course, true);
         along += step;
         while (piece < way.size()) {
             const double l = osmium::geom::haversine::distance(way[piece - 1], way[piece]);

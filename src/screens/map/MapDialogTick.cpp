@@ -326,7 +326,12 @@ void MapDialog::selectMapTemplate() {
         }
     }
     if (!name.empty()) {
-        view_->loadTemplate(joinPath(joinPath(dataFolder, "templates"), name));
+        // The log tells when the map changed its colours, and why not.
+        if (view_->loadTemplate(joinPath(joinPath(dataFolder, "templates"), name))) {
+            std::fprintf(stderr, "map: %s, template %s\n", nightMode ? "night" : "day", name.c_str());
+        } else {
+            std::fprintf(stderr, "map: the template %s could not be loaded\n", name.c_str());
+        }
         pane_->requestRedraw();
     }
 }

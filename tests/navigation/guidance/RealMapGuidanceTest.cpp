@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../routing/RoutingFixture.h"
+#include "support/PseudoTerminal.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
@@ -155,11 +156,20 @@ TEST(RealMapGuidance, DriveWrittenAsReceiverLog) {
     EXPECT_GT(positions, 120u);
     EXPECT_GE(fixes, positions - 5);  // the receiver takes a few readings to trust the fix
     EXPECT_NE(lines.front().find("\"lat\":47.13997"), std::string::npos) << lines.front();
-    std::ifstream written(log, std::ios::binary),
-        fixture(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan.nmea", std::ios::binary);
-    const std::string a((std::istreambuf_iterator<char>(written)), {}),
-        b((std::istreambuf_iterator<char>(fixture)), {});
-    EXPECT_EQ(a, b) << "the checked-in drive differs from routetool's";
+    EXPECT_EQ(readFile(log), readFile(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan.nmea"))
+        << "the checked-in drive differs from routetool's";
+
+    // The same drive stamped at night.
+    const ToolResult night = routetool(
+        {"--from", "47.1400,9.5220", "--to", "47.1660,9.5050", "--drive", "--nmea", log, "--nmea-start", "21:00:00"});
+    ASSERT_EQ(night.status, 0) << night.out << night.err;
+    EXPECT_EQ(readFile(log),
+              readFile(std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan-night.nmea"))
+        << "the checked-in night drive differs from routetool's";
+    EXPECT_NE(routetool({"--from", "47.1400,9.5220", "--to", "47.1660,9.5050", "--drive", "--nmea", log, "--nmea-start",
+                         "24:00:00"})
+                  .status,
+              0);
 }
 
 }  // namespace

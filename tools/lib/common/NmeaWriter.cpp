@@ -24,7 +24,7 @@ std::string nmeaAngle(double degrees, int degreeDigits, char positive, char nega
 
 std::string driveSentences(int second, double latitude, double longitude, double kmh, double course, bool fixMode) {
     char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", 12 + second / 3600, second / 60 % 60, second % 60);
+    std::snprintf(time, sizeof time, "%02d%02d%02d", second / 3600 % 24, second / 60 % 60, second % 60);
     const std::string position = nmeaAngle(latitude, 2, 'N', 'S') + "," + nmeaAngle(longitude, 3, 'E', 'W');
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.1f,%.1f", kmh / 1.852, course);
