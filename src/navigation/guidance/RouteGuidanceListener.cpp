@@ -91,7 +91,7 @@ void RouteGuidanceListener::onRouteEvent(uint32_t event, intptr_t parameter) {
 }
 
 void RouteGuidanceListener::clear() {
-    maneuver_ = end_ = nullptr;
+    maneuver_ = nullptr;
     lanePaneShown_ = false;
     walkComplete_ = false;
     maneuverLaneSets_.sets.clear();
@@ -110,13 +110,12 @@ void RouteGuidanceListener::compute(const ManeuverEvent& instruction) {
         return;
     }
     maneuver_ = m;
-    end_ = instruction.followingEnd;
     linkTable_.clear();
     maneuverLaneSets_.sets.clear();
     endLaneSets_.sets.clear();
     laneGuidance_.lanes.clear();
     walkComplete_ = false;
-    if (recommendLanes(*m, end_)) {
+    if (recommendLanes(*m, instruction.followingEnd)) {
         laneGuidance_.reversed = travelDirection(*m);
         laneGuidance_.maneuverArrows = maneuverArrows(m->maneuver);
         lanePaneShown_ = displays_.buildLaneImages(&laneGuidance_);

@@ -74,7 +74,6 @@ private:
     // A deque: the links handed out stay where they are while more are read.
     std::deque<std::pair<const RouteSegment*, LinkList>> linkTable_;
     const RouteSegment* maneuver_ = nullptr;
-    const RouteSegment* end_ = nullptr;
     bool lanePaneShown_ = false;
     bool walkComplete_ = false;
 };
