@@ -15,8 +15,11 @@ namespace korvel {
 
 namespace {
 
+// 1 when the route runs against the element's stored direction. A
+// segment's link is the one listed at the node the segment ends at, whose
+// direction bit is set when that node is the element's last one.
 uint32_t travelDirection(const RouteSegment& s) {
-    return s.link.linkId >> 31;
+    return (s.link.linkId >> 31) ^ 1u;
 }
 
 const RoadAttributes* attributesOf(const RouteSegment& s) {

@@ -192,6 +192,15 @@ std::vector<NamedField> MapDialog::namedFields() const {
     if (pane_->infoText().isVisible()) {
         shown.push_back({"InfoText", plainText(pane_->infoText().markup())});
     }
+    // The lanes before the maneuver as they show, left to right: "R" for a
+    // lane to take, "-" for another.
+    if (lanePane_.isVisible()) {
+        std::string lanes;
+        for (const LanePane::LaneImage& image : lanePane_.images()) {
+            lanes += image.lane != nullptr && image.lane->recommended ? 'R' : '-';
+        }
+        shown.push_back({"Lanes", lanes});
+    }
     // The colour a picked landmark pulses in.
     if (pane_->highlighting()) {
         const HighlightColour c = pane_->highlightColour();

@@ -267,6 +267,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
     listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
     EXPECT_TRUE(listener.lanePaneShown());
     EXPECT_EQ(displays.arrows, Left);
+    EXPECT_EQ(listener.laneGuidance().reversed, 0u) << "B to D runs the way the road is stored";
 
     // Only the announcement of this maneuver shows the pane.
     listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(route->head()));
@@ -293,6 +294,18 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
         listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&at));
         EXPECT_FALSE(listener.lanePaneShown());
     }
+}
+
+// A road driven against the way it is stored shows its lanes reversed.
+TEST(RouteGuidanceListener, ARoadDrivenAgainstItsStoredDirectionIsReversed) {
+    LaneMap map({{"ED", {Left, Straight}, {{"EDC", {{0, 0}}}}}});
+    auto route = map.route("EDCH", kLeft);
+    LaneDisplays displays;
+    RouteGuidanceListener listener(displays);
+    const ManeuverEvent instruction{route->head(), nullptr, nullptr};
+    listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    EXPECT_EQ(displays.recommended, "R-");
+    EXPECT_EQ(listener.laneGuidance().reversed, 1u);
 }
 
 TEST(RouteGuidanceListener, ManeuversAsLaneArrows) {
