@@ -37,7 +37,8 @@ struct Crossroads {
     static constexpr int32_t kX = 5580000, kY = 28410000;  // 9.30 E, 47.35 N
 
     static MapPoint position(Node n) {
-        const int32_t offsets[kNodes][2] = {{-6000, 0}, {-1500, 0}, {0, 0}, {3000, 0}, {0, -3000}, {0, 3000}, {0, 6000}};
+        const int32_t offsets[kNodes][2] = {{-6000, 0}, {-1500, 0}, {0, 0},   {3000, 0},
+                                            {0, -3000}, {0, 3000},  {0, 6000}};
         return {kX + offsets[n][0], kY + offsets[n][1]};
     }
 };

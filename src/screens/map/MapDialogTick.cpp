@@ -103,7 +103,11 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         actionBar_.fixStatus = fix.quality;
         pane_->setGpsQuality(fix.quality);
         actionBar_.setGpsQuality(fix.quality);
-        pane_->setArrowKind(!hasFix ? (navigationActive || hasRoute ? 2 : fix.quality) : fix.quality);
+        // The overview shows the whole route, not the vehicle: no arrow
+        // stands at the position cursor then.
+        pane_->setArrowKind(pane_->overviewActive() ? 0
+                            : !hasFix               ? (navigationActive || hasRoute ? 2 : fix.quality)
+                                                    : fix.quality);
         if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
             followFix(fix, motion, simulated);
         }

@@ -1132,6 +1132,9 @@ TEST_F(MapDialogTest, RouteOverviewAndTheReturnToFollowing) {
     for (int t = 0; t < 6000; t += 100) pane.advance(100, 100);
     map.startNavigation();
     ASSERT_TRUE(pane.overviewActive());
+    // The vehicle's arrow does not stand at the cursor over the whole route.
+    map.tick(100, 100);
+    EXPECT_EQ(pane.arrow().kind, 0);
     const int frameW = map.mapView().frameWidth(), frameH = map.mapView().viewFrameHeight();
     const float expected = float(std::max(40000u / uint32_t(frameW * 50 / 100), 20000u / uint32_t(frameH * 50 / 100)));
     EXPECT_FLOAT_EQ(pane.scale, expected);
@@ -1145,6 +1148,8 @@ TEST_F(MapDialogTest, RouteOverviewAndTheReturnToFollowing) {
     EXPECT_FLOAT_EQ(pane.scale, 4.0f) << "standing still: the smallest following scale";
     EXPECT_EQ(pane.elevation, 0) << "following keeps the flat view";
     EXPECT_TRUE(map.repositionPending);
+    map.tick(100, 100);
+    EXPECT_EQ(pane.arrow().kind, 2) << "following again, without a fix";
     // The soft key shows it again; a held zoom ends it without resuming.
     map.handleEvent(2, kCommandSoftLeft);
     ASSERT_TRUE(pane.overviewActive());
