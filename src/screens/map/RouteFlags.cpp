@@ -84,10 +84,15 @@ void RouteFlags::showFor(MapPaneMode mode, bool itineraryDriven) {
     for (int s = 0; s < kStripCount; ++s) strips_[size_t(s)].setFlag(kFlagVisible, shown_[size_t(s)]);
 }
 
+Rect RouteFlags::boxAt(UIPoint foot) {
+    const int left = foot.x + kCentreRight - kSize / 2, top = foot.y - kCentreUp - kSize / 2;
+    return {left, top, left + kSize - 1, top + kSize - 1};
+}
+
 void RouteFlags::setBoundsAt(ImageStripElement& strip, UIPoint point) const {
-    const int left = point.x + kCentreRight - kSize / 2, top = point.y - kCentreUp - kSize / 2;
-    if (strip.bounds().left != left || strip.bounds().top != top) {
-        strip.setBounds(left, top, left + kSize - 1, top + kSize - 1);
+    const Rect box = boxAt(point);
+    if (strip.bounds().left != box.left || strip.bounds().top != box.top) {
+        strip.setBounds(box);
     }
 }
 
@@ -112,7 +117,8 @@ void RouteFlags::drawAt(RasterCanvas& canvas, Strip s, UIPoint point) const {
     const ImageStripElement& strip = strips_[size_t(s)];
     const Image* image = strip.images.empty() ? nullptr : strip.images[size_t(strip.shown)];
     if (image != nullptr) {
-        canvas.drawImage(*image, point.x + kCentreRight - kSize / 2, point.y - kCentreUp - kSize / 2);
+        const Rect box = boxAt(point);
+        canvas.drawImage(*image, box.left, box.top);
     }
 }
 

@@ -61,6 +61,8 @@ public:
 
 private:
     void load();
+    // The box of a flag's picture whose pole stands on `foot`.
+    static Rect boxAt(UIPoint foot);
     void setBoundsAt(ImageStripElement& strip, UIPoint point) const;
     void drawAt(RasterCanvas& canvas, Strip s, UIPoint point) const;
 
