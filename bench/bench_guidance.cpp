@@ -6,7 +6,6 @@
 #include "RoutingFixture.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
-#include "mapdata/RoadGraphSection.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
@@ -62,17 +61,9 @@ struct LaneRoad {
     void buildRoute(Route& route) const {
         const MapEntry& entry = *maps.entry(0);
         for (int i = 0; i < kJunctions; ++i) {
-            LinkList links;
-            entry.routeGraph->readNode(main[i + 1], links);
-            RouteSegment s;
-            s.startNode = main[i];
-            s.node = main[i + 1];
-            s.map = entry.mapFile.get();
-            s.entry = &entry;
-            s.linkIndex = index(main[i + 1], i);
-            s.link = links.links[s.linkIndex].link;
-            s.maneuver = TurnCode{ManeuverKind::Turn, ManeuverDirection::Straight, 0, 1}.pack();
-            route.pushBack(std::move(s));
+            if (RouteSegment* s = appendRoadSegment(route, entry, map, main[i], main[i + 1], uint32_t(i))) {
+                s->maneuver = TurnCode{ManeuverKind::Turn, ManeuverDirection::Straight, 0, 1}.pack();
+            }
         }
     }
 

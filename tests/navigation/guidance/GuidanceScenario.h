@@ -89,16 +89,7 @@ public:
                    !(roads_[road] == std::pair{from, to} || roads_[road] == std::pair{to, from}))
                 ++road;
             EXPECT_LT(road, roads_.size()) << "no road " << path[i] << path[i + 1];
-            LinkList links;
-            EXPECT_TRUE(entry.routeGraph->readNode(to, links));
-            RouteSegment s;
-            s.startNode = from;
-            s.node = to;
-            s.map = entry.mapFile.get();
-            s.entry = &entry;
-            s.linkIndex = static_cast<uint8_t>(map_.linkIndex(to, road));
-            s.link = links.links[s.linkIndex].link;
-            route->pushBack(std::move(s));
+            EXPECT_NE(appendRoadSegment(*route, entry, map_, from, to, road), nullptr);
         }
         // The route runs from node to node, over whole roads.
         RouteRequest request;

@@ -11,7 +11,6 @@
 #include "../routing/RoutingFixture.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
-#include "mapdata/RoadGraphSection.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
@@ -119,19 +118,11 @@ public:
         auto route = std::make_unique<Route>();
         const MapEntry& entry = *maps_.entry(0);
         for (size_t i = 0; i + 1 < letters.size(); ++i) {
-            const uint32_t to = nodes_.at(letters[i + 1]);
-            const size_t road = roadIndex(letters[i], letters[i + 1]);
-            LinkList links;
-            EXPECT_TRUE(entry.routeGraph->readNode(to, links));
-            RouteSegment s;
-            s.startNode = nodes_.at(letters[i]);
-            s.node = to;
-            s.map = entry.mapFile.get();
-            s.entry = &entry;
-            s.linkIndex = static_cast<uint8_t>(map_.linkIndex(to, static_cast<uint32_t>(road)));
-            s.link = links.links[s.linkIndex].link;
-            s.maneuver = maneuver;
-            route->pushBack(std::move(s));
+            const uint32_t road = static_cast<uint32_t>(roadIndex(letters[i], letters[i + 1]));
+            RouteSegment* s =
+                appendRoadSegment(*route, entry, map_, nodes_.at(letters[i]), nodes_.at(letters[i + 1]), road);
+            EXPECT_NE(s, nullptr) << letters;
+            if (s != nullptr) s->maneuver = maneuver;
         }
         return route;
     }

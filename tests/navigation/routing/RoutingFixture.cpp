@@ -127,6 +127,21 @@ bool TestMap::write(const std::string& path, std::vector<uint16_t> countries, st
     return error.empty();
 }
 
+RouteSegment* appendRoadSegment(Route& route, const MapEntry& entry, const TestMap& map, uint32_t from, uint32_t to,
+                                uint32_t road) {
+    LinkList links;
+    const int index = map.linkIndex(to, road);
+    if (!readNode(entry, to, links) || index < 0 || index >= links.count) return nullptr;
+    RouteSegment s;
+    s.startNode = from;
+    s.node = to;
+    s.map = entry.mapFile.get();
+    s.entry = &entry;
+    s.linkIndex = static_cast<uint8_t>(index);
+    s.link = links.links[s.linkIndex].link;
+    return route.pushBack(std::move(s));
+}
+
 TestMaps::TestMaps() {
     environment_.setRootFolder(dir_.path().string());
     std::filesystem::create_directories(dir_.path() / "maps");

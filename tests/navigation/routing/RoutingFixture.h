@@ -87,6 +87,12 @@ private:
     std::vector<uint32_t> transitValues_;
 };
 
+// Appends to `route` the segment that drives `road` of a written map from
+// node `from` to node `to`, with the link as `to` lists it (the map's entry
+// in the registry); null when the graph does not give the node.
+RouteSegment* appendRoadSegment(Route& route, const MapEntry& entry, const TestMap& map, uint32_t from, uint32_t to,
+                                uint32_t road);
+
 // A registry over a temporary map folder.
 class TestMaps {
 public:
