@@ -98,7 +98,6 @@ void RouteGuidanceListener::clear() {
     lanePaneShown_ = false;
     walkComplete_ = false;
     maneuverLaneSets_.sets.clear();
-    endLaneSets_.sets.clear();
     walkLaneSets_.sets.clear();
     linkTable_.clear();
     laneGuidance_.lanes.clear();
@@ -114,8 +113,6 @@ void RouteGuidanceListener::compute(const ManeuverEvent& instruction) {
     }
     maneuver_ = m;
     linkTable_.clear();
-    maneuverLaneSets_.sets.clear();
-    endLaneSets_.sets.clear();
     laneGuidance_.lanes.clear();
     walkComplete_ = false;
     if (recommendLanes(*m, instruction.followingEnd)) {
@@ -143,11 +140,13 @@ bool RouteGuidanceListener::recommendLanes(const RouteSegment& m, const RouteSeg
 
     const std::vector<Pair>& start = set->pairs;
     std::vector<Pair> surviving = start;
-    const LaneSet* endSet = nullptr;
-    if (end && readLaneSets(*end, endLaneSets_, nullptr) == LaneData::Read) endSet = findLaneSet(*end, endLaneSets_);
+    // The walk reads the end's sets again on its way; here they only tell
+    // whether the route's lanes are known up to the next maneuver.
+    const bool endKnown = end && readLaneSets(*end, walkLaneSets_, nullptr) == LaneData::Read &&
+                          findLaneSet(*end, walkLaneSets_) != nullptr;
     const bool junction = m.next && junctionFlag(*m.next);
     steps_.clear();
-    if (endSet || junction) {
+    if (endKnown || junction) {
         walkComplete_ = walkOn(m, end, junction, start);
         if (walkComplete_) prune(surviving, start);
     }

@@ -67,7 +67,6 @@ private:
     GuidanceHost& displays_;
     LaneGuidance laneGuidance_;
     LaneSetList maneuverLaneSets_;
-    LaneSetList endLaneSets_;
     LaneSetList walkLaneSets_;
     std::vector<LaneRecord> records_;
     std::vector<Steps> steps_;
