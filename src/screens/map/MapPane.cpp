@@ -792,7 +792,10 @@ void MapPane::layoutMarkers(bool widthChanged) {
     roundSign_.fontSize = smaller * 12 / 100;
     Font* font = regularFace(stackCanvas(), roundSign_.fontSize);
     const int r = font != nullptr ? font->textWidth("200", false, true) * 55 / 100 : roundSign_.fontSize;
-    const int cx = bounds_.right - 2 * r, cy = bounds_.top + h / 2;
+    // Two radii in from the right; on a small screen, whose buttons are
+    // wider than that, further in, clear of the buttons' column.
+    const int column = buttons_[kZoomOutButton].bounds().left;
+    const int cx = std::min(bounds_.right - 2 * r, column - std::max(2, r / 8) - r), cy = bounds_.top + h / 2;
     roundSign_.setBounds(cx - r, cy - r, cx + r, cy + r);
     markerSize_ = smaller * 10 / 100;
     const UIPoint middle{bounds_.left + w / 2, bounds_.top + h / 2};

@@ -1389,6 +1389,21 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     EXPECT_FALSE(light.releasedFlag);
 }
 
+// The round sign stands at the right, clear of the buttons' column, at
+// every screen size (on small screens the buttons are wider than the gap
+// the sign keeps to the edge).
+TEST_F(MapDialogTest, RoundSignStaysClearOfTheButtons) {
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{480, 800}, std::pair{320, 240}, std::pair{240, 320}}) {
+        MapDialog& map = open(w, h);
+        const MapPane& pane = map.pane();
+        const Rect sign = pane.roundSign().bounds();
+        EXPECT_GE(sign.left, pane.bounds().left) << w << "x" << h;
+        for (int button : {MapPane::kZoomOutButton, MapPane::kPositionHoldButton, MapPane::kZoomHoldButton}) {
+            EXPECT_LT(sign.right, pane.button(button).bounds().left) << w << "x" << h << " button " << button;
+        }
+    }
+}
+
 TEST_F(MapDialogTest, AlertDistanceTexts) {
     const std::pair<int, const char*> cases[] = {{0, "0 m"},     {350, "350 m"}, {999, "999 m"},
                                                  {1000, "1 km"}, {1499, "1 km"}, {1500, "2 km"}};
