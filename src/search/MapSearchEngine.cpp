@@ -1,5 +1,6 @@
 #include "search/MapSearchEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -580,26 +581,30 @@ bool MapSearchEngine::searchStatePlaces() {
     for (const auto& s : states_.entries())
         if (s->id == registry_->currentState) state = s.get();
     if (sink_ == nullptr || state == nullptr) return false;
-    // Every engine of the state looks the words up in its word index.
-    const uint32_t kind = kind_;
+    // Every engine of the state looks the words up in its dictionary's word
+    // index for this run; afterwards each gets its own request back with
+    // its words looked up again, so that its next query with the same text
+    // does not read stale ranges.
+    struct Switched {
+        MapSearchEngine* engine;
+        uint32_t kind;
+        std::string text;
+    };
+    std::vector<Switched> switched;
     std::vector<std::pair<const StateRange*, MapSearchEngine*>> engines;
     for (const StateRange& range : state->ranges) {
         MapEntry* entry = mapOfCountry(range.country);
         MapSearchEngine* engine = entry != nullptr ? engineFor(*entry) : nullptr;
         if (engine == nullptr) continue;
-        if (engine != this || useTownIndex()) {
+        const bool seen =
+            std::any_of(switched.begin(), switched.end(), [engine](const Switched& s) { return s.engine == engine; });
+        if (!seen && (engine != this || useTownIndex())) {
+            switched.push_back({engine, engine->kind_, engine->queryText_});
             engine->kind_ = kSearchPlacesInDictionary;
             engine->words_.clear();
             engine->setQueryText(queryText_);
         }
         engines.emplace_back(&range, engine);
-    }
-    if (kind_ != kind) {
-        // This engine's ranges now come from the other table: looked up
-        // again by the next query.
-        kind_ = kind;
-        words_.clear();
-        words_.setText(queryText_);
     }
     sink_->begin(-1, 0);
     PlaceRun run;
@@ -611,6 +616,11 @@ bool MapSearchEngine::searchStatePlaces() {
             return false;
         });
         if (run.refused || aborted()) break;
+    }
+    for (const Switched& s : switched) {
+        s.engine->kind_ = s.kind;
+        s.engine->words_.clear();
+        s.engine->setQueryText(s.text);
     }
     sink_->finish(static_cast<int32_t>(run.deliveredCount));
     return !run.refused && !aborted();

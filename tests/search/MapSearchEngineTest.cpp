@@ -237,6 +237,37 @@ TEST_F(MapSearchEngineTest, MultiCountryFormsFindEveryCountry) {
     EXPECT_EQ(run(kSearchPlacesInDictionary, "alpine").names(), std::vector<std::string>{"Alpine"});
 }
 
+// A state of a map of two countries: its towns come from the dictionary's
+// word index, and the engine's own town-index words are looked up again
+// for the next query of the same text.
+TEST_F(MapSearchEngineTest, StateOfAMultiCountryMapFindsItsTownsEveryTime) {
+    SearchMapSpec spec;
+    spec.countries = {100, 101};
+    spec.areas = {{"Aland", -1, 100}, {"Bland", -1, 101}};
+    spec.places = {{"Alpha", 0}, {"Alpine", 1}, {"Alpweg", 1}};
+    spec.states = {{7, 1, "Bland", ""}};
+    spec.multiCountry = true;
+    open(spec);
+    AppEnvironment environment;
+    MapRegistry registry(environment);
+    registry.currentCountry = 101;
+    engine = std::make_unique<MapSearchEngine>(&registry, &abortFlag);
+    ASSERT_TRUE(engine->attach(*entry));
+    const struct {
+        uint16_t state;
+        std::multiset<std::string> names;
+    } cases[] = {
+        {7, {"Alpine", "Alpweg"}},
+        {7, {"Alpine", "Alpweg"}},
+        {kNoCountry, {"Alpha", "Alpine", "Alpweg"}},
+        {7, {"Alpine", "Alpweg"}},
+    };
+    for (const auto& c : cases) {
+        registry.currentState = c.state;
+        EXPECT_EQ(sorted(run(kSearchTowns, "alp").names()), c.names) << c.state;
+    }
+}
+
 TEST_F(MapSearchEngineTest, CompositeMapIsSearchedOnlyWhileChosen) {
     SearchMapSpec spec;
     spec.countries = {kGroupMainCountry, 101};
