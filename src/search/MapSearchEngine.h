@@ -261,15 +261,24 @@ private:
     MapFile* postalCountry(uint16_t& country);
     struct PoiRun;
     bool searchNearPoint();
-    bool scanPoiCell(PoiRun& run, ElementReader& cell);
+    // The engines of the maps a search near the point scans: the map whose
+    // bounds hold the point first, then every other open map that serves
+    // its countries.
+    std::vector<MapSearchEngine*> nearPointEngines();
+    // Scans the marked cells of `source`'s map around the point; false when
+    // the scan ended early.
+    bool scanNearPoint(PoiRun& run, MapSearchEngine& source, const MapRect& box);
+    bool scanPoiCell(PoiRun& run, ElementReader& cell, MapSearchEngine& source);
     bool searchAreaPois();
     bool searchAreaContents();
-    // Offers a POI group or category once per run; false after a refusal.
-    bool offerPoiGroup(PoiRun& run, uint16_t group);
-    bool offerPoiCategory(PoiRun& run, uint16_t category);
-    // Reads the POI record at the map offset and delivers it when it passes
-    // the filters and the words; false after a refusal.
-    bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address);
+    // Offers a POI group or category of `source`'s map once per run; false
+    // after a refusal.
+    bool offerPoiGroup(PoiRun& run, uint16_t group, const MapSearchEngine& source);
+    bool offerPoiCategory(PoiRun& run, uint16_t category, const MapSearchEngine& source);
+    // Reads the POI record at the offset of `source`'s map and delivers it
+    // when it passes the filters and the words; false after a refusal.
+    bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address,
+                  const MapSearchEngine& source);
     DBManager& database() const;
     // The favourites near the request point (the filters choose which),
     // each delivered whatever the sink answers; false without a database.

@@ -2,6 +2,7 @@
 // that double from 250 m (kinds 3, 4 and 5) and in the selected area and
 // its ancestors (kind 7), with the groups and categories an area holds
 // (kinds 8 and 9).
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "mapdata/ElementReader.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "render/PoiVisibility.h"
 #include "search/MapSearchEngine.h"
 
@@ -40,12 +42,12 @@ uint16_t MapSearchEngine::poiGroupOf(uint16_t category) const {
     return group > 0 ? static_cast<uint16_t>(group) : 0;
 }
 
-bool MapSearchEngine::offerPoiGroup(PoiRun& run, uint16_t group) {
+bool MapSearchEngine::offerPoiGroup(PoiRun& run, uint16_t group, const MapSearchEngine& source) {
     if (!run.groups.insert(group).second) return true;
     auto record = std::make_unique<PoiGroupRecord>();
-    record->map = map_;
+    record->map = source.map_;
     record->type = kResultPoiGroup;
-    record->country = map_->getFirstCountry();
+    record->country = source.map_->getFirstCountry();
     record->groupId = group;
     if (poiTables_ != nullptr && group < PoiVisibility::kGroups) record->lastUse = poiTables_->poiGroupValue(group);
     ++run.count;
@@ -53,13 +55,13 @@ bool MapSearchEngine::offerPoiGroup(PoiRun& run, uint16_t group) {
     return !run.stopped;
 }
 
-bool MapSearchEngine::offerPoiCategory(PoiRun& run, uint16_t category) {
-    const uint16_t group = poiGroupOf(category);
+bool MapSearchEngine::offerPoiCategory(PoiRun& run, uint16_t category, const MapSearchEngine& source) {
+    const uint16_t group = source.poiGroupOf(category);
     if ((groupFilter_ != kAnyPoi && group != groupFilter_) || !run.categories.insert(category).second) return true;
     auto record = std::make_unique<PoiCategoryRecord>();
-    record->map = map_;
+    record->map = source.map_;
     record->type = kResultPoiCategory;
-    record->country = map_->getFirstCountry();
+    record->country = source.map_->getFirstCountry();
     record->categoryId = category;
     record->groupId = group;
     if (poiTables_ != nullptr && category < PoiVisibility::kCategories)
@@ -70,14 +72,15 @@ bool MapSearchEngine::offerPoiCategory(PoiRun& run, uint16_t category) {
 }
 
 bool MapSearchEngine::offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank,
-                               const std::string* address) {
-    const uint16_t group = poiGroupOf(category);
+                               const std::string* address, const MapSearchEngine& source) {
+    MapFile* map = source.map_;
+    const uint16_t group = source.poiGroupOf(category);
     if ((groupFilter_ != kAnyPoi && group != groupFilter_) ||
         (categoryFilter_ != kAnyPoi && category != categoryFilter_))
         return true;
-    if (offset >= map_->fileSize()) return true;
-    ElementReader reader(*map_, offset);
-    const MapPoint origin = map_->elementOrigin();
+    if (offset >= map->fileSize()) return true;
+    ElementReader reader(*map, offset);
+    const MapPoint origin = map->elementOrigin();
     const int32_t x = origin.x + reader.readMbInt32();
     const int32_t y = origin.y + reader.readMbInt32();
     int32_t v = reader.readMbInt32();
@@ -93,12 +96,12 @@ bool MapSearchEngine::offerPoi(PoiRun& run, uint16_t category, uint32_t offset, 
     if (address != nullptr && nameId != 0 && !run.names.insert(nameId).second) return true;
     std::string name;
     uint32_t main = 0;
-    if (nameId != 0) map_->readNameRecord(nameId, name, main);
+    if (nameId != 0) map->readNameRecord(nameId, name, main);
     if (words_.count() != 0 && matchWords(name)) return true;
     auto record = std::make_unique<PoiRecord>();
-    record->map = map_;
+    record->map = map;
     record->type = kResultPoi;
-    record->country = map_->getFirstCountry();
+    record->country = map->getFirstCountry();
     record->distance = requestX_ == kUnsetPoint ? 0 : distanceMetres(x, y, requestX_, requestY_);
     record->groupId = group;
     record->categoryId = category;
@@ -115,7 +118,7 @@ bool MapSearchEngine::offerPoi(PoiRun& run, uint16_t category, uint32_t offset, 
     return !run.stopped;
 }
 
-bool MapSearchEngine::scanPoiCell(PoiRun& run, ElementReader& cell) {
+bool MapSearchEngine::scanPoiCell(PoiRun& run, ElementReader& cell, MapSearchEngine& source) {
     if (!cell.findEntry(kPoiEntry)) return true;
     const uint32_t end = cell.entryEnd;
     uint16_t category = 0;
@@ -134,11 +137,11 @@ bool MapSearchEngine::scanPoiCell(PoiRun& run, ElementReader& cell) {
         pending = (v & 1) == 0;
         bool goOn = true;
         if (kind_ == kSearchPoiGroupsNear)
-            goOn = offerPoiGroup(run, poiGroupOf(category));
+            goOn = offerPoiGroup(run, source.poiGroupOf(category), source);
         else if (kind_ == kSearchPoiCategoriesNear)
-            goOn = offerPoiCategory(run, category);
+            goOn = offerPoiCategory(run, category, source);
         else
-            goOn = offerPoi(run, category, offset, 0, nullptr);
+            goOn = offerPoi(run, category, offset, 0, nullptr, source);
         if (!goOn) return false;
     }
     return true;
@@ -160,29 +163,57 @@ bool MapSearchEngine::searchNearPoint() {
         sink_->finish(run.count);
         return !aborted();
     }
-    CellQuery query;
-    ElementReader cell(*map_, MapReader::kNoBase);
+    const std::vector<MapSearchEngine*> engines = nearPointEngines();
     bool whole = true;
     for (double r = kFirstHalfSize; whole && r <= kLastHalfSize; r *= 2) {
         const auto h = static_cast<int32_t>(r);
         const MapRect box{requestX_ - h, requestY_ - h, requestX_ + h, requestY_ + h};
-        const GridDescriptor* grid = map_->queryRect(query, box, 0, 0, abortFlag_);
-        if (aborted()) {
-            whole = false;
-            break;
+        bool enough = false;
+        for (size_t i = 0; whole && !enough && i < engines.size(); ++i) {
+            whole = scanNearPoint(run, *engines[i], box);
+            // Enough POIs are checked after the map under the point and
+            // after the other maps.
+            if (i == 0 || i + 1 == engines.size())
+                enough = kind_ == kSearchPoisNear && sink_->keptCount.load() >= kEnoughPois;
         }
-        if (grid == nullptr) continue;
-        query.restart(true);
-        for (uint32_t column = 0, row = 0; whole && query.next(column, row);) {
-            const uint64_t key = uint64_t{CellQuery::key(column, row)} << 32 | static_cast<uint32_t>(map_->fileId());
-            if (!run.cells.insert(key).second) continue;
-            if (map_->queryGridCell(*grid, cell, column, row)) whole = scanPoiCell(run, cell);
-        }
-        if (kind_ == kSearchPoisNear && sink_->keptCount.load() >= kEnoughPois) break;
+        if (enough) break;
     }
     if (whole && kind_ == kSearchPoisNear && groupFilter_ == kAnyPoi) favouritesNearPoint(run.count);
     sink_->finish(run.count);
     return whole;
+}
+
+std::vector<MapSearchEngine*> MapSearchEngine::nearPointEngines() {
+    std::vector<MapSearchEngine*> engines;
+    if (map_ != nullptr) engines.push_back(this);
+    for (int i = 0; registry_ != nullptr && i < registry_->count(); ++i) {
+        MapEntry* entry = registry_->entry(i);
+        if (entry == nullptr || entry == entry_ || !entry->servesCountries() || !entry->mapFile) continue;
+        MapSearchEngine* engine = engineFor(*entry);
+        if (engine != nullptr && engine->map_ != nullptr) engines.push_back(engine);
+    }
+    const MapPoint point{requestX_, requestY_};
+    std::stable_partition(engines.begin(), engines.end(), [&](const MapSearchEngine* engine) {
+        const GridDescriptor& grid = engine->map_->overviewGrid();
+        return point.x >= grid.minX && point.x <= grid.maxX && point.y >= grid.minY && point.y <= grid.maxY;
+    });
+    return engines;
+}
+
+bool MapSearchEngine::scanNearPoint(PoiRun& run, MapSearchEngine& source, const MapRect& box) {
+    MapFile& map = *source.map_;
+    CellQuery query;
+    ElementReader cell(map, MapReader::kNoBase);
+    const GridDescriptor* grid = map.queryRect(query, box, 0, 0, abortFlag_);
+    if (aborted()) return false;
+    if (grid == nullptr) return true;
+    query.restart(true);
+    for (uint32_t column = 0, row = 0; query.next(column, row);) {
+        const uint64_t key = uint64_t{CellQuery::key(column, row)} << 32 | static_cast<uint32_t>(map.fileId());
+        if (!run.cells.insert(key).second) continue;
+        if (map.queryGridCell(*grid, cell, column, row) && !scanPoiCell(run, cell, source)) return false;
+    }
+    return true;
 }
 
 bool MapSearchEngine::searchAreaPois() {
@@ -204,7 +235,7 @@ bool MapSearchEngine::searchAreaPois() {
         describeArea(area, address);
         whole = areas_.readBlocks(scopeStart_, scopeEnd_, [&](uint16_t category, const std::vector<uint32_t>& pois) {
             for (uint32_t offset : pois)
-                if (aborted() || !offerPoi(run, category, offset, level, &address)) return false;
+                if (aborted() || !offerPoi(run, category, offset, level, &address, *this)) return false;
             return true;
         });
         whole = whole && !run.stopped && !aborted();
@@ -245,8 +276,8 @@ bool MapSearchEngine::searchAreaContents() {
     PoiRun run;
     const bool whole = areas_.readBlocks(scopeStart_, scopeEnd_, [&](uint16_t category, const std::vector<uint32_t>&) {
         if (aborted()) return false;
-        return kind_ == kSearchAreaPoiGroups ? offerPoiGroup(run, poiGroupOf(category))
-                                             : offerPoiCategory(run, category);
+        return kind_ == kSearchAreaPoiGroups ? offerPoiGroup(run, poiGroupOf(category), *this)
+                                             : offerPoiCategory(run, category, *this);
     });
     selectArea(selected);
     sink_->finish(run.count);

@@ -15,6 +15,7 @@ MapSearchEngine* SearchEngines::engineFor(MapEntry& entry) {
     if (!engine) {
         engine = std::make_unique<MapSearchEngine>(&registry_, abortFlag_);
         engine->setEngineLookup([this](MapEntry& other) { return engineFor(other); });
+        engine->setPoiTables(poiTables_);
         engine->attach(entry);
     }
     return engine.get();
@@ -23,6 +24,12 @@ MapSearchEngine* SearchEngines::engineFor(MapEntry& entry) {
 bool SearchEngines::attachActive() {
     MapEntry* entry = registry_.findMapByCountry(registry_.currentCountry);
     return entry != nullptr && active_.attach(*entry);
+}
+
+void SearchEngines::setPoiTables(const PoiVisibility* tables) {
+    poiTables_ = tables;
+    active_.setPoiTables(tables);
+    for (auto& [entry, engine] : engines_) engine->setPoiTables(tables);
 }
 
 void SearchEngines::clear() {

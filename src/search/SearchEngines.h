@@ -26,12 +26,16 @@ public:
     bool attachActive();
     // Forgets every engine (the registry rebuilt its maps).
     void clear();
+    // The renderer's POI tables: the groups of categories the maps leave
+    // unassigned and the last use that orders the POI lists.
+    void setPoiTables(const PoiVisibility* tables);
 
 private:
     MapRegistry& registry_;
     const std::atomic<bool>* abortFlag_;
     std::map<const MapEntry*, std::unique_ptr<MapSearchEngine>> engines_;
     MapSearchEngine active_;
+    const PoiVisibility* poiTables_ = nullptr;
 };
 
 }  // namespace korvel

@@ -7,7 +7,11 @@
 #include <set>
 
 #include "SearchMapFixture.h"
+#include "core/config/AppEnvironment.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapRegistry.h"
 #include "render/PoiVisibility.h"
+#include "search/SearchEngines.h"
 
 namespace korvel {
 namespace {
@@ -95,6 +99,62 @@ TEST_F(PoiRunnerTest, GroupsAndCategoriesNearAPointComeOnce) {
     EXPECT_EQ(ids<PoiCategoryRecord>(runPois(kSearchPoiCategoriesNear, "", kFood), &PoiCategoryRecord::categoryId),
               std::set<uint16_t>{kRestaurant});
     EXPECT_EQ(sink->records.size(), 1u);
+}
+
+// A search near the point scans every open map of the registry, the one
+// under the point first: the neighbour's POIs come with their own map, each
+// group once.
+TEST_F(PoiRunnerTest, NearAPointScansEveryOpenMap) {
+    SearchMapSpec neighbour;
+    neighbour.countries = {101};
+    neighbour.areas = {{"Nachbarland", -1, 101}};
+    neighbour.pois = {{kFuel, 300, 0, "Tankstelle Nachbar", 0}};
+    open(neighbour);
+    openWith(oberland());
+    AppEnvironment environment;
+    MapRegistry registry(environment);
+    registry.openMapFile(dir.file("search1.map"));
+    registry.openMapFile(dir.file("search2.map"));
+    ASSERT_EQ(registry.count(), 2);
+    auto mapOf = [&](uint16_t country) {
+        for (int i = 0; i < registry.count(); ++i)
+            if (registry.entry(i)->firstCountry() == country) return registry.entry(i);
+        return static_cast<MapEntry*>(nullptr);
+    };
+    ASSERT_TRUE(mapOf(100) && mapOf(101));
+    SearchEngines engines(registry, &abortFlag);
+    engines.setPoiTables(&tables);
+    MapSearchEngine* own = engines.engineFor(*mapOf(100));
+    ASSERT_NE(own, nullptr);
+    own->setRequestPoint(kOriginX, kOriginY);
+    own->setPoiFilters(MapSearchEngine::kAnyPoi, MapSearchEngine::kAnyPoi);
+    const struct {
+        uint32_t kind;
+        std::set<std::string> names;
+        size_t records;
+    } cases[] = {
+        {kSearchPoisNear,
+         {"Tankstelle Vaduz", "Restaurant Adler", "Tankstelle Schaan", "Restaurant Löwen", "Tankstelle Nachbar"},
+         5},
+        {kSearchPoiGroupsNear, {}, 2},
+    };
+    for (const auto& c : cases) {
+        test::CollectingSink found;
+        own->setKind(c.kind);
+        own->setSink(&found);
+        own->setQueryText("");
+        own->runQuery();
+        EXPECT_EQ(found.records.size(), c.records) << c.kind;
+        if (c.kind != kSearchPoisNear) continue;
+        const std::vector<std::string> names = poiNames(found);
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), c.names);
+        for (const auto& r : found.records) {
+            const auto& poi = static_cast<const PoiRecord&>(*r);
+            const uint16_t country = poi.name == "Tankstelle Nachbar" ? 101 : 100;
+            EXPECT_EQ(poi.country, country) << poi.name;
+            EXPECT_EQ(poi.map, mapOf(country)->mapFile.get()) << poi.name;
+        }
+    }
 }
 
 // 30 POIs in the first box, 30 in the second, 30 far away: the search
