@@ -2,7 +2,8 @@
 # code, its output and the shots it was asked for.
 # Variables: KORVEL, CHC, CARD, ROOT, SCRIPT, SIZE, EXPECT_CODE,
 # EXPECT_OUTPUT (a regular expression), EXPECT_ERRORS (one that the
-# program's log must match, when given), PRE_SQL (statements run on the
+# program's log must match, when given), REFUSE_ERRORS (one that it must
+# not match), PRE_SQL (statements run on the
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
@@ -115,6 +116,9 @@ if(NOT output MATCHES "${EXPECT_OUTPUT}")
 endif()
 if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
   message(FATAL_ERROR "the log does not match \"${EXPECT_ERRORS}\"\n${errors}")
+endif()
+if(DEFINED REFUSE_ERRORS AND errors MATCHES "${REFUSE_ERRORS}")
+  message(FATAL_ERROR "the log matches \"${REFUSE_ERRORS}\"\n${errors}")
 endif()
 if(DEFINED EXPECT_PROMPTS)
   file(READ "${ROOT}/prompts.txt" prompts)

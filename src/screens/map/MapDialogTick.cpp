@@ -304,9 +304,12 @@ void MapDialog::updateSunTimes(const PositionSample& fix) {
     }
     sunDate_ = date;
     float rise = 0, set = 0;
-    computeSunTimes(fix.year, fix.month, fix.day, float(unitsToDegreesD(fix.position.x)),
-                    float(unitsToDegreesD(fix.position.y)), rise, set);
-    setSunTimes(daySeconds(rise), daySeconds(set));
+    // In polar night or under the midnight sun there is no sunrise or
+    // sunset that day: the times of the last day that had both stay.
+    if (computeSunTimes(fix.year, fix.month, fix.day, float(unitsToDegreesD(fix.position.x)),
+                        float(unitsToDegreesD(fix.position.y)), rise, set) == 0) {
+        setSunTimes(daySeconds(rise), daySeconds(set));
+    }
 }
 
 bool MapDialog::isNight(int32_t utcSeconds) const {

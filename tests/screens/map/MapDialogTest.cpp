@@ -850,6 +850,23 @@ TEST_F(MapDialogTest, DayAndNightByTheSunTimesInUtc) {
     fix.utcSeconds = hms(19, 30, 0);
     map.tick(90, 90);
     EXPECT_TRUE(map.nightMode);
+    // At 78 degrees north in December the sun does not rise: the times of
+    // Vaduz stay, so 21:00 is still night and noon day; under the midnight
+    // sun of June likewise.
+    struct Polar {
+        int month;
+        int32_t time;
+        bool night;
+    };
+    fix.position = {int32_t(15.6 * 600000), int32_t(78.0 * 600000)};
+    for (const Polar c :
+         {Polar{12, hms(21, 0, 0), true}, Polar{12, hms(12, 0, 0), false}, Polar{6, hms(23, 0, 0), true}}) {
+        fix.month = c.month;
+        fix.day = 15;
+        fix.utcSeconds = c.time;
+        map.tick(90, 90);
+        EXPECT_EQ(map.nightMode, c.night) << c.month << " " << c.time;
+    }
 }
 
 TEST_F(MapDialogTest, AutoZoomBySpeedAndTheLocked3DView) {
