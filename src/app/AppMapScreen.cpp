@@ -36,6 +36,11 @@ void AppMapViewHost::showRestartMessage(const std::string& text) {
     uiHost().showRestartMessage(text);
 }
 
+MatchRecord AppMapViewHost::vehicle() const {
+    const AppRouting* routing = routing_.load();
+    return routing != nullptr ? routing->vehicle() : MatchRecord{};
+}
+
 platform::RecursiveLock& AppMapViewHost::applicationLock() {
     return app_.applicationLock();
 }
@@ -182,6 +187,8 @@ void attachRouting(Application& app) {
     auto* screen = static_cast<MapDialog*>(dialog);
     screen->setNavigation(routing, routing);
     screen->mapView().setRouteFinder(&routing->finder());
+    // createMapScreen made the view's host.
+    static_cast<AppMapViewHost&>(*app.screens.mapViewHost).setRouting(routing);
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
     screen->pane().picker().traffic = &finder.traffic();

@@ -5,6 +5,7 @@
 
 #include "mapview/MapViewHost.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace korvel {
 class AlertDisplay;
 class AlertSound;
 class Application;
+class AppRouting;
 class UIDialog;
 
 class AppMapViewHost : public MapViewHost {
@@ -25,9 +27,15 @@ public:
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
     bool hasMapScreen() const override { return true; }
+    // The car as the routing's motion model placed it (none before the
+    // routing is attached).
+    MatchRecord vehicle() const override;
+    // Set once the routing exists; cleared before it goes.
+    void setRouting(const AppRouting* routing) { routing_.store(routing); }
 
 private:
     Application& app_;
+    std::atomic<const AppRouting*> routing_{nullptr};
 };
 
 // The map template the screen starts with: the day template of the

@@ -99,12 +99,27 @@ PositionSample AppRouting::fix() const {
 
 const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
     const MatchRecord& record = motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
+    {
+        std::lock_guard<std::mutex> lock(vehicleLock_);
+        vehicle_ = record;
+    }
     // The motion model tells changes from one map to another only.
     if (!countryPosted_ && record.candidate.entry != nullptr) {
         countryPosted_ = true;
         events_.notify(kEventCountryChanged, record.candidate.entry->firstCountry());
     }
     return record;
+}
+
+void AppRouting::resetMotion(bool keepMoving) {
+    motion_->reset(keepMoving);
+    std::lock_guard<std::mutex> lock(vehicleLock_);
+    vehicle_ = motion_->record();
+}
+
+MatchRecord AppRouting::vehicle() const {
+    std::lock_guard<std::mutex> lock(vehicleLock_);
+    return vehicle_;
 }
 
 const MatchRecord* AppRouting::match() const {

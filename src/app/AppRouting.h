@@ -63,7 +63,10 @@ public:
     uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
     void step(uint32_t elapsedMs, const PositionSample& fix) override { finder_->onPositionUpdate(elapsedMs, fix); }
     const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) override;
-    void resetMotion(bool keepMoving) override { motion_->reset(keepMoving); }
+    void resetMotion(bool keepMoving) override;
+    // Where the motion model last placed the vehicle; read by the map's
+    // drawing thread, which trims the route line there.
+    MatchRecord vehicle() const;
     std::optional<bool> routeRoadSpeedsInMph() const override;
     void clearRoute() override { finder_->clearRoute(true, true); }
     MapPoint destination() const override;
@@ -138,6 +141,9 @@ private:
     // posts the country the program is in.
     AppEventPoster events_;
     bool countryPosted_ = false;
+    // The motion model's last record, copied for the drawing thread.
+    mutable std::mutex vehicleLock_;
+    MatchRecord vehicle_;
     mutable std::mutex progressLock_;
     RouteSearchProgress progress_;
 };
