@@ -49,9 +49,6 @@ public:
     virtual void centreOn(MapPoint /*position*/, float /*scale*/) {}
     // Closes every screen above the map and routes to the place.
     virtual void navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
-    // The content store's list, offered when no map is installed; null
-    // when the program has none.
-    virtual class UIDialog* storeList() { return nullptr; }
 };
 
 // The installed host; a default one until the application sets its own.
