@@ -213,6 +213,10 @@ void Application::onAppEvent(int code, intptr_t param) {
         case kEventCountryChanged:
             onCountryChanged(param);
             break;
+        case kEventPoiGroupsChanged:
+        case kEventPoiCategoriesChanged:
+            onPoiVisibilityChanged(code == kEventPoiGroupsChanged);
+            break;
         case kEventFirstGpsFix:
             // The user is guided again: the map comes back.
             stopScreensaver();
@@ -235,6 +239,17 @@ void Application::onAppEvent(int code, intptr_t param) {
     // The demo player reads what the screen shows from its own thread.
     if (navigation.demo) {
         navigation.demo->noteScreen();
+    }
+}
+
+void Application::onPoiVisibilityChanged(bool groups) {
+    if (!stores.poiVisibility) {
+        return;
+    }
+    if (groups) {
+        stores.poiVisibility->setGroupsVisible();
+    } else {
+        stores.poiVisibility->setCategoriesVisible();
     }
 }
 

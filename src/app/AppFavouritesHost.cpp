@@ -148,14 +148,10 @@ PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
     return app_.stores.poiVisibility.get();
 }
 
+// The flags are written once the screen has gone (application events 46
+// and 47); the map shows the change at once.
 void AppFavouritesHost::poiVisibilityChanged(bool groups) {
-    if (PoiVisibilityStore* store = poiVisibility(); store != nullptr) {
-        if (groups) {
-            store->setGroupsVisible();
-        } else {
-            store->setCategoriesVisible();
-        }
-    }
+    app_.postAppEvent(groups ? kEventPoiGroupsChanged : kEventPoiCategoriesChanged);
     redrawMap();
 }
 

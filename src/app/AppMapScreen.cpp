@@ -82,6 +82,7 @@ void installSearchWorker(Application& app, MapDialog& screen) {
     if (!app.maps.registry) return;
     MapView& view = screen.mapView();
     app.screens.searchEngines = std::make_unique<SearchEngines>(*app.maps.registry, &view.abort);
+    app.screens.searchEngines->setPoiTables(&app.maps.poiTables);
     app.screens.searchEngines->attachActive();
     app.screens.searchWorker = std::make_unique<MapSearchWorker>(view, *app.screens.searchEngines);
     setSearchWorker(app.screens.searchWorker.get());
@@ -162,6 +163,7 @@ UIDialog* createMapScreen(Application& app) {
     setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
     setup.playOnOffWarning = uiHost().setting("PlayOnOffWarning") != "false";
     setup.dataFolder = app.environment.rootFolder;
+    setup.poiTables = &app.maps.poiTables;
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
     if (!screen) {
@@ -246,7 +248,13 @@ bool releaseMapScreenMaps(Application& app) {
 void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
     if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
         screen->mapView().setMaps(registryMaps(app));
+        screen->mapView().collectPoiCategories();
         screen->pane().resumeDrawing();
+    }
+    // The maps' categories are assigned again: the stored choices and last
+    // uses go with them.
+    if (app.stores.poiVisibility && app.maps.registry && app.maps.registry->count() > 0) {
+        app.stores.poiVisibility->load();
     }
     if (app.screens.searchEngines) {
         app.screens.searchEngines->attachActive();

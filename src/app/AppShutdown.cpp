@@ -86,6 +86,7 @@ void Application::shutdown() {
         stores.poiVisibility->flush();
         stores.poiVisibility.reset();
     }
+    stores.poiFavourites.reset();
     if (stores.community) {
         stores.community->detachExpiredItems();
         stores.community->detachTemporaryItems();

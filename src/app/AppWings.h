@@ -31,6 +31,7 @@
 #include "render/PoiVisibility.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "screens/search/MapSearchWorker.h"
+#include "search/PoiFavouritesSource.h"
 #include "search/PoiVisibilityStore.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
@@ -125,6 +126,8 @@ struct StoresWing {
     std::unique_ptr<FavouritesDB> favourites;
     // Null without the favourites store: no community functions then.
     std::unique_ptr<CommunityClient> community;
+    // The favourites as the POI visibility store asks them; outlives it.
+    std::unique_ptr<PoiFavouritesSource> poiFavourites;
     std::unique_ptr<PoiVisibilityStore> poiVisibility;
     // The speed cameras; the store asks the maps through alertMaps, which
     // outlives it.

@@ -144,6 +144,9 @@ public:
     // thread once that is idle, retried every kCountryRetryMs; a newer
     // country replaces one still waiting.
     void onCountryChanged(intptr_t param);
+    // Events 46 and 47: the POI screens changed which groups (or
+    // categories) show; every map group's (category's) flag is written.
+    void onPoiVisibilityChanged(bool groups);
     static constexpr uint32_t kCountryRetryMs = 1000;
 
     // Runs and clears the pending launch action once the start has

@@ -772,14 +772,14 @@ bool FavouritesDB::setGroupVisible(int32_t groupId, bool visible) {
     return ok;
 }
 
-bool FavouritesDB::categoryVisibility(int32_t groupId) const {
+std::optional<bool> FavouritesDB::groupVisibility(int32_t groupId) const {
     std::lock_guard lock(tablesMutex_);
     for (const auto& [id, visible] : groups_) {
         if (id == groupId) {
             return visible;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -821,6 +821,11 @@ void FavouritesDB::refreshVisibleGroups() {
     }
     std::lock_guard lock(tablesMutex_);
     groups_ = std::move(table);
+}
+
+std::vector<FavouritesDB::CategoryRange> FavouritesDB::categoryRanges() const {
+    std::lock_guard lock(tablesMutex_);
+    return categories_;
 }
 
 FavouritesDB::CategoryRange FavouritesDB::categoryRange(int32_t categoryId) const {

@@ -161,13 +161,17 @@ public:
     std::vector<int32_t> groupIds();
     bool setGroupVisible(int32_t groupId, bool visible);
     // The group's visibility from the group table; false when unknown.
-    bool categoryVisibility(int32_t groupId) const;
+    bool categoryVisibility(int32_t groupId) const { return groupVisibility(groupId).value_or(false); }
+    // The same, empty when the group is unknown.
+    std::optional<bool> groupVisibility(int32_t groupId) const;
 
     // ---- in-memory tables
     void refreshVisibleCategories();
     void refreshVisibleGroups();
     // The category's entry (all zero for an unknown id).
     CategoryRange categoryRange(int32_t categoryId) const;
+    // The whole category table, indexed by category id.
+    std::vector<CategoryRange> categoryRanges() const;
 
     // ---- community bookkeeping (table "communities_items_info")
     std::vector<uint32_t> communityCategoryIds();

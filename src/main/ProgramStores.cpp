@@ -1,5 +1,6 @@
 #include "main/ProgramStores.h"
 
+#include "app/AppPoiFavourites.h"
 #include "app/Application.h"
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
@@ -41,7 +42,11 @@ void fillStoreCreators(BootServices& services) {
         }
     };
     services.poiVisibility = [](Application& app) {
-        PoiVisibilityStore::Services tables{&app.maps.poiTables, nullptr, &app.maps.poiIcons};
+        // The favourites store comes earlier in the boot.
+        if (app.stores.favourites) {
+            app.stores.poiFavourites = std::make_unique<AppPoiFavourites>(*app.stores.favourites);
+        }
+        PoiVisibilityStore::Services tables{&app.maps.poiTables, app.stores.poiFavourites.get(), &app.maps.poiIcons};
         return std::make_unique<PoiVisibilityStore>(app.stores.mainDb.get(), PoiVisibility::kGroups - 1,
                                                     PoiVisibility::kCategories - 1, tables);
     };

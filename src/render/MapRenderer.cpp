@@ -61,7 +61,7 @@ void MapRenderer::collectPoiCategories() {
         for (int c = 0; c < PoiCategoryTable::kCategories; ++c) {
             const PoiCategoryTable::Category& record = table.categories[c];
             if (record.flags & PoiVisibility::kAssigned)
-                pois_.assignPoiCategory(c, record.group, record.flags & PoiVisibility::kLevelMask);
+                pois_->assignPoiCategory(c, record.group, record.flags & PoiVisibility::kLevelMask);
         }
     }
 }

@@ -163,7 +163,10 @@ public:
 
     MapScheme& scheme() { return *scheme_; }
     LodTable& lodTable(int i) { return lod_[i]; }
-    PoiVisibility& pois() { return pois_; }
+    PoiVisibility& pois() { return *pois_; }
+    // Draws with the program's POI tables, which its visibility store loads
+    // and the POI screens change, instead of the renderer's own.
+    void usePoiTables(PoiVisibility& tables) { pois_ = &tables; }
     const ViewProjection& projection() const { return projection_; }
     Clipper& clipper() { return clipper_; }
 
@@ -253,7 +256,8 @@ private:
     Canvas* canvas_;
     std::unique_ptr<MapScheme> scheme_;
     LodTable lod_[2];
-    PoiVisibility pois_;
+    PoiVisibility ownPois_;
+    PoiVisibility* pois_ = &ownPois_;
     ViewProjection projection_;
     Clipper clipper_;
     std::vector<MapPoint> polygon_;

@@ -310,7 +310,7 @@ void MapRenderer::collectPoiBlock(const MapFile& map, ElementReader& cell) {
     while (cell.tell() < end && !cell.failed()) {
         if (pending) {
             category = cell.readMbUint32() & 0xFFFF;
-            flags = pois_.drawFlags(category);
+            flags = pois_->drawFlags(category);
         }
         const int level = flags & PoiVisibility::kLevelMask;
         if (level > poiMaxLevel) return;

@@ -317,6 +317,7 @@ void PoiVisibilityStore::listGroups(std::vector<PoiGroupItem>& list, PoiSource s
         item.groupId = id;
         item.resourceId = id;
         item.visible = 1;
+        item.lastUse = services_.tables->groups[id].value;
         if (services_.icons != nullptr) {
             const char* icon = services_.icons->groupIconName(id);
             if (icon != nullptr) item.icon = icon;

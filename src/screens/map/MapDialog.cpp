@@ -51,6 +51,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
     view_ = std::make_unique<MapView>(*painter_, *setup.host, nullptr);
     view_->setMaps(setup.maps);
+    if (setup.poiTables != nullptr) view_->usePoiTables(*setup.poiTables);
     view_->collectPoiCategories();
     if (!view_->loadTemplate(setup.templatePath)) {
         error = "the map template \"" + setup.templatePath + "\" could not be loaded";

@@ -78,6 +78,8 @@ struct MapDialogSetup {
     bool playOnOffWarning = true;
     // The data folder, whose "templates" hold the day and night templates.
     std::string dataFolder;
+    // The program's POI tables (the view's own without).
+    PoiVisibility* poiTables = nullptr;
 };
 
 class MapDialog : public MapHostDialog,

@@ -1,13 +1,16 @@
 #include "screens/poi/PoisCategoriesListDialog.h"
 
 #include "core/text/LanguageTable.h"
+#include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiRows.h"
 #include "screens/poi/PoisListDialog.h"
 #include "search/MapSearchEngine.h"
+#include "search/PoiVisibilityStore.h"
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace korvel {
 
@@ -65,6 +68,10 @@ void PoisCategoriesListDialog::pickRow(int row) {
     }
     if (size_t(row - 1) >= categories_.size()) return;
     const PoiCategoryRecord& category = categories_[size_t(row - 1)];
+    // A map category moves up in the lists by its last use.
+    if (PoiVisibilityStore* store = poiHost().poiVisibility(); store != nullptr && !category.favourites) {
+        store->setCategoryLastUse(category.categoryId, uint32_t(std::time(nullptr)));
+    }
     showNext(new PoisListDialog(mode(), place(), groupId_, category.categoryId, favourites_,
                                 title_ + " > " + poiCategoryName(category)));
 }

@@ -8,12 +8,14 @@
 #include "screens/poi/PoisCategoriesListDialog.h"
 #include "screens/poi/PoisListDialog.h"
 #include "search/MapSearchEngine.h"
+#include "search/PoiVisibilityStore.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace korvel {
 namespace {
@@ -74,10 +76,27 @@ void PoisGroupListDialog::fillResults(bool /*queryEmpty*/) {
         const auto* group = dynamic_cast<const PoiGroupRecord*>(record);
         if (group != nullptr && record->type == kResultPoiGroup) groups_.push_back(*group);
     }
+    firstFill_ = firstFill_ && groups_.empty();
+    if (firstFill_) addProvisionalGroups();
     std::stable_sort(groups_.begin(), groups_.end(), listedBefore);
     std::vector<RowItem*> rows;
     for (const PoiGroupRecord& group : groups_) rows.push_back(poiGroupRow(group, mode()));
     showRowsAfterAll(rows);
+}
+
+void PoisGroupListDialog::addProvisionalGroups() {
+    PoiVisibilityStore* store = poiHost().poiVisibility();
+    if (store == nullptr || (mode() != kNearDetails && mode() != kNearNavigate && mode() != kNearItinerary)) return;
+    std::vector<PoiGroupItem> present;
+    store->listGroups(present, PoiSource::MapPoi);
+    for (const PoiGroupItem& item : present) {
+        PoiGroupRecord group;
+        group.type = kResultPoiGroup;
+        group.groupId = item.groupId;
+        group.lastUse = item.lastUse;
+        group.resourceId = item.resourceId;
+        groups_.push_back(group);
+    }
 }
 
 void PoisGroupListDialog::onShow() {
@@ -101,6 +120,10 @@ void PoisGroupListDialog::pickRow(int row) {
 void PoisGroupListDialog::openGroup(const PoiGroupRecord& group) {
     const std::string title = title_ + " > " + poiGroupName(group);
     if (!group.favourites) {
+        // The group moves up in the lists by its last use.
+        if (PoiVisibilityStore* store = poiHost().poiVisibility(); store != nullptr) {
+            store->setGroupLastUse(group.groupId, uint32_t(std::time(nullptr)));
+        }
         showNext(new PoisCategoriesListDialog(mode(), place(), group.groupId, false, title));
         return;
     }

@@ -37,8 +37,12 @@ protected:
 
 private:
     void openGroup(const PoiGroupRecord& group);
+    // Until the search's first group arrives the near lists show the
+    // groups present in the open maps, by their last use.
+    void addProvisionalGroups();
 
     std::vector<PoiGroupRecord> groups_;
+    bool firstFill_ = true;
 };
 
 }  // namespace korvel
