@@ -44,8 +44,8 @@ std::vector<FavouriteGroupInfo> AppPoiFavourites::dynamicGroups() {
 std::vector<FavouriteCategoryInfo> AppPoiFavourites::listCategories(uint32_t groupId) {
     std::vector<FavouriteCategoryInfo> categories;
     for (const CategoryRecord& category : store_.listCategories({int32_t(groupId)})) {
-        categories.push_back({uint32_t(category.categoryId), uint32_t(category.groupId),
-                              uint32_t(category.resourceID), category.name, category.icon});
+        categories.push_back({uint32_t(category.categoryId), uint32_t(category.groupId), uint32_t(category.resourceID),
+                              category.name, category.icon});
     }
     return categories;
 }

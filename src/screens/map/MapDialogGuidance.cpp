@@ -207,6 +207,10 @@ std::vector<NamedField> MapDialog::namedFields() const {
         shown.push_back(
             {"Highlight", std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue)});
     }
+    // Where the view drew the matched car, at which it trims the route.
+    if (navigation_ != nullptr && navigation_->hasRoute() && view_->gpsScreen.x != MapView::kUnset) {
+        shown.push_back({"Car", std::to_string(view_->gpsScreen.x) + " " + std::to_string(view_->gpsScreen.y)});
+    }
     // Where the route's flags stand on the screen.
     for (const auto& [strip, name] :
          {std::pair{RouteFlags::kGreen, "GreenFlag"}, std::pair{RouteFlags::kRace, "RaceFlag"},
