@@ -4,6 +4,8 @@
 // the map it wrote, a short one inside the first copy and one from the first
 // copy's Ruggell to the last copy's Balzers. Each size also reports its
 // growth exponent against the size a quarter as large (1 reads as linear).
+// On the maps of 1 and 4 x 4 copies a street's name is typed letter by
+// letter into the street search of a town, each keystroke a search.
 // The tiled extracts and maps stay in the temporary folder between runs;
 // pick sizes with --benchmark_filter (the largest takes minutes).
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteSearch.h"
 #include "navigation/routing/RoutingMaps.h"
+#include "search/MapSearchEngine.h"
 
 namespace {
 
@@ -206,5 +210,59 @@ BENCHMARK(BM_ScaleRoute)
         for (int mb : {64, 128, 256}) b->Args({16, 1, mb});
     })
     ->Unit(benchmark::kMillisecond);
+
+// The converted map of a size, made when missing.
+bool scaleMap(int grid) {
+    return tileExtract(grid).ok &&
+           (std::filesystem::exists(scalePath(grid, ".map")) ||
+            runProcess({KORVEL_OSM2MAP, scalePath(grid, ".osm.pbf"), scalePath(grid, ".map")}).ok);
+}
+
+class CountingSink : public SearchResultSink {
+public:
+    void begin(int32_t, int32_t) override {}
+    void finish(int32_t) override {}
+    bool add(std::unique_ptr<SearchRecord> record) override {
+        ++count;
+        if (record->type == kResultPlace && area == 0) area = static_cast<SearchResultRecord&>(*record).value2;
+        return true;
+    }
+    size_t count = 0;
+    uint32_t area = 0;
+};
+
+// A keystroke of the street search in Vaduz: "Aeulestrasse" typed letter by
+// letter, then as two words ("Aeule Str"), each text one search.
+void BM_ScaleStreetKeystroke(benchmark::State& state) {
+    const int grid = static_cast<int>(state.range(0));
+    if (!scaleMap(grid)) return state.SkipWithError("the tiled map cannot be made");
+    ScopedPageCache pageCache;
+    auto file = std::make_unique<MapFile>();
+    if (!file->open(scalePath(grid, ".map"))) return state.SkipWithError("the map does not open");
+    MapEntry entry(std::move(file));
+    MapSearchEngine engine(nullptr, nullptr);
+    if (!engine.attach(entry)) return state.SkipWithError("the map has no search data");
+    CountingSink town;
+    engine.setKind(kSearchTowns);
+    engine.setSink(&town);
+    engine.setQueryText("Vaduz");
+    engine.runQuery();
+    std::vector<std::string> typing;
+    for (const std::string word : {"Aeulestrasse", "Aeule Str"})
+        for (size_t n = 1; n <= word.size(); ++n) typing.push_back(word.substr(0, n));
+    CountingSink streets;
+    if (town.area == 0 || !engine.requestTownStreets(&streets, town.area)) return state.SkipWithError("no Vaduz");
+    for (auto _ : state) {
+        for (const std::string& text : typing) {
+            engine.setQueryText(text);
+            engine.runQuery();
+        }
+    }
+    state.counters["copies"] = grid * grid;
+    state.counters["per_keystroke"] = benchmark::Counter(static_cast<double>(state.iterations() * typing.size()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rows"] = static_cast<double>(streets.count) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScaleStreetKeystroke)->ArgName("grid")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

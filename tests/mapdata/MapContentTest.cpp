@@ -281,6 +281,43 @@ TEST_F(MapContentTest, StreetsNameTheirRoadsAndHoldHouseNumbers) {
     }
 }
 
+TEST_F(MapContentTest, AStreetsHousesStandAtTheirOwnPoints) {
+    MapContentWriter content;
+    const uint32_t a = content.addNode({kX, 0});
+    const uint32_t b = content.addNode({kX + 1000, 0});
+    const uint32_t street = content.addStreet(content.nameTokens("Main Street"));
+    Road r = road(a, b, {{kX, 0}, {kX + 1000, 0}});
+    r.street = static_cast<int>(street);
+    HouseNumbers range;  // a range on the road too: the houses come first
+    range.first1 = 2;
+    range.last1 = 8;
+    r.houseNumbers = {range};
+    const uint32_t roadIndex = content.addRoad(r);
+    content.addHouse(street, {kX + 800, 60}, 3);
+    content.addHouse(street, {kX + 100, -60}, 4);
+    open(content);
+
+    const uint32_t at = content.elementOffset(roadIndex);
+    std::vector<uint32_t> records;
+    ASSERT_EQ(map->readElementNames(at, records), 4u);
+    EXPECT_EQ(records.front(), content.streetOffset(street));
+    EXPECT_EQ(records.back(), at);
+    // A house is on no routing node, so that no road search walks from it.
+    EXPECT_EQ(map->readElementStartNode(records[1]), MapFile::kBadElement);
+    const struct {
+        uint32_t number, found;
+        MapPoint point;
+    } cases[] = {{3, 3, {kX + 800, 60}}, {4, 4, {kX + 100, -60}}, {6, 6, {kX + 660, 0}}, {9, 8, {kX + 500, 0}}};
+    for (const auto& c : cases) {
+        uint32_t found = 0, record = 0;
+        const MapPoint p = map->findHouseNumber(at, c.number, found, record);
+        EXPECT_EQ(found, c.found) << c.number;
+        EXPECT_NEAR(p.x, c.point.x, 1) << c.number;
+        EXPECT_EQ(p.y, c.point.y) << c.number;
+    }
+    EXPECT_TRUE(map->elementHasHouseNumbers(at));
+}
+
 TEST_F(MapContentTest, NameTableWordsReplaceTheDictionary) {
     MapContentWriter content;
     const uint32_t a = content.addNode({kX, 0});

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "ConvertedMap.h"
-#include "HouseNumbers.h"
 #include "OsmOracle.h"
+#include "core/text/HouseNumberText.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
 #include "geometry/GeoAngle.h"
@@ -42,8 +42,16 @@ TEST(HouseNumbers, NumberTexts) {
     const struct {
         const char* text;
         std::optional<uint32_t> value;
-    } cases[] = {{"12", 12}, {"12a", 12}, {"2-4", 2}, {"7 b", 7}, {"a1", std::nullopt}, {"", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(osm2map::houseNumberValue(c.text), c.value) << c.text;
+        bool whole;
+    } cases[] = {{"12", 12, true},  {"12a", 12, false},          {"2-4", 2, false},
+                 {"7 b", 7, false}, {"a1", std::nullopt, false}, {"", std::nullopt, false}};
+    for (const auto& c : cases) {
+        const auto number = readHouseNumber(c.text);
+        EXPECT_EQ(number ? std::optional<uint32_t>(number->value) : std::nullopt, c.value) << c.text;
+        if (number) {
+            EXPECT_EQ(number->whole, c.whole) << c.text;
+        }
+    }
 }
 
 TEST(HouseNumbers, TheExtractsAddressesAreFoundNearTheirHouses) {
@@ -59,8 +67,9 @@ TEST(HouseNumbers, TheExtractsAddressesAreFoundNearTheirHouses) {
     std::vector<double> distances;
     size_t onMappedStreets = 0;
     for (const test::AddressSample& address : test::liechtensteinOracle().addresses) {
-        const auto number = osm2map::houseNumberValue(address.number);
-        if (!number) continue;
+        const auto read = readHouseNumber(address.number);
+        if (!read) continue;
+        const std::optional<uint32_t> number = read->value;
         // Every street of that name in the country (area 1 and below).
         ASSERT_TRUE(engine.requestTownStreets(&sink, 1));
         engine.setQueryText(address.street);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace korvel::test {
 namespace {
@@ -42,6 +44,35 @@ struct Boundary {
     }
 };
 
+// The mean of the corners of a way (a closed ring's repeated corner once).
+std::optional<osmium::Location> meanOf(const std::vector<osmium::Location>& corners) {
+    double lat = 0, lon = 0;
+    size_t n = 0;
+    const size_t count = corners.size() > 1 && corners.front() == corners.back() ? corners.size() - 1 : corners.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!corners[i].valid()) continue;
+        lat += corners[i].lat();
+        lon += corners[i].lon();
+        ++n;
+    }
+    if (n == 0) return std::nullopt;
+    return osmium::Location(lon / static_cast<double>(n), lat / static_cast<double>(n));
+}
+
+// A name and one of the common tags of places a driver looks for.
+const char* placeName(const osmium::TagList& tags) {
+    const char* name = tags["name"];
+    if (name == nullptr || *name == '\0') return nullptr;
+    for (const char* key :
+         {"amenity", "shop", "tourism", "leisure", "historic", "office", "craft", "healthcare", "sport", "man_made"}) {
+        const char* value = tags[key];
+        if (value != nullptr && std::string_view(value) != "no") return name;
+    }
+    const bool station = tags.has_tag("railway", "station") || tags.has_tag("railway", "halt") ||
+                         tags.has_tag("public_transport", "station");
+    return station ? name : nullptr;
+}
+
 struct PlaceNode {
     std::string name;
     osmium::Location location;
@@ -59,21 +90,21 @@ public:
     std::set<std::string> postcodes;
     std::vector<AddressSample> addresses;
 
+    std::vector<PoiSample> pois;
+
     void noteAddress(const osmium::TagList& tags, const std::vector<osmium::Location>& corners) {
         const char* street = tags["addr:street"];
         const char* number = tags["addr:housenumber"];
         if (street == nullptr || number == nullptr || *street == '\0' || *number == '\0') return;
-        double lat = 0, lon = 0;
-        size_t n = 0;
-        const size_t count =
-            corners.size() > 1 && corners.front() == corners.back() ? corners.size() - 1 : corners.size();
-        for (size_t i = 0; i < count; ++i) {
-            if (!corners[i].valid()) continue;
-            lat += corners[i].lat();
-            lon += corners[i].lon();
-            ++n;
-        }
-        if (n > 0) addresses.push_back({street, number, lat / static_cast<double>(n), lon / static_cast<double>(n)});
+        const char* city = tags["addr:city"];
+        if (const auto at = meanOf(corners))
+            addresses.push_back({street, number, at->lat(), at->lon(), city != nullptr ? city : ""});
+    }
+
+    void notePoi(const osmium::TagList& tags, const std::vector<osmium::Location>& corners, char kind, int64_t id) {
+        const char* name = placeName(tags);
+        if (name == nullptr) return;
+        if (const auto at = meanOf(corners)) pois.push_back({name, at->lat(), at->lon(), kind, id});
     }
 
     void notePostcode(const osmium::TagList& tags) {
@@ -83,6 +114,22 @@ public:
     }
 
     void relation(const osmium::Relation& relation) {
+        // A place mapped as a relation: the nodes of its outer members'
+        // ways the extract holds.
+        if (placeName(relation.tags()) != nullptr) {
+            std::vector<osmium::Location> corners;
+            for (const osmium::RelationMember& member : relation.members()) {
+                const auto way = wholeWays.find(member.ref());
+                if (member.type() != osmium::item_type::way || std::string_view(member.role()) == "inner" ||
+                    way == wholeWays.end())
+                    continue;
+                const size_t count = way->second.size() > 1 && way->second.front() == way->second.back()
+                                         ? way->second.size() - 1
+                                         : way->second.size();
+                corners.insert(corners.end(), way->second.begin(), way->second.begin() + long(count));
+            }
+            notePoi(relation.tags(), corners, 'r', relation.id());
+        }
         const char* name = relation.tags()["name"];
         if (!relation.tags().has_tag("boundary", "administrative") || !relation.tags().has_tag("admin_level", "8") ||
             name == nullptr)
@@ -104,6 +151,7 @@ public:
         places += place ? 1 : 0;
         notePostcode(node.tags());
         noteAddress(node.tags(), {node.location()});
+        notePoi(node.tags(), {node.location()}, 'n', node.id());
         if (place) placeNodes.push_back({name, node.location()});
         const auto poi = osm2map::classifyPoi(node.tags());
         speedCameras += poi && poi->category == osm2map::kSpeedCameraCategory ? 1 : 0;
@@ -114,6 +162,7 @@ public:
         std::vector<osmium::Location> locations;
         for (const osmium::NodeRef& ref : way.nodes()) locations.push_back(ref.location());
         noteAddress(way.tags(), locations);
+        if (!osm2map::classifyRoad(way.tags())) notePoi(way.tags(), locations, 'w', way.id());
         if (std::all_of(locations.begin(), locations.end(), [](osmium::Location l) { return l.valid(); }))
             wholeWays.emplace(way.id(), std::move(locations));
         const auto rule = osm2map::classifyRoad(way.tags());
@@ -188,6 +237,12 @@ OsmOracle count() {
     oracle.postcodes.assign(reader.postcodes.begin(), reader.postcodes.end());
     oracle.speedCameras = reader.speedCameras;
     oracle.addresses = std::move(reader.addresses);
+    for (AddressSample& address : oracle.addresses) {
+        if (!address.town.empty()) continue;
+        for (const Boundary& m : reader.municipalities)
+            if (m.contains(osmium::Location(address.lon, address.lat))) address.town = m.name;
+    }
+    oracle.pois = std::move(reader.pois);
 
     // Street samples: the middle of the middle segment of named ways whose
     // middle segment is long, away from junctions where another street could be

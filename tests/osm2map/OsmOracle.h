@@ -6,6 +6,7 @@
 #include "geometry/MapPoint.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ struct AddressSample {
     std::string number;
     double lat = 0;
     double lon = 0;
+    // The town a driver names: addr:city, else the municipality that holds
+    // the address (empty outside every municipality).
+    std::string town;
+};
+
+// A named place of the common tags (amenity, shop, tourism, leisure,
+// historic, office, craft, healthcare, sport, man_made, a station): a node,
+// a way at the mean of its corners or a relation at the mean of its outer
+// members' nodes.
+struct PoiSample {
+    std::string name;
+    double lat = 0;
+    double lon = 0;
+    char kind = 'n';  // 'n' node, 'w' way, 'r' relation
+    int64_t id = 0;
 };
 
 struct OsmOracle {
@@ -42,6 +58,7 @@ struct OsmOracle {
     // The postal codes of the addresses that name a street.
     std::vector<std::string> postcodes;
     std::vector<AddressSample> addresses;
+    std::vector<PoiSample> pois;
 };
 
 // The path of the real extract.

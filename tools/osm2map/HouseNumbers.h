@@ -1,33 +1,37 @@
-// The house numbers of the extract's addresses on the road pieces. An
-// address goes to the nearest piece of its street (the same name in its
-// municipality) within 150 m; each piece gets one item with the first
-// and the last number of each side in the piece's direction (side 1 on the
-// left, side 2 on the right). A side with one number keeps it as its first.
+// The extract's numbered addresses on the roads they belong to. An address
+// goes to the nearest road of its street name within reach; else to the
+// nearest road whose name is written another way (StreetNames.h), first
+// near it, then up to 1 km; else to the nearest named road. Each house keeps its own position:
+// the map lists it with its road's street at the point where it stands.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "RoadNetwork.h"
-#include "map/MapContentWriter.h"
 
 namespace korvel::osm2map {
 
-constexpr double kHouseNumberReachMetres = 150;
+// How far the road of an address's street may lie from it: first near,
+// then further off, before the nearest road of any name is taken.
+constexpr double kStreetReachMetres = 200;
+constexpr double kFarStreetReachMetres = 1000;
 
-// The leading digits of a house number ("12a" is 12, "2-4" is 2); none
-// when the text does not start with a digit.
-std::optional<uint32_t> houseNumberValue(std::string_view text);
+struct AttachedHouse {
+    uint32_t number = 0;  // the whole number ("12" of "12a")
+    bool whole = true;    // the address's number is that number alone
+    MapPoint position;
+};
 
-// Per piece of the network its house-number items (empty or one). The
-// callers give the municipality an address names and the one that holds a
-// point (a piece by its middle point, an address whose named municipality
-// has no street of that name by its position).
-std::vector<std::vector<mapwriter::HouseNumbers>> pieceHouseNumbers(
-    const RoadNetwork& network, const std::function<int(const Address&)>& municipalityOfAddress,
-    const std::function<int(MapPoint)>& municipalityAt);
+struct AttachedAddresses {
+    // Per piece of the network: its houses, and the street names of its
+    // addresses that differ from its own name.
+    std::vector<std::vector<AttachedHouse>> houses;
+    std::vector<std::vector<std::string>> otherNames;
+    size_t byName = 0, bySpelling = 0, byNearness = 0, unattached = 0;
+};
+
+AttachedAddresses attachAddresses(const RoadNetwork& network);
 
 }  // namespace korvel::osm2map

@@ -86,10 +86,15 @@ std::optional<AdminArea> adminAreaOf(const osmium::Area& area) {
 // administrative boundaries.
 class AreaCollector : public osmium::handler::Handler {
 public:
-    AreaCollector(std::vector<LandArea>& areas, std::vector<AdminArea>& admin) : areas_(areas), admin_(admin) {}
+    AreaCollector(std::vector<LandArea>& areas, std::vector<AdminArea>& admin, std::vector<Poi>& pois)
+        : areas_(areas), admin_(admin), pois_(pois) {}
 
     void area(const osmium::Area& area) {
         if (auto admin = adminAreaOf(area)) admin_.push_back(std::move(*admin));
+        // Places mapped as relations stand at the mean of their outer rings'
+        // corners (ways are the road network reader's).
+        if (!area.from_way())
+            if (auto poi = poiOf(area.tags(), outerMean(area), area.orig_id())) pois_.push_back(std::move(*poi));
         const auto layer = areaLayerOf(area.tags());
         if (!layer) return;
         for (const osmium::OuterRing& outer : area.outer_rings()) {
@@ -105,8 +110,22 @@ public:
     }
 
 private:
+    static MapPoint outerMean(const osmium::Area& area) {
+        int64_t x = 0, y = 0, count = 0;
+        for (const osmium::OuterRing& outer : area.outer_rings()) {
+            for (const MapPoint p : pointsOf(outer)) {
+                x += p.x;
+                y += p.y;
+                ++count;
+            }
+        }
+        if (count == 0) return {};
+        return {static_cast<int32_t>(x / count), static_cast<int32_t>(y / count)};
+    }
+
     std::vector<LandArea>& areas_;
     std::vector<AdminArea>& admin_;
+    std::vector<Poi>& pois_;
 };
 
 // Collects the ways of country borders: ways tagged as one, and the way
@@ -161,7 +180,9 @@ bool LandCover::load(const std::string& path, NodeIndex& nodes, std::string& err
     try {
         const osmium::io::File file(path);
         osmium::TagsFilter filter(false);
-        for (const char* key : {"building", "landuse", "natural", "waterway", "leisure", "boundary"})
+        for (const char* key :
+             {"building", "landuse", "natural", "waterway", "leisure", "boundary", "amenity", "shop", "tourism",
+              "historic", "office", "craft", "healthcare", "sport", "man_made", "railway", "public_transport"})
             filter.add_rule(true, osmium::TagMatcher(key));
         osmium::area::MultipolygonManager<osmium::area::Assembler> manager(osmium::area::Assembler::config_type{},
                                                                            filter);
@@ -174,7 +195,7 @@ bool LandCover::load(const std::string& path, NodeIndex& nodes, std::string& err
 
         osmium::handler::NodeLocationsForWays<NodeIndex> locations(nodes);
         locations.ignore_errors();  // ways reaching outside the extract keep their known nodes
-        AreaCollector areas(areas_, adminAreas_);
+        AreaCollector areas(areas_, adminAreas_, relationPois_);
         osmium::io::Reader reader(file, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation);
         osmium::apply(reader, locations, borders,
                       manager.handler([&](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, areas); }));
@@ -188,6 +209,8 @@ bool LandCover::load(const std::string& path, NodeIndex& nodes, std::string& err
                      [](const LandArea& a, const LandArea& b) { return a.osmId < b.osmId; });
     std::stable_sort(adminAreas_.begin(), adminAreas_.end(),
                      [](const AdminArea& a, const AdminArea& b) { return a.osmId < b.osmId; });
+    std::stable_sort(relationPois_.begin(), relationPois_.end(),
+                     [](const Poi& a, const Poi& b) { return a.osmId < b.osmId; });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "NodeIndex.h"
+#include "OsmRules.h"
 #include "geometry/MapPoint.h"
 #include "mapdata/MapCodes.h"
 
@@ -68,8 +69,13 @@ public:
     // never assemble.
     const std::vector<AdminArea>& adminAreas() const { return adminAreas_; }
 
+    // The points of interest mapped as multipolygon relations, handed over
+    // to the road network's list.
+    std::vector<Poi> takeRelationPois() { return std::exchange(relationPois_, {}); }
+
 private:
     std::vector<AdminArea> adminAreas_;
+    std::vector<Poi> relationPois_;
     std::vector<LandArea> areas_;
     std::vector<std::vector<MapPoint>> borders_;
 };

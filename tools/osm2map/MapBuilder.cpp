@@ -197,10 +197,13 @@ private:
     size_t applied_ = 0;
 };
 
-// Pieces of one name that touch each other form one street. Names are
+// Pieces of one name that touch each other form one street, and so do the
+// pieces of each group given (a street name in one municipality, which the
+// search lists as one street whose house numbers it holds). Names are
 // numbered first, so that the pieces' ends are keyed by two numbers instead
 // of a copy of the name each.
-std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount) {
+std::vector<int> streetOfPieces(const RoadNetwork& network, const std::vector<std::vector<uint32_t>>& groups,
+                                size_t& streetCount) {
     const auto& pieces = network.pieces();
     std::vector<size_t> parent(pieces.size());
     std::iota(parent.begin(), parent.end(), 0);
@@ -224,6 +227,9 @@ std::vector<int> streetOfPieces(const RoadNetwork& network, size_t& streetCount)
             }
         }
     }
+    for (const std::vector<uint32_t>& group : groups)
+        for (const uint32_t piece : group)
+            if (piece < pieces.size()) parent[root(piece)] = root(group.front());
     std::vector<int> street(pieces.size(), -1);
     std::vector<int> numberOfRoot(pieces.size(), -1);
     streetCount = 0;
@@ -272,7 +278,8 @@ TransitMatrix transitMatrix(const RoadNetwork& network, const std::vector<TwinNo
 // The pieces' points, names and lanes go into the writer and are freed as
 // each road is added: only one copy of the road network is held at a time.
 void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapContentWriter& writer,
-              JunctionLaneBuilder& lanes, std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers) {
+              JunctionLaneBuilder& lanes, std::vector<std::vector<AttachedHouse>> houses,
+              const std::vector<std::vector<uint32_t>>& streetGroups) {
     // A twin node's extra byte is the code of the map it continues in.
     std::vector<uint8_t> twinCode(network.nodes().size(), 255);
     for (const TwinNode& twin : twins) {
@@ -282,8 +289,11 @@ void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapConte
         writer.addNode(network.nodes()[n].position, twinCode[n]);
     }
     size_t streetCount = 0;
-    const std::vector<int> streetOf = streetOfPieces(network, streetCount);
+    const std::vector<int> streetOf = streetOfPieces(network, streetGroups, streetCount);
     std::vector<int> streets(streetCount, -1);
+    // The houses of each street, a plain number before a lettered one of
+    // the same number ("12" before "12a"), which the search finds first.
+    std::vector<std::vector<AttachedHouse>> streetHouses(streetCount);
     const SpeedLimits limits(network);
     const RestrictionCodes restrictions(network);
     const TransitMatrix matrix = transitMatrix(network, twins);
@@ -302,8 +312,9 @@ void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapConte
         road.forward.values = restrictions.at(static_cast<uint32_t>(i), true);
         road.backward->values = restrictions.at(static_cast<uint32_t>(i), false);
         addLaneData(piece, road, lanes, writer);
-        if (i < houseNumbers.size()) road.houseNumbers = std::move(houseNumbers[i]);
         if (streetOf[i] >= 0) {
+            if (i < houses.size())
+                for (AttachedHouse& house : houses[i]) streetHouses[streetOf[i]].push_back(house);
             int& street = streets[static_cast<size_t>(streetOf[i])];
             if (street < 0) {
                 street = static_cast<int>(writer.addStreet(writer.nameTokens(piece.name)));
@@ -312,6 +323,12 @@ void addRoads(RoadNetwork& network, const std::vector<TwinNode>& twins, MapConte
         }
         writer.addRoad(std::move(road));
         piece = RoadPiece();
+    }
+    for (size_t s = 0; s < streetCount; ++s) {
+        std::stable_sort(streetHouses[s].begin(), streetHouses[s].end(),
+                         [](const AttachedHouse& a, const AttachedHouse& b) { return a.whole && !b.whole; });
+        for (const AttachedHouse& house : streetHouses[s])
+            writer.addHouse(static_cast<uint32_t>(streets[s]), house.position, house.number);
     }
     writer.setRoadGraphHeader("Korvel road graph", "OpenStreetMap", limits.table(), lengthTable(), timeTable());
     writer.setNodeMatrix(matrix.nodes, matrix.values);
@@ -505,17 +522,17 @@ bool MapBuilder::layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwri
                         std::vector<uint8_t>& objects, std::string& error) const {
     MapContentWriter content(kVersionMajor, kVersionMinor);
     std::optional<PlaceTree> places;
-    std::vector<std::vector<mapwriter::HouseNumbers>> houseNumbers;
+    AttachedAddresses addresses;
     if (searchData_) {
+        addresses = attachAddresses(network);
         places.emplace(network, static_cast<uint8_t>(identity_.countryCode), identity_.description);
-        houseNumbers = pieceHouseNumbers(
-            network, [&](const Address& a) { return places->municipalityOf(a.city, a.position); },
-            [&](MapPoint p) { return places->municipalityAt(p); });
+        places->addStreetSpellings(addresses.otherNames);
     }
-    const bool numbered =
-        std::any_of(houseNumbers.begin(), houseNumbers.end(), [](const auto& items) { return !items.empty(); });
+    const bool numbered = std::any_of(addresses.houses.begin(), addresses.houses.end(),
+                                      [](const auto& houses) { return !houses.empty(); });
     map.header().addressFlags = numbered ? MapFile::kHouseNumbersPresent : 0;
-    addRoads(network, twins_, content, lanes, std::move(houseNumbers));
+    addRoads(network, twins_, content, lanes, std::move(addresses.houses),
+             places ? places->streetGroups() : std::vector<std::vector<uint32_t>>{});
     addPlacesAndPois(network, content);
     if (places) {
         places->addNameRecords(content);

@@ -4,6 +4,7 @@
 
 #include "core/text/TextFold.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -195,76 +196,188 @@ enum : uint16_t {
     Leisure = 8
 };
 
+// The categories of the card's POI tables, in category order. The last
+// one takes the named places that no other category fits.
+constexpr std::array kCategories{
+    PoiCategory{kSpeedCameraCategory, Safety, "speed camera"},
+    PoiCategory{10, Motoring, "fuel"},
+    PoiCategory{11, Motoring, "parking"},
+    PoiCategory{12, Motoring, "charging station"},
+    PoiCategory{13, Motoring, "car repair"},
+    PoiCategory{14, Motoring, "car dealer"},
+    PoiCategory{15, Motoring, "car wash"},
+    PoiCategory{20, FoodAndDrink, "restaurant"},
+    PoiCategory{21, FoodAndDrink, "cafe"},
+    PoiCategory{22, FoodAndDrink, "fast food"},
+    PoiCategory{23, FoodAndDrink, "pub"},
+    PoiCategory{24, FoodAndDrink, "bar"},
+    PoiCategory{30, Shopping, "supermarket"},
+    PoiCategory{31, Shopping, "bakery"},
+    PoiCategory{32, Shopping, "shop"},
+    PoiCategory{40, Lodging, "hotel"},
+    PoiCategory{41, Lodging, "guest house"},
+    PoiCategory{42, Lodging, "camp site"},
+    PoiCategory{50, Services, "bank"},
+    PoiCategory{51, Services, "cash machine"},
+    PoiCategory{52, Services, "post office"},
+    PoiCategory{53, Services, "police"},
+    PoiCategory{54, Services, "town hall"},
+    PoiCategory{60, Health, "pharmacy"},
+    PoiCategory{61, Health, "hospital"},
+    PoiCategory{62, Health, "doctor"},
+    PoiCategory{70, Leisure, "museum"},
+    PoiCategory{71, Leisure, "attraction"},
+    PoiCategory{72, Leisure, "viewpoint"},
+    PoiCategory{73, Leisure, "castle"},
+    PoiCategory{kOtherPlaceCategory, Services, "other place"},
+};
+
 struct PoiTag {
     const char* key;
     const char* value;  // nullptr: any value
-    PoiCategory category;
+    uint16_t category;
+    bool namedOnly = false;  // only a named object: an unnamed one is no place to look for
 };
 
-// First match wins, so specific entries precede the catch-all ones.
+// First match wins, so specific entries precede the catch-all ones. The
+// table in docs/poi-categories.md lists the same rules.
 constexpr std::array kPoiTags{
-    PoiTag{"highway", "speed_camera", {kSpeedCameraCategory, Safety, "speed camera"}},
-    PoiTag{"amenity", "fuel", {10, Motoring, "fuel"}},
-    PoiTag{"amenity", "parking", {11, Motoring, "parking"}},
-    PoiTag{"amenity", "charging_station", {12, Motoring, "charging station"}},
-    PoiTag{"shop", "car_repair", {13, Motoring, "car repair"}},
-    PoiTag{"shop", "car", {14, Motoring, "car dealer"}},
-    PoiTag{"amenity", "car_wash", {15, Motoring, "car wash"}},
-    PoiTag{"amenity", "restaurant", {20, FoodAndDrink, "restaurant"}},
-    PoiTag{"amenity", "cafe", {21, FoodAndDrink, "cafe"}},
-    PoiTag{"amenity", "fast_food", {22, FoodAndDrink, "fast food"}},
-    PoiTag{"amenity", "pub", {23, FoodAndDrink, "pub"}},
-    PoiTag{"amenity", "bar", {24, FoodAndDrink, "bar"}},
-    PoiTag{"shop", "supermarket", {30, Shopping, "supermarket"}},
-    PoiTag{"shop", "bakery", {31, Shopping, "bakery"}},
-    PoiTag{"shop", nullptr, {32, Shopping, "shop"}},
-    PoiTag{"tourism", "hotel", {40, Lodging, "hotel"}},
-    PoiTag{"tourism", "guest_house", {41, Lodging, "guest house"}},
-    PoiTag{"tourism", "camp_site", {42, Lodging, "camp site"}},
-    PoiTag{"amenity", "bank", {50, Services, "bank"}},
-    PoiTag{"amenity", "atm", {51, Services, "cash machine"}},
-    PoiTag{"amenity", "post_office", {52, Services, "post office"}},
-    PoiTag{"amenity", "police", {53, Services, "police"}},
-    PoiTag{"amenity", "townhall", {54, Services, "town hall"}},
-    PoiTag{"amenity", "pharmacy", {60, Health, "pharmacy"}},
-    PoiTag{"amenity", "hospital", {61, Health, "hospital"}},
-    PoiTag{"amenity", "doctors", {62, Health, "doctor"}},
-    PoiTag{"tourism", "museum", {70, Leisure, "museum"}},
-    PoiTag{"tourism", "attraction", {71, Leisure, "attraction"}},
-    PoiTag{"tourism", "viewpoint", {72, Leisure, "viewpoint"}},
-    PoiTag{"historic", "castle", {73, Leisure, "castle"}},
+    PoiTag{"highway", "speed_camera", kSpeedCameraCategory},
+    PoiTag{"amenity", "fuel", 10},
+    PoiTag{"amenity", "parking", 11},
+    PoiTag{"amenity", "charging_station", 12},
+    PoiTag{"shop", "car_repair", 13},
+    PoiTag{"shop", "car", 14},
+    PoiTag{"amenity", "car_rental", 14},
+    PoiTag{"amenity", "car_wash", 15},
+    PoiTag{"amenity", "restaurant", 20},
+    PoiTag{"amenity", "cafe", 21},
+    PoiTag{"amenity", "ice_cream", 21},
+    PoiTag{"amenity", "fast_food", 22},
+    PoiTag{"amenity", "food_court", 22},
+    PoiTag{"amenity", "pub", 23},
+    PoiTag{"amenity", "biergarten", 23},
+    PoiTag{"amenity", "bar", 24},
+    PoiTag{"amenity", "nightclub", 24},
+    PoiTag{"shop", "supermarket", 30},
+    PoiTag{"shop", "convenience", 30},
+    PoiTag{"shop", "bakery", 31},
+    PoiTag{"shop", nullptr, 32},
+    PoiTag{"craft", nullptr, 32, true},
+    PoiTag{"tourism", "hotel", 40},
+    PoiTag{"tourism", "motel", 40},
+    PoiTag{"tourism", "guest_house", 41},
+    PoiTag{"tourism", "hostel", 41},
+    PoiTag{"tourism", "chalet", 41},
+    PoiTag{"tourism", "apartment", 41},
+    PoiTag{"tourism", "alpine_hut", 41},
+    PoiTag{"tourism", "wilderness_hut", 41},
+    PoiTag{"tourism", "camp_site", 42},
+    PoiTag{"tourism", "caravan_site", 42},
+    PoiTag{"amenity", "bank", 50},
+    PoiTag{"amenity", "bureau_de_change", 50},
+    PoiTag{"amenity", "atm", 51},
+    PoiTag{"amenity", "post_office", 52},
+    PoiTag{"amenity", "police", 53},
+    PoiTag{"amenity", "townhall", 54},
+    PoiTag{"amenity", "pharmacy", 60},
+    PoiTag{"healthcare", "pharmacy", 60},
+    PoiTag{"amenity", "hospital", 61},
+    PoiTag{"amenity", "clinic", 61},
+    PoiTag{"healthcare", "hospital", 61},
+    PoiTag{"healthcare", "clinic", 61},
+    PoiTag{"amenity", "doctors", 62},
+    PoiTag{"amenity", "dentist", 62},
+    PoiTag{"amenity", "veterinary", 62},
+    PoiTag{"healthcare", nullptr, 62, true},
+    PoiTag{"tourism", "museum", 70},
+    PoiTag{"tourism", "gallery", 70},
+    PoiTag{"amenity", "arts_centre", 70},
+    PoiTag{"tourism", "attraction", 71},
+    PoiTag{"tourism", "artwork", 71},
+    PoiTag{"tourism", "zoo", 71},
+    PoiTag{"tourism", "theme_park", 71},
+    PoiTag{"tourism", "viewpoint", 72},
+    PoiTag{"historic", "castle", 73},
+    PoiTag{"historic", "fort", 73},
+    PoiTag{"historic", nullptr, 71, true},
 };
 
-constexpr std::array kCategories = [] {
-    std::array<PoiCategory, kPoiTags.size()> categories{};
-    for (size_t i = 0; i < kPoiTags.size(); ++i) {
-        categories[i] = kPoiTags[i].category;
-    }
-    return categories;
-}();
+// Keys whose named objects are places a driver looks for: the ones no rule
+// above fits take the general category.
+constexpr std::array kPlaceKeys{"amenity", "shop",  "tourism",    "leisure", "historic",
+                                "office",  "craft", "healthcare", "sport",   "man_made"};
+
+bool isStation(const osmium::TagList& tags) {
+    const char* railway = tags["railway"];
+    return equals(railway, "station") || equals(railway, "halt") || tags.has_tag("public_transport", "station");
+}
 
 }  // namespace
 
 const char* poiCategoryName(uint16_t category) {
-    for (const PoiTag& poi : kPoiTags)
-        if (poi.category.category == category) return poi.category.name;
+    for (const PoiCategory& c : kCategories)
+        if (c.category == category) return c.name;
     return "";
 }
 
 std::optional<uint16_t> poiCategoryNamed(std::string_view name) {
-    for (const PoiTag& poi : kPoiTags)
-        if (accentFoldedEquals(poi.category.name, name)) return poi.category.category;
+    for (const PoiCategory& c : kCategories)
+        if (accentFoldedEquals(c.name, name)) return c.category;
     return std::nullopt;
 }
 
 std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags) {
+    auto categoryOf = [](uint16_t number) {
+        return *std::find_if(kCategories.begin(), kCategories.end(),
+                             [&](const PoiCategory& c) { return c.category == number; });
+    };
+    const char* name = tags["name"];
+    const bool named = name != nullptr && *name != '\0';
     for (const PoiTag& poi : kPoiTags) {
         const char* value = tags[poi.key];
-        if (value != nullptr && (poi.value == nullptr || std::strcmp(value, poi.value) == 0)) {
-            return poi.category;
-        }
+        if (value != nullptr && (poi.value == nullptr || std::strcmp(value, poi.value) == 0) &&
+            (named || !poi.namedOnly))
+            return categoryOf(poi.category);
     }
+    if (!named) return std::nullopt;
+    const bool place = isStation(tags) || std::any_of(kPlaceKeys.begin(), kPlaceKeys.end(), [&](const char* key) {
+                           const char* value = tags[key];
+                           return value != nullptr && !equals(value, "no");
+                       });
+    if (place) return categoryOf(kOtherPlaceCategory);
     return std::nullopt;
+}
+
+namespace {
+
+// A tag's value under its plain key or its "contact:" form.
+std::string contactTag(const osmium::TagList& tags, const std::string& key) {
+    const char* value = tags[key.c_str()];
+    if (value == nullptr) value = tags[("contact:" + key).c_str()];
+    return value != nullptr ? value : "";
+}
+
+// "Street 12, 9490 Town" from the address tags, leaving out what is missing.
+std::string addressOf(const osmium::TagList& tags) {
+    auto join = [](std::string first, const char* second, const char* separator) {
+        if (second == nullptr || *second == '\0') return first;
+        return first.empty() ? std::string(second) : first + separator + second;
+    };
+    const std::string street = join(join("", tags["addr:street"], " "), tags["addr:housenumber"], " ");
+    const std::string town = join(join("", tags["addr:postcode"], " "), tags["addr:city"], " ");
+    return join(street, town.empty() ? nullptr : town.c_str(), ", ");
+}
+
+}  // namespace
+
+std::optional<Poi> poiOf(const osmium::TagList& tags, MapPoint position, int64_t osmId) {
+    const auto category = classifyPoi(tags);
+    if (!category) return std::nullopt;
+    const char* name = tags["name"];
+    return Poi{*category, name != nullptr ? name : "", position, osmId,
+               PoiContact{contactTag(tags, "phone"), contactTag(tags, "fax"), contactTag(tags, "email"),
+                          contactTag(tags, "website"), addressOf(tags)}};
 }
 
 const PoiCategory* poiCategories(size_t& count) {

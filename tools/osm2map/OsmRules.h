@@ -4,10 +4,13 @@
 // these rules so that both count the same things.
 #pragma once
 
+#include "geometry/MapPoint.h"
 #include "mapdata/MapCodes.h"
+#include "mapdata/PoiDetailTable.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace osmium {
@@ -73,10 +76,26 @@ struct PoiCategory {
 };
 
 inline constexpr uint16_t kSpeedCameraCategory = 1;
+// The general category: a named place (amenity, shop, tourism, leisure,
+// historic, office, craft, healthcare, sport, man_made, a station) that no
+// other category fits.
+inline constexpr uint16_t kOtherPlaceCategory = 99;
 
-// The category of a node or area, or nothing when it is no point of interest
-// the map carries.
+// The category of a node, way or relation, or nothing when it is no point
+// of interest the map carries. Named places are never left out.
 std::optional<PoiCategory> classifyPoi(const osmium::TagList& tags);
+struct Poi {
+    PoiCategory category;
+    std::string name;
+    MapPoint position;
+    int64_t osmId = 0;  // ways and relations carry their own id
+    PoiContact contact;
+};
+
+// The point of interest of an object's tags at a position (its node, or
+// the centre of its way or relation); nothing when it is none.
+std::optional<Poi> poiOf(const osmium::TagList& tags, MapPoint position, int64_t osmId);
+
 // The converter's name of a category ("" for one it does not make).
 const char* poiCategoryName(uint16_t category);
 // The category of that name, accents and case aside.

@@ -1,5 +1,7 @@
 #include "PlaceTree.h"
 
+#include "StreetNames.h"
+
 #include "core/text/TextFold.h"
 #include "mapdata/MapCodes.h"
 
@@ -78,6 +80,12 @@ void PlaceTree::collectStreets(const std::vector<RoadPiece>& pieces) {
     }
 }
 
+std::vector<std::vector<uint32_t>> PlaceTree::streetGroups() const {
+    std::vector<std::vector<uint32_t>> groups;
+    for (const auto& [key, roads] : streetRoads_) groups.push_back(roads);
+    return groups;
+}
+
 int PlaceTree::areaAt(MapPoint p, int belowLevel) const {
     int best = -1;
     for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -92,11 +100,19 @@ int PlaceTree::municipalityAt(MapPoint p) const {
     return areaAt(p, kVillageLevel);
 }
 
-int PlaceTree::municipalityOf(const std::string& name, MapPoint p) const {
-    for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].level == kMunicipalityLevel && accentFoldedEquals(nodes_[i].name, name))
-            return static_cast<int>(i);
-    return municipalityAt(p);
+void PlaceTree::addStreetSpellings(const std::vector<std::vector<std::string>>& otherNames) {
+    for (auto& [key, roads] : streetRoads_) {
+        std::set<std::string>& spellings = streetSpellings_[key];
+        for (std::string& spelling : streetNameSpellings(key.first)) spellings.insert(std::move(spelling));
+        for (const uint32_t road : roads) {
+            if (road >= otherNames.size()) continue;
+            for (const std::string& name : otherNames[road]) {
+                spellings.insert(name);
+                for (std::string& spelling : streetNameSpellings(name)) spellings.insert(std::move(spelling));
+            }
+        }
+        spellings.erase(key.first);
+    }
 }
 
 void PlaceTree::addNameRecords(mapwriter::MapContentWriter& writer) {
@@ -150,7 +166,12 @@ mapwriter::SearchIndexSpec PlaceTree::index(const mapwriter::MapContentWriter& w
         if (street != streets.end()) postcodes[address.postcode].push_back(street->second.front());
     }
     for (auto& [code, elements] : postcodes) spec.postcodes.push_back({code, country_, std::move(elements)});
-    for (auto& [key, elements] : streets) spec.streets.push_back({key.first, key.second, std::move(elements)});
+    for (auto& [key, elements] : streets) {
+        if (const auto spellings = streetSpellings_.find(key); spellings != streetSpellings_.end())
+            for (const std::string& spelling : spellings->second)
+                spec.streets.push_back({spelling, key.second, elements});
+        spec.streets.push_back({key.first, key.second, std::move(elements)});
+    }
     return spec;
 }
 

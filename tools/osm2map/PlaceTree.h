@@ -1,6 +1,7 @@
 // The search data of a converted map: the country, its districts and
 // municipalities from the extract's boundaries, the villages from the place
-// nodes inside them, the streets of each municipality by name, the POIs of
+// nodes inside them, the streets of each municipality by name (and by the
+// other spellings of the name), the POIs of
 // each municipality by category, the districts as states, and the postal
 // codes of the addresses with the streets that carry them.
 #pragma once
@@ -9,6 +10,7 @@
 #include "map/MapContentWriter.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +32,12 @@ public:
     // The municipality (or the district or country) that holds p, as the
     // streets are indexed; -1 outside every boundary.
     int municipalityAt(MapPoint p) const;
-    // The municipality of that name (accents and case aside), else the one
-    // that holds p.
-    int municipalityOf(const std::string& name, MapPoint p) const;
+    // Makes each street also found by the other spellings of its name: the
+    // names its addresses give it (per piece of the network) and the ways
+    // of writing each name (StreetNames.h).
+    void addStreetSpellings(const std::vector<std::vector<std::string>>& otherNames);
+    // The pieces of each street name of a municipality, as it is indexed.
+    std::vector<std::vector<uint32_t>> streetGroups() const;
 
 private:
     struct Node {
@@ -55,6 +60,8 @@ private:
     std::vector<Node> nodes_;
     // (street name, municipality) -> the numbers of its roads.
     std::map<std::pair<std::string, int>, std::vector<uint32_t>> streetRoads_;
+    // (street name, municipality) -> its other spellings.
+    std::map<std::pair<std::string, int>, std::set<std::string>> streetSpellings_;
 };
 
 }  // namespace korvel::osm2map

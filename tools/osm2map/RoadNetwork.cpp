@@ -38,29 +38,6 @@ const char* nameOf(const osmium::TagList& tags) {
     return name != nullptr ? name : "";
 }
 
-// A tag's value under its plain key or its "contact:" form.
-std::string contactTag(const osmium::TagList& tags, const std::string& key) {
-    const char* value = tags[key.c_str()];
-    if (value == nullptr) value = tags[("contact:" + key).c_str()];
-    return value != nullptr ? value : "";
-}
-
-// "Street 12, 9490 Town" from the address tags, leaving out what is missing.
-std::string addressOf(const osmium::TagList& tags) {
-    auto join = [](std::string first, const char* second, const char* separator) {
-        if (second == nullptr || *second == '\0') return first;
-        return first.empty() ? std::string(second) : first + separator + second;
-    };
-    const std::string street = join(join("", tags["addr:street"], " "), tags["addr:housenumber"], " ");
-    const std::string town = join(join("", tags["addr:postcode"], " "), tags["addr:city"], " ");
-    return join(street, town.empty() ? nullptr : town.c_str(), ", ");
-}
-
-PoiContact contactOf(const osmium::TagList& tags) {
-    return PoiContact{contactTag(tags, "phone"), contactTag(tags, "fax"), contactTag(tags, "email"),
-                      contactTag(tags, "website"), addressOf(tags)};
-}
-
 // Collects drivable ways with their node locations, settlements and points of
 // interest while the extract streams past.
 class Collector : public osmium::handler::Handler {
@@ -123,9 +100,7 @@ public:
         if (const auto kind = classifyPlace(tags); kind && *nameOf(tags) != '\0') {
             places_.push_back(Place{*kind, nameOf(tags), toUnits(node.location()), node.id()});
         }
-        if (const auto category = classifyPoi(tags)) {
-            pois_.push_back(Poi{*category, nameOf(tags), toUnits(node.location()), node.id(), contactOf(tags)});
-        }
+        if (auto poi = poiOf(tags, toUnits(node.location()), node.id())) pois_.push_back(std::move(*poi));
         addAddress(tags, node.location());
     }
 
@@ -133,7 +108,8 @@ public:
         noteTime(way);
         const osmium::TagList& tags = way.tags();
         // A building's address lies at the mean of its corners.
-        if (const auto centre = meanOf(way)) addAddress(tags, *centre);
+        const auto centre = meanOf(way);
+        if (centre) addAddress(tags, *centre);
         if (const auto rule = classifyRoad(tags)) {
             RoadNetwork::Way road;
             road.id = way.id();
@@ -154,25 +130,10 @@ public:
             if (line.points.size() >= 2) lines_.push_back(std::move(line));
             return;
         }
-        // Areas such as car parks become points at the mean of their corners.
-        if (const auto category = classifyPoi(tags); category && way.is_closed()) {
-            int64_t sumX = 0;
-            int64_t sumY = 0;
-            int64_t count = 0;
-            for (const osmium::NodeRef& ref : way.nodes()) {
-                if (ref.location().valid()) {
-                    const MapPoint point = toUnits(ref.location());
-                    sumX += point.x;
-                    sumY += point.y;
-                    ++count;
-                }
-            }
-            if (count > 0) {
-                pois_.push_back(Poi{*category, nameOf(tags),
-                                    MapPoint{static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count)},
-                                    way.id(), contactOf(tags)});
-            }
-        }
+        // Areas such as car parks, and named lines such as a ski lift,
+        // become points at the mean of their corners.
+        if (centre)
+            if (auto poi = poiOf(tags, toUnits(*centre), way.id())) pois_.push_back(std::move(*poi));
     }
 
     osmium::Timestamp newest() const { return newest_; }
@@ -280,6 +241,7 @@ bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& e
     // land cover's areas are assembled.
     ways = std::vector<Way>();
     if (!landCover_.load(path, nodes, error)) return false;
+    for (Poi& poi : landCover_.takeRelationPois()) pois_.push_back(std::move(poi));
     for (const Place& place : places_) {
         extendBounds(place.position);
     }

@@ -46,14 +46,6 @@ struct Place {
     int64_t osmId = 0;
 };
 
-struct Poi {
-    PoiCategory category;
-    std::string name;
-    MapPoint position;
-    int64_t osmId = 0;  // areas carry their way id
-    PoiContact contact;
-};
-
 // An address of the extract that names its street, with its postal code
 // or its house number (either may be empty) and the town it names.
 struct Address {

@@ -6,7 +6,8 @@
 //   street "NAME" "TOWN" LAT,LON
 //   With --number, the house of that number on the best street:
 //   address "STREET N" "TOWN" LAT,LON, with " approx" at the end when the
-//   position is that of the nearest number the street has.
+//   position is that of the nearest number the street has. A lettered
+//   number ("12a") goes to its whole number N, flagged approx.
 //   With --crossing, the streets crossing the best street:
 //   crossing "STREET" "OTHER" LAT,LON
 // searchtool CARD --postcode TEXT
@@ -38,6 +39,7 @@
 
 #include "OsmRules.h"
 #include "common/ToolUsage.h"
+#include "core/text/HouseNumberText.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
 #include "geometry/GeoAngle.h"
@@ -61,7 +63,7 @@ const char kUsage[] =
     "  --town         prints town \"NAME\" LAT,LON lines, best first\n"
     "  --street       prints street \"NAME\" \"TOWN\" LAT,LON lines of the best town\n"
     "  --number       prints address \"STREET N\" \"TOWN\" LAT,LON of the best street,\n"
-    "                 flagged approx at the nearest number the street has\n"
+    "                 flagged approx at the nearest number the street has (12a: 12, approx)\n"
     "  --crossing     prints crossing \"STREET\" \"OTHER\" LAT,LON of the best street\n"
     "  --poi          prints poi \"NAME\" \"CATEGORY\" LAT,LON DIST m, nearest first (near the point,\n"
     "                 else the middle of the map)\n"
@@ -189,16 +191,18 @@ std::vector<std::unique_ptr<SearchResultRecord>> findStreetRows(CardSearch& sear
 
 // The house of that number on the best street, or of the nearest number
 // the street has (flagged approx).
-int findAddress(CardSearch& search, const std::string& townText, const std::string& streetText, uint32_t number) {
+int findAddress(CardSearch& search, const std::string& townText, const std::string& streetText,
+                HouseNumberText number) {
     const auto streets = findStreetRows(search, townText, streetText);
     if (streets.empty()) return noResult();
     const SearchResultRecord& street = *streets[0];
     uint32_t found = 0, record = 0;
-    const MapPoint at = street.map->findHouseNumber(street.value1, number, found, record);
+    const MapPoint at = street.map->findHouseNumber(street.value1, number.value, found, record);
     if (at.isUnset()) return noResult();
-    std::printf("address \"%s %u\" \"%s\" ", street.text1.c_str(), number, search.areaName(street.value2).c_str());
+    std::printf("address \"%s %u\" \"%s\" ", street.text1.c_str(), number.value,
+                search.areaName(street.value2).c_str());
     printPosition(at);
-    std::printf(found == number ? "\n" : " approx\n");
+    std::printf(found == number.value && number.whole ? "\n" : " approx\n");
     return 0;
 }
 
@@ -344,12 +348,10 @@ int main(int argc, char** argv) {
         return true;
     };
     if (given({"--coordinates"})) return korvel::findPosition(options["--coordinates"]);
-    uint32_t number = 0;
+    std::optional<korvel::HouseNumberText> number;
     if (given({"--town", "--street", "--number"})) {
-        const std::string& text = options["--number"];
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (ec != std::errc() || end != text.data() + text.size())
-            return usageError("searchtool", "--number needs a house number", korvel::kUsage);
+        number = korvel::readHouseNumber(options["--number"]);
+        if (!number) return usageError("searchtool", "--number needs a house number", korvel::kUsage);
     } else if (!given({"--town"}) && !given({"--town", "--street"}) && !given({"--town", "--street", "--crossing"}) &&
                !given({"--postcode"}) && !options.count("--poi")) {
         std::string given;
@@ -378,5 +380,5 @@ int main(int argc, char** argv) {
     if (given({"--town", "--street", "--crossing"}))
         return korvel::findCrossings(search, options["--town"], options["--street"], options["--crossing"]);
     if (given({"--town", "--street"})) return korvel::findStreets(search, options["--town"], options["--street"]);
-    return korvel::findAddress(search, options["--town"], options["--street"], number);
+    return korvel::findAddress(search, options["--town"], options["--street"], *number);
 }

@@ -1,5 +1,6 @@
 #include "screens/search/StreetNumberSearchDialog.h"
 
+#include "core/text/HouseNumberText.h"
 #include "mapdata/MapFile.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/CrossingSearchDialog.h"
@@ -10,7 +11,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
 
-#include <charconv>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -150,19 +151,20 @@ MapPoint StreetNumberSearchDialog::focusedPlace(std::string& name) {
 }
 
 void StreetNumberSearchDialog::confirmNumber() {
-    const std::string& text = query();
-    uint32_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number == 0) {
+    // A lettered number ("12a") goes to its whole number, offered as the
+    // nearest number the street has: the map's numbers carry no letters.
+    const std::optional<HouseNumberText> typed = readHouseNumber(query());
+    if (!typed || typed->value == 0) {
         // Not a number: the field starts again from its hint.
         editBox.field.setText("");
         invalidate();
         return;
     }
     uint32_t found = 0, record = 0;
+    const uint32_t number = typed->value;
     const MapPoint position = street_.map->findHouseNumber(street_.streetId, number, found, record);
     if (!valid(position)) return;
-    if (found != number) {
+    if (found != number || !typed->whole) {
         setNumberText(found);
         askWithCommand(kOkOnly, kNearestNumberText, {int(found)});
         return;

@@ -152,8 +152,12 @@ uint32_t MapContentWriter::addRoad(Road road) {
 }
 
 uint32_t MapContentWriter::addStreet(std::vector<uint32_t> name) {
-    streets_.push_back({std::move(name), {}});
+    streets_.push_back({std::move(name), {}, {}});
     return static_cast<uint32_t>(streets_.size() - 1);
+}
+
+void MapContentWriter::addHouse(uint32_t street, MapPoint position, uint32_t number) {
+    if (street < streets_.size()) streets_[street].houses.push_back({position, number});
 }
 
 void MapContentWriter::addLine(uint8_t tag, std::vector<MapPoint> points) {
@@ -306,16 +310,25 @@ void MapContentWriter::writeNameArea(ByteBuffer& sec, uint32_t base, std::vector
     streetRefsAt.assign(streets_.size(), 0);
     for (size_t s = 0; s < streets_.size(); ++s) {
         const Street& street = streets_[s];
+        // The houses first: the street's references name them before its
+        // roads, whose offsets are patched in once the elements are placed.
+        std::vector<uint32_t> references;
+        for (const House& house : street.houses) {
+            references.push_back(base + sec.size());
+            writeHouse(sec, house);
+        }
+        const uint32_t houseCount = static_cast<uint32_t>(references.size());
+        references.resize(references.size() + street.roads.size(), 0);
         streetOffsets_[s] = base + sec.size();
         sec.mbUint32(1);  // an attribute block, no points
         sec.mbUint32(0);
         ByteBuffer block;
-        writeAttributeBlock(block, {}, std::vector<uint32_t>(street.roads.size(), 0), street.name);
-        // The references (patched once the elements are placed) follow the
-        // block's contents value, whose length is that of its encoding.
+        writeAttributeBlock(block, {}, references, street.name);
+        // The references follow the block's contents value, whose length is
+        // that of its encoding.
         uint32_t contentsLength = 1;
         while (block.bytes()[contentsLength - 1] & 0x80) ++contentsLength;
-        streetRefsAt[s] = sec.size() + contentsLength;
+        streetRefsAt[s] = sec.size() + contentsLength + 4 * houseCount;
         sec.append(block.bytes());
     }
     nameRecordOffsets_.assign(nameRecords_.size(), 0);
@@ -333,6 +346,21 @@ void MapContentWriter::writeNameArea(ByteBuffer& sec, uint32_t base, std::vector
             sec.append(tokens.bytes());
         }
     }
+}
+
+// A house's record: one point, on no routing node, and a house-number item
+// of its number alone (on side 2 for an odd number, else on side 1).
+void MapContentWriter::writeHouse(ByteBuffer& out, const House& house) const {
+    out.mbUint32((1u << 3) | 1u);
+    out.mbUint32(kNoRoutingNode);
+    HouseNumbers item;
+    if (house.number & 1)
+        item.first2 = item.last2 = house.number;
+    else
+        item.first1 = item.last1 = house.number;
+    writeAttributeBlock(out, {item}, {}, {});
+    out.mbInt32(house.position.x - origin_.x);
+    out.mbInt32(house.position.y - origin_.y);
 }
 
 void MapContentWriter::writeElement(ByteBuffer& out, const Road& road) {

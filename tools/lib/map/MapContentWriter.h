@@ -52,6 +52,8 @@ constexpr uint32_t kCodeRecordSectionId = CodeRecordSection::kSectionId;
 // Word tokens: the part separator of names; words get tokens from 10 on.
 constexpr uint32_t kPartSeparatorToken = MapFile::kPartSeparatorToken;
 constexpr uint32_t kFirstWordToken = 10;
+// The first node of a record that lies on no road (a house of a street).
+constexpr uint32_t kNoRoutingNode = 0xFFFFFFFF;
 
 // The attributes of one direction of a road, as the road attribute reader of
 // the map's version answers them. Fields the version cannot carry are
@@ -129,6 +131,11 @@ public:
     // A street record: its roads name it, and it lists them for the
     // house-number search.
     uint32_t addStreet(std::vector<uint32_t> name);
+    // A house of a street at its own point: a one-point record beside the
+    // street's record whose house-number item is that number alone, listed
+    // by the street before its roads, so that the house-number search finds
+    // the house where it stands rather than somewhere along a road.
+    void addHouse(uint32_t street, MapPoint position, uint32_t number);
     // A main name record of kind 0-15 at a position; answers its index.
     uint32_t addNameRecord(uint8_t kind, MapPoint position, std::vector<uint32_t> tokens);
     // A variant of a main name record (kind 0-15).
@@ -207,9 +214,14 @@ private:
         MapPoint position;
         uint8_t extraByte;
     };
+    struct House {
+        MapPoint position;
+        uint32_t number;
+    };
     struct Street {
         std::vector<uint32_t> name;
         std::vector<uint32_t> roads;
+        std::vector<House> houses;
     };
     struct Place {
         uint8_t placeClass;
@@ -248,6 +260,7 @@ private:
     bool writeGridCells(ByteBuffer& sec, uint32_t base, const GridDescriptor& grid, bool overview,
                         std::vector<uint32_t>& cellOffsets);
     void writeElement(ByteBuffer& out, const Road& road);
+    void writeHouse(ByteBuffer& out, const House& house) const;
     void writePlaces(ByteBuffer& sec, uint32_t base, const std::vector<uint32_t>& places, bool overview);
     void writePois(ByteBuffer& sec, uint32_t base, std::vector<uint32_t> pois);
     bool addWordSections(ContentSections& out, bool withSearch);
