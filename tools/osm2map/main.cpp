@@ -4,6 +4,7 @@
 // along those latitudes and joined by twin nodes (no 3D landmarks). An
 // extract without a drivable road gives no map. With --multi-country first,
 // the search indexes take the form of maps of several countries.
+#include "HouseNumbers.h"
 #include "MapBuilder.h"
 #include "MapSplit.h"
 #include "RoadNetwork.h"
@@ -49,6 +50,9 @@ void printStats(const korvel::osm2map::RoadNetwork& network) {
         if (perLayer[layer] > 0) std::printf(" %zu:%zu", layer, perLayer[layer]);
     }
     std::printf("\nborder ways %zu\n", network.landCover().borders().size());
+    const korvel::osm2map::AttachedAddresses attached = korvel::osm2map::attachAddresses(network);
+    std::printf("numbered addresses on roads: %zu by street name, %zu by its spelling, %zu by nearness, %zu on none\n",
+                attached.byName, attached.bySpelling, attached.byNearness, attached.unattached);
 }
 
 void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
