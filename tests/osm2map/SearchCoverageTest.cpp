@@ -15,7 +15,6 @@
 #include "ConvertedMap.h"
 #include "OsmOracle.h"
 #include "StreetNames.h"
-#include "support/TempDir.h"
 #include "core/text/HouseNumberText.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
@@ -23,6 +22,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "search/MapSearchEngine.h"
+#include "support/TempDir.h"
 
 namespace korvel {
 namespace {
@@ -51,8 +51,7 @@ double metresBetween(MapPoint p, double lat, double lon) {
 // A name as the map keeps it: its words between single blanks.
 std::string wordsOf(const std::string& name) {
     std::string words;
-    for (std::string_view word : splitWords(name, " "))
-        words += (words.empty() ? "" : " ") + std::string(word);
+    for (std::string_view word : splitWords(name, " ")) words += (words.empty() ? "" : " ") + std::string(word);
     return words;
 }
 
@@ -160,10 +159,10 @@ TEST(SearchCoverage, EachHouseIsFoundWhereItStands) {
         {"Hauptstrasse", "1", kNorth, 9.5010},  {"Hauptstrasse", "3", kNorth, 9.5020},   // in order along it
         {"Hauptstrasse", "5", kNorth, 9.5030},  {"Hauptstrasse", "10", kNorth, 9.5110},  // out of order
         {"Hauptstrasse", "12", kNorth, 9.5040}, {"Hauptstrasse", "14", kNorth, 9.5080},
-        {"Hauptstrasse", "7a", kNorth, 9.5060},                                           // lettered
-        {"Hauptstr.", "9", kNorth, 9.5090},                                               // abbreviated
-        {"Bachgasse", "4", kLane, 9.5025},                                                // a single house
-        {"Städtle", "2", kSouth, 9.5100},                                                 // no road of its name
+        {"Hauptstrasse", "7a", kNorth, 9.5060},  // lettered
+        {"Hauptstr.", "9", kNorth, 9.5090},      // abbreviated
+        {"Bachgasse", "4", kLane, 9.5025},       // a single house
+        {"Städtle", "2", kSouth, 9.5100},        // no road of its name
     };
     std::string osm =
         "<osm version='0.6'>\n<node id='1' lat='47' lon='9.5'/>\n<node id='2' lat='47' lon='9.513'/>\n"
@@ -186,10 +185,9 @@ TEST(SearchCoverage, EachHouseIsFoundWhereItStands) {
         const char* number;
         size_t house;  // where the search must land
     } cases[] = {
-        {"Hauptstrasse", "3", 1},   {"Hauptstrasse", "10", 3}, {"Hauptstrasse", "12", 4},
-        {"Hauptstrasse", "14", 5},  {"Hauptstrasse", "7a", 6}, {"Hauptstrasse", "9", 7},
-        {"Hauptstr.", "5", 2},      {"Haupt Strasse", "1", 0}, {"Bachgasse", "4", 8},
-        {"Bachgass", "4", 8},       {"Städtle", "2", 9},       {"staedtle", "2", 9},
+        {"Hauptstrasse", "3", 1},  {"Hauptstrasse", "10", 3}, {"Hauptstrasse", "12", 4}, {"Hauptstrasse", "14", 5},
+        {"Hauptstrasse", "7a", 6}, {"Hauptstrasse", "9", 7},  {"Hauptstr.", "5", 2},     {"Haupt Strasse", "1", 0},
+        {"Bachgasse", "4", 8},     {"Bachgass", "4", 8},      {"Städtle", "2", 9},       {"staedtle", "2", 9},
     };
     for (const auto& c : cases) {
         const MapPoint at = search.address({c.street, c.number, 0, 0, ""});
@@ -232,8 +230,7 @@ TEST(SearchCoverage, EveryAddressAndNamedPlaceOfTheExtractIsFound) {
     std::printf("addresses found within 50 m: %zu of %zu (%.1f %%)\n", addressesFound, oracle.addresses.size(),
                 addressShare);
     for (const std::string& missed : missedAddresses) std::printf("  missed %s\n", missed.c_str());
-    std::printf("named places found within 50 m: %zu of %zu (%.1f %%)\n", placesFound, oracle.pois.size(),
-                placeShare);
+    std::printf("named places found within 50 m: %zu of %zu (%.1f %%)\n", placesFound, oracle.pois.size(), placeShare);
     for (const std::string& missed : missedPlaces) std::printf("  missed %s\n", missed.c_str());
     ASSERT_GE(oracle.addresses.size(), 150u);
     ASSERT_GE(oracle.pois.size(), 250u);

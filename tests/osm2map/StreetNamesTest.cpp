@@ -15,17 +15,17 @@ TEST(StreetNames, SpellingsOfOneStreetShareTheKey) {
         const char* b;
         bool same;
     } cases[] = {
-        {"Bendererstrasse", "Benderer Strasse", true},       // a space
-        {"Oehri-Strasse", "Oehristrasse", true},             // a hyphen
-        {"Hintergass", "Hintergasse", true},                 // the final letter
-        {"Landstr.", "Landstrasse", true},                   // an abbreviation
-        {"Oehri-Str.", "Oehri Strasse", true},               // both
-        {"St. Florinsgasse", "Sankt Florinsgass", true},     // "St." for "Sankt"
-        {"Rätikonstrasse", "Raetikonstrasse", true},         // an umlaut written out
+        {"Bendererstrasse", "Benderer Strasse", true},    // a space
+        {"Oehri-Strasse", "Oehristrasse", true},          // a hyphen
+        {"Hintergass", "Hintergasse", true},              // the final letter
+        {"Landstr.", "Landstrasse", true},                // an abbreviation
+        {"Oehri-Str.", "Oehri Strasse", true},            // both
+        {"St. Florinsgasse", "Sankt Florinsgass", true},  // "St." for "Sankt"
+        {"Rätikonstrasse", "Raetikonstrasse", true},      // an umlaut written out
         {"Fürst-Franz-Josef-Strasse", "Fuerst Franz Josef Strasse", true},
-        {"Lettstrasse", "Lettstraße", true},                 // the sharp s
-        {"Zollstrasse", "ZOLLSTRASSE", true},                // the case
-        {"Égliseweg", "Egliseweg", true},                    // an accent
+        {"Lettstrasse", "Lettstraße", true},   // the sharp s
+        {"Zollstrasse", "ZOLLSTRASSE", true},  // the case
+        {"Égliseweg", "Egliseweg", true},      // an accent
         {"Landstrasse", "Lindenstrasse", false},
         {"Hintergass", "Hinterweg", false},
         {"Im Rietle", "Im Riet", false},

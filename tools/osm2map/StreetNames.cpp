@@ -86,8 +86,7 @@ std::string keyWord(std::string word) {
 std::string writtenOut(std::string_view name) {
     std::vector<Word> words = wordsOf(name);
     for (Word& w : words) {
-        if (w.text.size() >= 4 && endsWithFolded(w.text, "str."))
-            w.text = w.text.substr(0, w.text.size() - 1) + "asse";
+        if (w.text.size() >= 4 && endsWithFolded(w.text, "str.")) w.text = w.text.substr(0, w.text.size() - 1) + "asse";
     }
     return joinWords(words);
 }
