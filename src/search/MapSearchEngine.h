@@ -120,6 +120,8 @@ public:
     void setFavouriteGroups(std::vector<uint32_t> groups) { favouriteGroups_ = std::move(groups); }
     // Appends the dynamic favourites groups (not the speed cameras).
     void dynamicGroups(std::vector<std::unique_ptr<PoiGroupRecord>>& list);
+    // The POI group of the emergency services.
+    static constexpr uint16_t kEmergencyGroup = 18;
     // The renderer's POI tables, for the last use of groups and categories
     // (0 without them).
     void setPoiTables(const PoiVisibility* tables) { poiTables_ = tables; }
@@ -128,7 +130,8 @@ public:
     // The categories of the selected area's data (within the group filter),
     // ascending; empty when no area is selected.
     void categoryMask(std::vector<uint16_t>& list);
-    // Selects area n and lists the groups of its data, ascending.
+    // Selects area n and lists the groups of its data, ascending; a map
+    // whose information marks emergency POIs adds the emergency group.
     void groupMask(std::vector<uint16_t>& list, int32_t n);
     // Kind 2: the streets of the areas first..last (a town and its
     // descendants).

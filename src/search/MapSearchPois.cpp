@@ -303,6 +303,7 @@ void MapSearchEngine::groupMask(std::vector<uint16_t>& list, int32_t n) {
         found.insert(poiGroupOf(category));
         return true;
     });
+    if (map_ != nullptr && map_->info().present && map_->info().emergencyPois) found.insert(kEmergencyGroup);
     list.assign(found.begin(), found.end());
 }
 

@@ -218,5 +218,25 @@ TEST_F(PoiRunnerTest, AnAreaHoldsItsGroupsAndCategories) {
     EXPECT_EQ(sink->finishes, 1);
 }
 
+// A map whose information marks emergency POIs lists the emergency group
+// in every town, once, whatever its POIs.
+TEST_F(PoiRunnerTest, EmergencyGroupJoinsTheTownsGroupsWhenTheMapSaysSo) {
+    const struct {
+        const char* flag;
+        std::vector<uint16_t> groups;
+    } cases[] = {
+        {"1", {kMotoring, kFood, MapSearchEngine::kEmergencyGroup}},
+        {"0", {kMotoring, kFood}},
+    };
+    for (const auto& c : cases) {
+        SearchMapSpec spec = oberland();
+        spec.infoXml = std::string("<mapinfo><emergencypoi>") + c.flag + "</emergencypoi></mapinfo>";
+        openWith(spec);
+        std::vector<uint16_t> list;
+        engine->groupMask(list, static_cast<int32_t>(areaIndex[kOberland]));
+        EXPECT_EQ(list, c.groups) << c.flag;
+    }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #include "SearchMapFixture.h"
 
+#include "datafile/MapFormat.h"
 #include "mapdata/MapCodes.h"
 
 namespace korvel::test {
@@ -144,6 +145,8 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
     writer.header().versionMinor = 18;
     writer.header().description = "Search";
     writer.header().countries = spec.countries;
+    if (!spec.infoXml.empty())
+        writer.addSection(kSectionMapInfo, std::vector<uint8_t>(spec.infoXml.begin(), spec.infoXml.end()));
     ASSERT_TRUE(content.writeTo(writer)) << content.error();
     std::string error;
     const std::string path = dir.file("search" + std::to_string(++maps) + ".map");
@@ -164,6 +167,7 @@ void SearchMapTest::open(const SearchMapSpec& spec) {
             for (uint32_t p : pois) areaPois[i].push_back(content.poiOffset(p));
     auto file = std::make_unique<MapFile>();
     ASSERT_TRUE(file->open(path)) << file->lastError();
+    file->readInfoXml();
     engine.reset();
     entry = std::make_unique<MapEntry>(std::move(file));
     entry->wordDelimiters = spec.delimiters;

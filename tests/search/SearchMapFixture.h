@@ -98,6 +98,9 @@ struct SearchMapSpec {
     bool multiCountry = false;
     std::string delimiters = " -()'[]\t";
     std::string ignorable;
+    // The map's information section (none when empty), read as the
+    // registry reads it.
+    std::string infoXml;
 };
 
 class SearchMapTest : public ::testing::Test {

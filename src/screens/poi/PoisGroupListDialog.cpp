@@ -2,6 +2,8 @@
 
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiRows.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kNearText = 62;
 constexpr int kNoFavouritesNearText = 153;
+constexpr int kEmergencyText = 236;
 // Favourites within 49999 world units around the point: the box's half
 // width in metres as the store measures it.
 constexpr uint32_t kFavouritesBoxMetres = 18519;
@@ -105,7 +108,28 @@ void PoisGroupListDialog::onShow() {
 }
 
 void PoisGroupListDialog::handleCommand(int code) {
+    if (code == ENKey_Ok && emergencyPending_) {
+        emergencyPending_ = false;
+        const int row = selectedRow();
+        if (row > 0 && size_t(row - 1) < groups_.size()) openGroup(groups_[size_t(row - 1)], false);
+        return;
+    }
     handlePickCommand(code, true);
+}
+
+bool PoisGroupListDialog::showEmergencyNotice() {
+    const MapEntry* entry = place().map == nullptr ? poiHost().searchMap(place().countryId) : nullptr;
+    const MapFile* map = place().map != nullptr ? place().map : entry != nullptr ? entry->mapFile.get() : nullptr;
+    DialogStack* stack = DialogStack::current();
+    if (map == nullptr || !map->info().present || !map->info().emergencyPois || stack == nullptr) return false;
+    constexpr int kOkButtons = 1;
+    emergencyPending_ = true;
+    stack->show(new OptionPane(*stack, kOkButtons, kEmergencyText,
+                               [](UIDialog* top, int result) {
+                                   if (top != nullptr && result != 0) top->handleCommand(result);
+                               },
+                               {"<br>", "<br>"}));
+    return true;
 }
 
 void PoisGroupListDialog::pickRow(int row) {
@@ -117,9 +141,10 @@ void PoisGroupListDialog::pickRow(int row) {
     if (size_t(row - 1) < groups_.size()) openGroup(groups_[size_t(row - 1)]);
 }
 
-void PoisGroupListDialog::openGroup(const PoiGroupRecord& group) {
+void PoisGroupListDialog::openGroup(const PoiGroupRecord& group, bool picking) {
     const std::string title = title_ + " > " + poiGroupName(group);
     if (!group.favourites) {
+        if (picking && group.groupId == MapSearchEngine::kEmergencyGroup && showEmergencyNotice()) return;
         // The group moves up in the lists by its last use.
         if (PoiVisibilityStore* store = poiHost().poiVisibility(); store != nullptr) {
             store->setGroupLastUse(group.groupId, uint32_t(std::time(nullptr)));

@@ -36,13 +36,17 @@ protected:
     void pickRow(int row) override;
 
 private:
-    void openGroup(const PoiGroupRecord& group);
+    // Picking the emergency group on a map that marks emergency POIs first
+    // shows the emergency notice; its OK opens the group (picking false).
+    void openGroup(const PoiGroupRecord& group, bool picking = true);
+    bool showEmergencyNotice();
     // Until the search's first group arrives the near lists show the
     // groups present in the open maps, by their last use.
     void addProvisionalGroups();
 
     std::vector<PoiGroupRecord> groups_;
     bool firstFill_ = true;
+    bool emergencyPending_ = false;
 };
 
 }  // namespace korvel
