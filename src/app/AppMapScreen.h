@@ -27,8 +27,8 @@ public:
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
     bool hasMapScreen() const override { return true; }
-    // The car as the routing's motion model placed it (none before the
-    // routing is attached).
+    // The car as the routing's motion model placed it; none before the
+    // routing is attached.
     MatchRecord vehicle() const override;
     // Set once the routing exists; cleared before it goes.
     void setRouting(const AppRouting* routing) { routing_.store(routing); }
