@@ -215,6 +215,8 @@ int NmeaReceiver::parseSentence() {
         parseGga(s);
     } else if (kind == "GSV") {
         parseGsv(s);
+    } else if (kind == "VTG") {
+        parseVtg(s);
     } else {
         return kIgnored;
     }
@@ -271,6 +273,7 @@ bool NmeaReceiver::parseRmc(std::string_view s) {
     if (charAt(s, p++) != ',') {
         return false;
     }
+    const bool speedGiven = read > 0;
     float course = parseDecimal(tail(s, p), read);
     p += read;
     if (charAt(s, p++) != ',') {
@@ -288,7 +291,9 @@ bool NmeaReceiver::parseRmc(std::string_view s) {
     }
     fix_->rawLatitude = latitude;
     fix_->rawLongitude = longitude;
-    fix_->rawSpeedKmh = knots * kKnotsToKmh;
+    // Some receivers leave the speed to their VTG sentence.
+    fix_->rawSpeedKmh = speedGiven || vtgSpeedKmh_ < 0.0f ? knots * kKnotsToKmh : vtgSpeedKmh_;
+    vtgSpeedKmh_ = -1.0f;
     fix_->rawHeading = toInt(course + 0.5f);
     return true;
 }
@@ -297,14 +302,21 @@ void NmeaReceiver::parseGga(std::string_view s) {
     FieldReader fields(s);
     fields.skip(5);  // time, latitude and its letter, longitude and its letter
     std::string_view field = fields.next();
-    if (isDigit(charAt(field, 0))) {
-        fix_->ggaQuality = field[0] - '0';
+    const bool qualityGiven = isDigit(charAt(field, 0));
+    const int quality = qualityGiven ? field[0] - '0' : 0;
+    if (qualityGiven) {
+        fix_->ggaQuality = quality;
     }
     field = fields.next();
     int32_t used = isDigit(charAt(field, 0)) ? toInt(parseDecimal(field)) : 0;
     if (used != fix_->satellitesUsed) {
         fix_->satellitesChanged = 1;
         fix_->satellitesUsed = used;
+    }
+    // Without GSA the fix mode comes from here: no fix for quality 0, a 3D fix
+    // from four satellites, else 2D (also when the count is left empty).
+    if (!gsaSeen_) {
+        fix_->newQuality = quality == 0 ? 1 : used >= 4 ? GpsFix::kFix3D : GpsFix::kFix2D;
     }
     field = fields.next();
     if (!field.empty()) {
@@ -317,6 +329,7 @@ void NmeaReceiver::parseGga(std::string_view s) {
 }
 
 void NmeaReceiver::parseGsa(std::string_view s) {
+    gsaSeen_ = true;
     FieldReader fields(s);
     fields.skip(1);  // mode
     std::string_view field = fields.next();
@@ -419,6 +432,26 @@ void NmeaReceiver::parseGsv(std::string_view s) {
             entry.inView = 1;
             entry.snr = leadingDigits(ratio, 2);
         }
+    }
+}
+
+// "VTG,course,T,course,M,knots,N,km/h,K[,mode]" or the older
+// "VTG,course,course,knots,km/h"; the km/h field wins. Mode N marks the
+// values as not valid.
+void NmeaReceiver::parseVtg(std::string_view s) {
+    FieldReader fields(s);
+    std::array<std::string_view, 9> values{};
+    for (std::string_view& value : values) {
+        if (!fields.next(value)) break;
+    }
+    const bool tagged = values[1] == "T";
+    const std::string_view knots = tagged ? values[4] : values[2];
+    const std::string_view kmh = tagged ? values[6] : values[3];
+    if (tagged && values[8] == "N") return;
+    if (isDigit(charAt(kmh, 0))) {
+        vtgSpeedKmh_ = parseDecimal(kmh);
+    } else if (isDigit(charAt(knots, 0))) {
+        vtgSpeedKmh_ = parseDecimal(knots) * kKnotsToKmh;
     }
 }
 

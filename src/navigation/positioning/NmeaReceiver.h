@@ -1,6 +1,6 @@
 // Frames a stream of NMEA 0183 characters into sentences, checks their XOR
-// checksums and writes what the RMC, GGA, GSA and GSV sentences carry into the
-// GPS fix, publishing it once per RMC. Every GPS source that reads NMEA bytes
+// checksums and writes what the RMC, GGA, GSA, GSV and VTG sentences carry into
+// the GPS fix, publishing it once per RMC. Every GPS source that reads NMEA bytes
 // feeds them through here, one character at a time.
 #pragma once
 
@@ -64,6 +64,7 @@ private:
     void parseGga(std::string_view s);
     void parseGsa(std::string_view s);
     void parseGsv(std::string_view s);
+    void parseVtg(std::string_view s);
     void correctSatelliteCount(int usedWithSignal);
 
     GpsFix* fix_;
@@ -75,6 +76,11 @@ private:
     uint32_t receivedChecksum_ = 0;
     bool inChecksum_ = false;
     size_t sentencesRead_ = 0;
+    // Receivers that send no GSA have their fix mode taken from GGA.
+    bool gsaSeen_ = false;
+    // The speed of the last VTG, for an RMC whose speed field is empty;
+    // negative when there is none.
+    float vtgSpeedKmh_ = -1.0f;
 };
 
 }  // namespace korvel

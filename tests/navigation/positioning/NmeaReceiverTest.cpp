@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -207,6 +209,71 @@ TEST_F(NmeaReceiverTest, ModelWithSilentSatellitesCountsOnlyThoseWithSignal) {
     EXPECT_EQ(fix_.newQuality, 1);  // two with signal: no fix
     EXPECT_EQ(fix_.satellitesUsed, 2);
     EXPECT_EQ(fix_.satellites[9].used, 0);
+}
+
+// Receivers that send no GSA: GGA's quality and satellite count give the fix
+// mode, until a GSA shows the receiver reports it there.
+TEST_F(NmeaReceiverTest, WithoutGsaTheFixModeComesFromGga) {
+    const struct {
+        const char* gga;
+        int32_t mode;
+    } cases[] = {
+        {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", GpsFix::kFix3D},
+        {"GPGGA,123519,4807.038,N,01131.000,E,2,04,0.9,545.4,M,46.9,M,,", GpsFix::kFix3D},
+        {"GPGGA,123519,4807.038,N,01131.000,E,1,03,0.9,545.4,M,46.9,M,,", GpsFix::kFix2D},
+        {"GPGGA,130711,5012.790800,N,00806.879600,W,2,,,,,,,", GpsFix::kFix2D},  // no count given
+        {"GPGGA,123519,,,,,0,00,,,M,,M,,", 1},
+    };
+    for (const auto& c : cases) {
+        GpsFix fix;
+        NmeaReceiver receiver(&fix);
+        receiver.feed(nmeaSentence(c.gga));
+        EXPECT_EQ(fix.newQuality, c.mode) << c.gga;
+        receiver.feed(nmeaSentence("GPGSA,A,1,,,,,,,,,,,,,,,"));
+        receiver.feed(nmeaSentence(c.gga));
+        EXPECT_EQ(fix.newQuality, 1) << c.gga << " after a GSA";
+    }
+}
+
+// An RMC with an empty speed takes the speed of the VTG before it, once.
+TEST_F(NmeaReceiverTest, AnRmcWithoutSpeedTakesTheVtgSpeed) {
+    constexpr const char* kNoSpeed = "GPRMC,123519,A,4807.038,N,01131.000,E,,084.4,230394,003.1,W";
+    const struct {
+        const char* vtg;
+        const char* rmc;
+        float kmh;
+    } cases[] = {
+        {"GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A", kNoSpeed, 10.2f},
+        {"GPVTG,054.7,T,034.4,M,005.5,N,,K,A", kNoSpeed, 5.5f * 1.8532f},
+        {"GPVTG,054.7,034.4,005.5,010.2", kNoSpeed, 10.2f},
+        {"GPVTG,,T,,M,,N,,K,N", kNoSpeed, 0.0f},
+        {"GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,N", kNoSpeed, 0.0f},
+        {"GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A", kRmc, 22.4f * 1.8532f},
+    };
+    for (const auto& c : cases) {
+        GpsFix fix;
+        NmeaReceiver receiver(&fix);
+        receiver.feed(nmeaSentence(c.vtg));
+        receiver.feed(nmeaSentence(c.rmc));
+        EXPECT_FLOAT_EQ(fix.rawSpeedKmh, c.kmh) << c.vtg;
+        receiver.feed(nmeaSentence(kNoSpeed));
+        EXPECT_FLOAT_EQ(fix.rawSpeedKmh, 0.0f) << c.vtg << ": a VTG serves one RMC";
+    }
+}
+
+// Real receivers that send RMC and GGA but no GSA get their fix.
+TEST_F(NmeaReceiverTest, RecordingsWithoutGsaGiveAFix) {
+    for (const char* name : {"rst39.log", "saab-r4.log"}) {
+        std::ifstream in(std::string(KORVEL_SOURCE_DIR "/tests/fixtures/nmea/") + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        const std::string recording{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(recording.find("GSA"), std::string::npos) << name;
+        GpsFix fix;
+        fix.filterOn = false;  // played back as the recording player does
+        NmeaReceiver receiver(&fix);
+        receiver.feed(recording);
+        EXPECT_GE(fix.quality, GpsFix::kFix2D) << name;
+    }
 }
 
 }  // namespace
