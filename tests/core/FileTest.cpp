@@ -94,8 +94,11 @@ TEST_F(FileTest, ErrorLogAppendsToAnExistingLog) {
     const std::string log = dir.write("log.txt", "old line\n");
     ASSERT_TRUE(openErrorLog(log));
     EXPECT_TRUE(logErrorLine("new line\n"));
+    EXPECT_TRUE(logErrorLine("an entry without its line end"));
+    EXPECT_TRUE(logErrorLine(""));
     ASSERT_TRUE(closeErrorLog());
-    EXPECT_THAT(readWhole(log), MatchesRegex("old line\n\\(.*\\) new line\n"));
+    EXPECT_THAT(readWhole(log), MatchesRegex("old line\n\\(.*\\) new line\n\\(.*\\) an entry without its line end\n"
+                                             "\\([^)]*\\) \n"));
 }
 
 TEST_F(FileTest, BufferedSeekServesTheFirstHalfFromTheBuffer) {

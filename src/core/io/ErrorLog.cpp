@@ -39,7 +39,9 @@ bool logErrorLine(std::string_view text) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "(%d/%d/%d %d:%d:%d) ", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                   local.tm_hour, local.tm_min, local.tm_sec);
-    const std::string line = stamp + std::string(text);
+    // Every entry is one line, whether or not its text brings the line end.
+    std::string line = stamp + std::string(text);
+    if (line.back() != '\n') line += '\n';
     const bool written = writeFully(logHandle, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     return written && ::fdatasync(logHandle) == 0;
 }
