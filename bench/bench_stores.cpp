@@ -82,7 +82,7 @@ struct AlertsBench {
         settings = std::make_unique<korvel::SettingsStore>(&userDb);
         korvel::published().settings = settings.get();
         korvel::setSetting("RadarAlert", "true");
-        store = std::make_unique<korvel::AlertsDB>(korvel::AlertsDB::Paths{folder.path(), "", ""},
+        store = std::make_unique<korvel::AlertsDB>(korvel::AlertsDB::Paths{folder.path(), "", "", folder.path()},
                                                    korvel::AlertsHost{&maps, nullptr, nullptr});
     }
     ~AlertsBench() {
@@ -159,7 +159,7 @@ void BM_ImportKmlTenThousand(benchmark::State& state) {
         out << "</Document></kml>\n";
     }
     AnywhereInLiechtenstein maps;
-    korvel::AlertsDB store(korvel::AlertsDB::Paths{folder.path(), "", ""}, korvel::AlertsHost{&maps, nullptr, nullptr});
+    korvel::AlertsDB store(korvel::AlertsDB::Paths{folder.path(), "", "", folder.path()}, korvel::AlertsHost{&maps, nullptr, nullptr});
     for (auto _ : state) {
         korvel::AlertImportProgress progress;
         progress.path = kml;

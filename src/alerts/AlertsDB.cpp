@@ -97,9 +97,20 @@ AlertPoint alertFromRow(const BoundQuery& row) {
 }  // namespace
 
 AlertsDB::AlertsDB(Paths paths, AlertsHost host, const std::string& radarConeAngle)
-    : paths_(std::move(paths)), host_(host), mainPath_(paths_.dataFolder + "/alerts") {
+    : paths_(std::move(paths)), host_(host), mainPath_(paths_.userFolder + "/alerts") {
     coneSine_ = coneSineOf(radarConeAngle);
+    takeOverInstalledDatabase();
     openMainDatabase();
+}
+
+// The user's imports stay theirs: a main database left in the installed data
+// by an older version is copied (with what its log holds) into the user's
+// folder, where the one in the installed data is no longer touched.
+void AlertsDB::takeOverInstalledDatabase() {
+    const std::string installed = paths_.dataFolder + "/alerts";
+    if (paths_.dataFolder.empty() || exists(mainPath_) || !exists(installed)) return;
+    DBManager db;
+    if (db.openReadOnly(installed) == 0) db.directQuery(DBManager::format("VACUUM INTO %Q;", mainPath_.c_str()));
 }
 
 AlertsDB::~AlertsDB() {

@@ -52,13 +52,15 @@ public:
     static constexpr int32_t kCountryRadius = 125;
 
     struct Paths {
-        std::string dataFolder;        // holds "alerts" and "alerts_db/"
+        std::string dataFolder;        // the installed data: holds "alerts_db/", only read
         std::string secondDataFolder;  // searched first for "alerts_db/"; may be empty
         std::string speedcamsFolder;   // the import folder; empty for none
+        std::string userFolder;        // the user's own data: holds "alerts"
     };
 
-    // Opens (or creates) the main database; radarConeAngle is the device
-    // profile's "RadarConeAngle" text.
+    // Opens (or creates) the main database in the user's folder, which an
+    // older version kept in the installed data: such a database is copied
+    // over once. radarConeAngle is the device profile's "RadarConeAngle" text.
     AlertsDB(Paths paths, AlertsHost host, const std::string& radarConeAngle = {});
     ~AlertsDB();
     AlertsDB(const AlertsDB&) = delete;
@@ -126,6 +128,7 @@ private:
     static AlertKey keyOf(const AlertPoint& alert) { return {alert.x, alert.y, alert.type, alert.heading}; }
 
     void openMainDatabase();
+    void takeOverInstalledDatabase();
     std::vector<AlertPoint> loadAlerts(DBManager* countryDb, uint16_t country);
     // Opens the import's own connection on the main file and begins its
     // transaction; false when either fails.

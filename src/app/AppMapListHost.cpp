@@ -89,9 +89,8 @@ std::string AppMapListHost::alertDatabase(uint16_t country) const {
 uint32_t AppMapListHost::cameraCount(uint16_t country) {
     const std::string path = alertDatabase(country);
     DBManager db;
-    bool created = false;
     int count = 0;
-    if (path.empty() || db.open(path, created) != 0 ||
+    if (path.empty() || db.openReadOnly(path) != 0 ||
         db.count("alerts", DBManager::format("country_code=%u", unsigned(country)).c_str(), count) != 0) {
         return 0;
     }
@@ -101,9 +100,8 @@ uint32_t AppMapListHost::cameraCount(uint16_t country) {
 std::string AppMapListHost::cameraListDate(uint16_t country) {
     const std::string path = alertDatabase(country);
     DBManager db;
-    bool created = false;
     int seconds = 0;
-    if (path.empty() || db.open(path, created) != 0 ||
+    if (path.empty() || db.openReadOnly(path) != 0 ||
         db.queryInt(seconds, "SELECT creation_date FROM INFO ORDER BY version DESC LIMIT 1") != 0 || seconds <= 0) {
         return {};
     }

@@ -125,7 +125,7 @@ bool Application::setupPaths(const CustomisationTable* customisation, const std:
     env.favouritesFolder = joinPath(root, "favourites") + "/";
     AppEnvironment::createPath(env.favouritesFolder);
     env.setItinerariesFolder(joinPath(root, "itineraries") + "/");
-    env.alertsPath = joinPath(root, "alerts");
+    env.alertsPath = joinPath(data, "alerts");
     const std::string folder1 = customText(customisation, kCustomFolder1);
     const std::string folder2 = customText(customisation, kCustomFolder2);
     env.customFolder1 = folder1.empty() ? data : folder1;

@@ -252,7 +252,8 @@ void BootSequence::commsCheck() {
 void BootSequence::speedCameras() {
     progress("Loading alerts...");
     const AppEnvironment& environment = app_.environment;
-    AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder};
+    AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder,
+                          environment.dataFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
     auto maps = std::make_unique<AppAlertMaps>(app_);
     auto store =

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "core/text/TextUtil.h"
 
@@ -20,6 +23,29 @@ std::string vformat(const char* format, va_list args) {
     std::string result(text);
     sqlite3_free(text);
     return result;
+}
+
+// Byte 18 of a database file's header is 2 for write-ahead logging.
+bool inWalMode(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char header[20] = {};
+    return file.read(header, sizeof header) && header[18] == 2;
+}
+
+// A path as a "file:" URI: every character that is not plainly safe is
+// percent-encoded, so that no "?" or "#" of a folder name starts a query.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
 }
 
 }  // namespace
@@ -81,9 +107,16 @@ int DBManager::open(const std::string& path, bool& created) {
     return SQLITE_OK;
 }
 
+// Delivered data may sit on a read-only card. A file in write-ahead-log mode
+// would need "-wal" and "-shm" files beside it even to be read, and would
+// leave them on the card; with no log beside it nothing waits to be read
+// there, so it is opened as immutable and nothing is created beside it.
 int DBManager::openReadOnly(const std::string& path) {
     close();
-    const int rc = openFile(path, SQLITE_OPEN_READONLY);
+    std::error_code error;
+    const bool immutable = inWalMode(path) && !std::filesystem::exists(path + "-wal", error);
+    const int rc = immutable ? openFile(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                             : openFile(path, SQLITE_OPEN_READONLY);
     if (rc == SQLITE_OK) {
         state_ = 1;
         path_ = path;

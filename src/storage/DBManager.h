@@ -45,7 +45,8 @@ public:
     // 0-byte one, or one left without any table by an interrupted creation.
     int open(const std::string& path, bool& created);
     // Opens an existing file for reading only (data delivered with the
-    // maps): nothing is created or written beside it.
+    // maps): nothing is created or written beside it, also on a read-only
+    // card and for a file in write-ahead-log mode.
     int openReadOnly(const std::string& path);
     // Opens the file of the last open again without creating it: 0 when it
     // is open (or already was), -1 without a path, SQLITE_CANTOPEN when it

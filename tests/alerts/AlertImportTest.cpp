@@ -152,7 +152,7 @@ protected:
     void addOldAlerts() {
         DBManager db;
         bool created = false;
-        ASSERT_EQ(db.open(dataFolder() + "/alerts", created), 0);
+        ASSERT_EQ(db.open(userFolder() + "/alerts", created), 0);
         for (uint16_t country : {kLiechtenstein, kAustria, uint16_t{40}}) {
             AlertImportRecord old;
             old.name = "old";
@@ -170,7 +170,9 @@ TEST_F(AlertImportTest, OutcomeTable) {
     for (const ImportCase& c : importCases()) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove_all(dataFolder());
+        std::filesystem::remove_all(userFolder());
         std::filesystem::create_directories(speedcams());
+        std::filesystem::create_directories(userFolder());
         std::unique_ptr<AlertsDB> store = makeStore();
         addOldAlerts();
         AlertImportProgress progress;
@@ -242,7 +244,7 @@ TEST_F(AlertImportTest, FailedInsertsAreCounted) {
     {
         DBManager db;
         bool created = false;
-        ASSERT_EQ(db.open(dataFolder() + "/alerts", created), 0);
+        ASSERT_EQ(db.open(userFolder() + "/alerts", created), 0);
         ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON alerts WHEN NEW.name = 'refused' BEGIN "
                                  "SELECT RAISE(ABORT, 'refused'); END;"),
                   0);

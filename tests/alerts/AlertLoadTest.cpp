@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace korvel {
@@ -38,6 +39,43 @@ void writeAlerts(const std::string& path, const std::string& name, int count, do
 }
 
 class AlertLoadTest : public ::testing::Test, public test::AlertsFixture {};
+
+// Every file below a folder with its size and time of change.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> listing(const std::string& folder) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+    }
+    return files;
+}
+
+// The installed data may be on a read-only card: the store only reads it.
+// Its camera database in write-ahead-log mode is read without side files,
+// and the user's imports that an older version kept there are copied into
+// the user's folder, where the store writes.
+TEST_F(AlertLoadTest, TheInstalledDataIsOnlyRead) {
+    writeAlerts(dataFolder() + "/alerts_db/alerts.123", "delivered", 4, 47.0);
+    writeAlerts(dataFolder() + "/alerts", "imported earlier", 1, 47.2);
+    const auto before = listing(dataFolder());
+    ASSERT_EQ(before.size(), 2u);  // the writer's side files are gone
+    std::filesystem::permissions(dataFolder() + "/alerts_db", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    std::filesystem::permissions(dataFolder(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    {
+        std::unique_ptr<AlertsDB> store = makeStore();
+        EXPECT_TRUE(store->dbOpen());
+        store->loadCountry(kLiechtenstein);
+        EXPECT_EQ(store->loadedCount(), 5u);
+        EXPECT_EQ(mainRows(), 1);
+        EXPECT_EQ(listing(dataFolder()), before);
+    }
+    EXPECT_EQ(listing(dataFolder()), before);
+    for (const char* folder : {"", "/alerts_db"}) {
+        std::filesystem::permissions(dataFolder() + folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
 
 TEST_F(AlertLoadTest, SecondDataFolderFirstThenTheMainDatabase) {
     writeAlerts(dataFolder() + "/alerts_db/alerts.123", "first folder", 4, 47.0);
@@ -79,19 +117,18 @@ TEST_F(AlertLoadTest, TenThousandAcrossSources) {
 // A main database that is not an alert database is kept aside and
 // replaced; an older schema is upgraded in place, its rows kept.
 TEST_F(AlertLoadTest, MainDatabaseRepairAndUpgrade) {
-    std::filesystem::create_directories(dataFolder());
-    dir.write("data/alerts", "this is not a database, but it is someone's file");
+    dir.write("user/alerts", "this is not a database, but it is someone's file");
     std::unique_ptr<AlertsDB> store = makeStore();
     EXPECT_TRUE(store->dbOpen());
-    EXPECT_TRUE(std::filesystem::exists(dataFolder() + "/alerts.damaged"));
+    EXPECT_TRUE(std::filesystem::exists(userFolder() + "/alerts.damaged"));
     EXPECT_EQ(mainRows(), 0);
     store.reset();
 
-    std::filesystem::remove(dataFolder() + "/alerts");
+    std::filesystem::remove(userFolder() + "/alerts");
     {
         DBManager old;
         bool created = false;
-        ASSERT_EQ(old.open(dataFolder() + "/alerts", created), 0);
+        ASSERT_EQ(old.open(userFolder() + "/alerts", created), 0);
         ASSERT_EQ(old.directQuery("CREATE TABLE alerts (name VARCHAR(20), lat VARCHAR(20), lon VARCHAR(20), speed "
                                   "VARCHAR(20), range VARCHAR(20), heading VARCHAR(20), type VARCHAR(20), "
                                   "country_code VARCHAR(20));"
@@ -103,7 +140,7 @@ TEST_F(AlertLoadTest, MainDatabaseRepairAndUpgrade) {
     EXPECT_EQ(mainRows("distance_units IS NULL"), 1);
     DBManager db;
     bool created = false;
-    ASSERT_EQ(db.open(dataFolder() + "/alerts", created), 0);
+    ASSERT_EQ(db.open(userFolder() + "/alerts", created), 0);
     int version = 0;
     EXPECT_EQ(db.queryInt(version, "SELECT version FROM info;"), 0);
     EXPECT_EQ(version, AlertsDB::kSchemaVersion);

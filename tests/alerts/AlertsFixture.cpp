@@ -17,6 +17,7 @@ std::optional<uint16_t> FakeAlertMaps::countryNear(int32_t x, int32_t y, int32_t
 AlertsFixture::AlertsFixture() {
     std::filesystem::create_directories(speedcams());
     std::filesystem::create_directories(secondFolder());
+    std::filesystem::create_directories(userFolder());
 }
 
 AlertsFixture::~AlertsFixture() {
@@ -34,7 +35,7 @@ void AlertsFixture::openSettings() {
 }
 
 std::unique_ptr<AlertsDB> AlertsFixture::makeStore(const std::string& cone) {
-    return std::make_unique<AlertsDB>(AlertsDB::Paths{dataFolder(), secondFolder(), speedcams()},
+    return std::make_unique<AlertsDB>(AlertsDB::Paths{dataFolder(), secondFolder(), speedcams(), userFolder()},
                                       AlertsHost{&maps, &sound, &display}, cone);
 }
 
@@ -46,7 +47,7 @@ int AlertsFixture::mainRows(const char* condition) {
     DBManager db;
     bool created = false;
     int n = -1;
-    if (db.open(dataFolder() + "/alerts", created) == 0) db.count("alerts", condition, n);
+    if (db.open(userFolder() + "/alerts", created) == 0) db.count("alerts", condition, n);
     return n;
 }
 

@@ -89,6 +89,8 @@ public:
     std::string dataFolder() const { return (dir.path() / "data").string(); }
     std::string secondFolder() const { return (dir.path() / "second").string(); }
     std::string speedcams() const { return (dir.path() / "data" / "speedcams").string(); }
+    // The user's own data folder, which holds the main database.
+    std::string userFolder() const { return (dir.path() / "user").string(); }
     std::string fixture(const char* name) const;
     // Rows of the main database matching a condition.
     int mainRows(const char* condition = nullptr);

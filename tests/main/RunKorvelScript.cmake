@@ -18,7 +18,15 @@
 # the script: it is given the device profile of a copy of CARD in ROOT,
 # SERVICE_ARGS and "--"), LOCALE (the system locale korvel sees),
 # EXPECT_PROMPTS (the run writes its spoken prompts with --prompts into
-# ROOT/prompts.txt, which must match this regular expression).
+# ROOT/prompts.txt, which must match this regular expression), READ_ONLY (1:
+# the run, and the first start's notices, use a copy of CARD in ROOT without
+# write permissions, and no file in it may be created, removed or changed;
+# the start's standard folders, which it makes where it can, do not count),
+# EXPECT_LOG (a regular expression the error log of the user data must match).
+# A read-only card copy that a broken run left behind can be removed again.
+if(EXISTS "${ROOT}/card")
+  execute_process(COMMAND chmod -R u+w "${ROOT}/card")
+endif()
 if(FRESH)
   file(REMOVE_RECURSE "${ROOT}")
 endif()
@@ -32,7 +40,19 @@ file(COPY "${CHC}" DESTINATION "${ROOT}/program")
 foreach(shot IN LISTS SHOTS)
   file(REMOVE "${shot}")
 endforeach()
-if(MAPS OR PROFILE OR SERVICE)
+# Every file below a folder with its size and time of change.
+function(card_listing folder out)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES false RELATIVE "${folder}" "${folder}/*")
+  list(SORT entries)
+  set(listing "")
+  foreach(entry IN LISTS entries)
+    file(SIZE "${folder}/${entry}" size)
+    file(TIMESTAMP "${folder}/${entry}" changed "%s" UTC)
+    string(APPEND listing "${entry} ${size} ${changed}\n")
+  endforeach()
+  set(${out} "${listing}" PARENT_SCOPE)
+endfunction()
+if(MAPS OR PROFILE OR SERVICE OR READ_ONLY)
   file(REMOVE_RECURSE "${ROOT}/card")
   # Runs on the shared card may be writing its databases' side files now:
   # they come and go, and the copy starts without them.
@@ -51,6 +71,10 @@ if(MAPS OR PROFILE OR SERVICE)
     file(WRITE "${profile}" "${text}")
   endif()
   set(CARD "${ROOT}/card")
+  if(READ_ONLY)
+    execute_process(COMMAND chmod -R a-w "${CARD}" RESULT_VARIABLE chmodcode)
+    card_listing("${CARD}" card_before)
+  endif()
 endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")
 if(DEFINED LOCALE)
@@ -108,6 +132,14 @@ execute_process(
   ERROR_VARIABLE errors
   TIMEOUT 60)
 message("${output}")
+if(READ_ONLY)
+  # Write permissions come back, so that the next fresh run can clear ROOT.
+  card_listing("${CARD}" card_after)
+  execute_process(COMMAND chmod -R u+w "${CARD}")
+  if(NOT card_after STREQUAL card_before)
+    message(FATAL_ERROR "the run changed the read-only card:\nbefore:\n${card_before}after:\n${card_after}")
+  endif()
+endif()
 if(NOT code STREQUAL "${EXPECT_CODE}")
   message(FATAL_ERROR "korvel exited with ${code}, expected ${EXPECT_CODE}\n${errors}")
 endif()
@@ -119,6 +151,12 @@ if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
 endif()
 if(DEFINED REFUSE_ERRORS AND errors MATCHES "${REFUSE_ERRORS}")
   message(FATAL_ERROR "the log matches \"${REFUSE_ERRORS}\"\n${errors}")
+endif()
+if(DEFINED EXPECT_LOG)
+  file(READ "${ROOT}/userdata/fileReaderErrors.txt" log)
+  if(NOT log MATCHES "${EXPECT_LOG}")
+    message(FATAL_ERROR "the error log \"${log}\" does not match \"${EXPECT_LOG}\"")
+  endif()
 endif()
 if(DEFINED EXPECT_PROMPTS)
   file(READ "${ROOT}/prompts.txt" prompts)

@@ -236,12 +236,14 @@ bool writeDatabase(const std::string& path, const std::vector<korvel::AlertImpor
     korvel::DBManager db;
     bool created = false;
     if (db.open(path, created) != 0) return false;
-    return db.transaction([&] {
+    const bool written = db.transaction([&] {
         for (const korvel::AlertImportRecord& r : records) {
             if (const int rc = korvel::AlertsDB::insertAlert(db, r); rc != 0) return rc;
         }
         return 0;
     }) == 0;
+    // The file goes onto cards that may be read-only: it needs no log beside it.
+    return written && db.directQuery("PRAGMA journal_mode = DELETE;") == 0;
 }
 
 bool writeKml(const std::string& path, const std::vector<korvel::AlertImportRecord>& records) {
