@@ -210,6 +210,8 @@ void MapView::setScreenAnchor(int x, int y) {
 // Requests ----------------------------------------------------------------
 
 bool MapView::abortAndWait() {
+    // Whoever stops the drawing asks for the next frame itself.
+    redrawPending_.store(false);
     int s = state_.load();
     if (s == Idle || s == FrameQueued || s == SearchQueued) {
         // Drop a queued request unless the drawing thread has just taken it.
@@ -266,6 +268,7 @@ void MapView::requestRedraw(bool force) {
     }
     armSettleTimer();
     qualityRequested_.store(false);
+    redrawPending_.store(true);
     int idle = Idle;
     state_.compare_exchange_strong(idle, FrameQueued);
     start();
@@ -352,13 +355,16 @@ void MapView::resize(int width, int height) {
         suspended_.store(wasSuspended);
         return;
     }
+    // The wait counts the time that passed, which on a loaded machine is
+    // more than the sum of the sleeps.
     bool arrived = false;
-    for (int waited = 0; waited < kFirstFrameWaitMs; waited += kFirstFramePollMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFirstFrameWaitMs);
+    for (;;) {
         {
             std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
             arrived = !frontIsSecond_;
         }
-        if (arrived) break;
+        if (arrived || std::chrono::steady_clock::now() >= deadline) break;
         sleepMs(kFirstFramePollMs);
     }
     if (!arrived) host_.showRestartMessage("Deadlock, Map Resize First Draw Fail!");
@@ -434,6 +440,10 @@ void MapView::framePass() {
         finishCycle();
     } while (viewDirty_.load() && !abort.load() && !stopRequested());
     state_.store(Idle);
+    // A request during the last cycle found the state busy and queued
+    // nothing: its frame comes now, not only with the next settle.
+    int idle = Idle;
+    if (redrawPending_.load() && !stopRequested() && state_.compare_exchange_strong(idle, FrameQueued)) start();
 }
 
 bool MapView::setupCycle() {
@@ -441,6 +451,7 @@ bool MapView::setupCycle() {
     RequestedView view = requested_;
     MapRenderer::setRouteFinder(requestedFinder_);
     viewDirty_.store(false);
+    redrawPending_.store(false);
     quality = qualityRequested_.load();
     // The vector map unless the imagery or the world raster takes over.
     layerMask = kVectorMapMask;

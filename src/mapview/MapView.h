@@ -200,6 +200,10 @@ private:
     std::atomic<bool> suspended_{true};
     std::atomic<bool> qualityRequested_{false};
     std::atomic<bool> viewDirty_{true};
+    // A redraw asked for since the running pass began its last cycle: that
+    // cycle may not show it (a forced request even aborts it), so the pass
+    // is followed by one more.
+    std::atomic<bool> redrawPending_{false};
     std::atomic<uint64_t> framesDrawn_{0};
     uint32_t settleTimer_ = 0;
     std::mutex settleMutex_;

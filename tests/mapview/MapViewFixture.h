@@ -97,7 +97,8 @@ private:
 };
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 2) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -194,6 +194,8 @@ TEST_F(MapViewTest, RequestsDuringAQuickFrameFoldIntoOneMoreCycle) {
     EXPECT_EQ(view_->drawnCentre.x, 5712003);
 }
 
+// The aborted quality frame is not shown; the quick frame of the request
+// follows at once, not only with the next settle.
 TEST_F(MapViewTest, ARequestAbortsAQualityFrameWithoutASwap) {
     resize();
     view_->setSuspended(false);
@@ -204,10 +206,32 @@ TEST_F(MapViewTest, ARequestAbortsAQualityFrameWithoutASwap) {
     ASSERT_TRUE(painter_.waitEntered());
     view_->setCenter(5712500, 28284000);
     painter_.open();
-    ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Idle; }));
-    EXPECT_EQ(view_->framesDrawn(), before);
-    EXPECT_EQ(view_->frontFrame(), front);
+    ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
+    EXPECT_EQ(view_->framesDrawn(), before + 1);
+    EXPECT_EQ(view_->drawnCentre.x, 5712500);
+    EXPECT_NE(view_->frontFrame(), front);
     EXPECT_FALSE(view_->qualityFrame());
+}
+
+// Requests while a pass runs that leave the view as it is (a forced one
+// aborts the pass): each is followed by a frame drawn after it.
+TEST_F(MapViewTest, ARedrawAskedForDuringAFrameIsNotLost) {
+    for (bool force : {false, true}) {
+        resize();
+        view_->setSuspended(false);
+        painter_.close();
+        const uint64_t before = view_->framesDrawn();
+        view_->requestRedraw(false);
+        ASSERT_TRUE(painter_.waitEntered());
+        view_->requestRedraw(force);
+        EXPECT_EQ(view_->state(), MapView::Drawing);
+        painter_.open();
+        const uint64_t expected = before + (force ? 1 : 2);
+        EXPECT_TRUE(waitUntil([&] { return view_->framesDrawn() >= expected && view_->state() == MapView::Idle; }))
+            << (force ? "forced" : "quick");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(view_->framesDrawn(), expected) << (force ? "forced" : "quick");
+    }
 }
 
 // The drawing thread paints while the user-interface thread pans, zooms and

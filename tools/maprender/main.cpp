@@ -190,12 +190,19 @@ private:
 };
 
 // Runs one quality frame on the drawing thread and waits for it.
+// The settle timer's work without a timer: settling does nothing while the
+// resize's frame pass is still ending, so it is asked again, as the timer
+// would, until the quality frame has been drawn. The wait counts the time
+// that passed, not the sum of the pauses.
 bool drawQualityFrame(MapView& view) {
     const uint64_t before = view.framesDrawn();
     view.setSuspended(false);
-    view.settle();
-    for (int waited = 0; waited < kFrameWaitMs; waited += 10) {
-        if (view.framesDrawn() > before && view.state() == MapView::Idle) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (view.state() == MapView::Idle) {
+            if (view.qualityFrame() && view.framesDrawn() > before) return true;
+            view.settle();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
