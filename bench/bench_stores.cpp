@@ -159,7 +159,8 @@ void BM_ImportKmlTenThousand(benchmark::State& state) {
         out << "</Document></kml>\n";
     }
     AnywhereInLiechtenstein maps;
-    korvel::AlertsDB store(korvel::AlertsDB::Paths{folder.path(), "", "", folder.path()}, korvel::AlertsHost{&maps, nullptr, nullptr});
+    korvel::AlertsDB store(korvel::AlertsDB::Paths{folder.path(), "", "", folder.path()},
+                           korvel::AlertsHost{&maps, nullptr, nullptr});
     for (auto _ : state) {
         korvel::AlertImportProgress progress;
         progress.path = kml;

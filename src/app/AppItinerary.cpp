@@ -50,8 +50,8 @@ AppItinerary::AppItinerary(Application& app, AppRouting& routing)
       itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores.mainDb)) {}
 
 std::string AppItinerary::setting(const char* key) const {
-    const std::string* value = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
-    return value != nullptr ? *value : std::string();
+    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
+    return value.value_or(std::string());
 }
 
 Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const {

@@ -78,8 +78,8 @@ void Application::onPowerResume() {
         postAppEvent(kEventCardRemoved, 0);
     }
     postAppEvent(kEventRefreshDisplay, 0);
-    const std::string* mode = stores.settings ? stores.settings->find("LightMode") : nullptr;
-    if (platform.power && mode != nullptr && *mode == "always_on") {
+    const std::optional<std::string> mode = stores.settings ? stores.settings->find("LightMode") : std::nullopt;
+    if (platform.power && mode.has_value() && *mode == "always_on") {
         platform.power->setBacklight(true);
     }
 }

@@ -16,18 +16,18 @@ namespace {
 constexpr uint32_t kRoadSearchMetres = 2000;
 
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
-    const std::string* stored = settings.find(key);
-    return stored != nullptr && *stored == value;
+    const std::optional<std::string> stored = settings.find(key);
+    return stored.has_value() && *stored == value;
 }
 
 }  // namespace
 
 RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
     RouteOptions options;
-    const std::string* mode = settings.find("RoutingMode");
+    const std::optional<std::string> mode = settings.find("RoutingMode");
     const bool adventureOn = settingIs(settings, "AdventureMode", "true");
-    options.pedestrian = !adventureOn && mode != nullptr && *mode == "pedestrian";
-    options.shortest = !adventureOn && mode != nullptr && (*mode == "pedestrian" || *mode == "shortest");
+    options.pedestrian = !adventureOn && mode.has_value() && *mode == "pedestrian";
+    options.shortest = !adventureOn && mode.has_value() && (*mode == "pedestrian" || *mode == "shortest");
     options.fastest = !adventureOn && !options.shortest;
     options.avoidTolls = settingIs(settings, "AvoidTolls", "true");
     options.blockUnsafe = settingIs(settings, "BlockUnsafeRoads", "true");
@@ -81,8 +81,8 @@ bool AppRouting::settingBool(const std::string& key) const {
 }
 
 std::string AppRouting::settingString(const std::string& key) const {
-    const std::string* value = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
-    return value != nullptr ? *value : std::string();
+    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
+    return value.value_or(std::string());
 }
 
 void AppRouting::setSetting(const std::string& key, const std::string& value) {

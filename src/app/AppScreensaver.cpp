@@ -28,8 +28,8 @@ std::string screensaverProgramOf(const platform::PlatformProfile* profile) {
 
 void Application::armScreensaver() {
     if (!stores.settings) return;
-    const std::string* on = stores.settings->find("Screensaver");
-    if (on == nullptr || *on != "true") return;
+    const std::optional<std::string> on = stores.settings->find("Screensaver");
+    if (!on || *on != "true") return;
     screens.screensaverProgram = screensaverProgramOf(deviceProfile());
     screens.screensaver = std::make_unique<ScreensaverTimer>();
     screens.screensaver->start(&onIdleTimeOut, this);

@@ -27,8 +27,8 @@ constexpr size_t kRestartReasonBytes = 1023;
 }  // namespace
 
 std::string AppUiHost::setting(const std::string& name) {
-    const std::string* value = app_.stores.settings ? app_.stores.settings->find(name) : nullptr;
-    return value != nullptr ? *value : std::string();
+    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(name) : std::nullopt;
+    return value.value_or(std::string());
 }
 
 bool AppUiHost::setSetting(const std::string& name, const std::string& value) {

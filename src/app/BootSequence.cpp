@@ -66,8 +66,8 @@ void BootSequence::skipped(int step, const char* service) {
 }
 
 bool BootSequence::settingIs(const char* key, const char* value) {
-    const std::string* stored = app_.stores.settings ? app_.stores.settings->find(key) : nullptr;
-    return stored != nullptr && *stored == value;
+    const std::optional<std::string> stored = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
+    return stored.has_value() && *stored == value;
 }
 
 void BootSequence::setSetting(const char* key, const char* value) {
@@ -311,9 +311,9 @@ BootSequence::Next BootSequence::configuration() {
     const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
     app_.online.trafficAvailable = enabled != nullptr && *enabled == "true";
     app_.online.trafficEnabled = app_.online.trafficAvailable && settingIs("Traffic", "true");
-    const std::string* interval = app_.stores.settings->find("TrafficUpdateTime");
+    const std::optional<std::string> interval = app_.stores.settings->find("TrafficUpdateTime");
     int minutes = 0;
-    if (interval != nullptr && std::sscanf(interval->c_str(), "%d", &minutes) == 1) {
+    if (interval.has_value() && std::sscanf(interval->c_str(), "%d", &minutes) == 1) {
         app_.online.trafficInterval = minutes * 60;
     }
     return Next::Go;
@@ -472,8 +472,8 @@ void BootSequence::gpsLogRecorder() {
     }
     app_.navigation.gpsLog = std::make_unique<GpsLogRecorder>(app_.environment.dataFolder);
     app_.navigation.gpsFix->addListener(app_.navigation.gpsLog.get());
-    const std::string* show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
-    if (show == nullptr || show->empty() || *show == "true") {
+    const std::optional<std::string> show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
+    if (!show || show->empty() || *show == "true") {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.queueDialog(new LogRecordInfoDialog(app_.navigation.gpsLog.get()), nullptr, 1);
     }

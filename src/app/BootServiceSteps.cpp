@@ -82,8 +82,8 @@ BootSequence::Next BootSequence::voices() {
             setSetting("VoiceFile", chosen.c_str());
         }
     }
-    const std::string* setting = app_.stores.settings->find("VoiceFile");
-    const std::string configured = setting != nullptr ? *setting : std::string();
+    const std::optional<std::string> setting = app_.stores.settings->find("VoiceFile");
+    const std::string configured = setting.value_or(std::string());
     const bool chosen = (!configured.empty() && selectVoiceFile(configured)) || selectVoiceFile(kDefaultVoiceFile);
     return chosen ? Next::Go : fatal("Damaged voice files");
 }
@@ -195,7 +195,7 @@ void BootSequence::communityClient() {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ignored);
     constexpr const char* kDeviceIdKey = "Community.DeviceId";
-    if (!app_.stores.settings || app_.stores.settings->find(kDeviceIdKey) == nullptr) {
+    if (!app_.stores.settings || !app_.stores.settings->find(kDeviceIdKey)) {
         std::random_device random;
         char id[17];
         std::snprintf(id, sizeof id, "%08x%08x", random(), random());

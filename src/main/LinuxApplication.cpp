@@ -156,8 +156,8 @@ std::unique_ptr<GpsSourceControl> LinuxApplication::openGpsSource() {
 
 std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {
     auto lightMode = [this] {
-        const std::string* mode = stores.settings ? stores.settings->find("LightMode") : nullptr;
-        return mode != nullptr ? *mode : std::string();
+        const std::optional<std::string> mode = stores.settings ? stores.settings->find("LightMode") : std::nullopt;
+        return mode.value_or(std::string());
     };
     auto power = std::make_unique<platform::PowerManager>(&queue_, platform::korvelRoot(), std::move(lightMode),
                                                           profile_.text("PowerManagerOff") != "true");

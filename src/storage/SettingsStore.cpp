@@ -87,7 +87,10 @@ SettingsStore::SettingsStore(DBManager* database) : database_(database) {
 }
 
 SettingsStore::~SettingsStore() {
-    flushTimer_.cancel();
+    {
+        std::lock_guard hold(lock_);
+        flushTimer_.cancel();
+    }
     flushSettings();
     clearSettings();
     if (published().settings == this) {
@@ -95,10 +98,16 @@ SettingsStore::~SettingsStore() {
     }
 }
 
+std::unique_lock<std::recursive_mutex> SettingsStore::lockDatabase() const {
+    return database_ != nullptr ? std::unique_lock(database_->mutex()) : std::unique_lock<std::recursive_mutex>();
+}
+
 void SettingsStore::loadSettings() {
     if (database_ == nullptr) {
         return;
     }
+    const std::unique_lock database = lockDatabase();
+    std::lock_guard hold(lock_);
     QueryTable rows;
     if (database_->query("SELECT * FROM settings;", rows) != kOk || rows.columns < 2) {
         return;
@@ -110,18 +119,42 @@ void SettingsStore::loadSettings() {
 }
 
 void SettingsStore::clearSettings() {
+    std::lock_guard hold(lock_);
     settings_.reset();
 }
 
-const std::string* SettingsStore::find(std::string_view key) {
-    return settings_.findValue(key);
+std::optional<std::string> SettingsStore::find(std::string_view key) {
+    std::lock_guard hold(lock_);
+    const std::string* value = settings_.findValue(key);
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+size_t SettingsStore::pendingChanges() const {
+    std::lock_guard hold(lock_);
+    return changedKeys_.size();
+}
+
+void SettingsStore::noteChange(std::string_view key) {
+    changedKeys_.emplace_back(key);
+    armFlushTimer();
 }
 
 void SettingsStore::setSetting(std::string_view key, std::string_view value) {
+    {
+        std::lock_guard hold(lock_);
+        if (std::string* current = settings_.findValue(key)) {
+            current->assign(value);
+            noteChange(key);
+            return;
+        }
+    }
+    // A new key gets its row at once, under the database's lock first.
+    const std::unique_lock database = lockDatabase();
+    std::lock_guard hold(lock_);
     if (std::string* current = settings_.findValue(key)) {
+        // Another thread added it meanwhile.
         current->assign(value);
-        changedKeys_.emplace_back(key);
-        armFlushTimer();
+        noteChange(key);
         return;
     }
     settings_.insert(std::string(key), std::string(value));
@@ -130,13 +163,14 @@ void SettingsStore::setSetting(std::string_view key, std::string_view value) {
                                                       std::string(key).c_str(), std::string(value).c_str())) == kOk;
     if (!inserted) {
         // The next flush writes it.
-        changedKeys_.emplace_back(key);
-        armFlushTimer();
+        noteChange(key);
     }
 }
 
 bool SettingsStore::removeSetting(std::string_view key) {
     const std::string name(key);
+    const std::unique_lock database = lockDatabase();
+    std::lock_guard hold(lock_);
     settings_.remove(name);
     std::erase(changedKeys_, name);
     return database_ != nullptr &&
@@ -152,6 +186,7 @@ void SettingsStore::armFlushTimer() {
 void SettingsStore::onFlushTimer(uint32_t, void* argument) {
     SettingsStore* store = static_cast<SettingsStore*>(argument);
     if (!store->flushSettings()) {
+        std::lock_guard hold(store->lock_);
         store->armFlushTimer();
     }
 }
@@ -166,6 +201,8 @@ void SettingsStore::applyConfigDefaults(const ConfigEntryList& entries) {
 // All changes go in one transaction; if any statement fails the whole
 // transaction is rolled back and every change stays pending, so none is lost.
 bool SettingsStore::flushSettings() {
+    const std::unique_lock database = lockDatabase();
+    std::lock_guard hold(lock_);
     if (changedKeys_.empty()) {
         return true;
     }
@@ -255,16 +292,16 @@ std::string SettingsStore::insertIfMissingStatement(const char* key, const std::
         key, valueSql.c_str(), key);
 }
 
-const std::string& getSettingString(std::string_view key) {
-    static const std::string kEmpty;
-    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
-    return value != nullptr ? *value : kEmpty;
+std::string getSettingString(std::string_view key) {
+    std::optional<std::string> value = published().settings != nullptr ? published().settings->find(key) : std::nullopt;
+    return value.value_or(std::string());
 }
 
 int32_t getSettingInt(std::string_view key) {
-    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
+    const std::optional<std::string> value =
+        published().settings != nullptr ? published().settings->find(key) : std::nullopt;
     int number = 0;
-    if (value == nullptr || std::sscanf(value->c_str(), "%d", &number) != 1) {
+    if (!value || std::sscanf(value->c_str(), "%d", &number) != 1) {
         return -1;
     }
     return number;

@@ -1,10 +1,14 @@
 // The user's settings: text keys and values of the table "settings", mirrored
 // in memory. A change is visible at once and written back lazily, in one
 // transaction 1000 ms after the last change of a burst; a write-back that
-// fails is tried again after the same delay until it succeeds.
+// fails is tried again after the same delay until it succeeds. Any thread
+// reads and changes them: the memory has its own lock, taken after the
+// database's where both are needed (the order of the stores that read
+// settings inside their transactions).
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +45,8 @@ public:
 
     // The application publishes its store (published().settings); a store
     // that goes clears the publication of itself.
-    // Null when the key is missing.
-    const std::string* find(std::string_view key);
+    // A copy of the value; none when the key is missing.
+    std::optional<std::string> find(std::string_view key);
     void setSetting(std::string_view key, std::string_view value);
     // Forgets the key and deletes its row at once; false when the row could
     // not be deleted (the key is forgotten in memory all the same).
@@ -57,7 +61,7 @@ public:
     void clearSettings();
     // Replaces the table's rows by the defaults; memory keeps its values.
     bool resetSettingsToDefaults();
-    size_t pendingChanges() const { return changedKeys_.size(); }
+    size_t pendingChanges() const;
 
     static bool settingsTableExists(DBManager* database);
     // Creates the table with its defaults in one transaction.
@@ -74,8 +78,13 @@ private:
     static void onFlushTimer(uint32_t id, void* argument);
     // The default rows, in the caller's transaction.
     static int insertDefaults(DBManager& database);
+    // With the lock held.
     void armFlushTimer();
+    void noteChange(std::string_view key);
+    // The database's lock when there is a database.
+    std::unique_lock<std::recursive_mutex> lockDatabase() const;
 
+    mutable std::mutex lock_;
     StringMap<std::string> settings_;
     DBManager* database_;
     TimerSlot flushTimer_;
@@ -84,7 +93,7 @@ private:
 
 // Readers and writers of the process-wide store. Without a store the readers
 // answer their "missing" value and the writers do nothing.
-const std::string& getSettingString(std::string_view key);
+std::string getSettingString(std::string_view key);
 // The value read as a decimal; -1 when missing or not starting with a number.
 int32_t getSettingInt(std::string_view key);
 // True exactly for "true".

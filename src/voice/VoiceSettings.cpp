@@ -13,9 +13,7 @@ class StoreSettings : public VoiceSettings {
 public:
     std::optional<std::string> get(std::string_view key) override {
         SettingsStore* store = published().settings;
-        const std::string* value = store ? store->find(key) : nullptr;
-        if (!value) return std::nullopt;
-        return *value;
+        return store ? store->find(key) : std::nullopt;
     }
     void set(std::string_view key, std::string_view value) override { setSetting(key, value); }
 };

@@ -12,6 +12,9 @@
 #include "support/TempDir.h"
 #include "support/TestMessageLoop.h"
 
+#include <thread>
+#include <vector>
+
 namespace korvel {
 namespace {
 
@@ -199,6 +202,36 @@ TEST_F(SettingsStoreTest, DestructionWritesPendingChanges) {
 
 // A table that lost default rows (or never had them all) gets them back
 // when the store is created at start; rows that are there keep their values.
+// Workers change and read settings while the user-interface thread's timer
+// writes them back: every last value reaches the file once they are done.
+TEST_F(SettingsStoreTest, ChangesFromSeveralThreadsAreAllWrittenBack) {
+    constexpr int kWorkers = 4;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([w] {
+            const std::string own = "Worker" + std::to_string(w);
+            const std::string other = "Worker" + std::to_string((w + 1) % kWorkers);
+            for (int i = 0; i <= 200; ++i) {
+                setSettingInt(own, i);
+                setSettingInt("ScaleFactor", i);
+                EXPECT_GE(getSettingInt("ScaleFactor"), 0);
+                getSettingString(other);
+            }
+        });
+    }
+    for (int i = 0; i < 40; ++i) {
+        tickAfter(300);
+        std::this_thread::yield();
+    }
+    for (std::thread& worker : workers) worker.join();
+    tickAfter(1001);
+    for (int w = 0; w < kWorkers; ++w) {
+        EXPECT_EQ(stored(("Worker" + std::to_string(w)).c_str()), "200");
+    }
+    EXPECT_EQ(stored("ScaleFactor"), "200");
+    EXPECT_EQ(store->pendingChanges(), 0u);
+}
+
 TEST(SettingsDefaultsTest, MissingDefaultRowsAreAddedAtStart) {
     test::TempDir dir;
     DBManager db;
@@ -213,8 +246,8 @@ TEST(SettingsDefaultsTest, MissingDefaultRowsAreAddedAtStart) {
         db.count("settings", nullptr, rows);
         EXPECT_EQ(rows, 52) << start;  // 50 defaults, "Own" and the row without key
         for (auto [key, value] : {std::pair{"Lang", "7"}, {"LastGpsBaudRate", "57600"}, {"HomeX", "0"}}) {
-            const std::string* found = store.find(key);
-            ASSERT_NE(found, nullptr) << key;
+            const std::optional<std::string> found = store.find(key);
+            ASSERT_TRUE(found.has_value()) << key;
             EXPECT_EQ(*found, value) << key;
         }
     }
@@ -251,13 +284,13 @@ TEST_F(SettingsStoreTest, RemovingAKeyDeletesItsRowAtOnceAndDropsItsPendingChang
     store->setSetting("123", "ZQ-EUR-LIE-OSM-2014.01");
     store->setSetting("123", "it's quoted");  // a change waiting for the flush
     EXPECT_TRUE(store->removeSetting("123"));
-    EXPECT_EQ(store->find("123"), nullptr);
+    EXPECT_FALSE(store->find("123").has_value());
     EXPECT_EQ(stored("123"), "");
     EXPECT_EQ(store->pendingChanges(), 0u);
     tickAfter(2000);
     EXPECT_EQ(stored("123"), "") << "no flush writes the key back";
     EXPECT_TRUE(store->removeSetting("x' OR '1'='1")) << "a key is text, not SQL";
-    EXPECT_NE(store->find("Screensaver"), nullptr);
+    EXPECT_TRUE(store->find("Screensaver").has_value());
 }
 
 }  // namespace

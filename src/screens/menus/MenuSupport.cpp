@@ -62,8 +62,9 @@ namespace {
 
 // A stored whole number; false when the key is missing or holds other text.
 bool storedNumber(const char* key, long& value) {
-    const std::string* text = published().settings != nullptr ? published().settings->find(key) : nullptr;
-    if (text == nullptr || text->empty()) return false;
+    const std::optional<std::string> text =
+        published().settings != nullptr ? published().settings->find(key) : std::nullopt;
+    if (!text || text->empty()) return false;
     char* end = nullptr;
     value = std::strtol(text->c_str(), &end, 10);
     return end != nullptr && *end == '\0';

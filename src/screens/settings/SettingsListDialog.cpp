@@ -67,8 +67,9 @@ std::string captionOf(const SettingValue& value) {
 }
 
 std::string storedText(const char* key) {
-    const std::string* value = published().settings != nullptr ? published().settings->find(key) : nullptr;
-    return value != nullptr ? *value : std::string();
+    const std::optional<std::string> value =
+        published().settings != nullptr ? published().settings->find(key) : std::nullopt;
+    return value.value_or(std::string());
 }
 
 int toNumber(const std::string& text, int fallback) {
@@ -251,7 +252,7 @@ void SettingsListDialog::selectStored(SettingsListRow& entry) {
             return;
         }
         case kRowLaneAssistant:
-            value = published().settings != nullptr && published().settings->find(spec.key) != nullptr
+            value = published().settings != nullptr && published().settings->find(spec.key).has_value()
                         ? storedText(spec.key)
                         : "detailed";
             break;

@@ -230,7 +230,7 @@ TEST_F(MapListTest, TheOnlyMapOfACountryLosesItsChoice) {
     EXPECT_EQ(stored("123"), "stale");
     activateMap(*host, map(0), false);
     EXPECT_EQ(stored("123"), "") << "nothing to choose between";
-    EXPECT_EQ(settings->find("123"), nullptr);
+    EXPECT_FALSE(settings->find("123").has_value());
 }
 
 TEST_F(MapListTest, AMapWithoutCountryKeyChangesNoChoice) {
