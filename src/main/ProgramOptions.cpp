@@ -22,11 +22,29 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+const char* const kProgramUsage =
+    "usage: korvel [--card DIR] [--size WxH] [--headless] [--script FILE] [--gps FILE | --demo] [--wav FILE] "
+    "[--prompts FILE]\n"
+    "  --card DIR       the storage card: the installed data is DIR/<application name>\n"
+    "                   (default: the demo card of the build)\n"
+    "  --size WxH       the screen in pixels, 1 to 4096 each (default 800x480)\n"
+    "  --headless       no window and no sound device (SDL's offscreen and dummy drivers)\n"
+    "  --script FILE    runs the taps, keys and checks of a script, then ends\n"
+    "  --gps FILE       the position source is an NMEA recording or a track log\n"
+    "  --demo           the position source is the card's demo drive\n"
+    "  --wav FILE       headless: what the voice says is written to this WAVE file\n"
+    "  --prompts FILE   every spoken instruction as a line: say METRES m \"SENTENCE\"\n"
+    "  --help, -h       prints this text\n"
+    "KORVEL_ROOT=DIR places every device folder (cards/, registry/, spool/, run/) below DIR.\n";
+
 bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (option == "--headless") {
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            return true;
+        } else if (option == "--headless") {
             options.headless = true;
         } else if (option == "--demo") {
             options.demo = true;

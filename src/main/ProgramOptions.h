@@ -19,7 +19,12 @@ struct ProgramOptions {
     std::string wavFile;
     // Every spoken instruction as a line `say METRES m "SENTENCE"`.
     std::string promptLog;
+    // "--help" or "-h": the usage is printed and nothing runs.
+    bool help = false;
 };
+
+// The program's command line, as "--help" prints it and a wrong one shows.
+extern const char* const kProgramUsage;
 
 // False with the reason for a command line it cannot read.
 bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::string& error);

@@ -241,11 +241,12 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!parseProgramOptions(argc, argv, options, error)) {
-        std::fprintf(stderr,
-                     "korvel: %s\nusage: korvel [--card DIR] [--size WxH] [--headless] [--script FILE] "
-                     "[--gps FILE | --demo] [--wav FILE] [--prompts FILE]\n",
-                     error.c_str());
+        std::fprintf(stderr, "korvel: %s\n%s", error.c_str(), kProgramUsage);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kProgramUsage, stdout);
+        return 0;
     }
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
