@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
+#include "platform/linux/audio/SdlAudioOutput.h"
 #include "voice/VoiceSystem.h"
 #include "voice/WaveFileOutput.h"
 
@@ -28,12 +29,13 @@ std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool hea
         VoiceSystemOptions options;
         options.dataFolder = app.environment.rootFolder;
         options.secondDataFolder = app.environment.secondDataFolder;
-        options.headless = headless;
         if (*given) {
             options.output = std::move(*given);
         } else if (headless) {
             // Made here so the script can see what reached it.
             options.output = std::make_unique<platform::NullAudioOutput>();
+        } else {
+            options.output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
         }
         return VoiceSystem::create(std::move(options));
     };

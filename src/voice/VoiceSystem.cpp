@@ -2,32 +2,18 @@
 
 #include "core/text/LanguageTable.h"
 #include "platform/linux/NullAudioOutput.h"
-#include "platform/linux/audio/SdlAudioOutput.h"
 #include "voice/EspeakSpeechLibrary.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"
 
 namespace korvel {
 
-namespace {
-
-// The device output when it opens, else the null sink: a program without
-// sound still paces its prompts.
-std::unique_ptr<platform::AudioOutput> deviceOutput(bool headless) {
-    if (!headless) {
-        auto sdl = std::make_unique<platform::SdlAudioOutput>();
-        if (sdl->open(SoundPlayer::kRecordedRate)) return sdl;
-    }
-    return std::make_unique<platform::NullAudioOutput>();
-}
-
-}  // namespace
-
 std::unique_ptr<VoiceSystem> VoiceSystem::create(VoiceSystemOptions options) {
     std::unique_ptr<VoiceSystem> system(new VoiceSystem());
     system->dataFolder_ = std::move(options.dataFolder);
     system->secondDataFolder_ = std::move(options.secondDataFolder);
-    system->output_ = options.output ? std::move(options.output) : deviceOutput(options.headless);
+    // Without an output the prompts are paced by a silent sink.
+    system->output_ = options.output ? std::move(options.output) : std::make_unique<platform::NullAudioOutput>();
     VoiceSettings& settings = options.settings ? *options.settings : VoiceSettings::store();
     LanguageTable& texts = options.texts ? *options.texts : LanguageTable::global();
     system->player_ = std::make_unique<SoundPlayer>(*system->output_, settings, options.hardwareVolume);

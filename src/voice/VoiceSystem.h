@@ -4,6 +4,7 @@
 // manager. The program creates one at boot; the tools create their own.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,11 +23,10 @@ class VoiceSettings;
 struct VoiceSystemOptions {
     std::string dataFolder;
     std::string secondDataFolder;
-    // No audio device: the null sink plays at the real rate.
-    bool headless = false;
     // The device sets the volume itself ("HWVolumeControl" "true").
     bool hardwareVolume = false;
-    // Another output (a WAVE file); replaces the device.
+    // Where the sound goes (the device, a WAVE file), chosen by the
+    // program; none: a silent sink that plays at the real rate.
     std::unique_ptr<platform::AudioOutput> output;
     // The program's settings and language tables when null.
     VoiceSettings* settings = nullptr;
@@ -52,6 +52,10 @@ public:
     std::string dataFolder() override { return dataFolder_; }
     std::string secondDataFolder() override { return secondDataFolder_; }
     SoundPlayer* soundPlayer() override { return player_.get(); }
+    // The loaded voice configuration's texts run right to left; the
+    // interface mirrors its rows and soft keys while they do.
+    void setRightToLeft(bool on) override { rightToLeft_.store(on); }
+    bool rightToLeft() const { return rightToLeft_.load(); }
 
 private:
     VoiceSystem() = default;
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<SoundPlayer> player_;
     std::unique_ptr<TtsEngine> speech_;
     std::unique_ptr<LanguageManager> languages_;
+    std::atomic<bool> rightToLeft_{false};
 };
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "navigation/guidance/VoiceTee.h"
+#include "platform/linux/audio/SdlAudioOutput.h"
 #include "storage/SettingsStore.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"
@@ -88,7 +89,6 @@ int listVoices(const std::string& card) {
     LanguageTable texts;
     VoiceSystemOptions options;
     options.dataFolder = card;
-    options.headless = true;
     options.settings = &settings;
     options.texts = &texts;
     std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
@@ -108,7 +108,6 @@ struct ManeuverTexts::Voice {
 ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>()) {
     VoiceSystemOptions options;
     options.dataFolder = card;
-    options.headless = true;
     options.settings = &voice_->settings;
     options.texts = &voice_->texts;
     voice_->system = VoiceSystem::create(std::move(options));
@@ -146,6 +145,9 @@ std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const 
         auto output = std::make_unique<WaveFileOutput>(wavPath);
         file = output.get();
         options.output = std::move(output);
+    } else {
+        // The drive is heard through the sound device.
+        options.output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
     }
     std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
     const std::string wanted = voiceName.empty() ? SettingsStore::defaultValue("VoiceFile").value_or("") : voiceName;

@@ -160,7 +160,6 @@ bool loadCardTexts(const std::string& dataFolder) {
     MemorySettings settings(&SettingsStore::defaultValue);
     VoiceSystemOptions options;
     options.dataFolder = dataFolder;
-    options.headless = true;
     options.settings = &settings;
     options.texts = &LanguageTable::global();
     const std::unique_ptr<VoiceSystem> voices = VoiceSystem::create(std::move(options));

@@ -1,5 +1,7 @@
 #include "platform/linux/audio/SdlAudioOutput.h"
 
+#include "platform/linux/NullAudioOutput.h"
+
 #include <SDL.h>
 
 namespace korvel::platform {
@@ -10,6 +12,14 @@ namespace {
 constexpr Uint16 kDeviceSamples = 1024;
 
 }  // namespace
+
+std::unique_ptr<AudioOutput> deviceAudioOutput(uint32_t rate) {
+    auto device = std::make_unique<SdlAudioOutput>();
+    if (device->open(rate)) {
+        return device;
+    }
+    return std::make_unique<NullAudioOutput>();
+}
 
 SdlAudioOutput::~SdlAudioOutput() {
     close();

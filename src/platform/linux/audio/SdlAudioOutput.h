@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "platform/AudioOutput.h"
 #include "platform/linux/AudioBlockQueue.h"
 
 namespace korvel::platform {
+
+// The sound device at the rate when it opens, else a silent sink that plays
+// at the real rate: a program without sound still paces its prompts.
+std::unique_ptr<AudioOutput> deviceAudioOutput(uint32_t rate);
 
 class SdlAudioOutput : public AudioOutput {
 public:
