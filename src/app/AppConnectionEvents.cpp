@@ -33,17 +33,21 @@ void Application::onConnectionEvent(int code) {
                 stack->close(shown, false);
             }
             if (stack->top() != nullptr) {
-                stack->top()->onAppMessage(code);
+                stack->top()->onConnectionEvent(code);
             }
             break;
         default:
+            // A feed download that waited for the connection is over.
+            if (stores.favourites) {
+                stores.favourites->onConnectionEvent(code);
+            }
             if (UIDialog* shown = topEventNotice(); shown != nullptr && notice.setEvent) {
                 notice.setEvent(*shown, code);
             } else if (top != nullptr) {
-                top->onAppMessage(code);
+                top->onConnectionEvent(code);
             }
             if (screens.downloadListener != nullptr && screens.downloadListener != stack->top()) {
-                screens.downloadListener->onAppMessage(code);
+                screens.downloadListener->onConnectionEvent(code);
             }
             break;
     }

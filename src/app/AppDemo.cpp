@@ -25,6 +25,8 @@ namespace {
 constexpr uint32_t kDemoRunning = 0x4;
 constexpr uint32_t kDemoOther = 0x8;
 constexpr uint32_t kDemoInStore = 0x10;
+// The bit of the screens' flags that a macro recording sets.
+constexpr uint32_t kMacroRecording = 0x1;
 constexpr int kInStoreMode = 1;
 constexpr int kStopRequests = 4;
 // Nothing to play: "no demo on this map".
@@ -34,11 +36,6 @@ constexpr const char* kInStoreMarker = "instore.log";
 // Replayed key kinds.
 constexpr int32_t kKeyRelease = 1;
 constexpr int32_t kKeyPress = 2;
-
-template <class T>
-std::unique_ptr<T> adopt(intptr_t param) {
-    return std::unique_ptr<T>(reinterpret_cast<T*>(param));
-}
 
 }  // namespace
 
@@ -78,6 +75,11 @@ DemoScreens::Origin AppDemo::pointerOrigin() {
 
 bool Application::demoRunning() const {
     return (screens.uiFlags & kDemoRunning) != 0;
+}
+
+bool Application::automaticDemoApplies() const {
+    const uint32_t flags = screens.uiFlags;
+    return (flags & kDemoRunning) != 0 && (flags & kMacroRecording) == 0 && (flags & kDemoInStore) != 0;
 }
 
 void Application::setDemoFlags(bool on, int mode) {
@@ -174,47 +176,32 @@ void Application::markInStoreDemo(int country) {
     }
 }
 
-void Application::onDemoEvent(int code, intptr_t param) {
-    switch (code) {
-        case kEventStartDemo:
-            startDemo(kInStoreMode, {});
-            break;
-        case kEventPlayDemo:
-            if (auto file = adopt<std::string>(param); file) {
-                startDemo(0, *file);
-            }
-            break;
-        case kEventDemoStop:
-            stopDemo();
-            break;
-        case kEventDemoCommand:
-            if (auto record = adopt<DemoCommandRecord>(param); record) {
-                runDemoCommand(*record);
-            }
-            break;
-        case kEventReplayKey:
-            if (auto record = adopt<ReplayKeyRecord>(param); record && dialogStack() != nullptr) {
-                if (record->type == kKeyPress) {
-                    dialogStack()->onKeyDown(record->keyCode, false, record->value);
-                } else if (record->type == kKeyRelease) {
-                    dialogStack()->onKeyUp(record->keyCode, false, record->value);
-                }
-            }
-            break;
-        case kEventReplayPointer:
-            if (auto record = adopt<ReplayPointerRecord>(param); record && dialogStack() != nullptr) {
-                const UIPoint point{record->x, record->y};
-                if (record->type == kPointerPress) {
-                    dialogStack()->onPointerDown(point, false);
-                } else if (record->type == kPointerRelease) {
-                    dialogStack()->onPointerRelease(point, false);
-                } else if (record->type == kPointerMove) {
-                    dialogStack()->onPointerMove(point, false);
-                }
-            }
-            break;
-        default:
-            break;
+void Application::startInStoreDemo() {
+    startDemo(kInStoreMode, {});
+}
+
+void Application::onReplayKey(const ReplayKeyRecord& record) {
+    if (dialogStack() == nullptr) {
+        return;
+    }
+    if (record.type == kKeyPress) {
+        dialogStack()->onKeyDown(record.keyCode, false, record.value);
+    } else if (record.type == kKeyRelease) {
+        dialogStack()->onKeyUp(record.keyCode, false, record.value);
+    }
+}
+
+void Application::onReplayPointer(const ReplayPointerRecord& record) {
+    if (dialogStack() == nullptr) {
+        return;
+    }
+    const UIPoint point{record.x, record.y};
+    if (record.type == kPointerPress) {
+        dialogStack()->onPointerDown(point, false);
+    } else if (record.type == kPointerRelease) {
+        dialogStack()->onPointerRelease(point, false);
+    } else if (record.type == kPointerMove) {
+        dialogStack()->onPointerMove(point, false);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
-#include "screens/search/SearchResultItem.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -20,12 +19,6 @@
 namespace korvel {
 
 namespace {
-
-// Takes back the heap object a poster handed over with the event.
-template <class T>
-std::unique_ptr<T> adopt(intptr_t param) {
-    return std::unique_ptr<T>(reinterpret_cast<T*>(param));
-}
 
 bool isStartEvent(int code) {
     return code >= kEventRestart && code <= kEventShowDialog;
@@ -63,39 +56,9 @@ bool Application::acceptsMessage(uint32_t message, int code) const {
     return running || isStartEvent(code);
 }
 
-void Application::discardMessage(uint32_t message, int code, intptr_t param) {
-    if (message != platform::kAppEventMessage || param == 0) {
-        return;
-    }
-    switch (code) {
-        case kEventBootProgress:
-        case kEventBootFailed:
-        case kEventAskDeleteDatabase:
-        case kEventLaunchApplication:
-            adopt<std::string>(param);
-            break;
-        case kEventShowDialog:
-            if (auto record = adopt<ShowDialogRecord>(param); record) {
-                delete record->dialog;
-            }
-            break;
-        case kEventAddRecent:
-            adopt<SearchResultItem>(param);
-            break;
-        case kEventPlayDemo:
-            adopt<std::string>(param);
-            break;
-        case kEventDemoCommand:
-            adopt<DemoCommandRecord>(param);
-            break;
-        case kEventReplayKey:
-            adopt<ReplayKeyRecord>(param);
-            break;
-        case kEventReplayPointer:
-            adopt<ReplayPointerRecord>(param);
-            break;
-        default:
-            break;
+void Application::discardMessage(uint32_t message, int code, intptr_t param) const {
+    if (message == platform::kAppEventMessage) {
+        events_.discard(code, param);
     }
 }
 
@@ -110,130 +73,16 @@ void Application::showBootError(const std::string& text, bool flag) {
 void Application::onAppEvent(int code, intptr_t param) {
     const bool cardEvent = code >= 22 && code <= 27;
     if (!cardPresent && !cardEvent) {
+        events_.discard(code, param);
         return;
     }
     if (!running && (code < kEventRestart || code > 19)) {
+        events_.discard(code, param);
         return;
     }
-    switch (code) {
-        case kEventKeyDown:
-        case kEventKeyUp:
-        case kEventPointerDown:
-        case kEventPointerUp:
-        case kEventPointerMove:
-            onInput(code, param);
-            return;
-        case kEventRestart:
-            running = false;
-            bootFailed = false;
-            restartProgram();
-            break;
-        case kEventBootProgress:
-            onBootProgress(adopt<std::string>(param));
-            break;
-        case kEventBootCompleted:
-            onBootCompleted();
-            break;
-        case kEventBootFailed:
-            onBootFailed(adopt<std::string>(param));
-            break;
-        case kEventAskDeleteDatabase:
-            onAskDeleteDatabase(adopt<std::string>(param));
-            break;
-        case kEventResize:
-            if (DialogStack* stack = dialogStack(); stack != nullptr) {
-                std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-                stack->onScreenResized(int(param & 0xFFFF), int((param >> 16) & 0xFFFF));
-            }
-            break;
-        case kEventShowDialog:
-            onShowDialog(adopt<ShowDialogRecord>(param));
-            break;
-        case kEventTimerTick:
-            if (platform.timer) {
-                if (running) {
-                    platform.timer->tick();
-                } else {
-                    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-                    platform.timer->tick();
-                }
-            }
-            holdAwakeWhileGuiding();
-            break;
-        case platform::kConnectionStartingEvent:
-        case platform::kConnectionResultEvent:
-        case platform::kConnectionErrorEvent:
-            onConnectionEvent(code);
-            break;
-        case kEventAbortConnection:
-            if (platform.connection) {
-                std::printf("Aborting connection manager!\n");
-                platform.connection->abort();
-            }
-            // The screen that waited for the connection hears that it ended.
-            if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
-                std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-                stack->top()->onAppMessage(code);
-            }
-            break;
-        case kEventStoreAnswerIncomplete:
-            if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
-                std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-                stack->top()->onStoreEvent(param);
-            }
-            break;
-        case kEventCardRemoved:
-            onCardRemoved();
-            break;
-        case kEventCardInserted:
-            onCardInserted();
-            break;
-        case kEventCardWaitProgress:
-            onCardWaitProgress(int(param));
-            break;
-        case kEventCardWaitTimeout:
-            onCardWaitTimeout();
-            break;
-        case kEventRefreshDisplay:
-            if (DialogStack* stack = dialogStack(); stack != nullptr) {
-                stack->copyToScreen(nullptr, true);
-            }
-            break;
-        case kEventLaunchApplication:
-            onLaunchApplication(adopt<std::string>(param));
-            break;
-        case kEventResetAllData:
-            onResetAllData();
-            break;
-        case kEventAddRecent:
-            if (auto item = adopt<SearchResultItem>(param); item && stores.recents) {
-                stores.recents->add(item->destination);
-            }
-            break;
-        case kEventCountryChanged:
-            onCountryChanged(param);
-            break;
-        case kEventPoiGroupsChanged:
-        case kEventPoiCategoriesChanged:
-            onPoiVisibilityChanged(code == kEventPoiGroupsChanged);
-            break;
-        case kEventFirstGpsFix:
-            // The user is guided again: the map comes back.
-            stopScreensaver();
-            break;
-        case kEventStoreStatus:
-            onStoreStatus(param);
-            break;
-        case kEventStartDemo:
-        case kEventPlayDemo:
-        case kEventDemoStop:
-        case kEventDemoCommand:
-        case kEventReplayKey:
-        case kEventReplayPointer:
-            onDemoEvent(code, param);
-            break;
-        default:
-            break;
+    events_.dispatch(code, param);
+    if (!events_.refreshesAfter(code)) {
+        return;
     }
     refreshScreen();
     // The demo player reads what the screen shows from its own thread.
@@ -251,6 +100,58 @@ void Application::onPoiVisibilityChanged(bool groups) {
     } else {
         stores.poiVisibility->setCategoriesVisible();
     }
+}
+
+void Application::onRestart() {
+    running = false;
+    bootFailed = false;
+    restartProgram();
+}
+
+void Application::onResize(intptr_t size) {
+    if (DialogStack* stack = dialogStack(); stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        stack->onScreenResized(int(size & 0xFFFF), int((size >> 16) & 0xFFFF));
+    }
+}
+
+void Application::onTimerTick() {
+    if (platform.timer) {
+        if (running) {
+            platform.timer->tick();
+        } else {
+            std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+            platform.timer->tick();
+        }
+    }
+    holdAwakeWhileGuiding();
+}
+
+void Application::onAbortConnection() {
+    if (platform.connection) {
+        std::printf("Aborting connection manager!\n");
+        platform.connection->abort();
+    }
+    if (stores.favourites) {
+        stores.favourites->onTransferAborted();
+    }
+    // The screen that waited for the connection hears that it ended.
+    if (UIDialog* top = topDialog(); top != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        top->onConnectionEvent(kEventAbortConnection);
+        top->onTransferCancelled(0);
+    }
+}
+
+void Application::showMessage(int textNumber) {
+    if (DialogStack* stack = dialogStack(); stack != nullptr) {
+        stack->show(new OptionPane(*stack, 1, textNumber, nullptr));
+    }
+}
+
+UIDialog* Application::topDialog() const {
+    DialogStack* stack = dialogStack();
+    return stack != nullptr ? stack->top() : nullptr;
 }
 
 void Application::onInput(int code, intptr_t param) {

@@ -4,6 +4,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "core/config/AppConfig.h"
 #include "core/text/Utf8Prefix.h"
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
@@ -15,6 +16,8 @@
 #include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/panes/OptionPane.h"
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -152,6 +155,91 @@ void AppUiHost::centreMapOn(UIPoint position, float scale) {
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
         map->centerOn(position.x, position.y, scale);
     }
+}
+
+void AppUiHost::setDownloadPane(UIDialog* pane) {
+    app_.screens.downloadListener = pane;
+}
+
+void AppUiHost::downloadPaneGone(UIDialog* pane) {
+    if (app_.screens.downloadListener == pane) {
+        app_.screens.downloadListener = nullptr;
+    }
+}
+
+bool AppUiHost::rightToLeft() {
+    return app_.platform.voices && app_.platform.voices->rightToLeft();
+}
+
+bool AppUiHost::screenOutputOn() {
+    return app_.screenEnabled;
+}
+
+bool AppUiHost::softKeyboardStartsMinimized() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr && profile->isTrue("SoftKeyboardStartsMinimized");
+}
+
+bool AppUiHost::automaticDemoApplies() {
+    return app_.automaticDemoApplies();
+}
+
+uint32_t AppUiHost::demoIdleLimit() {
+    return uint32_t(std::max(app_.platform.demoIdleTime, 0));
+}
+
+bool AppUiHost::oemValue(const char* section, const char* key, const char* subkey, std::string& value) {
+    // The configuration answers these lookups for its additional strings only.
+    const std::string* found = app_.platform.appConfig && std::string_view(section) == "AdditionalStrings"
+                                   ? app_.platform.appConfig->additionalString(key, subkey)
+                                   : nullptr;
+    if (found == nullptr) {
+        return false;
+    }
+    value = *found;
+    return true;
+}
+
+bool AppUiHost::titleOverride(std::string& title) {
+    return oemValue("AdditionalStrings", "Dialog", "HeaderText", title) && !title.empty();
+}
+
+std::vector<std::pair<std::string, std::string>> AppUiHost::hiddenMenuItems() {
+    std::vector<std::pair<std::string, std::string>> items;
+    if (app_.platform.appConfig) {
+        for (const KeyValuePair& button : app_.platform.appConfig->disabledButtons()) {
+            items.emplace_back(button.key, button.value);
+        }
+    }
+    return items;
+}
+
+bool AppUiHost::namedConfigValue(const std::string& name, std::string& value) {
+    if (!app_.platform.appConfig) {
+        return false;
+    }
+    for (const ConfigEntry& entry : app_.platform.appConfig->listFilters()) {
+        if (entry.subkey == name && !entry.value.empty()) {
+            value = entry.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppUiHost::refreshMapScreen() {
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    DialogStack* stack = app_.dialogStack();
+    if (map == nullptr || stack == nullptr || !stack->isOnStack(map)) {
+        return;
+    }
+    map->pane().requestRedraw();
+    map->invalidate();
+}
+
+LightState AppUiHost::lightState() {
+    const auto* map = dynamic_cast<const MapDialog*>(app_.screens.mapScreen);
+    return map != nullptr ? map->lightState() : LightState{};
 }
 
 }  // namespace korvel

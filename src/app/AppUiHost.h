@@ -49,6 +49,33 @@ public:
     // The chooser previews on the map screen's view, which gets its own
     // view and template back when the chooser goes.
     UIDialog* createMapTemplateChooser(int mode) override;
+    // The pane that follows the running download hears its progress and
+    // end (transfer events 71 to 78); a pane that goes is forgotten.
+    void setDownloadPane(UIDialog* pane) override;
+    void downloadPaneGone(UIDialog* pane) override;
+    // The current voice's texts run right to left.
+    bool rightToLeft() override;
+    // Frames reach the display once the boot has built the map screen;
+    // before, the event handler copies whole frames itself.
+    bool screenOutputOn() override;
+    // The device profile's "SoftKeyboardStartsMinimized".
+    bool softKeyboardStartsMinimized() override;
+    // The in-store demonstration starts again after the device profile's
+    // idle time, unless a macro is being recorded.
+    bool automaticDemoApplies() override;
+    uint32_t demoIdleLimit() override;
+    // The OEM configuration: its "AdditionalStrings" values, the dialogs'
+    // header text ("Dialog"/"HeaderText") that replaces every title, the
+    // menu items its "DisabledButtons" hide and the list dialogs' named
+    // values ("KineticListFilter"/"ListDialogs").
+    bool oemValue(const char* section, const char* key, const char* subkey, std::string& value) override;
+    bool titleOverride(std::string& title) override;
+    std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override;
+    bool namedConfigValue(const std::string& name, std::string& value) override;
+    // The map screen, once it is on the stack, draws its view again.
+    void refreshMapScreen() override;
+    // The map screen's day or night and its sun times.
+    LightState lightState() override;
 
 private:
     Application& app_;

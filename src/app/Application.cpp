@@ -28,6 +28,7 @@ void setTheApplication(Application* app) {
 
 Application::Application() {
     dialogQueue_.reserve(kDialogQueueCapacity);
+    registerEventReceivers();
 }
 
 Application::~Application() {

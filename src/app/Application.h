@@ -5,6 +5,7 @@
 // the event handler and the shutdown have files of their own beside it.
 #pragma once
 
+#include "app/AppEventRouter.h"
 #include "app/AppMenuHost.h"
 #include "app/AppUiHost.h"
 #include "app/AppWings.h"
@@ -25,6 +26,8 @@
 namespace korvel {
 
 struct DemoCommandRecord;
+struct ReplayKeyRecord;
+struct ReplayPointerRecord;
 
 // Makes the locks the program shares between threads.
 class LockFactory {
@@ -200,8 +203,11 @@ public:
     bool stopDemo();
     void setDemoFlags(bool on, int mode);
     bool demoRunning() const;
-    // Events 20, 51, 52 and the player's commands, keys and pointer events.
-    void onDemoEvent(int code, intptr_t param);
+    // The idle time restarts the in-store demonstration: it runs as such
+    // and no macro is being recorded.
+    bool automaticDemoApplies() const;
+    // The in-store demonstration of the current country's map.
+    void startInStoreDemo();
 
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording, `speed` times faster than recorded, or a track log) from
@@ -228,7 +234,8 @@ public:
     bool postAppEvent(int code, intptr_t param = 0);
     // Posts a copy of the text as the event's parameter; the handler frees it.
     bool postAppEventText(int code, const std::string& text);
-    // Runs on the user-interface thread for window messages 10817 and 10818.
+    // Runs on the user-interface thread for window messages 10817 and 10818:
+    // the receiver of the code in the event table (AppEventTable.cpp) runs.
     void onAppEvent(int code, intptr_t param);
     // The storage-card watch's messages become card events; false for
     // other messages.
@@ -240,7 +247,9 @@ public:
     // Whether the window loop hands the message on at all.
     bool acceptsMessage(uint32_t message, int code) const;
     // Frees what a message that is not handed on carries (heap texts and records).
-    static void discardMessage(uint32_t message, int code, intptr_t param);
+    void discardMessage(uint32_t message, int code, intptr_t param) const;
+    // The receivers of the application events.
+    const AppEventRouter& eventRouter() const { return events_; }
     void onBootCompleted();
     // Stores the flag, marks the boot failed and posts event 14 with the text.
     void showBootError(const std::string& text, bool flag);
@@ -339,14 +348,27 @@ private:
     void showEventNotice(int kind, bool closeToRoot);
     // A step of a card sequence: the notice's progress and text, logged.
     void cardStep(int percent, const char* text);
+    // The event table (AppEventTable.cpp) and the receivers it names.
+    void registerEventReceivers();
+    void registerTransferReceivers();
     void onInput(int code, intptr_t param);
+    void onRestart();
+    void onResize(intptr_t size);
+    void onTimerTick();
+    void onAbortConnection();
+    // Shows the text of that number of the language tables (event 10).
+    void showMessage(int textNumber);
+    UIDialog* topDialog() const;
     void runDemoCommand(const DemoCommandRecord& command);
+    void onReplayKey(const ReplayKeyRecord& record);
+    void onReplayPointer(const ReplayPointerRecord& record);
     void markInStoreDemo(int country);
     void refreshScreen();
     // Decides on the installed data and starts the boot or the repair path.
     StartOutcome checkInstalledData();
     void startRepairPath(bool dataMissing);
 
+    AppEventRouter events_;
     AppUiHost uiHost_{*this};
     AppMenuHost menuHost_{*this};
     std::vector<QueuedDialog> dialogQueue_;

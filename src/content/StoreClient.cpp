@@ -136,7 +136,7 @@ void StoreClient::onRequestDone(bool whole, bool cancelled) {
 // the observer hears onFinished.
 void StoreClient::onAnswerFailed(int code) {
     if (code == kHttpConnectFailed && events_ != nullptr) {
-        events_->notify(kEventTransferFailed, 0);
+        events_->notify(kEventConnectionError, 0);
     }
 }
 

@@ -28,7 +28,7 @@ bool ensureDataConnection(const std::string& url, AppEventPoster& events) {
     }
     // The gate may wait seconds for the network: it runs outside the lock.
     if (!current) {
-        events.notify(kEventNoConnectionManager, 0);
+        events.notify(kEventConnectionResult, 0);
         return true;
     }
     return current(url);

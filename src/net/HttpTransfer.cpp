@@ -407,7 +407,7 @@ void HttpTransfer::performSingle() {
         // A transfer stopped by its cancel has not failed: telling the
         // screens a connection failed would end their own waits.
         if (result != CURLE_OK && reportFailure_ && connected && state() != kShuttingDown) {
-            events_.notify(kEventTransferFailed, 0);
+            events_.notify(kEventConnectionError, 0);
         }
         reportFailure_ = true;
         std::lock_guard guard(lock_);

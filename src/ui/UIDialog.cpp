@@ -248,8 +248,6 @@ void UIDialog::setActive(bool active) {
 void UIDialog::onQuitAnswer(int result) {
     if (result == ENKey_Yes) {
         uiHost().leaveProgram();
-    } else {
-        uiHost().quitQuestionClosed();
     }
 }
 

@@ -54,18 +54,23 @@ public:
     // volume there, and the macro recorder keeps its pen moves.
     virtual bool isMapScreen() const { return false; }
     virtual int getDialogId() const { return 0; }
-    // Background jobs, transfers and application messages that reach the screen.
-    virtual void onJobStarted(intptr_t /*param*/) {}
-    virtual void onJobProgress(intptr_t /*param*/) {}
-    virtual void onJobFinished(intptr_t /*param*/) {}
-    virtual void onJobFailed(intptr_t /*param*/) {}
-    virtual void onTransferEvent67(intptr_t /*param*/) {}
-    virtual void onTransferEvent68(intptr_t /*param*/) {}
-    virtual void onTransferEvent69(intptr_t /*param*/) {}
-    virtual void onJobEvent76(intptr_t /*param*/) {}
-    virtual void onJobEvent77(intptr_t /*param*/) {}
-    virtual void onJobCancelled(intptr_t /*param*/) {}
-    virtual void onAppMessage(int /*code*/) {}
+    // The data connection's outcome as it reaches the screen: connected or
+    // not (29), failed (30), abandoned by the user (32).
+    virtual void onConnectionEvent(int /*code*/) {}
+    // Transfers of the HTTP client that have no listener of their own: the
+    // first data of an answer, the answer begun, a notice of the transfer,
+    // a download's progress in percent, a file download finished or failed
+    // (with the client's code), a download into memory finished or failed,
+    // and a cancelled transfer.
+    virtual void onTransferData(intptr_t /*param*/) {}
+    virtual void onTransferBegin(intptr_t /*param*/) {}
+    virtual void onTransferNotice(intptr_t /*param*/) {}
+    virtual void onDownloadProgress(int /*percent*/) {}
+    virtual void onDownloadFinished(intptr_t /*param*/) {}
+    virtual void onDownloadFailed(int /*code*/) {}
+    virtual void onMemoryDownloadFinished(intptr_t /*param*/) {}
+    virtual void onMemoryDownloadFailed(int /*code*/) {}
+    virtual void onTransferCancelled(intptr_t /*param*/) {}
     virtual void onStoreEvent(intptr_t /*param*/) {}
     virtual void onRouteEvent(int /*event*/, intptr_t /*parameter*/) {}
     // A recognised swipe; by default a release at its end point.
@@ -92,8 +97,12 @@ public:
     // A pop-up menu's entry was chosen after the pen held it this long.
     virtual void onMenuItem(int commandId, uint32_t /*heldMilliseconds*/) { itemChosen(commandId); }
     virtual void onQuitAnswer(int result);
-    // The map screen's own tick receiver, served while other dialogs cover it.
+    // The screen's own tick receiver when it lies at the root, served while
+    // other dialogs cover it (the map screen keeps guiding); none by default.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }
+    // The screen redraws itself while the pen drags over it, so the stack
+    // does not flush after each move.
+    virtual bool drawsWhileDragging() const { return false; }
 
     // Pointer input from the stack, through the hit test.
     void pointerPress(UIPoint point) { dispatchPointer(kPointerPress, point); }

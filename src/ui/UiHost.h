@@ -60,8 +60,6 @@ public:
     // Answer Yes to leaving the program: keeps the itinerary for the next
     // start and closes the main window.
     virtual void leaveProgram() {}
-    // Any other answer: the leave-the-program question is no longer open.
-    virtual void quitQuestionClosed() {}
     // Closes the main window, which ends the program.
     virtual void closeMainWindow() {}
     // The program gives up waiting for its storage card: the sound player's

@@ -113,7 +113,7 @@ TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
 class ListeningDialog : public test::ProbeDialog {
 public:
     explicit ListeningDialog(std::vector<int>& heard) : ProbeDialog("MapDialog"), heard_(heard) {}
-    void onAppMessage(int code) override { heard_.push_back(code); }
+    void onConnectionEvent(int code) override { heard_.push_back(code); }
 
 private:
     std::vector<int>& heard_;

@@ -52,7 +52,7 @@ protected:
         PostedMessage message;
         while (loop.next(message, 0)) {
             all.push_back(std::to_string(message.wParam) + ":" + std::to_string(message.lParam));
-            Application::discardMessage(message.message, int(message.wParam), message.lParam);
+            app.discardMessage(message.message, int(message.wParam), message.lParam);
         }
         return all;
     }

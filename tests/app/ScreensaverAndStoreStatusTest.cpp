@@ -38,7 +38,7 @@ protected:
     }
     ~ProgramEventsTest() override {
         test::PostedMessage message;
-        while (loop.next(message, 0)) Application::discardMessage(message.message, int(message.wParam), message.lParam);
+        while (loop.next(message, 0)) app.discardMessage(message.message, int(message.wParam), message.lParam);
         app.mainWindow = nullptr;
     }
     // The path of the launch event the idle time posted; "" for none.

@@ -61,10 +61,11 @@ TEST(ShutdownTest, NoThreadOutlivesTheShutdown) {
             app.shutdown();
             EXPECT_EQ(threadCount(), before) << "stopped after " << delayMs << " ms";
             app.mainWindow = nullptr;
-        }
-        test::PostedMessage message;
-        while (loop.next(message, 0)) {
-            Application::discardMessage(message.message, int(message.wParam), message.lParam);
+            // What the boot posted before it was stopped is freed with the messages.
+            test::PostedMessage message;
+            while (loop.next(message, 0)) {
+                app.discardMessage(message.message, int(message.wParam), message.lParam);
+            }
         }
     }
 }

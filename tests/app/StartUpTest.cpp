@@ -107,7 +107,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     // What the boot posted before it was stopped is freed with the messages.
     test::PostedMessage message;
     while (loop.next(message, 0)) {
-        Application::discardMessage(message.message, int(message.wParam), message.lParam);
+        app.discardMessage(message.message, int(message.wParam), message.lParam);
     }
 }
 

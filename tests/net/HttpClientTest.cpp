@@ -319,7 +319,7 @@ TEST_F(HttpClientTest, QueuedRequestsRunInOrderAndEveryOutcomeIsReported) {
                                             "started /redirect", "failed -22000"};
     std::lock_guard guard(journalMutex);
     EXPECT_EQ(journal, order);
-    EXPECT_TRUE(events_.has(kEventNoConnectionManager, 0));
+    EXPECT_TRUE(events_.has(kEventConnectionResult, 0));
     const std::vector<std::string> paths = server_.paths();
     EXPECT_NE(std::find(paths.begin(), paths.end(), "/hello world#x"), paths.end());
 }
@@ -484,7 +484,7 @@ TEST_F(HttpClientTest, SingleTransfersIntoMemoryAndFiles) {
     EXPECT_EQ(readFile(path), "Hello, world");
     EXPECT_TRUE(events_.has(kEventFileDone, 0));
     ASSERT_EQ(client.fetchToFile(server_.url("/missing").c_str(), path.c_str(), nullptr, false), 0);
-    EXPECT_TRUE(events_.has(kEventTransferFailed, 0));
+    EXPECT_TRUE(events_.has(kEventConnectionError, 0));
     EXPECT_TRUE(events_.has(kEventFileFailed, -1));
 }
 
@@ -680,7 +680,7 @@ TEST_F(HttpClientTest, TransfersWaitForTheDataConnection) {
     EXPECT_EQ(single.outcome(), "request failed -4");
     waitIdle();
     EXPECT_TRUE(server_.paths().empty());
-    EXPECT_FALSE(events_.has(kEventNoConnectionManager, 0));
+    EXPECT_FALSE(events_.has(kEventConnectionResult, 0));
     {
         std::lock_guard guard(gateMutex);
         EXPECT_EQ(asked.size(), 2u);
@@ -692,7 +692,7 @@ TEST_F(HttpClientTest, TransfersWaitForTheDataConnection) {
     setDataConnection(nullptr);
     ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &ungated), 0);
     EXPECT_EQ(ungated.outcome(), "buffer completed");
-    EXPECT_TRUE(events_.has(kEventNoConnectionManager, 0));
+    EXPECT_TRUE(events_.has(kEventConnectionResult, 0));
     waitIdle();
 }
 

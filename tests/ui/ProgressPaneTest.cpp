@@ -25,7 +25,7 @@ using test::TestScreen;
 
 struct Asker : ProbeDialog {
     Asker() : ProbeDialog("Asker") {}
-    void onJobFinished(intptr_t param) override { finished.push_back(param); }
+    void onDownloadFinished(intptr_t param) override { finished.push_back(param); }
     std::vector<intptr_t> finished;
 };
 
@@ -103,15 +103,15 @@ TEST_F(ProgressTest, TheDownloadBarIsThreeMillimetresOrAFifth) {
 TEST_F(ProgressTest, ATransferThatEndsTellsTheDialogBeneathAndOneThatFailsSaysSo) {
     auto* pane = new DownloadPane(screen, "Loading", nullptr);
     screen.show(pane);
-    pane->onJobProgress(40);
+    pane->onDownloadProgress(40);
     EXPECT_EQ(pane->bar().percent, 40u);
-    pane->onJobFinished(7);
+    pane->onDownloadFinished(7);
     EXPECT_EQ(screen.top(), asker);
     EXPECT_EQ(asker->finished, (std::vector<intptr_t>{7}));
 
     auto* failing = new DownloadPane(screen, "Loading", nullptr);
     screen.show(failing);
-    failing->onAppMessage(30);
+    failing->onConnectionEvent(30);
     ASSERT_NE(screen.top(), asker);
     EXPECT_STREQ(screen.top()->getClassName(), "OptionPane");
     EXPECT_EQ(static_cast<OptionPane*>(screen.top())->buttonSet(), 1);

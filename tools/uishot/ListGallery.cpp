@@ -95,7 +95,7 @@ bool showListPage(DialogStack& stack, const std::string& page) {
         auto channel = ProgressChannel::create();
         auto* pane = new ProgressPane(stack, nullptr, "Copying maps", channel, false);
         stack.show(pane);
-        pane->onJobProgress(64);
+        pane->onDownloadProgress(64);
     } else if (page == "notice") {
         stack.show(new NoticeSample);
     } else if (page == "level") {

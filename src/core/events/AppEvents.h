@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ConnectionManager.h"
 #include "platform/MessageSink.h"
 #include "platform/WindowEvents.h"
 
@@ -39,17 +40,18 @@ enum AppEvent : int {
     kEventCardInserted = 23,
     kEventCardWaitProgress = 24,
     kEventCardWaitTimeout = 25,
-    // Notice kinds of the card events while the device resumes
-    kNoticeResumeCardRemoved = 26,
-    kNoticeResumeCardInserted = 27,
 
     // Copy the whole frame to the display
     kEventRefreshDisplay = 40,
     // Start an external program (a heap text naming it), or 0: it ended
     kEventLaunchApplication = 59,
-    // HTTP client
-    kEventNoConnectionManager = 29,
-    kEventTransferFailed = 30,
+    // The data connection: connecting starts; its result (1 connected, 0
+    // not; also posted when no connection manager exists); connecting or a
+    // transfer failed; the connection was released
+    kEventConnectionStarting = platform::kConnectionStartingEvent,
+    kEventConnectionResult = platform::kConnectionResultEvent,
+    kEventConnectionError = platform::kConnectionErrorEvent,
+    kEventConnectionReleased = platform::kConnectionReleasedEvent,
     // The user cancelled the "Connecting..." notice: the waiting connection ends
     kEventAbortConnection = 32,
     kEventFirstData = 67,
@@ -102,6 +104,11 @@ enum AppEvent : int {
     // The content store's answer arrived incomplete
     kEventStoreAnswerIncomplete = 89,
 };
+
+// Notice kinds of the card events while the device resumes: kinds of the
+// event notice, never posted as events.
+inline constexpr int kNoticeResumeCardRemoved = 26;
+inline constexpr int kNoticeResumeCardInserted = 27;
 
 // Posts application events to the main window.
 class AppEventPoster {

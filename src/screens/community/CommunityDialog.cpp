@@ -367,9 +367,9 @@ void CommunityDialog::setActive(bool active) {
     BaseSearchDialog::setActive(active);
 }
 
-void CommunityDialog::onAppMessage(int code) {
+void CommunityDialog::onConnectionEvent(int code) {
     // A download or a vote under way answers through its own pane.
-    if ((code != kEventTransferFailed && code != kEventAbortConnection) || state_ == kDownloadRequested ||
+    if ((code != kEventConnectionError && code != kEventAbortConnection) || state_ == kDownloadRequested ||
         state_ == kVoteSending) {
         return;
     }

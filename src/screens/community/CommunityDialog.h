@@ -71,7 +71,7 @@ public:
     void setActive(bool active) override;
     void onFirstActivate() override;
     // A failed (30) or aborted (32) connection ends the list's wait.
-    void onAppMessage(int code) override;
+    void onConnectionEvent(int code) override;
     void onMenuItem(int commandId, uint32_t heldMilliseconds) override;
 
     // The search base's hooks: the typed text is the service's filter.

@@ -228,8 +228,8 @@ void FavouritesCategoriesDialog::setActive(bool active) {
     if (busyWanted_) showWaiting(true);
 }
 
-void FavouritesCategoriesDialog::onAppMessage(int code) {
-    if (code != kEventTransferFailed && code != kEventAbortConnection) return;
+void FavouritesCategoriesDialog::onConnectionEvent(int code) {
+    if (code != kEventConnectionError && code != kEventAbortConnection) return;
     busyWanted_ = false;
     showWaiting(false);
     listPane.invalidate();

@@ -94,7 +94,7 @@ public:
     void handleCommand(int code) override;
     void setActive(bool active) override;
     // The end of a connection attempt (30) or its abort (32) ends the wait.
-    void onAppMessage(int code) override;
+    void onConnectionEvent(int code) override;
     void reloadTabs() override;
     // An entry of the category menu or of the dialog's menu was chosen.
     void itemChosen(int commandId) override;

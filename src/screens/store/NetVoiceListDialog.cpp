@@ -273,8 +273,8 @@ void NetVoiceListDialog::endProgram() {
 }
 
 // Every check is the voice's own here: only the first start limits the choice.
-void NetVoiceListDialog::onAppMessage(int code) {
-    if (code != kEventTransferFailed && code != kEventAbortConnection) {
+void NetVoiceListDialog::onConnectionEvent(int code) {
+    if (code != kEventConnectionError && code != kEventAbortConnection) {
         return;
     }
     if (mode_ != kModeFirstStart) {

@@ -55,7 +55,7 @@ public:
     void handleCommand(int code) override;
     // A failed (30) or aborted (32) connection ends the list; at the first
     // start the program asks to be set up and started again.
-    void onAppMessage(int code) override;
+    void onConnectionEvent(int code) override;
     // At the first start nothing is asked of the service before the user
     // agreed to connect.
     void onActivated(bool active) override;

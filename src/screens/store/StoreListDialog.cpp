@@ -285,7 +285,7 @@ void StoreListDialog::handleCommand(int code) {
     }
 }
 
-void StoreListDialog::onAppMessage(int code) {
+void StoreListDialog::onConnectionEvent(int code) {
     DialogStack* stack = DialogStack::current();
     if (stack == nullptr) {
         return;
@@ -294,7 +294,7 @@ void StoreListDialog::onAppMessage(int code) {
         closeStoreLists();
         return;
     }
-    if (code != kEventTransferFailed) {
+    if (code != kEventConnectionError) {
         return;
     }
     if (UIDialog* top = stack->top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {

@@ -35,7 +35,7 @@ public:
     void handleCommand(int code) override;
     void onTick() override;
     // The client's connection failed (30) or the user aborted it (32).
-    void onAppMessage(int code) override;
+    void onConnectionEvent(int code) override;
     // The client's answer came incomplete (89).
     void onStoreEvent(intptr_t param) override;
 

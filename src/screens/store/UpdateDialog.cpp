@@ -339,8 +339,8 @@ void UpdateDialog::refresh() {
     invalidate();
 }
 
-void UpdateDialog::onAppMessage(int code) {
-    if (code != kEventTransferFailed && code != kEventAbortConnection) {
+void UpdateDialog::onConnectionEvent(int code) {
+    if (code != kEventConnectionError && code != kEventAbortConnection) {
         return;
     }
     if (mode_ != kModeProgram) {

@@ -67,7 +67,7 @@ public:
     void onShow() override;
     // The data connection failed (30) or was aborted (32): the program
     // update cannot go on without it, the other runs end.
-    void onAppMessage(int code) override;
+    void onConnectionEvent(int code) override;
     void setActive(bool active) override;
     void onTick() override;
 

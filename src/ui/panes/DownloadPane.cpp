@@ -52,25 +52,25 @@ void DownloadPane::layout(const Rect& rect, RasterCanvas& canvas) {
     bar_.setBounds(text.left, top, text.right, top + barHeight - 1);
 }
 
-void DownloadPane::onJobProgress(intptr_t percent) {
-    setBar(uint64_t(std::clamp<intptr_t>(percent, 0, 100)));
+void DownloadPane::onDownloadProgress(int percent) {
+    setBar(uint64_t(std::clamp(percent, 0, 100)));
     invalidate();
 }
 
-void DownloadPane::onJobFinished(intptr_t param) {
+void DownloadPane::onDownloadFinished(intptr_t param) {
     setBar(100);
     closeWith(0);
     // The dialog beneath, looked up now that the pane has gone.
-    if (UIDialog* beneath = stack().top(); beneath != nullptr && beneath != this) beneath->onJobFinished(param);
+    if (UIDialog* beneath = stack().top(); beneath != nullptr && beneath != this) beneath->onDownloadFinished(param);
 }
 
-void DownloadPane::onJobFailed(intptr_t /*param*/) {
+void DownloadPane::onDownloadFailed(int /*code*/) {
     closeWith(0);
     stack().show(new OptionPane(stack(), 1, kFailureMessageId, nullptr));
 }
 
-void DownloadPane::onAppMessage(int code) {
-    if (code == kEventTransferFailed) onJobFailed(0);
+void DownloadPane::onConnectionEvent(int code) {
+    if (code == kEventConnectionError) onDownloadFailed(0);
 }
 
 }  // namespace korvel

@@ -24,12 +24,12 @@ public:
     const char* getClassName() const override { return "DownloadPane"; }
     int getDialogId() const override { return 84; }
     void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void onJobProgress(intptr_t percent) override;
-    void onJobFinished(intptr_t param) override;
-    void onJobFailed(intptr_t param) override;
-    void onJobEvent76(intptr_t param) override { onJobFinished(param); }
-    void onJobEvent77(intptr_t param) override { onJobFailed(param); }
-    void onAppMessage(int code) override;
+    void onDownloadProgress(int percent) override;
+    void onDownloadFinished(intptr_t param) override;
+    void onDownloadFailed(int code) override;
+    void onMemoryDownloadFinished(intptr_t param) override { onDownloadFinished(param); }
+    void onMemoryDownloadFailed(int code) override { onDownloadFailed(code); }
+    void onConnectionEvent(int code) override;
 
     const ProgressBar& bar() const { return bar_; }
 

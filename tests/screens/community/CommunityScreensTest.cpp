@@ -302,11 +302,11 @@ TEST_F(CommunityScreens, AFailedOrAbortedConnectionEndsTheWaitAndTheDelayedReque
     auto* dialog = CommunityDialog::create();
     screen.show(dialog);
     ASSERT_TRUE(until([&] { return count("/community/list/") == 1; }));
-    for (int event : {kEventTransferFailed, kEventAbortConnection}) {
+    for (int event : {kEventConnectionError, kEventAbortConnection}) {
         SCOPED_TRACE(event);
         dialog->startSearch("mu");
         ASSERT_TRUE(dialog->listPending());
-        dialog->onAppMessage(event);
+        dialog->onConnectionEvent(event);
         EXPECT_FALSE(dialog->listPending());
         EXPECT_TRUE(dialog->searchFinished());
     }

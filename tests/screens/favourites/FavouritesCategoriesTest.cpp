@@ -282,12 +282,12 @@ TEST_F(FavouritesCommunityTest, RowsTellTheCommunityDetailsOfTheirCategory) {
 // other messages and an idle list leave the indicator to its owner.
 TEST_F(FavouritesCategoriesTest, TheEndOfAConnectionSwitchesTheWaitIndicatorOff) {
     Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
-    for (int event : {kEventTransferFailed, kEventAbortConnection}) {
+    for (int event : {kEventConnectionError, kEventAbortConnection}) {
         SCOPED_TRACE(event);
         screen.showWaitIndicator();
-        dialog->onAppMessage(kEventFirstData);
+        dialog->onConnectionEvent(kEventFirstData);
         EXPECT_TRUE(screen.waitIndicatorShown());
-        dialog->onAppMessage(event);
+        dialog->onConnectionEvent(event);
         EXPECT_FALSE(screen.waitIndicatorShown());
         EXPECT_FALSE(dialog->busyWanted());
     }

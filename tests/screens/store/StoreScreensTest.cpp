@@ -238,7 +238,7 @@ TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
         if (incomplete) {
             category->onStoreEvent(0);
         } else {
-            category->onAppMessage(kEventTransferFailed);
+            category->onConnectionEvent(kEventConnectionError);
         }
         ASSERT_EQ(topName(), "OptionPane");
         screen_.top()->handleCommand(ENKey_Enter);
@@ -252,12 +252,12 @@ TEST_F(StoreScreens, ConnectionLossEndsTheVoiceListAndTheStoreRun) {
     showOverRoot(0, StoreListDialog::kModeCatalogue);
     auto* voices = new NetVoiceListDialog(content_.get());
     screen_.show(voices);
-    voices->onAppMessage(kEventTransferFailed);
+    voices->onConnectionEvent(kEventConnectionError);
     EXPECT_NE(screen_.top(), voices);
     UIDialog* below = screen_.top();
     UIDialog* run = UpdateDialog::openStoreDownload(screen_, content_.get());
     screen_.show(run);
-    run->onAppMessage(kEventAbortConnection);
+    run->onConnectionEvent(kEventAbortConnection);
     EXPECT_EQ(screen_.top(), below);
 }
 
@@ -380,7 +380,7 @@ TEST_F(StoreScreens, FirstStartAsksToConnectPicksTheLocalesVoiceAndOneMore) {
     EXPECT_EQ(ending.closed, 1);
 
     // A lost connection at the first start asks for a restart.
-    list->onAppMessage(kEventTransferFailed);
+    list->onConnectionEvent(kEventConnectionError);
     EXPECT_EQ(ending.restartReason, "Please configure your internet connection!<br>");
     screen_.destroyAll();
     setUiHost(&host);

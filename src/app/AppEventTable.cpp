@@ -1,0 +1,171 @@
+// The one table of the application events' receivers. Every code of
+// AppEvents.h has exactly one entry here: a typed receiver, or the reason
+// why the program leaves it alone (scripts/check-wiring holds the table
+// against the list of codes).
+#include "app/AppDemo.h"
+#include "app/Application.h"
+#include "core/events/AppEvents.h"
+#include "navigation/gpslog/DemoPlayer.h"
+#include "screens/search/SearchResultItem.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+void Application::registerEventReceivers() {
+    AppEventRouter& r = events_;
+    using Refresh = AppEventRouter::Refresh;
+
+    // Input reaches the dialog stack, whose own handlers refresh.
+    for (int code : {kEventKeyDown, kEventKeyUp, kEventPointerDown, kEventPointerUp, kEventPointerMove}) {
+        r.route(code, [this, code](intptr_t param) { onInput(code, param); }, Refresh::Never);
+    }
+
+    // Start-up.
+    r.route(kEventRestart, [this](intptr_t) { onRestart(); });
+    r.routeOwned<std::string>(kEventBootProgress, [this](auto text) { onBootProgress(std::move(text)); });
+    r.route(kEventBootCompleted, [this](intptr_t) { onBootCompleted(); });
+    r.routeOwned<std::string>(kEventBootFailed, [this](auto text) { onBootFailed(std::move(text)); });
+    r.routeOwned<std::string>(kEventAskDeleteDatabase, [this](auto text) { onAskDeleteDatabase(std::move(text)); });
+    r.route(kEventResize, [this](intptr_t size) { onResize(size); });
+    r.routeOwned<ShowDialogRecord>(
+        kEventShowDialog, [this](auto record) { onShowDialog(std::move(record)); },
+        [](auto record) {
+            if (record) {
+                delete record->dialog;
+            }
+        });
+    r.route(kEventTimerTick, [this](intptr_t) { onTimerTick(); });
+
+    // The storage card.
+    r.route(kEventCardRemoved, [this](intptr_t) { onCardRemoved(); });
+    r.route(kEventCardInserted, [this](intptr_t) { onCardInserted(); });
+    r.route(kEventCardWaitProgress, [this](intptr_t percent) { onCardWaitProgress(int(percent)); });
+    r.route(kEventCardWaitTimeout, [this](intptr_t) { onCardWaitTimeout(); });
+
+    // The data connection and the web transfers.
+    for (int code : {kEventConnectionStarting, kEventConnectionResult, kEventConnectionError}) {
+        r.route(code, [this, code](intptr_t) { onConnectionEvent(code); });
+    }
+    r.ignore(kEventConnectionReleased, "the connection's release changes nothing the user sees");
+    r.route(kEventAbortConnection, [this](intptr_t) { onAbortConnection(); });
+    registerTransferReceivers();
+    r.route(kEventStoreAnswerIncomplete, [this](intptr_t param) {
+        if (UIDialog* top = topDialog(); top != nullptr) {
+            std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+            top->onStoreEvent(param);
+        }
+    });
+    r.route(kEventStoreStatus, [this](intptr_t status) { onStoreStatus(status); });
+
+    // Screens and messages.
+    r.route(kEventRefreshDisplay, [this](intptr_t) {
+        if (DialogStack* stack = dialogStack(); stack != nullptr) {
+            stack->copyToScreen(nullptr, true);
+        }
+    });
+    r.route(kEventShowMessage, [this](intptr_t textNumber) { showMessage(int(textNumber)); });
+    r.routeOwned<std::string>(kEventLaunchApplication, [this](auto path) { onLaunchApplication(std::move(path)); });
+    r.route(kEventResetAllData, [this](intptr_t) { onResetAllData(); });
+    r.routeOwned<SearchResultItem>(kEventAddRecent, [this](auto item) {
+        if (item && stores.recents) {
+            stores.recents->add(item->destination);
+        }
+    });
+
+    // Navigation.
+    r.route(kEventCountryChanged, [this](intptr_t country) { onCountryChanged(country); });
+    r.route(kEventPoiGroupsChanged, [this](intptr_t) { onPoiVisibilityChanged(true); });
+    r.route(kEventPoiCategoriesChanged, [this](intptr_t) { onPoiVisibilityChanged(false); });
+    // The user is guided again: the map comes back.
+    r.route(kEventFirstGpsFix, [this](intptr_t) { stopScreensaver(); });
+
+    // The demonstration and the recorded macros it plays.
+    r.route(kEventStartDemo, [this](intptr_t) { startInStoreDemo(); });
+    r.routeOwned<std::string>(kEventPlayDemo, [this](auto file) {
+        if (file) {
+            startDemo(0, *file);
+        }
+    });
+    r.route(kEventDemoStop, [this](intptr_t) { stopDemo(); });
+    r.routeOwned<DemoCommandRecord>(kEventDemoCommand, [this](auto record) {
+        if (record) {
+            runDemoCommand(*record);
+        }
+    });
+    r.routeOwned<ReplayKeyRecord>(kEventReplayKey, [this](auto record) {
+        if (record) {
+            onReplayKey(*record);
+        }
+    });
+    r.routeOwned<ReplayPointerRecord>(kEventReplayPointer, [this](auto record) {
+        if (record) {
+            onReplayPointer(*record);
+        }
+    });
+}
+
+// The HTTP client's transfers without a listener of their own go to the
+// favourites store (its feed downloads), to the dialog that follows the
+// running download, and to the top dialog, in that order.
+void Application::registerTransferReceivers() {
+    AppEventRouter& r = events_;
+    r.route(kEventFirstData, [this](intptr_t param) {
+        if (UIDialog* top = topDialog(); top != nullptr) {
+            top->onTransferData(param);
+        }
+    });
+    r.route(kEventFirstDataBegin, [this](intptr_t param) {
+        if (UIDialog* top = topDialog(); top != nullptr) {
+            top->onTransferBegin(param);
+        }
+    });
+    r.route(kEventFileProgress, [this](intptr_t percent) {
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onDownloadProgress(int(percent));
+        }
+    });
+    r.route(kEventFileDone, [this](intptr_t param) {
+        if (UIDialog* listener = std::exchange(screens.downloadListener, nullptr); listener != nullptr) {
+            listener->onDownloadFinished(param);
+        }
+        if (stores.favourites) {
+            stores.favourites->onFileDownloaded();
+        }
+        if (UIDialog* top = topDialog(); top != nullptr) {
+            top->onDownloadFinished(param);
+        }
+    });
+    r.route(kEventFileFailed, [this](intptr_t code) {
+        if (stores.favourites) {
+            stores.favourites->onDownloadFailed();
+        }
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onDownloadFailed(int(code));
+        }
+    });
+    r.route(kEventMemoryProgress, [this](intptr_t percent) {
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onDownloadProgress(int(percent));
+        }
+    });
+    r.route(kEventMemoryDone, [this](intptr_t param) {
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onMemoryDownloadFinished(param);
+        }
+    });
+    r.route(kEventMemoryFailed, [this](intptr_t code) {
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onMemoryDownloadFailed(int(code));
+        }
+    });
+    r.route(kEventCancelled, [this](intptr_t param) {
+        if (stores.favourites) {
+            stores.favourites->onTransferAborted();
+        }
+        if (screens.downloadListener != nullptr) {
+            screens.downloadListener->onTransferCancelled(param);
+        }
+    });
+}
+
+}  // namespace korvel
