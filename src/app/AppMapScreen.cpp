@@ -45,6 +45,23 @@ platform::RecursiveLock& AppMapViewHost::applicationLock() {
     return app_.applicationLock();
 }
 
+std::string AppMapViewHost::customEntry(int index) const {
+    std::string text;
+    return uiHost().customisationText(index, text) ? text : std::string();
+}
+
+bool AppMapViewHost::routeIdle() const {
+    return !app_.navigation.routing || app_.navigation.routing->viewState().idle;
+}
+
+bool AppMapViewHost::reroutePending() const {
+    return app_.navigation.routing && app_.navigation.routing->viewState().reroutePending;
+}
+
+uint32_t AppMapViewHost::distanceToManeuver() const {
+    return app_.navigation.routing ? app_.navigation.routing->viewState().distanceToManeuver : UINT32_MAX;
+}
+
 std::string startTemplatePath(const Application& app) {
     const std::string& root = app.environment.rootFolder;
     const std::string chosen = uiHost().setting("DayMapTemplate");

@@ -26,6 +26,13 @@ public:
     std::string setting(const std::string& key) const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
+    // The customisation table's text entry ("" when missing).
+    std::string customEntry(int index) const override;
+    // Routing as the user-interface thread last published it; idle and no
+    // maneuver near without routing.
+    bool routeIdle() const override;
+    bool reroutePending() const override;
+    uint32_t distanceToManeuver() const override;
     bool hasMapScreen() const override { return true; }
     // The car as the routing's motion model placed it; none before the
     // routing is attached.

@@ -2,11 +2,15 @@
 
 #include "app/AppItinerary.h"
 #include "app/Application.h"
+#include "mapdata/MapEntry.h"
 #include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
 #include "screens/map/MapDialog.h"
+#include "screens/map/MapPane.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -228,6 +232,44 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     finder_->setOrigin(origin);
     finder_->setDestinationRoad(end, name);
     finder_->computeRoute(false);
+    publishViewState();
+}
+
+void AppRouting::step(uint32_t elapsedMs, const PositionSample& fix) {
+    finder_->onPositionUpdate(elapsedMs, fix);
+    publishViewState();
+}
+
+void AppRouting::clearRoute() {
+    finder_->clearRoute(true, true);
+    publishViewState();
+}
+
+void AppRouting::publishViewState() {
+    viewIdle_.store(finder_->isIdle());
+    viewReroutePending_.store(finder_->reroutePending);
+    const bool guiding = monitor_->stateFlags() != 0;
+    viewManeuverDistance_.store(guiding ? uint32_t(std::max(monitor_->distanceToManeuver(), 0)) : UINT32_MAX);
+}
+
+AppRouting::ViewState AppRouting::viewState() const {
+    return ViewState{viewIdle_.load(), viewReroutePending_.load(), viewManeuverDistance_.load()};
+}
+
+void AppRouting::showRouteStart(MapPoint start) {
+    MapDialog* screen = mapScreen();
+    if (screen == nullptr || start.x == kUnsetCoordinate || start.y == kUnsetCoordinate) {
+        return;
+    }
+    MapPane& pane = screen->pane();
+    pane.setView(start.x, start.y, pane.scale, pane.angle, true);
+}
+
+void AppRouting::resetRotation() {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        MapPane& pane = screen->pane();
+        pane.setView(pane.centerX, pane.centerY, pane.scale, 0, true);
+    }
 }
 
 void AppRouting::resumeGuidance() {
@@ -391,6 +433,17 @@ void AppRouting::queueSpeech(const std::string& text) {
     }
     if (app_.platform.voices) {
         app_.platform.voices->languages().queueSpeechText(text);
+    }
+}
+
+void AppRouting::speak(const std::string& item) {
+    queuePrompt(item);
+    playQueued();
+}
+
+void AppRouting::countryChanged(const MapEntry* /*previous*/, const MapEntry* current) {
+    if (current != nullptr) {
+        events_.notify(kEventCountryChanged, current->firstCountry());
     }
 }
 

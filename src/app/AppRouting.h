@@ -18,6 +18,7 @@
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapSoundOutput.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -42,6 +43,18 @@ public:
     RouteFinder& finder() { return *finder_; }
     RouteMonitor& monitor() { return *monitor_; }
 
+    // What the map view's drawing thread reads of routing: published by
+    // the user-interface thread after every step, so the drawing never
+    // reads the finder while the step changes it.
+    struct ViewState {
+        // No route is computed, followed or waiting for a re-route.
+        bool idle = true;
+        bool reroutePending = false;
+        // Metres to the next maneuver; UINT32_MAX without guidance.
+        uint32_t distanceToManeuver = UINT32_MAX;
+    };
+    ViewState viewState() const;
+
     // The route from the current position (the motion model's road with a
     // fix, else the road nearest the map's centre) to the road nearest a
     // place, which keeps the name it was picked by (none from the map);
@@ -61,14 +74,14 @@ public:
     bool routeFollowed() const;
     bool isIdle() const override { return finder_->isIdle(); }
     uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
-    void step(uint32_t elapsedMs, const PositionSample& fix) override { finder_->onPositionUpdate(elapsedMs, fix); }
+    void step(uint32_t elapsedMs, const PositionSample& fix) override;
     const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) override;
     void resetMotion(bool keepMoving) override;
     // Where the motion model last placed the vehicle; read by the map's
     // drawing thread, which trims the route line there.
     MatchRecord vehicle() const;
     std::optional<bool> routeRoadSpeedsInMph() const override;
-    void clearRoute() override { finder_->clearRoute(true, true); }
+    void clearRoute() override;
     MapPoint destination() const override;
     std::string routeSummaryText(bool original) const override { return finder_->routeSummaryText(original); }
     MapRect routeBounds() const override { return finder_->routeBounds(); }
@@ -103,6 +116,10 @@ public:
     void resetGuidance() override;
     void setMapFollow(bool follow) override;
     void showMessage(uint32_t messageId) override;
+    // A voice item ("route_calculation") said at once.
+    void speak(const std::string& item) override;
+    // The route led into another map: the program takes up its country.
+    void countryChanged(const MapEntry* previous, const MapEntry* current) override;
     void routeProgress(uint32_t percent, const RouteProgress& progress) override;
     void stopSound() override;
     void showRouteOverview(const MapRect& box) override;
@@ -119,9 +136,16 @@ public:
     bool buildLaneImages(LaneGuidance* lanes) override;
     void updateLanePaneVisibility() override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
+    // A replaced route: the map shows its start. The pane has no rotation
+    // control to expand (it rotates through its own buttons), so that part
+    // of the hand-over has nothing to show.
+    void showRouteStart(MapPoint start) override;
+    // Guidance ended: the map turns north up again.
+    void resetRotation() override;
     bool soundPlaying() const override;
 
 private:
+    void publishViewState();
     void publishRouteMarks(MapView& view, bool on);
     MapDialog* mapScreen() const;
     VoiceInstructions& voice();
@@ -144,6 +168,9 @@ private:
     // The motion model's last record, copied for the drawing thread.
     mutable std::mutex vehicleLock_;
     MatchRecord vehicle_;
+    std::atomic<bool> viewIdle_{true};
+    std::atomic<bool> viewReroutePending_{false};
+    std::atomic<uint32_t> viewManeuverDistance_{UINT32_MAX};
     mutable std::mutex progressLock_;
     RouteSearchProgress progress_;
 };

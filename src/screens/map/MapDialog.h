@@ -32,6 +32,7 @@
 #include "screens/map/VolumeIndicator.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
+#include "ui/UiHost.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/text/TextLabel.h"
 
@@ -213,6 +214,9 @@ public:
     void setSunTimes(int32_t sunriseUtc, int32_t sunsetUtc);
     // Night for a UTC time of day by the stored sun times.
     bool isNight(int32_t utcSeconds) const;
+    // Day or night as the tick last chose, with the local "%H:%M" times of
+    // sunrise and sunset (empty before the first fix with a date).
+    LightState lightState() const;
     void selectMapTemplate();
     float autoZoomScaleFor(float speedKmh) const;
     void autoZoomStep(uint32_t elapsedMs, float speedKmh);

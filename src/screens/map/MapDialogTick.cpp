@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace korvel {
@@ -319,6 +320,27 @@ bool MapDialog::isNight(int32_t utcSeconds) const {
     const bool day = sunrise_ < sunset_ ? utcSeconds >= sunrise_ && utcSeconds <= sunset_
                                         : utcSeconds >= sunrise_ || utcSeconds <= sunset_;
     return !day;
+}
+
+LightState MapDialog::lightState() const {
+    LightState light;
+    light.night = nightMode;
+    if (sunDate_ == 0) {
+        return light;
+    }
+    // The sun times are kept in UTC; the user reads them in local time.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto text = [&local](int32_t utcSeconds) {
+        const int32_t minutes = ((utcSeconds + int32_t(local.tm_gmtoff)) / 60 % 1440 + 1440) % 1440;
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d", int(minutes / 60), int(minutes % 60));
+        return std::string(buffer);
+    };
+    light.dayStart = text(sunrise_);
+    light.nightStart = text(sunset_);
+    return light;
 }
 
 void MapDialog::selectMapTemplate() {
