@@ -539,12 +539,8 @@ void DialogStack::onPointerMove(UIPoint point, bool live) {
         stroke_.addPoint(point);
     }
     purgePending();
-    // The map screens redraw the map themselves while the pen drags.
-    if (top_ != nullptr) {
-        const int base = top_->getBaseDialogId();
-        if (base == kMapDialog || base == kMapHostDialog) {
-            return;
-        }
+    if (top_ != nullptr && top_->drawsWhileDragging()) {
+        return;
     }
     flush();
 }
@@ -611,7 +607,7 @@ void DialogStack::tick() {
                 if (std::find(live.begin(), live.end(), receiver) == live.end()) continue;
                 receiver->onTick();
             }
-        } else if (listener == root_ && listener->getDialogId() == kMapDialog) {
+        } else if (listener == root_) {
             if (TickReceiver* receiver = listener->coveredTickReceiver()) {
                 receiver->onTick();
             }

@@ -31,6 +31,8 @@ public:
 
     int getBaseDialogId() const override { return kMapHostDialog; }
     void setActive(bool active) override;
+    // The map is drawn by its view's thread while the pen drags it.
+    bool drawsWhileDragging() const override { return true; }
 
 protected:
     // The pane the dialog shows; not owned.
