@@ -34,7 +34,8 @@ public:
                                 adopt<T>(param);
                             }
                         },
-                        Refresh::After, {}});
+                        Refresh::After,
+                        {}});
     }
     // An event the program deliberately leaves alone, with the reason.
     void ignore(int code, std::string reason);

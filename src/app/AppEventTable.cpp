@@ -17,7 +17,8 @@ void Application::registerEventReceivers() {
 
     // Input reaches the dialog stack, whose own handlers refresh.
     for (int code : {kEventKeyDown, kEventKeyUp, kEventPointerDown, kEventPointerUp, kEventPointerMove}) {
-        r.route(code, [this, code](intptr_t param) { onInput(code, param); }, Refresh::Never);
+        r.route(
+            code, [this, code](intptr_t param) { onInput(code, param); }, Refresh::Never);
     }
 
     // Start-up.
