@@ -224,10 +224,13 @@ void Application::onAskDeleteDatabase(std::unique_ptr<std::string> text) {
     if (text && stack != nullptr) {
         std::lock_guard<platform::RecursiveLock> guard(applicationLock());
         stack->show(new OptionPane(*stack, 2, "<font color=\"FF8040\"><b>%s<br><br>Delete database ?</font>",
-                                   [this](UIDialog*, int answer) {
+                                   [this, reason = *text](UIDialog*, int answer) {
                                        if (answer == 17) {
                                            postAppEvent(kEventResetAllData, 0);
                                        } else {
+                                           // The damaged database is kept: the start has failed.
+                                           bootFailed = true;
+                                           bootErrorText = reason;
                                            destroyMainWindow();
                                        }
                                    },

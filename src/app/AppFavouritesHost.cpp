@@ -108,10 +108,13 @@ MapPlace AppFavouritesHost::cursorPlace() {
     return map != nullptr ? MapPlace{map->mapView().requestedCentre(), {}} : MapPlace{};
 }
 
-void AppFavouritesHost::postJob(std::function<void()> job) {
+void AppFavouritesHost::postJob(WorkerJob job) {
     BootThread* worker = app_.platform.bootThread.get();
     // Without the worker (or while it cannot take the job) the job runs here.
-    if (worker == nullptr || !worker->post([job](const std::atomic<bool>&) { job(); })) job();
+    if (worker == nullptr || !worker->post(job)) {
+        const std::atomic<bool> running{false};
+        job(running);
+    }
 }
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {

@@ -35,7 +35,7 @@ public:
     bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
     void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
     void navigateItinerary() override;
-    void postJob(std::function<void()> job) override;
+    void postJob(WorkerJob job) override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
     // The itinerary find menu.
     UIDialog* createWaypointFinder() override;

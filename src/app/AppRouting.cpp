@@ -9,6 +9,7 @@
 #include "screens/map/MapPane.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
+#include "core/text/LanguageTable.h"
 
 #include <algorithm>
 
@@ -334,9 +335,24 @@ void AppRouting::setMapFollow(bool follow) {
 }
 
 void AppRouting::showMessage(uint32_t messageId) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return;
+    // No road may be found because a map could not be read: then the
+    // message names the maps and what failed.
+    const bool noRoad = messageId == RouteMessage::NoOrigin || messageId == RouteMessage::NoDestination;
+    const std::vector<std::string> refused =
+        noRoad && app_.maps.registry ? app_.maps.registry->refusedMaps() : std::vector<std::string>();
+    if (refused.empty()) {
         stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
+        return;
     }
+    std::string maps;
+    for (const std::string& map : refused) {
+        maps += "<br>" + map;
+    }
+    const char* text = LanguageTable::global().getString(int(messageId), 6);
+    stack->show(new OptionPane(*stack, 1, "%s<br><br>These maps cannot be used:%s", nullptr,
+                               {text != nullptr ? text : "", maps}));
 }
 
 // Called on the search's worker thread.

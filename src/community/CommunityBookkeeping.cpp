@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include "community/CommunityClient.h"
 #include "community/CommunityPublishAnswer.h"
@@ -52,17 +53,20 @@ bool CommunityClient::tablesExist(DBManager& database) {
 }
 
 bool CommunityClient::prepareDatabase(DBManager& database) {
-    std::lock_guard lock(database.mutex());
-    for (const char* create : kCreateTables) {
-        // A table that exists already refuses its creation; that is fine.
-        database.directQuery(create);
+    // The tables and the one "community" group are made together: a start
+    // cut short leaves all of them or none.
+    SqlTransaction transaction(database);
+    for (size_t i = 0; i < std::size(kTables); ++i) {
+        if (!database.tableExists(kTables[i]) && database.directQuery(kCreateTables[i]) != 0) {
+            transaction.rollback();
+            return false;
+        }
     }
     const int64_t groups =
         queryBoundInt(database, "SELECT count(1) FROM groups WHERE groupName = 'community';", {}, -1);
     if (groups < 0 || groups == 1) {
-        return groups == 1;
+        return groups == 1 && transaction.commit() == 0;
     }
-    SqlTransaction transaction(database);
     const bool cleared =
         groups == 0 || executeBound(database, "DELETE FROM groups WHERE groupName = 'community';") == 0;
     const bool added =

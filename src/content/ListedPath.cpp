@@ -1,6 +1,7 @@
 #include "content/ListedPath.h"
 
 #include "content/UpdateEntry.h"
+#include "core/io/PlainFileName.h"
 
 #include <cctype>
 
@@ -41,13 +42,35 @@ std::optional<std::string> resolveListedPath(std::string_view listed, std::strin
     return path;
 }
 
+std::string_view kindFolder(UpdateKind kind) {
+    switch (kind) {
+        case UpdateKind::Voice:
+            return "voices";
+        case UpdateKind::Map:
+            return "maps";
+        case UpdateKind::AlertList:
+            return "alerts_db";
+        case UpdateKind::File:
+            break;
+    }
+    return {};
+}
+
 bool placeListedEntry(UpdateEntry& entry, std::string_view listed, std::string_view dataFolder) {
     std::optional<std::string> path = resolveListedPath(listed, dataFolder);
     if (!path) {
         return false;
     }
+    std::string name = lastPathComponent(*path);
+    if (const std::string_view folder = kindFolder(entry.kind); !folder.empty()) {
+        // A voice listed as "%r/maps/EVIL.map" would land among the maps.
+        const std::optional<std::string> home = resolveListedPath("%r/" + std::string(folder) + "/", dataFolder);
+        if (!home || !isPlainFileName(name) || *path != *home + name) {
+            return false;
+        }
+    }
     entry.localPath = std::move(*path);
-    entry.name = lastPathComponent(listed);
+    entry.name = std::move(name);
     return true;
 }
 

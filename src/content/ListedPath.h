@@ -3,6 +3,7 @@
 // goes into a file name pattern is reduced to a safe base name.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,18 @@ namespace korvel {
 // trailing "/" is kept.
 std::optional<std::string> resolveListedPath(std::string_view listed, std::string_view dataFolder);
 
-// Sets the entry's local path and name from a listed path; false (entry
-// unchanged) when the path does not resolve inside the data folder.
 struct UpdateEntry;
+enum class UpdateKind : uint32_t;
+
+// The folder of the data folder that downloads of the kind belong in
+// ("voices", "maps", "alerts_db"); empty for the program's own files, which
+// may be anywhere inside it.
+std::string_view kindFolder(UpdateKind kind);
+
+// Sets the entry's local path and name from a listed path; false (entry
+// unchanged) when the path does not resolve inside the data folder, or,
+// for a kind with a folder of its own, names anything but a plain file
+// right in that folder.
 bool placeListedEntry(UpdateEntry& entry, std::string_view listed, std::string_view dataFolder);
 
 // The text after the last "/" (all of it without one).

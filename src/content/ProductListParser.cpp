@@ -132,14 +132,15 @@ private:
         if (root.size() >= kMaps.size() && root.compare(root.size() - kMaps.size(), kMaps.size(), kMaps) == 0) {
             root.resize(root.size() - kMaps.size());
         }
-        std::optional<std::string> prefix =
-            resolveListedPath(listed, root.empty() ? std::string_view(context_.dataFolder()) : std::string_view(root));
-        if (!prefix) {
+        const std::string_view base = root.empty() ? std::string_view(context_.dataFolder()) : std::string_view(root);
+        std::optional<std::string> prefix = resolveListedPath(listed, base);
+        if (prefix && !prefix->empty() && prefix->back() != '/') {
+            *prefix += '/';
+        }
+        // A map goes into the maps folder and nowhere else.
+        if (!prefix || *prefix != resolveListedPath("%r/" + std::string(kindFolder(UpdateKind::Map)) + "/", base)) {
             context_.onRefusedPath(listed);
             return false;
-        }
-        if (!prefix->empty() && prefix->back() != '/') {
-            *prefix += '/';
         }
         entry.localPath = *prefix + fileName;
         entry.name = fileName;

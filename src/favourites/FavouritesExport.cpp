@@ -108,7 +108,7 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
     int32_t openCategory = 0;
     int64_t number = 0;
     for (const FavouriteRecord& r : rows) {
-        if (job.cancel) {
+        if (job.cancelled()) {
             break;
         }
         ++number;
@@ -130,9 +130,9 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
                                r.fax, r.email, r.webpage});
         reportProgress(&job, number, total);
     }
-    if (job.cancel || queryFailed) {
+    if (job.cancelled() || queryFailed) {
         writer.discard();
-        finishJob(&job, job.cancel ? messageText(kTextCancelled) : stoppedText(0));
+        finishJob(&job, job.cancelled() ? messageText(kTextCancelled) : stoppedText("the favourites cannot be read"));
         return false;
     }
     if (!writer.close()) {

@@ -39,13 +39,16 @@ public:
     // Reads every token; true when the file was read whole and well formed.
     bool run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size);
     bool structureError() const { return structureError_; }
+    // Why reading stopped before the end ("line 4: latitude 95 is out of
+    // range"); empty when it did not, or was cancelled.
+    const std::string& refusal() const { return refusal_; }
 
 private:
     enum class Element { Other, Group, Category, Favorit };
 
     void startElement(const char* tag);
     void endElement(const char* tag);
-    void attribute(const char* name, const char* value);
+    void attribute(const char* name, const char* value, int line);
     void beginCategory();
     void saveCategory(bool atFirstFavourite);
     void endFavourite();
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<FavouriteRecord> favourite_;
     bool home_ = false;
     std::string description_;
+    std::string refusal_;
 };
 
 bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size) {
@@ -84,14 +88,16 @@ bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
     }
     bool inCdata = false;
     for (;;) {
-        if (job_ != nullptr && job_->cancel) {
+        if (job_ != nullptr && job_->cancelled()) {
             return false;
         }
         const XmlToken token = reader.nextToken();
         switch (token) {
             case XmlToken::EndOfInput:
+                if (structureError_) refusal_ = "the file holds no favourites";
                 return !structureError_;
             case XmlToken::Error:
+                refusal_ = onLine(reader.line(), "the XML is damaged");
                 return false;
             case XmlToken::StartTag:
                 startElement(reader.tagName());
@@ -100,7 +106,7 @@ bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
                 endElement(reader.tagName());
                 break;
             case XmlToken::Attribute:
-                attribute(reader.attributeName(), reader.text());
+                attribute(reader.attributeName(), reader.text(), reader.line());
                 break;
             case XmlToken::CdataStart:
                 inCdata = true;
@@ -120,6 +126,10 @@ bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
                 break;
         }
         if (structureError_) {
+            refusal_ = "the file holds no favourites";
+            return false;
+        }
+        if (!refusal_.empty()) {
             return false;
         }
         if (ended_) {
@@ -195,7 +205,7 @@ void FavouritesDB::XmlImport::saveCategory(bool atFirstFavourite) {
     categorySaved_ = true;
 }
 
-void FavouritesDB::XmlImport::attribute(const char* name, const char* value) {
+void FavouritesDB::XmlImport::attribute(const char* name, const char* value, int line) {
     const std::string_view text(value);
     if (current_ == Element::Group && group_ != nullptr) {
         if (namesMatch(name, "id")) {
@@ -223,10 +233,15 @@ void FavouritesDB::XmlImport::attribute(const char* name, const char* value) {
             r.itemServerId = int32_t(leadingNumber(text));
         } else if (namesMatch(name, "name")) {
             r.name = std::string(text);
-        } else if (namesMatch(name, "lat")) {
-            r.y = parseDecimal(text, number) ? degreesToUnitsD(number) : 0;
-        } else if (namesMatch(name, "lon")) {
-            r.x = parseDecimal(text, number) ? degreesToUnitsD(number) : 0;
+        } else if (namesMatch(name, "lat") || namesMatch(name, "lon")) {
+            const bool latitude = namesMatch(name, "lat");
+            const bool isNumber = parseDecimal(text, number);
+            if (std::string fault = coordinateFault(latitude ? "latitude" : "longitude", text, isNumber, number);
+                !fault.empty()) {
+                refusal_ = onLine(line, fault);
+                return;
+            }
+            (latitude ? r.y : r.x) = degreesToUnitsD(number);
         } else if (namesMatch(name, "date_start") || namesMatch(name, "date_end")) {
             int64_t seconds = 0;
             DatabaseClock(store_.db_).isoToSeconds(std::string(text), seconds);
@@ -371,8 +386,9 @@ bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMo
         refreshVisibleCategories();
     }
     finishJob(job, committed                       ? messageText(kTextImported)
-                   : job != nullptr && job->cancel ? messageText(kTextCancelled)
-                                                   : stoppedText(source.position()));
+                   : job != nullptr && job->cancelled() ? messageText(kTextCancelled)
+                   : import.refusal().empty()      ? stoppedText("the favourites cannot be stored")
+                                                   : stoppedText(import.refusal()));
     return committed && !import.structureError();
 }
 
@@ -411,12 +427,12 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         saveCategory(category, true, false);
         category.categoryId = categoryIdByName(category.name, category.groupId);
     }
-    bool failed = category.categoryId == 0;
+    std::string refusal = category.categoryId == 0 ? "the category cannot be stored" : "";
     int latitude = -1, longitude = -1, name = -1, description = -1, address = -1, phone = -1;
     bool header = true;
     int64_t position = 0;
     std::vector<std::string> fields;
-    while (!failed && !job.cancel) {
+    while (refusal.empty() && !job.cancelled()) {
         fields.clear();
         if (!reader.readLine(fields)) {
             break;
@@ -440,11 +456,13 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
                     *slot = i;
                 }
             }
-            failed = latitude < 0 || longitude < 0 || name < 0;
+            if (latitude < 0 || longitude < 0 || name < 0) {
+                refusal = "the header names no latitude, longitude or name";
+            }
             continue;
         }
         if (fields.size() < 3) {
-            failed = true;
+            refusal = onLine(reader.fileLine(), "fewer than three fields");
             break;
         }
         auto cell = [&fields](int column) -> const std::string* {
@@ -453,10 +471,24 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         if (cell(latitude) == nullptr || cell(longitude) == nullptr || cell(name) == nullptr) {
             continue;
         }
+        double degrees[2] = {};
+        const int columns[2] = {latitude, longitude};
+        for (int axis = 0; axis < 2 && refusal.empty(); ++axis) {
+            const std::string& text = *cell(columns[axis]);
+            int used = 0;
+            degrees[axis] = stringToDouble(text, &used);
+            const bool isNumber =
+                std::any_of(text.begin(), text.begin() + used, [](char c) { return c >= '0' && c <= '9'; });
+            refusal = coordinateFault(axis == 0 ? "latitude" : "longitude", text, isNumber, degrees[axis]);
+        }
+        if (!refusal.empty()) {
+            refusal = onLine(reader.fileLine(), refusal);
+            break;
+        }
         FavouriteRecord record;
         record.categoryId = category.categoryId;
-        record.y = degreesToUnitsD(stringToDouble(*cell(latitude)));
-        record.x = degreesToUnitsD(stringToDouble(*cell(longitude)));
+        record.y = degreesToUnitsD(degrees[0]);
+        record.x = degreesToUnitsD(degrees[1]);
         record.name = textAsUtf8(*cell(name), table);
         if (cell(description) != nullptr) {
             record.description = textAsUtf8(*cell(description), table);
@@ -472,7 +504,10 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         addFavourite(record, 0, false);
         reportProgress(&job, position, int64_t(size));
     }
-    if (!failed && !job.cancel && transaction.commit() == SQLITE_OK) {
+    if (refusal.empty() && reader.readFailed()) {
+        refusal = "the file cannot be read to its end";
+    }
+    if (refusal.empty() && !job.cancelled() && transaction.commit() == SQLITE_OK) {
         job.setMessage(messageText(kTextRebuilding));
         refreshVisibleCategories();
         job.progress = 100;
@@ -480,7 +515,10 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         return true;
     }
     transaction.rollback();
-    finishJob(&job, job.cancel ? messageText(kTextCancelled) : stoppedText(position));
+    if (refusal.empty()) {
+        refusal = "the favourites cannot be stored";
+    }
+    finishJob(&job, job.cancelled() ? messageText(kTextCancelled) : stoppedText(refusal));
     return false;
 }
 
@@ -525,7 +563,7 @@ bool FavouritesDB::importFolder(ProgressJob* job) {
     std::sort(files.begin(), files.end());
     CharTable table;
     for (const fs::path& file : files) {
-        if (job != nullptr && job->cancel) {
+        if (job != nullptr && job->cancelled()) {
             break;
         }
         const std::string name = file.filename().string();
@@ -544,7 +582,7 @@ bool FavouritesDB::importFolder(ProgressJob* job) {
         }
         importXml(file.string(), nullptr, ImportMode::User, &table);
     }
-    finishJob(job, job != nullptr && job->cancel ? messageText(kTextCancelled) : messageText(kTextImported));
+    finishJob(job, job != nullptr && job->cancelled() ? messageText(kTextCancelled) : messageText(kTextImported));
     return true;
 }
 

@@ -124,11 +124,27 @@ void finishJob(ProgressJob* job, const std::string& message) {
     }
 }
 
-std::string stoppedText(int64_t position) {
+std::string stoppedText(std::string_view reason) {
     const std::string format = messageText(kTextReadStopped);
-    const std::string where = " @ " + std::to_string(position);
     const size_t at = format.find("%s");
-    return at == std::string::npos ? format + where : format.substr(0, at) + where + format.substr(at + 2);
+    return at == std::string::npos ? format + " " + std::string(reason)
+                                   : format.substr(0, at) + std::string(reason) + format.substr(at + 2);
+}
+
+std::string onLine(int64_t line, std::string_view reason) {
+    return "line " + std::to_string(line) + ": " + std::string(reason);
+}
+
+std::string coordinateFault(std::string_view axis, std::string_view text, bool isNumber, double degrees) {
+    // NaN and infinity are no places; stored they would be taken as (0,0).
+    if (!isNumber || !std::isfinite(degrees)) {
+        return std::string(axis) + " \"" + std::string(text) + "\" is no number";
+    }
+    const double limit = axis == "latitude" ? 90.0 : 180.0;
+    if (degrees < -limit || degrees > limit) {
+        return std::string(axis) + " " + std::string(text) + " is out of range";
+    }
+    return {};
 }
 
 }  // namespace korvel

@@ -37,7 +37,14 @@ bool isSkippedConversionFile(std::string_view name);
 void reportProgress(ProgressJob* job, int64_t position, int64_t size);
 // Sets the message and the done flag.
 void finishJob(ProgressJob* job, const std::string& message);
-// The "reading stopped" message with " @ <position>" in it.
-std::string stoppedText(int64_t position);
+// The "reading stopped" message naming why.
+std::string stoppedText(std::string_view reason);
+// "line N: " before a reason found on that line.
+std::string onLine(int64_t line, std::string_view reason);
+
+// Why a coordinate of a place read from a file cannot be one ("latitude 95
+// is out of range", "longitude nan is no number"); empty when it can. axis
+// is "latitude" (at most 90 degrees either way) or "longitude" (180).
+std::string coordinateFault(std::string_view axis, std::string_view text, bool isNumber, double degrees);
 
 }  // namespace korvel

@@ -76,7 +76,7 @@ bool FavouritesDB::KmlImport::run(XmlTokenizer& reader, const XmlCharSource& sou
     targetGroup_ = store_.groupIdByName(itinerary_ ? "itinerary" : "user");
     communityGroup_ = store_.groupIdByName("community");
     for (;;) {
-        if (job_.cancel) {
+        if (job_.cancelled()) {
             return false;
         }
         const XmlToken token = reader.nextToken();
@@ -396,7 +396,7 @@ bool FavouritesDB::importKml(ProgressJob& job) {
     KmlImport import(*this, job);
     const bool readWhole = import.run(reader, source, int64_t(size));
     bool committed = false;
-    if (readWhole && !job.cancel && (job.mode == 1 || import.stored() > 0)) {
+    if (readWhole && !job.cancelled() && (job.mode == 1 || import.stored() > 0)) {
         committed = transaction.commit() == SQLITE_OK;
     }
     if (!committed) {
@@ -404,10 +404,10 @@ bool FavouritesDB::importKml(ProgressJob& job) {
     }
     job.setMessage(messageText(kTextRebuilding));
     refreshVisibleCategories();
-    if (job.cancel) {
+    if (job.cancelled()) {
         finishJob(&job, messageText(kTextCancelled));
     } else if (!readWhole) {
-        finishJob(&job, stoppedText(source.position()));
+        finishJob(&job, stoppedText(onLine(reader.line(), "the KML is damaged")));
     } else if (import.skippedItinerary()) {
         finishJob(&job, messageText(kTextItineraryExists));
     } else if (import.stored() == 0) {
@@ -417,7 +417,7 @@ bool FavouritesDB::importKml(ProgressJob& job) {
         finishJob(&job, messageText(kTextImported));
     }
     // A file read to its end without anything to store is no failure.
-    return committed || (readWhole && !job.cancel);
+    return committed || (readWhole && !job.cancelled());
 }
 
 }  // namespace korvel

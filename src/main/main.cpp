@@ -120,6 +120,12 @@ int runProgram(const ProgramOptions& options) {
         return startFailure("Missing app name.\nPlease re-install this application.");
     }
     std::string error;
+    // A card that is not there is a mistake of the command line: nothing is
+    // made at that path.
+    if (std::error_code ignored; !options.card.empty() && !std::filesystem::is_directory(options.card, ignored)) {
+        std::fprintf(stderr, "korvel: --card %s: no such folder\n", options.card.c_str());
+        return 1;
+    }
     // One program per user: a second start brings the first to the front.
     const std::string run = platform::runFolder();
     platform::SingleInstance instance;
@@ -231,6 +237,11 @@ int runProgram(const ProgramOptions& options) {
     restartRequested = app.restartRequested();
     if (restartRequested && !options.script.empty()) {
         setenv(kScriptLineVariable, std::to_string(script.resumeLine()).c_str(), 1);
+    }
+    // A start that failed ends as a failure, whatever ended the run after it.
+    if (!restartRequested && app.bootFailed && !app.bootErrorText.empty()) {
+        std::fprintf(stderr, "korvel: %s\n", app.bootErrorText.c_str());
+        return std::max(exitCode, 1);
     }
     return exitCode;
 }

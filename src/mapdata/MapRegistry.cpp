@@ -1,5 +1,7 @@
 #include "mapdata/MapRegistry.h"
 
+#include <cstdio>
+
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/TextFold.h"
@@ -61,6 +63,10 @@ MapRegistry::MapRegistry(const AppEnvironment& environment) : environment_(envir
 MapRegistry::~MapRegistry() = default;
 
 int MapRegistry::scanMaps() {
+    {
+        std::lock_guard hold(refusedLock_);
+        refused_.clear();
+    }
     for (int i = 0; i < AppEnvironment::kSearchFolders; ++i) {
         const std::string& folder = environment_.searchFolder(i);
         if (folder.empty()) {
@@ -137,6 +143,7 @@ void MapRegistry::setBaseMap(std::unique_ptr<MapEntry> entry) {
 std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::string_view name) {
     auto file = std::make_unique<MapFile>();
     if (!file->open(joinPath(folder, name))) {
+        refuse(name, file->lastError());
         if (!file->sizeDiffers()) return nullptr;
         // Listed so that the user sees the damaged map; its file stays
         // closed and it gets no readers.
@@ -146,7 +153,8 @@ std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::str
     }
     auto entry = std::make_unique<MapEntry>(std::move(file));
     MapFile& map = *entry->mapFile;
-    if (!openReaders(*entry)) {
+    if (std::string reason; !openReaders(*entry, reason)) {
+        refuse(name, reason);
         return nullptr;
     }
     entry->readMapSettings();
@@ -161,7 +169,18 @@ std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::str
 // Creates the section readers; false when the map is not usable: a package
 // that needs a routing graph lacks one, or the graph or the text records
 // do not load.
-bool MapRegistry::openReaders(MapEntry& entry) {
+void MapRegistry::refuse(std::string_view name, const std::string& reason) {
+    std::fprintf(stderr, "maps: %.*s cannot be used: %s\n", int(name.size()), name.data(), reason.c_str());
+    std::lock_guard hold(refusedLock_);
+    refused_.push_back(std::string(name) + ": " + reason);
+}
+
+std::vector<std::string> MapRegistry::refusedMaps() const {
+    std::lock_guard hold(refusedLock_);
+    return refused_;
+}
+
+bool MapRegistry::openReaders(MapEntry& entry, std::string& reason) {
     MapFile& map = *entry.mapFile;
     File* file = map.file();
     const int fileId = map.fileId();
@@ -175,6 +194,10 @@ bool MapRegistry::openReaders(MapEntry& entry) {
         entry.attributeAccessor = std::move(road.codec.accessor);
         entry.routeGraph = std::move(road.graph);
         usable = graphLoaded;
+    }
+    if (!usable) {
+        reason = road.graph ? "its road graph cannot be read" + (error.empty() ? "" : " (" + error + ")")
+                            : "it holds no road graph";
     }
     uint32_t length = 0;
     uint32_t offset = 0;
@@ -190,6 +213,7 @@ bool MapRegistry::openReaders(MapEntry& entry) {
     if (usable && (offset = map.findSection(TextRecordSection::kSectionId, &length)) != 0) {
         entry.textRecords = std::make_unique<TextRecordSection>(SectionWindow{file, fileId, offset, length}, fileId);
         usable = entry.textRecords->load(false);
+        if (!usable) reason = "its text records cannot be read";
     }
     if ((offset = map.findSection(CodeRecordSection::kSectionId, &length)) != 0) {
         entry.codeRecords = std::make_unique<CodeRecordSection>(file, fileId, offset, length);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     MapEntry* entry(int i) const { return entries_[static_cast<size_t>(i)].get(); }
     MapEntry* baseMap() const { return baseMap_.get(); }
     const std::vector<uint16_t>& mismatchedGroups() const { return mismatchedGroups_; }
+    // The maps of the folders that the last scan could not use, each as
+    // "NAME: REASON" (a damaged file, a graph that does not load), so that
+    // a route that finds no road can say why.
+    std::vector<std::string> refusedMaps() const;
 
     uint16_t currentCountry = kNoCountry;
     uint16_t currentState = kNoCountry;
@@ -110,7 +115,9 @@ private:
     void setBaseMap(std::unique_ptr<MapEntry> entry);
     void chooseCountryMaps();
     void checkGroupReleases();
-    bool openReaders(MapEntry& entry);
+    // False with the reason when the map is not usable.
+    bool openReaders(MapEntry& entry, std::string& reason);
+    void refuse(std::string_view name, const std::string& reason);
 
     const AppEnvironment& environment_;
     std::unique_ptr<MapEntry> baseMap_;
@@ -118,6 +125,8 @@ private:
     std::vector<MapSetListener*> listeners_;
     std::vector<std::unique_ptr<MapEntry>> entries_;
     std::vector<uint16_t> mismatchedGroups_;
+    mutable std::mutex refusedLock_;
+    std::vector<std::string> refused_;
 };
 
 }  // namespace korvel

@@ -7,6 +7,7 @@
 #include "storage/DBManager.h"
 
 #include <cstdlib>
+#include <mutex>
 
 namespace korvel {
 
@@ -52,7 +53,9 @@ PoiVisibilityStore::PoiVisibilityStore(DBManager* database, uint32_t maxGroupId,
                                        Services services)
     : db_(database), maxGroupId_(maxGroupId), maxCategoryId_(maxCategoryId), services_(services) {
     if (db_ == nullptr || !db_->isOpen()) return;
-    if (db_->existed() == 0) {
+    // A start cut short before the tables were made leaves a database
+    // without them: they are made now, not reported as damage.
+    if (db_->existed() == 0 || !tablesExist(db_)) {
         createTables();
     } else if ((db_->upgradeFlags() & 2) != 0) {
         setDefaultOrder();
@@ -71,27 +74,45 @@ bool PoiVisibilityStore::tablesExist(DBManager* database) {
 
 void PoiVisibilityStore::createTables() {
     if (db_ == nullptr) return;
-    db_->directQuery("CREATE TABLE poi_group_visibility (group_id INT, visible VARCHAR(6), last_use_date INT)");
-    db_->directQuery("CREATE TABLE poi_category_visibility (category_id INT, visible VARCHAR(6), last_use_date INT)");
-    const bool began = begin(*db_);
+    // Both tables with their rows and order, or nothing: a kill in between
+    // must not leave one table without the other or a table without rows.
+    std::lock_guard lock(db_->mutex());
+    if (!begin(*db_)) return;
+    const bool made =
+        db_->directQuery("DROP TABLE IF EXISTS poi_group_visibility;") == 0 &&
+        db_->directQuery("DROP TABLE IF EXISTS poi_category_visibility;") == 0 &&
+        db_->directQuery("CREATE TABLE poi_group_visibility (group_id INT, visible VARCHAR(6), last_use_date INT)") ==
+            0 &&
+        db_->directQuery(
+            "CREATE TABLE poi_category_visibility (category_id INT, visible VARCHAR(6), last_use_date INT)") == 0;
+    if (!made) {
+        db_->directQuery("ROLLBACK;");
+        return;
+    }
     BoundQuery group(*db_, "INSERT INTO poi_group_visibility (group_id, visible, last_use_date) VALUES (?,?, 0);");
     for (uint32_t id = 0; id <= maxGroupId_; ++id) {
         group.reset();
         group.bindAll(id, id == kHiddenByDefaultGroup ? "false" : "true").run();
     }
     insertFrom(kCategories, "category_id", maxCategoryId_);
-    if (began) db_->directQuery("COMMIT;");
-    setDefaultOrder();
+    rankDefaults();
+    if (db_->directQuery("COMMIT;") != 0) {
+        db_->directQuery("ROLLBACK;");
+    }
 }
 
 void PoiVisibilityStore::setDefaultOrder() {
     if (db_ == nullptr || !begin(*db_)) return;
+    rankDefaults();
+    db_->directQuery("COMMIT;");
+}
+
+void PoiVisibilityStore::rankDefaults() {
     for (const DefaultRank& r : kDefaultRanks) {
         BoundQuery(*db_, std::string("UPDATE ") + r.table + " SET last_use_date = ? WHERE " + r.column + " = ?;")
             .bindAll(r.rank, r.id)
             .run();
     }
-    db_->directQuery("COMMIT;");
 }
 
 void PoiVisibilityStore::insertFrom(const char* table, const char* column, uint32_t last) {

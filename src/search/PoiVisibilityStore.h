@@ -63,6 +63,8 @@ public:
     PoiVisibilityStore& operator=(const PoiVisibilityStore&) = delete;
 
     static bool tablesExist(DBManager* database);
+    // Makes both tables with their rows in one transaction (a half-made pair
+    // is made again).
     void createTables();
     void setDefaultOrder();
     // Adds the ids above the tables' maxima up to the counts; true when both
@@ -100,6 +102,8 @@ public:
 private:
     static void onSaveTimer(uint32_t id, void* argument);
     bool ready() const;
+    // The default last-use ranks, inside the caller's transaction.
+    void rankDefaults();
     // Fills ids from the table's maximum + 1 up to `last`.
     void insertFrom(const char* table, const char* column, uint32_t last);
     bool maximumIs(const char* table, const char* column, uint32_t expected);

@@ -165,6 +165,37 @@ TEST(ProductListParser, ReadsEveryKindWithAddressesAndPaths) {
     EXPECT_EQ(context.entries[4]->localPath, "/card/Korvel/maps/a_b__.._.._x.map") << "names stay in the folder";
 }
 
+TEST(ProductListParser, DownloadsGoOnlyIntoTheFolderOfTheirKind) {
+    // Each listing names a place outside its kind's folder (or no plain
+    // file in it); only the program's own files may be anywhere inside the
+    // data folder.
+    const char* const refused[] = {
+        "<voice srvpath='/v'>%r/maps/EVIL.map</voice>",
+        "<voice srvpath='/v'>%r/EVIL.zbi</voice>",
+        "<voice srvpath='/v'>%r/voices/sub/EVIL.zbi</voice>",
+        "<voice srvpath='/v'>%r/voices/</voice>",
+        "<alert country_code='1'>%r/voices/alerts.1</alert>",
+        "<map provider='OSM' region='EU' map='X' date='1' version='1'>%r/voices/</map>",
+        "<map provider='OSM' region='EU' map='X' date='1' version='1'>%r/maps/sub/</map>",
+    };
+    for (const char* listing : refused) {
+        ProductCollector context;
+        parseProductList("<products baseurl='" + encoded("http://up/get") + "'>" + listing + "</products>", context,
+                         nullptr);
+        EXPECT_TRUE(context.entries.empty()) << listing;
+        EXPECT_EQ(context.refused.size(), 1u) << listing;
+    }
+    ProductCollector context;
+    parseProductList("<products baseurl='" + encoded("http://up/get") +
+                         "'><file srvpath='/f'>%r/fonts/extra.ttf</file>"
+                         "<voice srvpath='/v'>%r//voices/./VoxaIT.zbi</voice></products>",
+                     context, nullptr);
+    ASSERT_EQ(context.entries.size(), 2u);
+    EXPECT_EQ(context.entries[0]->localPath, "/card/Korvel/fonts/extra.ttf");
+    EXPECT_EQ(context.entries[1]->localPath, "/card/Korvel/voices/VoxaIT.zbi");
+    EXPECT_EQ(context.entries[1]->name, "VoxaIT.zbi");
+}
+
 TEST(ProductListParser, FileTextBeforeAnyAddressIsIgnored) {
     ProductCollector context;
     parseProductList("<products><file>%r/a</file><x baseurl='" + encoded("http://b") +
@@ -230,6 +261,10 @@ TEST(VoiceListParser, AddressesHoldForTheVoicesThatFollow) {
         "%r/voices/VoxaDE.zbi</voice>",
         context, nullptr);
     parser.parse("<voice srvpath='/x' flag='../../x'>%r/../x.zbi</voice>", context, nullptr);
+    // A voice is a file of the voices folder, never of another folder.
+    for (const char* elsewhere : {"%r/maps/EVIL.map", "%r/EVIL.zbi", "%r/voices/sub/x.zbi", "%r/voices/"}) {
+        parser.parse("<voice srvpath='/x'>" + std::string(elsewhere) + "</voice>", context, nullptr);
+    }
     parser.parse("<error><![CDATA[Sorry]]></error>", context, nullptr);
     parser.parse("<resources><![CDATA[AAAA]]><![CDATA[BBBB]]></resources>", context, nullptr);
     ASSERT_EQ(context.entries.size(), 1u);

@@ -35,6 +35,14 @@ TEST(DelimitedTextReaderTest, SplitsLinesAtSeparatorsAndSkipsComments) {
                                      "last;line");
     std::vector<Fields> lines = readAll(path);
     ASSERT_EQ(lines.size(), 4u);
+    // Messages name the file's lines, comments counted.
+    DelimitedTextReader reader(path);
+    Fields fields;
+    std::vector<uint32_t> fileLines;
+    while (reader.readLine(fields)) {
+        fileLines.push_back(reader.fileLine());
+    }
+    EXPECT_EQ(fileLines, (std::vector<uint32_t>{1, 4, 5, 6}));
     EXPECT_EQ(lines[0], (Fields{"a", "b", ""}));  // c ends no field
     EXPECT_EQ(lines[1], (Fields{"9.5", "47.1", std::string(254, 'x')}));
     EXPECT_EQ(lines[2], Fields{});

@@ -176,17 +176,57 @@ TEST_F(FavouritesImport, BadCsvRollsBackEverything) {
     struct Case {
         const char* name;
         const char* text;
+        const char* message;
     };
     const Case cases[] = {
-        {"noheader.csv", "name;latitude;\nA;47;\n"},
-        {"short.csv", "name;latitude;longitude;\nA;47.1;9.5;\nB;47;\n"},
+        {"noheader.csv", "name;latitude;\nA;47;\n",
+         "Reading stopped: the header names no latitude, longitude or name"},
+        {"short.csv", "name;latitude;longitude;\nA;47.1;9.5;\n# a comment\nB;47;\n",
+         "Reading stopped: line 4: fewer than three fields"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(importFile(c.name, c.text)) << c.name;
-        EXPECT_NE(lastMessage.find(" @ "), std::string::npos) << lastMessage;
+        EXPECT_EQ(lastMessage, c.message) << c.name;
     }
     EXPECT_EQ(favourites(), 0);
     EXPECT_EQ(count("SELECT count(1) FROM categories;"), 3);
+}
+
+TEST_F(FavouritesImport, ImpossibleCoordinatesRefuseTheFileWithTheirLine) {
+    // Places that cannot be on the earth are never stored at (0,0) or
+    // anywhere else: the file is refused, naming the line and the value.
+    struct Case {
+        const char* latitude;
+        const char* longitude;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"nan", "9.5", "latitude \"nan\" is no number"},
+        {"47.1", "inf", "longitude \"inf\" is no number"},
+        {"-inf", "9.5", "latitude \"-inf\" is no number"},
+        {"95", "9.5", "latitude 95 is out of range"},
+        {"-90.5", "9.5", "latitude -90.5 is out of range"},
+        {"47.1", "720", "longitude 720 is out of range"},
+        {"47.1", "-180.01", "longitude -180.01 is out of range"},
+    };
+    for (const Case& c : cases) {
+        const std::string csv = "name;latitude;longitude;\nGood;47.1;9.5;\nBad;" + std::string(c.latitude) + ";" +
+                                c.longitude + ";\n";
+        EXPECT_FALSE(importFile("bad.csv", csv)) << c.fault;
+        EXPECT_EQ(lastMessage, "Reading stopped: line 3: " + std::string(c.fault));
+
+        ProgressJob job;
+        const std::string xml = std::string(kDeclaration) +
+                                "<KVFavorits><Category name=\"Odd\">\n<Favorit name=\"Good\" lat=\"47.1\" "
+                                "lon=\"9.5\"/>\n<Favorit name=\"Bad\" lat=\"" +
+                                c.latitude + "\" lon=\"" + c.longitude + "\"/>\n</Category></KVFavorits>";
+        EXPECT_FALSE(store->importXml(dir.write("bad.xml", xml), &job, FavouritesDB::ImportMode::User, nullptr));
+        EXPECT_EQ(job.message(), "Reading stopped: line 4: " + std::string(c.fault));
+    }
+    EXPECT_EQ(favourites(), 0);
+    // The limits themselves are places.
+    EXPECT_TRUE(importFile("edges.csv", "name;latitude;longitude;\nNorth;90;180;\nSouth;-90;-180;\n"));
+    EXPECT_EQ(favourites(), 2);
 }
 
 TEST_F(FavouritesImport, CancelledImportRollsBack) {

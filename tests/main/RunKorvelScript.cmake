@@ -22,7 +22,12 @@
 # the run, and the first start's notices, use a copy of CARD in ROOT without
 # write permissions, and no file in it may be created, removed or changed;
 # the start's standard folders, which it makes where it can, do not count),
-# EXPECT_LOG (a regular expression the error log of the user data must match).
+# EXPECT_LOG (a regular expression the error log of the user data must match),
+# DAMAGE (files of the installed data, relative to it, that a card copy
+# holds as a few bytes of nothing they could be), ABSENT (paths that must
+# not exist after the run), FAVOURITES (files a card copy holds in its
+# favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
+# in ROOT, into which a writer beside korvel copies the file FIFO_FEED).
 # A read-only card copy that a broken run left behind can be removed again.
 if(EXISTS "${ROOT}/card")
   execute_process(COMMAND chmod -R u+w "${ROOT}/card")
@@ -52,7 +57,7 @@ function(card_listing folder out)
   endforeach()
   set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
-if(MAPS OR PROFILE OR SERVICE OR READ_ONLY)
+if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES)
   file(REMOVE_RECURSE "${ROOT}/card")
   # Runs on the shared card may be writing its databases' side files now:
   # they come and go, and the copy starts without them.
@@ -63,6 +68,12 @@ if(MAPS OR PROFILE OR SERVICE OR READ_ONLY)
   list(GET installed 0 installed)
   foreach(map IN LISTS MAPS)
     file(COPY "${map}" DESTINATION "${installed}/maps")
+  endforeach()
+  foreach(favourites IN LISTS FAVOURITES)
+    file(COPY "${favourites}" DESTINATION "${installed}/favourites")
+  endforeach()
+  foreach(damaged IN LISTS DAMAGE)
+    file(WRITE "${installed}/${damaged}" "not what it should be")
   endforeach()
   if(PROFILE)
     file(GLOB profile "${installed}/*.ini")
@@ -120,11 +131,23 @@ if(DEFINED EXPECT_PROMPTS)
   file(REMOVE "${ROOT}/prompts.txt")
   list(APPEND ARGS --prompts "${ROOT}/prompts.txt")
 endif()
+set(feeder "")
+if(FIFO)
+  file(REMOVE "${ROOT}/${FIFO}")
+  execute_process(COMMAND mkfifo "${ROOT}/${FIFO}" RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "cannot make the pipe ${ROOT}/${FIFO}")
+  endif()
+  # The writer runs beside korvel (execute_process starts its commands
+  # together); it waits until korvel opens the pipe.
+  set(feeder COMMAND sh -c "cat \"$1\" > \"$2\"" feed "${FIFO_FEED}" "${ROOT}/${FIFO}")
+endif()
 set(runner "")
 if(SERVICE)
   set(runner "${SERVICE}" "${installed}/Korvel.ini" ${SERVICE_ARGS} --)
 endif()
 execute_process(
+  ${feeder}
   COMMAND ${runner} "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
@@ -167,6 +190,11 @@ endif()
 foreach(shot IN LISTS SHOTS)
   if(NOT EXISTS "${shot}")
     message(FATAL_ERROR "no shot ${shot}")
+  endif()
+endforeach()
+foreach(path IN LISTS ABSENT)
+  if(EXISTS "${path}")
+    message(FATAL_ERROR "the run made ${path}")
   endif()
 endforeach()
 if(DEFINED SQL)

@@ -34,6 +34,7 @@ bool DelimitedTextReader::readLine(std::vector<std::string>& fields) {
             atEnd_ = true;
             return false;
         }
+        ++fileLine_;
         if (skipComments_ && b == commentMark_) {
             while (b >= 0 && b != '\n') b = nextByte();
             if (b < 0) {

@@ -23,6 +23,9 @@ public:
 
     bool isOpen() const { return isOpen_; }
     uint32_t lineNumber() const { return lineNumber_; }
+    // The line of the file (comments counted, 1 for the first) that the
+    // last line read stood on, for messages about it.
+    uint32_t fileLine() const { return fileLine_; }
 
     // Appends the fields of the next line that is not a comment. Every field
     // is ended by a separator: bytes after a line's last separator form no
@@ -49,6 +52,7 @@ private:
     std::string path_;
     BufferedFile file_;
     uint32_t lineNumber_ = 0;
+    uint32_t fileLine_ = 0;
     bool atEnd_ = false;
     bool isOpen_ = false;
     bool skipComments_ = true;

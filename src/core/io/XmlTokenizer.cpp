@@ -52,6 +52,8 @@ int XmlTokenizer::readChar() {
     int c = source_->getChar();
     if (c == 0) {
         ended_ = true;
+    } else if (c == '\n') {
+        ++line_;
     }
     return c;
 }

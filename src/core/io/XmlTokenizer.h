@@ -68,6 +68,8 @@ public:
     int textLength() const { return textLength_; }
     // The text read as a decimal number (0 when it is not one).
     double textAsNumber();
+    // The line of the input the tokenizer has read up to (1 for the first).
+    int line() const { return line_; }
 
 protected:
     // Answers the character for an entity that is not built in, or 0 to keep
@@ -109,6 +111,7 @@ private:
     char carried_[2];
     int carriedLength_ = 0;
     int quoteCount_ = 0;
+    int line_ = 1;
 };
 
 }  // namespace korvel

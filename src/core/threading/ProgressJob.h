@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -24,6 +25,19 @@ public:
         return message_;
     }
 
+    // Whether the job is to end early: its pane cancelled it, or the worker
+    // running it was asked to stop (the program quits).
+    bool cancelled() const {
+        const std::atomic<bool>* stop = stop_.load();
+        return cancel || (stop != nullptr && stop->load());
+    }
+    // Runs the work with the worker's stop flag counting as a cancel.
+    void runStoppable(const std::atomic<bool>& stop, const std::function<void()>& work) {
+        stop_ = &stop;
+        work();
+        stop_ = nullptr;
+    }
+
     // 0 to 100.
     std::atomic<float> progress{0};
     std::atomic<bool> done{false};
@@ -37,6 +51,7 @@ public:
     int subject = 0;
 
 private:
+    std::atomic<const std::atomic<bool>*> stop_{nullptr};
     mutable std::mutex mutex_;
     std::string message_;
 };

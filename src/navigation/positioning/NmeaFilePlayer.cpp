@@ -1,7 +1,11 @@
 #include "navigation/positioning/NmeaFilePlayer.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel {
 
@@ -11,31 +15,49 @@ NmeaFilePlayer::NmeaFilePlayer(GpsFix* fix) : GpsNmea(fix) {
 
 NmeaFilePlayer::~NmeaFilePlayer() {
     Thread::stop();
+    closeRecording();
 }
 
 bool NmeaFilePlayer::openRecording(const std::string& path, std::string& reason) {
     std::lock_guard guard(recordingLock_);
     playing_ = false;
-    recording_.clear();
-    position_ = 0;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    closeRecording();
+    // Non-blocking, so that a pipe without a writer yet opens at once.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        if (descriptor >= 0) ::close(descriptor);
         reason = "cannot read " + path;
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxRecordingBytes) {
-        reason = path + " is larger than an NMEA recording can be";
-        return false;
-    }
-    in.seekg(0);
-    recording_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // The receiver ends a sentence at its line end; the last line may lack one.
-    if (!recording_.empty() && recording_.back() != '\n') {
-        recording_ += '\n';
-    }
+    descriptor_ = descriptor;
     playing_ = true;
     return true;
+}
+
+void NmeaFilePlayer::closeRecording() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    pending_.clear();
+}
+
+bool NmeaFilePlayer::readMore() {
+    char buffer[4096];
+    while (!stopRequested()) {
+        pollfd wanted{descriptor_, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, kReadWaitMs);
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        const ssize_t got = ::read(descriptor_, buffer, sizeof buffer);
+        if (got > 0) {
+            pending_.append(buffer, size_t(got));
+            return true;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) return false;
+    }
+    return false;
 }
 
 bool NmeaFilePlayer::isRmcSentence(std::string_view line) {
@@ -44,11 +66,18 @@ bool NmeaFilePlayer::isRmcSentence(std::string_view line) {
 
 bool NmeaFilePlayer::playNext() {
     std::lock_guard guard(recordingLock_);
-    while (playing_ && position_ < recording_.size()) {
-        size_t end = recording_.find('\n', position_);
-        end = end == std::string::npos ? recording_.size() : end + 1;
-        const std::string_view line(recording_.data() + position_, end - position_);
-        position_ = end;
+    while (playing_) {
+        size_t end = pending_.find('\n');
+        if (end == std::string::npos) {
+            if (pending_.size() > kMaxLineBytes) break;
+            if (readMore()) continue;
+            // The last line may lack its line end; the receiver needs one.
+            if (pending_.empty()) break;
+            pending_ += '\n';
+            end = pending_.size() - 1;
+        }
+        const std::string line = pending_.substr(0, end + 1);
+        pending_.erase(0, end + 1);
         receiver_.feed(line);
         // The receiver publishes on RMC: a second of the recording ends there.
         if (isRmcSentence(line)) {
@@ -57,6 +86,7 @@ bool NmeaFilePlayer::playNext() {
     }
     if (playing_) {
         playing_ = false;
+        closeRecording();
         receiver_.clearSentence();
         receiver_.markReceiverLost();
         fix().update();

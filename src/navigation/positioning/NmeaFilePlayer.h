@@ -1,7 +1,10 @@
 // A GPS source that plays an NMEA recording instead of a receiver: the
 // recorded sentences go through the same receiver as live bytes, one RMC
 // sentence (one published reading) per second, as the receiver sent them.
-// At the end of the recording the fix shows no GPS.
+// At the end of the recording the fix shows no GPS. The recording is read
+// as a stream on the player's thread, a line at a time, so that a pipe or a
+// device (a FIFO fed by another program, "/dev/zero") is never held in
+// memory and never blocks the thread that opened it.
 #pragma once
 
 #include "navigation/positioning/GpsNmea.h"
@@ -16,8 +19,12 @@ namespace korvel {
 
 class NmeaFilePlayer : public GpsNmea {
 public:
-    // Recordings above this size are refused rather than held in memory.
-    static constexpr size_t kMaxRecordingBytes = 64u << 20;
+    // A line longer than this is no NMEA (a sentence has at most 82
+    // characters): the recording ends there.
+    static constexpr size_t kMaxLineBytes = 4096;
+    // How long one wait for more bytes of a stream lasts before the stop
+    // flag is looked at again.
+    static constexpr int kReadWaitMs = 100;
     // The pause after each RMC sentence: receivers report once a second.
     static constexpr uint32_t kReadingIntervalMs = 1000;
     static constexpr uint32_t kIdleIntervalMs = 1000;
@@ -32,8 +39,9 @@ public:
     void closeSource() override {}
     void restart() override {}
 
-    // Reads the recording and plays it from its start; false with the
-    // reason when it cannot be read (the player then shows no GPS).
+    // Opens the recording (without waiting for a pipe's writer) to play it
+    // from its start; false with the reason when it cannot be opened or is
+    // a folder (the player then shows no GPS).
     bool openRecording(const std::string& path, std::string& reason);
     bool isPlaying() const { return playing_; }
     // Plays the recording `times` times faster than it was recorded (1 to
@@ -52,9 +60,15 @@ public:
     static bool isRmcSentence(std::string_view line);
 
 private:
+    // Appends what the recording has next to pending_; false at its end or
+    // when the thread is asked to stop while waiting for a stream.
+    bool readMore();
+    void closeRecording();
+
     std::mutex recordingLock_;
-    std::string recording_;
-    size_t position_ = 0;
+    int descriptor_ = -1;
+    // Bytes read but not yet fed: at most a line and one read.
+    std::string pending_;
     std::atomic<bool> playing_{false};
     std::atomic<uint32_t> readingIntervalMs_{kReadingIntervalMs};
 };

@@ -152,7 +152,9 @@ void CommunityDownload::startImport() {
         if (top == &owner_ && onImported) onImported(value);
     };
     stack->show(pane);
-    favouritesHost().postJob([store, job] { store->importFileJob(*job); });
+    favouritesHost().postJob([store, job](const std::atomic<bool>& stop) {
+        job->runStoppable(stop, [&] { store->importFileJob(*job); });
+    });
 }
 
 }  // namespace korvel

@@ -276,7 +276,11 @@ void FavouriteCategoryEditorDialog::save() {
         }
     }
     commitTogglers();
-    store->saveCategory(category_, isNew_, true);
+    if (!store->saveCategory(category_, isNew_, true)) {
+        // The editor stays open with what the user gave.
+        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        return;
+    }
     if (redrawMapOnSave_) favouritesHost().redrawMap();
     stack->close(this, false);
     if (stack->top() != nullptr) stack->prepareTop(stack->top());

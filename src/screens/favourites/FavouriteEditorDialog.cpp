@@ -226,7 +226,12 @@ void FavouriteEditorDialog::storeRecord() {
     FavouritesDB* db = favouritesHost().store();
     DialogStack* stack = DialogStack::current();
     if (db == nullptr || stack == nullptr) return;
-    db->addFavourite(*record_, 0, true);
+    // A store that fails (a full storage) keeps the editor open with the
+    // user's text, so that nothing typed is lost.
+    if (!db->addFavourite(*record_, 0, true)) {
+        refuse(kTextNotStored, 1);
+        return;
+    }
     stack->close(this, false);
     if (stack->top() != nullptr) stack->prepareTop(stack->top());
     favouritesHost().redrawMap();

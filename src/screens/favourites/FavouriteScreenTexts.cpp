@@ -87,6 +87,7 @@ std::string screenText(int number) {
         {kTextNoNameGiven, "Please give the favourite a name."},
         {kTextNoCategorySelected, "Choose a category to export."},
         {kTextCategoryEmpty, "The category holds no favourites."},
+        {kTextNotStored, "The change could not be stored. Please free some storage space and try again."},
         {kTextCategoryNamePrompt, "category name"},
         {kTextConnectionError, "HTTP connection error!"},
         {kTextPleaseWait, "Please wait..."},

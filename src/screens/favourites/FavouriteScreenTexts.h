@@ -86,6 +86,7 @@ enum FavouriteScreenText : int {
     kTextNoNameGiven = 394,
     kTextNoCategorySelected = 405,
     kTextCategoryEmpty = 406,
+    kTextNotStored = 408,
     kTextCategoryNamePrompt = 583,
     kTextConnectionError = 29,
     kTextPleaseWait = 36,

@@ -10,6 +10,7 @@
 #include "geometry/MapPoint.h"
 #include "search/RecentDestination.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,8 +75,13 @@ public:
     virtual UIDialog* createPreview(const PointItem* /*point*/, const std::string& /*title*/) { return nullptr; }
     // The finder of a place to add as a waypoint; null while there is none.
     virtual UIDialog* createWaypointFinder() { return nullptr; }
-    // Runs a job away from the user-interface thread; at once by default.
-    virtual void postJob(std::function<void()> job) { job(); }
+    // Runs a job away from the user-interface thread (at once by default),
+    // with the flag that asks it to end early (the program quits).
+    using WorkerJob = std::function<void(const std::atomic<bool>& stop)>;
+    virtual void postJob(WorkerJob job) {
+        const std::atomic<bool> running{false};
+        job(running);
+    }
 };
 
 // The installed host; a default one until the program sets its own.

@@ -140,7 +140,11 @@ void ItineraryEditorDialog::save() {
         stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextItineraryNameTaken).c_str(), nullptr));
         return;
     }
-    store->saveCategory(category_, category_.categoryId == 0, true);
+    if (!store->saveCategory(category_, category_.categoryId == 0, true)) {
+        // The editor stays open with what the user gave.
+        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        return;
+    }
     if (list_ != nullptr && stack->isOnStack(list_)) {
         ItineraryListDialog::storeWaypoints(category_, list_->waypoints(), list_->removed());
     }

@@ -5,6 +5,11 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace korvel {
 namespace {
@@ -54,6 +59,35 @@ TEST_F(NmeaFilePlayerTest, RefusesWhatItCannotRead) {
     ASSERT_TRUE(player_.openRecording(dir_.write("noise.nmea", std::string("\0\xff$GPRMC\n\n", 11)), reason));
     EXPECT_FALSE(player_.playNext());
     EXPECT_EQ(fix_.status, kGpsOff);
+    EXPECT_FALSE(player_.openRecording(dir_.file(""), reason)) << "a folder";
+}
+
+TEST_F(NmeaFilePlayerTest, StreamsArePlayedWhileTheyComeAndEndlessDevicesEnd) {
+    // A pipe without a writer opens at once (the opening thread never
+    // waits for it); what the writer sends later is played as it comes.
+    const std::string pipe = dir_.file("drive.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string reason;
+    ASSERT_TRUE(player_.openRecording(pipe, reason)) << reason;
+    std::thread writer([&pipe] {
+        std::ofstream out(pipe, std::ios::binary);
+        out << second(0, "4711.9082") << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        out << second(1, "4711.9153");
+    });
+    int readings = 0;
+    while (player_.playNext()) {
+        ++readings;
+    }
+    writer.join();
+    EXPECT_EQ(readings, 2);
+    EXPECT_EQ(fix_.status, kGpsOff);
+
+    // A device without end and without line ends is no recording: it ends
+    // after one line's bound instead of filling the memory.
+    ASSERT_TRUE(player_.openRecording("/dev/zero", reason)) << reason;
+    EXPECT_FALSE(player_.playNext());
+    EXPECT_FALSE(player_.isPlaying());
 }
 
 TEST(NmeaFilePlayer, KnowsRmcSentencesOfEveryTalker) {

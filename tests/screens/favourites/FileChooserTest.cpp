@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 // Keeps the jobs until the test runs them, as a busy worker would.
 class LaterHost : public test::RecordingFavouritesHost {
 public:
-    void postJob(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+    void postJob(WorkerJob job) override { jobs.push_back(std::move(job)); }
     void runJobs() {
         auto pending = std::move(jobs);
-        for (auto& job : pending) job();
+        const std::atomic<bool> running{false};
+        for (auto& job : pending) job(running);
     }
-    std::vector<std::function<void()>> jobs;
+    std::vector<WorkerJob> jobs;
 };
 
 struct FileChooserTest : test::FavouritesScreenTest {

@@ -5,14 +5,15 @@
 // reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
 // fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
-// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...
+// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
 // the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
 // images archive are taken off the card: a card whose data is still to come.
 // With --damaged the images archive is cut to half its size: a card that the
 // program update repairs from the update list, which names the card's own
 // images archive, English voice and version marker. The voice list's flags
-// are served in every icon size ("/flags/<size>/<flag>.png").
+// are served in every icon size ("/flags/<size>/<flag>.png"). With --hostile
+// the voice list places the German voice among the maps ("%r/maps/EVIL.map").
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
@@ -72,6 +73,9 @@ std::string archiveAttributes(const std::string& path) {
 
 class StoreService {
 public:
+    // The voice list places the German voice among the maps.
+    bool hostile = false;
+
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
 
@@ -229,9 +233,10 @@ private:
         std::string list =
             "<basket><voices baseurl='" + base64(base + "/files") + "' flagsurl='" + base64(base + "/flags/") + "'/>";
         for (const ListedVoice& voice : voices_) {
+            const std::string place =
+                hostile && voice.flag == std::string("de") ? "maps/EVIL.map" : "voices/" + std::string(voice.file);
             list += "<voice" + voice.attributes + " code='" + voice.flag + "' name='" + voice.name +
-                    "' srvpath='/voices/" + voice.file + "' flag='" + voice.flag + ".png'>%r/voices/" + voice.file +
-                    "</voice>";
+                    "' srvpath='/voices/" + voice.file + "' flag='" + voice.flag + ".png'>%r/" + place + "</voice>";
         }
         return list + "</basket>";
     }
@@ -263,12 +268,14 @@ int main(int argc, char** argv) {
     const std::string option = argc > 3 ? argv[3] : "";
     const bool bare = option == "--bare";
     const bool damaged = option == "--damaged";
-    const int program = bare || damaged ? 5 : 4;
+    const bool hostile = option == "--hostile";
+    const int program = bare || damaged || hostile ? 5 : 4;
     if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
         std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...\n";
         return 2;
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
+    service.hostile = hostile;
     if (!service.prepare(bare, damaged)) {
         return 2;
     }

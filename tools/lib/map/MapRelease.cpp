@@ -4,6 +4,7 @@
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 
+#include <cctype>
 #include <vector>
 
 namespace korvel::mapwriter {
@@ -16,6 +17,15 @@ std::string releaseProductCode(const std::string& productCode, const std::string
 }
 
 namespace {
+
+// Two digits of the text at `at` as a number from low to high.
+bool twoDigitsIn(const std::string& text, size_t at, int low, int high) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) || !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+        return false;
+    }
+    const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return value >= low && value <= high;
+}
 
 void copyHeader(const MapFile& map, const std::string& release, MapHeaderFields& header) {
     header.versionMajor = map.versionMajor();
@@ -39,7 +49,20 @@ void copyHeader(const MapFile& map, const std::string& release, MapHeaderFields&
 
 }  // namespace
 
+bool isReleaseText(const std::string& release) {
+    // "YYYYMMDD HH:MM:SS": the registry orders releases by this text and the
+    // recents turn it into a time, so nothing else may stand in the header.
+    if (release.size() != 17 || release[8] != ' ' || release[11] != ':' || release[14] != ':') return false;
+    return twoDigitsIn(release, 0, 0, 99) && twoDigitsIn(release, 2, 0, 99) && twoDigitsIn(release, 4, 1, 12) &&
+           twoDigitsIn(release, 6, 1, 31) && twoDigitsIn(release, 9, 0, 23) && twoDigitsIn(release, 12, 0, 59) &&
+           twoDigitsIn(release, 15, 0, 59);
+}
+
 bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error) {
+    if (!isReleaseText(release)) {
+        error = "\"" + release + "\" is no release text \"YYYYMMDD HH:MM:SS\"";
+        return false;
+    }
     MapFile map;
     if (!map.open(in)) {
         error = in + ": " + map.lastError();

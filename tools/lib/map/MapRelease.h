@@ -11,8 +11,13 @@ namespace korvel::mapwriter {
 // release's "YYYY.MM".
 std::string releaseProductCode(const std::string& productCode, const std::string& release);
 
+// Whether the text is a release "YYYYMMDD HH:MM:SS" of real months, days,
+// hours, minutes and seconds.
+bool isReleaseText(const std::string& release);
+
 // Writes `out` from the map at `in` with `release` ("YYYYMMDD HH:MM:SS");
-// false with a reason when the map cannot be read or written.
+// false with a reason when the release text is not one, or the map cannot
+// be read or written.
 bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error);
 
 }  // namespace korvel::mapwriter
