@@ -2,6 +2,7 @@
 
 #include "app/AppItinerary.h"
 #include "app/Application.h"
+#include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
 #include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
@@ -9,7 +10,6 @@
 #include "screens/map/MapPane.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
-#include "core/text/LanguageTable.h"
 
 #include <algorithm>
 

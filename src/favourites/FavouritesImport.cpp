@@ -385,10 +385,10 @@ bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMo
     if (committed) {
         refreshVisibleCategories();
     }
-    finishJob(job, committed                       ? messageText(kTextImported)
+    finishJob(job, committed                            ? messageText(kTextImported)
                    : job != nullptr && job->cancelled() ? messageText(kTextCancelled)
-                   : import.refusal().empty()      ? stoppedText("the favourites cannot be stored")
-                                                   : stoppedText(import.refusal()));
+                   : import.refusal().empty()           ? stoppedText("the favourites cannot be stored")
+                                                        : stoppedText(import.refusal()));
     return committed && !import.structureError();
 }
 

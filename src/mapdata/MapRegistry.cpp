@@ -1,7 +1,5 @@
 #include "mapdata/MapRegistry.h"
 
-#include <cstdio>
-
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/TextFold.h"
@@ -15,6 +13,7 @@
 #include "mapdata/TextRecordSection.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace korvel {
 

@@ -179,8 +179,7 @@ TEST_F(FavouritesImport, BadCsvRollsBackEverything) {
         const char* message;
     };
     const Case cases[] = {
-        {"noheader.csv", "name;latitude;\nA;47;\n",
-         "Reading stopped: the header names no latitude, longitude or name"},
+        {"noheader.csv", "name;latitude;\nA;47;\n", "Reading stopped: the header names no latitude, longitude or name"},
         {"short.csv", "name;latitude;longitude;\nA;47.1;9.5;\n# a comment\nB;47;\n",
          "Reading stopped: line 4: fewer than three fields"},
     };
@@ -201,17 +200,14 @@ TEST_F(FavouritesImport, ImpossibleCoordinatesRefuseTheFileWithTheirLine) {
         const char* fault;
     };
     const Case cases[] = {
-        {"nan", "9.5", "latitude \"nan\" is no number"},
-        {"47.1", "inf", "longitude \"inf\" is no number"},
-        {"-inf", "9.5", "latitude \"-inf\" is no number"},
-        {"95", "9.5", "latitude 95 is out of range"},
-        {"-90.5", "9.5", "latitude -90.5 is out of range"},
-        {"47.1", "720", "longitude 720 is out of range"},
+        {"nan", "9.5", "latitude \"nan\" is no number"},          {"47.1", "inf", "longitude \"inf\" is no number"},
+        {"-inf", "9.5", "latitude \"-inf\" is no number"},        {"95", "9.5", "latitude 95 is out of range"},
+        {"-90.5", "9.5", "latitude -90.5 is out of range"},       {"47.1", "720", "longitude 720 is out of range"},
         {"47.1", "-180.01", "longitude -180.01 is out of range"},
     };
     for (const Case& c : cases) {
-        const std::string csv = "name;latitude;longitude;\nGood;47.1;9.5;\nBad;" + std::string(c.latitude) + ";" +
-                                c.longitude + ";\n";
+        const std::string csv =
+            "name;latitude;longitude;\nGood;47.1;9.5;\nBad;" + std::string(c.latitude) + ";" + c.longitude + ";\n";
         EXPECT_FALSE(importFile("bad.csv", csv)) << c.fault;
         EXPECT_EQ(lastMessage, "Reading stopped: line 3: " + std::string(c.fault));
 

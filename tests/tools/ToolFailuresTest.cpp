@@ -106,8 +106,7 @@ TEST(ToolFailures, AnOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(release.status, 0) << release.err;
     for (const char* text : {"", "2014", "20141315 08:30:00", "20140115 24:00:00", "20140115 08:30:0x",
                              "20140115T08:30:00", "20140115 08:30:00 "}) {
-        const test::ToolResult bad =
-            test::runTool("maprelease", {dir.file("street.map"), dir.file("bad.map"), text});
+        const test::ToolResult bad = test::runTool("maprelease", {dir.file("street.map"), dir.file("bad.map"), text});
         EXPECT_EQ(bad.status, 1) << text;
         EXPECT_THAT(bad.err, HasSubstr("is no release text")) << text;
         EXPECT_FALSE(fs::exists(dir.file("bad.map"))) << text;

@@ -152,9 +152,8 @@ void CommunityDownload::startImport() {
         if (top == &owner_ && onImported) onImported(value);
     };
     stack->show(pane);
-    favouritesHost().postJob([store, job](const std::atomic<bool>& stop) {
-        job->runStoppable(stop, [&] { store->importFileJob(*job); });
-    });
+    favouritesHost().postJob(
+        [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->importFileJob(*job); }); });
 }
 
 }  // namespace korvel

@@ -681,9 +681,8 @@ void FavouritesCategoriesDialog::importFile(const std::string& chosen) {
     auto job = std::make_shared<ProgressJob>(folder + name, groupKind_);
     const std::string text = safeFormat(screenText(kTextWorking), {name});
     s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
-    favouritesHost().postJob([store, job](const std::atomic<bool>& stop) {
-        job->runStoppable(stop, [&] { store->importFileJob(*job); });
-    });
+    favouritesHost().postJob(
+        [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->importFileJob(*job); }); });
     reloadOnActivate_ = true;
 }
 
@@ -781,9 +780,8 @@ void FavouritesCategoriesDialog::exportSelected() {
     job->subject = category->categoryId;
     const std::string text = safeFormat(screenText(kTextWorking), {fileName});
     s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
-    favouritesHost().postJob([store, job](const std::atomic<bool>& stop) {
-        job->runStoppable(stop, [&] { store->exportKml(*job); });
-    });
+    favouritesHost().postJob(
+        [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->exportKml(*job); }); });
 }
 
 // ---- the community

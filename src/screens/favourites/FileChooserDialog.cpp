@@ -130,9 +130,8 @@ void FileChooserDialog::startListing() {
     entries_.clear();
     buildRows();
     // The job keeps its own share: a chooser closed meanwhile is never reached.
-    favouritesHost().postJob(
-        [listing = listing_, root = rootFolder_, folder = currentFolder_, patterns = patterns_](
-            const std::atomic<bool>&) { listing->run(root, folder, patterns); });
+    favouritesHost().postJob([listing = listing_, root = rootFolder_, folder = currentFolder_, patterns = patterns_](
+                                 const std::atomic<bool>&) { listing->run(root, folder, patterns); });
     onTick();
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 // Two digits of the text at `at` as a number from low to high.
 bool twoDigitsIn(const std::string& text, size_t at, int low, int high) {
-    if (!std::isdigit(static_cast<unsigned char>(text[at])) || !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
         return false;
     }
     const int value = (text[at] - '0') * 10 + (text[at + 1] - '0');
