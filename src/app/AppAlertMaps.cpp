@@ -4,12 +4,29 @@
 #include "app/Application.h"
 #include "mapdata/MapEntry.h"
 #include "navigation/motion/MatchRecord.h"
+#include "navigation/routing/NearestRoad.h"
 #include "screens/map/MapDialog.h"
 
 namespace korvel {
 
-std::optional<uint16_t> AppAlertMaps::countryNear(int32_t /*x*/, int32_t /*y*/, int32_t /*radius*/) {
-    return std::nullopt;
+// The country of the map whose road lies nearest within the radius (world
+// units): an imported camera stands by a road.
+namespace {
+constexpr uint32_t kSearchMetres = 100;
+}  // namespace
+
+std::optional<uint16_t> AppAlertMaps::countryNear(int32_t x, int32_t y, int32_t radius) {
+    if (!app_.maps.registry || radius <= 0) {
+        return std::nullopt;
+    }
+    // The road search looks through whole cells around the point; the
+    // nearest road it finds must lie within the radius itself.
+    const RoadPick road = findNearestRoad(*app_.maps.registry, MapPoint{x, y}, kSearchMetres);
+    if (!road.valid() || road.hit.distance2 > uint64_t(radius) * uint64_t(radius)) {
+        return std::nullopt;
+    }
+    const uint16_t country = road.entry->firstCountry();
+    return country == kNoCountry ? std::nullopt : std::optional<uint16_t>(country);
 }
 
 uint16_t AppAlertMaps::viewCountry() {

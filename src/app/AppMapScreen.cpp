@@ -3,6 +3,7 @@
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
+#include "app/AppTraffic.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
@@ -187,6 +188,8 @@ UIDialog* createMapScreen(Application& app) {
         std::fprintf(stderr, "boot: map screen: %s\n", error.c_str());
         return nullptr;
     }
+    app.screens.overlay = std::make_unique<AppOverlaySource>(app);
+    screen->mapView().painter().setOverlaySource(app.screens.overlay.get());
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
     installAlertCountry(app, *screen);
@@ -247,6 +250,29 @@ void attachAlerts(Application& app) {
         if (app.stores.alerts) {
             app.stores.alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
         }
+    };
+    screen->alertReset = [&app] {
+        if (app.stores.alerts) {
+            app.stores.alerts->resetState();
+        }
+    };
+    screen->alertImportWaiting = [&app] {
+        const AlertsDB* store = app.stores.alerts.get();
+        return store != nullptr && !store->nothingToImport() && store->importListRead() &&
+               !store->importPaths().empty();
+    };
+    screen->alertImportAnswer = [&app](bool accepted) {
+        AlertsDB* store = app.stores.alerts.get();
+        if (store == nullptr) {
+            return;
+        }
+        if (!accepted) {
+            store->deleteImportList();
+            return;
+        }
+        AlertImportProgress request;
+        request.paths = store->importPaths();
+        startAlertImport(app, std::move(request));
     };
 }
 

@@ -11,6 +11,7 @@
 
 namespace korvel {
 
+struct AlertImportProgress;
 class AlertDisplay;
 class AlertSound;
 class Application;
@@ -64,8 +65,15 @@ void routeFromHere(Application& app, int32_t x, int32_t y);
 // the map screen).
 AlertDisplay* mapAlertDisplay(const Application& app);
 AlertSound* mapAlertSound(const Application& app);
-// The map screen's once-a-second alert check runs the alert store's.
+// The map screen's once-a-second alert check runs the alert store's, its
+// end of navigation withdraws the store's warning, and its activation
+// offers the store's import list.
 void attachAlerts(Application& app);
+// Imports speed-camera files (AppAlertImports.cpp): the request's one path
+// or its list, on the map view's drawing thread behind a progress pane;
+// false when there is no map screen or alert store, or the view would not
+// take the job.
+bool startAlertImport(Application& app, AlertImportProgress request);
 
 // The map screen lets go of the maps of a card that went (its drawing
 // stops; no route is dropped, there is none to drop yet) and draws the

@@ -1,6 +1,7 @@
 #include "app/AppMenuHost.h"
 
 #include "app/AppItinerary.h"
+#include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "favourites/FavouritesDB.h"
@@ -11,6 +12,7 @@
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
+#include "screens/favourites/FileChooserDialog.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
@@ -120,6 +122,24 @@ bool AppMenuHost::trafficOn() {
 // A web-service base address is configured and usable.
 bool AppMenuHost::onlineAvailable() {
     return app_.online.content && app_.online.content->online();
+}
+
+bool AppMenuHost::trafficJobRunning() {
+    return app_.trafficJobRunning();
+}
+
+void AppMenuHost::refreshTraffic(bool requestNow) {
+    app_.refreshTraffic(app_.online.trafficEnabled, requestNow);
+}
+
+// Nothing is left to avoid when the route already honours the traffic
+// shown, or when no traffic is shown and none is on its way.
+bool AppMenuHost::trafficDisplayBlocksAvoiding() {
+    if (!app_.navigation.routing) return true;
+    const TrafficControl& traffic = app_.navigation.routing->finder().traffic();
+    const bool shown = app_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
+    const bool combined = traffic.trafficTable() != nullptr && traffic.honoured().traffic == traffic.trafficTable();
+    return (shown && combined) || (!shown && !app_.trafficJobRunning());
 }
 
 void AppMenuHost::quit() {
@@ -329,6 +349,33 @@ void AppMenuHost::stopSound() {
 void AppMenuHost::applyLightMode() {
     if (app_.platform.power) app_.platform.power->applyLightMode();
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->applyLightMode();
+}
+
+// The alert database is open, or can be made where the store keeps it.
+bool AppMenuHost::alertStoreReady() {
+    const AlertsDB* store = app_.stores.alerts.get();
+    return store != nullptr && (store->dbOpen() || AlertsDB::createAlertsTable(store->mainPath()));
+}
+
+std::string AppMenuHost::speedcamsFolder() {
+    return app_.environment.speedCamFolder;
+}
+
+// The KML and CSV files of the import folder and its subfolders.
+bool AppMenuHost::chooseAlertFile(std::function<void(const std::string&)> onChosen) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr || app_.environment.speedCamFolder.empty()) return false;
+    auto* chooser =
+        new FileChooserDialog(FileChooserDialog::kModeSettingsImport, app_.environment.speedCamFolder, "*.kml,*.csv");
+    chooser->chosenCallback = [onChosen = std::move(onChosen)](UIDialog*, const std::string& path) { onChosen(path); };
+    stack->show(chooser);
+    return true;
+}
+
+void AppMenuHost::importAlertFile(const std::string& path) {
+    AlertImportProgress request;
+    request.path = path;
+    startAlertImport(app_, std::move(request));
 }
 
 }  // namespace korvel

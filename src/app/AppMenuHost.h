@@ -22,6 +22,9 @@ public:
     bool trafficOffered() override;
     bool trafficOn() override;
     bool onlineAvailable() override;
+    bool trafficJobRunning() override;
+    void refreshTraffic(bool requestNow) override;
+    bool trafficDisplayBlocksAvoiding() override;
     bool hasCommunityClient() override;
     bool communityHasCredentials() override;
     void quit() override;
@@ -53,6 +56,10 @@ public:
     void playVoiceSample(const std::string& fileName) override;
     void stopSound() override;
     void applyLightMode() override;
+    bool alertStoreReady() override;
+    std::string speedcamsFolder() override;
+    bool chooseAlertFile(std::function<void(const std::string&)> onChosen) override;
+    void importAlertFile(const std::string& path) override;
 
 private:
     Application& app_;

@@ -27,6 +27,11 @@ void Application::shutdown() {
     }
     // The demo player posts input to the screens: it stops before them.
     navigation.demo.reset();
+    online.trafficTimer.cancel();
+    // The route finder's traffic events are kept for the next start.
+    if (stores.favourites && navigation.routing) {
+        stores.favourites->storeTrafficEvents();
+    }
     // The backlight goes back to the system as it was found.
     platform.power.reset();
     platform.messaging.reset();
@@ -70,6 +75,7 @@ void Application::shutdown() {
     navigation.itinerary.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
+    screens.overlay.reset();
     // The landmark models and the GL context go after the map view that drew
     // them; the display goes with the program, and the driver's threads with it.
     Map3DObjects::shutdown3DRenderer();
@@ -95,6 +101,7 @@ void Application::shutdown() {
     stores.alerts.reset();
     stores.alertMaps.reset();
     stores.favourites.reset();
+    online.trafficEvents.reset();
     stores.recents.reset();
     if (stores.settings) {
         published().settings = nullptr;

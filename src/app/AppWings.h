@@ -20,6 +20,7 @@
 #include "mapdata/MapRegistry.h"
 #include "mapdata/ShieldLibrary.h"
 #include "mapview/MapViewHost.h"
+#include "mapview/OverlayPainter.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
@@ -142,6 +143,8 @@ struct ScreensWing {
     // What the map screen's view asks of the application; released after
     // the dialog stack, whose map screen owns the view.
     std::unique_ptr<MapViewHost> mapViewHost;
+    // The favourites and traffic events the map draws; released with the host.
+    std::unique_ptr<OverlaySource> overlay;
     std::unique_ptr<DialogStack> dialogStack;
     // Owned until it becomes the stack's root; the stack owns it then.
     UIDialog* splash = nullptr;
@@ -177,6 +180,9 @@ struct OnlineWing {
     bool trafficAvailable = false;
     int32_t trafficInterval = 0;
     TimerSlot trafficTimer;
+    // The route finder's traffic events as the favourites store reads and
+    // fills them; made before the store, released after it.
+    std::unique_ptr<TrafficEventTable> trafficEvents;
     // Updates, the content store and the voice list (BootServices::onlineContent).
     std::unique_ptr<OnlineContent> content;
     // The trigger files that announce an offer of the store, and the lock

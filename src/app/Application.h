@@ -170,6 +170,15 @@ public:
     void holdAwakeWhileGuiding();
     // Event 86: the content store's status (2: show its install list now).
     void onStoreStatus(intptr_t status);
+    // Traffic (AppTraffic.cpp): switches the periodic traffic refresh on
+    // (its timer armed every online.trafficInterval seconds, the map screen
+    // following the download) or off, and with `request` asks for the feed
+    // now. The feed is asked of the favourites store for the country under
+    // the map view.
+    void refreshTraffic(bool enable, bool request);
+    void requestTrafficFeed();
+    // The traffic feed is being downloaded or imported.
+    bool trafficJobRunning() const;
     // The platform blanks its display (true) or shows the frame again.
     virtual void showScreensaver(bool /*on*/) {}
     // Event 66: the first asks again, with the warning that all data will be

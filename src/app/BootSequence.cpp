@@ -462,6 +462,10 @@ void BootSequence::routeFinder() {
         app_.navigation.itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation.routing);
     }
     attachRouting(app_);
+    // The traffic events of the last run are known again.
+    if (app_.stores.favourites) {
+        app_.stores.favourites->publishTrafficEvents();
+    }
 }
 
 // Step 35: the GPS log recorder on the published fix, and the notice that
@@ -541,6 +545,12 @@ void BootSequence::finish() {
         skipped(53, "content store");
     } else if (!app_.online.content) {
         app_.online.content = app_.bootServices.onlineContent(app_);
+    }
+    {
+        // The traffic refresh follows the setting; switched on, the feed is
+        // asked for at once.
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        app_.refreshTraffic(app_.online.trafficEnabled, app_.online.trafficEnabled);
     }
     app_.startTrgWatcher();
     app_.queueStoreQuestion();

@@ -74,7 +74,14 @@ ServiceAddresses ServiceBase::addresses() const {
     if (!online()) {
         return {};
     }
-    return {address + "/updates/", address + "/updates/voices/", address + "/updates", address + "/otastore", address};
+    return {address + "/updates/",
+            address + "/updates/voices/",
+            address + "/updates",
+            address + "/otastore",
+            address,
+            address + "/feeds/poi/PRT",
+            address + "/feeds/poi/BRA",
+            address + "/feeds/traffic/%s"};
 }
 
 ServiceBase readServiceBase(std::string_view configured) {

@@ -17,6 +17,13 @@ struct ServiceAddresses {
     std::string productLists;
     std::string catalogue;
     std::string search;
+    // The feeds of the favourites' dynamic groups: points of interest of
+    // Portugal ("/feeds/poi/PRT") and Brazil ("/feeds/poi/BRA"), and
+    // traffic, one service per country ("/feeds/traffic/%s" with the
+    // country's alpha-3 code).
+    std::string portugalFeed;
+    std::string brazilFeed;
+    std::string trafficFeeds;
 };
 
 struct ServiceBase {

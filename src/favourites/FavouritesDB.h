@@ -202,6 +202,8 @@ public:
     void onTransferAborted() { clearFeedState(); }
     void onConnectionEvent(int code);
     bool feedPending() const;
+    // The pending feed is the traffic feed (downloading or being imported).
+    bool trafficFeedPending() const;
     // The URL of the last feed request (for the log and the tests).
     std::string feedUrl() const;
     bool storeTrafficEvents();

@@ -34,6 +34,11 @@ std::string formatCoordinate(double value) {
     return text;
 }
 
+// The traffic feed's file is imported as a job of its own.
+bool isTrafficFile(const std::string& path) {
+    return path.find("traffic") != std::string::npos;
+}
+
 void removeFile(const std::string& path) {
     std::error_code ignored;
     if (!path.empty()) {
@@ -65,6 +70,11 @@ std::string FavouritesDB::pathInFolder(const std::string& folder, std::string_vi
 bool FavouritesDB::feedPending() const {
     std::lock_guard lock(feedMutex_);
     return feedBusy_;
+}
+
+bool FavouritesDB::trafficFeedPending() const {
+    std::lock_guard lock(feedMutex_);
+    return feedBusy_ && isTrafficFile(feedPath_);
 }
 
 std::string FavouritesDB::feedUrl() const {
@@ -170,7 +180,7 @@ void FavouritesDB::onFileDownloaded() {
     if (path.empty()) {
         return;  // another client's download
     }
-    const bool traffic = path.find("traffic") != std::string::npos;
+    const bool traffic = isTrafficFile(path);
     if (progress && setup_.postJob) {
         auto job = std::make_shared<ProgressJob>(path);
         if (setup_.showFeedProgress) {
@@ -217,9 +227,23 @@ bool FavouritesDB::storeTrafficEvents() {
     if (setup_.traffic == nullptr) {
         return false;
     }
+    const std::vector<FeedTrafficEvent> events = setup_.traffic->trafficEvents();
+    if (events.empty()) {
+        return true;
+    }
+    int32_t categoryId = trafficCategoryId();
+    if (categoryId == 0) {
+        // A feed's events never made their category: without it they could
+        // not be found again at the next start.
+        CategoryRecord category;
+        category.name = "Traffic";
+        category.groupId = groupIdByName("traffic");
+        category.readOnly = true;
+        saveCategory(category, true, true);
+        categoryId = trafficCategoryId();
+    }
     SqlTransaction transaction(db_);
-    const int32_t categoryId = trafficCategoryId();
-    for (const FeedTrafficEvent& event : setup_.traffic->trafficEvents()) {
+    for (const FeedTrafficEvent& event : events) {
         if (event.id == 0) {
             continue;
         }

@@ -8,6 +8,7 @@
 #include "platform/ProcessSpawn.h"
 #include "platform/ScreenWindow.h"
 #include "platform/linux/logind/LogindSleep.h"
+#include "storage/SettingsStore.h"
 #include "ui/ScreenSurface.h"
 
 #include <SDL.h>
@@ -152,6 +153,21 @@ std::unique_ptr<GpsSourceControl> LinuxApplication::openGpsSource() {
                                        environment.dataFolder);
     }
     return source ? std::make_unique<GpsNmeaControl>(std::move(source)) : nullptr;
+}
+
+void LinuxApplication::openGpsPort(int port, uint32_t speed) {
+    if (getSettingInt("LastGpsPort") != port) {
+        setSettingInt("LastGpsPort", port);
+    }
+    if (speed != 0 && getSettingInt("LastGpsBaudRate") != int32_t(speed)) {
+        setSettingInt("LastGpsBaudRate", int32_t(speed));
+    }
+    if (auto* control = dynamic_cast<GpsNmeaControl*>(navigation.gpsSource.get()); control != nullptr) {
+        control->source().setPort(port, speed != 0 ? int32_t(speed) : getSettingInt("LastGpsBaudRate"));
+        std::fprintf(stderr, "gps: port %d asked for\n", port);
+    } else if (gpsRecording_.empty() && !demoDrive_) {
+        navigation.gpsSource = openGpsSource();
+    }
 }
 
 std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {

@@ -42,6 +42,9 @@ public:
     // The recording chosen on the command line, else the receiver on the
     // device's serial ports (none when it has no port).
     std::unique_ptr<GpsSourceControl> openGpsSource() override;
+    // The port chosen in the settings: remembered, and the serial receiver
+    // switches to it at once (opened when there was none).
+    void openGpsPort(int port, uint32_t speed) override;
     void onGpsOff() override {}
     void onGpsOn() override {}
     std::string platformName() override { return kPlatformName; }

@@ -2,8 +2,6 @@
 
 #include "app/Application.h"
 #include "geometry/LocationMessage.h"
-#include "mapdata/MapEntry.h"
-#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/menus/MainMenuDialog.h"
@@ -36,12 +34,7 @@ uint16_t ProgramCommunity::currentCountry() {
 }
 
 std::string ProgramCommunity::countryCode(uint16_t country) {
-    const MapEntry* entry = app_.maps.registry ? app_.maps.registry->findMapByCountry(country) : nullptr;
-    if (entry == nullptr || !entry->mapFile) {
-        return {};
-    }
-    const std::string& code = entry->mapFile->isoCode();
-    return code.size() == 3 && country < 254 ? code : "???";
+    return app_.maps.registry ? app_.maps.registry->countryAlpha3(country) : std::string();
 }
 
 UIDialog* ProgramCommunity::createCategoryList(int32_t categoryId) {

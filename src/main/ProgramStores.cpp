@@ -1,10 +1,17 @@
 #include "main/ProgramStores.h"
 
 #include "app/AppPoiFavourites.h"
+#include "app/AppTraffic.h"
 #include "app/Application.h"
+#include "app/BootThread.h"
+#include "community/CommunityClient.h"
+#include "content/ServiceAddress.h"
 #include "core/io/FolderOperations.h"
 #include "favourites/FavouritesBoot.h"
+#include "voice/VoiceEntry.h"
+#include "voice/VoiceSystem.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace korvel {
@@ -13,6 +20,56 @@ std::string dataMarkerFolder(const std::string& rootFolder) {
     const std::string folder = joinPath(rootFolder, "data");
     return pathExists(joinPath(folder, "korv.kvr")) ? folder : std::string();
 }
+
+namespace {
+
+// The language of the feeds' texts: that of the voice in use.
+std::string voiceLanguage(Application& app) {
+    const VoiceEntry* voice = app.platform.voices ? app.platform.voices->languages().currentVoice() : nullptr;
+    if (voice == nullptr || voice->ttsLanguage.size() < 2) {
+        return "en";
+    }
+    std::string code = voice->ttsLanguage.substr(0, 2);
+    for (char& c : code) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return code;
+}
+
+// The dynamic groups' feeds of the configured web-service address, fetched
+// by the store's own HTTP client and imported on the boot thread; the
+// traffic feed's events go to the route finder. Offline there are none.
+void addFeedServices(Application& app, FavouritesSetup& setup) {
+    if (!app.online.trafficEvents) {
+        app.online.trafficEvents = std::make_unique<AppTrafficEvents>(app);
+    }
+    setup.traffic = app.online.trafficEvents.get();
+    const platform::PlatformProfile* profile = app.deviceProfile();
+    const ServiceBase base =
+        readServiceBase(profile != nullptr ? profile->text(CommunityClient::kServiceAddressKey) : std::string());
+    if (!base.online()) {
+        return;
+    }
+    const ServiceAddresses addresses = base.addresses();
+    setup.http = std::make_unique<HttpClient>(app.mainWindow);
+    setup.portugalServer = addresses.portugalFeed;
+    setup.brazilServer = addresses.brazilFeed;
+    setup.trafficServerPattern = addresses.trafficFeeds;
+    setup.voiceLanguage = [&app] { return voiceLanguage(app); };
+    setup.countryCode = [&app](int country) {
+        const std::string code = app.maps.registry && country >= 0 && country <= 0xFFFF
+                                     ? app.maps.registry->countryAlpha3(uint16_t(country))
+                                     : std::string();
+        return code.empty() ? std::string("???") : code;
+    };
+    setup.postJob = [&app](std::function<void()> job) {
+        if (!app.platform.bootThread || !app.platform.bootThread->post([job](const std::atomic<bool>&) { job(); })) {
+            job();
+        }
+    };
+}
+
+}  // namespace
 
 void fillStoreCreators(BootServices& services) {
     services.recents = [](Application& app) -> std::unique_ptr<RecentsDB> {
@@ -30,8 +87,9 @@ void fillStoreCreators(BootServices& services) {
             return nullptr;
         }
         const AppEnvironment& environment = app.environment;
-        return createFavouritesStore(*app.stores.mainDb,
-                                     favouritesSetup(environment, dataMarkerFolder(environment.rootFolder)));
+        FavouritesSetup setup = favouritesSetup(environment, dataMarkerFolder(environment.rootFolder));
+        addFeedServices(app, setup);
+        return createFavouritesStore(*app.stores.mainDb, std::move(setup));
     };
     // A new country in view brings its speed cameras.
     services.countryJob = [](Application& app, uint16_t country, const std::atomic<bool>& /*stop*/) {

@@ -239,6 +239,15 @@ MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
     return nullptr;
 }
 
+std::string MapRegistry::countryAlpha3(uint16_t code) const {
+    const MapEntry* entry = findMapByCountry(code);
+    if (entry == nullptr || !entry->mapFile) {
+        return {};
+    }
+    const std::string& iso = entry->mapFile->isoCode();
+    return iso.size() == 3 && code < 254 ? iso : "???";
+}
+
 int MapRegistry::countAvailableMaps() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                           [](const auto& entry) { return !entry->hasFlags(MapFlags::Hidden); }));

@@ -75,6 +75,9 @@ public:
 
     // The first map in registry order that serves the country.
     MapEntry* findMapByCountry(uint16_t code) const;
+    // The three-letter code of the country as its first map names it: ""
+    // without such a map, "???" for ids 254 and above or an odd code.
+    std::string countryAlpha3(uint16_t code) const;
     int countAvailableMaps() const;
     void collectCountries(std::vector<CountryMapRecord>& list) const;
     // Makes the map the chosen map of its countries; the search attachment,

@@ -27,12 +27,14 @@ struct OverlayItem {
     bool visible = true;  // its category is shown at this zoom level
 };
 
-// Where the painter finds what the user keeps: favourites and speed cameras
-// inside a box of world units, and the data folder of picture files.
+// Where the painter finds what the user keeps: favourites (with the
+// traffic events) inside a box of world units, each marked visible when its
+// category is shown at the zoom level (the metres of the scale bar), speed
+// cameras, and the data folder of picture files.
 class OverlaySource {
 public:
     virtual ~OverlaySource() = default;
-    virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box) = 0;
+    virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) = 0;
     virtual std::vector<MapPoint> speedCameras() { return {}; }
     virtual std::string dataFolder() const = 0;
 };

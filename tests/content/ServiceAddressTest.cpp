@@ -42,6 +42,10 @@ TEST(ServiceBase, EveryServiceLiesBelowTheBase) {
     EXPECT_EQ(addresses.productLists, "https://s.example.org/updates");
     EXPECT_EQ(addresses.catalogue, "https://s.example.org/otastore");
     EXPECT_EQ(addresses.search, "https://s.example.org");
+    EXPECT_EQ(addresses.portugalFeed, "https://s.example.org/feeds/poi/PRT");
+    EXPECT_EQ(addresses.brazilFeed, "https://s.example.org/feeds/poi/BRA");
+    EXPECT_EQ(addresses.trafficFeeds, "https://s.example.org/feeds/traffic/%s");
+    EXPECT_TRUE(readServiceBase("").addresses().trafficFeeds.empty()) << "offline: no feed either";
     EXPECT_TRUE(readServiceBase("").addresses().updates.empty()) << "offline: no address at all";
 }
 

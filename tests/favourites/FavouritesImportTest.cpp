@@ -151,6 +151,20 @@ TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
     EXPECT_EQ(shown.x, 100);
 }
 
+TEST_F(FavouritesImport, FeedEventsComeBackWhenTheirCategoryWasNeverStored) {
+    // A traffic feed hands its events to the route finder without storing
+    // the category "Traffic"; the shutdown makes it so they are found again.
+    ASSERT_EQ(store->categoryIdByName("Traffic", store->groupIdByName("traffic")), 0);
+    traffic.events = {{501, 4, 100, 200, "Closed", "Works", 10, 4000000000u}};
+    ASSERT_TRUE(store->storeTrafficEvents());
+    traffic.events.clear();
+    reopen();
+    store->publishTrafficEvents();
+    ASSERT_EQ(traffic.events.size(), 1u);
+    EXPECT_EQ(traffic.events[0].id, 501u);
+    EXPECT_EQ(traffic.events[0].text1, "Closed");
+}
+
 TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {
     ASSERT_TRUE(importFile("Liechtenstein museums.csv",
                            "# museums of the extract\n"

@@ -7,6 +7,9 @@
 # user database before the start), SQL and EXPECT_SQL (a query on the user
 # database after the run, and a regular expression its answer must match),
 # SHOTS (files that must exist), FRESH (1: start from an empty device),
+# INSTALL (files and folders copied into the installed data of a card
+# copy, as MAPS makes one, like COPY after the notices: an OEM
+# configuration, a folder "speedcams"),
 # ARGS (more options of korvel), COPY (files copied into ROOT), DATA
 # (files copied into the device's user data folder, such as demo scripts),
 # WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
@@ -57,7 +60,7 @@ function(card_listing folder out)
   endforeach()
   set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
-if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES)
+if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES OR INSTALL)
   file(REMOVE_RECURSE "${ROOT}/card")
   # Runs on the shared card may be writing its databases' side files now:
   # they come and go, and the copy starts without them.
@@ -110,6 +113,10 @@ if(FRESH AND NOT NOTICES)
 endif()
 foreach(copied IN LISTS COPY)
   file(COPY "${copied}" DESTINATION "${ROOT}")
+endforeach()
+# What the installed data gets arrives after the first start's notices too.
+foreach(item IN LISTS INSTALL)
+  file(COPY "${item}" DESTINATION "${installed}")
 endforeach()
 foreach(copied IN LISTS DATA)
   file(COPY "${copied}" DESTINATION "${ROOT}/userdata")

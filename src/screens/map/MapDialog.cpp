@@ -3,11 +3,15 @@
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogStack.h"
+#include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace korvel {
@@ -510,6 +514,33 @@ void MapDialog::setActive(bool active) {
     if (active && pane_ != nullptr) {
         view_->setSuspended(false);
         pane_->requestRedraw();
+    }
+    if (active) {
+        offerAlertImport();
+    }
+}
+
+void MapDialog::offerAlertImport() {
+    DialogStack* stack = DialogStack::current();
+    if (!alertImportOfferPending || stack == nullptr || !alertImportWaiting || !alertImportWaiting()) {
+        return;
+    }
+    alertImportOfferPending = false;
+    UIDialog* top = stack->top();
+    if (top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        return;
+    }
+    stack->show(new OptionPane(*stack, 2, kAlertImportQuestion,
+                               [this](UIDialog*, int result) { onAlertImportAnswer(result); }, {"<br>"}));
+}
+
+void MapDialog::onAlertImportAnswer(int result) {
+    if (result == ENKey_Yes || result == ENKey_No) {
+        if (alertImportAnswer) {
+            alertImportAnswer(result == ENKey_Yes);
+        }
+    } else if (result == kImportEnded && view_ != nullptr) {
+        view_->requestRedraw(true);
     }
 }
 

@@ -128,6 +128,17 @@ public:
     void handlePointer(int kind, PointerEvent& event) override;
     void handleEvent(int kind, intptr_t id) override;
     void setActive(bool active) override;
+    // The traffic update job (MapDialogJobs.cpp): the traffic icon shows
+    // its progress; its end refreshes the navigation menu or the map, and
+    // a failure says so (text kTrafficFailedText).
+    void onJobStarted();
+    void onDownloadProgress(int percent) override;
+    void onDownloadFinished(intptr_t param) override;
+    void onDownloadFailed(int code) override;
+    void onTransferCancelled(intptr_t param) override;
+    // A transfer that ended without a connection ends the job too.
+    void onConnectionEvent(int code) override;
+    static constexpr int kTrafficFailedText = 29;
 
     // The screen's own work of a tick (day and night, fix sounds, motion,
     // the route finder's step, the idle return, auto-zoom, the position);
@@ -238,6 +249,21 @@ public:
     // map follows, the speed of the guidance copy (km/h), the heading the
     // map follows and whether the road's map gives speeds in miles per hour.
     std::function<void(MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry)> alertCheck;
+    // Withdraws the speed-camera warning shown (navigation stopped).
+    std::function<void()> alertReset;
+    // The speed-camera files of the import list, offered once per run when
+    // the screen becomes active: whether files wait to be imported, and
+    // the user's answer (true: import them; false: the list is given up).
+    std::function<bool()> alertImportWaiting;
+    std::function<void(bool accepted)> alertImportAnswer;
+    bool alertImportOfferPending = true;
+    // The answer to the import question (Yes imports, No gives the list
+    // up) and the end of the import's progress pane (the map is drawn
+    // again with the new cameras).
+    void onAlertImportAnswer(int result);
+    void offerAlertImport();
+    static constexpr int kAlertImportQuestion = 286;
+    static constexpr int kImportEnded = 19;
     // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
     AlertSound& alertSound() { return alertSound_; }

@@ -185,6 +185,15 @@ std::vector<NamedField> MapDialog::namedFields() const {
         shown.push_back({"BubbleTitle", pane_->infoBubble().title});
         shown.push_back({"BubbleText", text});
     }
+    // The traffic column beside a route with traffic ahead: the times to
+    // its events, from the bottom up.
+    if (trafficIconEnabled && traffic_.isVisible()) {
+        std::string times;
+        for (const std::string& text : traffic_.shownTexts()) {
+            times += (times.empty() ? "" : " ") + text;
+        }
+        shown.push_back({"Traffic", times});
+    }
     // The speed-camera warning: the sign's number and the distance text.
     if (pane_->roundSign().isVisible()) {
         shown.push_back({"RoundSign", pane_->roundSign().text()});

@@ -85,6 +85,9 @@ void MapDialog::stopNavigation() {
         return;
     }
     navigationActive = false;
+    if (alertReset) {
+        alertReset();
+    }
     pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
     GuidanceInfo reset;
     reset.timeToDestination = -1;

@@ -91,7 +91,9 @@ public:
     virtual bool trafficOn() { return false; }
     virtual bool onlineAvailable() { return false; }
     virtual bool trafficJobRunning() { return false; }
-    virtual void refreshTraffic() {}
+    // The traffic refresh follows the traffic setting again; with
+    // `requestNow` the feed is asked for at once.
+    virtual void refreshTraffic(bool /*requestNow*/) {}
 
     virtual RouteMenuState routeState() { return {}; }
     // The program's route finder; null while there is none.

@@ -160,7 +160,7 @@ bool NavigationMenuDialog::activateItem(int commandId) {
             closeMenu();
             return true;
         case kRefreshTraffic:
-            if (!host.trafficJobRunning()) host.refreshTraffic();
+            if (!host.trafficJobRunning()) host.refreshTraffic(true);
             GridMenuDialog::handleCommand(ENKey_Soft2);
             return true;
         case kItineraryPoints:

@@ -512,7 +512,7 @@ void SettingsListDialog::saveSettings() {
         setSetting(spec->key, value);
         applyEffect(number);
         if (number == kRowTrafficUpdateTime || (number == kRowTraffic && !changed(kRowTrafficUpdateTime))) {
-            menuHost().refreshTraffic();
+            menuHost().refreshTraffic(false);
         }
     }
     // What was written is what the rows started from now.
