@@ -1,6 +1,6 @@
 // The map screen's traffic update job: the traffic icon shows its progress
 // while the feed downloads, and the screens show its end.
-#include "core/events/AppEvents.h"
+#include "platform/ConnectionManager.h"
 #include "screens/map/MapDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/panes/OptionPane.h"
@@ -51,7 +51,7 @@ void MapDialog::onDownloadFinished(intptr_t /*param*/) {
 }
 
 void MapDialog::onConnectionEvent(int code) {
-    if (code == kEventTransferFailed) {
+    if (code == platform::kConnectionErrorEvent) {
         onTransferCancelled(0);
     }
 }
