@@ -8,10 +8,13 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
+#include "screens/maps/MapActivation.h"
 #include "storage/DBManager.h"
 #include "storage/DatabaseClock.h"
 #include "ui/DialogHelpers.h"
 #include "ui/PointerEvent.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,13 +23,10 @@ namespace korvel {
 
 namespace {
 
-// The demonstration bits of the screens' flags: it runs; it was started
-// otherwise than as the in-store demonstration; it is the in-store one.
-constexpr uint32_t kDemoRunning = 0x4;
-constexpr uint32_t kDemoOther = 0x8;
-constexpr uint32_t kDemoInStore = 0x10;
-// The bit of the screens' flags that a macro recording sets.
-constexpr uint32_t kMacroRecording = 0x1;
+constexpr uint32_t kDemoRunning = AppDemo::kDemoRunning;
+constexpr uint32_t kDemoOther = AppDemo::kDemoOther;
+constexpr uint32_t kDemoInStore = AppDemo::kDemoInStore;
+constexpr uint32_t kMacroRecording = AppDemo::kMacroRecording;
 constexpr int kInStoreMode = 1;
 constexpr int kStopRequests = 4;
 // Nothing to play: "no demo on this map".
@@ -45,7 +45,78 @@ AppDemo::AppDemo(Application& app)
       player_(std::make_unique<DemoPlayer>(app.environment.dataFolder, &poster_, this)) {}
 
 AppDemo::~AppDemo() {
+    // The recorder keeps this as its host: a recording ends with it.
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        stack->macroRecorder().recordEnd();
+    }
     player_.reset();
+}
+
+void AppDemo::startRecording() {
+    app_.screens.uiFlags |= kMacroRecording;
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    stack->closeToRoot();
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    MapRegistry* registry = app_.maps.registry.get();
+    const MapEntry* entry = registry != nullptr ? registry->findMapByCountry(registry->currentCountry) : nullptr;
+    if (map != nullptr && entry != nullptr && entry->mapFile && entry->mapFile->overviewGrid().isValid()) {
+        const MapPoint start = mapCentre(*entry->mapFile);
+        MapPane& pane = map->pane();
+        pane.setView(start.x, start.y, kMacroStartScale, 0, false);
+        pane.setElevation(0);
+        pane.startCentre = start;
+        pane.requestRedraw();
+    }
+    if (playing()) {
+        player_->stopPlaying();
+    }
+    stack->macroRecorder().recordState(*this, stack->top());
+    std::fprintf(stderr, "macro: recording into %s\n", stack->macroRecorder().fileName().c_str());
+}
+
+void AppDemo::stopRecording() {
+    app_.screens.uiFlags &= ~kMacroRecording;
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->macroRecorder().isRecording()) {
+        stack->macroRecorder().recordEnd();
+        std::fprintf(stderr, "macro: %s recorded\n", stack->macroRecorder().fileName().c_str());
+    }
+}
+
+std::string AppDemo::dataFolder() {
+    return app_.environment.dataFolder;
+}
+
+std::optional<std::string> AppDemo::currentDateTime() {
+    if (app_.stores.db() == nullptr) {
+        return std::nullopt;
+    }
+    std::string now = DatabaseClock(*app_.stores.db()).nowDateTime();
+    return now.empty() ? std::nullopt : std::optional<std::string>(std::move(now));
+}
+
+MacroMapState AppDemo::mapState() {
+    MacroMapState state;
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
+        const MapPane& pane = map->pane();
+        state.x = pane.startCentre.x;
+        state.y = pane.startCentre.y;
+        state.scale = pane.scale;
+        state.angle = pane.angle;
+        state.elevation = pane.elevation;
+    }
+    return state;
+}
+
+UIPoint AppDemo::mapCursor() {
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    if (map == nullptr) {
+        return {};
+    }
+    const MapPane& pane = map->pane();
+    return {pane.bounds().left + pane.cursorPoint().x, pane.bounds().top + pane.cursorPoint().y};
 }
 
 void AppDemo::noteScreen() {
@@ -238,7 +309,9 @@ void Application::runDemoCommand(const DemoCommandRecord& command) {
             break;
         }
         case kDemoShowMessage:
-            showMessagePane(*stack, static_cast<int>(command.first));
+            // The pen waits until the macro closes its message again.
+            uiHost().setPenInputHold(true);
+            stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
             break;
         case kDemoCloseTopDialog:
             if (stack->top() != nullptr && stack->top() != screens.mapScreen) {

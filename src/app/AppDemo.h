@@ -8,6 +8,7 @@
 
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
+#include "ui/input/MacroRecorder.h"
 
 #include <atomic>
 #include <memory>
@@ -16,10 +17,35 @@ namespace korvel {
 
 class Application;
 
-class AppDemo : public DemoScreens {
+// It also records UI macros, which the player replays later: the settings
+// start and stop a recording with events 53 and 54.
+class AppDemo : public DemoScreens, public MacroHost {
 public:
+    // The screens' flags (ScreensWing::uiFlags): a UI macro is being
+    // recorded; a demonstration runs; it was started otherwise than as the
+    // in-store demonstration; it is the in-store (unattended) one.
+    static constexpr uint32_t kMacroRecording = 0x1;
+    static constexpr uint32_t kDemoRunning = 0x4;
+    static constexpr uint32_t kDemoOther = 0x8;
+    static constexpr uint32_t kDemoInStore = 0x10;
+    // The map a recording starts on: the middle of the country's map at
+    // this scale, north up and flat.
+    static constexpr float kMacroStartScale = 16.0f;
+
     explicit AppDemo(Application& app);
     ~AppDemo() override;
+
+    // Event 53: the screens close to the map, which shows the current
+    // country's map; a playing demo stops and the recording starts there.
+    void startRecording();
+    // Event 54: the recording ends with its end line.
+    void stopRecording();
+
+    // MacroHost.
+    std::string dataFolder() override;
+    std::optional<std::string> currentDateTime() override;
+    MacroMapState mapState() override;
+    UIPoint mapCursor() override;
 
     DemoPlayer& player() { return *player_; }
     bool playing() const { return player_->state() != DemoPlayer::kIdle; }

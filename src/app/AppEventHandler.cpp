@@ -161,6 +161,10 @@ void Application::onInput(int code, intptr_t param) {
         return;
     }
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
+    if (penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
+        refreshScreen();
+        return;
+    }
     switch (code) {
         case kEventKeyDown:
             stack->onKeyDown(int(param), true, -1);
@@ -263,6 +267,7 @@ void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 // Only the allow-listed programs of the applications folder are started,
 // without a shell; a parameter of 0 says the program ended.
 void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
+    penInputHeld = false;
     if (!path) {
         externalAppRunning = false;
         return;

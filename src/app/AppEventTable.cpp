@@ -88,6 +88,17 @@ void Application::registerEventReceivers() {
         }
     });
     r.route(kEventDemoStop, [this](intptr_t) { stopDemo(); });
+    // Recording a macro of the user's taps and keys.
+    r.route(kEventMacroRecordStart, [this](intptr_t) {
+        if (navigation.demo) {
+            navigation.demo->startRecording();
+        }
+    });
+    r.route(kEventMacroRecordEnd, [this](intptr_t) {
+        if (navigation.demo) {
+            navigation.demo->stopRecording();
+        }
+    });
     r.routeOwned<DemoCommandRecord>(kEventDemoCommand, [this](auto record) {
         if (record) {
             runDemoCommand(*record);

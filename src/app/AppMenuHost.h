@@ -7,6 +7,7 @@
 namespace korvel {
 
 class Application;
+class MapDialog;
 
 class AppMenuHost : public MenuHost {
 public:
@@ -61,7 +62,32 @@ public:
     bool chooseAlertFile(std::function<void(const std::string&)> onChosen) override;
     void importAlertFile(const std::string& path) override;
 
+    // The map pane's centre; a new favourite there in its editor.
+    UIPoint mapCentre() override;
+    void saveFavouriteAt(UIPoint position) override;
+    // A route to Home; with Home already the destination only the map
+    // comes back; without Home the question that offers to define it.
+    void navigateHome() override;
+    uint32_t macroState() override;
+    bool unattendedDemo() override;
+    // The program blanks the display itself when the device names no
+    // screensaver program, so its idle timer is always there.
+    bool hasScreensaver() override { return true; }
+    bool canSetBacklight() override;
+    int deviceClass() override;
+    // Effects of confirmed settings on the running program.
+    void reloadKeyboardMode() override;
+    void refreshGuidance() override;
+    void readLaneAssistant() override;
+    void applyRouteSettings() override;
+    void loadCurrentCountryAlerts() override;
+    void formatClock() override;
+    void setScreensaver(bool on) override;
+    void openStoreProduct(const std::string& productId) override;
+
 private:
+    MapDialog* mapScreen() const;
+
     Application& app_;
 };
 

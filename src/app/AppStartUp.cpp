@@ -170,6 +170,9 @@ bool Application::initScreen(int width, int height) {
     }
     UIScheme::current().readDpi(&screens.dialogStack->canvas(), nullptr);
     screens.dialogStack->onScreenResized(width, height);
+    // A device with a phone keypad enters letters by multi-tap.
+    const platform::PlatformProfile* profile = deviceProfile();
+    screens.dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
     return true;
 }
 

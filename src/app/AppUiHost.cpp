@@ -14,7 +14,9 @@
 #include "screens/map/MapPane.h"
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "screens/menus/MenuHost.h"
+#include "storage/DatabaseClock.h"
 #include "ui/DialogId.h"
+#include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@ namespace {
 // The customisation entry that names where the user finds help.
 constexpr int kSupportTextEntry = 10;
 constexpr size_t kRestartReasonBytes = 1023;
+// The map screen's commands for one volume step up and down.
+constexpr intptr_t kVolumeUpCommand = 6;
+constexpr intptr_t kVolumeDownCommand = 7;
 
 }  // namespace
 
@@ -117,7 +122,8 @@ UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
         auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
         DialogStack* stack = app.dialogStack();
         if (map == nullptr || stack == nullptr) return;
-        map->mapView().loadTemplate(startTemplatePath(app));
+        // The template of the time of day, as the settings now choose it.
+        if (!map->selectMapTemplate()) map->mapView().loadTemplate(startTemplatePath(app));
         MapPane& pane = map->pane();
         pane.setView(pane.centerX, pane.centerY, pane.scale, pane.angle, false);
         map->layout(map->bounds(), stack->canvas());
@@ -240,6 +246,31 @@ void AppUiHost::refreshMapScreen() {
 LightState AppUiHost::lightState() {
     const auto* map = dynamic_cast<const MapDialog*>(app_.screens.mapScreen);
     return map != nullptr ? map->lightState() : LightState{};
-}
+    void AppUiHost::selectMapTemplate() {
+        if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->selectMapTemplate();
+    }
+
+    void AppUiHost::changeVolume(int step) {
+        if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr && step != 0) {
+            map->handleEvent(kEventKindKeyUp, step > 0 ? kVolumeUpCommand : kVolumeDownCommand);
+        }
+    }
+
+    bool AppUiHost::phoneKeypadOnLetterKeyboard() {
+        return !app_.platform.alphaNumericMap.empty();
+    }
+
+    int AppUiHost::deviceModel() {
+        const platform::PlatformProfile* profile = app_.deviceProfile();
+        return profile != nullptr ? profile->modelCode() : 0;
+    }
+
+    void AppUiHost::setPenInputHold(bool hold) {
+        app_.penInputHeld = hold;
+    }
+
+    bool AppUiHost::clockText(bool twelveHour, std::string& text) {
+        return app_.stores.db() != nullptr && DatabaseClock(*app_.stores.db()).clockText(text, twelveHour) == 0;
+    }
 
 }  // namespace korvel

@@ -76,6 +76,18 @@ public:
     void refreshMapScreen() override;
     // The map screen's day or night and its sun times.
     LightState lightState() override;
+    // The map screen takes the day or night template the settings choose.
+    void selectMapTemplate() override;
+    // The volume keys on the map screen: the map steps "SpeakerVolume",
+    // shows the new level and beeps at it.
+    void changeVolume(int step) override;
+    // The device profile maps letter keys to digits ("Alpha2NumericMap").
+    bool phoneKeypadOnLetterKeyboard() override;
+    int deviceModel() override;
+    // While held, the program ignores the pen (a macro's message shows).
+    void setPenInputHold(bool hold) override;
+    // The database's local clock, "H:MM" or "H:MM AM".
+    bool clockText(bool twelveHour, std::string& text) override;
 
 private:
     Application& app_;

@@ -314,6 +314,8 @@ public:
     // card notices show their resume kinds meanwhile.
     std::atomic<bool> resumePending{false};
     bool externalAppRunning = false;
+    // The pen is ignored while a macro's message shows.
+    bool penInputHeld = false;
     bool resetConfirmed = false;
     bool bootErrorFlag = false;
     bool storedMessagesRead = false;

@@ -1,11 +1,14 @@
 #include "app/ScreenDriver.h"
 
 #include "graphics/image/PngWriter.h"
+#include "screens/map/MapPane.h"
 #include "screens/maps/MapListItems.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
+#include "ui/dialogs/BaseListDialog.h"
 #include "ui/grid/GridMenuDialog.h"
 #include "ui/grid/IconGrid.h"
 #include "ui/lists/ContainerPane.h"
@@ -18,6 +21,7 @@
 #include "ui/rows/PoiRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -61,12 +65,20 @@ struct NamedKey {
     int code;
 };
 
-// The program's key map: the soft keys stand for back (right) and menu (left),
-// the volume keys for the zoom of the map screen.
+// The program's key map: the soft keys stand for back (right) and menu (left);
+// the zoom keys give the map screen's zoom commands, the volume keys the volume.
 constexpr NamedKey kKeys[] = {
-    {"up", ENKey_Up},       {"down", ENKey_Down},       {"left", ENKey_Left},
-    {"right", ENKey_Right}, {"enter", ENKey_Enter},     {"back", ENKey_Soft2},
-    {"menu", ENKey_Soft1},  {"zoomin", ENKey_VolumeUp}, {"zoomout", ENKey_VolumeDown},
+    {"up", ENKey_Up},
+    {"down", ENKey_Down},
+    {"left", ENKey_Left},
+    {"right", ENKey_Right},
+    {"enter", ENKey_Enter},
+    {"back", ENKey_Soft2},
+    {"menu", ENKey_Soft1},
+    {"zoomin", MapPane::kZoomIn},
+    {"zoomout", MapPane::kZoomOut},
+    {"volumeup", ENKey_VolumeUp},
+    {"volumedown", ENKey_VolumeDown},
 };
 
 // The code points of a UTF-8 text; a broken sequence yields its bytes.
@@ -253,6 +265,92 @@ bool ScreenDriver::shot(const std::string& path) {
 void ScreenDriver::tick() {
     stack_.tick();
     flush();
+}
+
+std::vector<UIDialog*> ScreenDriver::dialogs() const {
+    std::vector<UIDialog*> chain;
+    for (UIDialog* dialog = stack_.root(); dialog != nullptr;
+         dialog = dialog == stack_.top() ? nullptr : dialog->next) {
+        chain.push_back(dialog);
+    }
+    return chain;
+}
+
+std::string ScreenDriver::effectOf(UIDialog*& walked, const std::function<void()>& choose,
+                                   const std::function<std::string()>& storedState) {
+    const std::vector<UIDialog*> before = dialogs();
+    const std::vector<std::string> shown = print();
+    const std::string stored = storedState();
+    choose();
+    flush();
+    std::string effect = "nothing";
+    if (dialogs() != before) {
+        effect = topDialogName();
+    } else if (print() != shown) {
+        effect = "shown";
+    } else if (storedState() != stored) {
+        effect = "stored";
+    }
+    if (stack_.isOnStack(walked)) {
+        stack_.popTo(walked);
+    } else {
+        // The menu went (it closed to the map): it is made again as its
+        // chain of screens was.
+        stack_.closeToRoot();
+        for (size_t i = 1; i < before.size(); ++i) {
+            UIDialog* again = menuHost().createScreen(before[i]->getDialogId(), 0);
+            if (again == nullptr) break;
+            stack_.show(again);
+        }
+        walked = stack_.top();
+    }
+    flush();
+    return effect;
+}
+
+std::vector<std::string> ScreenDriver::walk(const std::function<std::string()>& storedState,
+                                            const std::vector<int>& last) {
+    UIDialog* walked = stack_.top();
+    if (walked == nullptr) {
+        return {};
+    }
+    std::vector<std::string> lines{"walk " + topDialogName()};
+    if (auto* menu = dynamic_cast<GridMenuDialog*>(walked); menu != nullptr && menu->grid() != nullptr) {
+        std::vector<int> order;
+        for (const GridMenuItem& item : menu->grid()->table()->items) {
+            if (std::find(last.begin(), last.end(), item.commandId) == last.end()) order.push_back(item.commandId);
+        }
+        order.insert(order.end(), last.begin(), last.end());
+        for (int id : order) {
+            auto* current = dynamic_cast<GridMenuDialog*>(walked);
+            const bool shown = current != nullptr && current->cellByCommand(id) != nullptr;
+            const std::string effect = shown ? effectOf(
+                                                   walked, [this, id] { command(id); }, storedState)
+                                             : std::string("hidden");
+            lines.push_back("tile " + std::to_string(id) + " " + effect);
+        }
+        return lines;
+    }
+    auto* list = dynamic_cast<BaseListDialog*>(walked);
+    const int count = list != nullptr && list->listPane.container().items() != nullptr
+                          ? int(list->listPane.container().items()->size())
+                          : 0;
+    for (int index = 0; index < count; ++index) {
+        list = dynamic_cast<BaseListDialog*>(walked);
+        if (list == nullptr || list->listPane.container().items() == nullptr ||
+            index >= int(list->listPane.container().items()->size())) {
+            break;
+        }
+        std::string title, subtitle;
+        rowTexts(*(*list->listPane.container().items())[size_t(index)], title, subtitle);
+        // The row comes into view and is selected before it counts.
+        list->scrollToItem(index);
+        flush();
+        const std::string effect = effectOf(
+            walked, [list] { list->handleEvent(kEventKindKeyUp, ENKey_Enter); }, storedState);
+        lines.push_back("row \"" + title + "\" " + effect);
+    }
+    return lines;
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 // reaches the stack as live input, and the stack repaints after each.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,15 @@ public:
     bool shot(const std::string& path);
     // One tick of the stack's 90 ms rhythm, then a repaint.
     void tick();
+    // Chooses every item of the top grid menu, or activates every row of
+    // the top list, once in order (the commands in `last` after all the
+    // others), and tells for each what it changed: the class of the screen
+    // then on top when another came up or the menu went, "shown" when the
+    // menu's own texts changed, "stored" when only `storedState` changed,
+    // else "nothing"; a hidden item is "hidden". The menu is back on top
+    // after each (made again by its dialog id when it went). The first line
+    // is "walk NAME".
+    std::vector<std::string> walk(const std::function<std::string()>& storedState, const std::vector<int>& last);
 
 private:
     struct VisibleRow {
@@ -57,6 +67,12 @@ private:
     std::vector<VisibleRow> visibleRows() const;
     std::optional<VisibleRow> findRow(std::string_view titleStart, std::string_view subtitleStart = {}) const;
     void flush();
+    // The stack from its root up, as dialog pointers.
+    std::vector<UIDialog*> dialogs() const;
+    // What choosing an item changed (see walk); the menu is on top again
+    // afterwards, `walked` naming it.
+    std::string effectOf(UIDialog*& walked, const std::function<void()>& choose,
+                         const std::function<std::string()>& storedState);
 
     DialogStack& stack_;
 };

@@ -29,6 +29,10 @@ std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool hea
         VoiceSystemOptions options;
         options.dataFolder = app.environment.rootFolder;
         options.secondDataFolder = app.environment.secondDataFolder;
+        // Where the device sets the volume itself the settings offer no
+        // volume row, and the samples keep their level.
+        const platform::PlatformProfile* profile = app.deviceProfile();
+        options.hardwareVolume = profile != nullptr && profile->isTrue("HWVolumeControl");
         if (*given) {
             options.output = std::move(*given);
         } else if (headless) {

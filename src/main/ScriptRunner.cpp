@@ -245,6 +245,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!demoStarter_ || !demoStarter_(words[1], reason)) {
             return fail(reason, out);
         }
+    } else if (name == "walk" && numbers(words, words.size() - 1, n)) {
+        for (const std::string& walked : driver.walk(storedState_, n)) {
+            std::fprintf(out, "%s\n", walked.c_str());
+        }
+        std::fflush(out);
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else if (name == "stay" && words.size() == 1) {

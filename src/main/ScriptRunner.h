@@ -70,6 +70,10 @@ public:
     // Starts the demonstration with a demo script; false with a reason.
     using DemoStarter = std::function<bool(const std::string& file, std::string& reason)>;
     void setDemoStarter(DemoStarter starter) { demoStarter_ = std::move(starter); }
+    // What the program has stored, as one text that changes with it (the
+    // walk through a menu compares it).
+    using StoredState = std::function<std::string()>;
+    void setStoredState(StoredState state) { storedState_ = std::move(state); }
     // A state the script can wait for: "fix" (the position source has a
     // fix), "follow" (the map shows the car), "frame" (the map has drawn a
     // frame), "route" (a route is computed and followed) or "demo" (no
@@ -105,6 +109,7 @@ private:
     CardMover cardMover_;
     Opener opener_;
     DemoStarter demoStarter_;
+    StoredState storedState_ = [] { return std::string(); };
     std::map<std::string, Condition> conditions_;
     // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits
     // for; empty when none.

@@ -194,7 +194,20 @@ int runProgram(const ProgramOptions& options) {
     script.setCondition("demo", [&app] { return !app.demoRunning(); });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";
-        return app.startDemo(0, file);
+        // "macro" is the UI macro recorded last in this run.
+        const std::string recorded = app.dialogStack()->macroRecorder().fileName();
+        const bool last = file == "macro" && !recorded.empty();
+        return app.startDemo(0, last ? std::filesystem::path(recorded).filename().string() : file);
+    });
+    script.setStoredState([&app] {
+        std::string settings;
+        if (app.stores.settings) app.stores.settings->flushSettings();
+        if (app.stores.db() != nullptr) {
+            app.stores.db()->singleCell(
+                "SELECT group_concat(key || '=' || value, ';') FROM (SELECT key, value FROM settings ORDER BY key);",
+                settings);
+        }
+        return settings;
     });
     script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
     // The program's own records; failing to write them keeps nothing from starting.

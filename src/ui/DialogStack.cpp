@@ -479,6 +479,9 @@ void DialogStack::onKeyDown(int key, bool live, int extra) {
     if (live) {
         idleCounter = 0;
     }
+    if (keypad_) {
+        key = keypad_->translate(key);
+    }
     deliverKey(kEventKindKeyDown, mirrorSoftKey(key), live, extra);
     endInput();
 }
@@ -492,12 +495,51 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
         uiHost().restartScreensaver();
         idleCounter = 0;
     }
+    if (keypad_) {
+        // The press of a multi-tap key gave its letter; its commit follows.
+        if (keypad_->isPending() || keypad_->isTapKey(key)) {
+            endInput();
+            return;
+        }
+        key = keypad_->translate(key);
+    }
     deliverKey(kEventKindKeyUp, mirrorSoftKey(key), live, extra);
     if (key == ENKey_ShowKeyboard) {
         keyboard_->setFlag(kFlagVisible, true);
         keyboard_->invalidate();
     }
     endInput();
+}
+
+void DialogStack::useKeypad(bool on) {
+    if (on && !keypad_) {
+        keypad_ = std::make_unique<WinKeypad>(static_cast<KeypadHost&>(*this));
+    } else if (!on) {
+        keypad_.reset();
+    }
+}
+
+std::string DialogStack::topDialogClass() {
+    return top_ != nullptr ? top_->getClassName() : "";
+}
+
+int DialogStack::topDialogId() {
+    return top_ != nullptr ? top_->getDialogId() : 0;
+}
+
+void DialogStack::sendToTop(int kind, int code) {
+    if (top_ != nullptr) {
+        top_->handleEvent(kind, code);
+        endInput();
+    }
+}
+
+std::string DialogStack::keyboardEncoding() {
+    return keyboardOpen() ? keyboard_->encoding() : std::string();
+}
+
+bool DialogStack::rightToLeft() {
+    return uiHost().rightToLeft();
 }
 
 void DialogStack::onPointerDown(UIPoint point, bool live) {

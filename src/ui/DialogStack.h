@@ -12,6 +12,7 @@
 #include "ui/elements/BusyIndicator.h"
 #include "ui/input/GestureStroke.h"
 #include "ui/input/MacroRecorder.h"
+#include "ui/input/WinKeypad.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ class OnScreenKeyboard;
 class RasterCanvas;
 class UIDialog;
 
-class DialogStack : public DialogHost {
+class DialogStack : public DialogHost, private KeypadHost {
 public:
     // Dirty rectangles covering this share of the screen (percent) or more
     // are copied as one full screen.
@@ -105,6 +106,10 @@ public:
     const std::vector<UIDialog*>& periodicListeners() const { return periodicListeners_; }
     // Records live input while a UI macro is being recorded.
     MacroRecorder& macroRecorder() { return macroRecorder_; }
+    // A phone keypad's multi-tap entry: every key passes through it (on
+    // devices whose profile names one); null while there is none.
+    void useKeypad(bool on);
+    WinKeypad* keypad() const { return keypad_.get(); }
     bool tickPending() const { return tickTimer_.id() != 0; }
     bool hasPending() const { return pendingHead_ != nullptr; }
 
@@ -133,6 +138,12 @@ private:
     void countIdleTime();
     void recordKey(int kind, int key, bool live, int extra);
     void recordPointer(int kind, UIPoint point, bool live);
+    // KeypadHost: the keypad reads the top dialog and hands it its commits.
+    std::string topDialogClass() override;
+    int topDialogId() override;
+    void sendToTop(int kind, int code) override;
+    std::string keyboardEncoding() override;
+    bool rightToLeft() override;
     // Centres the wait indicator on the screen (above an open keyboard).
     void placeWaitIndicator();
     // Marks the indicator's place dirty in the top dialog; the indicator
@@ -157,6 +168,7 @@ private:
     std::vector<UIDialog*> periodicListeners_;
     GestureStroke stroke_;
     MacroRecorder macroRecorder_;
+    std::unique_ptr<WinKeypad> keypad_;
     BusyIndicator wait_;
     bool waitShown_ = false;
     // The dialog the indicator's background was saved from.

@@ -1,4 +1,5 @@
 #include "screens/map/MapDialog.h"
+#include "screens/menus/MenuHost.h"
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -492,8 +493,14 @@ void MapDialog::handlePointer(int kind, PointerEvent& event) {
         togglers_.handlePointer(kind, event);
         return;
     }
-    if (trafficPointer(kind, point)) {
+    if (trafficPointer(kind, point) || lanePointer(kind, point)) {
         pane_->cancelDrag();
+        return;
+    }
+    // A tap on the maneuver sign says the instruction again.
+    if (maneuverSign_.isVisible() && maneuverSign_.bounds().contains(point) && !pane_->dragging) {
+        pane_->cancelDrag();
+        maneuverSign_.handlePointer(kind, event);
         return;
     }
     const int command = pane_->handlePointerKind(kind, point);
@@ -514,6 +521,10 @@ void MapDialog::setActive(bool active) {
     if (active && pane_ != nullptr) {
         view_->setSuspended(false);
         pane_->requestRedraw();
+    }
+    if (active && homeChanged) {
+        homeChanged = false;
+        menuHost().navigateHome();
     }
     if (active) {
         offerAlertImport();

@@ -127,6 +127,8 @@ public:
     void paint(RasterCanvas& canvas) override;
     void handlePointer(int kind, PointerEvent& event) override;
     void handleEvent(int kind, intptr_t id) override;
+    // Activated after Home was defined through the Home question: the
+    // route home starts.
     void setActive(bool active) override;
     // The traffic update job (MapDialogJobs.cpp): the traffic icon shows
     // its progress; its end refreshes the navigation menu or the map, and
@@ -139,6 +141,8 @@ public:
     // A transfer that ended without a connection ends the job too.
     void onConnectionEvent(int code) override;
     static constexpr int kTrafficFailedText = 29;
+    void onLocationChosen(UIPoint position) override;
+    bool homeChanged = false;
 
     // The screen's own work of a tick (day and night, fix sounds, motion,
     // the route finder's step, the idle return, auto-zoom, the position);
@@ -228,7 +232,8 @@ public:
     // Day or night as the tick last chose, with the local "%H:%M" times of
     // sunrise and sunset (empty before the first fix with a date).
     LightState lightState() const;
-    void selectMapTemplate();
+    // The day or night template the settings choose; false when they name none.
+    bool selectMapTemplate();
     float autoZoomScaleFor(float speedKmh) const;
     void autoZoomStep(uint32_t elapsedMs, float speedKmh);
     // True when played or when the sounds are off.
@@ -302,6 +307,10 @@ public:
     // The lane pane shows its lanes unless the detailed lane assistant
     // covers them.
     void updateLanePaneVisibility();
+    // "LaneAssistant" switched between "detailed" and "simplified" (a tap on
+    // the lane displays), and the lane displays redone for its value.
+    void toggleLaneAssistant();
+    void readLaneAssistantSetting();
     MapStatusButton& statusButton() { return statusButton_; }
     const Rect& trafficRect() const { return trafficRect_; }
     TrafficLightIcon& trafficIcon() { return traffic_; }
@@ -310,6 +319,9 @@ public:
     std::function<bool()> trafficShown;
     uint32_t trafficClock = 0;
     static constexpr uint32_t kTrafficRefreshMs = 60000;
+    // A new favourite at the place, named after the map element there,
+    // opened in the favourite editor.
+    void openNewFavourite(MapPoint place);
     // The map pane's rectangle after the layout.
     const Rect& mapRect() const { return pane_->bounds(); }
 
@@ -381,6 +393,7 @@ private:
     void alertTick(const PositionSample& fix, const MatchRecord* motion, bool hasRoute, bool simulated,
                    uint32_t periodMs);
     bool trafficPointer(int kind, const UIPoint& point);
+    bool lanePointer(int kind, const UIPoint& point);
     void backlightTick(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
@@ -422,6 +435,7 @@ private:
     MapAlertSound alertSound_{*this};
     TrafficLightIcon traffic_;
     bool trafficPressed_ = false;
+    bool lanePressed_ = false;
     VolumeIndicator volume_;
     LinearGradient barGradient_;
     LinearGradient paneGradient_;

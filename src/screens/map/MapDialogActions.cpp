@@ -14,6 +14,7 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/map/MapDialog.h"
+#include "screens/menus/MenuHost.h"
 #include "screens/poi/PoiHost.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogId.h"
@@ -75,11 +76,16 @@ void MapDialog::fieldKeyOrFavourite(int kind) {
         }
         return;
     }
-    auto record = std::make_unique<FavouriteRecord>(kFavouriteOrdinary);
-    record->name = placeName(marker_);
-    record->x = marker_.x;
-    record->y = marker_.y;
+    const MapPoint place = marker_;
     restoreMode();
+    openNewFavourite(place);
+}
+
+void MapDialog::openNewFavourite(MapPoint place) {
+    auto record = std::make_unique<FavouriteRecord>(kFavouriteOrdinary);
+    record->name = placeName(place);
+    record->x = place.x;
+    record->y = place.y;
     showDialog(new (std::nothrow) FavouriteEditorDialog(record.release(), true));
 }
 
@@ -108,6 +114,13 @@ void MapDialog::sendMarkerLocation() {
     const std::string text = named ? pane_->infoBubble().body : coordinatesText(marker_);
     restoreMode();
     poiHost().sendLocation(text, marker_);
+}
+
+// Home picked through the location menu that the Home question opened:
+// the route there starts when the map is back on top.
+void MapDialog::onLocationChosen(UIPoint position) {
+    menuHost().setHome(position);
+    homeChanged = true;
 }
 
 void MapDialog::setMarkerAsHome() {
@@ -183,6 +196,45 @@ bool MapDialog::trafficPointer(int kind, const UIPoint& point) {
     }
     traffic_.invalidate();
     return true;
+}
+
+// The lane displays: a tap switches the lane assistant between its
+// detailed and its simplified form.
+bool MapDialog::lanePointer(int kind, const UIPoint& point) {
+    const auto under = [&](const UIElement& e) { return e.isVisible() && e.bounds().contains(point); };
+    if (pane_->dragging || (!under(laneAssistant_) && !under(lanePane_))) {
+        lanePressed_ = false;
+        return false;
+    }
+    if (kind == kPointerPress) {
+        lanePressed_ = true;
+    } else if (kind == kPointerRelease && lanePressed_) {
+        lanePressed_ = false;
+        toggleLaneAssistant();
+    }
+    return true;
+}
+
+void MapDialog::toggleLaneAssistant() {
+    UiHost& host = uiHost();
+    host.setSetting("LaneAssistant", host.setting("LaneAssistant") == "detailed" ? "simplified" : "detailed");
+    readLaneAssistantSetting();
+}
+
+// The lane assistant takes the form the setting names at once; the signs
+// below it and the lane pane follow its new height.
+void MapDialog::readLaneAssistantSetting() {
+    laneAssistant_.update(false);
+    const bool shown = !laneAssistant_.columns().empty() && screenMode_ == MapScreenMode::Navigation;
+    setVisible(laneAssistant_, shown);
+    if (shown && nextStreet_.isVisible()) {
+        setVisible(nextStreet_, false);
+    }
+    if (canvas_ != nullptr) {
+        layoutSigns();
+    }
+    updateLanePaneVisibility();
+    invalidate();
 }
 
 // Centring -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // from the soft keys, the action bar, the map pane's buttons and taps, and
 // the hardware keys.
 #include "screens/map/MapDialog.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -79,11 +80,8 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
             }
             return;
         case -31:
-            if (isClick(kind) && navigation_ != nullptr) {
-                const int32_t x = settingNumber("HomeX", -1), y = settingNumber("HomeY", -1);
-                if (x != -1 && y != -1 && !navigation_->computing()) {
-                    navigation_->navigateTo({x, y});
-                }
+            if (isClick(kind)) {
+                menuHost().navigateHome();
             }
             return;
         case -25:
@@ -180,12 +178,15 @@ void MapDialog::menuKey(int kind) {
     UIDialog::handleCommand(idle ? kCommandMainMenu : kCommandNavigationMenu);
 }
 
-// The new volume shows for a moment over the map.
+// The new volume shows for a moment over the map, and a beep sounds at it.
 void MapDialog::changeVolume(bool up) {
     UiHost& host = uiHost();
     const int32_t level = settingNumber("SpeakerVolume", 4);
     if (up ? level < kMaxVolume : level > 0) {
         host.setSetting("SpeakerVolume", std::to_string(up ? level + 1 : level - 1));
+    }
+    if (sounds_ != nullptr && sounds_->ready()) {
+        sounds_->playPrompt("beep");
     }
     volume_.setLevel(settingNumber("SpeakerVolume", -1));
     setVisible(volume_, true);

@@ -343,7 +343,7 @@ LightState MapDialog::lightState() const {
     return light;
 }
 
-void MapDialog::selectMapTemplate() {
+bool MapDialog::selectMapTemplate() {
     UiHost& host = uiHost();
     std::string name;
     if (host.setting("MapTemplateAutoToggle") == "true") {
@@ -363,6 +363,7 @@ void MapDialog::selectMapTemplate() {
         }
         pane_->requestRedraw();
     }
+    return !name.empty();
 }
 
 // Automatic zoom -------------------------------------------------------------

@@ -75,13 +75,13 @@ bool NavigateMenuDialog::activateItem(int commandId) {
 }
 
 void NavigateMenuDialog::setActive(bool active) {
+    GridMenuDialog::setActive(active);
     // Home defined from this menu: the route there starts as soon as the
     // menu is back on top.
     if (active && homeJustSet_) {
+        homeJustSet_ = false;
         menuHost().navigateHome();
-        return;
     }
-    GridMenuDialog::setActive(active);
 }
 
 void NavigateMenuDialog::onLocationChosen(UIPoint position) {

@@ -151,13 +151,12 @@ void FindMenuDialog::onLocationChosen(UIPoint position) {
 }
 
 void FindMenuDialog::setActive(bool active) {
+    GridMenuDialog::setActive(active);
     // Back on top after Home was picked: the map shows the new Home.
     if (active && homeChosen_) {
         homeChosen_ = false;
         searchHost().centreOn(home(), AddressSearchDialog::kItemScale);
-        return;
     }
-    GridMenuDialog::setActive(active);
 }
 
 FindLocationDialog::FindLocationDialog()

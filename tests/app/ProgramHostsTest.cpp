@@ -1,0 +1,285 @@
+// The program's own menu and toolkit hosts acting on the application: the
+// macro recording the settings start and stop, Home, the effects of
+// confirmed settings on the map screen (units, lanes, clock, volume,
+// template), the device profile's answers, the store pages and the pen hold.
+#include "app/AppDemo.h"
+#include "app/AppMenuHost.h"
+#include "app/AppUiHost.h"
+#include "app/Application.h"
+#include "core/Publications.h"
+#include "core/events/AppEvents.h"
+#include "datafile/PageCache.h"
+#include "mapdata/MapFile.h"
+#include "screens/info/ScreensaverTimer.h"
+#include "screens/map/MapDialog.h"
+#include "screens/store/StoreProductDialog.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "ui/KeyCodes.h"
+#include "ui/TestScreen.h"
+#include "ui/panes/OptionPane.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
+
+// The program's application with a device profile of the test's making.
+class ProfiledApplication : public test::TestApplication {
+public:
+    const platform::PlatformProfile* deviceProfile() const override { return hasProfile ? &profile : nullptr; }
+    std::unique_ptr<DialogStack> createDialogStack(int width, int height) override {
+        return std::make_unique<test::TestScreen>(width, height);
+    }
+    platform::PlatformProfile profile;
+    bool hasProfile = false;
+};
+
+class ProgramHostsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool created = false;
+        auto db = std::make_unique<DBManager>();
+        ASSERT_EQ(db->open(dir_.file("appdata"), created), 0);
+        ASSERT_EQ(SettingsStore::createSettingsTable(db.get()), 0);
+        app_.stores.mainDb = std::move(db);
+        app_.stores.settings = std::make_unique<SettingsStore>(app_.stores.mainDb.get());
+        published().settings = app_.stores.settings.get();
+        app_.environment.dataFolder = dir_.path().string();
+        ASSERT_TRUE(app_.initScreen(800, 480));
+        app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));
+        app_.running = true;
+        setUiHost(&ui_);
+        setMenuHost(&menu_);
+    }
+    void TearDown() override {
+        setUiHost(nullptr);
+        setMenuHost(nullptr);
+        published().settings = nullptr;
+    }
+
+    // A device profile of these lines.
+    void useProfile(const std::string& lines) {
+        const std::string path = dir_.file("device.ini");
+        std::ofstream(path) << lines << "\n";
+        ASSERT_TRUE(app_.profile.load(path));
+        app_.hasProfile = true;
+    }
+    std::string setting(const char* key) { return ui_.setting(key); }
+    std::string topName() { return app_.dialogStack()->top()->getClassName(); }
+
+    test::TempDir dir_;
+    ProfiledApplication app_;
+    AppUiHost ui_{app_};
+    AppMenuHost menu_{app_};
+};
+
+TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
+    app_.navigation.demo = std::make_unique<AppDemo>(app_);
+    app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
+    app_.onAppEvent(kEventMacroRecordStart, 0);
+    // The screens closed to the map, and the recording runs.
+    EXPECT_EQ(topName(), "MapDialog");
+    EXPECT_EQ(menu_.macroState() & AppDemo::kMacroRecording, AppDemo::kMacroRecording);
+    const MacroRecorder& recorder = app_.dialogStack()->macroRecorder();
+    ASSERT_TRUE(recorder.isRecording());
+    EXPECT_EQ(std::filesystem::path(recorder.fileName()).parent_path(), dir_.path());
+    app_.dialogStack()->onKeyDown(ENKey_Enter, true, -1);
+    app_.onAppEvent(kEventMacroRecordEnd, 0);
+    EXPECT_EQ(menu_.macroState() & AppDemo::kMacroRecording, 0u);
+    EXPECT_FALSE(recorder.isRecording());
+    const std::string text = test::fileBytes(recorder.fileName());
+    EXPECT_NE(text.find("[Demo File Version: 1]"), std::string::npos);
+    EXPECT_NE(text.find("EKorvelKeyDown"), std::string::npos);
+    EXPECT_NE(text.find("[Demo End]"), std::string::npos);
+}
+
+TEST_F(ProgramHostsTest, UnsetHomeAsksToDefineItAndYesOpensTheLocationMenu) {
+    setSettingInt("HomeX", 0);
+    setSettingInt("HomeY", 0);
+    menu_.navigateHome();
+    ASSERT_EQ(topName(), "OptionPane");
+    app_.dialogStack()->top()->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(topName(), "FindLocationDialog");
+}
+
+TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
+    EXPECT_FALSE(ui_.phoneKeypadOnLetterKeyboard());
+    EXPECT_EQ(app_.dialogStack()->keypad(), nullptr);
+    useProfile("SpecialKeypad=WinKeypad");
+    app_.profile.setModelCode(38);
+    app_.platform.alphaNumericMap = "0ERTDFGCVB";
+    EXPECT_EQ(ui_.deviceModel(), 38);
+    EXPECT_EQ(menu_.deviceClass(), 38);
+    EXPECT_TRUE(ui_.phoneKeypadOnLetterKeyboard());
+    // The keypad comes with the screen: the digit key's first letter.
+    ASSERT_TRUE(app_.initScreen(800, 480));
+    ASSERT_NE(app_.dialogStack()->keypad(), nullptr);
+    auto* probe = new test::ProbeDialog("SearchDialog");
+    app_.dialogStack()->show(probe);
+    app_.dialogStack()->onKeyDown('2', true, -1);
+    ASSERT_FALSE(probe->events.empty());
+    EXPECT_EQ(probe->events.back(), (test::ProbeDialog::Event{kEventKindKeyDown, 'a'}));
+}
+
+TEST_F(ProgramHostsTest, DemoFlagsAnswerTheMenus) {
+    EXPECT_FALSE(menu_.unattendedDemo());
+    app_.screens.uiFlags = AppDemo::kDemoRunning | AppDemo::kDemoInStore;
+    EXPECT_TRUE(menu_.unattendedDemo());
+    EXPECT_EQ(menu_.macroState(), AppDemo::kDemoRunning | AppDemo::kDemoInStore);
+}
+
+TEST_F(ProgramHostsTest, StorePagesOfAVoice) {
+    // A voice that names no product leads to the store's voices.
+    menu_.openStoreProduct("");
+    EXPECT_NE(app_.dialogStack()->findByName("NetVoiceListDialog"), nullptr);
+    app_.dialogStack()->closeToRoot();
+    menu_.openStoreProduct("4711");
+    const auto* page = dynamic_cast<const StoreProductDialog*>(app_.dialogStack()->top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->record().id, 4711u);
+}
+
+TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
+    EXPECT_TRUE(menu_.hasScreensaver());
+    // Off at the start: switching it on makes the idle timer.
+    app_.stores.settings->setSetting("Screensaver", "true");
+    menu_.setScreensaver(true);
+    ASSERT_TRUE(app_.screens.screensaver);
+    app_.screens.screensaverShown = true;
+    app_.stores.settings->setSetting("Screensaver", "false");
+    menu_.setScreensaver(false);
+    EXPECT_FALSE(app_.screens.screensaverShown);
+    EXPECT_EQ(app_.screens.screensaver->timerId(), 0u);
+}
+
+TEST_F(ProgramHostsTest, AlertStoreRowFollowsTheStore) {
+    EXPECT_FALSE(menu_.alertStoreReady());
+}
+
+TEST_F(ProgramHostsTest, HeldPenReachesNoDialog) {
+    auto* probe = new test::ProbeDialog("Top");
+    app_.dialogStack()->show(probe);
+    ui_.setPenInputHold(true);
+    app_.onAppEvent(kEventPointerDown, 0);
+    app_.onAppEvent(kEventPointerUp, 0);
+    EXPECT_TRUE(probe->pointers.empty());
+    // A message pane of a macro frees it when it goes.
+    ui_.setPenInputHold(false);
+    app_.onAppEvent(kEventPointerDown, 0);
+    app_.onAppEvent(kEventPointerUp, 0);
+    EXPECT_FALSE(probe->pointers.empty());
+}
+
+TEST_F(ProgramHostsTest, ClockTextComesFromTheDatabase) {
+    std::string text;
+    ASSERT_TRUE(ui_.clockText(false, text));
+    EXPECT_NE(text.find(':'), std::string::npos);
+    ASSERT_TRUE(ui_.clockText(true, text));
+    EXPECT_TRUE(text.ends_with("AM") || text.ends_with("PM")) << text;
+}
+
+// The map screen of the demo card as the program's root.
+class MapScreenHostsTest : public ProgramHostsTest {
+protected:
+    void SetUp() override {
+        ProgramHostsTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
+        ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
+        app_.stores.settings->setSetting("DistanceUnits", "kph");
+        MapDialogSetup setup;
+        setup.host = &viewHost_;
+        setup.templatePath = kCard + "/data/day.xml";
+        setup.maps = {&map_};
+        setup.dataFolder = kCard;
+        std::string error;
+        std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
+        ASSERT_TRUE(dialog) << error;
+        map = dialog.release();
+        app_.dialogStack()->makeRoot(map, false);
+        app_.screens.mapScreen = map;
+        app_.dialogStack()->flush();
+    }
+    void TearDown() override {
+        // The screen draws the map until it goes, before the map file.
+        app_.screens.mapScreen = nullptr;
+        app_.dialogStack()->destroyAll();
+        ProgramHostsTest::TearDown();
+    }
+
+    struct PlainHost : MapViewHost {};
+    PlainHost viewHost_;
+    ScopedPageCache cache_;
+    MapFile map_;
+    MapDialog* map = nullptr;
+};
+
+TEST_F(MapScreenHostsTest, MilesReachTheSpeedAndTheScaleBarAtOnce) {
+    GuidanceInfo moving = map->guidanceCopy();
+    moving.speedKmh = 80;
+    map->updateGuidanceInfo(moving, false, true);
+    const auto scaleUnit = [&] { return map->pane().scaleBar().fullLabel; };
+    EXPECT_EQ(map->field(MapDialog::kSpeed).value(), "80");
+    EXPECT_TRUE(scaleUnit().ends_with("m")) << scaleUnit();
+    app_.stores.settings->setSetting("DistanceUnits", "mph");
+    menu_.refreshGuidance();
+    EXPECT_EQ(map->field(MapDialog::kSpeed).value(), "50");
+    EXPECT_TRUE(scaleUnit().ends_with("yd") || scaleUnit().ends_with("mi")) << scaleUnit();
+}
+
+TEST_F(MapScreenHostsTest, VolumeKeysStepTheVolumeOnTheMap) {
+    app_.stores.settings->setSetting("SpeakerVolume", "4");
+    app_.dialogStack()->onKeyDown(ENKey_VolumeUp, true, -1);
+    EXPECT_EQ(setting("SpeakerVolume"), "5");
+    EXPECT_TRUE(map->volumeIndicator().isVisible());
+    EXPECT_EQ(map->volumeIndicator().level(), 5);
+    app_.dialogStack()->onKeyDown(ENKey_VolumeDown, true, -1);
+    app_.dialogStack()->onKeyDown(ENKey_VolumeDown, true, -1);
+    EXPECT_EQ(setting("SpeakerVolume"), "3");
+}
+
+TEST_F(MapScreenHostsTest, LaneAssistantSettingTogglesAndIsReadAgain) {
+    app_.stores.settings->setSetting("LaneAssistant", "detailed");
+    map->toggleLaneAssistant();
+    EXPECT_EQ(setting("LaneAssistant"), "simplified");
+    map->toggleLaneAssistant();
+    EXPECT_EQ(setting("LaneAssistant"), "detailed");
+    menu_.readLaneAssistant();
+    EXPECT_FALSE(map->laneAssistant().isVisible());
+}
+
+TEST_F(MapScreenHostsTest, PositionAndFavouriteOfTheMenu) {
+    map->pane().setView(1000, 2000, 16.0f, 0, false);
+    EXPECT_EQ(menu_.mapCentre().x, 1000);
+    EXPECT_EQ(menu_.mapCentre().y, 2000);
+    menu_.saveFavouriteAt({1000, 2000});
+    EXPECT_EQ(topName(), "FavouriteEditorDialog");
+}
+
+TEST_F(MapScreenHostsTest, ClosedTemplateChooserKeepsTheNightTemplate) {
+    app_.stores.settings->setSetting("MapTemplateAutoToggle", "true");
+    app_.stores.settings->setSetting("DayMapTemplate", "missing-day.xml");
+    app_.stores.settings->setSetting("NightMapTemplate", "missing-night.xml");
+    map->nightMode = true;
+    app_.environment.rootFolder = kCard;
+    UIDialog* chooser = ui_.createMapTemplateChooser(2);
+    ASSERT_NE(chooser, nullptr);
+    app_.dialogStack()->show(chooser);
+    testing::internal::CaptureStderr();
+    app_.dialogStack()->close(chooser, false);
+    app_.dialogStack()->purgePending();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("missing-night.xml"), std::string::npos) << log;
+    EXPECT_EQ(log.find("missing-day.xml"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,38 @@
+# Runs of the menus, settings and keys as they act in the program; included
+# by CMakeLists.txt, whose variables (common, run, scripts, device) they use.
+
+# Home from the map: the cursor's Home command stores the tapped place; after
+# a restart on the same device the destination menu's Home computes the route
+# there and the drive follows it (the road book is titled "Home").
+add_test(NAME korvel.HomeFromMap
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/home -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/home-set.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT count(1) FROM settings WHERE key IN ('HomeX', 'HomeY') AND value != '0';"
+                 "-DEXPECT_SQL=^2\n$" -P ${run})
+add_test(NAME korvel.HomeAfterRestart
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/home -DSIZE=800x480 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                 -DSCRIPT=${scripts}/home-route.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog RoadBookDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)+field Destination \"Home\"\n$"
+                 -DSHOTS=${device}/home/home-route.png -P ${run})
+set_tests_properties(korvel.HomeAfterRestart PROPERTIES DEPENDS korvel.HomeFromMap)
+set_tests_properties(korvel.HomeFromMap korvel.HomeAfterRestart PROPERTIES RESOURCE_LOCK korvel_home_device)
+
+# Miles from the settings list: the unit row stored as "mph"; the heads-up
+# fields and the scale bar of a short drive are in miles (see the shot) and
+# its spoken distances too.
+add_test(NAME korvel.UnitsMiles
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/units -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/units-miles.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n(row \"[^\"]*\" \"[^\"]*\"\n)*dialog MapDialog\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
+                 "-DEXPECT_PROMPTS=say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)+$"
+                 -DSHOTS=${device}/units/units-miles.png -P ${run})
+
+# A UI macro recorded from the settings groups' last row (the device profile
+# allows it), stopped there, and played back: the same screens open again.
+add_test(NAME korvel.MacroRecord
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/macro -DFRESH=1 -DSIZE=800x480
+                 "-DPROFILE=RecordDemo=true" -DSCRIPT=${scripts}/macro.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog SettingsGroupDialog\n(row \"[^\"]*\" \"\"\n)+$"
+                 "-DEXPECT_ERRORS=macro: recording into .*kdemo_[0-9_]+\\.txt\n(.*\n)*macro: .*kdemo_[0-9_]+\\.txt recorded\n"
+                 -DSHOTS=${device}/macro/macro-played.png -P ${run})
