@@ -3,6 +3,7 @@
 // why the program leaves it alone (scripts/check-wiring holds the table
 // against the list of codes).
 #include "app/AppDemo.h"
+#include "app/AppItinerary.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
@@ -77,6 +78,18 @@ void Application::registerEventReceivers() {
     r.route(kEventCountryChanged, [this](intptr_t country) { onCountryChanged(country); });
     r.route(kEventPoiGroupsChanged, [this](intptr_t) { onPoiVisibilityChanged(true); });
     r.route(kEventPoiCategoriesChanged, [this](intptr_t) { onPoiVisibilityChanged(false); });
+    // The itinerary: the next leg of its preview to route, and the preview
+    // done (or the itinerary changed) for the list that waits for it.
+    r.route(kEventItineraryRouteUpdate, [this](intptr_t) {
+        if (navigation.itinerary) {
+            navigation.itinerary->onRouteUpdate();
+        }
+    });
+    r.route(kEventItineraryChanged, [this](intptr_t) {
+        if (navigation.itinerary) {
+            navigation.itinerary->onItineraryChanged();
+        }
+    });
     // The user is guided again: the map comes back.
     r.route(kEventFirstGpsFix, [this](intptr_t) { stopScreensaver(); });
 

@@ -9,6 +9,7 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
+#include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/search/SearchScreens.h"
 #include "search/RecentsDB.h"
@@ -94,13 +95,28 @@ void AppFavouritesHost::navigateItinerary() {
     if (app_.navigation.itinerary) app_.navigation.itinerary->navigate();
 }
 
-// The route finder holds a route and its itinerary is that category's.
+// The route finder's itinerary holds the computed preview of that category.
 bool AppFavouritesHost::routeOfItinerary(int32_t categoryId) {
     if (!app_.navigation.routing) return false;
-    const RouteFinder& finder = app_.navigation.routing->finder();
-    const Itinerary* itinerary = finder.itinerary();
-    return itinerary != nullptr && categoryId > 0 && itinerary->id() == uint32_t(categoryId) &&
-           finder.currentRoute() != nullptr;
+    const Itinerary* itinerary = app_.navigation.routing->finder().itinerary();
+    const WaypointList* preview = itinerary != nullptr ? itinerary->preview() : nullptr;
+    return preview != nullptr && categoryId > 0 && preview->id == uint32_t(categoryId) &&
+           preview->state == PreviewState::Complete;
+}
+
+ItineraryRouteState AppFavouritesHost::itineraryRoute() {
+    return app_.navigation.itinerary ? app_.navigation.itinerary->previewState() : ItineraryRouteState{};
+}
+
+void AppFavouritesHost::discardItineraryRoute() {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->discardPreview();
+}
+
+RoutingConfirmationDialog* AppFavouritesHost::createRoutingDialog() {
+    MapDialog* map = mapScreen();
+    DialogStack* stack = app_.dialogStack();
+    if (map == nullptr || stack == nullptr) return nullptr;
+    return new RoutingConfirmationDialog(*stack, *map, RoutingConfirmationDialog::kItineraryLeg);
 }
 
 MapPlace AppFavouritesHost::cursorPlace() {

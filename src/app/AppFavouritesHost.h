@@ -31,6 +31,9 @@ public:
     MapPlace cursorPlace() override;
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
+    ItineraryRouteState itineraryRoute() override;
+    void discardItineraryRoute() override;
+    RoutingConfirmationDialog* createRoutingDialog() override;
     RunningItinerary* runningItinerary() override;
     bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
     void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;

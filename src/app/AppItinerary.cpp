@@ -3,6 +3,8 @@
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
+#include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
 #include "favourites/FavouriteTexts.h"
 #include "favourites/FavouritesDB.h"
 #include "favourites/PointItem.h"
@@ -25,6 +27,9 @@ constexpr int kResumeRouteText = 430;
 constexpr int kItineraryRefusedText = 373;
 constexpr int kNewItineraryText = 342;
 constexpr int kNoOriginText = 102;
+constexpr int kGoOnText = 345;
+constexpr int kLegFailedText = 395;
+constexpr int kNothingLeftText = 396;
 constexpr const char* kNoPosition = "2147483647";
 
 // The column of that name, or -1.
@@ -123,6 +128,11 @@ void AppItinerary::askResume() {
                                    [this](UIDialog*, int answer) {
                                        if (answer == ENKey_Yes) {
                                            showWaypoints();
+                                       } else if (app_.stores.settings) {
+                                           // The leg's destination is not offered
+                                           // either at the next start.
+                                           app_.stores.settings->setSetting("DestinationX", kNoPosition);
+                                           app_.stores.settings->setSetting("DestinationY", kNoPosition);
                                        }
                                    },
                                    {itinerary_->name()}));
@@ -247,7 +257,86 @@ void AppItinerary::showWaypoints() {
             }
         }
     }
-    stack->show(new ItineraryListDialog(ItineraryListDialog::kModeRunning, std::move(data), true));
+    stack->show(new ItineraryListDialog(ItineraryListDialog::kModeNavigate, std::move(data), true));
+}
+
+void AppItinerary::onRouteUpdate() {
+    itinerary_->computeNextLeg();
+}
+
+void AppItinerary::onItineraryChanged() {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    if (auto* list = dynamic_cast<ItineraryListDialog*>(stack->findByName("ItineraryListDialog")); list != nullptr) {
+        list->onRouteCalculated();
+    }
+}
+
+void AppItinerary::stop() {
+    itinerary_->stop();
+}
+
+bool AppItinerary::hold() {
+    if (itinerary_->state() != ItineraryState::Navigating) {
+        return false;
+    }
+    itinerary_->stop();
+    return true;
+}
+
+void AppItinerary::keepForNextStart() {
+    if (hold() && app_.stores.settings) {
+        app_.stores.settings->setSetting("ResumeItinerary", "true");
+    }
+}
+
+void AppItinerary::showItineraryMessage(uint32_t errorId) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    const std::vector<Waypoint>& waypoints = itinerary_->waypoints();
+    const int32_t current = itinerary_->current();
+    const bool left =
+        itinerary_->state() != ItineraryState::Empty && current >= 0 && size_t(current) < waypoints.size();
+    const std::string name = left ? waypoints[size_t(current)].name : std::string();
+    auto answer = [this](UIDialog*, int result) { onItineraryMessageAnswer(result); };
+    if (errorId == 0) {
+        stack->show(new OptionPane(*stack, 2, kGoOnText, answer, {name}));
+        return;
+    }
+    const std::string question =
+        left ? safeFormat(presentString(kGoOnText, 6), {name}) : presentString(kNothingLeftText, 6);
+    stack->show(
+        new OptionPane(*stack, left ? 2 : 1, kLegFailedText, answer, {presentString(int(errorId), 6), question}));
+}
+
+// Yes goes on to the current waypoint; otherwise the itinerary waits,
+// saved, until the user navigates it again.
+void AppItinerary::onItineraryMessageAnswer(int answer) {
+    if (answer == ENKey_Yes) {
+        navigate();
+        return;
+    }
+    const int state = itinerary_->state();
+    if (state != ItineraryState::Empty && state != ItineraryState::Saved) {
+        itinerary_->stop();
+    }
+}
+
+ItineraryRouteState AppItinerary::previewState() const {
+    ItineraryRouteState out;
+    const WaypointList* preview = itinerary_->preview();
+    out.leg = itinerary_->legsRouted();
+    out.legs = itinerary_->legsToRoute();
+    out.result = itinerary_->previewStatus();
+    out.straightLegs = itinerary_->straightLegs();
+    if (preview != nullptr && preview->current >= 0 && size_t(preview->current) < preview->waypoints.size()) {
+        out.waypoint = preview->waypoints[size_t(preview->current)].name;
+    }
+    return out;
 }
 
 // ItineraryHost ---------------------------------------------------------------
@@ -276,14 +365,10 @@ MapPoint AppItinerary::viewCursor() const {
     return routing_.mapViewCentre();
 }
 
-// The route to a waypoint ended (0: go on to the current waypoint) or failed
-// with the text of its message.
+// The route to a waypoint ended (0: a waypoint was reached and the current
+// one lies ahead) or failed with the text of its message.
 void AppItinerary::routeCalculation(uint32_t code) {
-    if (code == 0) {
-        navigate();
-    } else {
-        routing_.showMessage(code);
-    }
+    showItineraryMessage(code);
 }
 
 void AppItinerary::postEvent(int code, intptr_t parameter) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "navigation/itinerary/Itinerary.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/RunningItinerary.h"
 #include "screens/map/MapPicker.h"
 
@@ -49,6 +50,27 @@ public:
     // the map's flags stand on; false while no itinerary is driven.
     bool drivenFlags(ItineraryFlags& out) const;
 
+    // The next leg of the preview is routed (application event 83).
+    void onRouteUpdate();
+    // The preview was computed, or the itinerary changed: the itinerary
+    // list that waits for the preview shows it (application event 84).
+    void onItineraryChanged();
+    // Navigation along the itinerary ends; it stays saved for later.
+    void stop();
+    // A driven itinerary is kept as saved while its route is replaced;
+    // false when none is driven.
+    bool hold();
+    // At the end of the program a driven itinerary is saved and marked to
+    // be offered again at the next start.
+    void keepForNextStart();
+    // A leg could not be routed (the text of its failure), or, with 0, a
+    // waypoint was reached: asks whether to go on to the current waypoint.
+    void showItineraryMessage(uint32_t errorId);
+    // The preview being routed: the leg, the number of legs, the waypoint
+    // it leads to, and its result once done.
+    ItineraryRouteState previewState() const;
+    void discardPreview() { itinerary_->discardPreview(); }
+
     // ItineraryHost.
     uint32_t clockSeconds() const override;
     bool adventureMode() const override;
@@ -79,6 +101,7 @@ private:
     Waypoint waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const;
     std::vector<Waypoint> waypointsOf(const std::vector<PointItem>& list) const;
     void askResumeRoute();
+    void onItineraryMessageAnswer(int answer);
     std::string setting(const char* key) const;
 
     Application& app_;

@@ -182,6 +182,10 @@ UIDialog* createMapScreen(Application& app) {
     setup.playOnOffWarning = uiHost().setting("PlayOnOffWarning") != "false";
     setup.dataFolder = app.environment.rootFolder;
     setup.poiTables = &app.maps.poiTables;
+    setup.routeOrigin = [&app] {
+        return app.navigation.routing ? app.navigation.routing->lastRoutePosition()
+                                      : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+    };
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
     if (!screen) {

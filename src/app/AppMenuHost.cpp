@@ -202,6 +202,11 @@ void AppMenuHost::cancelRoute() {
     if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen)) map->cancelRoute();
 }
 
+// The itinerary stays saved: the navigate menu can take it up again.
+void AppMenuHost::stopItinerary() {
+    if (app_.navigation.itinerary) app_.navigation.itinerary->stop();
+}
+
 // The map centres on the junction at the segment's end; the start entry
 // (no segment) shows where the route begins.
 void AppMenuHost::showManeuver(const RouteSegment* segment) {

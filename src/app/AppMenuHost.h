@@ -32,6 +32,7 @@ public:
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     void cancelRoute() override;
+    void stopItinerary() override;
     int itineraryState() override;
     std::string itineraryName() override;
     void onResumeItineraryAnswer(int result) override;

@@ -165,6 +165,21 @@ MapPoint AppRouting::mapViewCentre() const {
     return screen != nullptr ? screen->mapView().requestedCentre() : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
 }
 
+bool AppRouting::routeEndsAtWaypoint() const {
+    const Itinerary* itinerary = finder_ ? finder_->itinerary() : nullptr;
+    return itinerary != nullptr && itinerary->stopsAfterCurrent();
+}
+
+bool AppRouting::holdItinerary() {
+    return app_.navigation.itinerary != nullptr && app_.navigation.itinerary->hold();
+}
+
+void AppRouting::navigateItinerary() {
+    if (app_.navigation.itinerary != nullptr) {
+        app_.navigation.itinerary->navigate();
+    }
+}
+
 bool AppRouting::itineraryNavigated() const {
     const Itinerary* itinerary = finder_ ? finder_->itinerary() : nullptr;
     return itinerary != nullptr && itinerary->state() == ItineraryState::Navigating;
@@ -204,6 +219,19 @@ MapPoint AppRouting::destinationPosition() const {
 RoadPick AppRouting::routeOrigin() const {
     const RoadPick origin = fix().quality >= 2 ? motionRoadPosition() : mapCursorPick();
     return origin.valid() ? origin : nearestRoad(mapViewCentre(), 0);
+}
+
+MapPoint AppRouting::lastRoutePosition() const {
+    const MapPoint none{kUnsetCoordinate, kUnsetCoordinate};
+    if (!hasRoute()) {
+        return none;
+    }
+    if (fix().quality < 2) {
+        const MapPoint position = monitor_->position();
+        return position.isUnset() ? none : position;
+    }
+    const MatchRecord& record = motion_->record();
+    return record.placed() ? record.position : none;
 }
 
 void AppRouting::navigateTo(MapPoint target, const std::string& name) {
@@ -286,7 +314,13 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
             screen->dismissRoutingConfirmation(true);
         }
         resetGuidance();
-        showMessage(messageId);
+        // A leg of the driven itinerary that cannot be routed is skipped;
+        // the itinerary asks whether to go on with the next waypoint.
+        if (itineraryNavigated() && app_.navigation.itinerary != nullptr) {
+            app_.navigation.itinerary->itinerary().skipWaypoint(messageId);
+        } else {
+            showMessage(messageId);
+        }
         return;
     }
     if (screen != nullptr) {

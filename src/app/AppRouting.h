@@ -65,6 +65,10 @@ public:
     // road with a fix, else the road under the position cursor, else the
     // road nearest the map's centre; invalid when no road is near.
     RoadPick routeOrigin() const;
+    // Where the vehicle stood on the route when the program ends, kept for
+    // the next start: unset without a route; the route monitor's position
+    // without a fix, the motion model's place with one.
+    MapPoint lastRoutePosition() const;
 
     // MapNavigation.
     bool hasRoute() const override;
@@ -88,6 +92,8 @@ public:
     RouteSearchProgress searchProgress() const override;
     void repeatInstruction() override { monitor_->announce(true); }
     void resumeGuidance() override;
+    bool holdItinerary() override;
+    void navigateItinerary() override;
     void addListener(RouteListener* listener) override { finder_->addListener(listener); }
     void removeListener(RouteListener* listener) override { finder_->removeListener(listener); }
 
@@ -127,7 +133,11 @@ public:
     bool pedestrian() const override { return routeOptions().pedestrian; }
     void recalculate() override { finder_->recalculate(); }
     void notifyListeners(uint32_t event, intptr_t parameter) override { finder_->notifyListeners(event, parameter); }
-    void onItineraryPosition() override { finder_->onItineraryPosition(); }
+    // The paired route finder hears the arrival itself after the monitor's
+    // update (RouteMonitor::takeArrival); passing it on here too would end
+    // two legs of an itinerary at one stop.
+    void onItineraryPosition() override {}
+    bool routeEndsAtWaypoint() const override;
     MapPoint originRoadPosition() const override { return finder_->origin().roadPosition; }
     MapPoint destinationPosition() const override;
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;

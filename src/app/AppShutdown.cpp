@@ -46,6 +46,10 @@ void Application::shutdown() {
     if (DBManager* db = stores.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
     }
+    // A driven itinerary is offered again at the next start.
+    if (navigation.itinerary) {
+        navigation.itinerary->keepForNextStart();
+    }
     navigation.gpsSource.reset();
     // The log writes out what it holds before the recorder goes.
     if (navigation.gpsLog) {

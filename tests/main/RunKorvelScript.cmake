@@ -30,7 +30,8 @@
 # holds as a few bytes of nothing they could be), ABSENT (paths that must
 # not exist after the run), FAVOURITES (files a card copy holds in its
 # favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
-# in ROOT, into which a writer beside korvel copies the file FIFO_FEED).
+# in ROOT, into which a writer beside korvel copies the file FIFO_FEED),
+# RUN_SECONDS (how long the run may take; 60 by default, more for a long drive).
 # A read-only card copy that a broken run left behind can be removed again.
 if(EXISTS "${ROOT}/card")
   execute_process(COMMAND chmod -R u+w "${ROOT}/card")
@@ -134,6 +135,9 @@ endif()
 if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
+if(NOT RUN_SECONDS)
+  set(RUN_SECONDS 60)
+endif()
 if(DEFINED EXPECT_PROMPTS)
   file(REMOVE "${ROOT}/prompts.txt")
   list(APPEND ARGS --prompts "${ROOT}/prompts.txt")
@@ -160,7 +164,7 @@ execute_process(
   RESULT_VARIABLE code
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
-  TIMEOUT 60)
+  TIMEOUT ${RUN_SECONDS})
 message("${output}")
 if(READ_ONLY)
   # Write permissions come back, so that the next fresh run can clear ROOT.

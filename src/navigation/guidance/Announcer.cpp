@@ -179,6 +179,7 @@ bool Announcer::buildVoiceInstruction(uint32_t maneuver, int32_t distance, const
     phrase.textToSpeech = voice_.textToSpeech();
     phrase.isThen = isThen;
     phrase.hasDistance = hasDistance;
+    phrase.waypoint = host_.routeEndsAtWaypoint();
     const std::string name = maneuverName(maneuver, phrase);
     if (name.empty()) return false;
     voice_.queueInstruction(name);

@@ -70,6 +70,9 @@ public:
     virtual void recalculate() {}
     virtual void notifyListeners(uint32_t /*event*/, intptr_t /*parameter*/) {}
     virtual void onItineraryPosition() {}
+    // The route ends at a waypoint of the driven itinerary that has stops
+    // after it (its arrival is announced as a waypoint's).
+    virtual bool routeEndsAtWaypoint() const { return false; }
     virtual MapPoint originRoadPosition() const { return {}; }
     // The route's destination: the place itself, else its road position.
     virtual MapPoint destinationPosition() const { return {}; }

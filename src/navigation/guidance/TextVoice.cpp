@@ -46,6 +46,7 @@ std::string TextVoice::phrase(const std::string& name) {
         {"turn_around", "turn around"},
         {"uturn_ahead", "make a U-turn"},
         {"reach_destination", "arrive at your destination"},
+        {"reach_waypoint", "arrive at your waypoint"},
         {"route_calculation", "calculating the route"},
     };
     for (const auto& [key, words] : fixed)
@@ -96,7 +97,7 @@ std::string TextVoice::sentence() const {
                 out += command.empty() ? "In " + part.text + ", " : " " + part.text;
                 break;
             case Part::Road:
-                if (command == "reach_destination") break;
+                if (command == "reach_destination" || command == "reach_waypoint") break;
                 out += (command == "go_straight_ahead_for" ? " on " : " onto ") + part.text;
                 break;
             case Part::Towards:

@@ -90,7 +90,7 @@ int Itinerary::saveCurrent() {
     return rc == 0 ? ItineraryResult::Ok : ItineraryResult::DatabaseError;
 }
 
-int Itinerary::start() {
+int Itinerary::stop() {
     if (state_ == ItineraryState::Empty) return ItineraryResult::IsEmpty;
     if (state_ == ItineraryState::Saved) return ItineraryResult::Ok;
     state_ = ItineraryState::Saved;
@@ -251,6 +251,12 @@ void Itinerary::skipWaypoint(uint32_t message) {
     selectNextFromView();
     host_.routeCalculation(message);
     endIfNoneLeft();
+}
+
+bool Itinerary::stopsAfterCurrent() const {
+    if (state_ != ItineraryState::Navigating || current_ < 0) return false;
+    return std::any_of(waypoints_.begin() + std::min<size_t>(size_t(current_) + 1, waypoints_.size()), waypoints_.end(),
+                       [](const Waypoint& w) { return !w.visited(); });
 }
 
 int Itinerary::collectPoints(std::vector<MapPoint>& points) const {

@@ -115,7 +115,9 @@ public:
     // Writes the list to "current_itinerary" in one transaction; on any
     // failure the rows saved before stay as they were.
     int saveCurrent();
-    int start();
+    // Navigation stops and the itinerary is kept as saved (written once
+    // more unless it was saved already); 5 when it is empty.
+    int stop();
     void clearSaved();
     int setCurrentIndex(int32_t i);
     int moveWaypointDown(int32_t i);
@@ -139,6 +141,9 @@ public:
     // off the roads; at the waypoint without a fix).
     void onRouteEnd(const PositionSample& fix, const RoadPick& motionRoad);
     void skipWaypoint(uint32_t message);
+    // While navigating: a waypoint not yet visited lies after the current
+    // one, so the route's end is a waypoint rather than the last stop.
+    bool stopsAfterCurrent() const;
     // One point per waypoint; 1 when empty.
     int collectPoints(std::vector<MapPoint>& points) const;
     // One point per waypoint of the preview not yet started; 1 without a

@@ -40,7 +40,7 @@ std::string maneuverName(uint32_t turnCode, const ManeuverPhrase& phrase) {
         case ManeuverKind::UTurn:
             return (code.flags & ManeuverFlags::TurnAround) ? "turn_around" : "uturn_ahead";
         case ManeuverKind::Destination:
-            return "reach_destination";
+            return phrase.waypoint ? "reach_waypoint" : "reach_destination";
         default:
             return {};
     }

@@ -18,9 +18,13 @@ struct ManeuverPhrase {
     bool isThen = false;
     // A distance phrase goes with it.
     bool hasDistance = false;
+    // The route ends at a waypoint of an itinerary with stops still after
+    // it: its end is a waypoint, not the destination.
+    bool waypoint = false;
 };
 
-// The name of the instruction; empty for maneuvers nothing is said about.
+// The name of the instruction ("reach_waypoint" for the end of a route to
+// an itinerary's waypoint); empty for maneuvers nothing is said about.
 std::string maneuverName(uint32_t turnCode, const ManeuverPhrase& phrase);
 
 // The instruction class ("turn", "keep", "sharp", "cross_roundabout",

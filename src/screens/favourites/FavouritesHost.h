@@ -20,6 +20,7 @@ namespace korvel {
 
 class FavouritesDB;
 class FavouritesSearch;
+class RoutingConfirmationDialog;
 class RunningItinerary;
 class UIDialog;
 struct CategoryRecord;
@@ -30,6 +31,18 @@ struct PointItem;
 struct MapPlace {
     MapPoint position;
     std::string name;
+};
+
+// The route through an itinerary's waypoints while it is computed for its
+// preview: the leg being routed (from 0) of how many, the waypoint it leads
+// to; once done its result (0 computed, 14 cancelled, any other failed) and
+// the legs joined in a straight line (a waypoint off the roads).
+struct ItineraryRouteState {
+    int leg = 0;
+    int legs = 0;
+    std::string waypoint;
+    int result = 12;
+    int straightLegs = 0;
 };
 
 class FavouritesHost {
@@ -70,6 +83,13 @@ public:
     virtual void cancelRoute() {}
     // Whether the route finder's route is the one through this itinerary.
     virtual bool routeOfItinerary(int32_t /*categoryId*/) { return false; }
+    // The route through an itinerary for its preview, as far as it is
+    // computed, and its end before it is done.
+    virtual ItineraryRouteState itineraryRoute() { return {}; }
+    virtual void discardItineraryRoute() {}
+    // The pane that shows the computation of that route leg by leg; null
+    // while the program has none.
+    virtual RoutingConfirmationDialog* createRoutingDialog() { return nullptr; }
     // The map preview of a waypoint (titled), or of the itinerary's route
     // (null point); null while the program has none.
     virtual UIDialog* createPreview(const PointItem* /*point*/, const std::string& /*title*/) { return nullptr; }

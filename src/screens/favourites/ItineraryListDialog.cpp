@@ -8,6 +8,7 @@
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/ItineraryEditorDialog.h"
 #include "screens/favourites/RunningItinerary.h"
+#include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -20,6 +21,12 @@ namespace korvel {
 namespace {
 
 constexpr int kYesNo = 2;
+constexpr int kOk = 1;
+constexpr int kTextSkippedWaypoints = 397;
+constexpr int kTextRouteCancelled = 378;
+constexpr int kTextRouteFailed = 379;
+constexpr int kResultDone = 0;
+constexpr int kResultCancelled = 14;
 constexpr const char* kWaypointIcon = "itinerary_waypoint";
 
 void showOrDrop(UIDialog* dialog) {
@@ -327,7 +334,42 @@ void ItineraryListDialog::navigate() {
         showOrDrop(host.createPreview(nullptr, title_));
         return;
     }
-    if (host.openSavedItinerary(data_->category, data_->waypoints)) changedSinceRoute_ = false;
+    if (!host.openSavedItinerary(data_->category, data_->waypoints)) return;
+    changedSinceRoute_ = false;
+    DialogStack* stack = DialogStack::current();
+    routingDialog_ = stack != nullptr ? host.createRoutingDialog() : nullptr;
+    if (routingDialog_ == nullptr) return;
+    routingDialog_->legProgress = [this](uint32_t percent) { onRouteProgress(percent); };
+    routingDialog_->itineraryCancelled = [] { favouritesHost().discardItineraryRoute(); };
+    onRouteProgress(0);
+    stack->show(routingDialog_);
+}
+
+void ItineraryListDialog::onRouteProgress(uint32_t percent) {
+    if (routingDialog_ == nullptr) return;
+    const ItineraryRouteState route = favouritesHost().itineraryRoute();
+    if (route.legs <= 0) return;
+    const int share = 100 / route.legs;
+    const int total = share * int(percent) / 100 + share * route.leg;
+    if (total > 100) return;
+    routingDialog_->progress().setState(RouteProgressPanel::kLeg, uint32_t(total), uint32_t(route.leg + 1),
+                                        uint32_t(route.legs), 0, route.waypoint);
+}
+
+void ItineraryListDialog::onRouteCalculated() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || routingDialog_ == nullptr || stack->top() != routingDialog_) return;
+    stack->close(routingDialog_, false);
+    routingDialog_ = nullptr;
+    FavouritesHost& host = favouritesHost();
+    const ItineraryRouteState route = host.itineraryRoute();
+    if (route.result == kResultDone) {
+        showOrDrop(host.createPreview(nullptr, title_));
+        if (route.straightLegs > 0) stack->show(new OptionPane(*stack, kOk, kTextSkippedWaypoints, nullptr));
+        return;
+    }
+    stack->show(new OptionPane(*stack, kOk, route.result == kResultCancelled ? kTextRouteCancelled : kTextRouteFailed,
+                               nullptr));
 }
 
 void ItineraryListDialog::storeWaypoints(const CategoryRecord& category, const std::vector<PointItem>& waypoints,

@@ -17,6 +17,7 @@
 
 namespace korvel {
 
+class RoutingConfirmationDialog;
 class RunningItinerary;
 
 // What an itinerary list is opened with.
@@ -70,6 +71,13 @@ public:
     // Applies the recorded changes to the running itinerary; false when a
     // question was asked instead (or nothing could be applied).
     bool applyEdits(bool confirmed);
+    // The route through the waypoints for the preview: the search's
+    // percentage of the leg being routed shows as the progress over all
+    // legs; once the route is done (or failed) its pane closes and the
+    // preview or the failure shows.
+    void onRouteProgress(uint32_t percent);
+    void onRouteCalculated();
+    RoutingConfirmationDialog* routingDialog() const { return routingDialog_; }
 
     const std::string& title() const { return title_; }
     const CategoryRecord& category() const { return data_->category; }
@@ -111,6 +119,9 @@ private:
     int insertIndex_ = -1;
     int pendingQuestion_ = 0;
     std::vector<Edit> edits_;
+    // The pane of the route computed for the preview; only compared with
+    // the stack's top, as it goes with the stack.
+    RoutingConfirmationDialog* routingDialog_ = nullptr;
     std::vector<std::unique_ptr<RowItem>> rows_;
     std::vector<ListItem*> rowPointers_;
     std::string title_;

@@ -8,6 +8,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,8 @@ ItineraryPreviewDialog::ItineraryPreviewDialog(MapView* view, bool pointMode)
                                       this)),
       bar_(pointMode ? MapScreenMode::LocationPreview : MapScreenMode::ItineraryPreview) {
     mapPane = pane_.get();
+    bar_.gradient = &barGradient_;
+    bar_.setFlag(kFlagOpaque, true);
     addChild(pane_.get());
     addChild(&bar_);
 }
@@ -94,6 +97,9 @@ void ItineraryPreviewDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const int bar = even(std::max(int(std::lround(float(canvas.dpi) / 25.4f * 6.0f)), height * 10 / 100));
     const Rect barRect{rect.left, rect.bottom - bar + 1, rect.right, rect.bottom};
     bar_.layout(barRect, canvas);
+    const UIScheme& scheme = UIScheme::current();
+    barGradient_.set(barRect.left, barRect.top, scheme.NavigationBarBackgroundFromGradColor, barRect.left,
+                     barRect.bottom, scheme.NavigationBarBackgroundToGradColor, true);
     pane_->layout({rect.left, rect.top, rect.right, barRect.top - 1}, canvas);
     placeView();
 }
@@ -118,30 +124,6 @@ void ItineraryPreviewDialog::placeView() {
     const float scale = std::clamp(std::max(across, down) * kFitMargin, kPointScale, MapPane::kMaxScale);
     pane_->setView(int32_t((int64_t(area_.minX) + area_.maxX) / 2), int32_t((int64_t(area_.minY) + area_.maxY) / 2),
                    scale, 0, true);
-}
-
-// The pane and the bar cover the whole dialog.
-void ItineraryPreviewDialog::paint(RasterCanvas& canvas) {
-    UIDialog::paint(canvas);
-    paintMarkers(canvas);
-}
-
-// The markers sit where the view projected them in its last frame.
-void ItineraryPreviewDialog::paintMarkers(RasterCanvas& canvas) const {
-    if (view_ == nullptr) return;
-    const Rect& b = pane_->bounds();
-    const int factor = pane_->stretchMap() ? 2 : 1;
-    const int radius = std::max(4, int(std::lround(float(canvas.dpi) / 25.4f)));
-    for (const MapPoint& s : view_->routeScreenPoints) {
-        if (s.x == MapView::kUnset) continue;
-        const int x = b.left + s.x * factor, y = b.top + s.y * factor - view_->frameOffsetY();
-        if (!b.contains({x, y})) continue;
-        // Discs take the stroke colour.
-        canvas.setStrokeColor(kMarkerRimColour);
-        canvas.fillDisc(x, y, radius + 2);
-        canvas.setStrokeColor(kMarkerColour);
-        canvas.fillDisc(x, y, radius);
-    }
 }
 
 void ItineraryPreviewDialog::handleEvent(int kind, intptr_t code) {

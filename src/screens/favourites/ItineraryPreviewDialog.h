@@ -1,10 +1,13 @@
 // A look at the map from the itinerary screens: one waypoint, or the whole
-// itinerary with the waypoints still ahead marked. The map fills the screen
+// itinerary with the waypoints still ahead marked by the map pane's flags
+// (green at the first, orange between, the race flag at the last). The map
+// fills the screen
 // above the map screen's action bar, which names what is shown; the right
 // soft key or the bar's button closes the preview, and the markers go with it.
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "graphics/canvas/LinearGradient.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/MapPane.h"
 #include "ui/DialogId.h"
@@ -24,8 +27,6 @@ public:
     static constexpr float kPointScale = 2.7f;
     // The itinerary's rectangle leaves this share of the pane free around it.
     static constexpr float kFitMargin = 1.2f;
-    static constexpr uint32_t kMarkerColour = 0xFFD02020;
-    static constexpr uint32_t kMarkerRimColour = 0xFFFFFFFF;
 
     // One waypoint: the bar shows the title and the point's name (its
     // position when it has none).
@@ -37,7 +38,6 @@ public:
     const char* getClassName() const override { return "ItineraryPreviewDialog"; }
     int getDialogId() const override { return kItineraryPreviewDialog; }
     void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void paint(RasterCanvas& canvas) override;
     void handleEvent(int kind, intptr_t code) override;
     void handlePointer(int kind, PointerEvent& event) override;
     void setActive(bool active) override;
@@ -57,7 +57,6 @@ private:
     void showMarkers(std::vector<MapPoint> markers);
     // The pane shows the point, or the whole rectangle.
     void placeView();
-    void paintMarkers(RasterCanvas& canvas) const;
     void close();
     void restoreView();
 
@@ -65,6 +64,8 @@ private:
     bool pointMode_;
     std::unique_ptr<MapPane> pane_;
     ActionBarPane bar_;
+    // The bar's two colours of the appearance scheme, top to bottom.
+    LinearGradient barGradient_;
     std::vector<MapPoint> markers_;
     MapPoint point_;
     MapRect area_;

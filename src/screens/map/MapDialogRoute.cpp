@@ -128,9 +128,15 @@ void MapDialog::cancelRoute() {
     }
 }
 
-// The route options changed: the same destination is routed again.
+// The route options changed: the same destination is routed again; a
+// driven itinerary is routed again to its current waypoint.
 void MapDialog::applyRouteSettings() {
     if (navigation_ == nullptr || !navigation_->hasRoute()) {
+        return;
+    }
+    if (navigation_->holdItinerary()) {
+        cancelRoute();
+        navigation_->navigateItinerary();
         return;
     }
     const MapPoint destination = navigation_->destination();

@@ -62,6 +62,11 @@ public:
     virtual void repeatInstruction() = 0;
     // The route monitor leaves its waiting state.
     virtual void resumeGuidance() = 0;
+    // A driven itinerary is kept as saved while its route is replaced;
+    // false when no itinerary is driven.
+    virtual bool holdItinerary() = 0;
+    // Routes from the current position to the itinerary's current waypoint.
+    virtual void navigateItinerary() = 0;
 
     virtual void addListener(RouteListener* listener) = 0;
     virtual void removeListener(RouteListener* listener) = 0;

@@ -246,7 +246,9 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
         flags_.hideAll();
         return;
     }
-    flags_.showFor(mode_, view_ != nullptr && !view_->routeMarks().points.empty());
+    // The itinerary's points are known before a frame has projected them:
+    // the route that starts a driven itinerary lays the pane out first.
+    flags_.showFor(mode_, view_ != nullptr && !view_->routePoints.empty());
     const int height = b.bottom - b.top + 1;
     int g1 = (height - 4 * s - s / 2 - s / 4 + 1) / 2;
     g1 = g1 < 0 ? 2 : g1;

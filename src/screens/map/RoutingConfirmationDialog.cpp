@@ -138,7 +138,11 @@ void RoutingConfirmationDialog::onTick() {
 void RoutingConfirmationDialog::advance(uint32_t elapsedMs) {
     if (!summaryShown_ && screen_.navigation() != nullptr) {
         const RouteSearchProgress p = screen_.navigation()->searchProgress();
-        if (p.percent != progress_.percent || p.a != progress_.a) {
+        if (mode_ == kItineraryLeg) {
+            if (legProgress) {
+                legProgress(p.percent);
+            }
+        } else if (p.percent != progress_.percent || p.a != progress_.a) {
             progress_.setState(RouteProgressPanel::kSearching, p.percent, p.a, p.b, p.c);
         }
     }
@@ -200,6 +204,9 @@ void RoutingConfirmationDialog::refreshSummary() {
 // opens a fresh one while this one waits to be deleted.
 void RoutingConfirmationDialog::answer(int result) {
     screen_.confirmationGone(this);
+    if (result == ENKey_Cancel && mode_ == kItineraryLeg && itineraryCancelled) {
+        itineraryCancelled();
+    }
     closeWith(result);
 }
 

@@ -49,6 +49,11 @@ public:
     void refreshSummary();
     // The itinerary leg's length and time (itinerary mode).
     std::function<std::string()> itineraryText;
+    // Itinerary mode: the search's percentage of the leg being routed, for
+    // the opener to show on the progress; and Cancel, which drops the route
+    // through the itinerary.
+    std::function<void(uint32_t percent)> legProgress;
+    std::function<void()> itineraryCancelled;
 
     RouteProgressPanel& progress() { return progress_; }
     MarkupTextPane& summary() { return summary_; }

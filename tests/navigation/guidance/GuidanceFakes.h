@@ -69,6 +69,7 @@ public:
     void recalculate() override { ++recalculations; }
     void notifyListeners(uint32_t event, intptr_t) override { events.push_back(event); }
     void onItineraryPosition() override { ++arrivals; }
+    bool routeEndsAtWaypoint() const override { return waypoint; }
     MapPoint originRoadPosition() const override { return origin; }
     MapPoint destinationPosition() const override { return destination; }
     void updateGuidanceInfo(const GuidanceInfo& info, bool) override { published.push_back(info); }
@@ -80,6 +81,8 @@ public:
     bool hasMatch = false;
     MatchRecord matched;
     bool walking = false;
+    // The route ends at an itinerary's waypoint with stops after it.
+    bool waypoint = false;
     std::map<std::string, std::string> settings{{"DistanceUnits", "kph"}};
     MapPoint origin;
     MapPoint destination;

@@ -177,6 +177,17 @@ TEST_F(RouteMonitorTest, ASimulatedDriveAnnouncesAndArrives) {
     EXPECT_NEAR(monitor.distanceFromStart(), static_cast<int32_t>(route->totalDistance), 10);
 }
 
+// A route to an itinerary's waypoint with stops after it ends at a
+// waypoint, not at the destination.
+TEST_F(RouteMonitorTest, TheEndOfARouteToAWaypointIsAnnouncedAsAWaypoint) {
+    host.waypoint = true;
+    ASSERT_TRUE(driveToTheEnd());
+    const std::vector<std::string>& said = voice.commands();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(said.end() - 2, said.end()),
+              (std::vector<std::string>{"300 meter + reach_waypoint", "reach_waypoint"}));
+}
+
 TEST_F(RouteMonitorTest, AReplacedRouteRestartsFiftyMetresBeforeTheSegmentEnd) {
     monitor.simulateRoute(*route);
     monitor.startSimulation();

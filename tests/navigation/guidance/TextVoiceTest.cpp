@@ -51,6 +51,11 @@ TEST(TextVoice, Sentences) {
              v.queueInstructionKind4("Gnetsch");
          },
          "Take the next turn left, then arrive at your destination."},
+        {[](TextVoice& v) {
+             v.queueInstruction("reach_waypoint");
+             v.queueInstructionKind4("Postgass");
+         },
+         "Arrive at your waypoint."},
         // A distance that rounded to nothing is not said.
         {[](TextVoice& v) {
              v.queueDistanceInstruction(0, "meter");

@@ -146,7 +146,7 @@ TEST_F(ItineraryTest, SavedRowsAreReplacedWholeOrNotAtAll) {
     list[0].startTime = 100;
     list[0].endTime = 200;
     itinerary->assign("trip", 7, list, 1);
-    ASSERT_EQ(itinerary->start(), ItineraryResult::Ok);
+    ASSERT_EQ(itinerary->stop(), ItineraryResult::Ok);
     EXPECT_EQ(itinerary->state(), ItineraryState::Saved);
     const std::vector<Row> saved = {{21, 0, 100, 200, 7}, {22, 1, 0, 0, 7}, {23, 2, 0, 0, 7}};
     EXPECT_EQ(rows(), saved);

@@ -108,12 +108,16 @@ TEST_F(ItineraryPreviewTest, AWaypointIsShownNamedOrByItsPosition) {
         EXPECT_EQ(preview->pane().centerX, x);
         EXPECT_EQ(preview->pane().centerY, y);
         EXPECT_FLOAT_EQ(preview->pane().scale, ItineraryPreviewDialog::kPointScale);
-        // The marker is painted where the view put the point.
+        // The pane's orange flag stands where the view put the point.
         ASSERT_EQ(view.routeScreenPoints.size(), 1u);
         const Rect& pane = preview->pane().bounds();
         const MapPoint at = view.routeScreenPoints[0];
         ASSERT_NE(at.x, MapView::kUnset);
-        EXPECT_EQ(screen.pixel(pane.left + at.x, pane.top + at.y), argbTo565(ItineraryPreviewDialog::kMarkerColour));
+        const RouteFlags& flags = preview->pane().flags();
+        ASSERT_TRUE(flags.shows(RouteFlags::kOrange));
+        const UIPoint pole = flags.standsOn(RouteFlags::kOrange);
+        EXPECT_NEAR(pole.x, pane.left + at.x, 1);
+        EXPECT_NEAR(pole.y, pane.top + at.y - view.frameOffsetY(), 1);
 
         preview->handleEvent(kEventKindKeyUp, ENKey_Soft2);
         screen.flush();

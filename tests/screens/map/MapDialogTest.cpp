@@ -791,10 +791,17 @@ struct FakeNavigation : MapNavigation {
     RouteSearchProgress searchProgress() const override { return {}; }
     void repeatInstruction() override {}
     void resumeGuidance() override {}
+    bool holdItinerary() override { return itineraryDriven; }
+    void navigateItinerary() override {
+        ++itineraryRoutes;
+        route = true;
+    }
     void addListener(RouteListener*) override {}
     void removeListener(RouteListener*) override {}
 
     bool route = false;
+    bool itineraryDriven = false;
+    int itineraryRoutes = 0;
     std::optional<bool> routeMiles;
     uint8_t flags = 0;
     MapRect bounds;
@@ -983,6 +990,33 @@ TEST_F(MapDialogTest, AlertCheckOnceASecondWithTheRoadsMilesFlag) {
         }
     }
     map.setNavigation(nullptr, nullptr);
+}
+
+// New route settings route the same way again: to the last destination, or
+// on to the current waypoint of a driven itinerary; nothing without a route.
+TEST_F(MapDialogTest, RouteSettingsRouteTheDestinationOrTheItineraryAgain) {
+    MapDialog& map = open(800, 480);
+    struct Case {
+        bool route, itinerary;
+        int clears, itineraryRoutes;
+        size_t targets;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, 0}, {false, true, 0, 0, 0}, {true, false, 1, 0, 1}, {true, true, 1, 1, 0}};
+    for (const Case& c : cases) {
+        FakeNavigation navigation;
+        map.setNavigation(&navigation, nullptr);
+        navigation.route = c.route;
+        navigation.itineraryDriven = c.itinerary;
+        map.applyRouteSettings();
+        EXPECT_EQ(navigation.clears, c.clears) << c.route << c.itinerary;
+        EXPECT_EQ(navigation.itineraryRoutes, c.itineraryRoutes) << c.route << c.itinerary;
+        ASSERT_EQ(navigation.targets.size(), c.targets) << c.route << c.itinerary;
+        if (c.targets > 0) {
+            EXPECT_EQ(navigation.targets[0], (MapPoint{100, 200}));
+        }
+        map.setNavigation(nullptr, nullptr);
+    }
 }
 
 // The warnings speak through the screen's sound output; without one they
