@@ -234,7 +234,7 @@ TEST_F(ItineraryRunTest, AFailedLegAsksWhetherToGoOn) {
     struct Case {
         const char* label;
         int32_t current;  // the waypoint whose leg fails
-        int key;  // the soft key answering the question
+        int key;          // the soft key answering the question
         const char* message;
         int state;
     };
