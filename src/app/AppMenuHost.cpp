@@ -400,119 +400,120 @@ void AppMenuHost::importAlertFile(const std::string& path) {
     AlertImportProgress request;
     request.path = path;
     startAlertImport(app_, std::move(request));
-    MapDialog* AppMenuHost::mapScreen() const {
-        return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
-    }
+}
 
-    UIPoint AppMenuHost::mapCentre() {
-        MapDialog* map = mapScreen();
-        if (map == nullptr) return MenuHost::mapCentre();
-        return {map->pane().centerX, map->pane().centerY};
-    }
+MapDialog* AppMenuHost::mapScreen() const {
+    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+}
 
-    void AppMenuHost::saveFavouriteAt(UIPoint position) {
-        if (MapDialog* map = mapScreen(); map != nullptr) map->openNewFavourite({position.x, position.y});
-    }
+UIPoint AppMenuHost::mapCentre() {
+    MapDialog* map = mapScreen();
+    if (map == nullptr) return MenuHost::mapCentre();
+    return {map->pane().centerX, map->pane().centerY};
+}
 
-    void AppMenuHost::navigateHome() {
-        DialogStack* stack = app_.dialogStack();
-        AppRouting* routing = app_.navigation.routing.get();
-        if (stack == nullptr) return;
-        const std::string homeName = getString(kHomeText, kMenuTexts);
-        if (routing != nullptr && !routing->isIdle() && routing->finder().destination().name == homeName) {
-            if (stack->top() != app_.screens.mapScreen) uiHost().returnToMap();
-            return;
+void AppMenuHost::saveFavouriteAt(UIPoint position) {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->openNewFavourite({position.x, position.y});
+}
+
+void AppMenuHost::navigateHome() {
+    DialogStack* stack = app_.dialogStack();
+    AppRouting* routing = app_.navigation.routing.get();
+    if (stack == nullptr) return;
+    const std::string homeName = getString(kHomeText, kMenuTexts);
+    if (routing != nullptr && !routing->isIdle() && routing->finder().destination().name == homeName) {
+        if (stack->top() != app_.screens.mapScreen) uiHost().returnToMap();
+        return;
+    }
+    const int32_t x = getSettingInt("HomeX"), y = getSettingInt("HomeY");
+    if (x == 0 && y == 0) {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        // Yes opens the location menu; the place chosen there becomes Home
+        // in the screen that asked, which then routes there.
+        stack->show(new OptionPane(*stack, kYesNo, kDefineHomeText, [this](UIDialog*, int answer) {
+            if (answer == ENKey_Yes) showDialog(createScreen(kFindLocationDialog, 0));
+        }));
+        return;
+    }
+    if (routing != nullptr) routing->navigateTo(MapPoint{x, y}, homeName);
+}
+
+uint32_t AppMenuHost::macroState() {
+    return app_.screens.uiFlags;
+}
+
+bool AppMenuHost::unattendedDemo() {
+    return (app_.screens.uiFlags & AppDemo::kDemoInStore) != 0;
+}
+
+bool AppMenuHost::canSetBacklight() {
+    return app_.platform.power != nullptr && app_.platform.power->hasBacklight();
+}
+
+int AppMenuHost::deviceClass() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr ? profile->modelCode() : 0;
+}
+
+void AppMenuHost::reloadKeyboardMode() {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->keyboard().loadMode();
+}
+
+// Distances and speeds in the new units: the heads-up fields, the signs
+// and the scale bar.
+void AppMenuHost::refreshGuidance() {
+    MapDialog* map = mapScreen();
+    DialogStack* stack = app_.dialogStack();
+    if (map == nullptr || stack == nullptr) return;
+    map->updateGuidanceInfo(map->guidanceCopy(), false, true);
+    map->layout(map->bounds(), stack->canvas());
+    map->pane().requestRedraw();
+    map->invalidate();
+}
+
+void AppMenuHost::readLaneAssistant() {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->readLaneAssistantSetting();
+}
+
+void AppMenuHost::applyRouteSettings() {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->applyRouteSettings();
+}
+
+void AppMenuHost::loadCurrentCountryAlerts() {
+    if (app_.stores.alerts && app_.maps.registry) app_.stores.alerts->loadCountry(app_.maps.registry->currentCountry);
+}
+
+void AppMenuHost::formatClock() {
+    if (MapDialog* map = mapScreen(); map != nullptr) map->formatClock();
+}
+
+// On: the idle timer starts over (made when the start found it off);
+// off: it stops and a blank display comes back.
+void AppMenuHost::setScreensaver(bool on) {
+    if (on) {
+        if (!app_.screens.screensaver) {
+            app_.armScreensaver();
+        } else {
+            app_.onUserActivity();
         }
-        const int32_t x = getSettingInt("HomeX"), y = getSettingInt("HomeY");
-        if (x == 0 && y == 0) {
-            std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-            // Yes opens the location menu; the place chosen there becomes Home
-            // in the screen that asked, which then routes there.
-            stack->show(new OptionPane(*stack, kYesNo, kDefineHomeText, [this](UIDialog*, int answer) {
-                if (answer == ENKey_Yes) showDialog(createScreen(kFindLocationDialog, 0));
-            }));
-            return;
-        }
-        if (routing != nullptr) routing->navigateTo(MapPoint{x, y}, homeName);
+        return;
     }
+    app_.stopScreensaver();
+    if (app_.screens.screensaver) app_.screens.screensaver->cancel();
+}
 
-    uint32_t AppMenuHost::macroState() {
-        return app_.screens.uiFlags;
+// A voice that names no product of the store (the installed voices do not
+// carry one) opens the store's list of voices instead.
+void AppMenuHost::openStoreProduct(const std::string& productId) {
+    uint32_t id = 0;
+    const auto [end, error] = std::from_chars(productId.data(), productId.data() + productId.size(), id);
+    if (productId.empty() || error != std::errc() || end != productId.data() + productId.size()) {
+        showDialog(createScreen(kNetVoiceListDialog, 0));
+        return;
     }
-
-    bool AppMenuHost::unattendedDemo() {
-        return (app_.screens.uiFlags & AppDemo::kDemoInStore) != 0;
-    }
-
-    bool AppMenuHost::canSetBacklight() {
-        return app_.platform.power != nullptr && app_.platform.power->hasBacklight();
-    }
-
-    int AppMenuHost::deviceClass() {
-        const platform::PlatformProfile* profile = app_.deviceProfile();
-        return profile != nullptr ? profile->modelCode() : 0;
-    }
-
-    void AppMenuHost::reloadKeyboardMode() {
-        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->keyboard().loadMode();
-    }
-
-    // Distances and speeds in the new units: the heads-up fields, the signs
-    // and the scale bar.
-    void AppMenuHost::refreshGuidance() {
-        MapDialog* map = mapScreen();
-        DialogStack* stack = app_.dialogStack();
-        if (map == nullptr || stack == nullptr) return;
-        map->updateGuidanceInfo(map->guidanceCopy(), false, true);
-        map->layout(map->bounds(), stack->canvas());
-        map->pane().requestRedraw();
-        map->invalidate();
-    }
-
-    void AppMenuHost::readLaneAssistant() {
-        if (MapDialog* map = mapScreen(); map != nullptr) map->readLaneAssistantSetting();
-    }
-
-    void AppMenuHost::applyRouteSettings() {
-        if (MapDialog* map = mapScreen(); map != nullptr) map->applyRouteSettings();
-    }
-
-    void AppMenuHost::loadCurrentCountryAlerts() {
-        if (app_.stores.alerts && app_.maps.registry)
-            app_.stores.alerts->loadCountry(app_.maps.registry->currentCountry);
-    }
-
-    void AppMenuHost::formatClock() {
-        if (MapDialog* map = mapScreen(); map != nullptr) map->formatClock();
-    }
-
-    // On: the idle timer starts over (made when the start found it off);
-    // off: it stops and a blank display comes back.
-    void AppMenuHost::setScreensaver(bool on) {
-        if (on) {
-            if (!app_.screens.screensaver) {
-                app_.armScreensaver();
-            } else {
-                app_.onUserActivity();
-            }
-            return;
-        }
-        app_.stopScreensaver();
-        if (app_.screens.screensaver) app_.screens.screensaver->cancel();
-    }
-
-    // A voice that names no product of the store (the installed voices do not
-    // carry one) opens the store's list of voices instead.
-    void AppMenuHost::openStoreProduct(const std::string& productId) {
-        uint32_t id = 0;
-        const auto [end, error] = std::from_chars(productId.data(), productId.data() + productId.size(), id);
-        if (productId.empty() || error != std::errc() || end != productId.data() + productId.size()) {
-            showDialog(createScreen(kNetVoiceListDialog, 0));
-            return;
-        }
-        StoreProduct product;
-        product.id = id;
-        showDialog(new StoreProductDialog(app_.online.content.get(), product));
-    }
+    StoreProduct product;
+    product.id = id;
+    showDialog(new StoreProductDialog(app_.online.content.get(), product));
+}
 
 }  // namespace korvel
