@@ -246,31 +246,33 @@ void AppUiHost::refreshMapScreen() {
 LightState AppUiHost::lightState() {
     const auto* map = dynamic_cast<const MapDialog*>(app_.screens.mapScreen);
     return map != nullptr ? map->lightState() : LightState{};
-    void AppUiHost::selectMapTemplate() {
-        if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->selectMapTemplate();
-    }
+}
 
-    void AppUiHost::changeVolume(int step) {
-        if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr && step != 0) {
-            map->handleEvent(kEventKindKeyUp, step > 0 ? kVolumeUpCommand : kVolumeDownCommand);
-        }
-    }
+void AppUiHost::selectMapTemplate() {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->selectMapTemplate();
+}
 
-    bool AppUiHost::phoneKeypadOnLetterKeyboard() {
-        return !app_.platform.alphaNumericMap.empty();
+void AppUiHost::changeVolume(int step) {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr && step != 0) {
+        map->handleEvent(kEventKindKeyUp, step > 0 ? kVolumeUpCommand : kVolumeDownCommand);
     }
+}
 
-    int AppUiHost::deviceModel() {
-        const platform::PlatformProfile* profile = app_.deviceProfile();
-        return profile != nullptr ? profile->modelCode() : 0;
-    }
+bool AppUiHost::phoneKeypadOnLetterKeyboard() {
+    return !app_.platform.alphaNumericMap.empty();
+}
 
-    void AppUiHost::setPenInputHold(bool hold) {
-        app_.penInputHeld = hold;
-    }
+int AppUiHost::deviceModel() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    return profile != nullptr ? profile->modelCode() : 0;
+}
 
-    bool AppUiHost::clockText(bool twelveHour, std::string& text) {
-        return app_.stores.db() != nullptr && DatabaseClock(*app_.stores.db()).clockText(text, twelveHour) == 0;
-    }
+void AppUiHost::setPenInputHold(bool hold) {
+    app_.penInputHeld = hold;
+}
+
+bool AppUiHost::clockText(bool twelveHour, std::string& text) {
+    return app_.stores.db() != nullptr && DatabaseClock(*app_.stores.db()).clockText(text, twelveHour) == 0;
+}
 
 }  // namespace korvel
