@@ -1,12 +1,19 @@
 // The content store's offer at the start: trigger files left on the card
-// announce it, and the user decides whether to see it now.
+// announce it, and the user decides whether to see it now. A declined offer
+// is noted in the data folder, and the same trigger files ask no more.
 #include "app/Application.h"
+#include "core/io/AtomicFileWriter.h"
 #include "screens/store/StoreListDialog.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -18,8 +25,33 @@ constexpr int kModelWithoutStoreQuestion = 38;
 // Event 86's status that opens the install list at once.
 constexpr intptr_t kStoreStatusShowList = 2;
 
+// The trigger files of an offer the user declined, in the data folder.
+constexpr const char* kDeclinedOfferFile = "storeoffer.declined";
+
 StoreClient* storeClientOf(const OnlineWing& online) {
     return online.content ? online.content->storeClient() : nullptr;
+}
+
+// The trigger files as they stand: path, size and time of each, so that a
+// trigger the desktop tool leaves anew is a new offer.
+std::string triggerStamp(const std::vector<std::string>& triggers) {
+    std::string stamp;
+    for (const std::string& path : triggers) {
+        std::error_code sizeError;
+        std::error_code timeError;
+        const uintmax_t size = std::filesystem::file_size(path, sizeError);
+        const auto time = std::filesystem::last_write_time(path, timeError).time_since_epoch().count();
+        stamp += std::to_string(sizeError ? 0 : size) + ' ' + std::to_string(timeError ? 0 : time) + ' ' + path + '\n';
+    }
+    return stamp;
+}
+
+std::string declinedStamp(const std::string& dataFolder) {
+    if (dataFolder.empty()) {
+        return {};
+    }
+    std::ifstream in(joinPath(dataFolder, kDeclinedOfferFile), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -39,10 +71,17 @@ void Application::startTrgWatcher() {
     }
     online.trgWatcher->scan();
     const size_t loaded = online.trgWatcher->load();
-    if (StoreClient* store = storeClientOf(online); store != nullptr && loaded > 0) {
-        std::fprintf(stderr, "boot: store offer announced by trigger files: %zu\n", loaded);
-        store->setStatus(true);
+    StoreClient* store = storeClientOf(online);
+    if (store == nullptr || loaded == 0) {
+        return;
     }
+    // An offer declined once is not asked about again at every start.
+    if (triggerStamp(online.trgWatcher->triggers()) == declinedStamp(environment.dataFolder)) {
+        std::fprintf(stderr, "boot: store offer of the trigger files declined before\n");
+        return;
+    }
+    std::fprintf(stderr, "boot: store offer announced by trigger files: %zu\n", loaded);
+    store->setStatus(true);
 }
 
 void Application::queueStoreQuestion() {
@@ -62,6 +101,11 @@ void Application::onStoreAnswer(int result) {
     StoreClient* store = storeClientOf(online);
     if (result == ENKey_No && store != nullptr) {
         store->setStatus(false);
+        // A lost note only asks once more at the next start.
+        if (online.trgWatcher && !environment.dataFolder.empty()) {
+            writeFileAtomically(joinPath(environment.dataFolder, kDeclinedOfferFile),
+                                triggerStamp(online.trgWatcher->triggers()));
+        }
     }
     DialogStack* stack = dialogStack();
     if (result != ENKey_Yes || stack == nullptr) {

@@ -200,7 +200,8 @@ public:
     void startTrgWatcher();
     // Queues the store's question above the map screen when an offer is pending.
     void queueStoreQuestion();
-    // The answer to it: Yes shows the store's install list, No declines the offer.
+    // The answer to it: Yes shows the store's install list, No declines the
+    // offer (the same trigger files ask nothing at the next starts).
     void onStoreAnswer(int result);
     // The demonstration (AppDemo.cpp). Plays the demo script `file` of the
     // data folder, or with none the demo of the current country's map

@@ -58,8 +58,9 @@ public:
 
     // 1 when started, 0 when refused (busy, no address, no transport).
     int requestCategory(uint32_t id, uint16_t language, const char* channel = nullptr);
-    // Stops a running request first.
-    int requestProduct(uint32_t id, uint16_t language, const char* channel = nullptr);
+    // Stops a running request first. The answer may be in before the call
+    // returns.
+    virtual int requestProduct(uint32_t id, uint16_t language, const char* channel = nullptr);
     int requestProductList(uint16_t language, uint32_t productId);
     // Queues {address, file} downloads (icons) for the listener; true when
     // the last one was queued.

@@ -1,14 +1,19 @@
 // The screensaver program as the application runs it (started on idle time
-// without a fix, ended by a new fix, its end giving the GPS back) and the
-// content store's status event.
+// without a fix, ended by a new fix, its end giving the GPS back), the
+// content store's status event and its offer announced by trigger files.
 #include "app/Application.h"
+#include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
 #include "screens/info/ScreensaverTimer.h"
+#include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace korvel {
 namespace {
@@ -55,16 +60,15 @@ protected:
 };
 
 TEST_F(ProgramEventsTest, IdleTimeStartsTheProgramOnlyWithoutAFix) {
-    app.navigation.gpsFix->quality = GpsFix::kFix3D;
-    app.startScreensaver();
-    EXPECT_EQ(postedLaunch(), "");
-    EXPECT_FALSE(app.screens.screensaver->active);
-
-    app.navigation.gpsFix->quality = 1;
-    app.startScreensaver();
-    EXPECT_EQ(postedLaunch(), kProgram);
-    EXPECT_TRUE(app.screens.screensaver->active);
-    EXPECT_FALSE(app.screens.screensaverShown);
+    // The fix's quality, and whether the idle time starts the program.
+    const std::pair<int32_t, bool> cases[] = {{GpsFix::kFix3D, false}, {GpsFix::kFix2D, false}, {1, true}};
+    for (auto [quality, starts] : cases) {
+        app.navigation.gpsFix->quality = quality;
+        app.startScreensaver();
+        EXPECT_EQ(postedLaunch(), starts ? kProgram : "") << quality;
+        EXPECT_EQ(app.screens.screensaver->active, starts) << quality;
+        EXPECT_FALSE(app.screens.screensaverShown) << quality;
+    }
 }
 
 TEST_F(ProgramEventsTest, ANewFixStopsTheRunningProgramOnly) {
@@ -103,6 +107,41 @@ TEST_F(ProgramEventsTest, StoreStatusTwoOpensTheInstallListAboveTheRoot) {
     EXPECT_NE(stack->findByName("StoreListDialog"), nullptr);
     EXPECT_EQ(stack->findByName("MainMenuDialog"), nullptr);
     EXPECT_STREQ(stack->root()->getClassName(), "MapDialog");
+}
+
+TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
+    const test::TempDir dir;
+    const std::string trigger = dir.write("data/offer.trg", "offer");
+    app.environment.dataFolder = dir.file("data");
+    // Each start makes its own store client and looks at the trigger files.
+    auto start = [&] {
+        OnlineContentSetup setup;
+        setup.base = readServiceBase("http://127.0.0.1:9");
+        setup.dataFolder = dir.file("installed");
+        setup.userFolder = dir.path().string();
+        app.online.trgWatcher.reset();
+        app.online.content = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+        app.startTrgWatcher();
+        return app.online.content->storeClient();
+    };
+    StoreClient* store = start();
+    ASSERT_TRUE(store->pendingQuery());
+    app.queueStoreQuestion();
+    app.bootDone = true;
+    app.showQueuedDialogs();
+    ASSERT_EQ(app.insertedDialogs.size(), 1u);
+    UIDialog* question = app.insertedDialogs[0].first;
+    app.dialogStack()->show(question);
+    question->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(app.dialogStack()->findByName("OptionPane"), nullptr);
+    EXPECT_FALSE(store->pendingQuery()) << "No leaves the offer pending";
+    app.queueStoreQuestion();
+    EXPECT_TRUE(app.dialogQueue().empty()) << "asked again";
+
+    EXPECT_FALSE(start()->pendingQuery()) << "the next start asks about the same trigger files";
+    std::ofstream(trigger, std::ios::app) << " and more";
+    EXPECT_TRUE(start()->pendingQuery()) << "a trigger left anew is a new offer";
+    app.online.content.reset();
 }
 
 }  // namespace

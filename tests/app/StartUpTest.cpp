@@ -10,8 +10,10 @@
 #include "support/TestMessageLoop.h"
 #include "ui/DialogStack.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace korvel {
 namespace {
@@ -49,11 +51,8 @@ struct StartCase {
     bool updateLeft = false;
 };
 
-class StartUpTest : public ::testing::TestWithParam<StartCase> {};
-
-TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
-    const StartCase& c = GetParam();
-    test::DeviceFixture device;
+// The customisation table and the card's installed data as the case has them.
+void writeDevice(const test::DeviceFixture& device, const StartCase& c) {
     device.writeCustomisation();
     if (c.images) {
         device.writeInstalledData();
@@ -66,6 +65,22 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
             device.file("cards/card1/" + std::string(test::DeviceFixture::kApplicationName) + "/setup/setup.vn"))
             << c.setup;
     }
+}
+
+// Frees what the boot posted once the application is down.
+void discardPosted(Application& app, test::TestMessageLoop& loop) {
+    test::PostedMessage message;
+    while (loop.next(message, 0)) {
+        app.discardMessage(message.message, int(message.wParam), message.lParam);
+    }
+}
+
+class StartUpTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
+    const StartCase& c = GetParam();
+    test::DeviceFixture device;
+    writeDevice(device, c);
     CustomisationTable customisation;
     customisation.setCustomBaseName(platform::programFolder() + "/navigation");
     ASSERT_TRUE(customisation.loadCustomisation());
@@ -105,10 +120,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     app.mainWindow = nullptr;
     app.shutdown();
     // What the boot posted before it was stopped is freed with the messages.
-    test::PostedMessage message;
-    while (loop.next(message, 0)) {
-        app.discardMessage(message.message, int(message.wParam), message.lParam);
-    }
+    discardPosted(app, loop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
@@ -128,6 +140,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
                              }
                              return name;
                          });
+
+// The boot keeps the edition's marker beside the program under its own
+// name: the OEM configuration there stays as it was, byte for byte.
+TEST(OemMarker, AFirstStartLeavesTheConfigurationBesideTheProgramAlone) {
+    test::DeviceFixture device;
+    writeDevice(device, StartCase{"current", true, true, "10.1.15", StartOutcome::Booting});
+    const std::string configuration = "<?xml version=\"1.0\"?>\n<plist><dict><key>Fleet</key><true/></dict></plist>\n";
+    std::ofstream(device.programFolder() + "/navigation.oe", std::ios::binary) << configuration;
+    CustomisationTable customisation;
+    customisation.setCustomBaseName(platform::programFolder() + "/navigation");
+    ASSERT_TRUE(customisation.loadCustomisation());
+    test::TestMessageLoop loop;
+    ScreenApplication app;
+    app.mainWindow = &loop;
+    app.environment.programFolder = device.programFolder();
+    ASSERT_EQ(app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder()),
+              StartOutcome::Booting);
+    // The fixture's images archive ends the boot after the marker's step.
+    auto ended = [&] { return app.bootDone.load() || app.bootFailed.load(); };
+    for (int i = 0; i < 2000 && !ended(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended());
+    app.mainWindow = nullptr;
+    app.shutdown();
+    discardPosted(app, loop);
+    EXPECT_EQ(test::fileBytes(device.programFolder() + "/navigation.oe"), configuration);
+    EXPECT_EQ(test::fileBytes(device.programFolder() + "/navigation.edition"),
+              std::string(test::DeviceFixture::kApplicationName) + '\0');
+}
 
 }  // namespace
 }  // namespace korvel

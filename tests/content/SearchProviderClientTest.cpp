@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -119,8 +120,13 @@ TEST(SearchProviderClient, FailedTransferReleasesTheCaller) {
     SearchProviderClient client(address, &request);
     Sink sink;
     client.setSink(&sink);
-    std::future<bool> listed = std::async(std::launch::async, [&] { return client.listProviders(nullptr); });
-    ASSERT_EQ(listed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    // A caller still held once the wait is over is let go, so that the
+    // failure ends the test at once.
+    std::atomic<bool> giveUp{false};
+    std::future<bool> listed = std::async(std::launch::async, [&] { return client.listProviders(&giveUp); });
+    const bool ended = listed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    giveUp = true;
+    ASSERT_TRUE(ended) << "the failed transfer left the caller waiting";
     EXPECT_TRUE(listed.get());
     EXPECT_TRUE(sink.providers.empty());
 }

@@ -6,6 +6,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
+#include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
@@ -435,6 +436,22 @@ TEST_F(Ticking, TheWaitIndicatorTurnsOverTheTopAndLeavesNoTrace) {
     EXPECT_EQ(markedPixels(), 0);
     after(91);
     EXPECT_EQ(screen.waitIndicator().frame, 0);
+}
+
+// With the on-screen keyboard open the indicator is centred in the space
+// above the keys, never over them.
+TEST_F(Stack, TheWaitIndicatorStandsAboveAnOpenKeyboard) {
+    ProbeDialog* entry = push("entry");
+    entry->keyboardState = kKeyboardShown;
+    screen.showWaitIndicator();
+    screen.flush();
+    const Rect& keys = screen.keyboard().bounds();
+    const Rect& mark = screen.waitIndicator().bounds();
+    ASSERT_GT(keys.top, 0);
+    EXPECT_LT(mark.bottom, keys.top);
+    EXPECT_NEAR((mark.left + mark.right) / 2, 160, 1);
+    EXPECT_NEAR((mark.top + mark.bottom) / 2, (keys.top - 1) / 2, 1);
+    screen.hideWaitIndicator();
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ StoreProductDialog::~StoreProductDialog() {
     if (content_ != nullptr) {
         content_->icons().forget(this);
     }
-    if (StoreClient* store = client(); store != nullptr) {
+    // The content's own client: a subclass that gave another is gone by now.
+    if (StoreClient* store = StoreProductDialog::client(); store != nullptr) {
         store->release(this);
     }
     listPane.container().setItems(nullptr, 0);

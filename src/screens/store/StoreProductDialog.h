@@ -50,10 +50,13 @@ public:
     bool loading() const { return loading_.load(); }
     const StoreCategory& record() const { return *record_; }
 
+protected:
+    // The content's store client (null offline).
+    virtual StoreClient* client() const;
+
 private:
     enum Question : int { kNoQuestion = 0, kGetQuestion = 2 };
 
-    StoreClient* client() const;
     bool isProduct() const { return record_->kind == StoreCategory::kProduct; }
     void load();
     // The stack's wait indicator on and the right soft key off while the

@@ -7,6 +7,7 @@
 #include "screens/settings/SettingsFixture.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/settings/SettingsListDialog.h"
+#include "support/TempDir.h"
 #include "ui/KeyCodes.h"
 
 #include <filesystem>
@@ -177,12 +178,15 @@ TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {
 }
 
 TEST(AlertImportPath, OnlyKmlAndCsvFilesInsideTheFolder) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "korvel-speedcams-test";
+    const test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "speedcams";
     std::filesystem::create_directories(folder);
+    // A link in the folder to a file outside it.
+    std::filesystem::create_symlink(dir.write("elsewhere.kml", "<kml/>"), folder / "linked.kml");
     const std::pair<const char*, bool> cases[] = {
-        {"/cams.kml", true},    {"cams.csv", true},    {"cams.txt", false},
-        {"../cams.kml", false}, {"a/cams.kml", false}, {"a\\cams.kml", false},
-        {"//cams.kml", false},  {"", false},           {"..kml", false},
+        {"/cams.kml", true},   {"cams.csv", true},     {"cams.txt", false},   {"../cams.kml", false},
+        {"a/cams.kml", false}, {"a\\cams.kml", false}, {"//cams.kml", false}, {"", false},
+        {"..kml", false},      {"linked.kml", false},
     };
     for (auto [name, accepted] : cases) {
         const std::optional<std::string> path = alertImportPath(folder.string(), name);
@@ -191,7 +195,6 @@ TEST(AlertImportPath, OnlyKmlAndCsvFilesInsideTheFolder) {
             EXPECT_EQ(std::filesystem::path(*path).parent_path(), std::filesystem::weakly_canonical(folder));
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

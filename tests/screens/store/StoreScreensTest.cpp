@@ -208,6 +208,48 @@ TEST_F(StoreScreens, ProductPageShowsTheDetailsAndLeadsToTheInstallList) {
     ASSERT_TRUE(tickUntil([&] { return topName() == "OptionPane"; })) << "the install list asks by itself";
 }
 
+// A store whose answer is in before the request call returns.
+class QuickStore : public StoreClient {
+public:
+    QuickStore() : StoreClient(nullptr, nullptr, nullptr) {}
+    int requestProduct(uint32_t id, uint16_t /*language*/, const char* /*channel*/) override {
+        auto details = std::make_unique<StoreProduct>();
+        details->id = id;
+        details->name = "Alps voice";
+        details->description = "Spoken guidance in the Alps.";
+        std::unique_ptr<StoreCategory> record = std::move(details);
+        page->onStarted();
+        page->onStoreRecord(record);
+        page->onFinished();
+        return 1;
+    }
+    StoreObserver* page = nullptr;
+};
+
+class QuickStorePage : public StoreProductDialog {
+public:
+    explicit QuickStorePage(const StoreCategory& record) : StoreProductDialog(nullptr, record) { store.page = this; }
+    StoreClient* client() const override { return &store; }
+    mutable QuickStore store;
+};
+
+TEST_F(StoreScreens, AnAnswerInBeforeTheRequestReturnsLeavesThePageIdle) {
+    screen_.show(new test::ProbeDialog("Root"));
+    StoreProduct product;
+    product.id = 12;
+    product.name = "Alps voice";
+    auto* page = new QuickStorePage(product);
+    screen_.show(page);
+    ASSERT_TRUE(tickUntil([&] {
+        auto* row = page->listPane.container().itemCount() == 1 ? dynamic_cast<StoreProductItem*>(page->selectedItem())
+                                                                : nullptr;
+        return row != nullptr && row->description == "Spoken guidance in the Alps.";
+    })) << "the page waits for an answer it has";
+    EXPECT_FALSE(page->loading());
+    EXPECT_FALSE(screen_.waitIndicatorShown());
+    EXPECT_TRUE(page->bottomBar.rightButton.hasFlag(kFlagEnabled)) << "Get";
+}
+
 TEST_F(StoreScreens, TabsSwitchBetweenCatalogueAndInstallList) {
     auto* category = showOverRoot(4, StoreListDialog::kModeCatalogue);
     EXPECT_TRUE(category->tabBar.isVisible());

@@ -1,0 +1,62 @@
+// The program's routing over a small written map: a chosen destination is
+// taken only near its road.
+#include "app/AppRouting.h"
+#include "datafile/PageCache.h"
+#include "geometry/WorldUnits.h"
+#include "navigation/routing/RoutingFixture.h"
+#include "support/TempDir.h"
+#include "support/TestApplication.h"
+#include "ui/TestScreen.h"
+#include "ui/panes/OptionPane.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace korvel {
+namespace {
+
+// The origin keeps a wider search than the destination: a place across a
+// river or in a field is refused, with the no-road message, rather than
+// routed to a road it has no way to.
+TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
+    ScopedPageCache pageCache;
+    test::TempDir dir;
+    test::TestMap map;
+    // A road of about 4.4 km: the car at its west end is far enough from a
+    // place beside its middle to be routed there.
+    const uint32_t west = map.addNode(0, 0);
+    const uint32_t middle = map.addNode(20, 0);
+    const uint32_t east = map.addNode(40, 0);
+    for (auto [from, to] : {std::pair{west, middle}, std::pair{middle, east}}) {
+        test::TestRoad road;
+        road.from = from;
+        road.to = to;
+        map.addRoad(road);
+    }
+    ASSERT_TRUE(map.write(dir.file("maps/map.map")));
+
+    test::TestApplication app;
+    app.environment.setRootFolder(dir.path().string());
+    app.maps.registry = std::make_unique<MapRegistry>(app.environment);
+    ASSERT_EQ(app.maps.registry->scanMaps(), 1);
+    app.navigation.gpsFix = std::make_unique<GpsFix>();
+    app.navigation.gpsFix->quality = GpsFix::kFix3D;
+    app.navigation.gpsFix->longitude = map.position(west).x;
+    app.navigation.gpsFix->latitude = map.position(west).y;
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+    AppRouting routing(app);
+
+    // Metres north of the road, and whether the place is taken as the destination.
+    const std::pair<int, bool> cases[] = {{300, true}, {700, false}};
+    for (auto [metres, taken] : cases) {
+        const MapPoint target{map.position(middle).x, map.position(middle).y + int32_t(metres / kMetresPerUnit)};
+        routing.navigateTo(target, "");
+        const bool refused = dynamic_cast<OptionPane*>(app.dialogStack()->top()) != nullptr;
+        EXPECT_EQ(refused, !taken) << metres << " m";
+    }
+}
+
+}  // namespace
+}  // namespace korvel
