@@ -117,8 +117,9 @@ TEST(SearchProviderClient, FailedTransferReleasesTheCaller) {
         address = gone.url("");
     }
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
-    SearchProviderClient client(address, &request);
+    // The sink outlives the client, whose request may end as it goes.
     Sink sink;
+    SearchProviderClient client(address, &request);
     client.setSink(&sink);
     // A caller still held once the wait is over is let go, so that the
     // failure ends the test at once.
