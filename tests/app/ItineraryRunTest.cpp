@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -106,9 +107,9 @@ protected:
         setUiHost(nullptr);
         uiHost_.reset();
         app_->mainWindow = nullptr;
-        app_.reset();
         PostedMessage m;
-        while (loop_.next(m, 0)) Application::discardMessage(m.message, int(m.wParam), m.lParam);
+        while (loop_.next(m, 0)) app_->discardMessage(m.message, int(m.wParam), m.lParam);
+        app_.reset();
     }
 
     DialogStack& stack() { return *app_->screens.dialogStack; }
@@ -160,7 +161,7 @@ protected:
                     events_.push_back(int(m.wParam));
                     app_->onAppEvent(int(m.wParam), m.lParam);
                 } else {
-                    Application::discardMessage(m.message, int(m.wParam), m.lParam);
+                    app_->discardMessage(m.message, int(m.wParam), m.lParam);
                 }
             }
             if (done()) return true;
@@ -314,8 +315,8 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     ASSERT_TRUE(runUntil([&] { return app_->navigation.routing->routeFollowed(); }));
     EXPECT_EQ(itinerary().itinerary().current(), 1);
     EXPECT_EQ(app_->navigation.routing->finder().destination().name, "Schaan");
-    const std::string* asked = app_->stores.settings->find("ResumeItinerary");
-    ASSERT_NE(asked, nullptr);
+    const std::optional<std::string> asked = app_->stores.settings->find("ResumeItinerary");
+    ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(*asked, "false") << "asked once";
 }
 
