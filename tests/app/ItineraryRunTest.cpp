@@ -32,9 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace korvel::test {
