@@ -27,7 +27,7 @@ public:
     std::string setting(const std::string& key) const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
-    // The customisation table's text entry ("" when missing).
+    // The customisation table's text entry, empty when missing.
     std::string customEntry(int index) const override;
     // Routing as the user-interface thread last published it; idle and no
     // maneuver near without routing.

@@ -122,7 +122,7 @@ public:
     void resetGuidance() override;
     void setMapFollow(bool follow) override;
     void showMessage(uint32_t messageId) override;
-    // A voice item ("route_calculation") said at once.
+    // A voice item, such as "route_calculation", said at once.
     void speak(const std::string& item) override;
     // The route led into another map: the program takes up its country.
     void countryChanged(const MapEntry* previous, const MapEntry* current) override;
@@ -147,7 +147,7 @@ public:
     void updateLanePaneVisibility() override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
     // A replaced route: the map shows its start. The pane has no rotation
-    // control to expand (it rotates through its own buttons), so that part
+    // control to expand: it rotates through its own buttons, so that part
     // of the hand-over has nothing to show.
     void showRouteStart(MapPoint start) override;
     // Guidance ended: the map turns north up again.

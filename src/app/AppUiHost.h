@@ -17,7 +17,7 @@ public:
     std::string setting(const std::string& name) override;
     bool setSetting(const std::string& name, const std::string& value) override;
     void postAppEvent(int code, intptr_t param) override;
-    // Live input during a demo's playback ends the demonstration (event 52).
+    // Live input during a demo's playback ends the demonstration: event 52.
     void stopDemo() override;
     void closeMainWindow() override;
     void leaveProgram() override { closeMainWindow(); }
@@ -33,8 +33,8 @@ public:
     // The device profile's "DisableSoftKeyboard".
     bool softKeyboardDisabled() override;
     // The screens opened by dialog id: the map list, the GPS status and the
-    // information screens here, the menus and settings pages (and the
-    // screens they reach) through the menu host.
+    // information screens here, the menus and settings pages, and the
+    // screens they reach, through the menu host.
     UIDialog* createDialog(int dialogId) override;
     void returnToMap() override;
     // A route from the current position to the place, and the map screen
