@@ -210,6 +210,12 @@ int runProgram(const ProgramOptions& options) {
         return settings;
     });
     script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
+    // Arrived: the map screen has left its navigation mode and no route is computed.
+    script.setCondition("arrival", [&app] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+        return map != nullptr && map->screenMode() != MapScreenMode::Navigation && app.navigation.routing &&
+               !app.navigation.routing->computing();
+    });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;
     recordExecutablePath(registry, executablePath());

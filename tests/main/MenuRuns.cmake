@@ -36,3 +36,22 @@ add_test(NAME korvel.MacroRecord
                  "-DEXPECT_OUTPUT=^dialog SettingsGroupDialog\n(row \"[^\"]*\" \"\"\n)+$"
                  "-DEXPECT_ERRORS=macro: recording into .*kdemo_[0-9_]+\\.txt\n(.*\n)*macro: .*kdemo_[0-9_]+\\.txt recorded\n"
                  -DSHOTS=${device}/macro/macro-played.png -P ${run})
+
+# The menu walk: every tile of the grid menus (main, My Korvel, find,
+# destination, navigation, alternative route, road block) and every row of
+# the settings groups and the settings list chosen once, through the
+# program's hosts; the output must be menu-walk.expected line for line, so a
+# tile or row that comes to do nothing fails the run. Expected there and
+# why: "tile 0 hidden" is a menu's empty last cell; 582 (online POI search)
+# is hidden without a configured search service; 285 and 288 (update and
+# avoid traffic) are hidden while the traffic setting is off; the settings
+# list's section titles do nothing; "GPS port" has one choice (automatic)
+# on a machine without serial ports and "Baud rate" is fixed while the port
+# is automatic.
+file(READ ${scripts}/menu-walk.expected walk_expected)
+add_test(NAME korvel.MenuWalk
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/walk -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/menu-walk.txt
+                 "-DPRE_SQL=DELETE FROM settings WHERE key IN ('HomeX', 'HomeY'); INSERT INTO settings VALUES ('HomeX', '5713761'); INSERT INTO settings VALUES ('HomeY', '28285057');"
+                 -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^${walk_expected}$" -DRUN_SECONDS=240 -P ${run})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scripts}/menu-walk.expected)

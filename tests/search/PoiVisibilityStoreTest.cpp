@@ -82,13 +82,13 @@ TEST_F(PoiVisibilityStoreTest, NewDatabaseGetsEveryIdHiddenGroupAndDefaultRanks)
 
 TEST_F(PoiVisibilityStoreTest, AddMissingIdsFillsFromZeroOrAfterTheMaximum) {
     db.setExisted(true);
-    makeStore();
     ASSERT_EQ(db.directQuery("CREATE TABLE poi_group_visibility (group_id INT, visible VARCHAR(6), "
                              "last_use_date INT);"
                              "CREATE TABLE poi_category_visibility (category_id INT, visible VARCHAR(6), "
                              "last_use_date INT);"
                              "INSERT INTO poi_category_visibility VALUES (200, 'false', 0);"),
               0);
+    makeStore();
     EXPECT_TRUE(store->addMissingIds());
     EXPECT_EQ(count("poi_group_visibility", "group_id=0"), 1) << "an empty table starts at 0";
     EXPECT_EQ(count("poi_group_visibility", nullptr), 34);
