@@ -165,7 +165,10 @@ void MapPane::placeCursor() {
     const int adj = height > 449 ? elevation * 2 : elevation;
     const int low = bounds_.bottom - height * pct / 100 + adj;
     int y = low;
-    if (mode_ != MapPaneMode::Navigation && (gpsQuality < 2 || mode_ == MapPaneMode::ItineraryPreview)) {
+    // A found place shown while the car is followed stands in the middle,
+    // under the marker, not where the car would be.
+    if ((mode_ != MapPaneMode::Navigation && (gpsQuality < 2 || mode_ == MapPaneMode::ItineraryPreview)) ||
+        placeCentred_) {
         y = bounds_.top + height / 2;
     }
     y -= bounds_.top;
@@ -303,11 +306,19 @@ void MapPane::paint(RasterCanvas& canvas) {
     cursorMarker_.stale = true;
     paintFlags(canvas);
     UIComponent::paint(canvas);
-    // The arrow sits where the view puts the position.
+    // The arrow sits where the view puts the position; while the map is
+    // held elsewhere, where the shown frame has the car, and not at all
+    // when the car is outside it.
     const int factor = stretchMap_ ? 2 : 1;
-    arrow_.setPosition(
-        bounds_.left + cursor_.x * factor,
-        bounds_.top + cursor_.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
+    UIPoint at{cursor_.x, cursor_.y};
+    if (view_ != nullptr && isPositionHeld()) {
+        at = {view_->gpsScreen.x, view_->gpsScreen.y};
+    }
+    if (at.x == MapView::kUnset) {
+        return;
+    }
+    arrow_.setPosition(bounds_.left + at.x * factor,
+                       bounds_.top + at.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
     arrow_.paint(canvas);
 }
 
@@ -758,6 +769,11 @@ void MapPane::setHoldButton(int index, bool enabled, bool held) {
     b.opacity = enabled ? 1.0f : kDimmed;
     b.index = held ? 1 : 0;
     b.invalidate();
+    // The map follows the car again: the position cursor goes back to its place.
+    if (index == kPositionHoldButton && !enabled && placeCentred_) {
+        placeCentred_ = false;
+        placeCursor();
+    }
 }
 
 void MapPane::enableHoldButton(int index) {
@@ -1003,6 +1019,8 @@ void MapPane::nextCameraMode() {
 }
 
 void MapPane::holdPlace(int positionMs) {
+    placeCentred_ = true;
+    placeCursor();
     enableHoldButton(kPositionHoldButton);
     enableHoldButton(kZoomHoldButton);
     positionTimeoutMs_ = positionMs;

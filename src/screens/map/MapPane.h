@@ -121,7 +121,8 @@ public:
     void resumeFollow();
     bool overviewActive() const { return overviewActive_; }
     // Lights the hold buttons as a centring on a found place does: the
-    // position hold for the given time, the zoom hold for its usual one.
+    // position hold for the given time, the zoom hold for its usual one;
+    // the view's centre is the middle of the pane until the hold ends.
     void holdPlace(int positionMs);
     void setMode(MapPaneMode mode) { mode_ = mode; }
     void setGpsQuality(int quality);
@@ -301,6 +302,8 @@ private:
     bool markerPlaced_ = false, markerMoved_ = false;
     int32_t markerSize_ = 0, markerMs_ = 0, cursorMarkerMs_ = 0;
     bool cursorMode_ = false;
+    // A found place is shown in the middle while the position is held.
+    bool placeCentred_ = false;
     std::array<int32_t, 4> cursorAcceleration_{};
 };
 
