@@ -5,6 +5,7 @@
 #include "app/AppRouting.h"
 #include "app/AppTraffic.h"
 #include "app/Application.h"
+#include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
 #include "mapdata/MapFile.h"
@@ -16,6 +17,7 @@
 #include "ui/DialogStack.h"
 #include "ui/UiHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -157,6 +159,21 @@ void installAlertCountry(Application& app, MapDialog& screen) {
     };
 }
 
+// The configuration's fix sounds and buildings; two device models have no
+// fix sounds at all.
+void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
+    constexpr int kSilentModels[] = {38, 40};
+    const AppConfig* config = app.platform.appConfig.get();
+    const std::string* sound = config != nullptr ? config->playOnOffWarning() : nullptr;
+    const std::string* buildings = config != nullptr ? config->drawBuildingsWithGpsFix() : nullptr;
+    const platform::PlatformProfile* profile = app.deviceProfile();
+    const int model = profile != nullptr ? profile->modelCode() : 0;
+    setup.playOnOffWarning = (sound == nullptr || *sound != "false") &&
+                             std::find(std::begin(kSilentModels), std::end(kSilentModels), model) ==
+                                 std::end(kSilentModels);
+    setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
+}
+
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
@@ -179,7 +196,7 @@ UIDialog* createMapScreen(Application& app) {
         setup.fixSample = [fix] { return fix->sample(); };
     }
     setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
-    setup.playOnOffWarning = uiHost().setting("PlayOnOffWarning") != "false";
+    applyConfiguredOptions(app, setup);
     setup.dataFolder = app.environment.rootFolder;
     setup.poiTables = &app.maps.poiTables;
     setup.routeOrigin = [&app] {

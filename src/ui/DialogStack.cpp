@@ -480,6 +480,9 @@ void DialogStack::onKeyDown(int key, bool live, int extra) {
         idleCounter = 0;
     }
     if (keypad_) {
+        // The edit fields append what they are given: a second press of a
+        // tap key takes back the letter of the first.
+        if (keypad_->replacesPending(key)) deliverKey(kEventKindKeyDown, ENKey_Backspace, live, extra);
         key = keypad_->translate(key);
     }
     deliverKey(kEventKindKeyDown, mirrorSoftKey(key), live, extra);

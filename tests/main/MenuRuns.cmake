@@ -55,3 +55,11 @@ add_test(NAME korvel.MenuWalk
                  "-DPRE_SQL=DELETE FROM settings WHERE key IN ('HomeX', 'HomeY'); INSERT INTO settings VALUES ('HomeX', '5713761'); INSERT INTO settings VALUES ('HomeY', '28285057');"
                  -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^${walk_expected}$" -DRUN_SECONDS=240 -P ${run})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scripts}/menu-walk.expected)
+
+# A device profile with a phone keypad: the dialog stack passes the digit
+# keys through the multi-tap translation, so keys spell a town's name.
+add_test(NAME korvel.Keypad
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/keypad -DFRESH=1 -DSIZE=800x480
+                 "-DPROFILE=SpecialKeypad=WinKeypad" -DSCRIPT=${scripts}/keypad.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog TownSearchDialog\n(.*\n)*row \"Balzers\""
+                 -DSHOTS=${device}/keypad/keypad-town.png -P ${run})

@@ -44,6 +44,7 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
     : RouteListener(kRouteEventMask),
       autoZoomRules(setup.autoZoomRules),
       playOnOffWarning(setup.playOnOffWarning),
+      drawBuildingsWithFix(setup.drawBuildingsWithFix),
       dataFolder(setup.dataFolder),
       routeOrigin_(setup.routeOrigin),
       fixSample_(setup.fixSample) {}

@@ -77,6 +77,9 @@ struct MapDialogSetup {
     std::vector<AutoZoomRule> autoZoomRules;
     // "PlayOnOffWarning": the fix gained and lost are heard.
     bool playOnOffWarning = true;
+    // "DrawBuildingsWithGPSFix": buildings stay drawn while a fix is held
+    // (without a fix they always are).
+    bool drawBuildingsWithFix = true;
     // The data folder, whose "templates" hold the day and night templates.
     std::string dataFolder;
     // The program's POI tables (the view's own without).
@@ -243,6 +246,7 @@ public:
     bool newFixPending = false;
     std::vector<AutoZoomRule> autoZoomRules;
     bool playOnOffWarning = true;
+    bool drawBuildingsWithFix = true;
     uint32_t autoZoomClock = kAutoZoomMs;
     uint32_t autoZoomSinceMatch = 0;
     float autoZoomTarget = 0;

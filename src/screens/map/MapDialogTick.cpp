@@ -266,6 +266,7 @@ void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
                 }
             }
         }
+        view_->buildings = drawBuildingsWithFix ? 1 : 0;
     } else if (lastFixStatus >= 2 && !fix.hasFix()) {
         if (playFixSound(false)) {
             lastFixStatus = fix.quality;
@@ -275,6 +276,7 @@ void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
             if (navigation_ != nullptr) {
                 navigation_->resetMotion(hasRoute);
             }
+            view_->buildings = 1;
         }
     }
 }

@@ -41,6 +41,11 @@ const WinKeypad::Row* WinKeypad::rowOf(int key) const {
     return nullptr;
 }
 
+bool WinKeypad::replacesPending(int key) {
+    return key == lastKey_ && rowOf(key) != nullptr && host_.topDialogId() != kDigitsDialogId &&
+           host_.topDialogClass() != "MapDialog";
+}
+
 void WinKeypad::onCommitTimer(uint32_t /*id*/, void* self) {
     static_cast<WinKeypad*>(self)->commit();
 }

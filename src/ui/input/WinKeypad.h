@@ -44,6 +44,9 @@ public:
     // The code or command the dialog should see for `key`.
     virtual int translate(int key);
     virtual bool isTapKey(int key) const;
+    // A press of `key` steps the letter still pending in a text: the field
+    // must drop that letter before it takes the next one of the row.
+    bool replacesPending(int key);
     // The commit timer: the top dialog receives the pending key.
     void commit();
 

@@ -77,6 +77,7 @@ protected:
         setup.fixSample = [this] { return fix; };
         setup.autoZoomRules = {{0, 50, 3.0f}, {51, 0xFFFFFFFF, 6.0f}};
         setup.playOnOffWarning = playOnOffWarning;
+        setup.drawBuildingsWithFix = drawBuildingsWithFix;
         std::string error;
         std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
         EXPECT_TRUE(dialog) << error;
@@ -106,6 +107,7 @@ protected:
     PlainHost viewHost;
     PositionSample fix;
     bool playOnOffWarning = true;
+    bool drawBuildingsWithFix = true;
     ScopedPageCache cache_;
     MapFile map_;
     std::unique_ptr<TestScreen> screen;
@@ -901,9 +903,12 @@ TEST_F(MapDialogTest, AutoZoomBySpeedAndTheLocked3DView) {
     EXPECT_FLOAT_EQ(map.pane().scale, 10.8f);
 }
 
+// The fix sounds follow their switch; buildings are left out while a fix is
+// held only when the configuration says so, and come back with its loss.
 TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
     for (const bool warn : {true, false}) {
         playOnOffWarning = warn;
+        drawBuildingsWithFix = warn;
         fix = {};
         MapDialog& map = open(800, 480);
         RecordingSounds sounds;
@@ -913,9 +918,11 @@ TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
         fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
         map.tick(90, 90);
         EXPECT_EQ(map.lastFixStatus, 3) << warn;
+        EXPECT_EQ(map.mapView().buildings, warn ? 1 : 0);
         fix.quality = 0;
         map.tick(90, 90);
         EXPECT_EQ(map.lastFixStatus, 0) << warn;
+        EXPECT_EQ(map.mapView().buildings, 1);
         const std::vector<std::string> heard = warn ? std::vector<std::string>{"62", "63"} : std::vector<std::string>{};
         EXPECT_EQ(sounds.prompts, heard);
         map.setNavigation(nullptr, nullptr);

@@ -69,6 +69,26 @@ TEST(WinKeypad, CommitsByAnotherKeyOrTheTimer) {
     EXPECT_EQ(host.sent, (std::vector<std::pair<int, int>>{{1, 0}, {1, 50}}));
 }
 
+// Only a second press of the pending key replaces a letter in a text: not
+// another key, not after the commit, not where the key gives digits or
+// map commands.
+TEST(WinKeypad, ASecondPressReplacesThePendingLetter) {
+    Host host;
+    WinKeypad keypad(host);
+    EXPECT_FALSE(keypad.replacesPending(50));
+    keypad.translate(50);
+    EXPECT_TRUE(keypad.replacesPending(50));
+    EXPECT_FALSE(keypad.replacesPending(51));
+    host.id = WinKeypad::kDigitsDialogId;
+    EXPECT_FALSE(keypad.replacesPending(50));
+    host.id = 0;
+    host.dialog = "MapDialog";
+    EXPECT_FALSE(keypad.replacesPending(50));
+    host.dialog = "SearchDialog";
+    keypad.commit();
+    EXPECT_FALSE(keypad.replacesPending(50));
+}
+
 TEST(WinKeypad, DialogsMapKeysToCommands) {
     Host host;
     host.id = WinKeypad::kDigitsDialogId;
