@@ -168,9 +168,9 @@ void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
     const std::string* buildings = config != nullptr ? config->drawBuildingsWithGpsFix() : nullptr;
     const platform::PlatformProfile* profile = app.deviceProfile();
     const int model = profile != nullptr ? profile->modelCode() : 0;
-    setup.playOnOffWarning = (sound == nullptr || *sound != "false") &&
-                             std::find(std::begin(kSilentModels), std::end(kSilentModels), model) ==
-                                 std::end(kSilentModels);
+    setup.playOnOffWarning =
+        (sound == nullptr || *sound != "false") &&
+        std::find(std::begin(kSilentModels), std::end(kSilentModels), model) == std::end(kSilentModels);
     setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
 }
 
