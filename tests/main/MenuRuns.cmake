@@ -63,3 +63,15 @@ add_test(NAME korvel.Keypad
                  "-DPROFILE=SpecialKeypad=WinKeypad" -DSCRIPT=${scripts}/keypad.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog TownSearchDialog\n(.*\n)*row \"Balzers\""
                  -DSHOTS=${device}/keypad/keypad-town.png -P ${run})
+
+# The volume keys on the map screen of a route store two steps down, each
+# with its beep; without a receiver no prompt comes by itself, so the one
+# said is the maneuver sign's answer to a tap.
+add_test(NAME korvel.VolumeKeysAndSign
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/volume -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/volume-sign.txt
+                 "-DPRE_SQL=DELETE FROM settings WHERE key IN ('HomeX', 'HomeY'); INSERT INTO settings VALUES ('HomeX', '5713761'); INSERT INTO settings VALUES ('HomeY', '28285057');"
+                 -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'SpeakerVolume';" "-DEXPECT_SQL=^2\n$"
+                 "-DEXPECT_PROMPTS=\nplay \"beep\"\nplay \"beep\"\nsay [0-9]+ m \"[^\"]+\"\n$"
+                 -DSHOTS=${device}/volume/volume-sign.png -P ${run})
