@@ -222,7 +222,7 @@ void AlertsDB::updateRoadSign() {
         for (int signless : kSignlessCountries) {
             if (code == signless) return;
         }
-        d->setRoadSignVisible(true);
+        d->setRoadSignVisible(true, host_.maps->countrySign(*country));
         return;
     }
     hideSignUnlessAlertOwned();

@@ -27,6 +27,9 @@ public:
     // The country code of the map of the road being driven; empty without
     // a usable road match or when that map has no country code.
     virtual std::optional<uint16_t> roadCountry() = 0;
+    // The letters of a country's distinguishing sign, empty when its map
+    // names none.
+    virtual std::string countrySign(uint16_t country) = 0;
 };
 
 class AlertSound {
@@ -49,9 +52,10 @@ public:
     virtual ~AlertDisplay() = default;
     virtual void setSignText(std::string_view text) = 0;
     virtual void setSignVisible(bool visible) = 0;
-    // Shows or hides the sign under the road-country mark; does nothing
-    // while the sign is visible without that mark.
-    virtual void setRoadSignVisible(bool visible) = 0;
+    // Shows the sign under the road-country mark with the country's sign
+    // `mark`, or hides it; does nothing while the sign is visible without
+    // that mark.
+    virtual void setRoadSignVisible(bool visible, std::string_view mark) = 0;
     virtual bool signVisible() = 0;
     virtual bool signRoadOwned() = 0;
     virtual bool automaticBacklight() = 0;

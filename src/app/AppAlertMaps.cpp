@@ -2,7 +2,10 @@
 
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "mapdata/CountrySign.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "navigation/motion/MatchRecord.h"
 #include "navigation/routing/NearestRoad.h"
 #include "screens/map/MapDialog.h"
@@ -51,6 +54,11 @@ std::optional<uint16_t> AppAlertMaps::roadCountry() {
     }
     const uint16_t country = match->candidate.entry->firstCountry();
     return country == kNoCountry ? std::nullopt : std::optional<uint16_t>(country);
+}
+
+std::string AppAlertMaps::countrySign(uint16_t country) {
+    const MapEntry* entry = app_.maps.registry ? app_.maps.registry->findMapByCountry(country) : nullptr;
+    return entry != nullptr && entry->mapFile ? korvel::countrySign(entry->mapFile->isoCode()) : std::string();
 }
 
 bool AppAlertMaps::adventureMode() {

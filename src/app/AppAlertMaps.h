@@ -19,6 +19,7 @@ public:
     bool adventureMode() override;
     int roadSpeedLimit() override;
     std::optional<uint16_t> roadCountry() override;
+    std::string countrySign(uint16_t country) override;
 
 private:
     Application& app_;

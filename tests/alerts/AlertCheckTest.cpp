@@ -241,6 +241,7 @@ TEST_F(AlertCheckTest, RoadCountrySignAndReset) {
     drive(40);
     EXPECT_TRUE(display.visible);
     EXPECT_TRUE(display.roadOwned);
+    EXPECT_EQ(display.mark, "FL") << "the sign carries the road country's own letters";
     maps.road.reset();
     drive(40);
     EXPECT_FALSE(display.visible);

@@ -25,6 +25,7 @@ public:
     bool adventureMode() override { return adventure; }
     int roadSpeedLimit() override { return roadLimit; }
     std::optional<uint16_t> roadCountry() override { return road; }
+    std::string countrySign(uint16_t country) override { return country == kLiechtenstein ? "FL" : ""; }
 
     uint16_t view = kLiechtenstein;
     bool adventure = false;
@@ -60,8 +61,9 @@ public:
         visible = on;
         if (!on) roadOwned = false;
     }
-    void setRoadSignVisible(bool on) override {
+    void setRoadSignVisible(bool on, std::string_view sign) override {
         if (visible && !roadOwned) return;
+        mark = on ? std::string(sign) : std::string();
         visible = on;
         roadOwned = on;
     }
@@ -75,6 +77,7 @@ public:
     std::string text;
     bool visible = false;
     bool roadOwned = false;
+    std::string mark;
     std::optional<int> label;
 };
 

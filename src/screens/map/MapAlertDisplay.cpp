@@ -24,8 +24,8 @@ void MapAlertDisplay::setSignVisible(bool visible) {
     screen_.pane().setRoundSignVisible(visible);
 }
 
-void MapAlertDisplay::setRoadSignVisible(bool visible) {
-    screen_.pane().setRoadSignVisible(visible);
+void MapAlertDisplay::setRoadSignVisible(bool visible, std::string_view mark) {
+    screen_.pane().setRoadSignVisible(visible, mark);
 }
 
 bool MapAlertDisplay::signVisible() {

@@ -22,7 +22,7 @@ public:
 
     void setSignText(std::string_view text) override;
     void setSignVisible(bool visible) override;
-    void setRoadSignVisible(bool visible) override;
+    void setRoadSignVisible(bool visible, std::string_view mark) override;
     bool signVisible() override;
     bool signRoadOwned() override;
     bool automaticBacklight() override;

@@ -194,9 +194,10 @@ std::vector<NamedField> MapDialog::namedFields() const {
         }
         shown.push_back({"Traffic", times});
     }
-    // The speed-camera warning: the sign's number and the distance text.
-    if (pane_->roundSign().isVisible()) {
-        shown.push_back({"RoundSign", pane_->roundSign().text()});
+    // The speed-camera warning's number and the distance text, or the road
+    // country's sign.
+    if (const RoundSign& sign = pane_->roundSign(); sign.isVisible()) {
+        shown.push_back({"RoundSign", sign.text().empty() ? sign.mark() : sign.text()});
     }
     if (pane_->infoText().isVisible()) {
         shown.push_back({"InfoText", plainText(pane_->infoText().markup())});

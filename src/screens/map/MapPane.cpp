@@ -793,11 +793,12 @@ void MapPane::setRoundSignVisible(bool on) {
     }
 }
 
-void MapPane::setRoadSignVisible(bool on) {
+void MapPane::setRoadSignVisible(bool on, std::string_view mark) {
     if (roundSign_.isVisible() && !roundSign_.roadOwned) {
         return;
     }
     roundSign_.roadOwned = on;
+    roundSign_.setMark(on ? mark : std::string_view());
     setRoundSignVisible(on);
 }
 

@@ -157,7 +157,7 @@ public:
     void setRoundSignVisible(bool on);
     // Shows or hides the sign for the road's country; does nothing while
     // the sign shows for something else.
-    void setRoadSignVisible(bool on);
+    void setRoadSignVisible(bool on, std::string_view mark);
     const RoundSign& roundSign() const { return roundSign_; }
 
     // The marker a tap places, and the world point under it (unset before

@@ -1,6 +1,7 @@
 #include "screens/map/RoundSign.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
 #include "ui/elements/ShapeElement.h"
 #include "ui/elements/UiText.h"
 
@@ -34,13 +35,40 @@ void RoundSign::setText(int value) {
     }
 }
 
+void RoundSign::setMark(std::string_view mark) {
+    if (mark != mark_) {
+        mark_ = std::string(mark);
+        invalidate();
+    }
+}
+
+// The country's sign as drivers know it from number plates: black letters
+// on a white disc in a black ring, in the icon's square.
+void RoundSign::paintMark(RasterCanvas& canvas, int d) {
+    canvas.setAntialias(true);
+    canvas.fillMode = RasterCanvas::kSolid;
+    canvas.setFillColor(kFace);
+    canvas.setStrokeColor(hasFlag(kFlagPressed) ? kPressed : kInk);
+    canvas.penWidth = std::max(1, d / 24);
+    canvas.drawEllipse(centerX, centerY, d, d, true);
+    // The letters fill about two thirds of the disc's width.
+    int size = std::max(6, d * 2 / 5);
+    Font* font = useUiFont(canvas, size, true);
+    while (font != nullptr && size > 6 && font->textWidth(mark_.c_str(), false, true) > d * 2 / 3) {
+        font = useUiFont(canvas, --size, true);
+    }
+    drawCentredText(canvas, mark_.c_str(), centerX, centerY, size, kInk, true, false);
+}
+
 void RoundSign::paint(RasterCanvas& canvas) {
     if (radius <= 0) {
         return;
     }
     if (text_.empty()) {
-        if (shape != nullptr) {
-            const int d = int(float(2 * radius) * 0.8f);
+        const int d = int(float(2 * radius) * 0.8f);
+        if (!mark_.empty()) {
+            paintMark(canvas, d);
+        } else if (shape != nullptr) {
             drawShapeIn(canvas, *shape, centerX - d / 2, centerY - d / 2, centerX - d / 2 + d - 1,
                         centerY - d / 2 + d - 1);
         }

@@ -22,6 +22,10 @@ public:
     // -1 empties the number, so that the icon shows.
     void setText(int value);
     const std::string& text() const { return text_; }
+    // The road country's distinguishing sign, shown instead of the icon
+    // while the text is empty; empty shows the icon.
+    void setMark(std::string_view mark);
+    const std::string& mark() const { return mark_; }
 
     int32_t centerX = 0, centerY = 0, radius = 0;
     int32_t fontSize = 10;
@@ -31,7 +35,10 @@ public:
     bool roadOwned = false;
 
 private:
+    void paintMark(RasterCanvas& canvas, int d);
+
     std::string text_;
+    std::string mark_;
 };
 
 }  // namespace korvel

@@ -22,8 +22,7 @@ OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog() : AddressSear
 
 void OnlineSearchProvidersListDialog::onShow() {
     BaseSearchDialog::onShow();
-    const std::string title = searchText(kTitleText);
-    if (editBox.caption.text() != std::optional<std::string>(title)) editBox.caption.setText(title.c_str());
+    setCaption(searchText(kTitleText));
     bottomBar.setRightCaption(searchText(OnlineSearchListDialog::kOkText).c_str());
 }
 

@@ -141,6 +141,7 @@ void PoiSearchDialog::showRowsAfterAll(const std::vector<RowItem*>& rows) {
 
 void PoiSearchDialog::setPickCaptions(int cancelText) {
     BaseSearchDialog::onShow();
+    setCaption(title_);
     constexpr int kOpen = 83;
     bottomBar.setRightCaption(presentString(isHandOverMode(mode_) ? cancelText : kOpen, 6).c_str());
 }

@@ -91,7 +91,8 @@ protected:
     virtual void pickRow(int /*row*/) {}
     // Shows row 0 (every group or category) and then the rows.
     void showRowsAfterAll(const std::vector<RowItem*>& rows);
-    // The right soft key's caption: cancel in the hand-over modes, else open.
+    // The title in the edit box's caption and the right soft key's caption:
+    // cancel in the hand-over modes, else open.
     void setPickCaptions(int cancelText);
     // The caption of the mode with the place: "caption: text" near the
     // user, "caption: text, town" in town modes; the base for the titles.

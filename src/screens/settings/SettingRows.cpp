@@ -158,17 +158,15 @@ const std::vector<SettingRow>& settingRows() {
     return rows;
 }
 
+// The speed cameras' group shows a camera: the recents' books there would
+// send the user to the wrong place.
 const std::vector<SettingGroup>& settingGroups() {
     static const std::vector<SettingGroup> groups = {
-        {1, "wrench", 139},
-        {2, "text_code_cplusplus", 142},
-        {3, "palette2", 140},
-        {4, "gears", 71},
-        {5, "traffic_settings", 291},
-        {6, "warning", 141},
-        {7, "system", 164},
-        {8, "compass", 54},
-        {9, "books", 209},
+        {1, "wrench", 139},           {2, "text_code_cplusplus", 142},
+        {3, "palette2", 140},         {4, "gears", 71},
+        {5, "traffic_settings", 291}, {6, "warning", 141},
+        {7, "system", 164},           {8, "compass", 54},
+        {9, "speed_cameras", 209},
     };
     return groups;
 }

@@ -202,7 +202,10 @@ void IconGridButton::paint(RasterCanvas& canvas) {
     const bool enabled = hasFlag(kFlagEnabled);
     uint32_t halo = s.ButtonTextGlowColor;
     if (style == kStylePopup) {
-        halo = s.OptionPaneBackgroundColor;
+        // The halo takes the cell's own colour: the pane's dark one would
+        // smear the dark caption on the light cell.
+        halo = hasFlag(kFlagPressed) || hasFlag(kFlagActive) ? s.PopupMenuButtonPressedBackgroundColor
+                                                             : s.PopupMenuButtonBackgroundColor;
     } else if (style == kStylePlain && hasFlag(kFlagActive)) {
         halo = s.ButtonSelectedBackGroundColor;
     }

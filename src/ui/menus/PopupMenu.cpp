@@ -1,9 +1,11 @@
 #include "ui/menus/PopupMenu.h"
 
 #include "core/text/SafeFormat.h"
+#include "graphics/canvas/PixelRules.h"
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/elements/DialogSnapshot.h"
 #include "ui/grid/IconGrid.h"
 #include "ui/grid/IconGridButton.h"
 #include "ui/theme/UIScheme.h"
@@ -24,7 +26,10 @@ bool closesMenu(int command) {
 
 PopupMenu::PopupMenu(DialogStack& stack, const std::vector<PopupMenuEntry>& source)
     : OptionPane(stack, 0, static_cast<const char*>(nullptr), ResultCallback{}), opener_(stack.top()) {
-    frame_.backgroundColour = UIScheme::current().PopupMenuBackgroundColor;
+    // The frame is the scheme's shade laid over the dimmed screen once and
+    // drawn opaque, so that the screen beneath does not show through it.
+    frame_.backgroundColour =
+        blendArgb(UIScheme::current().PopupMenuBackgroundColor, DialogSnapshot::kVeil | 0xFF000000);
     addChild(&closeIcon_);
     buildItems(source);
     grid_ = std::make_unique<IconGrid>(

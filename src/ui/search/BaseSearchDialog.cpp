@@ -9,6 +9,7 @@
 #include "ui/dialogs/KeyboardEntry.h"
 
 #include <array>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -99,6 +100,10 @@ void BaseSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     bottomBar.setBounds(rect.left, rect.bottom - h * 15 / 100, rect.right, rect.bottom);
     layoutResults();
     bottomBar.setFlag(kFlagVisible, keyboardState != kKeyboardShown);
+}
+
+void BaseSearchDialog::setCaption(const std::string& title) {
+    if (editBox.caption.text() != std::optional<std::string>(title)) editBox.caption.setText(title.c_str());
 }
 
 void BaseSearchDialog::layoutResults() {

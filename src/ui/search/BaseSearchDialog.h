@@ -54,6 +54,9 @@ protected:
     // Height kept free between the result list and the bottom bar (a tab
     // strip of the deriving screen); 0 by default.
     virtual int stripAboveBar() const { return 0; }
+    // The title the edit box shows in its caption layout; the label is
+    // replaced only when the text changed.
+    void setCaption(const std::string& title);
 
 private:
     void applySearchKind();

@@ -1339,7 +1339,7 @@ TEST_F(MapDialogTest, TargetMarkerAndRoundSign) {
     // The sign: an alert's number, which the country sign leaves alone.
     pane.setRoundSignText(80);
     pane.setRoundSignVisible(true);
-    pane.setRoadSignVisible(false);
+    pane.setRoadSignVisible(false, {});
     EXPECT_TRUE(pane.roundSign().isVisible());
     const Rect sign = pane.roundSign().bounds();
     EXPECT_GT(sign.right - sign.left, 20);
@@ -1350,10 +1350,12 @@ TEST_F(MapDialogTest, TargetMarkerAndRoundSign) {
     EXPECT_EQ(command, MapPane::kRoundSign);
     map.handleEvent(1, command);
     EXPECT_FALSE(pane.roundSign().isVisible());
-    pane.setRoadSignVisible(true);
+    pane.setRoadSignVisible(true, "FL");
     EXPECT_TRUE(pane.roundSign().roadOwned);
-    pane.setRoadSignVisible(false);
+    EXPECT_EQ(pane.roundSign().mark(), "FL");
+    pane.setRoadSignVisible(false, {});
     EXPECT_FALSE(pane.roundSign().isVisible());
+    EXPECT_EQ(pane.roundSign().mark(), "");
 }
 
 // Command -20 swaps the arrows' tilt and turn for a green cursor marker,
