@@ -75,3 +75,11 @@ add_test(NAME korvel.VolumeKeysAndSign
                  "-DSQL=SELECT value FROM settings WHERE key = 'SpeakerVolume';" "-DEXPECT_SQL=^2\n$"
                  "-DEXPECT_PROMPTS=\nplay \"beep\"\nplay \"beep\"\nsay [0-9]+ m \"[^\"]+\"\n$"
                  -DSHOTS=${device}/volume/volume-sign.png -P ${run})
+
+# A device with a backlight (a panel under the device's /sys): the settings
+# list shows the backlight row, and its next light mode is stored.
+add_test(NAME korvel.BacklightRow
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/backlight -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/backlight/sys -DSCRIPT=${scripts}/backlight.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Backlight\" \"System\"\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'LightMode';" "-DEXPECT_SQL=^system\n$" -P ${run})
