@@ -4,6 +4,7 @@
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
 #include "app/AppTraffic.h"
+#include "app/AppVolumeHost.h"
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
@@ -180,8 +181,12 @@ UIDialog* createMapScreen(Application& app) {
     if (!app.screens.mapViewHost) {
         app.screens.mapViewHost = std::make_unique<AppMapViewHost>(app);
     }
+    if (!app.screens.volumeHost) {
+        app.screens.volumeHost = std::make_unique<AppVolumeHost>(app);
+    }
     MapDialogSetup setup;
     setup.host = app.screens.mapViewHost.get();
+    setup.volumeHost = app.screens.volumeHost.get();
     setup.templatePath = startTemplatePath(app);
     setup.fontFolder = app.environment.fontsFolder;
     for (const MapFile* map : registryMaps(app)) {

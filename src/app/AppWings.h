@@ -39,6 +39,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
+#include "ui/mapscreen/VolumeControl.h"
 #include "voice/VoiceSystem.h"
 
 #include <cstdint>
@@ -143,6 +144,8 @@ struct ScreensWing {
     // What the map screen's view asks of the application; released after
     // the dialog stack, whose map screen owns the view.
     std::unique_ptr<MapViewHost> mapViewHost;
+    // What the map screen's volume widget asks; released after the stack too.
+    std::unique_ptr<VolumeControlHost> volumeHost;
     // The favourites and traffic events the map draws; released with the host.
     std::unique_ptr<OverlaySource> overlay;
     std::unique_ptr<DialogStack> dialogStack;

@@ -125,6 +125,7 @@ void BootSequence::run() {
         return;
     }
     poiSettings();
+    screenTapSound();
     if (cancelled()) {
         return;
     }

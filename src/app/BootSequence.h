@@ -70,6 +70,7 @@ private:
     void soundOutput();
     void cardWatch();
     void powerManager();
+    void screenTapSound();
     void messagingService();
     void communityClient();
     void commsCheck();

@@ -3,6 +3,7 @@
 // and the sound output.
 #include "app/AppDataConnection.h"
 #include "app/AppMapScreen.h"
+#include "app/AppVolumeHost.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "content/OnlineContent.h"
@@ -308,6 +309,12 @@ void BootSequence::powerManager() {
         return;
     }
     app_.platform.power->applyLightMode();
+}
+
+// The program runs without the system's click on every screen tap.
+void BootSequence::screenTapSound() {
+    AppVolumeHost volume(app_);
+    VolumeControl::writeScreenTapVolume(volume, false);
 }
 
 // Step 48: the storage-card watch on the installed data's folder.

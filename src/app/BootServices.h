@@ -76,6 +76,9 @@ struct BootServices {
     // The online content services (updates, content store, voice list) over
     // the configured web-service address; offline they make no request.
     std::function<std::unique_ptr<OnlineContent>(Application&)> onlineContent;
+    // Stores a number in the device's registry (key, value name): 0, or the
+    // store's error code. Without it nothing is stored and it answers 1.
+    std::function<int(const std::string& key, const std::string& name, uint32_t value)> writeRegistryNumber;
 };
 
 }  // namespace korvel

@@ -175,6 +175,10 @@ int runProgram(const ProgramOptions& options) {
     fillStoreCreators(app.bootServices);
     fillMessageCreators(app.bootServices);
     fillEventNotice(app.bootServices);
+    app.bootServices.writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
+        platform::RegistryStore store;
+        return store.writeNumber(key, name, value) ? 0 : 1;
+    };
     app.bootServices.onlineContent = programOnlineContent();
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });

@@ -83,3 +83,12 @@ add_test(NAME korvel.BacklightRow
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/backlight/sys -DSCRIPT=${scripts}/backlight.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Backlight\" \"System\"\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'LightMode';" "-DEXPECT_SQL=^system\n$" -P ${run})
+
+# The expanded bottom bar's volume widget sets the level dragged to and its
+# loudspeaker plays the test prompt.
+add_test(NAME korvel.VolumeControl
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/volume-control -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/volume-control.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'SpeakerVolume';" "-DEXPECT_SQL=^2\n$"
+                 "-DEXPECT_PROMPTS=^(play \"beep\"\n)+play \"06e\"\n$"
+                 -DSHOTS=${device}/volume-control/volume-control.png -P ${run})

@@ -215,6 +215,12 @@ std::optional<std::string> RegistryStore::readString(std::string_view key, std::
     return value->bytes;
 }
 
+bool RegistryStore::writeNumber(std::string_view key, std::string_view name, uint32_t number) {
+    Value value{kNumber, {}};
+    appendWord(value.bytes, number);
+    return write(key, name, value);
+}
+
 std::optional<uint32_t> RegistryStore::readNumber(std::string_view key, std::string_view name) const {
     std::optional<Value> value = read(key, name);
     if (!value || value->type != kNumber || value->bytes.size() != 4) {

@@ -40,6 +40,7 @@ public:
     std::optional<std::string> readString(std::string_view key, std::string_view name) const;
     // A 32-bit number (4 bytes, little-endian); none otherwise.
     std::optional<uint32_t> readNumber(std::string_view key, std::string_view name) const;
+    bool writeNumber(std::string_view key, std::string_view name, uint32_t number);
 
     // The names of a key's values in the order written; empty for a missing
     // or damaged key.

@@ -85,8 +85,13 @@ ActionBarPane::ActionBarPane(MapScreenMode startMode) : mode(startMode) {
     addChild(&caption_);
     progress_.setFlag(kFlagVisible, false);
     addChild(&progress_);
-    volume_.setFlag(kFlagVisible, false);
-    addChild(&volume_);
+}
+
+void ActionBarPane::setVolumeHost(VolumeControlHost& host) {
+    if (volume_) removeChild(volume_.get());
+    volume_ = std::make_unique<VolumeControl>(host);
+    volume_->setFlag(kFlagVisible, false);
+    addChild(volume_.get());
 }
 
 ActionBarPane::~ActionBarPane() {
@@ -97,9 +102,10 @@ void ActionBarPane::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);
     resetRegions();
     for (UIElement* e : std::initializer_list<UIElement*>{&buttons_[0], &buttons_[1], &buttons_[2], &buttons_[3],
-                                                          &buttons_[4], &caption_, &progress_, &volume_}) {
+                                                          &buttons_[4], &caption_, &progress_}) {
         e->setFlag(kFlagVisible, false);
     }
+    if (volume_) volume_->setFlag(kFlagVisible, false);
     const int h = rect.bottom - rect.top + 1;
     switch (mode) {
         case MapScreenMode::Cursor:
@@ -114,9 +120,10 @@ void ActionBarPane::layout(const Rect& rect, RasterCanvas& canvas) {
             break;
         }
         case MapScreenMode::ExpandedActionBar: {
+            if (!volume_) break;
             const int t = h * 10 / 100;
-            volume_.setFlag(kFlagVisible, true);
-            volume_.setBounds(rect.left + 3, rect.top + t, rect.right - 3, rect.bottom - t);
+            volume_->setFlag(kFlagVisible, true);
+            volume_->layout({rect.left + 3, rect.top + t, rect.right - 3, rect.bottom - t}, canvas);
             break;
         }
         default:
@@ -308,7 +315,7 @@ UIElement* ActionBarPane::pressable(UIElement* element) {
     if (element == &caption_) {
         return element;
     }
-    if (element == nullptr || element == &volume_ || !isWithin(element, this)) {
+    if (element == nullptr || (volume_ && isWithin(element, volume_.get())) || !isWithin(element, this)) {
         return nullptr;
     }
     return this;
@@ -325,8 +332,9 @@ void ActionBarPane::releasePressed() {
 // A release is credited to the child held down, wherever the pen is lifted;
 // moving onto another child lets go of it without a command.
 void ActionBarPane::handlePointer(int kind, PointerEvent& event) {
-    if (event.element == &volume_ && volume_.isVisible()) {
-        volume_.hitTest(kind, event);
+    if (volume_ && volume_->isVisible() && event.element != nullptr && isWithin(event.element, volume_.get())) {
+        volume_->handlePointer(kind, event);
+        return;
     }
     UIElement* under = pressable(event.element);
     if (kind == kPointerPress) {

@@ -11,11 +11,12 @@
 #include "ui/elements/IconTextElement.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/elements/ProgressPanel.h"
-#include "ui/elements/VolumeBarElement.h"
+#include "ui/mapscreen/VolumeControl.h"
 #include "ui/text/TextLabel.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvel {
@@ -61,7 +62,11 @@ public:
     const GuidanceInfo& guidanceCopy() const { return copy_; }
     const IconTextElement& button(Button b) const { return buttons_[size_t(b)]; }
     const TextLabel& caption() const { return caption_; }
-    const VolumeBarElement& volumeControl() const { return volume_; }
+    // The volume widget of the expanded bar: the loudspeaker, the level and
+    // the music button. Without a host (no sound in the program) the
+    // expanded bar stays empty.
+    void setVolumeHost(VolumeControlHost& host);
+    VolumeControl* volumeControl() const { return volume_.get(); }
     ProgressPanel& progressPanel() { return progress_; }
     // The text the route progress shows while a route is calculated.
     std::string progressText;
@@ -80,7 +85,7 @@ private:
     std::array<IconTextElement, kButtonCount> buttons_;
     TextLabel caption_;
     ProgressPanel progress_;
-    VolumeBarElement volume_;
+    std::unique_ptr<VolumeControl> volume_;
     int32_t gpsQuality_ = kNoStatus;
     GuidanceInfo copy_;
     UIElement* pressed_ = nullptr;

@@ -97,6 +97,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     addChild(&laneAssistant_);
     addChild(&traffic_);
     addChild(&togglers_);
+    if (setup.volumeHost != nullptr) actionBar_.setVolumeHost(*setup.volumeHost);
     addChild(&actionBar_);
     addChild(&maneuverSign_);
     addChild(&statusButton_);

@@ -75,6 +75,9 @@ struct MapDialogSetup {
     std::function<MapPoint()> routeOrigin;
     // The configuration's "autoZoomScaleFactors", in the file's order.
     std::vector<AutoZoomRule> autoZoomRules;
+    // What the action bar's volume widget asks (none: the expanded bar is
+    // empty).
+    VolumeControlHost* volumeHost = nullptr;
     // "PlayOnOffWarning": the fix gained and lost are heard.
     bool playOnOffWarning = true;
     // "DrawBuildingsWithGPSFix": buildings stay drawn while a fix is held
