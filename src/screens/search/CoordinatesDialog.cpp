@@ -11,6 +11,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/UiHost.h"
+#include "ui/text/OnScreenKeyboard.h"
 
 #include <cctype>
 
@@ -91,6 +92,7 @@ void CoordinatesDialog::onShow() {
 
 void CoordinatesDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     BaseDialog::layout(rect, canvas);
+    placeBarAboveKeyboard();
     const int top = headerBar.bounds().bottom + 1;
     const int bottom = bottomBar.isVisible() ? bottomBar.bounds().top - 1 : rect.bottom;
     const int width = rect.right - rect.left + 1;
@@ -117,6 +119,17 @@ void CoordinatesDialog::layout(const Rect& rect, RasterCanvas& canvas) {
         y += slot;
     }
     fitLabel(patternHint_, {rect.left + margin, top + 2 * slot, rect.right - margin, bottom});
+}
+
+void CoordinatesDialog::placeBarAboveKeyboard() {
+    // The keyboard covers the lower part of the screen: the soft keys move
+    // above it, so that Back and the confirming key stay in reach.
+    DialogStack* stack = DialogStack::current();
+    if (keyboardState != kKeyboardShown || stack == nullptr) return;
+    const Rect& keys = stack->keyboard().bounds();
+    const Rect& bar = bottomBar.bounds();
+    if (keys.isEmpty() || keys.top > bar.top) return;
+    bottomBar.setBounds(bar.left, keys.top - (bar.bottom - bar.top + 1), bar.right, keys.top - 1);
 }
 
 void CoordinatesDialog::fitLabel(TextLabel& label, const Rect& box) {
@@ -156,15 +169,14 @@ void CoordinatesDialog::handleEvent(int kind, intptr_t code) {
     const bool up = kind == kEventKindKeyUp;
     switch (key) {
         case ENKey_Enter:
-        case ENKey_Soft2:
         case ENKey_Ok:
             if (up) confirm();
             return;
         case ENKey_Soft1:
+        case ENKey_Soft2:
         case ENKey_Soft3:
-            if (up) {
-                if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
-            }
+            // The base shows the button pressed and acts on its release.
+            BaseDialog::handleEvent(kind, code);
             return;
         case ENKey_Up:
         case ENKey_Down:
@@ -192,11 +204,27 @@ void CoordinatesDialog::handleEvent(int kind, intptr_t code) {
     invalidate();
 }
 
+void CoordinatesDialog::handleCommand(int code) {
+    if (code == ENKey_Soft2) {
+        confirm();
+        return;
+    }
+    BaseDialog::handleCommand(code);
+}
+
 void CoordinatesDialog::handlePointer(int kind, PointerEvent& event) {
     if (kind == kPointerRelease) {
         const UIPoint at{event.x, event.y};
-        if (latitude_.bounds().contains(at)) setFocus(latitude_);
-        if (longitude_.bounds().contains(at)) setFocus(longitude_);
+        CoordinateEdit* tapped = latitude_.bounds().contains(at)    ? &latitude_
+                                 : longitude_.bounds().contains(at) ? &longitude_
+                                                                    : nullptr;
+        if (tapped != nullptr) {
+            setFocus(*tapped);
+            // A finger types on the keyboard that a tap on a field opens.
+            if (keyboardState != kKeyboardShown) handleCommand(ENKey_ShowKeyboard);
+            invalidate();
+            return;
+        }
     }
     BaseDialog::handlePointer(kind, event);
 }

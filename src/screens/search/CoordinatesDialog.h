@@ -30,6 +30,8 @@ public:
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleEvent(int kind, intptr_t code) override;
     void handlePointer(int kind, PointerEvent& event) override;
+    // The right soft key confirms; the others as in every dialog.
+    void handleCommand(int code) override;
     // "Latitude" and "Longitude" as typed (empty while a field shows its
     // hint), and the focused field's "Pattern".
     std::vector<NamedField> namedFields() const override;
@@ -45,6 +47,7 @@ private:
     CoordinateEdit& fieldForKey(int key);
     void setFocus(CoordinateEdit& field);
     // Places a label with a font that lets its text fit the box.
+    void placeBarAboveKeyboard();
     static void fitLabel(TextLabel& label, const Rect& box);
     // Goes to the typed place (commands 1, 11 and 16); nothing while a
     // field still shows its hint.

@@ -76,7 +76,7 @@ void EditField::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     const int height = bottom - top + 1;
     maxFontSize_ = height * 70 / 100;
     minFontSize_ = height * 55 / 100;
-    textAreaWidth_ = (right - left) - caretSize_ - 9;
+    textAreaWidth_ = (right - left) - caretSize_ - 9 - 2 * (inset - 2);
     fontSize_ = maxFontSize_;
     layoutText(false, true);
 }
@@ -167,6 +167,13 @@ int EditField::widthOf(const std::string& text, int size) {
     return font_->textWidth(text.c_str(), false, true);
 }
 
+int EditField::hintSize() {
+    const int room = textAreaWidth_ - caretSize_ - 4;
+    int size = fontSize_;
+    while (size > 1 && widthOf(hint, size) > room) --size;
+    return size;
+}
+
 void EditField::layoutText(bool grow, bool fit) {
     if (font_ != nullptr) {
         font_->setPixelSize(fontSize_);
@@ -180,7 +187,7 @@ void EditField::layoutText(bool grow, bool fit) {
     if (shown.empty()) {
         display_ = presetText.value_or(std::string());
         displayWidth_ = widthOf(display_, fontSize_);
-        caretX_ = rightToLeft() ? bounds_.right - displayWidth_ - 6 : bounds_.left + displayWidth_ + 6;
+        caretX_ = rightToLeft() ? bounds_.right - displayWidth_ - inset - 4 : bounds_.left + displayWidth_ + inset + 4;
         return;
     }
     display_ = shown;
@@ -209,7 +216,8 @@ void EditField::layoutText(bool grow, bool fit) {
     displayWidth_ = widthOf(display_, fontSize_);
     const int margin = (textAreaWidth_ - displayWidth_) / 2;
     if (!truncated_) {
-        caretX_ = rightToLeft() ? bounds_.right - caretSize_ - displayWidth_ - 6 : bounds_.left + displayWidth_ + 6;
+        caretX_ = rightToLeft() ? bounds_.right - caretSize_ - displayWidth_ - inset - 4
+                                : bounds_.left + displayWidth_ + inset + 4;
     } else if (!rightToLeft()) {
         caretX_ = bounds_.left + margin + displayWidth_ + 4;
     } else {
@@ -241,7 +249,7 @@ void EditField::paint(RasterCanvas& canvas) {
     }
 
     const int baseline = font_->centredBaseline(TextRect{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom});
-    int x = rightToLeft() ? bounds_.right - displayWidth_ - 2 : bounds_.left + 2;
+    int x = rightToLeft() ? bounds_.right - displayWidth_ - inset : bounds_.left + inset;
     int caretX = caretX_;
     if (centred && !display_.empty()) {
         x = (bounds_.left + bounds_.right) / 2 - displayWidth_ / 2;
@@ -261,8 +269,12 @@ void EditField::paint(RasterCanvas& canvas) {
             caretX = boxLeft - caretSize_ - 2;
         }
     } else if (!hint.empty()) {
+        font_->setPixelSize(hintSize());
+        const int hintBaseline =
+            font_->centredBaseline(TextRect{bounds_.left, bounds_.top, bounds_.right, bounds_.bottom});
         canvas.setStrokeColor(scheme.ListRowGrayedTextColor);
-        canvas.drawText(hint.c_str(), rightToLeft() ? bounds_.left + 2 : x + caretSize_ + 4, baseline, true);
+        canvas.drawText(hint.c_str(), rightToLeft() ? bounds_.left + inset : x + caretSize_ + 4, hintBaseline, true);
+        font_->setPixelSize(fontSize_);
     }
     if (selected && caretSize_ > 0) {
         const int top = (bounds_.top + bounds_.bottom) / 2 - caretSize_ / 2;

@@ -62,6 +62,9 @@ public:
     int mode = kEditWords;
     bool centred = false;
     bool focused = false;
+    // Pixels between the border and the text; a large font needs more
+    // than the usual two to keep its glyphs off the border.
+    int inset = 2;
 
 private:
     void insert(uint32_t character);
@@ -70,6 +73,9 @@ private:
     void rebuildMask(const std::string& of);
     void layoutText(bool grow, bool fit);
     int widthOf(const std::string& text, int size);
+    // The size at which the hint fits beside the caret: the text's size,
+    // or smaller for a long hint in a narrow field.
+    int hintSize();
     bool rightToLeft() const { return hasFlag(kFlagRightToLeft); }
 
     std::string text_;
