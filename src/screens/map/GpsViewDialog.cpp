@@ -17,11 +17,8 @@ namespace korvel {
 
 namespace {
 
-constexpr int kTitleText = 68;
-constexpr int kTitleTable = 6;
-constexpr int kCommandClose = 30;
-constexpr int kSoftKeyLeft = 10;
-constexpr int kSoftKeyRight = 11;
+// Titled "GPS", with Back and the way to the map on its soft keys.
+constexpr DialogDescriptor kDescriptor{54, 79, 80, 68, 84};
 constexpr int kGaugeLines = 6;
 
 bool metricUnits() {
@@ -40,7 +37,7 @@ Rect box(int left, int top, int right, int bottom) {
 
 }  // namespace
 
-GpsViewDialog::GpsViewDialog(const GpsFix& fix) : fix_(fix) {
+GpsViewDialog::GpsViewDialog(const GpsFix& fix) : BaseDialog(&kDescriptor), fix_(fix) {
     setFlag(kFlagOpaque, true);
     latitude_.setAxis(GeoAngle::Latitude);
     longitude_.setAxis(GeoAngle::Longitude);
@@ -56,9 +53,9 @@ GpsViewDialog* showGpsViewDialog(const GpsFix& fix) {
 }
 
 void GpsViewDialog::onShow() {
-    title_ = getString(kTitleText, kTitleTable);
+    BaseDialog::onShow();
     // Without language tables the header keeps its icon name.
-    if (title_ == LanguageTable::kMissingText) title_ = "GPS";
+    if (headerBar.title() == LanguageTable::kMissingText) headerBar.setTitle("GPS");
 }
 
 float GpsViewDialog::signalLevel(int snr) {
@@ -90,7 +87,7 @@ std::string GpsViewDialog::statusLine(const GpsFix& fix) {
     const uint32_t status = fix.status;
     char line[96];
     if (status & kGpsScanning) {
-        std::snprintf(line, sizeof line, "%s : %s %s %d %s %d", "Status", "Scanning...", "COM", fix.port, "Baud",
+        std::snprintf(line, sizeof line, "%s: %s %s %d %s %d", "Status", "Scanning...", "COM", fix.port, "Baud",
                       fix.baudRate);
         return line;
     }
@@ -113,13 +110,13 @@ std::string GpsViewDialog::statusLine(const GpsFix& fix) {
                 word = "Fix 3D - Poor GPS reception!";
                 break;
             case -1:
-                word = "No Gps!";
+                word = "No GPS";
                 break;
             default:
                 return {};
         }
     }
-    std::snprintf(line, sizeof line, "%s : %s", "Status", word);
+    std::snprintf(line, sizeof line, "%s: %s", "Status", word);
     return line;
 }
 
@@ -136,26 +133,26 @@ std::string GpsViewDialog::speedText() const {
 }
 
 const char* GpsViewDialog::altitudeUnit() {
-    return metricUnits() ? "Mt" : "Ft";
+    return metricUnits() ? "m" : "ft";
 }
 
 const char* GpsViewDialog::speedUnit() {
-    return metricUnits() ? "Kmh" : "Mph";
+    return metricUnits() ? "km/h" : "mph";
 }
 
-void GpsViewDialog::layout(const Rect& r, RasterCanvas& canvas) {
-    UIDialog::layout(r, canvas);
+void GpsViewDialog::layout(const Rect& rect, RasterCanvas& canvas) {
+    BaseDialog::layout(rect, canvas);
+    // The blocks fill the space between the header and the soft keys.
+    const Rect r{rect.left, headerBar.bounds().bottom + 1, rect.right, bottomBar.bounds().top - 1};
     const int width = r.right - r.left + 1;
     const int height = r.bottom - r.top + 1;
     const int tenth = width / 10;
     iconSize_ = tenth < 25 ? 16 : tenth < 49 ? 24 : 32;
-    fontSize_ = std::max(10, height / 20);
+    fontSize_ = std::max(10, height / 16);
     coordinateFormat_ = coordFormatFromSetting(uiHost().setting("CoordFormat"));
-    const int headerHeight = iconSize_ + 8;
-    const int top = r.top + headerHeight;
-    const int body = height - headerHeight;
+    const int top = r.top;
+    const int body = height;
     const int mid = r.left + width / 2;
-    header_ = box(r.left, r.top, r.right, top - 1);
     indicator_ = box(r.left + 6, top + 6, r.left + 6 + iconSize_, top + 6 + iconSize_);
     gauge_ = box(r.left + 6 + iconSize_ + 6, top + 6, mid - 6, top + body * 45 / 100);
     compass_ = box(mid + 6, top + 6, r.right - 6, top + body * 45 / 100);
@@ -170,15 +167,7 @@ void GpsViewDialog::handlePointer(int kind, PointerEvent& event) {
         invalidate();
         return;
     }
-    UIDialog::handlePointer(kind, event);
-}
-
-void GpsViewDialog::handleCommand(int id) {
-    if (id == kSoftKeyLeft || id == kSoftKeyRight || id == kCommandClose) {
-        if (DialogStack* stack = DialogStack::current()) stack->close(this, false);
-        return;
-    }
-    UIDialog::handleCommand(id);
+    BaseDialog::handlePointer(kind, event);
 }
 
 void GpsViewDialog::onTick() {
@@ -187,6 +176,15 @@ void GpsViewDialog::onTick() {
     elapsed_ = 0;
     blink_ = !blink_;
     invalidate();
+}
+
+std::vector<NamedField> GpsViewDialog::namedFields() const {
+    return {{"Title", headerBar.title()},
+            {"Longitude", longitude_.formatStored()},
+            {"Latitude", latitude_.formatStored()},
+            {"Altitude", altitudeText() + " " + altitudeUnit()},
+            {"Speed", speedText() + " " + speedUnit()},
+            {"Status", statusLine(fix_)}};
 }
 
 void GpsViewDialog::drawText(RasterCanvas& canvas, const std::string& text, int x, int baseline, uint32_t colour) {
@@ -202,11 +200,9 @@ void GpsViewDialog::drawText(RasterCanvas& canvas, const std::string& text, int 
 
 void GpsViewDialog::paint(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
+    BaseDialog::paint(canvas);
     canvas.setFillColor(scheme.GpsStatusBackgrundColor);
-    canvas.fillRect(bounds_.left, bounds_.top, bounds_.right, bounds_.bottom);
-    canvas.setFillColor(scheme.HeaderBackgroundToGradColor);
-    canvas.fillRect(header_.left, header_.top, header_.right, header_.bottom);
-    drawText(canvas, title_, header_.left + 6, header_.bottom - 6, scheme.HeaderTextColor);
+    canvas.fillRect(bounds_.left, headerBar.bounds().bottom + 1, bounds_.right, bottomBar.bounds().top - 1);
     paintFixIndicator(canvas);
     paintGauge(canvas);
     paintCompass(canvas);
@@ -301,7 +297,8 @@ void GpsViewDialog::paintCoordinates(RasterCanvas& canvas) {
         const char* second;
     } rows[] = {{longitude_, "W", "E"}, {latitude_, "N", "S"}};
     for (const auto& row : rows) {
-        const std::string value = row.angle.formatPlain();
+        // The text with its degree sign; the hemisphere letters follow it.
+        const std::string value = row.angle.formatStored().substr(1);
         drawText(canvas, value, coordinates_.left, baseline, scheme.GpsStatusForeColor);
         Font* font = regularFace(&canvas, fontSize_);
         int x = coordinates_.left + (font != nullptr ? font->textWidth(value.c_str(), false, false) : 0) + 6;

@@ -6,8 +6,9 @@
 
 #include "geometry/GeoAngle.h"
 #include "ui/DialogId.h"
+#include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
-#include "ui/UIDialog.h"
+#include "ui/dialogs/BaseDialog.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct GpsViewSatellite {
     bool inView = false;
 };
 
-class GpsViewDialog : public UIDialog, public TickReceiver {
+class GpsViewDialog : public BaseDialog, public TickReceiver, public NamedFields {
 public:
     static constexpr int kBars = 12;
     static constexpr int kRedrawMs = 1000;
@@ -38,17 +39,19 @@ public:
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void paint(RasterCanvas& canvas) override;
     void handlePointer(int kind, PointerEvent& event) override;
-    void handleCommand(int id) override;
     // Every tick of the dialog stack: toggles the blink and redraws once a
     // second has gathered.
     void onTick() override;
+    // The title and the texts of the last paint: the position with its
+    // hemisphere, altitude and speed with their units, the status line.
+    std::vector<NamedField> namedFields() const override;
 
     // The bar level in percent of an SNR: 0 below 5, at most 100.
     static float signalLevel(int snr);
     // The satellites that are used or in view, padded to twelve and sorted
     // (used first, then in view, then by stronger signal).
     static std::vector<GpsViewSatellite> displaySatellites(const GpsFix& fix);
-    // "Status : ..." for the fix; empty when the quality has no line.
+    // "Status: ..." for the fix; empty when the quality has no line.
     static std::string statusLine(const GpsFix& fix);
 
     // "%4d" altitude and "%3d" speed and their units, by "DistanceUnits".
@@ -56,7 +59,7 @@ public:
     std::string speedText() const;
     static const char* altitudeUnit();
     static const char* speedUnit();
-    const std::string& title() const { return title_; }
+    const std::string& title() const { return headerBar.title(); }
     int coordinateFormat() const { return coordinateFormat_; }
     int iconSize() const { return iconSize_; }
     bool blink() const { return blink_; }
@@ -80,8 +83,7 @@ private:
     int iconSize_ = 16;
     int coordinateFormat_ = 0;
     int fontSize_ = 12;
-    std::string title_;
-    Rect header_, indicator_, gauge_, compass_, coordinates_, values_, status_;
+    Rect indicator_, gauge_, compass_, coordinates_, values_, status_;
     Rect coordinateArea_;
     int usedWithBar_ = 0;
 };

@@ -45,15 +45,15 @@ TEST_F(GpsViewDialogTest, StatusLineFollowsStatusAndQuality) {
         const char* line;
     };
     const Case cases[] = {
-        {kGpsScanning, 3, "Status : Scanning... COM 3 Baud 4800"},
-        {kGpsReceiving, 4, "Status : Fix 3D - Poor GPS reception!"},
-        {kGpsReceiving, 3, "Status : Fix 3D"},
-        {kGpsReceiving, 2, "Status : Fix 2D"},
-        {kGpsReceiving, 1, "Status : No Fix!"},
-        {kGpsReceiving, 0, "Status : No Fix!"},
-        {kGpsReceiving, -1, "Status : No Gps!"},
+        {kGpsScanning, 3, "Status: Scanning... COM 3 Baud 4800"},
+        {kGpsReceiving, 4, "Status: Fix 3D - Poor GPS reception!"},
+        {kGpsReceiving, 3, "Status: Fix 3D"},
+        {kGpsReceiving, 2, "Status: Fix 2D"},
+        {kGpsReceiving, 1, "Status: No Fix!"},
+        {kGpsReceiving, 0, "Status: No Fix!"},
+        {kGpsReceiving, -1, "Status: No GPS"},
         {kGpsReceiving, 7, ""},
-        {kGpsOff, 3, "Status : GPS Off"},
+        {kGpsOff, 3, "Status: GPS Off"},
     };
     fix.port = 3;
     fix.baudRate = 4800;
@@ -93,10 +93,10 @@ TEST_F(GpsViewDialogTest, AltitudeAndSpeedInTheUsersUnits) {
     auto* view = show();
     EXPECT_EQ(view->altitudeText(), "  60");
     EXPECT_EQ(view->speedText(), "100");
-    EXPECT_STREQ(GpsViewDialog::speedUnit(), "Kmh");
+    EXPECT_STREQ(GpsViewDialog::speedUnit(), "km/h");
     host.units = "mph";
     EXPECT_EQ(view->speedText(), " 62");
-    EXPECT_STREQ(GpsViewDialog::speedUnit(), "Mph");
+    EXPECT_STREQ(GpsViewDialog::speedUnit(), "mph");
     EXPECT_EQ(view->altitudeText(), " 196");  // 60 x 3.28
     fix.quality = 1;
     EXPECT_EQ(view->speedText(), "  0");
@@ -148,7 +148,7 @@ TEST_F(GpsViewDialogTest, ShowsAFixFromARealReceiverLog) {
     NmeaReceiver receiver(&fix);
     receiver.feed(log.str());
     auto* view = show();
-    EXPECT_EQ(GpsViewDialog::statusLine(fix), "Status : Fix 3D");
+    EXPECT_EQ(GpsViewDialog::statusLine(fix), "Status: Fix 3D");
     EXPECT_GT(view->usedWithBar(), 3);
     const auto list = GpsViewDialog::displaySatellites(fix);
     EXPECT_TRUE(list[0].used);
