@@ -118,6 +118,9 @@ void ItineraryListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const int selected = listPane.container().selectedItem();
     buildRows();
     BaseListDialog::layout(rect, canvas);
+    // The middle button opens the menu that adds waypoints and routes
+    // through them, the way a finger has to it.
+    if (mode_ == kModeEdit || mode_ == kModeFromMap) bottomBar.setMode(IconToolBar::kModeShape);
     if (selected >= 0 && selected < int(rows_.size())) listPane.container().setSelectedItem(selected);
 }
 
