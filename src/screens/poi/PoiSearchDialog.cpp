@@ -20,7 +20,9 @@ constexpr int kTownText = 20;
 
 PoiSearchDialog::PoiSearchDialog(int mode, PoiSearchPlace place)
     : BaseSearchDialog(0, place.countryId), mode_(mode), place_(std::move(place)) {
-    setKeyboardState(kKeyboardHidden, false);
+    // The keyboard waits minimised: the bar's keyboard button and a tap on
+    // the name field open it to filter the list by name.
+    setKeyboardState(kKeyboardMinimised, false);
 }
 
 bool PoiSearchDialog::isNearMode(int mode) {

@@ -7,6 +7,7 @@
 #include "ui/UiHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/dialogs/KeyboardEntry.h"
+#include "ui/text/OnScreenKeyboard.h"
 
 #include <array>
 #include <optional>
@@ -109,7 +110,12 @@ void BaseSearchDialog::setCaption(const std::string& title) {
 void BaseSearchDialog::layoutResults() {
     if (canvas_ == nullptr) return;
     int bottom = bounds_.bottom;
-    if (keyboardState != kKeyboardShown) {
+    if (keyboardState == kKeyboardShown) {
+        // The list ends above the keyboard, so that a key tapped is no row.
+        DialogStack* stack = DialogStack::current();
+        const Rect& keys = stack != nullptr ? stack->keyboard().bounds() : Rect{};
+        if (!keys.isEmpty() && keys.top > editBox.bounds().bottom) bottom = keys.top - 1;
+    } else {
         bottom = bottomBar.bounds().top - 1 - stripAboveBar();
         bottomBar.setFlag(kFlagVisible, true);
         if (keyboardState == kKeyboardMinimised) {
@@ -290,6 +296,10 @@ void BaseSearchDialog::handlePointer(int kind, PointerEvent& event) {
             handleEvent(kEventKindKeyUp, releaseCode(pressed));
         } else if (onFlag) {
             handleEvent(kEventKindKeyUp, ENKey_Soft4);
+        } else if (keyboardState != kKeyboardShown && editBox.isVisible() && editBox.field.isVisible() &&
+                   editBox.field.bounds().contains(point) && !uiHost().softKeyboardDisabled()) {
+            // A finger types on the keyboard that a tap on the field opens.
+            handleEvent(kEventKindKeyUp, ENKey_ShowKeyboard);
         }
         return;
     }
