@@ -143,7 +143,7 @@
     X(SipKeyBackgroundGradToColor, 0xFFFFFFFF)                                 \
     X(SipKeyPressedBackgroundGradFromColor, 0xFF63C740)                        \
     X(SipKeyPressedBackgroundGradToColor, 0xFF63C740)                          \
-    X(SipKeyShapeColor, 0xFFFFFFFF)                                            \
+    X(SipKeyShapeColor, 0xFF000000)                                            \
     X(SipKeyTogglerPressedTextColor, 0xFF63C740)                               \
     X(SipKeyTogglerReleasedTextColor, 0xFF000000)                              \
     X(SipKeyTogglerBorderGradFromColor, 0xFF949494)                            \
