@@ -442,6 +442,8 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
         dragX = limitMagnitude(point.x - pressX_, bounds_.right - bounds_.left + 2);
         dragY = limitMagnitude(point.y - pressY_, bounds_.bottom - bounds_.top + 2);
         startHeldAction(MapHeldAction::Drag);
+        // The map follows the finger at every move, not only at the next tick.
+        dragStep();
         return 0;
     }
     if (kind == kPointerRelease) {

@@ -385,6 +385,28 @@ TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
     EXPECT_TRUE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
 }
 
+// The place under the finger stays under it: a drag of 320 pixels whose
+// moves come faster than the ticks pans the view by the whole way.
+TEST_F(MapDialogTest, ADragFollowsTheFinger) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
+    const Rect r = map.mapRect();
+    auto worldAt = [&](UIPoint p) { return view.frontFrameToWorld(p.x - r.left, p.y - r.top + view.frameOffsetY()); };
+    const UIPoint from{560, 200}, to{240, 200};
+    const MapPoint grabbed = worldAt(from);
+    MapPane& pane = map.pane();
+    pane.handlePointerKind(kPointerPress, from);
+    for (int step = 1; step <= 8; ++step) {
+        pane.handlePointerKind(kPointerMove, {from.x + (to.x - from.x) * step / 8, from.y});
+    }
+    pane.handlePointerKind(kPointerRelease, to);
+    ASSERT_TRUE(showView(map, view.requestedCentre(), 4.0f));
+    const MapPoint under = worldAt(to);
+    EXPECT_NEAR(under.x, grabbed.x, 12);
+    EXPECT_NEAR(under.y, grabbed.y, 12);
+}
+
 TEST_F(MapDialogTest, HeldZoomRotationAndTiltStopAtTheirLimits) {
     MapDialog& map = open(800, 480);
     MapPane& pane = map.pane();
