@@ -10,3 +10,14 @@ add_test(NAME korvel.SearchMap
                  -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog MapDialog\nfield BubbleTitle \"\"\nfield BubbleText \"(Haldengasse|Breiten)\"\n"
                  -DSHOTS=${device}/search-map/search-map.png -P ${run})
+
+# The house number last chosen on a street is offered highlighted: typing
+# replaces it, the nearest number found is offered the same way, and OK
+# takes it.
+set(number_screen "dialog StreetNumberSearchDialog\nrow \"[^\"]+\" \"Landstrasse\"\nrow \"[^\"]+\" \"\"\n")
+add_test(NAME korvel.HouseNumberOffered
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/house-number -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/house-number.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^${number_screen}field Number \"5\"\n${number_screen}field Number \"1\"\ndialog OptionPane\nfield Message \"The nearest house number is 2.\"\n${number_screen}field Number \"2\"\n$"
+                 -DSHOTS=${device}/house-number/house-number-nearest.png
+                 "-DSQL=SELECT house_number FROM recents ORDER BY rowid DESC LIMIT 1;" "-DEXPECT_SQL=^2\n$" -P ${run})

@@ -10,6 +10,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
+#include "ui/panes/OptionPane.h"
 
 #include <optional>
 
@@ -81,8 +82,15 @@ void StreetNumberSearchDialog::startSearch(const std::string& /*text*/) {
     refill();
 }
 
+// The number is offered highlighted: OK takes it, the first key typed
+// replaces it.
 void StreetNumberSearchDialog::setNumberText(uint32_t number) {
-    editBox.field.setText(std::to_string(number).substr(0, 10).c_str());
+    editBox.field.presetText = std::to_string(number).substr(0, 10);
+    editBox.field.setText("");
+}
+
+std::string StreetNumberSearchDialog::numberText() const {
+    return query().empty() ? editBox.field.presetText.value_or(std::string()) : query();
 }
 
 void StreetNumberSearchDialog::collect(const std::vector<const SearchRecord*>& /*records*/, bool queryEmpty) {
@@ -153,9 +161,10 @@ MapPoint StreetNumberSearchDialog::focusedPlace(std::string& name) {
 void StreetNumberSearchDialog::confirmNumber() {
     // A lettered number ("12a") goes to its whole number, offered as the
     // nearest number the street has: the map's numbers carry no letters.
-    const std::optional<HouseNumberText> typed = readHouseNumber(query());
+    const std::optional<HouseNumberText> typed = readHouseNumber(numberText());
     if (!typed || typed->value == 0) {
         // Not a number: the field starts again from its hint.
+        editBox.field.presetText.reset();
         editBox.field.setText("");
         invalidate();
         return;
@@ -165,8 +174,12 @@ void StreetNumberSearchDialog::confirmNumber() {
     const MapPoint position = street_.map->findHouseNumber(street_.streetId, number, found, record);
     if (!valid(position)) return;
     if (found != number || !typed->whole) {
+        // The nearest number is offered in the field; the message only
+        // says so, its OK leaves the choice to the user.
         setNumberText(found);
-        askWithCommand(kOkOnly, kNearestNumberText, {int(found)});
+        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
+            showDialog(new OptionPane(*stack, kOkOnly, kNearestNumberText, nullptr, {int(found)}));
+        }
         return;
     }
     recordRecent(position, number);
@@ -190,7 +203,7 @@ void StreetNumberSearchDialog::handleCommand(int code) {
         return;
     }
     if (!hasNumbers_) return;
-    if (query().empty()) {
+    if (numberText().empty()) {
         handleCommand(ENKey_Enter);
         return;
     }

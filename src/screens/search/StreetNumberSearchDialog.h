@@ -5,10 +5,11 @@
 #pragma once
 
 #include "screens/search/AddressSearchDialog.h"
+#include "ui/NamedFields.h"
 
 namespace korvel {
 
-class StreetNumberSearchDialog : public AddressSearchDialog {
+class StreetNumberSearchDialog : public AddressSearchDialog, public NamedFields {
 public:
     // The street as its opener knows it.
     struct Street {
@@ -38,6 +39,8 @@ public:
 
     void setNumberText(uint32_t number);
     bool hasNumbers() const { return hasNumbers_; }
+    // The number field as shown: the typed number or the one offered.
+    std::vector<NamedField> namedFields() const override { return {{"Number", editBox.field.display()}}; }
 
 protected:
     bool writeRequest(MapSearchEngine& /*engine*/) override { return false; }
@@ -49,6 +52,8 @@ protected:
 private:
     // Confirms the typed number (commands 11 and 16).
     void confirmNumber();
+    // The typed number, or the highlighted one offered when nothing is typed.
+    std::string numberText() const;
     void openCrossings();
     // "Town, Street" (navigation's destination name), with ", N" after it.
     std::string destinationName(uint32_t number) const;

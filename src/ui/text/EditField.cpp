@@ -141,6 +141,12 @@ void EditField::deleteLast() {
 
 void EditField::handleEvent(int kind, intptr_t key) {
     if (kind == kEventKindKeyDown) {
+        const bool editing =
+            key == ENKey_Backspace || key == ENKey_Delete || (key >= ENKey_FirstCharacter && key < 0xFFFF);
+        if (editing && text_.empty() && presetText) {
+            // The highlighted preset is replaced by what is typed, or cleared.
+            presetText.reset();
+        }
         if (key == ENKey_Backspace || key == ENKey_Delete) {
             deleteLast();
             layoutText(false, true);

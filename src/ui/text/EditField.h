@@ -56,6 +56,8 @@ public:
     bool caretVisible() const { return caretVisible_; }
     bool truncated() const { return truncated_; }
 
+    // Shown highlighted while nothing is typed; the first key typed replaces
+    // it and a delete clears it.
     std::optional<std::string> presetText;
     // Shown greyed while the field is empty ("< Town name >").
     std::string hint;

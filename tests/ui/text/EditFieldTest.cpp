@@ -163,6 +163,34 @@ TEST_F(EditFieldTest, APresetTextIsShownHighlightedUntilTyping) {
     EXPECT_EQ(field.display(), "O");
 }
 
+// An offered number ("48") is not typed onto: the first key replaces it, a
+// delete clears it, and neither comes back once the field is empty again.
+TEST_F(EditFieldTest, APresetTextIsReplacedOrClearedByTheFirstKey) {
+    struct Case {
+        const char* typed;
+        int erased;
+        const char* text;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"5", 0, "5", "5"},
+        {"5", 1, "", ""},
+        {"", 1, "", ""},
+        {"", 0, "", "48"},
+    };
+    for (const Case& c : cases) {
+        field.reset();
+        field.mode = kEditDigits;
+        field.presetText = "48";
+        field.setText("");
+        field.setBounds(10, 10, 209, 39);
+        type(c.typed);
+        erase(c.erased);
+        EXPECT_EQ(field.text(), c.text) << c.typed << " " << c.erased;
+        EXPECT_EQ(field.display(), c.display) << c.typed << " " << c.erased;
+    }
+}
+
 TEST_F(EditFieldTest, TheCaretTogglesEveryThirdTickWhileSelected) {
     field.setBounds(10, 10, 209, 39);
     for (int i = 0; i < 6; ++i) field.onTick();
