@@ -84,6 +84,14 @@ void MapTemplateListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     BaseListDialog::layout(rect, canvas);
 }
 
+void MapTemplateListDialog::setActive(bool active) {
+    BaseListDialog::setActive(active);
+    if (!active || bounds_.isEmpty()) return;
+    fillItems();
+    updateListArea();
+    invalidate();
+}
+
 void MapTemplateListDialog::handleCommand(int code) {
     ListItem* focused = selectedItem();
     if (code == kCommandToggle) {

@@ -33,6 +33,8 @@ public:
     const char* getClassName() const override { return "MapTemplateListDialog"; }
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleCommand(int code) override;
+    // Back on top after the chooser: the rows show the template stored.
+    void setActive(bool active) override;
 
     // A template file name without its extension: the text before the
     // first "."; empty when there is none.

@@ -165,7 +165,8 @@ void MapTemplatesListDialog::handlePointer(int kind, PointerEvent& event) {
     if (chooserRow_->bounds().contains(point)) {
         chooserRow_->handlePointer(kind, event);
         if (kind == kPointerRelease) {
-            chooserRow_->handleEvent(kEventKindKeyUp, chooserRow_->hitTest(kind, event));
+            // The release steps the choice once, in the row's own hit test.
+            chooserRow_->hitTest(kind, event);
             applySelected();
         }
         return;
