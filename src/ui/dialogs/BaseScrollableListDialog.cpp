@@ -49,8 +49,9 @@ void BaseScrollableListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 void BaseScrollableListDialog::refreshList() {
     reloadItems();
     ContainerPane& container = listPane.container();
-    if (container.items() != nullptr && !sliding_ && refreshPending_) {
-        refreshPending_ = false;
+    // Items that arrive after the layout are placed at once: rows measured
+    // in the pane's real height, the empty text wrapped in its box.
+    if (!sliding_ && !listRect_.isEmpty()) {
         placeList();
         listPane.updateScrollBar();
     }
@@ -115,7 +116,6 @@ void BaseScrollableListDialog::slideStep() {
         slideClock_.stop();
         slideTimer_.cancel();
         snapshot_.clear();
-        refreshPending_ = true;
         refreshList();
         return;
     }

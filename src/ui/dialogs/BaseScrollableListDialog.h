@@ -65,7 +65,6 @@ private:
     std::vector<uint16_t> snapshot_;
     TimerSlot slideTimer_;
     Stopwatch slideClock_;
-    bool refreshPending_ = false;
 };
 
 }  // namespace korvel
