@@ -179,7 +179,11 @@ TEST_F(CommunityTest, BusyUploadChannelRefusesUntilItsTransferIsCancelled) {
     client->uploadChannel().cancel();
     releaser.join();
     EXPECT_FALSE(client->uploadChannel().busy());
-    answers.erase("vote");
+    {
+        // The server's threads read the answers under this lock.
+        std::lock_guard guard(serverMutex);
+        answers.erase("vote");
+    }
     CommunityRecorder& third = recorder();
     EXPECT_EQ(client->vote(third.callbacks(), 812, 5), 1);
     ASSERT_TRUE(third.waitDone());

@@ -195,12 +195,14 @@ TEST_F(TtsEngineTest, AStopEndsTheRunBeforeTheNextBuffer) {
     ASSERT_TRUE(player.enqueueText("a long text"));
     ASSERT_TRUE(player.start(5));
     library.proceed.signal();
-    for (int i = 0; i < 400 && output.blocks.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(output.blocks.size(), 1u);
+    for (int i = 0; i < 400 && output.blockCount() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(output.blockCount(), 1u);
     player.stopPlayback();
     library.proceed.signal();
     ASSERT_TRUE(player.waitUntilIdle(kWaitMs));
-    EXPECT_EQ(output.blocks.size(), 1u);
+    EXPECT_EQ(output.blockCount(), 1u);
     EXPECT_LE(library.filled.load(), 2);
 }
 
