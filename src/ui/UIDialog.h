@@ -100,6 +100,10 @@ public:
     // The screen's own tick receiver when it lies at the root, served while
     // other dialogs cover it (the map screen keeps guiding); none by default.
     virtual TickReceiver* coveredTickReceiver() { return nullptr; }
+    // The dialog beneath this one shows something new (the map screen's new
+    // frame); a pane that shows a picture of it takes a new one. Nothing by
+    // default: a full-screen dialog shows nothing of it.
+    virtual void onBeneathChanged() {}
     // The screen redraws itself while the pen drags over it, so the stack
     // does not flush after each move.
     virtual bool drawsWhileDragging() const { return false; }

@@ -336,6 +336,9 @@ void MapDialog::layoutBase() {
     }
     togglers_.layout(toggler, *canvas_);
     actionBar_.layout(actionBar, *canvas_);
+    // The field pane stands over the map's lower left: the ruler starts
+    // right of it.
+    pane_->setTogglerCorner({toggler.right + 1, toggler.top});
     pane_->layout({left, b.top, b.right, actionBar.top - 1}, *canvas_);
     const int centre = (actionBar.left + actionBar.right) / 2;
     const UIScheme& scheme = UIScheme::current();
@@ -458,6 +461,7 @@ void MapDialog::layoutBarOnly() {
     const Rect bar{b.left, b.bottom - even(barHeight()) + 1, b.right, b.bottom};
     actionBar_.layout(bar, *canvas_);
     setVisible(actionBar_, true);
+    pane_->setTogglerCorner({0, 0});
     pane_->layout({b.left, b.top, b.right, bar.top - 1}, *canvas_);
     const UIScheme& scheme = UIScheme::current();
     barGradient_.set(bar.left, bar.top, scheme.NavigationBarBackgroundFromGradColor, bar.left, bar.bottom,

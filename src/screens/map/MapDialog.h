@@ -158,6 +158,8 @@ public:
     // One tick with the elapsed time since the last one and the stack's
     // tick period (milliseconds).
     void tick(uint32_t elapsedMs, uint32_t periodMs);
+    // Tells a pane over the screen that the view drew a new frame.
+    void showFramesBeneath();
     // Moves the map (unless the user holds it) and the arrow to a position.
     void onPositionUpdate(int32_t heading, MapPoint position);
     // The shown heads-up fields, bottom slot first.
@@ -425,6 +427,7 @@ private:
     RoutingConfirmationDialog* confirmation_ = nullptr;
     uint32_t namedElement_ = 0;
     Stopwatch tickWatch_;
+    uint64_t framesBeneath_ = 0;
     std::unique_ptr<OverlayPainter> painter_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<MapPane> pane_;

@@ -43,11 +43,21 @@ bool newReading(const PositionSample& a, const PositionSample& b) {
 
 }  // namespace
 
+// A frame drawn while a pane covers the screen (the first one of a start
+// that asks a question at once) reaches the pane's picture of the map.
+void MapDialog::showFramesBeneath() {
+    const DialogHost* stack = DialogHost::current();
+    if (view_ == nullptr || stack == nullptr || view_->framesDrawn() == framesBeneath_) return;
+    framesBeneath_ = view_->framesDrawn();
+    if (UIDialog* top = stack->top(); top != nullptr && top != this) top->onBeneathChanged();
+}
+
 void MapDialog::onTick() {
     tick(uint32_t(tickWatch_.lap() / 1000), DialogHost::kTickPeriod);
 }
 
 void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
+    showFramesBeneath();
     if (!fixSample_) {
         return;
     }

@@ -273,8 +273,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     const int inset = togglerCorner_.x > 0 && togglerCorner_.y <= b.bottom ? togglerCorner_.x : scaleBarInset;
     const int left = std::max<int>(b.left, inset) + s / 4;
     const int room = (b.right - 2 * s) - left;
-    // The GPS picture takes a whole button in the corner, so that it shows uncut.
-    place(kGpsStatusButton, b.right - s, b.bottom - s);
+    // The GPS picture takes a whole button in the corner, so that it shows
+    // uncut; on a low screen it shrinks to stay clear of the zoom-hold button.
+    const int gps = std::max(1, std::min(s, b.bottom - buttons_[kZoomHoldButton].bounds().bottom - 1));
+    buttons_[kGpsStatusButton].setBounds(b.right - gps, b.bottom - gps, b.right, b.bottom);
     buttons_[kGpsStatusButton].setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation &&
                                                          mode_ != MapPaneMode::ExpandedFromNavigation &&
                                                          mode_ != MapPaneMode::CursorFromFreeMap);

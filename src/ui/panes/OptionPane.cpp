@@ -300,6 +300,11 @@ void OptionPane::setActive(bool active) {
     if (active) background_.recapture = true;
 }
 
+void OptionPane::onBeneathChanged() {
+    background_.recapture = true;
+    invalidate();
+}
+
 MessagePane::MessagePane(DialogStack& stack, int messageId)
     : OptionPane(stack, 1, messageId, [](UIDialog* dialog, int result) {
           if (dialog != nullptr) dialog->handleEvent(result, 0);

@@ -58,6 +58,7 @@ public:
     void handleCommand(int command) override;
     void onShow() override;
     void setActive(bool active) override;
+    void onBeneathChanged() override;
     int commandAt(UIPoint point) override;
     void onRemoved() override;
 
