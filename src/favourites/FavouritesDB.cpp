@@ -218,7 +218,7 @@ bool FavouritesDB::addFavourite(FavouriteRecord& record, int32_t itemServerId, b
             record.iconName = "default";
         }
     }
-    record.name = utf8Normalize(record.name);
+    record.name = capitaliseFirst(record.name);
     bool stored = false;
     if (itemServerId != 0) {
         stored = itemServerIdExists(itemServerId) ? updateFavourite(record, "itemServerId", itemServerId, time)
@@ -516,7 +516,7 @@ bool FavouritesDB::saveCategory(CategoryRecord& record, bool byName, bool refres
         }
     }
     if (record.resourceID == 0) {
-        record.name = utf8Normalize(record.name);
+        record.name = capitaliseFirst(record.name);
     }
     const std::string title = record.title();
     bool exists = false;

@@ -421,7 +421,7 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
     loadCharTable("ISO-8859-1", table);
 
     CategoryRecord category;
-    category.name = utf8Normalize(textAsUtf8(base, table));
+    category.name = capitaliseFirst(textAsUtf8(base, table));
     category.groupId = groupIdByName("user");
     if (!findCategoryByName(category.name, category.groupId, category.categoryId)) {
         saveCategory(category, true, false);

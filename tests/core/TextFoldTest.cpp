@@ -85,6 +85,22 @@ TEST(TextFold, FoldTranscodeNormalize) {
     EXPECT_EQ(utf8Normalize(""), "");
 }
 
+// Names keep the capitals they were given; only a lower-case first letter
+// is raised, as the lists sort and index by it.
+TEST(TextFold, CapitaliseFirstKeepsTheRestOfAName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"three stops", "Three stops"},
+        {"Three stops", "Three stops"},
+        {"St. Luzi-Strasse", "St. Luzi-Strasse"},
+        {"McDonald's Schaan", "McDonald's Schaan"},
+        {"malbun", "Malbun"},
+        {"малая земля", "Малая земля"},
+        {"\xF0\x9F\x8F\xA0 home", "\xF0\x9F\x8F\xA0 home"},
+        {"", ""},
+    };
+    for (const auto& [given, kept] : cases) EXPECT_EQ(capitaliseFirst(given), kept) << given;
+}
+
 TEST(TextFold, InvalidUtf8IsReadSafely) {
     // A cut sequence ends the text; a stray continuation byte starts a three-byte character.
     EXPECT_EQ(foldText("ab\xC3"), "ab");

@@ -20,7 +20,7 @@ TEST_F(DemoCardFavourites, FilesOfTheDemoCardImportByHand) {
 
     ProgressJob csv(kCard + "/favourites/Liechtenstein places.csv");
     EXPECT_TRUE(store->importFileJob(csv));
-    const int32_t places = store->categoryIdByName("Liechtenstein Places", 6);
+    const int32_t places = store->categoryIdByName("Liechtenstein places", 6);
     EXPECT_EQ(store->countFavouritesInCategory(places), int(count("SELECT count(1) FROM favourites WHERE categoryId "
                                                                   "<> " +
                                                                   std::to_string(places) + ";")));

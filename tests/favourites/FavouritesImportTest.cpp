@@ -71,7 +71,7 @@ TEST_F(FavouritesImport, HomeAttributeMovesTheHome) {
                           "</KVFavorits>"));
     EXPECT_EQ(count("SELECT count(1) FROM favourites WHERE type = 12;"), 1);
     EXPECT_EQ(getSettingInt("HomeY"), degreesToUnitsD(47.2426));
-    EXPECT_EQ(namesIn(1), (std::vector<std::string>{"Home", "Not Home"}));
+    EXPECT_EQ(namesIn(1), (std::vector<std::string>{"Home", "Not home"}));
 }
 
 TEST_F(FavouritesImport, FeedItemsWithoutDatesExpireAfter180Days) {
@@ -171,9 +171,9 @@ TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {
                            "name;phone;latitude;longitude;description;\n"
                            "Kunstmuseum Liechtenstein;+423 235 03 00;47.1393;9.5218;Moderne Kunst;\n"
                            "O'Reilly's Pub;;47.1410;9.5210;;\n"));
-    const int32_t category = store->categoryIdByName("Liechtenstein Museums", 6);
+    const int32_t category = store->categoryIdByName("Liechtenstein museums", 6);
     ASSERT_NE(category, 0);
-    EXPECT_EQ(namesIn(category), (std::vector<std::string>{"Kunstmuseum Liechtenstein", "O'reilly's Pub"}));
+    EXPECT_EQ(namesIn(category), (std::vector<std::string>{"Kunstmuseum Liechtenstein", "O'Reilly's Pub"}));
     const int32_t id =
         store->findFavourite("Kunstmuseum Liechtenstein", degreesToUnitsD(9.5218), degreesToUnitsD(47.1393), category);
     ASSERT_NE(id, 0);
@@ -277,7 +277,7 @@ TEST_F(FavouritesImport, KmlTextsJoinAndBadCoordinatesAreDropped) {
                            "</Placemark>"
                            "<Placemark><name>Nonsense</name><Point><coordinates>abc,def</coordinates></Point>"
                            "</Placemark></Folder></Document></kml>"));
-    const int32_t category = store->categoryIdByName("Castles Of Liechtenstein", 6);
+    const int32_t category = store->categoryIdByName("Castles of Liechtenstein", 6);
     EXPECT_EQ(namesIn(category), std::vector<std::string>{"Schloss Vaduz"});
 }
 

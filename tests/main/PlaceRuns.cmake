@@ -21,3 +21,11 @@ add_test(NAME korvel.HouseNumberOffered
                  "-DEXPECT_OUTPUT=^${number_screen}field Number \"5\"\n${number_screen}field Number \"1\"\ndialog OptionPane\nfield Message \"The nearest house number is 2.\"\n${number_screen}field Number \"2\"\n$"
                  -DSHOTS=${device}/house-number/house-number-nearest.png
                  "-DSQL=SELECT house_number FROM recents ORDER BY rowid DESC LIMIT 1;" "-DEXPECT_SQL=^2\n$" -P ${run})
+
+# A favourite's name is stored as typed: capitals inside a word and a word
+# in lower case are kept.
+add_test(NAME korvel.NamesKept
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/names-kept -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/names-kept.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT name FROM favourites WHERE name LIKE 'St. Luzi%';"
+                 "-DEXPECT_SQL=^St\\. Luzi-Strasse bei der kirche\n$" -P ${run})

@@ -177,6 +177,18 @@ std::string utf8Normalize(std::string_view text) {
     });
 }
 
+std::string capitaliseFirst(std::string_view text) {
+    // Only a first character of the folding tables' range changes; the rest
+    // of the bytes stay as they are.
+    size_t pos = 0;
+    const uint16_t first = nextChar(text, pos);
+    if (first == 0 || first >= kFoldTableSize) return std::string(text);
+    std::string out;
+    appendUtf8(out, mapChar(caseUpperTable, first));
+    out.append(text.substr(pos));
+    return out;
+}
+
 std::string escapeSqlQuotes(std::string_view text) {
     return replaceAll(text, "'", "\xCA\xBC");
 }

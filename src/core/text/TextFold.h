@@ -74,6 +74,11 @@ std::string utf8Transcode(std::string_view text);
 // table, all others through the lower-case table ("new york" -> "New York").
 std::string utf8Normalize(std::string_view text);
 
+// A name as the user typed it or a file gave it, only its first character
+// through the upper-case table ("three stops" -> "Three stops",
+// "St. Luzi-Strasse" unchanged): names keep their own capitals.
+std::string capitaliseFirst(std::string_view text);
+
 // Replaces every apostrophe by U+02BC (modifier letter apostrophe). This is a
 // change of text, not SQL protection: statements bind their values.
 std::string escapeSqlQuotes(std::string_view text);

@@ -13,6 +13,7 @@
 #include "ui/UiHost.h"
 #include "ui/dialogs/BaseEditDialog.h"
 #include "ui/panes/OptionPane.h"
+#include "ui/text/EditField.h"
 
 namespace korvel {
 
@@ -234,8 +235,8 @@ void FavouriteCategoryEditorDialog::editName() {
         if (s.isOnStack(this)) onFieldEdited(&text);
     };
     const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(kTextCategoryNamePrompt)});
-    stack->show(
-        new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(), 0, -1));
+    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(),
+                                   kEditName, -1));
 }
 
 void FavouriteCategoryEditorDialog::chooseIcon() {

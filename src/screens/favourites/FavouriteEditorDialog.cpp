@@ -10,6 +10,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/dialogs/BaseEditDialog.h"
 #include "ui/panes/OptionPane.h"
+#include "ui/text/EditField.h"
 
 #include <charconv>
 
@@ -140,7 +141,7 @@ void FavouriteEditorDialog::editField(int fieldId) {
     const bool address = fieldId == kTextWebPage || fieldId == kTextEmail;
     const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(fieldId)});
     stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxFieldLength, phone ? kPhoneInput : inputMode,
-                                   fieldValue(fieldId).c_str(), address ? kAddressKind : 0, -1));
+                                   fieldValue(fieldId).c_str(), address ? kAddressKind : kEditName, -1));
 }
 
 void FavouriteEditorDialog::onFieldEdited(const std::string* text) {

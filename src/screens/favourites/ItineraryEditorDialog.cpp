@@ -11,6 +11,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/dialogs/BaseEditDialog.h"
 #include "ui/panes/OptionPane.h"
+#include "ui/text/EditField.h"
 
 namespace korvel {
 
@@ -100,7 +101,7 @@ void ItineraryEditorDialog::editText(const char* key, const std::string& value) 
         if (s.isOnStack(this)) onFieldEdited(&text);
     };
     const std::string prompt = screenText(kTextItineraryNamePrompt);
-    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), 0, -1));
+    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), kEditName, -1));
 }
 
 void ItineraryEditorDialog::chooseIcon() {

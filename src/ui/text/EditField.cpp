@@ -88,6 +88,10 @@ void EditField::setParent(UIComponent* parent) {
 
 uint32_t EditField::foldCase(uint32_t character) {
     const bool wordStart = text_.empty() || lastChar_ == ' ' || text_.back() == ' ' || capitaliseNext_;
+    if (mode == kEditName) {
+        // A name keeps the capitals typed; only its first letter is raised.
+        return text_.empty() && character < kFirstWideCharacter ? toUpperChar(character) : character;
+    }
     const bool words = mode == kEditWords || mode == kEditDigits;
     if (character >= kFirstWideCharacter) {
         capitaliseNext_ = capitaliseNext_ || (words && wordStart);

@@ -20,6 +20,7 @@ enum EditMode : int {
     kEditWords = 0,  // first letter of each word capitalised
     kEditCapitals = 1,
     kEditLower = 2,
+    kEditName = 3,      // first letter of the text capitalised, the rest as typed
     kEditDigits = 4,    // digits only, words capitalised as in kEditWords
     kEditPassword = 5,  // lower case, shown masked
 };

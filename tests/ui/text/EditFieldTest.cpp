@@ -58,6 +58,8 @@ TEST_F(EditFieldTest, CaseModes) {
         {kEditWords, "\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\xB2"},    // α becomes Α
         {kEditWords, "\xE0\xB8\x81 k", "\xE0\xB8\x81 K"},        // Thai taken as it is
         {kEditDigits, "a1b2 3", "123"},
+        {kEditName, "three stops", "Three stops"},
+        {kEditName, "St. Luzi-Strasse", "St. Luzi-Strasse"},
     };
     for (const Case& c : cases) {
         field.setText("");
