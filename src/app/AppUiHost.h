@@ -65,9 +65,9 @@ public:
     bool automaticDemoApplies() override;
     uint32_t demoIdleLimit() override;
     // The OEM configuration: its "AdditionalStrings" values, the dialogs'
-    // header text ("Dialog"/"HeaderText") that replaces every title, the
+    // header text "Dialog"/"HeaderText" that replaces every title, the
     // menu items its "DisabledButtons" hide and the list dialogs' named
-    // values ("KineticListFilter"/"ListDialogs").
+    // values "KineticListFilter"/"ListDialogs".
     bool oemValue(const char* section, const char* key, const char* subkey, std::string& value) override;
     bool titleOverride(std::string& title) override;
     std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override;
@@ -81,10 +81,10 @@ public:
     // The volume keys on the map screen: the map steps "SpeakerVolume",
     // shows the new level and beeps at it.
     void changeVolume(int step) override;
-    // The device profile maps letter keys to digits ("Alpha2NumericMap").
+    // The device profile maps letter keys to digits: "Alpha2NumericMap".
     bool phoneKeypadOnLetterKeyboard() override;
     int deviceModel() override;
-    // While held, the program ignores the pen (a macro's message shows).
+    // While held, the program ignores the pen: a macro's message shows.
     void setPenInputHold(bool hold) override;
     // The database's local clock, "H:MM" or "H:MM AM".
     bool clockText(bool twelveHour, std::string& text) override;
