@@ -128,6 +128,13 @@ std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
         if (std::optional<int> end = awaitCondition(driver, out); end || !awaited_.empty()) return end;
     }
     while (!stayed_ && Clock::now() >= resumeAt_) {
+        if (idleFrom_) {
+            const uint64_t presented = frameCounter_() - *idleFrom_;
+            idleFrom_.reset();
+            if (presented != 0) {
+                return fail(std::to_string(presented) + " frames presented while idle", out);
+            }
+        }
         if (next_ >= lines_.size()) {
             return 0;
         }
@@ -250,6 +257,12 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
             std::fprintf(out, "%s\n", walked.c_str());
         }
         std::fflush(out);
+    } else if (name == "expect-idle" && numbers(words, 1, n) && n[0] >= 0) {
+        if (!frameCounter_) {
+            return fail("the program counts no frames", out);
+        }
+        idleFrom_ = frameCounter_();
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else if (name == "stay" && words.size() == 1) {

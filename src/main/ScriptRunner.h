@@ -7,7 +7,7 @@
 //   speak NAME | card away |
 //   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
-//   wait-demo MS | quit | stay
+//   wait-demo MS | expect-idle MS | quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
@@ -25,6 +25,8 @@
 // `demo FILE` plays the demo script FILE of the data folder as the program's
 // demonstration (its events replayed as input), `wait-demo MS` waits until
 // the demonstration has ended, at most MS milliseconds.
+// `expect-idle MS` waits MS milliseconds and fails when the window was
+// given a frame meanwhile (a screen with nothing changing draws nothing).
 // `stay` ends the script and leaves the program to its user (in a window,
 // until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
 // than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
@@ -79,6 +81,9 @@ public:
     // frame), "route" (a route is computed and followed) or "demo" (no
     // demonstration runs).
     using Condition = std::function<bool()>;
+    // The number of frames the window was given so far.
+    using FrameCounter = std::function<uint64_t()>;
+    void setFrameCounter(FrameCounter counter) { frameCounter_ = std::move(counter); }
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
@@ -111,6 +116,9 @@ private:
     DemoStarter demoStarter_;
     StoredState storedState_ = [] { return std::string(); };
     std::map<std::string, Condition> conditions_;
+    FrameCounter frameCounter_;
+    // The frame count when an expect-idle began; empty when none runs.
+    std::optional<uint64_t> idleFrom_;
     // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits
     // for; empty when none.
     std::string awaited_;

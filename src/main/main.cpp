@@ -25,6 +25,7 @@
 #include "platform/linux/ShellSocket.h"
 #include "platform/linux/SingleInstance.h"
 #include "screens/map/MapDialog.h"
+#include "ui/ScreenSurface.h"
 
 #include <SDL.h>
 
@@ -196,6 +197,7 @@ int runProgram(const ProgramOptions& options) {
         return map != nullptr && map->pane().framesShown() > 0;
     });
     script.setCondition("demo", [&app] { return !app.demoRunning(); });
+    script.setFrameCounter([&app] { return app.surface() != nullptr ? app.surface()->framesPresented() : 0; });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";
         // "macro" is the UI macro recorded last in this run.

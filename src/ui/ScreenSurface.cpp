@@ -31,8 +31,10 @@ void ScreenSurface::copyToScreen(const Rect* rect, bool whole) {
         return;
     }
     const Rect area = (rect == nullptr || whole) ? screenRect() : *rect;
-    window_->present(frame, screenWidth(), screenHeight(), area.left, area.top, area.right - area.left + 1,
-                     area.bottom - area.top + 1);
+    if (window_->present(frame, screenWidth(), screenHeight(), area.left, area.top, area.right - area.left + 1,
+                         area.bottom - area.top + 1)) {
+        ++framesPresented_;
+    }
 }
 
 void ScreenSurface::blank() {

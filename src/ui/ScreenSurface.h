@@ -47,6 +47,8 @@ public:
     // Hands the window's waiting input to the stack.
     void pumpInput() { window_->pumpEvents(*this); }
     bool closeRequested() const { return closeRequested_; }
+    // How many copies reached the window so far.
+    uint64_t framesPresented() const { return framesPresented_; }
 
     void onWindowEvent(int event, intptr_t param) override;
     void onWindowHidden() override { suspended = 1; }
@@ -62,6 +64,7 @@ private:
     // The command of the key held down, released with it.
     int32_t lastKeyCommand_ = 0;
     bool closeRequested_ = false;
+    uint64_t framesPresented_ = 0;
 };
 
 }  // namespace korvel

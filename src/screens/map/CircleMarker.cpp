@@ -21,6 +21,7 @@ CircleMarker::CircleMarker(uint32_t colour) : color(colour) {
 void CircleMarker::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     BufferedElement::setBounds(left, top, right, bottom);
     ringWidth = (right - left + 1) * 10 / 100;
+    pulses_ = 0;
 }
 
 void CircleMarker::centreOn(UIPoint point, int side) {
@@ -33,10 +34,15 @@ UIPoint CircleMarker::centre() const {
 }
 
 void CircleMarker::onTick() {
-    if (bounds_.isEmpty() || !isVisible()) {
+    if (bounds_.isEmpty() || !isVisible() || resting()) {
         return;
     }
-    pulse = pulse < 100 ? pulse + 25 : 0;
+    if (pulse < 100) {
+        pulse += 25;
+    } else {
+        pulse = 0;
+        ++pulses_;
+    }
     invalidate();
 }
 

@@ -22,6 +22,7 @@
 #include "mapdata/MapFile.h"
 #include "render/PoiVisibility.h"
 
+#include "support/FakeClock.h"
 #include "ui/UiFixtures.h"
 
 #include <algorithm>
@@ -1082,6 +1083,35 @@ TEST_F(MapDialogTest, CursorModeReturnsAfterFiveIdleSeconds) {
     EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor);
     map.tick(100, 100);
     EXPECT_EQ(map.screenMode(), MapScreenMode::FreeMap);
+}
+
+// With nothing moving (no fix, no animation, no input) a second of the
+// stack's ticks paints nothing and copies nothing to the display; a new
+// fix is still shown at the next tick.
+TEST_F(MapDialogTest, AnIdleMapScreenIsNotRepainted) {
+    MapDialog& map = open(800, 480);
+    ASSERT_TRUE(showView(map, {5712000, 28284000}, 8.0f));
+    test::FakeClock clock;
+    const auto secondOfTicks = [&] {
+        for (int i = 0; i < 11; ++i) {
+            clock.advance(DialogHost::kTickPeriod);
+            screen->tick();
+            screen->flush();
+        }
+    };
+    // The drawn frame, the clock and the target marker's pulses (about three
+    // seconds) reach the screen first.
+    for (int second = 0; second < 4; ++second) secondOfTicks();
+    screen->copies.clear();
+    secondOfTicks();
+    for (const Rect& r : screen->copies)
+        ADD_FAILURE() << "copied " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    fix.quality = 3;
+    fix.position = {5712000, 28284000};
+    clock.advance(DialogHost::kTickPeriod);
+    screen->tick();
+    screen->flush();
+    EXPECT_FALSE(screen->copies.empty());
 }
 
 TEST_F(MapDialogTest, CommandTable) {

@@ -133,6 +133,19 @@ TEST_F(MapOverlaysTest, CircleMarkerPulsesInFourSteps) {
         pulses.push_back(marker.pulse);
     }
     EXPECT_EQ(pulses, (std::vector<int>{25, 50, 75, 100, 0, 25}));
+    // After its pulses it rests with the widest ring, without repainting;
+    // placed again, it pulses again.
+    for (int i = 0; i < 5 * CircleMarker::kPulses; ++i) marker.onTick();
+    EXPECT_TRUE(marker.resting());
+    EXPECT_EQ(marker.pulse, 100);
+    marker.setFlag(kFlagDirty, false);
+    marker.onTick();
+    EXPECT_FALSE(marker.isDirty());
+    EXPECT_EQ(marker.pulse, 100);
+    marker.centreOn({40, 40}, 40);
+    marker.onTick();
+    EXPECT_EQ(marker.pulse, 0);
+    EXPECT_TRUE(marker.isDirty());
     // The dot in the marker's colour at the centre, the ring's outline
     // darkening the background further out.
     marker.pulse = 100;
