@@ -88,10 +88,12 @@ TEST(SdlWindowTest, AShownDialogReachesTheWindow) {
 TEST(SdlWindowTest, QuarterTurnsTurnTheScreenAndThePointer) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    for (const bool bitmapPath : {false, true}) {
+    using Path = platform::SdlScreenWindow::Path;
+    for (const Path path : {Path::Renderer, Path::Bitmap}) {
+        const bool bitmapPath = path == Path::Bitmap;
         platform::SdlScreenWindow window;
         std::string error;
-        ASSERT_TRUE(window.open("Korvel", 80, 40, error, bitmapPath)) << error;
+        ASSERT_TRUE(window.open("Korvel", 80, 40, error, path)) << error;
         struct Case {
             int orientation, width, height;
             intptr_t point;  // where the window's point (10, 5) lies in the frame
@@ -115,6 +117,23 @@ TEST(SdlWindowTest, QuarterTurnsTurnTheScreenAndThePointer) {
             EXPECT_FALSE(window.present(frame.data(), 80, 40, 0, 0, 80, 40));
         }
     }
+}
+
+// Headless, and where GL would draw on the CPU, the window shows its
+// frames without a renderer: no GL context is made for it.
+TEST(SdlWindowTest, NoRendererWhereNoGpuDrawsIt) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::SdlScreenWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open("Korvel", 80, 40, error, platform::SdlScreenWindow::Path::Chosen)) << error;
+    EXPECT_FALSE(window.usesRenderer());
+    const std::vector<uint16_t> frame(80 * 40, 0x07E0);
+    EXPECT_TRUE(window.present(frame.data(), 80, 40, 10, 5, 20, 10));
+    EXPECT_FALSE(platform::SdlScreenWindow::gpuDisplay("offscreen"));
+    EXPECT_FALSE(platform::SdlScreenWindow::gpuDisplay("dummy"));
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_FALSE(platform::SdlScreenWindow::gpuDisplay("x11"));
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
 }
 
 TEST(SdlWindowTest, TheScreenSurfaceRelaysOutAfterEachQuarterTurn) {

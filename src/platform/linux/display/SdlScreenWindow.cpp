@@ -3,6 +3,9 @@
 #include "platform/linux/MemorySurface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace korvel::platform {
@@ -10,7 +13,8 @@ namespace korvel::platform {
 std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::string& title, int width, int height, std::string& error,
                                                  bool bitmapPath) {
     auto window = std::make_unique<SdlScreenWindow>();
-    if (!window->open(title, width, height, error, bitmapPath)) {
+    if (!window->open(title, width, height, error,
+                      bitmapPath ? SdlScreenWindow::Path::Bitmap : SdlScreenWindow::Path::Chosen)) {
         return nullptr;
     }
     return window;
@@ -23,7 +27,26 @@ SdlScreenWindow::~SdlScreenWindow() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlScreenWindow::open(const std::string& title, int width, int height, std::string& error, bool bitmapPath) {
+bool SdlScreenWindow::gpuDisplay(const char* videoDriver) {
+    const std::string_view driver = videoDriver != nullptr ? videoDriver : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        return false;
+    }
+    if (const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+        software != nullptr && *software != '\0' && std::string_view(software) != "0") {
+        return false;
+    }
+    // Mesa without a render node draws on the CPU.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlScreenWindow::open(const std::string& title, int width, int height, std::string& error, Path path) {
     if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF) {
         error = "window size out of range";
         return false;
@@ -37,8 +60,11 @@ bool SdlScreenWindow::open(const std::string& title, int width, int height, std:
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     width_ = width;
     height_ = height;
-    bitmapPath_ = bitmapPath;
-    if (bitmapPath) {
+    bitmapPath_ = path == Path::Bitmap || (path == Path::Chosen && !gpuDisplay(SDL_GetCurrentVideoDriver()));
+    if (bitmapPath_) {
+        // The window's own surface, not a texture that SDL would draw
+        // through a renderer of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
             error = SDL_GetError();
             return false;
@@ -114,18 +140,27 @@ bool SdlScreenWindow::presentOnSurface(const uint16_t* frame, int frameWidth, in
     if (target == nullptr || frameWidth != width() || frameHeight != height()) {
         return false;
     }
-    turnedPixels_.resize(size_t(width_) * size_t(height_));
-    MemorySurface turned =
-        MemorySurface::turned(reinterpret_cast<uint8_t*>(turnedPixels_.data()), width_, height_, orientation_);
-    turned.present(frame, frameWidth, frameHeight, area.x, area.y, area.x + area.w - 1, area.y + area.h - 1);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(turnedPixels_.data(), width_, height_, 16,
+    // Upright, the copied rectangle goes straight from the frame to the
+    // window; turned, the frame is turned into a picture of the window first.
+    const uint16_t* pixels = frame;
+    SDL_Rect shown = area;
+    if (orientation_ != kUpright) {
+        turnedPixels_.resize(size_t(width_) * size_t(height_));
+        MemorySurface turned =
+            MemorySurface::turned(reinterpret_cast<uint8_t*>(turnedPixels_.data()), width_, height_, orientation_);
+        turned.present(frame, frameWidth, frameHeight, area.x, area.y, area.x + area.w - 1, area.y + area.h - 1);
+        pixels = turnedPixels_.data();
+        shown = SDL_Rect{0, 0, width_, height_};
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), width_, height_, 16,
                                                              width_ * int(sizeof(uint16_t)), SDL_PIXELFORMAT_RGB565);
     if (source == nullptr) {
         return false;
     }
-    const bool copied = SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+    SDL_Rect into = shown;
+    const bool copied = SDL_BlitSurface(source, &shown, target, &into) == 0;
     SDL_FreeSurface(source);
-    return copied && SDL_UpdateWindowSurface(window_) == 0;
+    return copied && SDL_UpdateWindowSurfaceRects(window_, &shown, 1) == 0;
 }
 
 intptr_t SdlScreenWindow::framePoint(int x, int y) const {

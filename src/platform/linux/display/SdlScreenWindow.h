@@ -1,7 +1,10 @@
 // The program's window over SDL2: a streaming RGB565 texture updated per
 // copied rectangle and drawn turned by the display's orientation (or, on the
 // bitmap path, the frame turned through a memory surface and blitted onto
-// the window's own surface). SDL's own key repeat is dropped; the toolkit
+// the window's own surface). The accelerated renderer is used only where a
+// GPU draws it: headless (SDL's offscreen or dummy driver) or on a machine
+// whose GL would run on the CPU, the bitmap path shows the frame without
+// any GL context. SDL's own key repeat is dropped; the toolkit
 // repeats keys itself; keys arrive as the device's virtual key codes and
 // typed text as characters. Touch arrives as SDL's mouse events.
 #pragma once
@@ -20,7 +23,18 @@ public:
     SdlScreenWindow() = default;
     ~SdlScreenWindow() override;
 
-    bool open(const std::string& title, int width, int height, std::string& error, bool bitmapPath);
+    // How frames reach the window: the renderer where a GPU draws it, else
+    // the bitmap path (Chosen); or one of the two whatever the machine.
+    enum class Path { Chosen, Renderer, Bitmap };
+
+    bool open(const std::string& title, int width, int height, std::string& error, Path path);
+    // Whether the frames go through SDL's renderer (a GL context) rather
+    // than onto the window's own surface.
+    bool usesRenderer() const { return renderer_ != nullptr; }
+    // Whether SDL's video driver videoDriver would draw a renderer on a real
+    // GPU: not headless, and only with a DRM render node and no GL forced
+    // onto the CPU.
+    static bool gpuDisplay(const char* videoDriver);
     bool present(const uint16_t* frame, int frameWidth, int frameHeight, int x, int y, int w, int h) override;
     void pumpEvents(ScreenWindowListener& listener) override;
     int width() const override { return sidesSwapped(orientation_) ? height_ : width_; }
