@@ -1,5 +1,7 @@
 // Drawing speed on an 800 x 480 RGB565 frame: fill and blend rate, lines,
-// text with and without the glyph caches, image blit and scaling.
+// text with and without the glyph caches, image blit and scaling. Goal: the
+// canvas's 50 % blend of a whole frame within 1.5 times the plain loop's.
+#include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"
@@ -39,16 +41,31 @@ void BM_FillFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FillFrame);
 
+// At alpha 128 (the 50 % blend) and at another alpha.
 void BM_BlendFrame(benchmark::State& state) {
     Surface s;
-    s.canvas.setFillColor(0x80336699);
+    s.canvas.setFillColor(uint32_t(state.range(0)) << 24 | 0x336699);
     for (auto _ : state) {
         s.canvas.fillRect(0, 0, kWidth - 1, kHeight - 1);
         benchmark::ClobberMemory();
     }
     setPixelCounters(state, kFramePixels);
 }
-BENCHMARK(BM_BlendFrame);
+BENCHMARK(BM_BlendFrame)->Arg(128)->Arg(96);
+
+// The same 50 % blend written as the plainest loop over the frame (half of
+// each field of both colours, summed): what reading and writing every pixel
+// costs, the yardstick for the canvas's blend.
+void BM_BlendFramePlainLoop(benchmark::State& state) {
+    Surface s;
+    const uint16_t half = uint16_t((korvel::argbTo565(0x336699) & 0xF7DE) >> 1);
+    for (auto _ : state) {
+        for (uint16_t& pixel : s.frame) pixel = uint16_t(((pixel & 0xF7DE) >> 1) + half);
+        benchmark::ClobberMemory();
+    }
+    setPixelCounters(state, kFramePixels);
+}
+BENCHMARK(BM_BlendFramePlainLoop);
 
 void BM_AntialiasedLines(benchmark::State& state) {
     Surface s;
@@ -64,6 +81,7 @@ void BM_AntialiasedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_AntialiasedLines);
 
+// Segments 9 pixels wide and about 115 long: about a thousand pixels each.
 void BM_WideLines(benchmark::State& state) {
     Surface s;
     s.canvas.setStrokeColor(0xFF000000);

@@ -5,6 +5,7 @@
 #include "graphics/image/Image.h"
 
 #include <cstring>
+#include <vector>
 
 namespace korvel::test {
 namespace {
@@ -25,6 +26,32 @@ TEST(PixelRulesTest, ConversionAndBlendFollowTheFieldRules) {
     // (da x sa >> 8) / 256.
     EXPECT_EQ(blendArgb(0x80FF0000, 0xFF000000) >> 24, 255u);
     EXPECT_EQ(blendArgb(0x40FFFFFF, 0x40000000) >> 24, uint32_t((0x40 * 0x40 >> 8) + 0x40));
+}
+
+// The run forms compute each field in other ways than blend565 (the colour's
+// share worked out once, the halving average at 128, per-pixel coverage);
+// they must agree with it for every weight, on pixels spread over the
+// whole 16-bit range.
+TEST(PixelRulesTest, RunBlendsMatchThePixelBlend) {
+    std::vector<uint16_t> source;
+    for (uint32_t v = 0; v < 0x10000; v += 7) source.push_back(uint16_t(v));
+    source.push_back(0xFFFF);
+    const int count = int(source.size());
+    for (const uint16_t colour : {uint16_t(0x0000), uint16_t(0xFFFF), uint16_t(0x9A6B)}) {
+        for (int weight = 0; weight <= 255; ++weight) {
+            std::vector<uint16_t> run = source;
+            blendRun565(run.data(), count, colour, weight);
+            const std::vector<uint8_t> coverage(size_t(count), static_cast<uint8_t>(weight));
+            std::vector<uint16_t> covered = source;
+            coverRun565(covered.data(), coverage.data(), count, colour);
+            for (int i = 0; i < count; ++i) {
+                const uint16_t expected = blend565(source[size_t(i)], colour, weight);
+                ASSERT_EQ(run[size_t(i)], expected) << "pixel " << source[size_t(i)] << " weight " << weight;
+                ASSERT_EQ(covered[size_t(i)], weight == 255 ? colour : expected)
+                    << "pixel " << source[size_t(i)] << " coverage " << weight;
+            }
+        }
+    }
 }
 
 using RasterOpsTest = CanvasTest;

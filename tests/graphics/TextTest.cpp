@@ -4,6 +4,7 @@
 #include "graphics/text/FontSet.h"
 
 #include <thread>
+#include <vector>
 
 namespace korvel::test {
 namespace {
@@ -113,6 +114,92 @@ TEST_F(TextTest, HaloSurroundsTheText) {
                 for (int dx = -1; dx <= 1; ++dx) EXPECT_NE(at(x + dx, y + dy), 0x8410) << x << "," << y;
         }
     }
+}
+
+// A hand-made glyph bitmap drawn in the text pass and in the halo pass, at
+// the surface's corners and under a clip that cuts it, against the walk
+// over its pixels taken literally: in the halo pass every covered pixel
+// blends its 3 x 3 neighbourhood on the surface by its coverage, in the
+// bitmap's order, and a fully covered one paints its eight neighbours; in
+// the text pass it stores or blends the text colour. Grey and one-bit.
+TEST_F(TextTest, GlyphPassesFollowTheWalkOverTheBitmap) {
+    constexpr int kColumns = 6;
+    constexpr int kRows = 5;
+    const uint8_t grey[kRows][kColumns] = {{0, 40, 255, 255, 90, 0},
+                                           {17, 255, 200, 255, 255, 3},
+                                           {0, 128, 0, 1, 255, 0},
+                                           {255, 60, 255, 0, 77, 254},
+                                           {0, 0, 90, 255, 0, 255}};
+    uint8_t greyCells[kRows * kColumns];
+    uint8_t monoCells[kRows];
+    for (int r = 0; r < kRows; ++r) {
+        monoCells[r] = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            greyCells[r * kColumns + c] = grey[r][c];
+            if (grey[r][c] >= 128) monoCells[r] = uint8_t(monoCells[r] | (0x80 >> c));
+        }
+    }
+    FT_Bitmap greyBitmap{};
+    greyBitmap.rows = kRows;
+    greyBitmap.width = kColumns;
+    greyBitmap.pitch = kColumns;
+    greyBitmap.buffer = greyCells;
+    greyBitmap.num_grays = 256;
+    FT_Bitmap monoBitmap = greyBitmap;
+    monoBitmap.pitch = 1;
+    monoBitmap.buffer = monoCells;
+    monoBitmap.num_grays = 2;
+    const uint16_t text = 0x1234;
+    const uint16_t haloColour = 0xE71C;
+    struct Case {
+        int x, y;
+        ClipRect clip;
+    };
+    const int W = canvas.width();
+    const int H = canvas.height();
+    for (const FT_Bitmap* bitmap : {&greyBitmap, &monoBitmap}) {
+        auto coverage = [&](int c, int r) {
+            return bitmap == &greyBitmap ? grey[r][c] : ((monoCells[r] >> (7 - c)) & 1) * 255;
+        };
+        for (const Case& k : {Case{-1, -2, {0, 0, W, H}}, Case{W - 4, H - 3, {0, 0, W, H}},
+                              Case{10, 10, {12, 11, 15, 40}}, Case{20, 5, {0, 0, W, H}}}) {
+            for (uint8_t halo : {uint8_t(0), uint8_t(1)}) {
+                for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t((i * 2654435761u) >> 9);
+                std::vector<uint16_t> expected = frame;
+                for (int r = 0; r < kRows; ++r) {
+                    for (int c = 0; c < kColumns; ++c) {
+                        const int X = k.x + c, Y = k.y + r;
+                        const int cov = coverage(c, r);
+                        if (cov == 0 || X < k.clip.x0 || X >= k.clip.x1 || Y < k.clip.y0 || Y >= k.clip.y1) continue;
+                        if (!halo) {
+                            uint16_t& p = expected[size_t(Y * W + X)];
+                            p = cov == 255 ? text : blend565(p, text, cov);
+                            continue;
+                        }
+                        for (int ny = -1; ny <= 1; ++ny) {
+                            for (int nx = -1; nx <= 1; ++nx) {
+                                if (X + nx < 0 || X + nx >= W || Y + ny < 0 || Y + ny >= H) continue;
+                                uint16_t& p = expected[size_t((Y + ny) * W + X + nx)];
+                                if (cov != 255) {
+                                    p = blend565(p, haloColour, cov);
+                                } else if (nx != 0 || ny != 0) {
+                                    p = haloColour;
+                                }
+                            }
+                        }
+                    }
+                }
+                canvas.setClipRect(k.clip);
+                canvas.strokePacked = text;
+                canvas.haloPacked = haloColour;
+                canvas.halo = halo;
+                canvas.drawGlyphBitmap(*bitmap, k.x, k.y);
+                EXPECT_EQ(frame, expected)
+                    << "at " << k.x << "," << k.y << " halo " << int(halo) << " grey " << (bitmap == &greyBitmap);
+            }
+        }
+    }
+    canvas.halo = 0;
 }
 
 TEST_F(TextTest, ClipRectangleCutsText) {

@@ -20,14 +20,52 @@ inline constexpr uint8_t alphaOf(uint32_t c) {
 }
 
 // dst + ((src - dst) x a >> 8) per field, arithmetic shift (toward minus
-// infinity), so a = 255 stops one step short of a brighter src.
+// infinity), so a = 255 stops one step short of a brighter src. Weights are
+// 0 .. 255. Each field is blended at its own scale, where the difference
+// times the weight fits 16 bits: said so by the casts, loops over runs of
+// pixels vectorise with eight pixels to a register.
 inline constexpr uint16_t blend565(uint16_t dst, uint16_t src, int a) {
-    const int32_t d = dst;
-    const int32_t s = src;
-    const int32_t r = (d & 0xF800) + ((((s & 0xF800) - (d & 0xF800)) * a) >> 8);
-    const int32_t g = (d & 0x07E0) + ((((s & 0x07E0) - (d & 0x07E0)) * a) >> 8);
-    const int32_t b = (d & 0x001F) + ((((s & 0x001F) - (d & 0x001F)) * a) >> 8);
-    return uint16_t((r & 0xF800) | (g & 0x07E0) | (b & 0x001F));
+    const int r = (dst >> 11) + (int16_t(((src >> 11) - (dst >> 11)) * a) >> 8);
+    const int g = ((dst >> 5) & 63) + (int16_t((((src >> 5) & 63) - ((dst >> 5) & 63)) * a) >> 8);
+    const int b = (dst & 31) + (int16_t(((src & 31) - (dst & 31)) * a) >> 8);
+    return uint16_t((r << 11) | (g << 5) | b);
+}
+
+// blend565 over count pixels with one colour and weight, written as
+// (dst x (256 - a) + src x a) >> 8 per field, which floors alike, with the
+// colour's share worked out once. Red is kept three bits up, so that one
+// mask both floors and places it. At weight 128 the blend is the floored
+// average of the two pixels, field by field.
+inline void blendRun565(uint16_t* pixels, int count, uint16_t colour, int weight) {
+    if (weight == 128) {
+        for (int i = 0; i < count; ++i) {
+            const uint16_t d = pixels[i];
+            pixels[i] = uint16_t((d & colour) + (((d ^ colour) & 0xF7DE) >> 1));
+        }
+        return;
+    }
+    const uint16_t keep = uint16_t(256 - weight);
+    const uint16_t keepRed = uint16_t(keep * 8);
+    const uint16_t addRed = uint16_t((colour >> 11) * weight * 8);
+    const uint16_t addGreen = uint16_t(((colour >> 5) & 63) * weight);
+    const uint16_t addBlue = uint16_t((colour & 31) * weight);
+    for (int i = 0; i < count; ++i) {
+        const uint16_t d = pixels[i];
+        const uint16_t r = uint16_t(uint16_t((d >> 11) * keepRed + addRed) & 0xF800);
+        const uint16_t g = uint16_t((uint16_t(((d >> 5) & 63) * keep + addGreen) >> 3) & 0x07E0);
+        const uint16_t b = uint16_t(uint16_t((d & 31) * keep + addBlue) >> 8);
+        pixels[i] = uint16_t(r | g | b);
+    }
+}
+
+// Each of count pixels toward the colour by its own coverage: 255 stores
+// the colour, 0 leaves the pixel, others blend.
+inline void coverRun565(uint16_t* pixels, const uint8_t* coverage, int count, uint16_t colour) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t c = coverage[i];
+        const uint16_t blended = blend565(pixels[i], colour, c);
+        pixels[i] = c == 255 ? colour : blended;
+    }
 }
 
 // Stores the colour when opaque, blends it at its alpha otherwise.

@@ -114,11 +114,11 @@ void RasterCanvas::fillRect(int x0, int y0, int x1, int y1) {
     const int alpha = alphaOf(fillPacked);
     const uint16_t colour = uint16_t(fillPacked);
     for (int y = top; y <= bottom; ++y) {
-        uint16_t* row = pixels_ + size_t(y) * width_;
+        uint16_t* row = pixels_ + size_t(y) * width_ + left;
         if (alpha == 255) {
-            std::fill(row + left, row + right + 1, colour);
+            std::fill_n(row, right - left + 1, colour);
         } else {
-            for (int x = left; x <= right; ++x) row[x] = blend565(row[x], colour, alpha);
+            blendRun565(row, right - left + 1, colour, alpha);
         }
     }
 }
@@ -335,13 +335,16 @@ void RasterCanvas::paintSpans(int y, int count, const FT_Span* spans) {
             }
             continue;
         }
+        if (start >= end) continue;
+        // One rule for the whole span: a store where it is opaque and fully
+        // covered, a run blend at one weight otherwise.
         const uint16_t colour = uint16_t(spanPacked_);
-        for (int x = start; x < end; ++x) {
-            if (alpha == 255) {
-                row[x] = (cov == 255 || !aa) ? colour : blend565(row[x], colour, cov);
-            } else {
-                row[x] = blend565(row[x], colour, (cov == 255 || !aa) ? alpha : (alpha * cov) >> 8);
-            }
+        const bool full = cov == 255 || !aa;
+        if (alpha == 255 && full) {
+            std::fill_n(row + start, end - start, colour);
+        } else {
+            const int weight = alpha == 255 ? cov : full ? alpha : (alpha * cov) >> 8;
+            blendRun565(row + start, end - start, colour, weight);
         }
     }
 }

@@ -206,7 +206,6 @@ private:
 
     // Lines.
     void plot(int x, int y, uint16_t colour);
-    void blendAt(int x, int y, int weight);
     template <typename PixelFn>
     void stepLine(int x0, int y0, int x1, int y1, PixelFn&& pixel);
     void traceEdge(PixelPoint a, PixelPoint b, int kind);
@@ -229,6 +228,8 @@ private:
 
     // Text.
     void drawTextWithHalo(const char* text, int x, int y, int start, bool bidi, bool rightToLeft);
+    void drawGlyphHalo(const FT_Bitmap& bitmap, int left, int top, int firstColumn, int endColumn, int firstRow,
+                       int endRow);
 
     Font* font_ = nullptr;
     std::unique_ptr<FontSet> fontSet_;
@@ -258,6 +259,8 @@ private:
     std::unordered_map<GlyphKey, FT_BitmapGlyph, GlyphKeyHash> bitmaps_;
     int glyphCount_ = 0;
     uint64_t bitmapPixels_ = 0;
+    // Coverage of the glyph being drawn, reused from glyph to glyph.
+    std::vector<uint8_t> glyphCoverage_;
 
     RightToLeftTextShaper shaper_;
     TextShaper reorderer_;

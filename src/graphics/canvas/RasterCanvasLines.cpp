@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 
 namespace korvel {
@@ -55,13 +56,6 @@ uint32_t fixedInvSqrt(uint32_t n) {
 void RasterCanvas::plot(int x, int y, uint16_t colour) {
     if (unsigned(x) < width_ && unsigned(y) < height_) {
         pixels_[size_t(y) * width_ + size_t(x)] = colour;
-    }
-}
-
-void RasterCanvas::blendAt(int x, int y, int weight) {
-    if (unsigned(x) < width_ && unsigned(y) < height_) {
-        uint16_t& pixel = pixels_[size_t(y) * width_ + size_t(x)];
-        pixel = blend565(pixel, uint16_t(strokePacked), weight);
     }
 }
 
@@ -150,16 +144,27 @@ void RasterCanvas::drawAntialiasedLine(int x0, int y0, int x1, int y1) {
         wu.limitMajor(0, height_ - 1, first, last);
         wu.limitMinor(xdir > 0 ? -1 : 0, xdir > 0 ? width_ - 1 : width_, first, last);
     }
-    for (int64_t i = first; i <= last; ++i) {
-        const int w = int(((i * adjust) & 0xFFFF) >> 8);
-        const int major = int(wu.major(i));
-        const int minor = int(wu.xMajor ? y0 + ((i * adjust) >> 16) : x0 + xdir * ((i * adjust) >> 16));
-        if (wu.xMajor) {
-            blendAt(major, minor, 255 - w);
-            blendAt(major, minor + 1, w);
-        } else {
-            blendAt(minor, major, 255 - w);
-            blendAt(minor + xdir, major, w);
+    // The accumulator moves by adjust a step; each step blends the pixel on
+    // the line's side of the minor axis and its neighbour, either of which
+    // may lie just off the surface.
+    const int W = width_;
+    const int H = height_;
+    int64_t accumulator = first * adjust;
+    if (wu.xMajor) {
+        for (int64_t i = first; i <= last; ++i, accumulator += adjust) {
+            const int w = int((accumulator & 0xFFFF) >> 8);
+            const int y = int(y0 + (accumulator >> 16));
+            const ptrdiff_t at = ptrdiff_t(y) * W + ptrdiff_t(wu.major(i));
+            if (y >= 0) pixels_[at] = blend565(pixels_[at], colour, 255 - w);
+            if (y + 1 < H) pixels_[at + W] = blend565(pixels_[at + W], colour, w);
+        }
+    } else {
+        for (int64_t i = first; i <= last; ++i, accumulator += adjust) {
+            const int w = int((accumulator & 0xFFFF) >> 8);
+            const int x = int(x0 + xdir * (accumulator >> 16));
+            uint16_t* row = pixels_ + ptrdiff_t(wu.major(i)) * W;
+            if (unsigned(x) < unsigned(W)) row[x] = blend565(row[x], colour, 255 - w);
+            if (unsigned(x + xdir) < unsigned(W)) row[x + xdir] = blend565(row[x + xdir], colour, w);
         }
     }
     plot(x1, y1, colour);
@@ -224,15 +229,32 @@ void RasterCanvas::traceEdge(PixelPoint a, PixelPoint b, int kind) {
     } else {
         edge.limitMajor(0, height_ - 1, first, last);
     }
+    int32_t* sideX = (right ? rightX_ : leftX_).data();
+    int32_t* sideKind = (right ? rightKind_ : leftKind_).data();
+    auto clampX = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, INT_MIN / 2, INT_MAX / 2)); };
+    // The minor coordinate in 16.16, carried from step to step.
+    int64_t minor = edge.minorStart + first * edge.minorStep;
+    if (!edge.xMajor) {
+        // One step a row.
+        for (int64_t i = first; i <= last; ++i, minor += edge.minorStep) {
+            const size_t row = size_t(edge.majorStart + i);
+            sideX[row] = clampX(minor >> 16);
+            sideKind[row] = kind;
+        }
+        return;
+    }
+    // Several steps a row: the first step in a row replaces what other
+    // edges left there, the later ones keep the outermost x.
     int64_t lastRow = INT64_MIN;
-    for (int64_t i = first; i <= last; ++i) {
-        const int row = int(edge.y(i));
-        const int x = int(std::clamp<int64_t>(edge.x(i), INT_MIN / 2, INT_MAX / 2));
+    for (int64_t i = first; i <= last; ++i, minor += edge.minorStep) {
+        const int64_t row = minor >> 16;
+        const int32_t x = clampX(edge.major(i));
         if (row != lastRow) {
-            setSide(row, right, x, kind);
+            sideX[row] = x;
+            sideKind[row] = kind;
             lastRow = row;
-        } else if (right ? x > rightX_[size_t(row)] : x < leftX_[size_t(row)]) {
-            setSide(row, right, x, kind);
+        } else if (right ? x > sideX[row] : x < sideX[row]) {
+            sideX[row] = x;
         }
     }
 }

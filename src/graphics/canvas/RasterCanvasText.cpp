@@ -92,6 +92,21 @@ void RasterCanvas::flushGlyphBitmapCache() {
     bitmapPixels_ = 0;
 }
 
+namespace {
+
+// Coverage 0 .. 255 of a glyph bitmap's row from column first to end: the
+// row itself in a 256-level bitmap, expanded into scratch from a one-bit one.
+const uint8_t* coverageRow(const FT_Bitmap& bitmap, int row, int first, int end, uint8_t* scratch) {
+    const uint8_t* line = bitmap.buffer + size_t(row) * size_t(std::abs(bitmap.pitch));
+    if (bitmap.num_grays == 256) return line + first;
+    for (int column = first; column < end; ++column) {
+        scratch[column - first] = ((line[column / 8] >> (7 - (column & 7))) & 1) ? 255 : 0;
+    }
+    return scratch;
+}
+
+}  // namespace
+
 void RasterCanvas::drawGlyphBitmap(const FT_Bitmap& bitmap, int x, int y) {
     if (pixels_ == nullptr || bitmap.buffer == nullptr) return;
     const int w = int(bitmap.width);
@@ -100,36 +115,71 @@ void RasterCanvas::drawGlyphBitmap(const FT_Bitmap& bitmap, int x, int y) {
     const int firstRow = y < clip_.y0 ? clip_.y0 - y : 0;
     const int endColumn = x + w > clip_.x1 ? clip_.x1 - x : w;
     const int endRow = y + rows > clip_.y1 ? clip_.y1 - y : rows;
-    const bool oneBit = bitmap.num_grays != 256;
-    const int pitch = std::abs(bitmap.pitch);
+    if (firstColumn >= endColumn || firstRow >= endRow) return;
+    const int columns = endColumn - firstColumn;
+    if (halo) {
+        drawGlyphHalo(bitmap, x + firstColumn, y + firstRow, firstColumn, endColumn, firstRow, endRow);
+        return;
+    }
+    glyphCoverage_.resize(size_t(columns));
     const uint16_t text = uint16_t(strokePacked);
-    const uint16_t haloColour = uint16_t(haloPacked);
     for (int row = firstRow; row < endRow; ++row) {
-        const uint8_t* line = bitmap.buffer + size_t(row) * size_t(pitch);
-        const int Y = y + row;
-        for (int column = firstColumn; column < endColumn; ++column) {
-            int coverage = oneBit ? ((line[column / 8] >> (7 - (column & 7))) & 1) * 255 : line[column];
-            if (coverage == 0) continue;
-            const int X = x + column;
-            uint16_t& pixel = pixels_[size_t(Y) * width_ + size_t(X)];
-            if (!halo) {
-                pixel = coverage == 255 ? text : blend565(pixel, text, coverage);
-                continue;
+        coverRun565(pixels_ + size_t(y + row) * width_ + size_t(x + firstColumn),
+                    coverageRow(bitmap, row, firstColumn, endColumn, glyphCoverage_.data()), columns, text);
+    }
+}
+
+// The halo pass: every covered pixel of the glyph blends its 3 x 3
+// neighbourhood on the surface toward the halo colour by its coverage, and
+// a fully covered one paints its eight neighbours. Taken per target pixel:
+// a fully covered neighbour decides alone (blends before it are painted
+// over, blends after it leave the halo colour as it is); otherwise the
+// partial coverages around it blend in the bitmap's row and column order,
+// as a walk over the bitmap's pixels would. (left, top) is on the surface
+// where the bitmap's column firstColumn and row firstRow land.
+void RasterCanvas::drawGlyphHalo(const FT_Bitmap& bitmap, int left, int top, int firstColumn, int endColumn,
+                                 int firstRow, int endRow) {
+    // The clipped coverage with a border of two zero pixels all round, so
+    // that every target's neighbourhood lies inside.
+    const int columns = endColumn - firstColumn;
+    const int rows = endRow - firstRow;
+    const size_t stride = size_t(columns) + 4;
+    glyphCoverage_.assign(stride * size_t(rows + 4), 0);
+    for (int row = 0; row < rows; ++row) {
+        uint8_t* padded = glyphCoverage_.data() + size_t(row + 2) * stride + 2;
+        const uint8_t* line = coverageRow(bitmap, firstRow + row, firstColumn, endColumn, padded);
+        if (line != padded) std::copy_n(line, columns, padded);
+    }
+    const uint16_t haloColour = uint16_t(haloPacked);
+    const int fromX = std::max(left - 1, 0);
+    const int toX = std::min(left + columns, int(width_) - 1);
+    const int fromY = std::max(top - 1, 0);
+    const int toY = std::min(top + rows, int(height_) - 1);
+    for (int ty = fromY; ty <= toY; ++ty) {
+        const uint8_t* up = glyphCoverage_.data() + size_t(ty - top + 1) * stride;
+        const uint8_t* mid = up + stride;
+        const uint8_t* down = mid + stride;
+        uint16_t* row = pixels_ + size_t(ty) * width_;
+        for (int tx = fromX; tx <= toX; ++tx) {
+            const size_t c = size_t(tx - left + 1);
+            const uint8_t around[9] = {up[c],      up[c + 1], up[c + 2],   mid[c],     mid[c + 1],
+                                       mid[c + 2], down[c],   down[c + 1], down[c + 2]};
+            bool painted = false;
+            bool touched = false;
+            for (int k = 0; k < 9; ++k) {
+                painted |= k != 4 && around[k] == 255;
+                touched |= around[k] != 0;
             }
-            // Halo pass: neighbours on the surface, not limited by the clip.
-            for (int ny = -1; ny <= 1; ++ny) {
-                for (int nx = -1; nx <= 1; ++nx) {
-                    if ((nx < 0 && X <= 0) || (nx > 0 && X >= width_ - 1) || (ny < 0 && Y <= 0) ||
-                        (ny > 0 && Y >= height_ - 1)) {
-                        continue;
-                    }
-                    uint16_t& target = pixels_[size_t(Y + ny) * width_ + size_t(X + nx)];
-                    if (coverage == 255) {
-                        if (nx != 0 || ny != 0) target = haloColour;
-                    } else {
-                        target = blend565(target, haloColour, coverage);
-                    }
+            if (painted) {
+                row[tx] = haloColour;
+            } else if (touched) {
+                uint16_t pixel = row[tx];
+                for (const uint8_t coverage : around) {
+                    // Only the centre can be fully covered here, and it
+                    // leaves its own pixel to the text pass.
+                    if (coverage != 0 && coverage != 255) pixel = blend565(pixel, haloColour, coverage);
                 }
+                row[tx] = pixel;
             }
         }
     }
