@@ -1,6 +1,7 @@
-// Steps 2 and 40 of the boot: the 3D layer's graphics context, made once on
-// the boot thread, and the landmarks of the open maps for the map screen.
-// A machine without OpenGL ES runs on without landmarks.
+// Steps 2 and 40 of the boot: the 3D layer's model store, and the landmarks
+// of the open maps for the map screen. The GL context is not made here: the
+// first frame that draws a landmark makes it, so that a start never waits
+// for it. A machine without OpenGL ES runs on without landmarks.
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "graphics/3d/LandmarkRenderer.h"
@@ -16,15 +17,13 @@ namespace {
 
 bool layer3DReady() {
     std::lock_guard lock(LandmarkRenderer::lock());
-    return LandmarkRenderer::exists() && LandmarkRenderer::instance().context().isInitialised();
+    return LandmarkRenderer::exists() && LandmarkRenderer::instance().modelStore() != nullptr;
 }
 
 }  // namespace
 
 void BootSequence::graphics3D() {
-    if (!Map3DObjects::init3DRenderer()) {
-        std::fprintf(stderr, "boot: step 2: no OpenGL ES 1.1 display: the map shows no 3D landmarks\n");
-    }
+    Map3DObjects::installModelStore();
 }
 
 void BootSequence::landmarks() {

@@ -44,7 +44,7 @@ private:
     void setSetting(const char* key, const char* value);
 
     Next folders();
-    // Boot3DLayer.cpp: the 3D layer's context (step 2), the landmarks (step 40).
+    // Boot3DLayer.cpp: the 3D layer's model store (step 2), the landmarks (step 40).
     void graphics3D();
     void landmarks();
     Next database();

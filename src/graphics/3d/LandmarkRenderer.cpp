@@ -4,6 +4,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstdio>
+
 namespace korvel {
 namespace {
 
@@ -69,7 +71,25 @@ Projection* LandmarkRenderer::selectProjection(int kind) {
     return current_;
 }
 
+bool LandmarkRenderer::ensureContext() {
+    if (context_.isInitialised()) {
+        return true;
+    }
+    if (contextFailed_) {
+        return false;
+    }
+    if (!context_.init(16, 5, 6, 5, -1)) {
+        contextFailed_ = true;
+        std::fprintf(stderr, "3d: no OpenGL ES 1.1 display: the map shows no 3D landmarks\n");
+        return false;
+    }
+    return true;
+}
+
 bool LandmarkRenderer::bindSurface(uint16_t* pixels, int width, int height) {
+    if (!ensureContext()) {
+        return false;
+    }
     const bool resized = width != context_.width() || height != context_.height();
     if (!context_.bindBitmap(pixels, width, height)) {
         return false;

@@ -39,6 +39,10 @@ public:
     LandmarkRenderer& operator=(const LandmarkRenderer&) = delete;
 
     platform::EglContext& context() { return context_; }
+    // Makes the GL context the first time something is drawn in 3D (a
+    // start does not wait for it); false on a machine without OpenGL ES,
+    // which is tried once and logged.
+    bool ensureContext();
     TextureCache& textureCache() { return textures_; }
     ModelStore* modelStore() { return store_.get(); }
     void setModelStore(std::unique_ptr<ModelStore> store);
@@ -71,6 +75,7 @@ private:
     OrthoProjection ortho_;
     std::array<uint8_t, kCapCount> caps_{};
     bool glStateReady_ = false;
+    bool contextFailed_ = false;
 };
 
 }  // namespace korvel

@@ -93,7 +93,7 @@ void Map3DObjects::installModelStore() {
 bool Map3DObjects::init3DRenderer() {
     installModelStore();
     std::lock_guard lock(LandmarkRenderer::lock());
-    return LandmarkRenderer::instance().context().init(16, 5, 6, 5, -1);
+    return LandmarkRenderer::instance().ensureContext();
 }
 
 void Map3DObjects::shutdown3DRenderer() {
@@ -349,8 +349,10 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
         target = view_->pixels;
     }
     bool drawn = false;
-    if (target && view_ && view_->width > 0 && view_->height > 0 && LandmarkRenderer::exists() &&
-        prepareSurface(target)) {
+    // A frame without landmarks needs no GL context: none is made for it.
+    const bool needed = LandmarkRenderer::exists() && view_ &&
+                        (!view_->order.empty() || LandmarkRenderer::instance().context().isInitialised());
+    if (target && needed && view_->width > 0 && view_->height > 0 && prepareSurface(target)) {
         if (!view_->order.empty()) {
             placeCamera();
             setupProjection();

@@ -72,8 +72,10 @@ public:
     Map3DObjects& operator=(const Map3DObjects&) = delete;
 
     // Start-up and shutdown of the landmark renderer: the model store (whose
-    // unload hook frees the landmarks) and the GL context. False when no GL
-    // context can be made; the store is installed all the same.
+    // unload hook frees the landmarks) and the GL context at once. False when
+    // no GL context can be made; the store is installed all the same. The
+    // program installs the store alone: the context follows with the first
+    // frame that draws a landmark.
     static bool init3DRenderer();
     // The store part of the start-up alone (tools without GL).
     static void installModelStore();

@@ -26,7 +26,7 @@ constexpr Fixed kFullTurn = 360 * kFixedOne;
 LandmarkModel* storedModel(int32_t id) {
     if (id < 0 || !LandmarkRenderer::exists()) return nullptr;
     LandmarkRenderer& renderer = LandmarkRenderer::instance();
-    if (!renderer.context().isInitialised() || renderer.modelStore() == nullptr) return nullptr;
+    if (renderer.modelStore() == nullptr || !renderer.ensureContext()) return nullptr;
     return reinterpret_cast<LandmarkModel*>(renderer.modelStore()->userData(uint32_t(id)));
 }
 

@@ -187,6 +187,24 @@ protected:
     std::vector<uint16_t> frame;
 };
 
+// The program installs the model store alone: a frame without landmarks
+// leaves the GL context unmade and the map as it was; the first frame with
+// one makes it and draws.
+TEST_F(Map3DFrameTest, TheFirstFrameWithALandmarkMakesTheContext) {
+    Map3DObjects::shutdown3DRenderer();
+    Map3DObjects::installModelStore();
+    Map3DObjects fresh(&view);
+    ASSERT_EQ(fresh.loadSection((dir.path() / "map.map").string(), 5), 1);
+    view.order.clear();
+    fresh.renderFrame(nullptr);
+    EXPECT_FALSE(LandmarkRenderer::instance().context().isInitialised());
+    EXPECT_FALSE(drawn(32, 32));
+    view.order = {{7, 0, 0x0842, 0x1041, 0x0842}};
+    fresh.renderFrame(nullptr);
+    EXPECT_TRUE(LandmarkRenderer::instance().context().isInitialised());
+    EXPECT_TRUE(drawn(32, 32));
+}
+
 TEST_F(Map3DFrameTest, DrawsTheLandmarkOverTheMapAndPicksIt) {
     layer.setMode(Map3DObjects::kSelectedOnly);
     layer.renderFrame(nullptr);

@@ -119,8 +119,13 @@ bool EglContext::bindBitmap(uint16_t* pixels, int width, int height) {
 }
 
 bool EglContext::makeCurrent() {
-    if (!initialised_ || !surface_) {
+    if (!initialised_) {
         return false;
+    }
+    // Before the first bind (a model's textures loaded first) the context
+    // is current without a surface.
+    if (!surface_) {
+        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
     }
     if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == surface_) {
         return true;
