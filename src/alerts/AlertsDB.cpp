@@ -80,9 +80,10 @@ AlertPoint alertFromRow(const BoundQuery& row) {
     a.y = degrees(1);
     a.x = degrees(2);
     a.speed = static_cast<int16_t>(number(3));
-    const int32_t range =
-        std::clamp(static_cast<int32_t>(static_cast<float>(number(4)) * static_cast<float>(kUnitsPerMetre) + 0.5f), 0,
-                   kMaxRangeUnits);
+    // Limited before it becomes an integer: a range of millions of metres in
+    // a card's database would not fit one.
+    const float rangeUnits = static_cast<float>(number(4)) * static_cast<float>(kUnitsPerMetre) + 0.5f;
+    const int32_t range = static_cast<int32_t>(std::clamp(rangeUnits, 0.0f, static_cast<float>(kMaxRangeUnits)));
     a.rangeSquared = range * range;
     a.heading = static_cast<int16_t>(number(5));
     a.type = alertTypeCode(row.columnText(6));

@@ -25,6 +25,7 @@ struct Camera {
     int heading;
     int speed = 50;
     const char* type = "fixed";
+    int range = 500;  // metres
 };
 
 class AlertCheckTest : public ::testing::Test, public test::AlertsFixture {
@@ -64,7 +65,7 @@ protected:
             std::tie(r.lat, r.lon) = degreesAt(c.northMetres, c.eastMetres);
             r.speed = static_cast<int16_t>(c.speed);
             r.heading = static_cast<int16_t>(c.heading);
-            r.range = 500;
+            r.range = c.range;
             r.type = c.type;
             r.countryCode = kLiechtenstein;
             ASSERT_EQ(AlertsDB::insertAlert(db, r), 0);
@@ -102,6 +103,11 @@ TEST_F(AlertCheckTest, CamerasAheadTable) {
         {"inside a wider cone", {{300, 100, 0}}, 0, "60", true},
         {"a cone angle out of range keeps the default", {{300, 100, 0}}, 0, "130", false},
         {"beyond the range", {{600, 0, 0}}, 0, "", false},
+        {"a range of millions of metres reaches as far as the largest",
+         {{600, 0, 0, 50, "fixed", 416171092}},
+         0,
+         "",
+         true},
         {"ahead but facing the driver", {{300, 0, 180}}, 0, "", false},
     };
     for (const Case& c : cases) {
