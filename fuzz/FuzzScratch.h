@@ -3,6 +3,7 @@
 // /tmp), removed when the process ends.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvel::fuzz {
 
@@ -52,5 +55,53 @@ inline bool writeScratch(const char* path, const uint8_t* data, size_t size) {
     const bool written = std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && written;
 }
+
+// A scratch file that holds one image for the whole run: an input's bytes
+// are written over it in place and the image's own put back when the input
+// ends, so that an input writes a few bytes instead of the whole file (a map
+// of some hundred KB written afresh cost more than the routes run on it).
+class ImageScratch {
+public:
+    ImageScratch(const char* path, std::vector<uint8_t> image) : path_(path), image_(std::move(image)) {}
+    ~ImageScratch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    ImageScratch(const ImageScratch&) = delete;
+    ImageScratch& operator=(const ImageScratch&) = delete;
+
+    const char* path() const { return path_; }
+    const std::vector<uint8_t>& image() const { return image_; }
+
+    // Whether the file holds the image and can take an input's bytes; the
+    // image is written whole the first time and after a failed put-back.
+    bool ready() {
+        if (whole_) return true;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        if (!writeScratch(path_, image_.data(), image_.size())) return false;
+        fd_ = open(path_, O_RDWR);
+        whole_ = fd_ >= 0;
+        return whole_;
+    }
+    // Writes `value` at `at` (inside the image); false when it cannot.
+    bool change(size_t at, uint8_t value) {
+        changed_.push_back(at);
+        return pwrite(fd_, &value, 1, static_cast<off_t>(at)) == 1;
+    }
+    // Puts the image's bytes back where the input wrote.
+    void restore() {
+        for (const size_t at : changed_) {
+            if (pwrite(fd_, &image_[at], 1, static_cast<off_t>(at)) != 1) whole_ = false;
+        }
+        changed_.clear();
+    }
+
+private:
+    const char* path_;
+    std::vector<uint8_t> image_;
+    std::vector<size_t> changed_;
+    int fd_ = -1;
+    bool whole_ = false;
+};
 
 }  // namespace korvel::fuzz

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzScratch.h"
@@ -76,6 +77,14 @@ void stopAtBudget(uint32_t, const RouteProgress& progress, void* cancel) {
     if (progress.relaxedLinks > kLinkBudget) static_cast<std::atomic<bool>*>(cancel)->store(true);
 }
 
+// The one route search of the run: like the route finder's, it keeps its
+// label tables and heaps from one computation to the next, so that an input
+// pays for the slots its searches touch instead of fresh tables.
+RouteSearch& routeSearch(const RoutingMaps& maps) {
+    static RouteSearch search(maps);
+    return search;
+}
+
 // A long-distance search and a start with a heading (that may have to turn
 // round first) run on the damaged map too.
 void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, SearchEndpoint to, bool fastest,
@@ -96,30 +105,50 @@ void route(const RoutingMaps& maps, const MapEntry* entry, SearchEndpoint from, 
     std::atomic<bool> cancel{false};
     request.progress = stopAtBudget;
     request.progressContext = &cancel;
-    RouteSearch search(maps);
+    RouteSearch& search = routeSearch(maps);
     search.compute(request, &cancel);
+    search.takeResult();
 }
+
+// The input's patches written over the scratch map; the map's own bytes
+// go back when the input ends.
+class Patches {
+public:
+    Patches(fuzz::ImageScratch& scratch, const Original& original, const uint8_t* data, size_t size)
+        : scratch_(scratch) {
+        const size_t body = scratch.image().size() - kMapHeaderLimit;
+        for (size_t i = 0; i + 4 <= size; i += 4) {
+            const uint32_t position = data[i] | (data[i + 1] << 8) | ((data[i + 2] & 0x7F) << 16);
+            const size_t at = (data[i + 2] & 0x80) ? original.graphStart + position % original.graphLength
+                                                   : kMapHeaderLimit + position % body;
+            written_ = scratch.change(at, data[i + 3]) && written_;
+        }
+    }
+    ~Patches() { scratch_.restore(); }
+    Patches(const Patches&) = delete;
+    Patches& operator=(const Patches&) = delete;
+    bool written() const { return written_; }
+
+private:
+    fuzz::ImageScratch& scratch_;
+    bool written_ = true;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ScopedPageCache pageCache;
     static const Original original = loadOriginal();
-    if (original.image.empty() || original.graphLength == 0) return 0;
-    std::vector<uint8_t> image = original.image;
-    const size_t body = image.size() - kMapHeaderLimit;
-    for (size_t i = 0; i + 4 <= size; i += 4) {
-        const uint32_t position = data[i] | (data[i + 1] << 8) | ((data[i + 2] & 0x7F) << 16);
-        const size_t at = (data[i + 2] & 0x80) ? original.graphStart + position % original.graphLength
-                                               : kMapHeaderLimit + position % body;
-        image[at] = data[i + 3];
-    }
-    const char* path = korvel::fuzz::scratchPath("fuzz_route_search", ".map");
-    if (!korvel::fuzz::writeScratch(path, image.data(), image.size())) return 0;
+    static fuzz::ImageScratch scratch(fuzz::scratchPath("fuzz_route_search", ".map"), original.image);
+    static RoutingMaps maps;
+    if (original.image.empty() || original.graphLength == 0 || !scratch.ready()) return 0;
+    const Patches patches(scratch, original, data, size);
+    if (!patches.written()) return 0;
+    // The damaged map is opened afresh, so that its header, sections and
+    // tables are read from the damaged bytes as a navigator would read them.
     AppEnvironment environment;
     MapRegistry registry(environment);
-    if (registry.openMapFile(path) != 1) return 0;
-    RoutingMaps maps;
+    if (registry.openMapFile(scratch.path()) != 1) return 0;
     maps.build(registry);
     const MapEntry* entry = registry.entry(0);
     const std::vector<SearchEndpoint>& ends = original.ends;
@@ -136,5 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SearchEndpoint to{b.hit.nearest, b.hit.firstNode, b.hit.offset, nullptr, -1};
         route(maps, entry, from, to, true);
     }
+    // The registry's maps go with this input; nothing may point at them.
+    maps.clear();
     return 0;
 }

@@ -12,6 +12,30 @@
 
 namespace korvel {
 
+struct CompressedSection::Inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&stream);
+    }
+    // Inflates `packed` whole into `out`; the size inflated, or -1 when the
+    // data is no complete zlib stream that fits.
+    long inflateAll(const uint8_t* packed, uint32_t size, uint8_t* out, uint32_t room) {
+        if (!ready) {
+            if (inflateInit(&stream) != Z_OK) return -1;
+            ready = true;
+        } else if (inflateReset(&stream) != Z_OK) {
+            return -1;
+        }
+        stream.next_in = const_cast<Bytef*>(packed);
+        stream.avail_in = size;
+        stream.next_out = out;
+        stream.avail_out = room;
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) return -1;
+        return static_cast<long>(room - stream.avail_out);
+    }
+};
+
 CompressedSection::CompressedSection(const SectionWindow& window, int pageOwnerId)
     : window_(window), pageOwnerId_(pageOwnerId) {}
 
@@ -68,8 +92,8 @@ bool CompressedSection::inflatePage(uint32_t page, uint8_t* out, uint32_t expect
     MapReader reader(window_.file, window_.fileId, window_.base + start);
     if (reader.readBytes(packed, end - start) != end - start || reader.failed())
         return fail("compressed page " + std::to_string(page) + " unreadable");
-    uLongf length = kPageSize;
-    if (uncompress(out, &length, packed, end - start) != Z_OK || length != expected)
+    if (!inflater_) inflater_ = std::make_unique<Inflater>();
+    if (inflater_->inflateAll(packed, end - start, out, kPageSize) != long{expected})
         return fail("compressed page " + std::to_string(page) + " does not decompress");
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
 private:
     uint32_t readBytesAcrossPages(uint32_t& position, void* buffer, uint32_t n);
     bool inflatePage(uint32_t page, uint8_t* out, uint32_t expected);
+    struct Inflater;
 
     SectionWindow window_;
     int pageOwnerId_;
@@ -85,6 +87,9 @@ private:
     int pageSlot_ = -1;
     const uint8_t* page_ = nullptr;
     uint32_t pageStart_ = 0;
+    // The zlib stream, made on the first page and reset for every later one,
+    // so that a page costs no allocation of the decompressor's state.
+    std::unique_ptr<Inflater> inflater_;
     std::string error_;
 };
 

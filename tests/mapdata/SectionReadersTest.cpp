@@ -97,7 +97,9 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
         EXPECT_THAT(section.lastError(), ::testing::HasSubstr(c.reason)) << c.what;
     }
 
-    // A damaged page fails to inflate and leaves nothing in the cache.
+    // A damaged page fails to inflate and leaves nothing in the cache; the
+    // section's decompressor, used again, still inflates the page after it.
+    const std::vector<uint8_t> content = pattern(9000);
     uint32_t pageTable = 0, firstEnd = 0;
     std::memcpy(&pageTable, good.data() + 12, 4);
     std::memcpy(&firstEnd, good.data() + pageTable, 4);
@@ -108,6 +110,11 @@ TEST_F(SectionReadersTest, BrokenCompressedSectionsAreRejected) {
     ASSERT_TRUE(section.load(false));
     EXPECT_NE(section.getPage(0), nullptr);
     EXPECT_EQ(section.getPage(4096), nullptr);
+    uint32_t valid = 0;
+    const uint8_t* last = section.getPage(8192, &valid);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(valid, 9000u - 8192);
+    EXPECT_EQ(std::memcmp(last, content.data() + 8192, valid), 0);
     uint8_t* data = nullptr;
     std::lock_guard<std::mutex> lock(PageCache::lock());
     EXPECT_EQ(published().pageCache->find(4096 | static_cast<uint32_t>(owner), &data), -1);
