@@ -49,7 +49,11 @@ bool projectedOffsetAlong(MapPoint q, std::span<const MapPoint> p, bool fromFirs
     auto root = [pieceRoot](float v) {
         return pieceRoot == PieceRoot::Fast ? fastSqrt(v) : static_cast<float>(std::sqrt(static_cast<double>(v)));
     };
+    // A bent road can pass the position twice within the span of its pieces:
+    // the piece nearest to it holds the projection, not the first one.
     float sum = 0;
+    bool found = false;
+    double bestDistance2 = 0;
     const int n = static_cast<int>(p.size());
     for (int step = 1; step < n; ++step) {
         const MapPoint a = fromFirst ? p[step - 1] : p[n - step];
@@ -62,13 +66,17 @@ bool projectedOffsetAlong(MapPoint q, std::span<const MapPoint> p, bool fromFirs
         if (d >= 0 && d <= length2) {
             const int64_t t = length2 == 0 ? 0 : (d << 12) / length2;
             const int64_t px = (int64_t{s.x} * t) >> 12, py = (int64_t{s.y} * t) >> 12;
-            metres = (sum + root(static_cast<float>(px * px + py * py))) * kMetresPerUnitF;
-            return true;
+            const double ex = double(r.x - px), ey = double(r.y - py);
+            if (!found || ex * ex + ey * ey < bestDistance2) {
+                bestDistance2 = ex * ex + ey * ey;
+                metres = (sum + root(static_cast<float>(px * px + py * py))) * kMetresPerUnitF;
+                found = true;
+            }
         }
         sum += root(static_cast<float>(length2));
     }
-    metres = sum * kMetresPerUnitF;
-    return false;
+    if (!found) metres = sum * kMetresPerUnitF;
+    return found;
 }
 
 void normalizeVector(MapPoint& v) {

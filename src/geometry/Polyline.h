@@ -29,8 +29,8 @@ MapPoint pointAtDistance(std::span<const MapPoint> points, float limit);
 enum class PieceRoot { Fast, Exact };
 
 // Metres along the list from its first point (`fromFirst`) or its last to
-// the projection of `position` onto the first piece it projects onto: true
-// then. False with the whole length in `metres` when it projects onto none.
+// the projection of `position` onto the nearest piece it projects onto:
+// true then. False with the whole length in `metres` when it projects onto none.
 bool projectedOffsetAlong(MapPoint position, std::span<const MapPoint> points, bool fromFirst, PieceRoot root,
                           float& metres);
 

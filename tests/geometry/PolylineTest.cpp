@@ -48,6 +48,10 @@ TEST(Polyline, OffsetsAlongLists) {
     EXPECT_NEAR(projectedOffsetOnPolyline({990, 500}, line, false), 500 * 0.1852, 0.5);
     EXPECT_EQ(projectedOffsetOnPolyline({1100, -100}, line, true), 0.0f);
     EXPECT_NEAR(offsetOnPolylineSegment({1000, 400}, line, 2, true), 1400 * 0.1852, 0.5);
+    // A road that bends back: the position lies on its last piece, though it
+    // also falls within the span of the first one, 700 units away.
+    const std::vector<MapPoint> hook{{0, 0}, {1000, 0}, {1000, 200}, {200, 1000}};
+    EXPECT_NEAR(projectedOffsetOnPolyline({500, 700}, hook, true), (1200 + 707.1) * 0.1852, 1.0);
     EXPECT_NEAR(offsetOnPolylineSegment({1000, 400}, line, 2, false), 600 * 0.1852, 0.5);
 
     MapPoint zero{0, 0};
