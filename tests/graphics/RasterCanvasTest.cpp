@@ -28,10 +28,10 @@ TEST(PixelRulesTest, ConversionAndBlendFollowTheFieldRules) {
     EXPECT_EQ(blendArgb(0x40FFFFFF, 0x40000000) >> 24, uint32_t((0x40 * 0x40 >> 8) + 0x40));
 }
 
-// The run forms compute each field in other ways than blend565 (the colour's
-// share worked out once, the halving average at 128, per-pixel coverage);
-// they must agree with it for every weight, on pixels spread over the
-// whole 16-bit range.
+// The run forms and the spread form compute each field in other ways than
+// blend565 (the colour's share worked out once, the halving average at
+// 128, per-pixel coverage, three fields in one multiply); they must agree
+// with it for every weight, on pixels spread over the whole 16-bit range.
 TEST(PixelRulesTest, RunBlendsMatchThePixelBlend) {
     std::vector<uint16_t> source;
     for (uint32_t v = 0; v < 0x10000; v += 7) source.push_back(uint16_t(v));
@@ -47,6 +47,8 @@ TEST(PixelRulesTest, RunBlendsMatchThePixelBlend) {
             for (int i = 0; i < count; ++i) {
                 const uint16_t expected = blend565(source[size_t(i)], colour, weight);
                 ASSERT_EQ(run[size_t(i)], expected) << "pixel " << source[size_t(i)] << " weight " << weight;
+                ASSERT_EQ(pack565(blendSpread565(spread565(source[size_t(i)]), spread565(colour), weight)), expected)
+                    << "pixel " << source[size_t(i)] << " weight " << weight;
                 ASSERT_EQ(covered[size_t(i)], weight == 255 ? colour : expected)
                     << "pixel " << source[size_t(i)] << " coverage " << weight;
             }

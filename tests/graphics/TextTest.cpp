@@ -209,6 +209,25 @@ TEST_F(TextTest, ClipRectangleCutsText) {
     EXPECT_FALSE(drawn().empty());
 }
 
+// Turned glyphs are kept per fraction of a pixel: the text drawn again from
+// the cache matches a fresh rendering, and one moved by whole pixels is the
+// same picture moved.
+TEST_F(TextTest, TurnedTextFromTheCacheMatchesAFreshRenderingAndMovesByWholePixels) {
+    font()->setDirection(5, -3, 0);
+    canvas.drawText("Rag", 30, 20, false);
+    const std::vector<uint16_t> fresh = frame;
+    ASSERT_FALSE(drawn().empty());
+    std::fill(frame.begin(), frame.end(), kWhite);
+    canvas.drawText("Rag", 30, 20, false);
+    EXPECT_EQ(frame, fresh);
+    std::fill(frame.begin(), frame.end(), kWhite);
+    canvas.drawText("Rag", 33, 22, false);
+    for (int y = 0; y + 2 < canvas.height(); ++y)
+        for (int x = 0; x + 3 < canvas.width(); ++x)
+            ASSERT_EQ(at(x + 3, y + 2), fresh[size_t(y * canvas.width() + x)]) << x << "," << y;
+    font()->resetTransform();
+}
+
 TEST_F(TextTest, RotatedTextIsDrawn) {
     font()->setAngle(1.5707963);
     canvas.drawText("HH", 32, 20, false);

@@ -68,6 +68,23 @@ inline void coverRun565(uint16_t* pixels, const uint8_t* coverage, int count, ui
     }
 }
 
+// A pixel's fields spread into 16-bit lanes of a 64-bit word (red, green,
+// blue from the top), where a sequence of blends of one pixel runs without
+// unpacking and packing at each step: dst x (256 - a) + src x a stays
+// below 2^15 in every lane, so one multiply serves the three fields, and
+// the shift and mask floor them as blend565 does.
+inline constexpr uint64_t spread565(uint16_t p) {
+    return (uint64_t(p >> 11) << 32) | (uint64_t((p >> 5) & 63) << 16) | uint64_t(p & 31);
+}
+
+inline constexpr uint16_t pack565(uint64_t v) {
+    return uint16_t(((v >> 32) << 11) | (((v >> 16) & 63) << 5) | (v & 31));
+}
+
+inline constexpr uint64_t blendSpread565(uint64_t dst, uint64_t src, int a) {
+    return ((dst * uint64_t(256 - a) + src * uint64_t(a)) >> 8) & 0x000000FF00FF00FFull;
+}
+
 // Stores the colour when opaque, blends it at its alpha otherwise.
 inline constexpr uint16_t putPacked(uint16_t dst, uint32_t packed) {
     const int a = int(packed >> 24);

@@ -127,6 +127,12 @@ public:
     void drawTextRightToLeft(const char* text, int x, int y);
     FT_Glyph getGlyph(FT_UInt index, int pixelSize, FT_Face face, uint64_t faceId);
     FT_BitmapGlyph getGlyphBitmap(FT_UInt index, int pixelSize, FT_Face face, uint64_t faceId);
+    // The glyph turned by matrix and moved by fraction (26.6, 0 .. 63 on
+    // each axis), rendered once and kept: whole pixels of a position only
+    // move the bitmap, so a turned label's glyphs are rendered once for its
+    // halo and text passes and for every frame that pans it.
+    FT_BitmapGlyph getTurnedGlyphBitmap(FT_UInt index, int pixelSize, FT_Face face, uint64_t faceId,
+                                        const FT_Matrix& matrix, FT_Vector fraction);
     void flushGlyphCache();
     void flushGlyphBitmapCache();
     void drawGlyphBitmap(const FT_Bitmap& bitmap, int x, int y);
@@ -203,6 +209,15 @@ private:
     struct GlyphKeyHash {
         size_t operator()(const GlyphKey& key) const;
     };
+    struct TurnedGlyphKey {
+        GlyphKey glyph;
+        FT_Matrix matrix;
+        FT_Vector fraction;
+        bool operator==(const TurnedGlyphKey& other) const;
+    };
+    struct TurnedGlyphKeyHash {
+        size_t operator()(const TurnedGlyphKey& key) const;
+    };
 
     // Lines.
     void plot(int x, int y, uint16_t colour);
@@ -227,6 +242,10 @@ private:
                         bool into32);
 
     // Text.
+    // Counts a rendered bitmap glyph against the budget of the bitmap caches
+    // (flushing them first once it is spent) and keeps it under key.
+    template <typename Cache, typename Key>
+    FT_BitmapGlyph keepBitmap(Cache& cache, const Key& key, FT_Glyph rendered);
     void drawTextWithHalo(const char* text, int x, int y, int start, bool bidi, bool rightToLeft);
     void drawGlyphHalo(const FT_Bitmap& bitmap, int left, int top, int firstColumn, int endColumn, int firstRow,
                        int endRow);
@@ -257,10 +276,12 @@ private:
 
     std::unordered_map<GlyphKey, FT_Glyph, GlyphKeyHash> glyphs_;
     std::unordered_map<GlyphKey, FT_BitmapGlyph, GlyphKeyHash> bitmaps_;
+    std::unordered_map<TurnedGlyphKey, FT_BitmapGlyph, TurnedGlyphKeyHash> turnedBitmaps_;
     int glyphCount_ = 0;
     uint64_t bitmapPixels_ = 0;
     // Coverage of the glyph being drawn, reused from glyph to glyph.
     std::vector<uint8_t> glyphCoverage_;
+    std::vector<uint8_t> haloColumns_;
 
     RightToLeftTextShaper shaper_;
     TextShaper reorderer_;

@@ -187,8 +187,16 @@ void RasterCanvas::fillDisc(int cx, int cy, int r) {
     span(cy, cx - r, cx + r);
     plot(cx, cy + r, colour);
     plot(cx, cy - r, colour);
+    // The rows at +-y widen while y stays: each is filled once, with its
+    // widest span, when y moves on or the octant ends.
+    auto outerRows = [&] {
+        if (x == 0) return;
+        span(cy + y, cx - x, cx + x);
+        span(cy - y, cx - x, cx + x);
+    };
     while (x < y) {
         if (f >= 0) {
+            outerRows();
             --y;
             ddy += 2;
             f += ddy;
@@ -196,11 +204,10 @@ void RasterCanvas::fillDisc(int cx, int cy, int r) {
         ++x;
         ddx += 2;
         f += ddx + 1;
-        span(cy + y, cx - x, cx + x);
-        span(cy - y, cx - x, cx + x);
         span(cy + x, cx - y, cx + y);
         span(cy - x, cx - y, cx + y);
     }
+    outerRows();
 }
 
 void RasterCanvas::setSide(int row, bool right, int x, int kind) {

@@ -13,6 +13,21 @@ size_t RasterCanvas::GlyphKeyHash::operator()(const GlyphKey& key) const {
     return std::hash<uint64_t>()(key.faceId * 0x9E3779B97F4A7C15ull ^ (uint64_t(key.pixelSize) << 32) ^ key.index);
 }
 
+bool RasterCanvas::TurnedGlyphKey::operator==(const TurnedGlyphKey& other) const {
+    return glyph == other.glyph && matrix.xx == other.matrix.xx && matrix.xy == other.matrix.xy &&
+           matrix.yx == other.matrix.yx && matrix.yy == other.matrix.yy && fraction.x == other.fraction.x &&
+           fraction.y == other.fraction.y;
+}
+
+size_t RasterCanvas::TurnedGlyphKeyHash::operator()(const TurnedGlyphKey& key) const {
+    uint64_t h = GlyphKeyHash()(key.glyph);
+    for (const FT_Pos part :
+         {key.matrix.xx, key.matrix.xy, key.matrix.yx, key.matrix.yy, key.fraction.x, key.fraction.y}) {
+        h = (h ^ uint64_t(part)) * 0x100000001B3ull;
+    }
+    return size_t(h);
+}
+
 void RasterCanvas::drawTextWithHalo(const char* text, int x, int y, int start, bool bidi, bool rightToLeft) {
     if (font_ == nullptr || text == nullptr) return;
     if (!halo) {
@@ -57,6 +72,17 @@ FT_Glyph RasterCanvas::getGlyph(FT_UInt index, int pixelSize, FT_Face face, uint
     return glyph;
 }
 
+template <typename Cache, typename Key>
+FT_BitmapGlyph RasterCanvas::keepBitmap(Cache& cache, const Key& key, FT_Glyph rendered) {
+    auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered);
+    if (bitmapPixels_ > kGlyphBitmapBudget) {
+        flushGlyphBitmapCache();
+    }
+    cache.emplace(key, bitmap);
+    bitmapPixels_ += uint64_t(bitmap->bitmap.rows) * bitmap->bitmap.width;
+    return bitmap;
+}
+
 FT_BitmapGlyph RasterCanvas::getGlyphBitmap(FT_UInt index, int pixelSize, FT_Face face, uint64_t faceId) {
     const GlyphKey key{faceId, uint32_t(pixelSize), index};
     if (auto it = bitmaps_.find(key); it != bitmaps_.end() && it->second != nullptr) {
@@ -71,13 +97,27 @@ FT_BitmapGlyph RasterCanvas::getGlyphBitmap(FT_UInt index, int pixelSize, FT_Fac
     if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 0) != 0) {
         return nullptr;
     }
-    auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
-    if (bitmapPixels_ > kGlyphBitmapBudget) {
-        flushGlyphBitmapCache();
+    return keepBitmap(bitmaps_, key, glyph);
+}
+
+FT_BitmapGlyph RasterCanvas::getTurnedGlyphBitmap(FT_UInt index, int pixelSize, FT_Face face, uint64_t faceId,
+                                                  const FT_Matrix& matrix, FT_Vector fraction) {
+    const TurnedGlyphKey key{{faceId, uint32_t(pixelSize), index}, matrix, fraction};
+    if (auto it = turnedBitmaps_.find(key); it != turnedBitmaps_.end()) {
+        return it->second;
     }
-    bitmaps_.emplace(key, bitmap);
-    bitmapPixels_ += uint64_t(bitmap->bitmap.rows) * bitmap->bitmap.width;
-    return bitmap;
+    FT_Glyph outline = getGlyph(index, pixelSize, face, faceId);
+    FT_Glyph glyph = nullptr;
+    if (outline == nullptr || FT_Glyph_Copy(outline, &glyph) != 0) {
+        return nullptr;
+    }
+    FT_Matrix turn = matrix;
+    if (FT_Glyph_Transform(glyph, &turn, &fraction) != 0 ||
+        FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        FT_Done_Glyph(glyph);
+        return nullptr;
+    }
+    return keepBitmap(turnedBitmaps_, key, glyph);
 }
 
 void RasterCanvas::flushGlyphCache() {
@@ -89,6 +129,8 @@ void RasterCanvas::flushGlyphCache() {
 void RasterCanvas::flushGlyphBitmapCache() {
     for (auto& entry : bitmaps_) FT_Done_Glyph(reinterpret_cast<FT_Glyph>(entry.second));
     bitmaps_.clear();
+    for (auto& entry : turnedBitmaps_) FT_Done_Glyph(reinterpret_cast<FT_Glyph>(entry.second));
+    turnedBitmaps_.clear();
     bitmapPixels_ = 0;
 }
 
@@ -151,36 +193,41 @@ void RasterCanvas::drawGlyphHalo(const FT_Bitmap& bitmap, int left, int top, int
         if (line != padded) std::copy_n(line, columns, padded);
     }
     const uint16_t haloColour = uint16_t(haloPacked);
+    const uint64_t haloSpread = spread565(haloColour);
     const int fromX = std::max(left - 1, 0);
     const int toX = std::min(left + columns, int(width_) - 1);
     const int fromY = std::max(top - 1, 0);
     const int toY = std::min(top + rows, int(height_) - 1);
+    // Per padded column, whether any of the three rows around the target
+    // row is fully covered or covered at all.
+    haloColumns_.resize(2 * stride);
+    uint8_t* full = haloColumns_.data();
+    uint8_t* any = full + stride;
     for (int ty = fromY; ty <= toY; ++ty) {
         const uint8_t* up = glyphCoverage_.data() + size_t(ty - top + 1) * stride;
         const uint8_t* mid = up + stride;
         const uint8_t* down = mid + stride;
+        for (size_t k = 0; k < stride; ++k) {
+            full[k] = uint8_t((up[k] == 255) | (mid[k] == 255) | (down[k] == 255));
+            any[k] = uint8_t((up[k] | mid[k] | down[k]) != 0);
+        }
         uint16_t* row = pixels_ + size_t(ty) * width_;
         for (int tx = fromX; tx <= toX; ++tx) {
             const size_t c = size_t(tx - left + 1);
-            const uint8_t around[9] = {up[c],      up[c + 1], up[c + 2],   mid[c],     mid[c + 1],
-                                       mid[c + 2], down[c],   down[c + 1], down[c + 2]};
-            bool painted = false;
-            bool touched = false;
-            for (int k = 0; k < 9; ++k) {
-                painted |= k != 4 && around[k] == 255;
-                touched |= around[k] != 0;
-            }
-            if (painted) {
+            if (full[c] | full[c + 2] | (up[c + 1] == 255) | (down[c + 1] == 255)) {
                 row[tx] = haloColour;
-            } else if (touched) {
-                uint16_t pixel = row[tx];
-                for (const uint8_t coverage : around) {
+                continue;
+            }
+            if (!(any[c] | any[c + 1] | any[c + 2])) continue;
+            uint64_t pixel = spread565(row[tx]);
+            for (const uint8_t* line : {up, mid, down}) {
+                for (size_t k = c; k < c + 3; ++k) {
                     // Only the centre can be fully covered here, and it
                     // leaves its own pixel to the text pass.
-                    if (coverage != 0 && coverage != 255) pixel = blend565(pixel, haloColour, coverage);
+                    if (line[k] != 0 && line[k] != 255) pixel = blendSpread565(pixel, haloSpread, line[k]);
                 }
-                row[tx] = pixel;
             }
+            row[tx] = pack565(pixel);
         }
     }
 }

@@ -401,24 +401,21 @@ void Font::drawText(int x, int y, const char* text, int start, bool bidi, bool r
             }
             continue;
         }
-        FT_Glyph outline = canvas.getGlyph(FT_UInt(entry.glyph), pixelSize_, face_, faceId_);
-        FT_Glyph copy = nullptr;
-        if (outline == nullptr || FT_Glyph_Copy(outline, &copy) != 0) continue;
         FT_Vector position{entry.x, entry.y};
         FT_Vector_Transform(&position, &matrix_);
         position.x += ox;
         position.y += oy;
-        if (FT_Glyph_Transform(copy, &matrix_, &position) == 0 &&
-            FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
-            auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(copy);
-            const int px = bitmap->left;
-            const int py = height - bitmap->top;
-            const FT_Bitmap& b = bitmap->bitmap;
-            if (b.rows > 0 && px < canvas.width() && py < height && px + int(b.width) >= 0 && py + int(b.rows) >= 0) {
-                canvas.drawGlyphBitmap(b, px, py);
-            }
+        // The turned glyph is rendered at the position's fraction of a
+        // pixel; its whole pixels move the bitmap.
+        FT_BitmapGlyph bitmap = canvas.getTurnedGlyphBitmap(FT_UInt(entry.glyph), pixelSize_, face_, faceId_, matrix_,
+                                                            {position.x & 63, position.y & 63});
+        if (bitmap == nullptr) continue;
+        const int px = int(bitmap->left + (position.x >> 6));
+        const int py = int(height - (bitmap->top + (position.y >> 6)));
+        const FT_Bitmap& b = bitmap->bitmap;
+        if (b.rows > 0 && px < canvas.width() && py < height && px + int(b.width) >= 0 && py + int(b.rows) >= 0) {
+            canvas.drawGlyphBitmap(b, px, py);
         }
-        FT_Done_Glyph(copy);
     }
 }
 
