@@ -3,6 +3,10 @@
 // then and ends it) and its shutdown. The first start runs on an empty
 // device (it creates the user database), the second on the device the
 // first left. The peak memory of the process is reported as a counter.
+// Then what the program costs once started: the time from its start to the
+// map screen's first frame, the share of a core the map screen takes left
+// alone with no fix, and the share and peak memory of a drive played at
+// the recording's speed.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -11,10 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -25,6 +33,10 @@ namespace fs = std::filesystem;
 
 const std::string kKorvel = KORVEL_BINARY_DIR "/bin/korvel";
 const std::string kCard = KORVEL_BINARY_DIR "/demo-card";
+const std::string kNotices = KORVEL_SOURCE_DIR "/tests/main/scripts/notices.txt";
+const std::string kDrive = KORVEL_SOURCE_DIR "/tests/fixtures/drives/vaduz-schaan.nmea";
+// The script's print-dialog after the map's first frame: its line marks the moment.
+constexpr const char* kAtFirstFrame = "wait-frame 20000\nprint-dialog\n";
 
 // A device with the program's customisation table and a script that ends
 // the program as soon as its start has completed.
@@ -39,8 +51,14 @@ fs::path makeDevice(const std::string& name) {
     return root;
 }
 
-// Runs korvel once on the device; false when it did not end with 0.
-bool runOnce(const fs::path& root, long& peakKib) {
+// Called with the process and the milliseconds since its start when it
+// prints its first line.
+using FirstLine = std::function<void(pid_t pid, double ms)>;
+
+// Runs korvel once on the device with the script and more options; false
+// when it did not end with 0.
+bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "quit.txt",
+             const std::vector<std::string>& more = {}, const FirstLine& firstLine = nullptr) {
     const std::string rootVariable = "KORVEL_ROOT=" + root.string();
     std::vector<std::string> environment{rootVariable, "ASAN_OPTIONS=detect_leaks=0"};
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -51,28 +69,79 @@ bool runOnce(const fs::path& root, long& peakKib) {
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const std::string script = (root / "quit.txt").string();
-    std::vector<std::string> args{kKorvel, "--headless", "--card", kCard, "--script", script};
+    const std::string scriptPath = script.front() == '/' ? script : (root / script).string();
+    std::vector<std::string> args{kKorvel, "--headless", "--card", kCard, "--script", scriptPath};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) {
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, kKorvel.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
     if (spawned != 0) {
+        close(out[0]);
         return false;
     }
+    bool lineSeen = false;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        if (!lineSeen && std::find(buffer, buffer + n, '\n') != buffer + n) {
+            lineSeen = true;
+            const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started;
+            if (firstLine) firstLine(pid, ms.count());
+        }
+    }
+    close(out[0]);
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) {
         return false;
     }
     peakKib = std::max(peakKib, usage.ru_maxrss);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!firstLine || lineSeen);
+}
+
+// A device whose first start's notices are answered, with the script.
+fs::path startedDevice(const std::string& name, const std::string& script) {
+    const fs::path root = makeDevice(name);
+    std::ofstream(root / "measure.txt") << script;
+    long peakKib = 0;
+    return runOnce(root, peakKib, kNotices) ? root : fs::path();
+}
+
+// The clock ticks the process has run on the processors.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i) {
+        if (i >= 14) ticks += std::stol(field);
+    }
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of a core (percent) the process takes for the seconds after it
+// printed its first line and settled for settleSeconds.
+FirstLine measureShare(double& percent, int settleSeconds, int seconds) {
+    return [&percent, settleSeconds, seconds](pid_t pid, double) {
+        std::this_thread::sleep_for(std::chrono::seconds(settleSeconds));
+        const double before = cpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        percent = (cpuSeconds(pid) - before) * 100.0 / seconds;
+    };
 }
 
 void BM_FirstStart(benchmark::State& state) {
@@ -109,7 +178,59 @@ void BM_SecondStart(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// From the start to the map screen's first frame, on a device whose first
+// start is over.
+void BM_FirstMapFrame(benchmark::State& state) {
+    const fs::path root = startedDevice("frame", std::string(kAtFirstFrame) + "quit\n");
+    long peakKib = 0;
+    for (auto _ : state) {
+        double ms = 0;
+        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {}, [&ms](pid_t, double at) { ms = at; })) {
+            state.SkipWithError("korvel did not show the map: build korvel and the demo card");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    fs::remove_all(root);
+}
+
+// The map screen left alone with no fix, for ten seconds once its marker
+// has stopped pulsing: the share of a core it takes (idle, near 0).
+void BM_IdleMapScreen(benchmark::State& state) {
+    const fs::path root = startedDevice("idle", std::string(kAtFirstFrame) + "wait 15000\nquit\n");
+    long peakKib = 0;
+    double percent = 0;
+    for (auto _ : state) {
+        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {}, measureShare(percent, 4, 10))) {
+            state.SkipWithError("korvel did not show the map: build korvel and the demo card");
+            break;
+        }
+    }
+    state.counters["cpu_percent"] = percent;
+    fs::remove_all(root);
+}
+
+// Thirty seconds of a drive played at the recording's speed once the first
+// fix is in: the share of a core and the peak memory.
+void BM_DriveAtRecordedSpeed(benchmark::State& state) {
+    const fs::path root = startedDevice("drive", "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 32000\nquit\n");
+    long peakKib = 0;
+    double percent = 0;
+    for (auto _ : state) {
+        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {"--gps", kDrive}, measureShare(percent, 0, 30))) {
+            state.SkipWithError("korvel did not drive: build korvel and the demo card");
+            break;
+        }
+    }
+    state.counters["cpu_percent"] = percent;
+    state.counters["peak_MiB"] = double(peakKib) / 1024.0;
+    fs::remove_all(root);
+}
+
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstMapFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_IdleMapScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DriveAtRecordedSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
