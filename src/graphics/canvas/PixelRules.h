@@ -3,6 +3,7 @@
 // and the per-field blend with floor rounding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korvel {
@@ -36,9 +37,9 @@ inline constexpr uint16_t blend565(uint16_t dst, uint16_t src, int a) {
 // colour's share worked out once. Red is kept three bits up, so that one
 // mask both floors and places it. At weight 128 the blend is the floored
 // average of the two pixels, field by field.
-inline void blendRun565(uint16_t* pixels, int count, uint16_t colour, int weight) {
+inline void blendRun565(uint16_t* pixels, size_t count, uint16_t colour, int weight) {
     if (weight == 128) {
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             const uint16_t d = pixels[i];
             pixels[i] = uint16_t((d & colour) + (((d ^ colour) & 0xF7DE) >> 1));
         }
@@ -49,7 +50,7 @@ inline void blendRun565(uint16_t* pixels, int count, uint16_t colour, int weight
     const uint16_t addRed = uint16_t((colour >> 11) * weight * 8);
     const uint16_t addGreen = uint16_t(((colour >> 5) & 63) * weight);
     const uint16_t addBlue = uint16_t((colour & 31) * weight);
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const uint16_t d = pixels[i];
         const uint16_t r = uint16_t(uint16_t((d >> 11) * keepRed + addRed) & 0xF800);
         const uint16_t g = uint16_t((uint16_t(((d >> 5) & 63) * keep + addGreen) >> 3) & 0x07E0);

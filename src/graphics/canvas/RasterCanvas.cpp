@@ -118,7 +118,7 @@ void RasterCanvas::fillRect(int x0, int y0, int x1, int y1) {
         if (alpha == 255) {
             std::fill_n(row, right - left + 1, colour);
         } else {
-            blendRun565(row, right - left + 1, colour, alpha);
+            blendRun565(row, size_t(right - left + 1), colour, alpha);
         }
     }
 }
