@@ -49,23 +49,24 @@ CategoryCommunityState readCategoryCommunityState(FavouritesDB* store, Community
 }
 
 std::string categorySecondLine(int32_t count, const CategoryCommunityState& state) {
-    const std::string counted = screenText(kTextFavouriteCount);
-    if (!state.known || (state.temporary && state.expired)) return line(counted, {count});
+    // The count comes first as a ready text: its singular has no number to
+    // format, and the texts after it hold the format's own "%s".
+    const std::string counted = favouriteCountText(count);
+    if (!state.known || (state.temporary && state.expired)) return line("%s", {counted});
     if (state.temporary) {
         const std::string shared = screenText(kTextSharedForATime);
         const std::string until = screenText(kTextSharedUntil);
-        if (state.expiry.empty())
-            return state.own ? line(counted + " ( " + shared + " )", {count}) : line(counted, {count});
-        if (state.own) return line(counted + " ( " + shared + ", " + until + " )", {count, state.expiry.c_str()});
-        return line(counted + " ( " + until + " )", {count, state.expiry.c_str()});
+        if (state.expiry.empty()) return state.own ? line("%s (" + shared + ")", {counted}) : line("%s", {counted});
+        if (state.own) return line("%s (" + shared + ", " + until + ")", {counted, state.expiry});
+        return line("%s (" + until + ")", {counted, state.expiry});
     }
     if (!state.own) {
-        const char* publisher = state.publisherName.empty() ? "????" : state.publisherName.c_str();
-        return line(counted + ", " + screenText(kTextPublishedBy), {count, publisher});
+        const std::string publisher = state.publisherName.empty() ? "????" : state.publisherName;
+        return line("%s, " + screenText(kTextPublishedBy), {counted, publisher});
     }
-    const std::string mine = counted + ", " + screenText(kTextPublishedByYou);
-    if (state.publicationDate.empty()) return line(mine, {count});
-    return line(mine + ", " + screenText(kTextPublishedOn), {count, state.publicationDate.c_str()});
+    const std::string mine = "%s, " + screenText(kTextPublishedByYou);
+    if (state.publicationDate.empty()) return line(mine, {counted});
+    return line(mine + ", " + screenText(kTextPublishedOn), {counted, state.publicationDate});
 }
 
 }  // namespace korvel

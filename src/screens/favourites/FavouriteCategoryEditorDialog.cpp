@@ -1,6 +1,5 @@
 #include "screens/favourites/FavouriteCategoryEditorDialog.h"
 
-#include "core/text/SafeFormat.h"
 #include "favourites/FavouriteTexts.h"
 #include "favourites/FavouritesDB.h"
 #include "favourites/ScaleLevels.h"
@@ -234,7 +233,8 @@ void FavouriteCategoryEditorDialog::editName() {
     auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
         if (s.isOnStack(this)) onFieldEdited(&text);
     };
-    const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(kTextCategoryNamePrompt)});
+    // The edit screen puts its own "Edit" before the caption.
+    const std::string prompt = screenText(kTextCategoryNamePrompt);
     stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(),
                                    kEditName, -1));
 }

@@ -139,7 +139,8 @@ void FavouriteEditorDialog::editField(int fieldId) {
     };
     const bool phone = fieldId == kTextPhone || fieldId == kTextFax;
     const bool address = fieldId == kTextWebPage || fieldId == kTextEmail;
-    const std::string prompt = safeFormat("%s %s", {screenText(kTextEdit), screenText(fieldId)});
+    // The edit screen puts its own "Edit" before the caption.
+    const std::string prompt = screenText(fieldId);
     stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxFieldLength, phone ? kPhoneInput : inputMode,
                                    fieldValue(fieldId).c_str(), address ? kAddressKind : kEditName, -1));
 }

@@ -1,5 +1,6 @@
 #include "screens/favourites/FavouriteScreenTexts.h"
 
+#include "core/text/SafeFormat.h"
 #include "favourites/FavouriteTexts.h"
 
 #include <utility>
@@ -55,6 +56,7 @@ std::string screenText(int number) {
         {kTextImageUnreadable, "The image cannot be read."},
         {kTextExport, "Export"},
         {kTextFavouriteCount, "%d favourites"},
+        {kTextOneFavourite, "1 favourite"},
         {kTextMyFavourites, "My favourites"},
         {kTextOpen, "Open"},
         {kTextItineraries, "Itineraries"},
@@ -112,6 +114,11 @@ std::string screenText(int number) {
         if (key == number) return languageText(number, 6, text);
     }
     return languageText(number, 6, "");
+}
+
+std::string favouriteCountText(int32_t count) {
+    if (count == 1) return screenText(kTextOneFavourite);
+    return safeFormat(screenText(kTextFavouriteCount), {count});
 }
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // number, each with the English text shown while the table lacks it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace korvel {
@@ -54,6 +55,7 @@ enum FavouriteScreenText : int {
     kTextImageUnreadable = 224,
     kTextExport = 234,
     kTextFavouriteCount = 307,
+    kTextOneFavourite = 587,
     kTextMyFavourites = 309,
     kTextOpen = 320,
     kTextItineraries = 336,
@@ -110,5 +112,8 @@ enum FavouriteScreenText : int {
 
 // Text of table 6, or its English text; empty for a number without one.
 std::string screenText(int number);
+
+// "1 favourite", or "N favourites" for any other count.
+std::string favouriteCountText(int32_t count);
 
 }  // namespace korvel

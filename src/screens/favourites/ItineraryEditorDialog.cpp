@@ -50,8 +50,10 @@ void ItineraryEditorDialog::buildRows() {
         iconRow_.imagePath = resolveIconFile(store != nullptr ? store->setup().dataFolder : "", category_.icon);
         iconRow_.tag = iconRow_.imagePath.empty() ? 0 : 3;
     } else {
+        // A built-in icon's key is no word for the user: the row names the
+        // itinerary it stands for.
         iconRow_.iconName = category_.icon;
-        iconRow_.subtitle = category_.icon;
+        iconRow_.subtitle = category_.title();
     }
     rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
     listPane.container().setItems(&rows_, 0);
