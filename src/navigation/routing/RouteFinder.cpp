@@ -521,7 +521,7 @@ std::string RouteFinder::routeSummaryText(bool showOriginal) const {
     }
     if (time == 0 || (showOriginal && request_.alternativeIndex == 0)) return {};
     char buffer[64];
-    std::string text = showOriginal ? "(original " : "";
+    std::string text = showOriginal ? "( original " : "";
     if (time < 60)
         std::snprintf(buffer, sizeof buffer, "%.0f s", static_cast<double>(time));
     else if (time < 600)
@@ -540,7 +540,7 @@ std::string RouteFinder::routeSummaryText(bool showOriginal) const {
         std::snprintf(buffer, sizeof buffer, " - %.0f yards", distance * 1.0936133);
     }
     text += buffer;
-    if (showOriginal) text += ")";
+    if (showOriginal) text += " )";
     return text;
 }
 

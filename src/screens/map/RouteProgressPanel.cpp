@@ -50,11 +50,11 @@ std::string RouteProgressPanel::progressText() const {
         case kSearching:
             if (c > b) {
                 const std::string left = formatDistanceByUnits(float(c - b), 1, 0, uiHost().setting("DistanceUnits"));
-                return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>(" +
-                       text6(kTextRemaining) + " " + left + ")";
+                return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>( " +
+                       text6(kTextRemaining) + " " + left + " )";
             }
-            return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>(" +
-                   text6(kTextDistanceUnknown) + ")";
+            return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>( " +
+                   text6(kTextDistanceUnknown) + " )";
         case kWaiting:
             return text6(kTextWaiting) + "...";
         case kLeg:

@@ -1612,11 +1612,11 @@ TEST_F(MapDialogTest, ProgressShowsTheRemainingDistanceOnlyWhenAhead) {
     loadTexts({{174, "Calculating route"}, {179, "distance unknown"}, {194, "nodes"}, {195, "remaining"}});
     RouteProgressPanel panel;
     panel.setState(RouteProgressPanel::kSearching, 40, 1234, 500, 1500);
-    EXPECT_EQ(panel.progressText().rfind("Calculating route...<br>1234 nodes<br>(remaining ", 0), 0u)
+    EXPECT_EQ(panel.progressText().rfind("Calculating route...<br>1234 nodes<br>( remaining ", 0), 0u)
         << panel.progressText();
     for (const uint32_t c : {500u, 100u}) {
         panel.setState(RouteProgressPanel::kSearching, 40, 1234, 500, c);
-        EXPECT_EQ(panel.progressText(), "Calculating route...<br>1234 nodes<br>(distance unknown)");
+        EXPECT_EQ(panel.progressText(), "Calculating route...<br>1234 nodes<br>( distance unknown )");
     }
 }
 
