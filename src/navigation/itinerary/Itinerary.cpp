@@ -432,7 +432,7 @@ std::string Itinerary::lengthAndTimeText(uint32_t metres, int32_t seconds, const
     if (seconds < 600)
         std::snprintf(time, sizeof time, "%02d min", seconds / 60);
     else
-        std::snprintf(time, sizeof time, "%02d:%02d h", seconds / 3600, seconds % 3600 / 60);
+        std::snprintf(time, sizeof time, "%02dh:%02dmin", seconds / 3600, seconds % 3600 / 60);
     return text + time;
 }
 

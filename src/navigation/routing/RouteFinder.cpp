@@ -527,7 +527,7 @@ std::string RouteFinder::routeSummaryText(bool showOriginal) const {
     else if (time < 600)
         std::snprintf(buffer, sizeof buffer, "%.0f min", time * 0.016666668);
     else
-        std::snprintf(buffer, sizeof buffer, "%02u:%02u h", time / 3600, time % 3600 / 60);
+        std::snprintf(buffer, sizeof buffer, "%02uh:%02umin", time / 3600, time % 3600 / 60);
     text += buffer;
     if (host_.settingString("DistanceUnits") == "kph") {
         if (distance > 1000)

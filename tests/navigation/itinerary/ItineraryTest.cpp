@@ -387,7 +387,7 @@ TEST(ItineraryText, LengthAndTime) {
         int32_t seconds;
         const char* time;
     };
-    for (const Case c : {Case{59, "< 1 min"}, Case{599, "09 min"}, Case{3725, "01:02 h"}}) {
+    for (const Case c : {Case{59, "< 1 min"}, Case{599, "09 min"}, Case{3725, "01h:02min"}}) {
         EXPECT_EQ(Itinerary::lengthAndTimeText(1500, c.seconds, ""), "1.5 km " + std::string(c.time)) << c.seconds;
     }
 }

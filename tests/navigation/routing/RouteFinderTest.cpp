@@ -222,8 +222,8 @@ TEST_F(RouteFinderTest, SummaryTexts) {
     } cases[] = {
         {59, 1000, "kph", "( original 59 s - 1000 m )"},
         {599, 1001, "kph", "( original 10 min - 1.0 km )"},
-        {3660, 500, "", "( original 01:01 h - 547 yards )"},
-        {3660, 1610, "mph", "( original 01:01 h - 1.0 miles )"},
+        {3660, 500, "", "( original 01h:01min - 547 yards )"},
+        {3660, 1610, "mph", "( original 01h:01min - 1.0 miles )"},
     };
     for (const Case& c : cases) {
         finder->originalTime = c.time;
