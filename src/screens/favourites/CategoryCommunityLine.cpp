@@ -56,9 +56,9 @@ std::string categorySecondLine(int32_t count, const CategoryCommunityState& stat
     if (state.temporary) {
         const std::string shared = screenText(kTextSharedForATime);
         const std::string until = screenText(kTextSharedUntil);
-        if (state.expiry.empty()) return state.own ? line("%s (" + shared + ")", {counted}) : line("%s", {counted});
-        if (state.own) return line("%s (" + shared + ", " + until + ")", {counted, state.expiry});
-        return line("%s (" + until + ")", {counted, state.expiry});
+        if (state.expiry.empty()) return state.own ? line("%s ( " + shared + " )", {counted}) : line("%s", {counted});
+        if (state.own) return line("%s ( " + shared + ", " + until + " )", {counted, state.expiry});
+        return line("%s ( " + until + " )", {counted, state.expiry});
     }
     if (!state.own) {
         const std::string publisher = state.publisherName.empty() ? "????" : state.publisherName;

@@ -95,7 +95,7 @@ void RecentDialog::fillItems() {
             std::string town;
             uint32_t main = 0;
             map->mapFile->readNameRecord(d.settlementId, town, main);
-            if (!town.empty()) subtitle = countryName.empty() ? town : town + " (" + countryName + ")";
+            if (!town.empty()) subtitle = countryName.empty() ? town : town + " ( " + countryName + " )";
         }
         item->setExtraText(subtitle.c_str());
         item->setSecondaryIcon(searchMode_ == AddressSearchDialog::kNavigateMode ? "wheel" : "telescope");

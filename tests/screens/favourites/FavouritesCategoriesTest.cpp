@@ -254,9 +254,9 @@ TEST_F(FavouritesCommunityTest, RowsTellTheCommunityDetailsOfTheirCategory) {
         {"Mine", 4711, "Rheinfahrer", 1765670400, 0, "^2 favourites, published by you, on 2025-12-14$"},
         {"Undated", 4711, "Rheinfahrer", 0, 0, "^2 favourites, published by you$"},
         {"Lent", 4711, "", 900, kFuture,
-         "^2 favourites \\(shared for a time, until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [0-2][0-9]:[0-5][0-9]"
+         "^2 favourites \\( shared for a time, until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [0-2][0-9]:[0-5][0-9] "
          "\\)$"},
-        {"Borrowed", 77, "", 900, kFuture, "^2 favourites \\(until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [^) ]+\\)$"},
+        {"Borrowed", 77, "", 900, kFuture, "^2 favourites \\( until 2[01][0-9][0-9]-[01][0-9]-[0-3][0-9] @ [^)]+ \\)$"},
         {"Gone", 4711, "", 900, kPast, "^2 favourites$"},
     };
     uint32_t serverId = 800;
