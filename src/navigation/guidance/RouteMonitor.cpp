@@ -30,6 +30,9 @@ constexpr uint32_t kRestartWaitMs = 3000;
 constexpr float kRestartBeforeEnd = 50;
 constexpr int32_t kArrivalMetres = 10;
 constexpr int32_t kDirectArrivalMetres = 11;
+// Off the route, a car this close to the destination's road position has
+// arrived.
+constexpr float kArrivalZoneMetres = 25;
 constexpr int32_t kSimulationEndMetres = 5;
 constexpr int32_t kSimulatedAltitude = 100;
 constexpr int kTextTable = 6;
@@ -320,6 +323,10 @@ void RouteMonitor::trackRoute(bool tick) {
     const PositionSample fix = host_.fix();
     if (tick && (fix.quality >= 2 || match->tunnel)) {
         if (!match->routeSegment) {
+            if (standsAtDestination(fix.position)) {
+                finishGuidance(true);
+                return;
+            }
             if (match->state == MatchRecord::kFree) return;
             offRoutePatience_ = fix.speedKmh >= 50 ? 4 : fix.speedKmh >= 10 ? 5 : 8;
             ++offRouteCounter_;
@@ -352,6 +359,15 @@ void RouteMonitor::trackRoute(bool tick) {
         setSpeedKmh(static_cast<int32_t>(fix.speedKmh));
         publishGuidance(true);
     }
+}
+
+// A car that left the route beside its destination (a corner cut short at
+// the last turns, a parking place by the road) has arrived: routing it on
+// would only send it round the block and back.
+bool RouteMonitor::standsAtDestination(MapPoint at) const {
+    if (finder_ == nullptr || isUnset(at)) return false;
+    const MapPoint end = finder_->destination().roadPosition;
+    return !isUnset(end) && geoDistance(at.x, at.y, end.x, end.y) * 1000.0f <= kArrivalZoneMetres;
 }
 
 // Distance travelled and remaining from the offset along the current

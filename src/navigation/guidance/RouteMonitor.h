@@ -106,6 +106,7 @@ private:
     void startDirect(MapPoint origin, MapPoint destination);
     void storeDestination(bool clear);
     void trackRoute(bool tick);
+    bool standsAtDestination(MapPoint at) const;
     void simulateOnRoute(uint32_t elapsedMs, bool tick);
     void directStep();
     void simulateDirectStep(uint32_t elapsedMs, bool tick);
