@@ -17,7 +17,9 @@ enum FavouriteText : int {
     kTextRebuilding = 231,
     kTextQueryFailed = 232,
     kTextExporting = 235,
-    kTextReadStopped = 37,
+    // The speed-camera imports' text 37 names a byte ("%d"); the favourites
+    // name the line and what was wrong on it, through a "%s" of their own.
+    kTextReadStopped = 595,
     kTextItineraryExists = 393,
     kTextNothingToImport = 407,
 };

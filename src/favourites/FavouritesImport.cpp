@@ -408,7 +408,9 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
     }
     std::string base = path.substr(separator + 1);
     base = base.substr(0, base.find('.'));
-    DelimitedTextReader reader(path);
+    // Files of places come from spreadsheets and other programs: fields
+    // separated by ';' or ',', with or without a closing separator.
+    DelimitedTextReader reader(path, DelimitedTextReader::Layout::Separated);
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (!reader.isOpen() || error) {
@@ -430,17 +432,20 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
     std::string refusal = category.categoryId == 0 ? "the category cannot be stored" : "";
     int latitude = -1, longitude = -1, name = -1, description = -1, address = -1, phone = -1;
     bool header = true;
-    int64_t position = 0;
     std::vector<std::string> fields;
     while (refusal.empty() && !job.cancelled()) {
         fields.clear();
         if (!reader.readLine(fields)) {
             break;
         }
-        for (const std::string& field : fields) {
-            position += int64_t(field.size()) + 1;
+        // Cells are read without the blanks around them ("47.1, 9.5").
+        for (std::string& field : fields) {
+            field = std::string(blanksTrimmed(field));
         }
-        ++position;
+        // A blank line holds nothing that could be lost.
+        if (std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); })) {
+            continue;
+        }
         if (header) {
             header = false;
             for (int i = 0; i < int(fields.size()); ++i) {
@@ -457,7 +462,7 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
                 }
             }
             if (latitude < 0 || longitude < 0 || name < 0) {
-                refusal = "the header names no latitude, longitude or name";
+                refusal = onLine(reader.fileLine(), "the header names no latitude, longitude or name");
             }
             continue;
         }
@@ -468,8 +473,11 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
         auto cell = [&fields](int column) -> const std::string* {
             return column >= 0 && size_t(column) < fields.size() ? &fields[size_t(column)] : nullptr;
         };
+        // A line that ends before the place's own columns cannot be stored,
+        // and skipping it would lose it without a word.
         if (cell(latitude) == nullptr || cell(longitude) == nullptr || cell(name) == nullptr) {
-            continue;
+            refusal = onLine(reader.fileLine(), "no latitude, longitude or name");
+            break;
         }
         double degrees[2] = {};
         const int columns[2] = {latitude, longitude};
@@ -502,7 +510,7 @@ bool FavouritesDB::importCsv(ProgressJob& job) {
             record.phone = textAsUtf8(*cell(phone), table);
         }
         addFavourite(record, 0, false);
-        reportProgress(&job, position, int64_t(size));
+        reportProgress(&job, int64_t(reader.position()), int64_t(size));
     }
     if (refusal.empty() && reader.readFailed()) {
         refusal = "the file cannot be read to its end";

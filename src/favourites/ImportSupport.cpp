@@ -26,6 +26,12 @@ int64_t leadingNumber(std::string_view text) {
     return value;
 }
 
+std::string_view blanksTrimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool parseDecimal(std::string_view text, double& out, std::size_t* used) {
     size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {

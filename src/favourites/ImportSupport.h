@@ -16,6 +16,9 @@ class ProgressJob;
 // of it (the exchange format's rule).
 bool namesMatch(std::string_view name, std::string_view expected);
 
+// The text without the blanks (spaces and tabs) at its ends.
+std::string_view blanksTrimmed(std::string_view text);
+
 // The leading decimal digits (with an optional "-") as a number; 0 without.
 int64_t leadingNumber(std::string_view text);
 

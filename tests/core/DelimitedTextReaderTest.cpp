@@ -9,8 +9,9 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-std::vector<Fields> readAll(const std::string& path) {
-    DelimitedTextReader reader(path);
+std::vector<Fields> readAll(const std::string& path,
+                            DelimitedTextReader::Layout layout = DelimitedTextReader::Layout::Terminated) {
+    DelimitedTextReader reader(path, layout);
     std::vector<Fields> lines;
     Fields fields;
     while (reader.readLine(fields)) {
@@ -47,6 +48,32 @@ TEST(DelimitedTextReaderTest, SplitsLinesAtSeparatorsAndSkipsComments) {
     EXPECT_EQ(lines[1], (Fields{"9.5", "47.1", std::string(254, 'x')}));
     EXPECT_EQ(lines[2], Fields{});
     EXPECT_EQ(lines[3], (Fields{"last"}));  // the line cut by the end of the file still counts
+}
+
+TEST(DelimitedTextReaderTest, SeparatedLayoutKeepsTheLastFieldAndTakesTheFirstLinesSeparator) {
+    struct Case {
+        const char* text;
+        std::vector<Fields> lines;
+    };
+    const Case cases[] = {
+        // The last field ends with the line; a closing separator adds none.
+        {"a;b;c\nd;e;\n", {{"a", "b", "c"}, {"d", "e"}}},
+        // The first line's separator holds for the file: commas later on
+        // stay inside their fields.
+        {"# x,y\na;b,c\nd,e;f", {{"a", "b,c"}, {"d,e", "f"}}},
+        {"a,b;c\n1,2;3\n", {{"a", "b;c"}, {"1", "2;3"}}},
+        // Quoted fields hold separators and "" for a quote; CR LF ends a line.
+        {"\"a,1\",\"say \"\"hi\"\"\",\"\"\r\nx,\"open\n", {{"a,1", "say \"hi\"", ""}, {"x", "open"}}},
+        // A blank line has no field; a lone line has one.
+        {"\r\nlone", {{}, {"lone"}}},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        EXPECT_EQ(readAll(dir.write("places.csv", c.text), DelimitedTextReader::Layout::Separated), c.lines) << c.text;
+    }
+    const std::string wide = "\"" + std::string(300, 'q') + "\",b";
+    EXPECT_EQ(readAll(dir.write("wide.csv", wide), DelimitedTextReader::Layout::Separated),
+              (std::vector<Fields>{{std::string(254, 'q'), "b"}}));
 }
 
 TEST(DelimitedTextReaderTest, MissingFileAndTrailingCommentGiveNoLines) {

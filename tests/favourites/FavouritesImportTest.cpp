@@ -181,6 +181,48 @@ TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {
     EXPECT_EQ(store->getFavourite(id)->description, "Moderne Kunst");
 }
 
+TEST_F(FavouritesImport, CsvLayoutsOfOtherProgramsKeepEveryColumn) {
+    // Lines without a closing separator keep their last column; a comma
+    // file with quoted cells, blanks after its commas, line ends of another
+    // system and a blank last line reads the same places.
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"semicolons.csv",
+         "name;latitude;longitude;address;description\n"
+         "Kunstmuseum;47.1393;9.5218;St\xE4"
+         "dtle 32;Moderne Kunst\n"
+         "Rathaus \"Vaduz\";47.1410;9.5210;;Sitz der Gemeinde\n"},
+        {"commas.csv",
+         "name, latitude, longitude, address, description\r\n"
+         "Kunstmuseum, 47.1393, 9.5218, St\xE4"
+         "dtle 32, Moderne Kunst\r\n"
+         "\"Rathaus \"\"Vaduz\"\"\", 47.1410, 9.5210, , Sitz der Gemeinde\r\n"
+         "\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(importFile(c.file, c.text)) << c.file << ": " << lastMessage;
+        std::string category(c.file);
+        category = std::string(1, char(std::toupper(category[0]))) + category.substr(1, category.find('.') - 1);
+        const int32_t id = store->categoryIdByName(category, 6);
+        ASSERT_EQ(namesIn(id), (std::vector<std::string>{"Kunstmuseum", "Rathaus \"Vaduz\""})) << c.file;
+        const int32_t museum =
+            store->findFavourite("Kunstmuseum", degreesToUnitsD(9.5218), degreesToUnitsD(47.1393), id);
+        ASSERT_NE(museum, 0) << c.file;
+        EXPECT_EQ(store->getFavourite(museum)->address,
+                  "St\xC3\xA4"
+                  "dtle 32")
+            << c.file;
+        EXPECT_EQ(store->getFavourite(museum)->description, "Moderne Kunst") << c.file;
+        const int32_t hall =
+            store->findFavourite("Rathaus \"Vaduz\"", degreesToUnitsD(9.5210), degreesToUnitsD(47.1410), id);
+        ASSERT_NE(hall, 0) << c.file;
+        EXPECT_EQ(store->getFavourite(hall)->description, "Sitz der Gemeinde") << c.file;
+    }
+}
+
 TEST_F(FavouritesImport, CsvInIso88591IsStoredAsUtf8) {
     ASSERT_TRUE(importFile("lat1.csv", "name;latitude;longitude;\nSch\xF6nes Caf\xE9;47.1;9.5;\n"));
     EXPECT_EQ(namesIn(store->categoryIdByName("Lat1", 6)), std::vector<std::string>{"Sch\xC3\xB6nes Caf\xC3\xA9"});
@@ -193,9 +235,13 @@ TEST_F(FavouritesImport, BadCsvRollsBackEverything) {
         const char* message;
     };
     const Case cases[] = {
-        {"noheader.csv", "name;latitude;\nA;47;\n", "Reading stopped: the header names no latitude, longitude or name"},
+        {"noheader.csv", "# places\nname;latitude;\nA;47;\n",
+         "Reading stopped: line 2: the header names no latitude, longitude or name"},
         {"short.csv", "name;latitude;longitude;\nA;47.1;9.5;\n# a comment\nB;47;\n",
          "Reading stopped: line 4: fewer than three fields"},
+        // A line cut before the name column is reported, not skipped.
+        {"cut.csv", "latitude,longitude,description,name\n47.1,9.5,Museum,Kunsthaus\n47.2,9.6,Museum\n",
+         "Reading stopped: line 3: no latitude, longitude or name"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(importFile(c.name, c.text)) << c.name;

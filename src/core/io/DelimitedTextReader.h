@@ -1,4 +1,5 @@
-// Reads a text file line by line and splits each line into fields at ';'.
+// Reads a text file line by line and splits each line into fields at ';'
+// (or, in the separated layout, at the separator its first line uses).
 // Lines beginning with '#' are comments. Callers interpret the fields.
 #pragma once
 
@@ -15,8 +16,24 @@ namespace korvel {
 class DelimitedTextReader {
 public:
     static constexpr std::size_t kMaxFieldBytes = 254;
+    // Bytes of a line beyond this are read past and dropped.
+    static constexpr std::size_t kMaxLineBytes = 1 << 20;
 
-    explicit DelimitedTextReader(std::string_view path);
+    // How a line's fields are told apart.
+    enum class Layout {
+        // Every field is ended by ';': bytes after a line's last separator
+        // form no field (the lists the program writes).
+        Terminated,
+        // Fields are separated by ';' or ',', whichever the first line that
+        // is read uses first; the last field of a line ends with the line
+        // (a closing separator adds no empty field), a carriage return
+        // before the line feed is dropped, and a field that begins with '"'
+        // runs to its closing '"', holding separators and "" for one '"'
+        // (the files spreadsheets and other programs write).
+        Separated,
+    };
+
+    explicit DelimitedTextReader(std::string_view path, Layout layout = Layout::Terminated);
     virtual ~DelimitedTextReader();
     DelimitedTextReader(const DelimitedTextReader&) = delete;
     DelimitedTextReader& operator=(const DelimitedTextReader&) = delete;
@@ -27,11 +44,13 @@ public:
     // last line read stood on, for messages about it.
     uint32_t fileLine() const { return fileLine_; }
 
-    // Appends the fields of the next line that is not a comment. Every field
-    // is ended by a separator: bytes after a line's last separator form no
-    // field. Fields keep their first 254 bytes. False when the reader is not
-    // open or no further line exists.
+    // Appends the fields of the next line that is not a comment, split as
+    // the layout says. Fields keep their first 254 bytes. False when the
+    // reader is not open or no further line exists.
     bool readLine(std::vector<std::string>& fields);
+    // The separator in use (for the separated layout, ';' until a line
+    // showed which).
+    char separator() const { return separator_; }
 
     // The column names of a file whose first line is a header.
     void setHeader(std::vector<std::string> fields) { header_ = std::move(fields); }
@@ -46,7 +65,11 @@ public:
 private:
     // The next byte, or -1 at the end of the file or on a read failure.
     int nextByte();
+    void splitTerminated(const std::string& line, std::vector<std::string>& fields) const;
+    void splitSeparated(std::string line, std::vector<std::string>& fields);
 
+    Layout layout_;
+    bool separatorKnown_ = false;
     char separator_ = ';';
     char commentMark_ = '#';
     std::string path_;

@@ -48,10 +48,9 @@ CategoryCommunityState readCategoryCommunityState(FavouritesDB* store, Community
     return state;
 }
 
-std::string categorySecondLine(int32_t count, const CategoryCommunityState& state) {
+std::string categorySecondLine(const std::string& counted, const CategoryCommunityState& state) {
     // The count comes first as a ready text: its singular has no number to
     // format, and the texts after it hold the format's own "%s".
-    const std::string counted = favouriteCountText(count);
     if (!state.known || (state.temporary && state.expired)) return line("%s", {counted});
     if (state.temporary) {
         const std::string shared = screenText(kTextSharedForATime);

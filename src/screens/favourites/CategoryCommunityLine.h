@@ -31,7 +31,8 @@ struct CategoryCommunityState {
 // store or a client.
 CategoryCommunityState readCategoryCommunityState(FavouritesDB* store, CommunityClient* client, int32_t categoryId);
 
-// The row's second line for `count` favourites, at most 259 bytes.
-std::string categorySecondLine(int32_t count, const CategoryCommunityState& state);
+// The row's second line after the count of its favourites ("3 favourites",
+// "3 waypoints"), at most 259 bytes.
+std::string categorySecondLine(const std::string& counted, const CategoryCommunityState& state);
 
 }  // namespace korvel

@@ -105,33 +105,16 @@ void FavouriteCategoryEditorDialog::buildRows() {
     boundScales();
     enableScales();
 
-    iconRow_.title = screenText(kTextIcon);
-    iconRow_.iconFolder = "favorites";
-    if (category_.icon.empty()) {
-        iconRow_.iconName = "default";
-        iconRow_.subtitle = "default";
-        iconRow_.tag = 0;
-    } else if (isIconFile(category_.icon)) {
-        const std::string dataFolder =
-            favouritesHost().store() != nullptr ? favouritesHost().store()->setup().dataFolder : std::string();
-        iconRow_.iconName = "default";
-        iconRow_.subtitle = iconFileName(category_.icon);
-        iconRow_.imagePath = resolveIconFile(dataFolder, category_.icon);
-        iconRow_.tag = iconRow_.imagePath.empty() ? 0 : 3;
-    } else {
-        iconRow_.iconName = category_.icon;
-        iconRow_.subtitle = category_.icon;
-        iconRow_.tag = 0;
-        // The default categories show their own names under their icons.
-        if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
-            for (const char* name : {"Personal", "Friends", "Work"}) {
-                const int32_t id = store->categoryIdByName(name, category_.groupId);
-                if (id != 0 && id == category_.categoryId) {
-                    iconRow_.subtitle = store->categoryName(id).value_or(category_.icon);
-                }
-            }
+    FavouritesDB* store = favouritesHost().store();
+    // The default categories show their own names under their icons.
+    std::string named = category_.title();
+    if (store != nullptr && !category_.icon.empty()) {
+        for (const char* name : {"Personal", "Friends", "Work"}) {
+            const int32_t id = store->categoryIdByName(name, category_.groupId);
+            if (id != 0 && id == category_.categoryId) named = store->categoryName(id).value_or(named);
         }
     }
+    showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", "default", named);
     rows_ = {&nameRow_, &visibility_, &minimum_, &maximum_, &iconRow_};
     listPane.container().setItems(&rows_, 0);
     if (!bounds_.isEmpty()) listPane.updateScrollBar();

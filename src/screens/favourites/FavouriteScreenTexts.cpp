@@ -57,6 +57,9 @@ std::string screenText(int number) {
         {kTextExport, "Export"},
         {kTextFavouriteCount, "%d favourites"},
         {kTextOneFavourite, "1 favourite"},
+        {kTextWaypointCount, "%d waypoints"},
+        {kTextOneWaypoint, "1 waypoint"},
+        {kTextStandardIcon, "Standard icon"},
         {kTextMyFavourites, "My favourites"},
         {kTextOpen, "Open"},
         {kTextItineraries, "Itineraries"},
@@ -116,9 +119,21 @@ std::string screenText(int number) {
     return languageText(number, 6, "");
 }
 
+namespace {
+
+std::string countText(int32_t count, int one, int many) {
+    if (count == 1) return screenText(one);
+    return safeFormat(screenText(many), {count});
+}
+
+}  // namespace
+
 std::string favouriteCountText(int32_t count) {
-    if (count == 1) return screenText(kTextOneFavourite);
-    return safeFormat(screenText(kTextFavouriteCount), {count});
+    return countText(count, kTextOneFavourite, kTextFavouriteCount);
+}
+
+std::string waypointCountText(int32_t count) {
+    return countText(count, kTextOneWaypoint, kTextWaypointCount);
 }
 
 }  // namespace korvel

@@ -56,6 +56,9 @@ enum FavouriteScreenText : int {
     kTextExport = 234,
     kTextFavouriteCount = 307,
     kTextOneFavourite = 587,
+    kTextWaypointCount = 592,
+    kTextOneWaypoint = 593,
+    kTextStandardIcon = 594,
     kTextMyFavourites = 309,
     kTextOpen = 320,
     kTextItineraries = 336,
@@ -115,5 +118,7 @@ std::string screenText(int number);
 
 // "1 favourite", or "N favourites" for any other count.
 std::string favouriteCountText(int32_t count);
+// "1 waypoint", or "N waypoints": the favourites of an itinerary.
+std::string waypointCountText(int32_t count);
 
 }  // namespace korvel

@@ -333,7 +333,10 @@ std::unique_ptr<FavouriteRowItem> FavouritesCategoriesDialog::makeRow(const Cate
     }
     const CategoryCommunityState community =
         readCategoryCommunityState(favouritesHost().store(), community_, category.categoryId);
-    row->setExtraText(categorySecondLine(category.favouriteCount, community).c_str());
+    // An itinerary's favourites are its waypoints.
+    const std::string counted = groupKind_ == kItineraryKind ? waypointCountText(category.favouriteCount)
+                                                             : favouriteCountText(category.favouriteCount);
+    row->setExtraText(categorySecondLine(counted, community).c_str());
     if (category.readOnly) row->flags |= 1;
     return row;
 }

@@ -1,5 +1,8 @@
 #include "screens/favourites/IconFile.h"
 
+#include "screens/favourites/FavouriteScreenTexts.h"
+#include "ui/rows/ButtonRowItem.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -39,6 +42,21 @@ std::string resolveInside(const std::string& folder, const std::string& relative
 
 std::string resolveIconFile(const std::string& dataFolder, const std::string& icon) {
     return icon.empty() ? std::string() : resolveInside(dataFolder, icon);
+}
+
+void showIconRow(ButtonRowItem& row, const std::string& icon, const std::string& dataFolder,
+                 const std::string& standardIcon, const std::string& named) {
+    row.title = screenText(kTextIcon);
+    row.iconFolder = "favorites";
+    row.iconName = icon.empty() || isIconFile(icon) ? standardIcon : icon;
+    row.subtitle = icon.empty() || named.empty() ? screenText(kTextStandardIcon) : named;
+    row.imagePath.clear();
+    row.tag = 0;
+    if (isIconFile(icon)) {
+        row.subtitle = iconFileName(icon);
+        row.imagePath = resolveIconFile(dataFolder, icon);
+        row.tag = row.imagePath.empty() ? 0 : 3;
+    }
 }
 
 }  // namespace korvel

@@ -8,6 +8,8 @@
 
 namespace korvel {
 
+class ButtonRowItem;
+
 // Whether the icon names an image file rather than a named icon.
 bool isIconFile(const std::string& icon);
 // The full path of an icon file inside the data folder; empty when the
@@ -18,5 +20,13 @@ std::string resolveIconFile(const std::string& dataFolder, const std::string& ic
 std::string resolveInside(const std::string& folder, const std::string& relative);
 // The part after the last "/" or "\".
 std::string iconFileName(const std::string& icon);
+
+// Fills an editor's icon row ("Icon") for a category's or an itinerary's
+// icon: an image file shows under its file name; a named icon under
+// `named`, the name of what it stands for (an icon's key is no word for the
+// user); no icon as `standardIcon` under the text "Standard icon", which
+// also stands in for an empty `named`.
+void showIconRow(ButtonRowItem& row, const std::string& icon, const std::string& dataFolder,
+                 const std::string& standardIcon, const std::string& named);
 
 }  // namespace korvel

@@ -37,24 +37,8 @@ void ItineraryEditorDialog::buildRows() {
     descriptionRow_.label = category_.description.empty()
                                 ? safeFormat("%s %s", {screenText(kTextAdd), screenText(kTextDescription)})
                                 : screenText(kTextDescription);
-    iconRow_.title = screenText(kTextIcon);
-    iconRow_.iconFolder = "favorites";
-    iconRow_.tag = 0;
-    if (category_.icon.empty()) {
-        iconRow_.iconName = kDefaultIcon;
-        iconRow_.subtitle = "default";
-    } else if (isIconFile(category_.icon)) {
-        FavouritesDB* store = favouritesHost().store();
-        iconRow_.iconName = kDefaultIcon;
-        iconRow_.subtitle = iconFileName(category_.icon);
-        iconRow_.imagePath = resolveIconFile(store != nullptr ? store->setup().dataFolder : "", category_.icon);
-        iconRow_.tag = iconRow_.imagePath.empty() ? 0 : 3;
-    } else {
-        // A built-in icon's key is no word for the user: the row names the
-        // itinerary it stands for.
-        iconRow_.iconName = category_.icon;
-        iconRow_.subtitle = category_.title();
-    }
+    FavouritesDB* store = favouritesHost().store();
+    showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", kDefaultIcon, name);
     rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
     listPane.container().setItems(&rows_, 0);
     if (!bounds_.isEmpty()) listPane.updateScrollBar();
