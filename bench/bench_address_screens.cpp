@@ -4,7 +4,6 @@
 // the screen's rows, the paint; aim: under the 16 ms of a frame), and the
 // recent destinations screen filled with 20 rows and painted (aim: under
 // 5 ms).
-#include "MemorySurface.h"
 #include "core/config/AppEnvironment.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapEntry.h"
@@ -17,6 +16,7 @@
 #include "search/MapSearchEngine.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +114,7 @@ std::string tempFolder() {
 void BM_TownKeystroke(benchmark::State& state) {
     DemoCard card;
     if (!card.open(tempFolder())) return state.SkipWithError("cannot open the demo card's map");
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     auto* screen = new Typed<TownSearchDialog>(AddressSearchDialog::kShowMode, nullptr, nullptr);
     surface.show(screen);
@@ -139,7 +139,7 @@ void BM_StreetKeystroke(benchmark::State& state) {
         !AddressSearchDialog::entryOf(card.records.kept[0].get(), kResultPlace, card.maps.currentCountry, town)) {
         return state.SkipWithError("no Schaan on the demo card's map");
     }
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     auto* screen = new Typed<StreetSearchDialog>(AddressSearchDialog::kShowMode, town, nullptr, nullptr);
     surface.show(screen);
@@ -176,7 +176,7 @@ void BM_RecentsFilled(benchmark::State& state) {
         setRecentMap(destination, map);
         card.store->add(destination);
     }
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     size_t rows = 0;
     for (auto _ : state) {

@@ -2,7 +2,6 @@
 // categories and a category of 10,000 favourites: from showing the
 // categories dialog, and the favourites list of the big category, to their
 // first rows painted (aim: under 100 ms each).
-#include "MemorySurface.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
 #include "geometry/MapPoint.h"
@@ -12,6 +11,7 @@
 #include "screens/favourites/FavouritesSearch.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +103,7 @@ struct Screens {
     std::unique_ptr<FavouritesDB> store;
     std::unique_ptr<StoreFavouritesSearch> search;
     StoreHost host;
-    MemorySurface surface;
+    MemoryDialogStack surface;
     int32_t places = 0;
 };
 

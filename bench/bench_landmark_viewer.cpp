@@ -2,13 +2,13 @@
 // (llvmpipe here): the castle of the demo card's map turned one step and
 // drawn over the view's background, read back and copied into the screen
 // (aim: under 33 ms).
-#include "MemorySurface.h"
 #include "datafile/PageCache.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "graphics/3d/ModelStore.h"
 #include "mapdata/MapFile.h"
 #include "screens/poi/LandmarkViewerDialog.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ void BM_LandmarkViewerFrame(benchmark::State& state) {
         const uint32_t offset = map.findSection(Map3DObjects::kSectionId, &length);
         LandmarkRecord record;
         record.id = offset != 0 && objects.loadSection(path, offset) == 1 ? firstModelId() : -1;
-        MemorySurface surface;
+        MemoryDialogStack surface;
         surface.onScreenResized(480, 272);
         auto* viewer = new LandmarkViewerDialog(record, {0, 0}, 0);
         surface.show(viewer);

@@ -1,9 +1,9 @@
 // Scrolling a list of 1,000 generic rows: the time of one scroll step
 // (rows rebuilt at the new position and the frame painted) and the number
 // of rows built per step.
-#include "MemorySurface.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/lists/ListItem.h"
 #include "ui/lists/ListPane.h"
@@ -31,7 +31,7 @@ public:
 };
 
 void BM_ScrollStep(benchmark::State& state) {
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(480, 800);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::vector<std::unique_ptr<RowItem>> owned;

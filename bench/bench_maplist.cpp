@@ -2,7 +2,7 @@
 // painted at 800x480 (goal: under 16 ms), the integrity check of the demo
 // map (goal: 200 MB/s or more), and a template change in the chooser to the
 // new preview frame of Vaduz (goal: under 150 ms).
-#include "MemorySurface.h"
+#include "ui/MemoryDialogStack.h"
 
 #include "core/config/AppEnvironment.h"
 #include "datafile/PageCache.h"
@@ -54,7 +54,7 @@ void BM_MapListFillAndPaint(benchmark::State& state) {
         return;
     }
     ListHost host(registry);
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(kWidth, kHeight);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     auto* list = new MapListDialog(host);

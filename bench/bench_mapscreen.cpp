@@ -4,7 +4,6 @@
 // texts of the heads-up fields, one tick of the screen while it
 // navigates (drawing excluded), a tap that picks, and composing the lane
 // pictures of a five-lane road.
-#include "MemorySurface.h"
 #include "core/text/DistanceText.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
@@ -13,6 +12,7 @@
 #include "screens/map/LanePane.h"
 #include "screens/map/MapDialog.h"
 #include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +63,7 @@ public:
     ScopedPageCache cache;
     MapFile map;
     PlainHost host;
-    MemorySurface surface;
+    MemoryDialogStack surface;
     MapDialog* dialog = nullptr;
 };
 
@@ -133,6 +133,8 @@ struct NavigatingRoute : MapNavigation {
     RouteSearchProgress searchProgress() const override { return {}; }
     void repeatInstruction() override {}
     void resumeGuidance() override {}
+    bool holdItinerary() override { return false; }
+    void navigateItinerary() override {}
     void addListener(RouteListener*) override {}
     void removeListener(RouteListener*) override {}
     std::optional<bool> routeRoadSpeedsInMph() const override { return false; }
@@ -152,7 +154,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     MapFile map;
     map.open(kCard + "/maps/LIE_OSM.map");
     PlainHost host;
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     MapDialogSetup setup;
     setup.host = &host;

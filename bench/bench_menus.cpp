@@ -2,7 +2,6 @@
 // Balzers filled and painted, the settings list filled and laid out, and
 // the main menu opened and painted. Each should take well under a frame
 // (16 ms).
-#include "MemorySurface.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/routing/RouteFinder.h"
@@ -10,6 +9,7 @@
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
 #include "screens/settings/SettingsListDialog.h"
+#include "ui/MemoryDialogStack.h"
 #include "ui/theme/UIScheme.h"
 
 #include <benchmark/benchmark.h>
@@ -26,14 +26,14 @@ MapPoint place(double lat, double lon) {
     return {degreesToUnitsD(lon), degreesToUnitsD(lat)};
 }
 
-void prepare(MemorySurface& surface) {
+void prepare(MemoryDialogStack& surface) {
     surface.onScreenResized(800, 480);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
 }
 
 // Shows a new dialog, paints the frame, then takes it off again.
 template <typename Make>
-void showAndPaint(MemorySurface& surface, Make make) {
+void showAndPaint(MemoryDialogStack& surface, Make make) {
     UIDialog* dialog = make();
     surface.show(dialog);
     surface.flush();
@@ -56,7 +56,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    MemorySurface surface;
+    MemoryDialogStack surface;
     prepare(surface);
     size_t entries = 0;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
 BENCHMARK(BM_RoadBookFilledAndPainted)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
-    MemorySurface surface;
+    MemoryDialogStack surface;
     prepare(surface);
     for (auto _ : state) {
         showAndPaint(surface, [] { return new SettingsListDialog(0); });
@@ -80,7 +80,7 @@ void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
 BENCHMARK(BM_SettingsListFilledAndLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuOpenedAndPainted(benchmark::State& state) {
-    MemorySurface surface;
+    MemoryDialogStack surface;
     prepare(surface);
     for (auto _ : state) {
         showAndPaint(surface, [] { return new MainMenuDialog(); });

@@ -47,6 +47,7 @@ public:
     bool adventureMode() override { return false; }
     int roadSpeedLimit() override { return 0; }
     std::optional<uint16_t> roadCountry() override { return std::nullopt; }
+    std::string countrySign(uint16_t) override { return "FL"; }
 };
 
 // 10,000 alerts on a grid; `spanDegrees` wide around the driver.

@@ -5,7 +5,7 @@
 #include "FuzzScratch.h"
 #include "app/ScreenDriver.h"
 #include "main/ScriptRunner.h"
-#include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,29 +18,10 @@ namespace {
 
 using namespace korvel;
 
-class Screen : public DialogStack {
-public:
-    Screen() : DialogStack("") { onScreenResized(320, 240); }
-    ~Screen() override { destroyAll(); }
-    void recreateFrame() override {}
-    void allocateFrame() override {
-        pixels_.assign(size_t(screenWidth()) * screenHeight(), 0);
-        frame = pixels_.data();
-    }
-    void releaseFrame() override {
-        pixels_.clear();
-        frame = nullptr;
-    }
-    void copyToScreen(const Rect*, bool) override {}
-
-private:
-    std::vector<uint16_t> pixels_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Screen screen;
+    static MemoryDialogStack screen(320, 240);
     static std::FILE* out = std::fopen("/dev/null", "w");
     std::string script;
     std::string_view text(reinterpret_cast<const char*>(data), size);

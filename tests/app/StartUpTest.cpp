@@ -8,7 +8,7 @@
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
-#include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 
 #include <chrono>
 #include <filesystem>
@@ -18,25 +18,9 @@
 namespace korvel {
 namespace {
 
-// The dialog stack over a frame in memory.
-class MemoryStack : public DialogStack {
-public:
-    MemoryStack() : DialogStack("") {}
-    void recreateFrame() override {}
-    void allocateFrame() override {
-        pixels_.assign(size_t(screenWidth()) * screenHeight(), 0);
-        frame = pixels_.data();
-    }
-    void releaseFrame() override { frame = nullptr; }
-    void copyToScreen(const Rect*, bool) override {}
-
-private:
-    std::vector<uint16_t> pixels_;
-};
-
 class ScreenApplication : public test::TestApplication {
 public:
-    std::unique_ptr<DialogStack> createDialogStack(int, int) override { return std::make_unique<MemoryStack>(); }
+    std::unique_ptr<DialogStack> createDialogStack(int, int) override { return std::make_unique<MemoryDialogStack>(); }
 };
 
 struct StartCase {

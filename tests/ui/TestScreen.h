@@ -5,6 +5,7 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
 
 #include <string>
@@ -12,26 +13,15 @@
 
 namespace korvel::test {
 
-class TestScreen : public DialogStack {
+class TestScreen : public MemoryDialogStack {
 public:
-    TestScreen(int width, int height) : DialogStack("") { onScreenResized(width, height); }
-    ~TestScreen() override { destroyAll(); }
+    // Resized here, so that the copies of the first layout are recorded too.
+    TestScreen(int width, int height) { onScreenResized(width, height); }
 
-    void recreateFrame() override {}
-    void allocateFrame() override {
-        pixels.assign(size_t(screenWidth()) * screenHeight(), 0);
-        frame = pixels.data();
-    }
-    void releaseFrame() override {
-        pixels.clear();
-        frame = nullptr;
-    }
     void copyToScreen(const Rect* rect, bool whole) override {
         if (suspended == 0) copies.push_back(whole || rect == nullptr ? screenRect() : *rect);
     }
-    uint16_t pixel(int x, int y) const { return pixels[size_t(y) * screenWidth() + size_t(x)]; }
 
-    std::vector<uint16_t> pixels;
     std::vector<Rect> copies;
 };
 

@@ -7,6 +7,7 @@
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
+#include "graphics/image/PngWriter.h"
 #include "language/LanguageTableWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
@@ -24,8 +25,6 @@
 #include "ui/rows/MarkupTextRow.h"
 #include "ui/text/MarkupTextPane.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,36 +39,14 @@ namespace {
 
 using Painter = std::function<uint32_t(int x, int y)>;  // ARGB of a pixel
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
 // An RGBA PNG of the painter's pixels, in memory.
 std::vector<uint8_t> pngOf(int width, int height, const Painter& painter) {
-    std::vector<uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &bytes, appendBytes, nullptr);
-        png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(size_t(width) * 4);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const uint32_t argb = painter(x, y);
-                row[size_t(x) * 4] = png_byte(argb >> 16);
-                row[size_t(x) * 4 + 1] = png_byte(argb >> 8);
-                row[size_t(x) * 4 + 2] = png_byte(argb);
-                row[size_t(x) * 4 + 3] = png_byte(argb >> 24);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return bytes;
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = painter(x, y);
+    std::string bytes;
+    if (!encodeArgbPng(pixels.data(), width, height, bytes)) bytes.clear();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // A round badge with a light centre.

@@ -27,6 +27,7 @@
 #include "graphics/image/PngWriter.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
+#include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/theme/UIScheme.h"
 #include "voice/VoiceSettings.h"
@@ -41,24 +42,6 @@
 namespace {
 
 using namespace korvel;
-
-// The dialog stack over a frame in memory; nothing reaches a display.
-class MemorySurface : public DialogStack {
-public:
-    MemorySurface() : DialogStack("") {}
-    ~MemorySurface() override { destroyAll(); }
-    void recreateFrame() override {}
-    void allocateFrame() override {
-        pixels.assign(size_t(screenWidth()) * screenHeight(), 0);
-        frame = pixels.data();
-    }
-    void releaseFrame() override {
-        pixels.clear();
-        frame = nullptr;
-    }
-    void copyToScreen(const Rect*, bool) override {}
-    std::vector<uint16_t> pixels;
-};
 
 // A filled box in a scheme colour.
 class Swatch : public UIElement {
@@ -230,7 +213,7 @@ int main(int argc, char** argv) {
         }
         UIScheme::publish(parsed);
     }
-    MemorySurface surface;
+    MemoryDialogStack surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::unique_ptr<uishot::SampleView> sample;

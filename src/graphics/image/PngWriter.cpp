@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,32 +24,51 @@ void widenRow(const uint16_t* pixels, int width, png_byte* row) {
     }
 }
 
+void splitRow(const uint32_t* pixels, int width, png_byte* row) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t argb = pixels[x];
+        row[size_t(x) * 4] = static_cast<png_byte>(argb >> 16);
+        row[size_t(x) * 4 + 1] = static_cast<png_byte>(argb >> 8);
+        row[size_t(x) * 4 + 2] = static_cast<png_byte>(argb);
+        row[size_t(x) * 4 + 3] = static_cast<png_byte>(argb >> 24);
+    }
+}
+
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
+// One picture to encode: its size, its PNG colour type and how a row of
+// its pixels becomes the row's bytes.
+struct Picture {
+    int width;
+    int height;
+    int colourType;
+    size_t bytesPerPixel;
+    std::function<void(int y, png_byte* row)> fillRow;
+};
+
 // libpng reports failures by jumping back here; nothing set after the jump
 // point is read once it jumped.
-bool writeRows(png_structp png, png_infop info, std::string* out, const uint16_t* pixels, int width, int height,
-               png_byte* row) {
+bool writeRows(png_structp png, png_infop info, std::string* out, const Picture& picture, png_byte* row) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_write_fn(png, out, appendBytes, nullptr);
-    png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, uint32_t(picture.width), uint32_t(picture.height), 8, picture.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        widenRow(pixels + size_t(y) * width, width, row);
+    for (int y = 0; y < picture.height; ++y) {
+        picture.fillRow(y, row);
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     return true;
 }
 
-bool encode(std::string* out, const uint16_t* pixels, int width, int height) {
+bool encode(std::string* out, const Picture& picture) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(size_t(width) * 3);
-    const bool ok = info != nullptr && writeRows(png, info, out, pixels, width, height, row.data());
+    std::vector<png_byte> row(size_t(picture.width) * picture.bytesPerPixel);
+    const bool ok = info != nullptr && writeRows(png, info, out, picture, row.data());
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return ok;
 }
@@ -59,7 +79,15 @@ bool writeRgb565Png(const std::string& path, const uint16_t* pixels, int width, 
     // Encoded whole in memory first, so that a failed run never leaves a
     // partial picture where an older one was.
     std::string bytes;
-    return encode(&bytes, pixels, width, height) && writeFileAtomically(path, bytes);
+    const Picture picture{width, height, PNG_COLOR_TYPE_RGB, 3,
+                          [pixels, width](int y, png_byte* row) { widenRow(pixels + size_t(y) * width, width, row); }};
+    return encode(&bytes, picture) && writeFileAtomically(path, bytes);
+}
+
+bool encodeArgbPng(const uint32_t* pixels, int width, int height, std::string& out) {
+    const Picture picture{width, height, PNG_COLOR_TYPE_RGBA, 4,
+                          [pixels, width](int y, png_byte* row) { splitRow(pixels + size_t(y) * width, width, row); }};
+    return encode(&out, picture);
 }
 
 }  // namespace korvel
