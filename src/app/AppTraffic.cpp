@@ -5,7 +5,7 @@
 
 #include "app/AppRouting.h"
 #include "app/Application.h"
-#include "favourites/RouteFinderTraffic.h"
+#include "app/RouteFinderTraffic.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "screens/map/MapDialog.h"

@@ -5,8 +5,8 @@
 
 #include <mutex>
 
-#include "StoreFixture.h"
-#include "favourites/RouteFinderTraffic.h"
+#include "app/RouteFinderTraffic.h"
+#include "favourites/StoreFixture.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteFinderHost.h"

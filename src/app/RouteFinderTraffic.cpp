@@ -1,4 +1,4 @@
-#include "favourites/RouteFinderTraffic.h"
+#include "app/RouteFinderTraffic.h"
 
 #include "navigation/traffic/TrafficControl.h"
 
