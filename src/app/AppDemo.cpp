@@ -11,6 +11,7 @@
 #include "screens/maps/MapActivation.h"
 #include "storage/DBManager.h"
 #include "storage/DatabaseClock.h"
+#include "storage/UserSchema.h"
 #include "ui/DialogHelpers.h"
 #include "ui/PointerEvent.h"
 #include "ui/UiHost.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace korvel {
 
@@ -181,6 +183,12 @@ bool Application::startDemo(int mode, const std::string& file) {
             return false;
         }
     }
+    // The demonstration writes into a data set of its own; the in-store one
+    // that restarts keeps the set it has.
+    if (!(mode == kInStoreMode && stores.demoActive) && !useDemoData()) {
+        std::fprintf(stderr, "demo: its data set cannot be made\n");
+        return false;
+    }
     if (mode == kInStoreMode) {
         markInStoreDemo(maps.registry ? maps.registry->currentCountry : 0);
         setGpsEnabled(false);
@@ -214,6 +222,11 @@ bool Application::stopDemo() {
             return false;
         }
     }
+    // Whether the player was stopped or ended on its own, the user's data
+    // comes back.
+    if (!useMainData()) {
+        return false;
+    }
     if ((flags & kDemoInStore) == 0 && (flags & kDemoOther) != 0) {
         screens.uiFlags &= ~kDemoRunning;
     }
@@ -228,6 +241,67 @@ bool Application::stopDemo() {
             map->pane().requestRedraw();
         }
     }
+    return true;
+}
+
+bool Application::useDemoData() {
+    if (!stores.mainDb || stores.mainDb->path().empty() || environment.demoDatabasePath.empty() ||
+        !bootServices.favourites || !bootServices.recents) {
+        return false;
+    }
+    if (!useMainData()) {
+        return false;
+    }
+    // Every demonstration starts from a new, empty database.
+    stores.demoFavourites.reset();
+    stores.demoRecents.reset();
+    stores.demoDb.reset();
+    std::error_code ignored;
+    std::filesystem::remove(environment.demoDatabasePath, ignored);
+    auto demoDb = std::make_unique<DBManager>();
+    bool created = false;
+    if (UserSchema(*demoDb).open(environment.demoDatabasePath, created) != 0) {
+        return false;
+    }
+    stores.demoDb = std::move(demoDb);
+    stores.demoActive = true;
+    // The creators make their stores over the database in use.
+    std::unique_ptr<FavouritesDB> favourites = bootServices.favourites(*this);
+    std::unique_ptr<RecentsDB> recents = favourites ? bootServices.recents(*this) : nullptr;
+    if (!favourites || !recents) {
+        stores.demoActive = false;
+        stores.demoDb->close();
+        stores.demoDb.reset();
+        std::filesystem::remove(environment.demoDatabasePath, ignored);
+        return false;
+    }
+    stores.mainFavourites = std::exchange(stores.favourites, std::move(favourites));
+    stores.mainRecents = std::exchange(stores.recents, std::move(recents));
+    ++stores.dataSetSwitches;
+    std::fprintf(stderr, "demo: playing on its own data set\n");
+    return true;
+}
+
+bool Application::useMainData() {
+    if (!stores.demoActive) {
+        return true;
+    }
+    if (!stores.mainFavourites || !stores.mainRecents) {
+        return false;
+    }
+    stores.demoFavourites = std::exchange(stores.favourites, std::move(stores.mainFavourites));
+    stores.demoRecents = std::exchange(stores.recents, std::move(stores.mainRecents));
+    stores.demoActive = false;
+    ++stores.dataSetSwitches;
+    const std::string path = stores.demoDb ? stores.demoDb->path() : environment.demoDatabasePath;
+    if (stores.demoDb) {
+        stores.demoDb->close();
+    }
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
+    std::fprintf(stderr, "demo: the user's data set is back\n");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
+#include "navigation/gpslog/GpsLogRecorder.h"
 #include "screens/search/SearchResultItem.h"
 #include "ui/panes/OptionPane.h"
 
@@ -76,6 +77,16 @@ void Application::registerEventReceivers() {
 
     // Navigation.
     r.route(kEventCountryChanged, [this](intptr_t country) { onCountryChanged(country); });
+    r.route(kEventGpsLogUploaded, [this](intptr_t taken) {
+        // The upload stopped the recorder; a taken upload moves the time
+        // from which the next one sends.
+        if (GpsLogRecorder* recorder = navigation.gpsLog.get(); recorder != nullptr) {
+            if (taken == 1) {
+                setSettingInt("GpsLogLastTimestamp", recorder->uploadChunks().newestUploadedTime());
+            }
+            recorder->start();
+        }
+    });
     r.route(kEventPoiGroupsChanged, [this](intptr_t) { onPoiVisibilityChanged(true); });
     r.route(kEventPoiCategoriesChanged, [this](intptr_t) { onPoiVisibilityChanged(false); });
     // The itinerary: the next leg of its preview to route, and the preview

@@ -24,8 +24,12 @@ FavouritesDB* AppFavouritesHost::store() {
 FavouritesSearch* AppFavouritesHost::search() {
     FavouritesDB* favourites = store();
     if (favourites == nullptr) return nullptr;
-    if (search_ == nullptr) {
+    if (search_ == nullptr || searchDataSet_ != app_.stores.dataSetSwitches) {
+        // A demonstration switched the store: the search follows it. The
+        // last one stays, since a job of a closing screen may still run it.
+        retiredSearch_ = std::move(search_);
         search_ = std::make_unique<StoreFavouritesSearch>(*favourites, [this] { return referencePosition(); });
+        searchDataSet_ = app_.stores.dataSetSwitches;
     }
     return search_.get();
 }

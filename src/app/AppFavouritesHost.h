@@ -66,6 +66,8 @@ private:
 
     Application& app_;
     std::unique_ptr<StoreFavouritesSearch> search_;
+    std::unique_ptr<StoreFavouritesSearch> retiredSearch_;
+    uint32_t searchDataSet_ = 0;
 };
 
 }  // namespace korvel

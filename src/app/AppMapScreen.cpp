@@ -189,7 +189,9 @@ UIDialog* createMapScreen(Application& app) {
     setup.volumeHost = app.screens.volumeHost.get();
     setup.templatePath = startTemplatePath(app);
     setup.fontFolder = app.environment.fontsFolder;
+    setup.noMapsLoaded = true;
     for (const MapFile* map : registryMaps(app)) {
+        setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();
         const GridDescriptor& grid = map->overviewGrid();
         if (setup.maps.empty() && grid.isValid()) {
             setup.startCentre = mapCentre(*map);
@@ -282,6 +284,7 @@ void attachAlerts(Application& app) {
             app.stores.alerts->resetState();
         }
     };
+    screen->programRunning = [&app] { return app.running.load(); };
     screen->alertImportWaiting = [&app] {
         const AlertsDB* store = app.stores.alerts.get();
         return store != nullptr && !store->nothingToImport() && store->importListRead() &&

@@ -241,6 +241,10 @@ void AppMenuHost::setHome(UIPoint position) {
     uiHost().refreshMapScreen();
 }
 
+void AppMenuHost::uploadTrackLogs() {
+    app_.uploadTrackLogs();
+}
+
 bool AppMenuHost::hasCommunityClient() {
     return app_.stores.community != nullptr;
 }

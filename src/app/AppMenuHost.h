@@ -28,6 +28,7 @@ public:
     bool trafficDisplayBlocksAvoiding() override;
     bool hasCommunityClient() override;
     bool communityHasCredentials() override;
+    void uploadTrackLogs() override;
     void quit() override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;

@@ -27,6 +27,8 @@ void Application::shutdown() {
     }
     // The demo player posts input to the screens: it stops before them.
     navigation.demo.reset();
+    // A demonstration's data set goes; the user's stores are written back.
+    useMainData();
     online.trafficTimer.cancel();
     // The route finder's traffic events are kept for the next start.
     if (stores.favourites && navigation.routing) {
@@ -52,6 +54,9 @@ void Application::shutdown() {
     }
     navigation.gpsSource.reset();
     // The log writes out what it holds before the recorder goes.
+    // A running upload reads the recorder's logs: it ends first.
+    navigation.trackLogUploader.reset();
+    navigation.trackLogHttp.reset();
     if (navigation.gpsLog) {
         navigation.gpsFix->removeListener(navigation.gpsLog.get());
         navigation.gpsLog->stop();
@@ -105,8 +110,10 @@ void Application::shutdown() {
     stores.alerts.reset();
     stores.alertMaps.reset();
     stores.favourites.reset();
+    stores.demoFavourites.reset();
     online.trafficEvents.reset();
     stores.recents.reset();
+    stores.demoRecents.reset();
     if (stores.settings) {
         published().settings = nullptr;
         stores.settings.reset();

@@ -241,6 +241,8 @@ StartOutcome Application::checkInstalledData() {
         }
     }
     if (!dataMissing && !needsRepair) {
+        // The device's language, for the boot's choice of a voice that speaks it.
+        platform.osLanguage = systemLocale();
         platform.bootThread = std::make_unique<BootThread>(*this);
         platform.bootThread->start();
         return StartOutcome::Booting;

@@ -22,8 +22,10 @@
 #include "mapview/MapViewHost.h"
 #include "mapview/OverlayPainter.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
+#include "navigation/gpslog/GpsLogUploader.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "net/HttpClient.h"
 #include "platform/ConnectionManager.h"
 #include "platform/MessagingService.h"
 #include "platform/PowerManager.h"
@@ -40,6 +42,7 @@
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/mapscreen/VolumeControl.h"
+#include "ui/panes/ProgressChannel.h"
 #include "voice/VoiceSystem.h"
 
 #include <cstdint>
@@ -111,6 +114,12 @@ struct NavigationWing {
     // Records the published fixes into the user folder's track logs while
     // the user allows it; it listens to gpsFix, which outlives it.
     std::unique_ptr<GpsLogRecorder> gpsLog;
+    // The track-log upload and its own HTTP client; the uploader reads the
+    // recorder's chunks, so both go before the recorder.
+    std::unique_ptr<HttpClient> trackLogHttp;
+    std::unique_ptr<GpsLogUploader> trackLogUploader;
+    // What the running upload's pane shows; done once it ended.
+    std::shared_ptr<ProgressChannel> trackLogProgress;
     // The demo player (boot step 52); released before the screens it drives.
     std::unique_ptr<AppDemo> demo;
 };
@@ -124,8 +133,20 @@ struct StoresWing {
     std::unique_ptr<SettingsStore> settings;
     // The database was made (or its settings restored) in this start.
     bool databaseCreated = false;
+    // The stores in use: the user's, or the demo's while a demonstration
+    // runs on its own data set; the user's wait in mainRecents and
+    // mainFavourites meanwhile. After a demonstration its stores stay
+    // (over the closed demo database) until the next one or the shutdown,
+    // since a screen closing at its end may still hold them.
     std::unique_ptr<RecentsDB> recents;
     std::unique_ptr<FavouritesDB> favourites;
+    std::unique_ptr<RecentsDB> mainRecents;
+    std::unique_ptr<FavouritesDB> mainFavourites;
+    std::unique_ptr<RecentsDB> demoRecents;
+    std::unique_ptr<FavouritesDB> demoFavourites;
+    // Counts the switches between the user's and the demo's stores, so that
+    // what is made over the store in use is made again after one.
+    uint32_t dataSetSwitches = 0;
     // Null without the favourites store: no community functions then.
     std::unique_ptr<CommunityClient> community;
     // The favourites as the POI visibility store asks them; outlives it.

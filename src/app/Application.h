@@ -211,6 +211,17 @@ public:
     // closes the screens above the map.
     bool startDemo(int mode, const std::string& file);
     bool stopDemo();
+    // The demonstration's own data set: useDemoData puts favourites and
+    // recent destinations over a new, empty demo database (the user's stay
+    // untouched beside it); useMainData gives the user's back and deletes
+    // the demo database. False when the switch could not be made.
+    bool useDemoData();
+    bool useMainData();
+    // The account menu's track-log upload (AppTrackLogs.cpp): the recorder
+    // stops, what it recorded since the last upload the service took goes
+    // to the log service in one request under a progress pane, and event
+    // 88 tells the outcome (the recorder then goes on).
+    void uploadTrackLogs();
     void setDemoFlags(bool on, int mode);
     bool demoRunning() const;
     // The idle time restarts the in-store demonstration: it runs as such

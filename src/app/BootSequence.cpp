@@ -12,14 +12,19 @@
 #include "core/text/TextFold.h"
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "screens/info/LogRecordInfoDialog.h"
 #include "screens/maps/MapActivation.h"
+#include "screens/maps/MapListDialog.h"
 #include "storage/UserSchema.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -34,6 +39,8 @@ constexpr const char* kPrecreatedDatabase = "appdata";
 constexpr const char* kInStoreMarker = "instore.log";
 constexpr const char* kNoPosition = "2147483647";
 constexpr uint32_t kCustomInitialCountry = 22;
+constexpr int32_t kNoCoordinate = 0x7FFFFFFF;
+constexpr const char* kUploadTimeSetting = "GpsLogLastTimestamp";
 
 }  // namespace
 
@@ -477,6 +484,8 @@ void BootSequence::gpsLogRecorder() {
     }
     app_.navigation.gpsLog = std::make_unique<GpsLogRecorder>(app_.environment.dataFolder);
     app_.navigation.gpsFix->addListener(app_.navigation.gpsLog.get());
+    // The next upload sends what was recorded after the last one.
+    app_.navigation.gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
     const std::optional<std::string> show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
     if (!show || show->empty() || *show == "true") {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
@@ -492,6 +501,39 @@ void BootSequence::gpsSource() {
     app_.navigation.gpsSource = app_.openGpsSource();
     if (!app_.navigation.gpsSource) {
         app_.onGpsOn();
+    }
+}
+
+// Step 49: a first start shows the country the edition is made for, at the
+// view of the first map that covers it.
+void BootSequence::initialCountry() {
+    uint32_t country = 0;
+    if (!app_.stores.databaseCreated || app_.platform.customisation == nullptr ||
+        !app_.platform.customisation->getCustomNumber(kCustomInitialCountry, country) || !app_.maps.registry) {
+        return;
+    }
+    progress("Setting initial country...");
+    const MapRegistry& registry = *app_.maps.registry;
+    for (int i = 0; i < registry.count(); ++i) {
+        const MapEntry* entry = registry.entry(i);
+        if (entry == nullptr || !entry->mapFile) {
+            continue;
+        }
+        const std::vector<uint16_t>& countries = entry->mapFile->countries();
+        if (std::find(countries.begin(), countries.end(), country) == countries.end()) {
+            continue;
+        }
+        const MapPoint centre = mapCentre(*entry->mapFile);
+        if (centre.x == kNoCoordinate || centre.y == kNoCoordinate) {
+            return;
+        }
+        setSetting("WorldX", std::to_string(centre.x).c_str());
+        setSetting("WorldY", std::to_string(centre.y).c_str());
+        setSetting("ScaleFactor", std::to_string(int(kMapDefaultScale)).c_str());
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        AppMapListHost(app_).setMapView(centre.x, centre.y, kMapDefaultScale);
+        std::fprintf(stderr, "boot: initial country %u shown at %d,%d\n", unsigned(country), centre.x, centre.y);
+        return;
     }
 }
 
@@ -519,16 +561,29 @@ void BootSequence::profileSettings() {
     app_.platform.demoIdleTime = profile->number("DemoIdleStartTime", app_.platform.demoIdleTime);
 }
 
+// Steps 50 and 53: on a later start, the notice that the maps of a country
+// group come from different releases shows above the map screen, unless a
+// question or the map list (which says the same) is on top.
+void BootSequence::queueReleaseNotice() {
+    DialogStack* stack = app_.dialogStack();
+    if (app_.stores.databaseCreated || stack == nullptr || !app_.maps.registry) {
+        return;
+    }
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    const UIDialog* top = stack->top();
+    if (top != nullptr && (std::strcmp(top->getBaseClassName(), "OptionPane") == 0 ||
+                           std::strcmp(top->getClassName(), "MapListDialog") == 0)) {
+        return;
+    }
+    if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *app_.maps.registry)) {
+        app_.queueDialog(notice, app_.screens.mapScreen, 0);
+    }
+}
+
 // Steps 52 and 53: the demo's idle time, the in-store demonstration, and
 // the end of the boot.
 void BootSequence::finish() {
-    if (app_.platform.customisation != nullptr) {
-        uint32_t country = 0;
-        if (app_.stores.databaseCreated &&
-            app_.platform.customisation->getCustomNumber(kCustomInitialCountry, country)) {
-            skipped(49, "initial country view");
-        }
-    }
+    initialCountry();
     profileSettings();
     app_.navigation.demo = std::make_unique<AppDemo>(app_);
     app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
@@ -555,6 +610,7 @@ void BootSequence::finish() {
     }
     app_.startTrgWatcher();
     app_.queueStoreQuestion();
+    queueReleaseNotice();
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.screenEnabled = true;

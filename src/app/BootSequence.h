@@ -64,6 +64,7 @@ private:
     void purgeRecents();
     Next voices();
     bool selectVoiceFile(const std::string& fileName);
+    bool selectVoiceForLanguage(const std::string& language);
     void poiVisibilityStore();
     void convertFavourites();
     Next storeTableChecks(DBManager& db);
@@ -85,11 +86,15 @@ private:
     void routeFinder();
     void gpsLogRecorder();
     void gpsSource();
+    void initialCountry();
+    void queueReleaseNotice();
     void profileSettings();
     void finish();
 
     Application& app_;
     const std::atomic<bool>& stop_;
+    // Step 25 chose the voice of the device's language.
+    bool voiceOfDeviceLanguage_ = false;
 };
 
 }  // namespace korvel

@@ -8,14 +8,19 @@
 #include "app/BootSequence.h"
 #include "content/OnlineContent.h"
 #include "core/io/FolderOperations.h"
+#include "core/text/TextFold.h"
+#include "datafile/ArchiveInfo.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"
+#include "voice/VoiceEntry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -27,6 +32,8 @@ namespace {
 // The voice every installed data set carries; chosen when the configured one
 // is missing or damaged.
 constexpr const char* kDefaultVoiceFile = "VoxaEN.zbi";
+// The voice archive's header pair naming the language it speaks (ISO 639).
+constexpr const char* kVoiceLanguageKey = "language";
 
 // The installed maps as the recent destinations know them.
 std::vector<InstalledMap> installedMaps(const MapRegistry& registry) {
@@ -83,10 +90,54 @@ BootSequence::Next BootSequence::voices() {
             setSetting("VoiceFile", chosen.c_str());
         }
     }
+    // Until the user picks a voice, the device's language picks one that speaks it.
+    const std::optional<std::string> automatic = app_.stores.settings->find("OsAutoLanguageSelect");
+    const std::string& language = app_.platform.osLanguage;
+    voiceOfDeviceLanguage_ = !language.empty() &&
+                             (!automatic || automatic->empty() || foldedEquals(*automatic, "true")) &&
+                             selectVoiceForLanguage(language);
+    if (voiceOfDeviceLanguage_) {
+        return Next::Go;
+    }
     const std::optional<std::string> setting = app_.stores.settings->find("VoiceFile");
     const std::string configured = setting.value_or(std::string());
     const bool chosen = (!configured.empty() && selectVoiceFile(configured)) || selectVoiceFile(kDefaultVoiceFile);
     return chosen ? Next::Go : fatal("Damaged voice files");
+}
+
+// The voices of the second data folder, then those of the installed data,
+// whose archive says it speaks `language`; a speech voice is tried first.
+bool BootSequence::selectVoiceForLanguage(const std::string& language) {
+    std::vector<std::string> folders;
+    if (!app_.environment.secondDataFolder.empty()) {
+        folders.push_back(joinPath(app_.environment.secondDataFolder, "voices"));
+    }
+    folders.push_back(joinPath(app_.environment.rootFolder, "voices"));
+    std::deque<std::string> candidates;
+    for (const std::string& folder : folders) {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+            if (item.path().extension() == ".zbi") {
+                files.push_back(item.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files) {
+            const std::unique_ptr<VoiceEntry> voice = VoiceEntry::read(file.string());
+            const std::string* spoken = voice ? voice->header->getValue(kVoiceLanguageKey) : nullptr;
+            if (spoken == nullptr || !foldedEquals(*spoken, language)) {
+                continue;
+            }
+            if (voice->tts == 1) {
+                candidates.push_front(file.filename().string());
+            } else {
+                candidates.push_back(file.filename().string());
+            }
+        }
+    }
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [this](const std::string& name) { return selectVoiceFile(name); });
 }
 
 bool BootSequence::selectVoiceFile(const std::string& fileName) {
@@ -284,11 +335,12 @@ void BootSequence::legalNotice() {
 }
 
 // Step 46: the language list on a first start, when the voice choice asks
-// for it, or once when "ForceShowLangDialog" asks for it. It goes above
-// the other start-up notices.
+// for it, or once when "ForceShowLangDialog" asks for it, unless the voice
+// of the device's language was chosen. It goes above the other start-up
+// notices.
 void BootSequence::languageDialog() {
     const bool forced = settingIs("ForceShowLangDialog", "true");
-    if (!app_.stores.databaseCreated && !app_.screens.askLanguage && !forced) {
+    if (voiceOfDeviceLanguage_ || (!app_.stores.databaseCreated && !app_.screens.askLanguage && !forced)) {
         return;
     }
     if (!app_.stores.databaseCreated) {

@@ -80,16 +80,17 @@ void fillStoreCreators(BootServices& services) {
             const int32_t id = app.stores.favourites ? app.stores.favourites->groupIdByName(name) : 0;
             return id > 0 ? std::optional<uint32_t>(uint32_t(id)) : std::nullopt;
         };
-        return std::make_unique<RecentsDB>(app.stores.mainDb.get(), std::move(options));
+        return std::make_unique<RecentsDB>(app.stores.db(), std::move(options));
     };
     services.favourites = [](Application& app) -> std::unique_ptr<FavouritesDB> {
-        if (!app.stores.mainDb) {
+        // Over the database in use: the user's, or the demonstration's.
+        if (app.stores.db() == nullptr) {
             return nullptr;
         }
         const AppEnvironment& environment = app.environment;
         FavouritesSetup setup = favouritesSetup(environment, dataMarkerFolder(environment.rootFolder));
         addFeedServices(app, setup);
-        return createFavouritesStore(*app.stores.mainDb, std::move(setup));
+        return createFavouritesStore(*app.stores.db(), std::move(setup));
     };
     // A new country in view brings its speed cameras.
     services.countryJob = [](Application& app, uint16_t country, const std::atomic<bool>& /*stop*/) {

@@ -92,6 +92,11 @@ if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES OR INSTALL)
   endif()
 endif()
 set(ENV{KORVEL_ROOT} "${ROOT}")
+# The device speaks the language of LOCALE, else none: the locale of the
+# machine running the tests would choose the voice of its language.
+unset(ENV{LANG})
+unset(ENV{LC_MESSAGES})
+unset(ENV{LC_ALL})
 if(DEFINED LOCALE)
   set(ENV{LC_ALL} "${LOCALE}")
 endif()

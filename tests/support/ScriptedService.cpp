@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -23,8 +24,12 @@ bool addBaseAddress(const std::string& profile, const std::string& address) {
     return true;
 }
 
+}  // namespace
+
 int runProgram(std::vector<char*> arguments) {
-    arguments.push_back(nullptr);
+    if (arguments.empty() || arguments.back() != nullptr) {
+        arguments.push_back(nullptr);
+    }
     const pid_t child = fork();
     if (child < 0) {
         return 125;
@@ -37,8 +42,6 @@ int runProgram(std::vector<char*> arguments) {
     while (waitpid(child, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
-
-}  // namespace
 
 std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,6 +58,10 @@ int runScriptedService(const std::string& profile, const std::vector<char*>& pro
             if (c == '\n' || c == '\r') {
                 c = ' ';
             }
+        }
+        // A body that is no text (a track log) is named by its size.
+        if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < ' ' && c != '\t'; })) {
+            line = "(" + std::to_string(request.body.size()) + " bytes)";
         }
         {
             std::lock_guard<std::mutex> lock(logLock);

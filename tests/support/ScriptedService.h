@@ -23,4 +23,9 @@ int runScriptedService(const std::string& profile, const std::vector<char*>& pro
 
 std::string readWholeFile(const std::string& path);
 
+// Runs the program (program[0] with its arguments, ending in a null
+// pointer or not) and answers its exit code: 128 + the signal that ended
+// it, 125 when it could not be started.
+int runProgram(std::vector<char*> arguments);
+
 }  // namespace korvel::test

@@ -1,6 +1,6 @@
 // voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml
 //           --language-id N --name NAME --caption CAPTION --sort-key KEY
-//           --gender GENDER --espeak VOICE [--tts] [--flags DIR]
+//           --gender GENDER --espeak VOICE [--tts] [--flags DIR] [--language CODE]
 // Builds a voice archive: the six text tables compiled from the langc source,
 // the voice configuration from the prompt list and the templates, a "beep",
 // and for a recorded voice every prompt spoken by espeak-ng as 16000 Hz mono
@@ -45,6 +45,7 @@ struct Arguments {
     std::string gender;
     std::string espeakVoice;
     std::string flags;
+    std::string language;
     bool tts = false;
 };
 
@@ -58,9 +59,10 @@ struct Prompt {
 const char kUsage[] =
     "usage: voicepack OUT.zbi --texts LANG.txt --prompts PROMPTS.txt --templates TEMPLATES.xml "
     "--language-id N --name NAME --caption CAPTION --sort-key KEY --gender GENDER --espeak VOICE [--tts] "
-    "[--flags DIR]\n"
+    "[--flags DIR] [--language CODE]\n"
     "  builds a voice archive: the prompts spoken by espeak-ng VOICE, or with --tts a speech voice;\n"
-    "  the flag pictures DIR/<size>.png become its entries FLAG_<size>\n";
+    "  the flag pictures DIR/<size>.png become its entries FLAG_<size>; CODE (ISO 639) is the language\n"
+    "  it speaks, which chooses it for a device of that language\n";
 
 // False with `error` naming the wrong or missing argument.
 bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
@@ -68,7 +70,8 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
                                                         {"--templates", &a.templates}, {"--language-id", &a.languageId},
                                                         {"--name", &a.name},           {"--caption", &a.caption},
                                                         {"--sort-key", &a.sortKey},    {"--gender", &a.gender},
-                                                        {"--espeak", &a.espeakVoice},  {"--flags", &a.flags}};
+                                                        {"--espeak", &a.espeakVoice},  {"--flags", &a.flags},
+                                                        {"--language", &a.language}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = values.find(arg);
@@ -333,6 +336,7 @@ bool build(const Arguments& a) {
                   {"tts", a.tts ? "1" : "0"},
                   {"ttsVoice", a.tts ? a.espeakVoice : ""},
                   {"ttsLanguage", a.tts ? a.espeakVoice : ""}};
+    if (!a.language.empty()) info.pairs.push_back({"language", a.language});
     std::vector<uint8_t> bytes;
     if (!korvel::tools::buildZbi(entries, info, bytes, error)) return fail(error);
     if (!korvel::tools::writeWholeFile(a.out, bytes.data(), bytes.size(), error)) return fail(error);

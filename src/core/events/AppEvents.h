@@ -103,6 +103,9 @@ enum AppEvent : int {
     kEventResetAllData = 66,
     // The content store's answer arrived incomplete
     kEventStoreAnswerIncomplete = 89,
+    // The track-log upload ended (parameter 1: the service took it); the
+    // recorder goes on recording
+    kEventGpsLogUploaded = 88,
 };
 
 // Notice kinds of the card events while the device resumes: kinds of the

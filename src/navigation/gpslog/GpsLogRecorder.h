@@ -9,6 +9,7 @@
 
 #include "core/io/WritableFile.h"
 #include "datafile/MbFileWriter.h"
+#include "navigation/gpslog/GpsLogChunkList.h"
 #include "navigation/gpslog/NtfFormat.h"
 #include "navigation/positioning/GpsFix.h"
 
@@ -34,6 +35,9 @@ public:
     static std::string logPath(const std::string& folder, uint32_t number);
     // The lock every reader of the log files shares with the recorder.
     std::mutex& logLock() { return lock_; }
+    // What the next upload sends: the records newer than the last upload
+    // the service took (its time starts as the setting "GpsLogLastTimestamp").
+    GpsLogChunkList& uploadChunks() { return uploadChunks_; }
 
 private:
     bool open();
@@ -57,6 +61,7 @@ private:
     uint32_t activeFile_ = 1;
     MbFileWriter writer_;
     WritableFile file_;
+    GpsLogChunkList uploadChunks_;
 };
 
 }  // namespace korvel

@@ -11,7 +11,8 @@ namespace korvel {
 namespace {
 
 constexpr int kTextTable = 6;
-constexpr int kTextUploadDone = 227;
+// "The track logs were sent." (227 says that speed cameras were imported).
+constexpr int kTextUploadDone = 622;
 constexpr int kTextUploadFailed = 557;
 // More of the answer than this is never kept.
 constexpr size_t kAnswerKeepLimit = 4096;
@@ -110,27 +111,29 @@ UploadProgress GpsLogUploader::progress() {
     return copy;
 }
 
+// The display shows the outcome before its owner hears of it, so that the
+// owner can pass the text on.
 void GpsLogUploader::onPostCompleted() {
     if (!accentFoldedEquals(trimmed(answer_), kExpectedAnswer)) {
+        show(displayedAnswer(answer_), -1.0);
         if (error_) {
             error_(kUnexpectedAnswer);
         }
-        show(displayedAnswer(answer_), -1.0);
         return;
     }
+    show(languageText(kTextUploadDone), 100.0);
     if (completion_) {
         completion_();
     }
-    show(languageText(kTextUploadDone), 100.0);
 }
 
 void GpsLogUploader::fail(int code) {
-    if (error_) {
-        error_(code);
-    }
     const std::string detail = "<br>( " + std::to_string(code) + " )";
     const std::string format = languageText(kTextUploadFailed);
     show(format.find("%s") == std::string::npos ? format + detail : safeFormat(format, {detail}), -1.0);
+    if (error_) {
+        error_(code);
+    }
 }
 
 void GpsLogUploader::onUploadProgress(int /*phase*/, int percent) {

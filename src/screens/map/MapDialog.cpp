@@ -3,7 +3,9 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogHelpers.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -66,6 +68,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     pane_ = std::make_unique<MapPane>(view_.get(), MapPaneMode::FreeMap, this);
     pane_->setStretchMap(setup.stretchMap);
     pane_->startCentre = setup.startCentre;
+    noMapsLoaded = setup.noMapsLoaded;
     MapHostDialog::mapPane = pane_.get();
 
     const UIScheme& scheme = UIScheme::current();
@@ -534,7 +537,33 @@ void MapDialog::setActive(bool active) {
     }
     if (active) {
         offerAlertImport();
+        showWorldWithoutMaps();
     }
+}
+
+void MapDialog::showWorldWithoutMaps() {
+    constexpr float kWorldScale = 450000.0f;
+    // The device whose own shell offers the store gets no offer here.
+    constexpr int kModelWithoutStoreOffer = 38;
+    DialogStack* stack = DialogStack::current();
+    if (!noMapsLoaded || stack == nullptr || pane_ == nullptr || !programRunning || !programRunning()) {
+        return;
+    }
+    noMapsLoaded = false;
+    pane_->setView(0, 0, kWorldScale, 0, true);
+    invalidate();
+    if (menuHost().deviceClass() == kModelWithoutStoreOffer) {
+        return;
+    }
+    stack->show(new OptionPane(*stack, 1, kNoMapText, [](UIDialog*, int result) {
+        DialogStack* current = DialogStack::current();
+        if (result != ENKey_Ok || current == nullptr) {
+            return;
+        }
+        if (UIDialog* store = menuHost().createScreen(kStoreListDialog, 0)) {
+            askInternetAccess(*current, store);
+        }
+    }));
 }
 
 void MapDialog::offerAlertImport() {

@@ -61,6 +61,9 @@ struct AutoZoomRule {
 struct MapDialogSetup {
     MapViewHost* host = nullptr;
     std::vector<const MapFile*> maps;
+    // None of the maps is open: the first activation shows the world and
+    // offers the store.
+    bool noMapsLoaded = false;
     // The map template to load (a file of the data folder's "templates").
     std::string templatePath;
     std::string fontFolder;
@@ -278,6 +281,15 @@ public:
     void offerAlertImport();
     static constexpr int kAlertImportQuestion = 286;
     static constexpr int kImportEnded = 19;
+    // Whether the program has completed its start; the offers of the first
+    // activation wait for it.
+    std::function<bool()> programRunning;
+    bool noMapsLoaded = false;
+    // The store offer when no map is open (OK opens the store).
+    static constexpr int kNoMapText = 542;
+    // With no map open, the first activation in the running program shows
+    // the whole world and offers the store.
+    void showWorldWithoutMaps();
     // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
     AlertSound& alertSound() { return alertSound_; }

@@ -80,11 +80,17 @@ void MapListDialog::setActive(bool active) {
     warnMismatch_ = false;
     const MapRegistry* registry = host_.registry();
     DialogStack* stack = DialogStack::current();
-    if (registry == nullptr || registry->mismatchedGroups().empty() || stack == nullptr) return;
+    if (registry == nullptr || stack == nullptr) return;
     const UIDialog* top = stack->top();
     if (top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) return;
-    const char* country = LanguageTable::global().getString(registry->mismatchedGroups().front(), kCountryTable);
-    stack->show(new OptionPane(*stack, kOkButton, kMismatchText, OptionPane::ResultCallback{}, {country}));
+    if (UIDialog* notice = mismatchNotice(*stack, *registry)) stack->show(notice);
+}
+
+UIDialog* MapListDialog::mismatchNotice(DialogStack& stack, const MapRegistry& registry) {
+    constexpr uint16_t kNoGroup = 65535;
+    if (registry.mismatchedGroups().empty() || registry.mismatchedGroups().front() == kNoGroup) return nullptr;
+    const char* country = LanguageTable::global().getString(registry.mismatchedGroups().front(), kCountryTable);
+    return new OptionPane(stack, kOkButton, kMismatchText, OptionPane::ResultCallback{}, {country});
 }
 
 MapFile* MapListDialog::selectedMap() const {

@@ -42,6 +42,10 @@ public:
     explicit MapListDialog(MapListHost& host);
     ~MapListDialog() override;
 
+    // The notice that the maps of a country group come from different
+    // releases, naming the first such group; null when none differ.
+    static UIDialog* mismatchNotice(DialogStack& stack, const MapRegistry& registry);
+
     const char* getClassName() const override { return "MapListDialog"; }
     int getDialogId() const override { return kMapListDialog; }
     void onShow() override;

@@ -127,6 +127,9 @@ public:
     // The community client exists, and its account holds credentials.
     virtual bool hasCommunityClient() { return false; }
     virtual bool communityHasCredentials() { return false; }
+    // Sends what the track logs recorded since the last upload to the log
+    // service, showing the progress; a bare device has no logs to send.
+    virtual void uploadTrackLogs() {}
     // Leaves the program (the exit question's Yes).
     virtual void quit() {}
 

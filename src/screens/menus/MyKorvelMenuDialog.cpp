@@ -28,7 +28,8 @@ const GridMenuTable& accountTable() {
                    menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
                    menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
                    menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>),
-                   menuItem("add_voices", MyKorvelMenuDialog::kVoices, nullptr)});
+                   menuItem("add_voices", MyKorvelMenuDialog::kVoices, nullptr),
+                   menuItem("export", MyKorvelMenuDialog::kSendTrackLogs, nullptr)});
     return table;
 }
 
@@ -64,6 +65,9 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
             if (!host.communityHasCredentials()) return GridMenuDialog::activateItem(commandId);
             pendingQuestion_ = kAccountQuestion;
             askWithCommand(kYesNo, kAccountQuestionText, {"<br>"});
+            return true;
+        case kSendTrackLogs:
+            host.uploadTrackLogs();
             return true;
         case kItineraries:
             return showDialog(host.createScreen(kFavouritesCategoriesDialog, kItineraryMode));

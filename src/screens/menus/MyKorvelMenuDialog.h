@@ -1,6 +1,6 @@
 // The user's own menu: the content catalogue, editing favourites, the
-// community, Home, the itineraries, the community account and the voices
-// to download.
+// community, Home, the itineraries, the community account, the voices
+// to download and the upload of the recorded track logs.
 #pragma once
 
 #include "ui/DialogId.h"
@@ -20,6 +20,7 @@ public:
     static constexpr int kItineraries = 336;
     static constexpr int kAccount = 310;
     static constexpr int kVoices = 591;
+    static constexpr int kSendTrackLogs = 620;
     static constexpr int kColumns = 6;
     static constexpr int32_t kAccountQuestion = 1;
 

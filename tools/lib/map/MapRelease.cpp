@@ -59,7 +59,8 @@ bool isReleaseText(const std::string& release) {
            twoDigitsIn(release, 15, 0, 59);
 }
 
-bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error) {
+bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error,
+                     uint16_t country) {
     if (!isReleaseText(release)) {
         error = "\"" + release + "\" is no release text \"YYYYMMDD HH:MM:SS\"";
         return false;
@@ -71,6 +72,8 @@ bool writeMapRelease(const std::string& in, const std::string& out, const std::s
     }
     MapWriter writer;
     copyHeader(map, release, writer.header());
+    // The list keeps its length, so that the sections keep their offsets.
+    if (country != 0 && !writer.header().countries.empty()) writer.header().countries.front() = country;
     const std::vector<MapSection> sections = map.listSections();
     File file;
     if (!file.openRandom(in)) {

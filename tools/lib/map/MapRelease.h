@@ -3,6 +3,7 @@
 // every section keeps its file offset.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace korvel::mapwriter {
@@ -16,8 +17,10 @@ std::string releaseProductCode(const std::string& productCode, const std::string
 bool isReleaseText(const std::string& release);
 
 // Writes `out` from the map at `in` with `release` ("YYYYMMDD HH:MM:SS");
-// false with a reason when the release text is not one, or the map cannot
+// a `country` other than 0 replaces the first code of its country list.
+// False with a reason when the release text is not one, or the map cannot
 // be read or written.
-bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error);
+bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error,
+                     uint16_t country = 0);
 
 }  // namespace korvel::mapwriter

@@ -1,0 +1,117 @@
+# Runs of the start's later steps and of what it hands to the screens;
+# included by CMakeLists.txt, whose variables (common, run, scripts, device)
+# they use.
+
+# An edition made for one country: its customisation table names
+# Liechtenstein (123), whose map comes after the crossroads map in the
+# registry. The first start shows the middle of the Liechtenstein map, and
+# the view is kept for the next start.
+set(initial_country_chc ${CMAKE_CURRENT_BINARY_DIR}/initial-country/navigation.chc)
+file(READ ${PROJECT_SOURCE_DIR}/data/navigation.chc.txt chc_source)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt "${chc_source}\n# The initial country.\n22 number 123\n")
+add_custom_command(OUTPUT ${initial_country_chc}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/initial-country
+                   COMMAND chctool build ${initial_country_chc} ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt
+                   DEPENDS chctool ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt
+                   COMMENT "Building the customisation table of a one-country edition")
+add_custom_target(initial_country_chc ALL DEPENDS ${initial_country_chc})
+add_dependencies(korvel_main_tests initial_country_chc lane_test_map)
+add_test(NAME korvel.InitialCountry
+         COMMAND ${CMAKE_COMMAND} -DKORVEL=$<TARGET_FILE:korvel> -DCHC=${initial_country_chc}
+                 -DCARD=${CMAKE_BINARY_DIR}/demo-card -DROOT=${device}/initial-country -DFRESH=1 -DNOTICES=1
+                 -DSIZE=800x480 -DMAPS=${CMAKE_BINARY_DIR}/lane-card/LANES.map
+                 -DSCRIPT=${scripts}/initial-country.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DEXPECT_ERRORS=boot: initial country 123 shown at 5743002,28319056\n"
+                 "-DSQL=SELECT value FROM settings WHERE key IN ('WorldX', 'WorldY') ORDER BY key;"
+                 "-DEXPECT_SQL=^5743002\n28319056\n$" -DSHOTS=${device}/initial-country/initial-country.png -P ${run})
+
+# A card whose only map cannot be used: once the start's notices are
+# answered, the map screen shows the whole world and offers the store; OK
+# asks before it goes online, and the store (offline here) says it is not
+# available.
+add_test(NAME korvel.NoMapOffer
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/no-map -DFRESH=1 -DNOTICES=1 -DSIZE=800x480
+                 -DDAMAGE=maps/LIE_OSM.map -DSCRIPT=${scripts}/no-map.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"No map is installed. Get a map from the store\\?\"\ndialog OptionPane\nfield Message \"Korvel needs the internet for this. Go online\\?\"\ndialog OptionPane\nfield Message \"The online services are not available.\"\n$"
+                 -DSHOTS=${device}/no-map/no-map.png -P ${run})
+
+# A device whose language is German: the first start chooses the German
+# voice by itself and asks for no language; the notices come in German.
+# Once the user has chosen a voice ("OsAutoLanguageSelect" false), the
+# device's language chooses nothing.
+add_test(NAME korvel.DeviceLanguage
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/device-language -DFRESH=1 -DNOTICES=1 -DSIZE=800x480
+                 -DLOCALE=de_DE.UTF-8 -DSCRIPT=${scripts}/device-language.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog LegalInfoDialog\n" "-DEXPECT_ERRORS=boot: voice VoxaDE.zbi chosen\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'VoiceFile';" "-DEXPECT_SQL=^VoxaDE.zbi\n$"
+                 -DSHOTS=${device}/device-language/device-language.png -P ${run})
+add_test(NAME korvel.DeviceLanguageChosenVoice
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/device-language -DFRESH=0 -DSIZE=800x480
+                 -DLOCALE=de_DE.UTF-8
+                 "-DPRE_SQL=DELETE FROM settings WHERE key IN ('OsAutoLanguageSelect', 'VoiceFile'); \
+INSERT INTO settings VALUES ('OsAutoLanguageSelect', 'false'); INSERT INTO settings VALUES ('VoiceFile', 'VoxaEN.zbi');"
+                 -DSCRIPT=${scripts}/second-start.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                 "-DEXPECT_ERRORS=boot: voice VoxaEN.zbi chosen\n" -P ${run})
+set_tests_properties(korvel.DeviceLanguageChosenVoice PROPERTIES DEPENDS korvel.DeviceLanguage)
+set_tests_properties(korvel.DeviceLanguage korvel.DeviceLanguageChosenVoice PROPERTIES RESOURCE_LOCK
+                     korvel_device_language)
+
+# A receiver on a serial port the device did not use: the GPS settings'
+# port row chooses it, and the right soft key opens it at once (no
+# restart); its fixes arrive and the port is stored.
+add_test(NAME korvel.GpsPortChosen
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/gps-port -DFRESH=1 -DSIZE=800x480
+                 -DSERVICE=$<TARGET_FILE:korvel_scripted_gps>
+                 -DSERVICE_ARGS=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-schaanwald.nmea
+                 -DSCRIPT=${scripts}/gps-port.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n"
+                 "-DEXPECT_ERRORS=gps: port 1 asked for|gps: .*port 1"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'LastGpsPort';" "-DEXPECT_SQL=^1\n$"
+                 -DSHOTS=${device}/gps-port/gps-port.png -P ${run})
+add_dependencies(korvel_main_tests korvel_scripted_gps)
+
+# The track logs of a short drive sent from the account menu to a scripted
+# log service: one upload of the new records, the time of the last record
+# sent stored; a service that answers anything but "Ok" shows its answer,
+# and the stored time stays.
+foreach(answer Ok Busy)
+  if(answer STREQUAL "Ok")
+    set(tracklog_sql "^[1-9][0-9]*\n$")
+    set(tracklog_shown "The track logs were sent.")
+  else()
+    set(tracklog_sql "^(-1|0)?\n?$")
+    set(tracklog_shown "Busy")
+  endif()
+  add_test(NAME korvel.TrackLogUpload.${answer}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/tracklog-${answer} -DFRESH=1 -DSIZE=800x480
+                   -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-schaanwald.nmea
+                   -DSERVICE=$<TARGET_FILE:korvel_scripted_tracklogs> -DSERVICE_ARGS=${answer}
+                   -DSCRIPT=${scripts}/tracklog-upload.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog ProgressPane\nfield Message \"${tracklog_shown}\"\n$"
+                   "-DEXPECT_ERRORS=tracklogs: [1-9][0-9]* bytes, version 1\n"
+                   "-DSQL=SELECT value FROM settings WHERE key = 'GpsLogLastTimestamp';" "-DEXPECT_SQL=${tracklog_sql}"
+                   -DSHOTS=${device}/tracklog-${answer}/tracklog-upload.png -P ${run})
+endforeach()
+add_dependencies(korvel_main_tests korvel_scripted_tracklogs)
+
+# Two maps of the country group from different releases: once the first
+# start is over, a start tells that the group's maps do not match.
+add_dependencies(korvel_main_tests group_test_maps)
+add_test(NAME korvel.GroupReleasesNotice
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/group-releases -DFRESH=1 -DSIZE=800x480
+                 "-DMAPS=${CMAKE_BINARY_DIR}/group-card/GROUP_MAIN.map;${CMAKE_BINARY_DIR}/group-card/GROUP_MEMBER.map"
+                 -DSCRIPT=${scripts}/group-releases.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"The maps of the country group come from different releases.\"\n$"
+                 -DSHOTS=${device}/group-releases/group-releases.png -P ${run})
+
+# A demonstration plays on a data set of its own: a favourite stored while
+# it plays goes into the demo's database, the favourites shown meanwhile
+# are the demo's, and when live input ends it the user's favourites are
+# back, without that favourite; the demo's database is gone. (A macro is
+# recorded meanwhile, as the script's own input would end the demo.)
+add_test(NAME korvel.DemoOwnData
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/demo-own-data -DFRESH=1 -DSIZE=800x480
+                 -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/demo/hold.dem "-DPROFILE=RecordDemo=true"
+                 -DSCRIPT=${scripts}/demo-own-data.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog FavouritesCategoriesDialog\nrow \"Personal\" \"1 favourite\"\nrow \"Friends\" \"0 favourites\"\nrow \"Work\" \"0 favourites\"\ndialog FavouritesCategoriesDialog\nrow \"Personal\" \"0 favourites\"\nrow \"Friends\" \"0 favourites\"\nrow \"Work\" \"0 favourites\"\nrow \"Castles\" \"1 favourite\"\n"
+                 "-DEXPECT_ERRORS=demo: playing on its own data set\n(.*\n)*demo: the user's data set is back\n"
+                 "-DSQL=SELECT count(1) FROM favourites WHERE categoryId = 1; SELECT count(1) > 0 FROM favourites;"
+                 "-DEXPECT_SQL=^0\n1\n$" -DABSENT=${device}/demo-own-data/userdata/appdataDemo -P ${run})
