@@ -111,6 +111,14 @@ TEST(ToolFailures, AnOutputThatCannotBeWrittenFailsTheRun) {
         EXPECT_THAT(bad.err, HasSubstr("is no release text")) << text;
         EXPECT_FALSE(fs::exists(dir.file("bad.map"))) << text;
     }
+    // Its country code, when given, is one a map can carry.
+    for (const char* code : {"0", "65535", "12x", "-3"}) {
+        const test::ToolResult bad =
+            test::runTool("maprelease", {dir.file("street.map"), dir.file("bad.map"), "20140115 08:30:00", code});
+        EXPECT_EQ(bad.status, 2) << code;
+        EXPECT_THAT(bad.err, HasSubstr("no country code")) << code;
+        EXPECT_FALSE(fs::exists(dir.file("bad.map"))) << code;
+    }
 }
 
 // Every file in a folder with its bytes, to see that a failed run changed

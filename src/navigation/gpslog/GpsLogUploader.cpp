@@ -11,8 +11,7 @@ namespace korvel {
 namespace {
 
 constexpr int kTextTable = 6;
-// "The track logs were sent." (227 says that speed cameras were imported).
-constexpr int kTextUploadDone = 622;
+constexpr int kTextUploadDone = 227;
 constexpr int kTextUploadFailed = 557;
 // More of the answer than this is never kept.
 constexpr size_t kAnswerKeepLimit = 4096;
