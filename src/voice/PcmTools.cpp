@@ -1,5 +1,8 @@
 #include "voice/PcmTools.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvel {
@@ -49,6 +52,20 @@ std::vector<int16_t> resampleLinear(const int16_t* samples, size_t count, uint32
         out[i] = static_cast<int16_t>(a + (b - a) * fraction / 65536);
     }
     return out;
+}
+
+void fadeOutEnd(std::vector<int16_t>& samples, size_t fadeSamples, int16_t quiet) {
+    const auto loud =
+        std::find_if(samples.rbegin(), samples.rend(), [quiet](int16_t s) { return std::abs(int{s}) > quiet; });
+    if (loud == samples.rend() || fadeSamples == 0) return;
+    const size_t end = static_cast<size_t>(samples.rend() - loud);
+    const size_t start = end > fadeSamples ? end - fadeSamples : 0;
+    // A raised cosine: no corner where the fade begins or where it ends.
+    for (size_t i = start; i < end; ++i) {
+        const double gain = 0.5 + 0.5 * std::cos(M_PI * double(i - start + 1) / double(end - start));
+        samples[i] = static_cast<int16_t>(std::lround(samples[i] * gain));
+    }
+    std::fill(samples.begin() + static_cast<std::ptrdiff_t>(end), samples.end(), int16_t{0});
 }
 
 }  // namespace korvel

@@ -1,12 +1,19 @@
 // The demo card's real voices through routetool: the list, and the drive
 // from Ruggell to Balzers spoken by each voice into a WAVE file, checked for
-// every prompt it asks and for speech, not silence, in the file.
+// every prompt it asks and for speech, not silence, in the file; and the
+// recorded prompts themselves, which must end as speech ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
+#include "datafile/WaveHeader.h"
+#include "datafile/ZbiArchive.h"
+#include "datafile/ZbiEntryStream.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 
@@ -102,6 +109,58 @@ TEST(DemoVoices, EachVoiceSpeaksTheDriveFromRuggellToBalzers) {
         EXPECT_EQ(sound.rate, c.rate);
         EXPECT_GE(sound.utterances, says);
         EXPECT_GT(sound.loudSeconds, 1.0 * says);
+    }
+}
+
+// The samples of a prompt entry of a recorded voice; empty when missing.
+std::vector<int16_t> promptSamples(ZbiArchive& archive, const std::string& name) {
+    std::string entryName = "p_" + name + ".wav";
+    std::replace(entryName.begin(), entryName.end() - 4, '.', 'p');
+    ZbiEntryStream entry;
+    if (!entry.openEntry(archive, entryName)) return {};
+    std::string bytes(size_t(entry.size()), '\0');
+    if (entry.read(bytes.data(), bytes.size()) != int64_t(bytes.size())) return {};
+    WaveInfo wave;
+    const auto* block = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!parseWaveHeader(wave, block, std::min(bytes.size(), kWaveHeaderBlock)) ||
+        wave.dataOffset + uint64_t(wave.dataLength) > bytes.size()) {
+        return {};
+    }
+    std::vector<int16_t> samples(wave.dataLength / 2);
+    std::memcpy(samples.data(), bytes.data() + wave.dataOffset, samples.size() * 2);
+    return samples;
+}
+
+// The speech engine stops the last sound of a phrase at full strength ("you
+// have reached your destination" ended on an "n" of 4000 within 5 ms): every
+// prompt of the recorded voices fades out instead, so none sounds cut off.
+TEST(DemoVoices, EveryRecordedPromptFadesOut) {
+    std::ifstream list(std::string(KORVEL_SOURCE_DIR) + "/data/voices/prompts.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(list, line);) {
+        std::istringstream words(line);
+        std::string name, number;
+        if (words >> name >> number && name[0] != '#' && name != "section" && name != "range" && name != "unit" &&
+            std::isdigit(static_cast<unsigned char>(number[0]))) {
+            names.push_back(name);
+        }
+    }
+    ASSERT_GT(names.size(), 40u);
+    for (const char* file : {"VoxaEN.zbi", "VoxaDE.zbi"}) {
+        ZbiArchive archive;
+        ASSERT_TRUE(archive.open(demoCard() + "/voices/" + file)) << file;
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(file) + " " + name);
+            const std::vector<int16_t> samples = promptSamples(archive, name);
+            ASSERT_GT(samples.size(), 1600u);
+            // The last 2 ms of sound before the closing silence are faint.
+            size_t end = samples.size();
+            while (end > 0 && samples[end - 1] == 0) --end;
+            ASSERT_GT(end, 32u);
+            int loudest = 0;
+            for (size_t i = end - 32; i < end; ++i) loudest = std::max(loudest, std::abs(int{samples[i]}));
+            EXPECT_LT(loudest, 300);
+        }
     }
 }
 

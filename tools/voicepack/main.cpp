@@ -32,6 +32,10 @@ constexpr uint32_t kPromptRate = 16000;
 constexpr uint32_t kSpeechRate = 22050;
 constexpr int16_t kSilenceLevel = 300;
 constexpr uint32_t kEdgeMs = 20;
+// espeak-ng ends the last sound of a phrase at full strength (the "n" of
+// "destination" drops from 4000 to nothing within 5 ms): it fades out over
+// this long instead, so that the prompt does not sound cut off.
+constexpr uint32_t kFadeMs = 40;
 
 struct Arguments {
     std::string out;
@@ -257,6 +261,7 @@ bool addPrompts(const std::vector<Prompt>& prompts, const korvel::langc::Languag
         std::vector<int16_t> samples;
         if (!synthesize(words, samples)) return fail("espeak-ng said nothing for \"" + words + "\"");
         trimSilence(samples, kSpeechRate);
+        korvel::fadeOutEnd(samples, kSpeechRate * kFadeMs / 1000, kSilenceLevel);
         const std::vector<int16_t> prompt =
             korvel::resampleLinear(samples.data(), samples.size(), kSpeechRate, kPromptRate);
         entries.push_back({promptEntry(p.name), waveBytes(prompt, kPromptRate)});
