@@ -193,7 +193,9 @@ UIDialog* createMapScreen(Application& app) {
     for (const MapFile* map : registryMaps(app)) {
         setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();
         const GridDescriptor& grid = map->overviewGrid();
-        if (setup.maps.empty() && grid.isValid()) {
+        // The first map with an area: a base map or an imagery card listed
+        // before it has none to start at.
+        if (setup.startCentre.x == MapView::kUnset && grid.isValid()) {
             setup.startCentre = mapCentre(*map);
         }
         setup.maps.push_back(map);
@@ -201,6 +203,7 @@ UIDialog* createMapScreen(Application& app) {
     if (app.navigation.gpsFix) {
         GpsFix* fix = app.navigation.gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
+        setup.readingTaken = [fix](uint32_t reading) { fix->takeReading(reading); };
     }
     setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
     applyConfiguredOptions(app, setup);

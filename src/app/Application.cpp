@@ -6,6 +6,7 @@
 #include "app/BootThread.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
+#include "voice/VoiceSystem.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +47,9 @@ bool Application::playGpsRecording(const std::string& path, std::string& reason,
         reason = "no GPS fix to feed";
         return false;
     }
-    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason, speed);
+    // A drive played faster than recorded waits for each prompt to be said.
+    auto prompting = [this] { return platform.voices && platform.voices->player().isPlaying(); };
+    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason, speed, prompting);
     if (!player) {
         return false;
     }

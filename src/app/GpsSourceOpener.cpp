@@ -34,7 +34,8 @@ std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProf
     return source;
 }
 
-std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason, uint32_t speed) {
+std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason, uint32_t speed,
+                                          std::function<bool()> hold) {
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.find(".ntf") != std::string::npos || name.find(".ngl") != std::string::npos) {
@@ -50,6 +51,7 @@ std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, 
         return nullptr;
     }
     player->setSpeed(speed);
+    player->setHold(std::move(hold));
     return player;
 }
 

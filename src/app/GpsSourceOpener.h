@@ -6,6 +6,7 @@
 #include "app/AppWings.h"
 #include "navigation/positioning/GpsNmea.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,10 @@ std::unique_ptr<GpsNmea> openGpsSource(GpsFix* fix, const platform::PlatformProf
 
 // The player of a recording, not yet started: a track log (a name containing
 // ".ntf" or ".ngl") or an NMEA recording, played `speed` times faster than
-// recorded (a track log keeps its own pace); none with the reason when it
-// cannot be read.
-std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason,
-                                          uint32_t speed = 1);
+// recorded (a track log keeps its own pace), holding its next reading while
+// `hold` says so; none with the reason when it cannot be read.
+std::unique_ptr<GpsNmea> openGpsRecording(GpsFix* fix, const std::string& path, std::string& reason, uint32_t speed = 1,
+                                          std::function<bool()> hold = {});
 
 // The application's hold on a GPS source of the positioning layer.
 class GpsNmeaControl : public GpsSourceControl {

@@ -103,7 +103,7 @@ void GpsNTFLogPlayer::run() {
     while (!stopRequested()) {
         const bool wasPlaying = playing_;
         if (playNext()) {
-            sleepUnlessStopped(kRecordIntervalMs);
+            handOverThenPause(kRecordIntervalMs);
         } else if (!wasPlaying) {
             sleepUnlessStopped(kIdleIntervalMs);
         }

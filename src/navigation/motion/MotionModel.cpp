@@ -67,6 +67,10 @@ MapPoint along(MapPoint from, MapPoint to, float fraction) {
             from.y + static_cast<int32_t>(std::lround((int64_t{to.y} - from.y) * fraction))};
 }
 
+// A fix starts a new second once a second has passed since the last one;
+// the frame times add up in floats, so a millisecond short still counts.
+constexpr float kFixSecond = 0.999f;
+
 bool sameElement(const RoadPick& a, const RoadPick& b) {
     return a.entry == b.entry && a.hit.offset == b.hit.offset && a.hit.offset != 0;
 }
@@ -390,7 +394,7 @@ void MotionModel::planSecond(float correction) {
 const MatchRecord& MotionModel::advanceOnRoute(uint32_t elapsedMs, bool newFix) {
     const MatchRecord before = record_;
     bool moves = true;
-    if (newFix && T_ >= 1.0f && fix_.quality >= 2) {
+    if (newFix && T_ >= kFixSecond && fix_.quality >= 2) {
         previousState_ = record_.state;
         const MatchRecord next = matchFix();
         float correction = 0;
@@ -552,7 +556,7 @@ void MotionModel::smoothHeading(uint32_t elapsedMs) {
 
 const MatchRecord& MotionModel::advanceFree(uint32_t elapsedMs, bool newFix) {
     const MatchRecord before = record_;
-    if (newFix && T_ >= 1.0f) {
+    if (newFix && T_ >= kFixSecond) {
         const MatchRecord next = freeRecord();
         const MapPoint at{fix_.longitude, fix_.latitude};
         const float gapMetres =

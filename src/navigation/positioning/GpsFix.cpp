@@ -4,6 +4,7 @@
 #include "geometry/WorldUnits.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -150,6 +151,7 @@ void GpsFix::update() {
             previousQuality = quality;
             quality = newQuality;
         }
+        ++published_;
         // Still under the lock: readers never see the quality before the
         // poor-reception downgrade.
         if (quality >= kFix2D) {
@@ -169,6 +171,26 @@ void GpsFix::update() {
     for (GpsFixListener* listener : listeners) {
         listener->recordFix(*this);
     }
+}
+
+void GpsFix::takeReading(uint32_t reading) {
+    {
+        std::lock_guard<std::mutex> hold(handOverLock_);
+        taken_ = reading;
+        followed_ = true;
+    }
+    handedOver_.notify_all();
+}
+
+bool GpsFix::waitUntilTaken(uint32_t milliseconds) {
+    uint32_t published = 0;
+    {
+        std::lock_guard<platform::RecursiveLock> hold(*lock_);
+        published = published_;
+    }
+    std::unique_lock<std::mutex> hold(handOverLock_);
+    return handedOver_.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                [&] { return !followed_ || taken_ == published; });
 }
 
 void GpsFix::addListener(GpsFixListener* listener) {
@@ -196,6 +218,8 @@ PositionSample GpsFix::sample() const {
     s.month = month;
     s.day = day;
     if (year > 0) s.utcSeconds = hour * 3600 + minute * 60 + second;
+    s.reading = published_;
+    s.pace = pace_;
     return s;
 }
 

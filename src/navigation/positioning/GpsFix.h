@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -79,6 +80,18 @@ public:
     // The published fields as one sample, read under the lock.
     PositionSample sample() const;
 
+    // The hand-over of readings to the one who follows them (the map
+    // screen): it tells which reading it has taken, and a recording's
+    // player waits for that before it publishes the next, so that a
+    // recording played fast on a busy machine loses no reading. A live
+    // receiver never waits. The wait ends after `milliseconds`, and at once
+    // while nobody has taken any reading yet.
+    void takeReading(uint32_t reading);
+    bool waitUntilTaken(uint32_t milliseconds);
+    // How many times faster than recorded the readings come (1: a receiver
+    // or a recording at its own pace); published with every sample.
+    void setPace(uint32_t times) { pace_ = times; }
+
     // Written by the sources without the lock.
     int32_t port = -1;
     int32_t baudRate = -1;
@@ -135,6 +148,13 @@ private:
     // Guards the list only: listeners are told without it.
     mutable std::mutex listenersLock_;
     std::vector<GpsFixListener*> listeners_;
+    std::atomic<uint32_t> pace_{1};
+    // Readings published (under lock_) and taken (under handOverLock_).
+    uint32_t published_ = 0;
+    std::mutex handOverLock_;
+    std::condition_variable handedOver_;
+    uint32_t taken_ = 0;
+    bool followed_ = false;
 };
 
 }  // namespace korvel

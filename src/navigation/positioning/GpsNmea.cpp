@@ -13,7 +13,10 @@ constexpr uint32_t kSleepSliceMs = 50;
 
 }  // namespace
 
-GpsNmea::GpsNmea(GpsFix* fix) : Thread("GPS", kStackSize, kPriorityCode), receiver_(fix) {}
+GpsNmea::GpsNmea(GpsFix* fix) : Thread("GPS", kStackSize, kPriorityCode), receiver_(fix) {
+    // A new source reads at its own pace until a player says otherwise.
+    if (fix != nullptr) fix->setPace(1);
+}
 
 GpsNmea::~GpsNmea() {
     Thread::stop();
@@ -34,6 +37,13 @@ void GpsNmea::sleepUnlessStopped(uint32_t milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(slice));
         milliseconds -= slice;
     }
+}
+
+void GpsNmea::handOverThenPause(uint32_t milliseconds) {
+    for (uint32_t waited = 0; waited < kHandOverMs && !stopRequested(); waited += kSleepSliceMs) {
+        if (fix().waitUntilTaken(kSleepSliceMs)) break;
+    }
+    sleepUnlessStopped(milliseconds);
 }
 
 }  // namespace korvel

@@ -38,6 +38,12 @@ protected:
     void onStop() override { closeSource(); }
     // Sleeps in short slices and returns early once the thread is asked to stop.
     void sleepUnlessStopped(uint32_t milliseconds);
+    // A recording's player, after each reading it published: waits until
+    // the program has taken it (at most kHandOverMs, so that a program that
+    // follows no fix never stalls the recording), then the pause to the
+    // next reading.
+    static constexpr uint32_t kHandOverMs = 2000;
+    void handOverThenPause(uint32_t milliseconds);
 
     NmeaReceiver receiver_;
 };

@@ -89,18 +89,30 @@ bool NmeaFilePlayer::playNext() {
         closeRecording();
         receiver_.clearSentence();
         receiver_.markReceiverLost();
+        // What follows the recording runs on the wall clock again.
+        fix().setPace(1);
         fix().update();
     }
     return false;
 }
 
 void NmeaFilePlayer::setSpeed(uint32_t times) {
-    if (times >= 1 && times <= kMaxSpeed) readingIntervalMs_ = kReadingIntervalMs / times;
+    if (times < 1 || times > kMaxSpeed) return;
+    readingIntervalMs_ = kReadingIntervalMs / times;
+    fix().setPace(times);
 }
 
 void NmeaFilePlayer::run() {
     while (!stopRequested()) {
-        sleepUnlessStopped(playNext() ? readingIntervalMs_.load() : kIdleIntervalMs);
+        if (!playNext()) {
+            sleepUnlessStopped(kIdleIntervalMs);
+            continue;
+        }
+        handOverThenPause(readingIntervalMs_);
+        const bool fast = readingIntervalMs_ < kReadingIntervalMs;
+        while (fast && hold_ && hold_() && !stopRequested()) {
+            sleepUnlessStopped(kHoldLookMs);
+        }
     }
 }
 

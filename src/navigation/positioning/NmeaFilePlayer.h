@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     // The pause after each RMC sentence: receivers report once a second.
     static constexpr uint32_t kReadingIntervalMs = 1000;
     static constexpr uint32_t kIdleIntervalMs = 1000;
+    // How often a held reading looks whether the hold has ended.
+    static constexpr uint32_t kHoldLookMs = 20;
 
     explicit NmeaFilePlayer(GpsFix* fix);
     ~NmeaFilePlayer() override;
@@ -49,6 +52,11 @@ public:
     // that drive a long route in a short run.
     static constexpr uint32_t kMaxSpeed = 50;
     void setSpeed(uint32_t times);
+    // While `hold` answers true (a prompt being said), a recording played
+    // faster than recorded keeps its next reading back: the drive's time
+    // stands still, so every prompt is heard whole and none falls due while
+    // another is said. At its own pace the recording never waits.
+    void setHold(std::function<bool()> hold) { hold_ = std::move(hold); }
 
     // Feeds the sentences up to and including the next RMC sentence (one
     // published reading); false once the recording has ended (the fix then
@@ -71,6 +79,7 @@ private:
     std::string pending_;
     std::atomic<bool> playing_{false};
     std::atomic<uint32_t> readingIntervalMs_{kReadingIntervalMs};
+    std::function<bool()> hold_;
 };
 
 }  // namespace korvel

@@ -23,6 +23,11 @@ struct PositionSample {
     // -1 before the receiver told them).
     int32_t year = 0, month = 0, day = 0;
     int32_t utcSeconds = -1;
+    // The number of the publication this sample was read from (each
+    // reading the receiver publishes counts one), and how many times faster
+    // than recorded the readings come (1: a receiver).
+    uint32_t reading = 0;
+    uint32_t pace = 1;
 
     bool hasFix() const { return quality >= 2; }
 };

@@ -49,7 +49,8 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       drawBuildingsWithFix(setup.drawBuildingsWithFix),
       dataFolder(setup.dataFolder),
       routeOrigin_(setup.routeOrigin),
-      fixSample_(setup.fixSample) {}
+      fixSample_(setup.fixSample),
+      readingTaken_(setup.readingTaken) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {

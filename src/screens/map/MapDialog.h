@@ -14,6 +14,7 @@
 #include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteListener.h"
 #include "screens/map/ActionBarPane.h"
+#include "screens/map/DrivePace.h"
 #include "screens/map/HudField.h"
 #include "screens/map/LaneAssistantPanel.h"
 #include "screens/map/LanePane.h"
@@ -74,6 +75,8 @@ struct MapDialogSetup {
     MapPoint startCentre{MapView::kUnset, MapView::kUnset};
     // The published GPS fix, read on the user-interface thread.
     std::function<PositionSample()> fixSample;
+    // Told the number of each reading the screen has stepped through.
+    std::function<void(uint32_t)> readingTaken;
     // Where the route starts, for the teardown; kUnset without a route.
     std::function<MapPoint()> routeOrigin;
     // The configuration's "autoZoomScaleFactors", in the file's order.
@@ -163,6 +166,12 @@ public:
     void tick(uint32_t elapsedMs, uint32_t periodMs);
     // Tells a pane over the screen that the view drew a new frame.
     void showFramesBeneath();
+    // Shows the dialog (a question asked at start) once the map has drawn a
+    // frame of the view it was given last, or kDrawnWaitMs later: a dialog
+    // over the screen stops the drawing, so one shown at once stands over
+    // a map that was never drawn. Takes the dialog.
+    static constexpr uint32_t kDrawnWaitMs = 5000;
+    void showOverDrawnMap(UIDialog* dialog);
     // Moves the map (unless the user holds it) and the arrow to a position.
     void onPositionUpdate(int32_t heading, MapPoint position);
     // The shown heads-up fields, bottom slot first.
@@ -416,10 +425,13 @@ private:
     bool trafficPointer(int kind, const UIPoint& point);
     bool lanePointer(int kind, const UIPoint& point);
     void backlightTick(uint32_t periodMs);
+    void showDialogOverDrawnMap(uint32_t periodMs);
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
+    std::function<void(uint32_t)> readingTaken_;
     PositionSample lastFix_;
+    DrivePace drivePace_;
     // Where the map last followed the vehicle, and its heading (degrees).
     MapPoint followedPosition_{MapView::kUnset, MapView::kUnset};
     int32_t followedHeading_ = 0;
@@ -440,6 +452,11 @@ private:
     uint32_t namedElement_ = 0;
     Stopwatch tickWatch_;
     uint64_t framesBeneath_ = 0;
+    // The dialog waiting for the map's frame, the frame count when it came
+    // and how long it has waited.
+    std::unique_ptr<UIDialog> overDrawnMap_;
+    uint64_t framesBeforeDialog_ = 0;
+    uint32_t dialogWaitedMs_ = 0;
     std::unique_ptr<OverlayPainter> painter_;
     std::unique_ptr<MapView> view_;
     std::unique_ptr<MapPane> pane_;

@@ -37,8 +37,8 @@ int32_t daySeconds(float hours) {
 
 // The receiver publishes every reading, a fix or not: a changed one is new.
 bool newReading(const PositionSample& a, const PositionSample& b) {
-    return a.position.x != b.position.x || a.position.y != b.position.y || a.heading != b.heading ||
-           a.quality != b.quality || a.speedKmh != b.speedKmh || a.utcSeconds != b.utcSeconds;
+    return a.reading != b.reading || a.position.x != b.position.x || a.position.y != b.position.y ||
+           a.heading != b.heading || a.quality != b.quality || a.speedKmh != b.speedKmh || a.utcSeconds != b.utcSeconds;
 }
 
 }  // namespace
@@ -52,17 +52,34 @@ void MapDialog::showFramesBeneath() {
     if (UIDialog* top = stack->top(); top != nullptr && top != this) top->onBeneathChanged();
 }
 
+void MapDialog::showOverDrawnMap(UIDialog* dialog) {
+    overDrawnMap_.reset(dialog);
+    framesBeforeDialog_ = view_ != nullptr ? view_->framesDrawn() : 0;
+    dialogWaitedMs_ = 0;
+}
+
+void MapDialog::showDialogOverDrawnMap(uint32_t periodMs) {
+    DialogHost* stack = DialogHost::current();
+    if (!overDrawnMap_ || stack == nullptr) return;
+    dialogWaitedMs_ += periodMs;
+    if ((view_ != nullptr && view_->framesDrawn() != framesBeforeDialog_) || dialogWaitedMs_ >= kDrawnWaitMs) {
+        stack->show(overDrawnMap_.release());
+    }
+}
+
 void MapDialog::onTick() {
     tick(uint32_t(tickWatch_.lap() / 1000), DialogHost::kTickPeriod);
 }
 
 void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     showFramesBeneath();
+    showDialogOverDrawnMap(periodMs);
     if (!fixSample_) {
         return;
     }
     const PositionSample fix = fixSample_();
-    newFixPending = newFixPending || newReading(fix, lastFix_);
+    const bool freshReading = newReading(fix, lastFix_);
+    newFixPending = newFixPending || freshReading;
     lastFix_ = fix;
     const bool hasFix = fix.hasFix();
     const bool hasRoute = navigation_ != nullptr && navigation_->hasRoute();
@@ -84,16 +101,27 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         justAcquired = lastFixStatus < 2 && hasFix;
         fixSounds(fix, hasRoute);
     }
+    // Every reading is stepped through on its own, in the drive's time: the
+    // motion model first reaches the second the reading closes, then takes
+    // it; the receiver publishes the next once this one is taken.
+    const uint32_t toReading = freshReading ? drivePace_.reachReading(fix.pace) : 0;
+    const uint32_t frameMs = drivePace_.frame(elapsedMs, fix.pace);
     const MatchRecord* motion = nullptr;
     bool positionMoved = false;
     if (navigation_ != nullptr && (hasFix || simulated)) {
-        motion = &navigation_->advanceMotion(elapsedMs, newFixPending);
+        if (toReading > 0) {
+            navigation_->advanceMotion(toReading, false);
+        }
+        motion = &navigation_->advanceMotion(frameMs, newFixPending);
         positionMoved =
             repositionPending || motion->state == MatchRecord::kOnRoad || motion->state == MatchRecord::kFree;
         repositionPending = false;
     }
     if (hasRoute) {
-        navigation_->step(elapsedMs, fix);
+        navigation_->step(toReading + frameMs, fix);
+    }
+    if (readingTaken_) {
+        readingTaken_(fix.reading);
     }
     if (computing && !newFixPending) {
         return;

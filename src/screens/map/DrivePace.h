@@ -1,0 +1,30 @@
+// The time the map screen steps the motion model and the route monitor by.
+// A receiver, or a recording at its own pace, runs on the wall clock. A
+// recording played N times faster runs on the recording's own time: N times
+// the wall time, a second for each reading, and never more than that second
+// past the last reading, so that a reading late on a busy machine holds the
+// vehicle where that reading would find it instead of carrying it past the
+// turns ahead.
+#pragma once
+
+#include <cstdint>
+
+namespace korvel {
+
+class DrivePace {
+public:
+    // A recording's readings lie a second apart.
+    static constexpr uint32_t kReadingMs = 1000;
+
+    // The drive time up to a new reading: what is left of the second of
+    // the reading before (nothing at the wall clock's pace).
+    uint32_t reachReading(uint32_t pace);
+    // The drive time of one frame of `wallMs` at `pace`.
+    uint32_t frame(uint32_t wallMs, uint32_t pace);
+
+private:
+    // Drive time handed out since the last reading.
+    uint32_t sinceReading_ = 0;
+};
+
+}  // namespace korvel
