@@ -124,18 +124,18 @@ void AppItinerary::askResume() {
     }
     // Asked once: an itinerary that could not be restored is not offered.
     if (itinerary_->state() != ItineraryState::Empty) {
-        stack->show(new OptionPane(*stack, 2, kResumeItineraryText,
-                                   [this](UIDialog*, int answer) {
-                                       if (answer == ENKey_Yes) {
-                                           showWaypoints();
-                                       } else if (app_.stores.settings) {
-                                           // The leg's destination is not offered
-                                           // either at the next start.
-                                           app_.stores.settings->setSetting("DestinationX", kNoPosition);
-                                           app_.stores.settings->setSetting("DestinationY", kNoPosition);
-                                       }
-                                   },
-                                   {itinerary_->name()}));
+        askOverMap(new OptionPane(*stack, 2, kResumeItineraryText,
+                                  [this](UIDialog*, int answer) {
+                                      if (answer == ENKey_Yes) {
+                                          showWaypoints();
+                                      } else if (app_.stores.settings) {
+                                          // The leg's destination is not offered
+                                          // either at the next start.
+                                          app_.stores.settings->setSetting("DestinationX", kNoPosition);
+                                          app_.stores.settings->setSetting("DestinationY", kNoPosition);
+                                      }
+                                  },
+                                  {itinerary_->name()}));
     }
     app_.stores.settings->setSetting("ResumeItinerary", "false");
 }
@@ -148,9 +148,7 @@ void AppItinerary::askResumeRoute() {
     }
     const std::string originX = setting("OriginX");
     const std::string originY = setting("OriginY");
-    MapDialog* screen = app_.screens.mapScreen != nullptr && app_.screens.mapScreen->isMapScreen()
-                            ? static_cast<MapDialog*>(app_.screens.mapScreen)
-                            : nullptr;
+    MapDialog* screen = mapScreen();
     if (!originX.empty() && !originY.empty() && screen != nullptr) {
         MapView& view = screen->mapView();
         view.setView(std::atoi(originX.c_str()), std::atoi(originY.c_str()), view.requestedScale(), 0, true);
@@ -160,7 +158,7 @@ void AppItinerary::askResumeRoute() {
         return;
     }
     DialogStack& stack = *app_.dialogStack();
-    stack.show(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
+    askOverMap(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
         if (answer == ENKey_Yes) {
             routing_.navigateTo(destination);
         } else if (app_.stores.settings) {
@@ -169,6 +167,23 @@ void AppItinerary::askResumeRoute() {
             app_.stores.settings->setSetting("DestinationY", kNoPosition);
         }
     }));
+}
+
+MapDialog* AppItinerary::mapScreen() const {
+    UIDialog* screen = app_.screens.mapScreen;
+    return screen != nullptr && screen->isMapScreen() ? static_cast<MapDialog*>(screen) : nullptr;
+}
+
+// The questions of the start stand over the map, drawn at the place they
+// ask about.
+void AppItinerary::askOverMap(UIDialog* question) {
+    if (MapDialog* screen = mapScreen(); screen != nullptr) {
+        screen->showOverDrawnMap(question);
+    } else if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        stack->show(question);
+    } else {
+        delete question;
+    }
 }
 
 std::vector<Waypoint> AppItinerary::waypointsOf(const std::vector<PointItem>& list) const {

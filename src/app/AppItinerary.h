@@ -18,6 +18,8 @@
 namespace korvel {
 
 class AppRouting;
+class MapDialog;
+class UIDialog;
 class Application;
 struct CategoryRecord;
 struct PointItem;
@@ -101,6 +103,8 @@ private:
     Waypoint waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const;
     std::vector<Waypoint> waypointsOf(const std::vector<PointItem>& list) const;
     void askResumeRoute();
+    MapDialog* mapScreen() const;
+    void askOverMap(UIDialog* question);
     void onItineraryMessageAnswer(int answer);
     std::string setting(const char* key) const;
 
