@@ -6,10 +6,10 @@
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/PoiIconTable.h"
 #include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/cache/ImageCache.h"
-#include "graphics/cache/PoiIconTable.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 #include "mapview/OverlayPainter.h"

@@ -1,7 +1,7 @@
 #include "mapview/OverlayPainter.h"
 
+#include "datafile/PoiIconTable.h"
 #include "graphics/cache/ImageCache.h"
-#include "graphics/cache/PoiIconTable.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"

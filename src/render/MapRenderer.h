@@ -10,11 +10,11 @@
 #include "graphics/canvas/Canvas.h"
 #include "mapdata/CellQuery.h"
 #include "mapdata/MapRegistry.h"
+#include "mapdata/PoiVisibility.h"
 #include "render/Clipper.h"
 #include "render/FrameLists.h"
 #include "render/LodTable.h"
 #include "render/MapScheme.h"
-#include "render/PoiVisibility.h"
 #include "render/ViewProjection.h"
 
 #include <atomic>

@@ -12,7 +12,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 #include "search/MapSearchEngine.h"
 
 namespace korvel {

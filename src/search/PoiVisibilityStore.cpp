@@ -1,7 +1,7 @@
 #include "search/PoiVisibilityStore.h"
 
-#include "graphics/cache/PoiIconTable.h"
-#include "render/PoiVisibility.h"
+#include "datafile/PoiIconTable.h"
+#include "mapdata/PoiVisibility.h"
 #include "search/PoiFavouritesSource.h"
 #include "storage/BoundQuery.h"
 #include "storage/DBManager.h"

@@ -1,6 +1,6 @@
+#include "datafile/PoiIconTable.h"
 #include "datafile/ZbiArchive.h"
 #include "graphics/cache/ImageCache.h"
-#include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/Image.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "core/events/AppEvents.h"
 #include "datafile/PageCache.h"
+#include "datafile/PoiIconTable.h"
 #include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/cache/ImageCache.h"
-#include "graphics/cache/PoiIconTable.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "mapdata/MapEntry.h"

@@ -10,7 +10,7 @@
 #include "core/config/AppEnvironment.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapRegistry.h"
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 #include "search/SearchEngines.h"
 
 namespace korvel {

@@ -1,7 +1,7 @@
 #include "search/PoiVisibilityStore.h"
 
 #include "core/threading/WindowTimer.h"
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 #include "search/PoiFavouritesSource.h"
 #include "storage/DBManager.h"
 #include "support/FakeClock.h"

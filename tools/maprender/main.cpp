@@ -13,10 +13,10 @@
 #include "routing/RouteLine.h"
 
 #include "datafile/PageCache.h"
+#include "datafile/PoiIconTable.h"
 #include "datafile/ZbiArchive.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/cache/ImageCache.h"
-#include "graphics/cache/PoiIconTable.h"
 #include "graphics/image/PngWriter.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"

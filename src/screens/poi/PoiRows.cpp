@@ -3,7 +3,7 @@
 #include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/RightToLeftText.h"
-#include "graphics/cache/PoiIconTable.h"
+#include "datafile/PoiIconTable.h"
 #include "screens/poi/PoiHost.h"
 #include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"

@@ -20,7 +20,7 @@
 #include "core/text/LanguageTable.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 
 #include "support/FakeClock.h"
 #include "ui/UiFixtures.h"

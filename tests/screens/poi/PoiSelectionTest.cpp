@@ -2,7 +2,7 @@
 // ticked groups, the category screen's effect on its group, and the
 // toggle of every row.
 #include "../favourites/FavouritesScreenFixture.h"
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 #include "screens/poi/PoiCategoriesSelectionDialog.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoiHost.h"

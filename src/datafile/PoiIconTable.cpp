@@ -1,4 +1,4 @@
-#include "graphics/cache/PoiIconTable.h"
+#include "datafile/PoiIconTable.h"
 
 #include "datafile/ZbiArchive.h"
 #include "datafile/ZbiEntryStream.h"

@@ -1,4 +1,4 @@
-#include "render/PoiVisibility.h"
+#include "mapdata/PoiVisibility.h"
 
 namespace korvel {
 namespace {
