@@ -16,6 +16,8 @@
 #include "search/MapSearchEngine.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
+#include "support/fakes/FakeHosts.h"
+#include "support/fakes/FakeSearchHost.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +30,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 const std::string kDemoMap = KORVEL_BINARY_DIR "/demo-card/Korvel/maps/LIE_OSM.map";
 const std::vector<std::string> kTownTyping = {"s", "sc", "sch", "v", "va", "t", "tr", "b", "ba", "e"};
@@ -51,7 +56,7 @@ public:
 
 // The demo map opened through a registry, as the program has it, with the
 // search engine attached; the registry and the recents answer the screens.
-struct DemoCard : SearchHost {
+struct DemoCard : test::FakeSearchHost {
     ScopedPageCache pageCache;
     AppEnvironment environment;
     MapRegistry maps{environment};
@@ -70,7 +75,7 @@ struct DemoCard : SearchHost {
         setSearchHost(this);
         return engine.attach(*maps.entry(0));
     }
-    ~DemoCard() override { setSearchHost(nullptr); }
+    ~DemoCard() override { setSearchHost(&fakeHosts.search); }
     void search(uint32_t kind, const std::string& text) {
         engine.setKind(kind);
         engine.setQueryText(text);

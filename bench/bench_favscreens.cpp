@@ -11,6 +11,8 @@
 #include "screens/favourites/FavouritesSearch.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
+#include "support/fakes/FakeFavouritesHost.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
@@ -26,12 +28,15 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 namespace fs = std::filesystem;
 
 constexpr int kCategories = 500;
 constexpr int kPlaces = 10000;
 
-class StoreHost : public FavouritesHost {
+class StoreHost : public test::FakeFavouritesHost {
 public:
     FavouritesDB* store() override { return db; }
     FavouritesSearch* search() override { return searcher; }
@@ -77,7 +82,7 @@ struct Screens {
     }
     ~Screens() {
         surface.destroyAll();
-        setFavouritesHost(nullptr);
+        setFavouritesHost(&fakeHosts.favourites);
         store.reset();
         db.close();
         fs::remove_all(folder);

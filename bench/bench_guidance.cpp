@@ -11,6 +11,7 @@
 #include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
+#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 namespace {
@@ -73,7 +74,7 @@ struct LaneRoad {
     std::vector<TestRoad> roads;
 };
 
-struct NoDisplays : GuidanceHost {
+struct NoDisplays : test::FakeGuidanceHost {
     bool buildLaneImages(LaneGuidance* lanes) override { return lanes && !lanes->lanes.empty(); }
 };
 

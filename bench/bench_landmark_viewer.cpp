@@ -8,6 +8,7 @@
 #include "graphics/3d/ModelStore.h"
 #include "mapdata/MapFile.h"
 #include "screens/poi/LandmarkViewerDialog.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 // The first model the map's 3D section registered; -1 without one.
 int32_t firstModelId() {

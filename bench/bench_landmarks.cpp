@@ -9,6 +9,7 @@
 #include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -73,7 +74,7 @@ BENCHMARK(BM_LandmarkFrame)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 struct VaduzView {
     korvel::ScopedPageCache cache;
     korvel::MapFile map;
-    korvel::MapViewHost host;
+    test::FakeMapViewHost host;
     korvel::OverlayPainter painter{""};
     std::unique_ptr<korvel::MapView> view;
 

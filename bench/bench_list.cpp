@@ -2,6 +2,7 @@
 // (rows rebuilt at the new position and the frame painted) and the number
 // of rows built per step.
 #include "graphics/canvas/RasterCanvas.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
@@ -18,6 +19,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 class ListScreen : public UIDialog {
 public:

@@ -2,6 +2,8 @@
 // painted at 800x480 (goal: under 16 ms), the integrity check of the demo
 // map (goal: 200 MB/s or more), and a template change in the chooser to the
 // new preview frame of Vaduz (goal: under 150 ms).
+#include "support/fakes/FakeHosts.h"
+#include "support/fakes/FakeMapViewHost.h"
 #include "ui/MemoryDialogStack.h"
 
 #include "core/config/AppEnvironment.h"
@@ -23,6 +25,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 const std::string kBuild = KORVEL_BINARY_DIR;
 constexpr int kWidth = 800, kHeight = 480;
@@ -88,7 +93,7 @@ void BM_IntegrityCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_IntegrityCheck)->Unit(benchmark::kMillisecond);
 
-class PreviewHost : public MapViewHost {};
+class PreviewHost : public test::FakeMapViewHost {};
 
 void BM_TemplateChangeToPreviewFrame(benchmark::State& state) {
     ScopedPageCache pageCache;

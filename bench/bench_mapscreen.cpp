@@ -11,6 +11,8 @@
 #include "navigation/guidance/JunctionLanes.h"
 #include "screens/map/LanePane.h"
 #include "screens/map/MapDialog.h"
+#include "support/fakes/FakeHosts.h"
+#include "support/fakes/FakeMapViewHost.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 
@@ -27,9 +29,12 @@ namespace {
 
 using namespace korvel;
 
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
+
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 
-struct PlainHost : MapViewHost {};
+struct PlainHost : test::FakeMapViewHost {};
 
 // The screen over Vaduz with its first frame drawn.
 class MapScreen {

@@ -4,6 +4,7 @@
 // One 800x480 frame with the route finder's route, its turn arrow and the POI
 // symbols, drawn on one core. Goal: under 8 ms.
 #include "routing/RouteLine.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "datafile/PoiIconTable.h"
@@ -30,7 +31,7 @@ using namespace korvel;
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 constexpr int kWidth = 800, kHeight = 480;
 
-class DriveHost : public MapViewHost {
+class DriveHost : public test::FakeMapViewHost {
 public:
     MatchRecord vehicle() const override { return placed; }
     MatchRecord placed;

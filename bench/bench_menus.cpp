@@ -9,6 +9,7 @@
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
 #include "screens/settings/SettingsListDialog.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/theme/UIScheme.h"
 
@@ -19,6 +20,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card";
 

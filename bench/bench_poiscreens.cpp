@@ -6,6 +6,7 @@
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiResultCap.h"
 #include "screens/poi/PoiRows.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/lists/ListItem.h"
 
@@ -17,6 +18,9 @@
 namespace {
 
 using namespace korvel;
+
+// The screens run without the program: the hosts' fakes answer for it.
+test::FakeHosts fakeHosts;
 
 std::unique_ptr<FavouriteRecord> museum() {
     auto record = std::make_unique<FavouriteRecord>(kFavouriteMapPoi);

@@ -30,8 +30,9 @@ function(korvel_test_suite name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock)
+  # Every test starts with the hosts' fakes installed (tests/support/hosts).
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/hosts/TestHosts.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} korvel_host_fakes GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -1,6 +1,7 @@
 // Lays arbitrary bytes out and paints them as markup text, in a wide and in
 // a one-glyph-narrow pane, with and without the right-to-left conversion.
 #include "graphics/canvas/RasterCanvas.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The pane runs without the program: the toolkit host's fake answers.
+    static korvel::test::FakeHosts hosts;
     static korvel::RasterCanvas canvas("");
     static std::vector<uint16_t> pixels(size_t(160) * 120);
     canvas.resize(160, 120);

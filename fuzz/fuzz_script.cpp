@@ -5,6 +5,7 @@
 #include "FuzzScratch.h"
 #include "app/ScreenDriver.h"
 #include "main/ScriptRunner.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <cstddef>
@@ -21,6 +22,8 @@ using namespace korvel;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The screens run without the program: the hosts' fakes answer for it.
+    static test::FakeHosts hosts;
     static MemoryDialogStack screen(320, 240);
     static std::FILE* out = std::fopen("/dev/null", "w");
     std::string script;

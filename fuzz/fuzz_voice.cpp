@@ -17,7 +17,9 @@ namespace {
 class Host : public korvel::VoiceHost {
 public:
     std::string dataFolder() override { return {}; }
+    std::string secondDataFolder() override { return {}; }
     korvel::SoundPlayer* soundPlayer() override { return nullptr; }
+    void setRightToLeft(bool /*on*/) override {}
 };
 
 void speak(korvel::LanguageManager& manager, const char* set) {

@@ -412,7 +412,7 @@ MapDialog* AppMenuHost::mapScreen() const {
 
 UIPoint AppMenuHost::mapCentre() {
     MapDialog* map = mapScreen();
-    if (map == nullptr) return MenuHost::mapCentre();
+    if (map == nullptr) return {0x7fffffff, 0x7fffffff};  // no map screen: no centre
     return {map->pane().centerX, map->pane().centerY};
 }
 

@@ -12,6 +12,7 @@
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace korvel {
 
@@ -178,6 +179,10 @@ void AppRouting::navigateItinerary() {
     if (app_.navigation.itinerary != nullptr) {
         app_.navigation.itinerary->navigate();
     }
+}
+
+uint32_t AppRouting::clockSeconds() const {
+    return static_cast<uint32_t>(std::time(nullptr));
 }
 
 bool AppRouting::itineraryNavigated() const {

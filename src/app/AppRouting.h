@@ -118,6 +118,8 @@ public:
     // An itinerary is being driven: its legs' failures go to the itinerary,
     // not to a message.
     bool itineraryNavigated() const override;
+    // The system clock: the route database's times are in its seconds.
+    uint32_t clockSeconds() const override;
     void onRouteResult(bool ok, uint32_t messageId) override;
     void resetGuidance() override;
     void setMapFollow(bool follow) override;

@@ -139,12 +139,8 @@ void Application::shutdown() {
     maps.images.reset();
     maps.imagesOpen = false;
     closeErrorLog();
-    if (&uiHost() == &uiHost_) {
-        setUiHost(nullptr);
-    }
-    if (&menuHost() == &menuHost_) {
-        setMenuHost(nullptr);
-    }
+    removeUiHost(&uiHost_);
+    removeMenuHost(&menuHost_);
     platform.appConfig.reset();
     platform.oemConfig.free();
     dialogQueue_.clear();

@@ -1,7 +1,7 @@
 // What the map view needs of the application and of the map screen that
 // shows it: folders, settings, the application lock, route and GPS state and
-// the map pane's switches. The defaults are those of a program without a map
-// screen, no route and no GPS (tools, tests).
+// the map pane's switches. The program implements it over its map screen;
+// tools give their own.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -18,35 +18,32 @@ public:
     virtual ~MapViewHost() = default;
 
     // The program's data folder (where "WRaster.zbi" lies) and maps folder.
-    virtual std::string dataFolder() const { return {}; }
-    virtual std::string mapsFolder() const { return {}; }
-    virtual std::string setting(const std::string& /*key*/) const { return {}; }
-    virtual std::string customEntry(int /*index*/) const { return {}; }
+    virtual std::string dataFolder() const = 0;
+    virtual std::string mapsFolder() const = 0;
+    virtual std::string setting(const std::string& key) const = 0;
+    virtual std::string customEntry(int index) const = 0;
     // Tells the user that the program must be restarted.
-    virtual void showRestartMessage(const std::string& /*text*/) {}
+    virtual void showRestartMessage(const std::string& text) = 0;
     // Held around the end of each frame and around every read of the front frame.
-    virtual platform::RecursiveLock& applicationLock() { return lock_; }
+    virtual platform::RecursiveLock& applicationLock() = 0;
 
     // Route and guidance.
-    virtual bool routeIdle() const { return true; }
-    virtual bool reroutePending() const { return false; }
-    virtual uint32_t distanceToManeuver() const { return UINT32_MAX; }
+    virtual bool routeIdle() const = 0;
+    virtual bool reroutePending() const = 0;
+    virtual uint32_t distanceToManeuver() const = 0;
     // Where the motion model placed the vehicle (none: not placed).
-    virtual MatchRecord vehicle() const { return {}; }
+    virtual MatchRecord vehicle() const = 0;
     // Zone code (101..160 north, 201..260 south) of the first open map whose
     // bounds hold the point: 0 when none does, -1 when no map is open.
     virtual int mapZoneCode(int32_t /*x*/, int32_t /*y*/) const { return -1; }
 
     // The map pane.
-    virtual bool hasMapScreen() const { return false; }
+    virtual bool hasMapScreen() const = 0;
     virtual bool viewBusy() const { return false; }
     virtual void setImageryMode(bool /*on*/) {}
     virtual void setWorldRasterMode(bool /*on*/) {}
     virtual bool forceWorldRaster() const { return false; }
     virtual uint32_t lastAnimationStepMs() const { return 0; }
-
-private:
-    platform::RecursiveLock lock_;
 };
 
 }  // namespace korvel

@@ -1,19 +1,24 @@
 #include "ui/UiHost.h"
 
+#include "core/hosts/InstalledHost.h"
+
 namespace korvel {
 namespace {
 
-UiHost defaultHost;
-UiHost* installedHost = nullptr;
+InstalledHost<UiHost> installed("toolkit");
 
 }  // namespace
 
 UiHost& uiHost() {
-    return installedHost != nullptr ? *installedHost : defaultHost;
+    return installed.get();
 }
 
 void setUiHost(UiHost* host) {
-    installedHost = host;
+    installed.set(host);
+}
+
+void removeUiHost(const UiHost* host) {
+    installed.remove(host);
 }
 
 }  // namespace korvel

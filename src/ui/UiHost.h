@@ -1,7 +1,6 @@
 // What the toolkit asks of the application it runs in. The application
 // links the toolkit, not the other way round, so it installs an
-// implementation of this at start; until then the defaults below answer
-// as a bare device would.
+// implementation of this at start, before any screen is made.
 #pragma once
 
 #include "ui/Rect.h"
@@ -28,100 +27,99 @@ public:
     virtual ~UiHost() = default;
 
     // The process-wide right-to-left layout flag of the current language.
-    virtual bool rightToLeft() { return false; }
+    virtual bool rightToLeft() = 0;
     // A settings value ("" when unset).
-    virtual std::string setting(const std::string& /*name*/) { return {}; }
+    virtual std::string setting(const std::string& name) = 0;
     // Whether the frame may be copied to the display at all.
-    virtual bool screenOutputOn() { return true; }
+    virtual bool screenOutputOn() = 0;
     // Device profile switches of the on-screen keyboard.
-    virtual bool softKeyboardDisabled() { return false; }
-    virtual bool softKeyboardStartsMinimized() { return false; }
+    virtual bool softKeyboardDisabled() = 0;
+    virtual bool softKeyboardStartsMinimized() = 0;
     // Raises (+1) or lowers (-1) the speaker volume.
-    virtual void changeVolume(int /*step*/) {}
+    virtual void changeVolume(int step) = 0;
     // Returns to the map screen (global command -29).
-    virtual void returnToMap() {}
-    virtual void restartScreensaver() {}
+    virtual void returnToMap() = 0;
+    virtual void restartScreensaver() = 0;
     // Tells the user the program must restart, with the reason.
-    virtual void showRestartMessage(const std::string& /*reason*/) {}
+    virtual void showRestartMessage(const std::string& reason) = 0;
     // Posts an application event to the main window.
-    virtual void postAppEvent(int /*code*/, intptr_t /*param*/) {}
+    virtual void postAppEvent(int code, intptr_t param) = 0;
     // A new screen of the given dialog id (main, find and navigation
     // menus for the global commands), owned by the caller; null when the
     // screen does not exist.
-    virtual UIDialog* createDialog(int /*dialogId*/) { return nullptr; }
+    virtual UIDialog* createDialog(int dialogId) = 0;
     // A playing demo stops on live input.
-    virtual void stopDemo() {}
+    virtual void stopDemo() = 0;
     // Whether the automatic demo may start when the user is idle, and after
     // how many milliseconds (0: never).
-    virtual bool automaticDemoApplies() { return false; }
-    virtual uint32_t demoIdleLimit() { return 0; }
+    virtual bool automaticDemoApplies() = 0;
+    virtual uint32_t demoIdleLimit() = 0;
     // Whether a route is being followed, so the navigation menu applies.
-    virtual bool routeActive() { return false; }
+    virtual bool routeActive() = 0;
     // Answer Yes to leaving the program: keeps the itinerary for the next
     // start and closes the main window.
-    virtual void leaveProgram() {}
+    virtual void leaveProgram() = 0;
     // Closes the main window, which ends the program.
-    virtual void closeMainWindow() {}
+    virtual void closeMainWindow() = 0;
     // The program gives up waiting for its storage card: the sound player's
     // thread and the card watch stop (the watch is awaited at most 5 s).
-    virtual void endCardWait() {}
+    virtual void endCardWait() = 0;
     // Whether the device has a phone keypad laid over a letter keyboard.
-    virtual bool phoneKeypadOnLetterKeyboard() { return false; }
+    virtual bool phoneKeypadOnLetterKeyboard() = 0;
     // The device model code of the profile (0 by default).
-    virtual int deviceModel() { return 0; }
+    virtual int deviceModel() = 0;
     // The OEM configuration's value of section/key/subkey; false when the
     // configuration or the value is absent.
-    virtual bool oemValue(const char* /*section*/, const char* /*key*/, const char* /*subkey*/,
-                          std::string& /*value*/) {
-        return false;
-    }
+    virtual bool oemValue(const char* section, const char* key, const char* subkey, std::string& value) = 0;
     // The application-wide title override; false when none is set.
-    virtual bool titleOverride(std::string& /*title*/) { return false; }
+    virtual bool titleOverride(std::string& title) = 0;
     // A string entry of the customisation table; false when missing or not text.
-    virtual bool customisationText(int /*entry*/, std::string& /*text*/) { return false; }
+    virtual bool customisationText(int entry, std::string& text) = 0;
     // The grid menus: the application's own name ("" for none), the
     // configured hidden menu items as (menu class name, icon name), the
     // configured external programs and the folder they live in, and a
     // refresh of the map screen when it exists and is ready.
-    virtual std::string applicationName() { return {}; }
-    virtual std::vector<std::pair<std::string, std::string>> hiddenMenuItems() { return {}; }
+    virtual std::string applicationName() = 0;
+    virtual std::vector<std::pair<std::string, std::string>> hiddenMenuItems() = 0;
     virtual std::vector<std::string> externalPrograms() { return {}; }
-    virtual std::string programFolder() { return {}; }
-    virtual void refreshMapScreen() {}
+    virtual std::string programFolder() = 0;
+    virtual void refreshMapScreen() = 0;
     // The pane that the application hands its download events to, and
     // the news that a pane is gone (the application forgets it when it
     // is the current one).
-    virtual void setDownloadPane(UIDialog* /*pane*/) {}
-    virtual void downloadPaneGone(UIDialog* /*pane*/) {}
+    virtual void setDownloadPane(UIDialog* pane) = 0;
+    virtual void downloadPaneGone(UIDialog* pane) = 0;
     // The value of the first entry of the OEM configuration's list of named
     // values with this name and a value that is not empty; false for none.
-    virtual bool namedConfigValue(const std::string& /*name*/, std::string& /*value*/) { return false; }
+    virtual bool namedConfigValue(const std::string& name, std::string& value) = 0;
     // Starts navigation to a world position.
-    virtual void navigateTo(UIPoint /*position*/) {}
+    virtual void navigateTo(UIPoint position) = 0;
     // Centres the map screen on a world position at the scale and redraws.
-    virtual void centreMapOn(UIPoint /*position*/, float /*scale*/) {}
+    virtual void centreMapOn(UIPoint position, float scale) = 0;
     // Holds or frees pen input while the macro player shows a message.
-    virtual void setPenInputHold(bool /*hold*/) {}
+    virtual void setPenInputHold(bool hold) = 0;
     // The clock text of the application; false when the clock query fails.
-    virtual bool clockText(bool /*twelveHour*/, std::string& /*text*/) { return false; }
+    virtual bool clockText(bool twelveHour, std::string& text) = 0;
     // Stores a settings value; false when it could not be written.
-    virtual bool setSetting(const std::string& /*name*/, const std::string& /*value*/) { return false; }
+    virtual bool setSetting(const std::string& name, const std::string& value) = 0;
     // The application's data folder; "" while it is not known.
-    virtual std::string dataPath() { return {}; }
+    virtual std::string dataPath() = 0;
     // Whether the application's start-up failed (notices then draw their
     // built-in shapes instead of asking for pictures).
-    virtual bool startupFailed() { return false; }
-    virtual LightState lightState() { return {}; }
+    virtual bool startupFailed() = 0;
+    virtual LightState lightState() = 0;
     // The map screen's template chooser for the day (mode 1) or the night
     // (mode 2), owned by the caller; null when there is none.
-    virtual UIDialog* createMapTemplateChooser(int /*mode*/) { return nullptr; }
+    virtual UIDialog* createMapTemplateChooser(int mode) = 0;
     // Applies the template the settings choose to the map.
-    virtual void selectMapTemplate() {}
+    virtual void selectMapTemplate() = 0;
 };
 
-// The installed host; a default one until the application sets its own.
+// The installed host; asking for it while none is installed aborts.
 UiHost& uiHost();
-// Installs a host (not owned); null restores the default.
+// Installs a host (not owned); null removes it.
 void setUiHost(UiHost* host);
+// Removes the host when it is the installed one.
+void removeUiHost(const UiHost* host);
 
 }  // namespace korvel

@@ -6,6 +6,8 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiHost.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ public:
     bool dataBesideProgram() override { return true; }
 };
 
-struct RestartHost : UiHost {
+struct RestartHost : test::FakeUiHost {
     void showRestartMessage(const std::string& reason) override { restart = reason; }
     std::string restart;
 };
@@ -43,7 +45,7 @@ protected:
     }
     ~CardEventsTest() override {
         events();
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
         app.mainWindow = nullptr;
     }
     std::string card() const { return dir.path().string() + "/card/Korvel"; }

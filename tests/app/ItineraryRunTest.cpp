@@ -24,6 +24,7 @@
 #include "storage/UserSchema.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/UiFixtures.h"
@@ -101,10 +102,10 @@ protected:
     // The program's own end, as the window's closing runs it.
     void stop() {
         if (!app_) return;
-        setFavouritesHost(nullptr);
+        setFavouritesHost(&test::testHosts().favourites);
         favourites_.reset();
         app_->shutdown();
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
         uiHost_.reset();
         app_->mainWindow = nullptr;
         PostedMessage m;

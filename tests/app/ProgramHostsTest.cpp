@@ -17,6 +17,8 @@
 #include "storage/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "support/fakes/FakeMapViewHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/panes/OptionPane.h"
@@ -60,8 +62,8 @@ protected:
         setMenuHost(&menu_);
     }
     void TearDown() override {
-        setUiHost(nullptr);
-        setMenuHost(nullptr);
+        setUiHost(&test::testHosts().ui);
+        setMenuHost(&test::testHosts().menu);
         published().settings = nullptr;
     }
 
@@ -215,7 +217,7 @@ protected:
         ProgramHostsTest::TearDown();
     }
 
-    struct PlainHost : MapViewHost {};
+    struct PlainHost : test::FakeMapViewHost {};
     PlainHost viewHost_;
     ScopedPageCache cache_;
     MapFile map_;

@@ -5,6 +5,7 @@
 #include "mapview/MapView.h"
 #include "mapview/MapViewHost.h"
 #include "mapview/OverlayPainter.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,7 @@ inline const std::string kDemoCard = std::string(KORVEL_BINARY_DIR) + "/demo-car
 // The demo card's maps with the imagery tile sets around Vaduz.
 inline const std::string kImageryCard = std::string(KORVEL_BINARY_DIR) + "/imagery-card/Korvel";
 
-class FakeHost : public MapViewHost {
+class FakeHost : public test::FakeMapViewHost {
 public:
     std::string dataFolder() const override { return data; }
     std::string mapsFolder() const override { return maps; }

@@ -92,13 +92,13 @@ TEST_F(BaseDialogTest, TitleComesFromTheOverrideTheCustomisationOrTheLanguage) {
     host.customisation[24] = "Road Helper";
     dialog->onShow();
     EXPECT_EQ(dialog->titleText(), "Road Helper");
-    host.override = "Override";
+    host.title = "Override";
     dialog->onShow();
     EXPECT_EQ(dialog->titleText(), "Override");
 }
 
 TEST_F(BaseDialogTest, ALongTitleIsCutOnACharacterBoundary) {
-    host.override = std::string(258, 'a') + "\xC3\xA9\xC3\xA9";  // 258 bytes, then two 2-byte characters
+    host.title = std::string(258, 'a') + "\xC3\xA9\xC3\xA9";  // 258 bytes, then two 2-byte characters
     TestScreen screen(320, 240);
     TestDialog* dialog = showOn(screen, &kSettingsDescriptor);
     EXPECT_EQ(dialog->titleText().size(), 258u);

@@ -2,6 +2,8 @@
 // translation of hardware keys.
 #include "TestScreen.h"
 #include "core/events/AppEvents.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/DialogHelpers.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -17,7 +19,7 @@ namespace {
 using test::ProbeDialog;
 using test::TestScreen;
 
-struct HelperHost : UiHost {
+struct HelperHost : test::FakeUiHost {
     std::string setting(const std::string& name) override { return name == "RequestInternetAuth" ? askOnline : ""; }
     void postAppEvent(int code, intptr_t) override { events.push_back(code); }
     void closeMainWindow() override { ++closes; }
@@ -32,7 +34,7 @@ struct DialogHelpers : ::testing::Test {
     DialogHelpers() { setUiHost(&host); }
     ~DialogHelpers() override {
         screen.destroyAll();
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
     }
     HelperHost host;
     TestScreen screen{240, 320};

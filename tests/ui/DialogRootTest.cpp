@@ -1,4 +1,6 @@
 #include "TestScreen.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
 
@@ -73,7 +75,7 @@ TEST_F(DialogRoot, TheFirstActivationRunsOnce) {
     EXPECT_TRUE(probe.isActive());
 }
 
-struct KeyboardHost : UiHost {
+struct KeyboardHost : test::FakeUiHost {
     std::string setting(const std::string& name) override { return name == "Keyboard" ? keyboard : ""; }
     bool softKeyboardStartsMinimized() override { return true; }
     std::string keyboard;
@@ -93,7 +95,7 @@ TEST(DialogInputMode, TheKeyboardSettingChoosesTheModeAndTheProfileTheState) {
     EXPECT_EQ(d.keyboardState, kKeyboardMinimised);
     d.setKeyboardState(kKeyboardShown, false);  // no longer hidden: taken as asked
     EXPECT_EQ(d.keyboardState, kKeyboardShown);
-    setUiHost(nullptr);
+    setUiHost(&test::testHosts().ui);
 }
 
 struct CountingReceiver : TickReceiver {

@@ -2,6 +2,8 @@
 #include "core/threading/WindowTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
 #include "ui/TickReceiver.h"
@@ -20,7 +22,7 @@ using test::ProbeDialog;
 using test::TestScreen;
 
 struct Stack : ::testing::Test {
-    ~Stack() override { setUiHost(nullptr); }
+    ~Stack() override { setUiHost(&test::testHosts().ui); }
     std::vector<std::string> deaths;  // outlives the screen, whose dialogs record here
     TestScreen screen{320, 240};
     ProbeDialog* push(const std::string& name) {
@@ -176,7 +178,7 @@ TEST_F(Stack, ADialogClosingItselfLivesUntilItsEventIsHandled) {
     EXPECT_EQ(deaths, (std::vector<std::string>{"top handled", "top"}));
 }
 
-struct RecordingHost : UiHost {
+struct RecordingHost : test::FakeUiHost {
     bool rightToLeft() override { return rtl; }
     void changeVolume(int step) override { volume += step; }
     UIDialog* createDialog(int id) override {

@@ -1,5 +1,7 @@
 // The list, information and setting dialog bases over the base dialog.
 #include "ListFixture.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -12,7 +14,7 @@ namespace {
 
 using test::ListTest;
 
-struct MapHost : UiHost {
+struct MapHost : test::FakeUiHost {
     void returnToMap() override { ++returns; }
     void navigateTo(UIPoint p) override { navigations.push_back(p); }
     void centreMapOn(UIPoint p, float scale) override {
@@ -40,7 +42,7 @@ struct DialogTest : ListTest {
     DialogTest() { setUiHost(&host); }
     ~DialogTest() override {
         screen.destroyAll();
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
     }
     PlacesList* showPlaces(int n) {
         auto* dialog = new PlacesList;

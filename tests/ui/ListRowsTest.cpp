@@ -3,6 +3,8 @@
 #include "ListFixture.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiHost.h"
 #include "ui/lists/GenericRowRenderer.h"
 #include "ui/lists/TwoLineCaption.h"
@@ -13,10 +15,6 @@ namespace korvel {
 namespace {
 
 using test::ListTest;
-
-struct RightToLeftHost : UiHost {
-    bool rightToLeft() override { return true; }
-};
 
 // A row of the item bound and laid out over (0, 0, 239, 27).
 template <typename Row, typename Item>
@@ -59,10 +57,11 @@ TEST_F(ListTest, GenericRowPlacesTextsBetweenItsImages) {
     EXPECT_EQ(row->titleLabel().bounds().right, 206);
 
     // Right to left: the icon at the right, the secondary image at the left.
-    RightToLeftHost host;
+    test::FakeUiHost host;
+    host.rtl = true;
     setUiHost(&host);
     row->setBounds(0, 0, 239, 27);
-    setUiHost(nullptr);
+    setUiHost(&test::testHosts().ui);
     EXPECT_EQ(row->iconRect(), (Rect{211, 2, 234, 25}));
     EXPECT_EQ(row->secondaryIconRect(), (Rect{5, 2, 28, 25}));
     row->select();

@@ -5,6 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/lists/UIRow.h"
@@ -190,10 +192,6 @@ TEST_F(ListTest, KeysScrollByTheHiddenPartAndTallItemsByATenth) {
     EXPECT_EQ(container().scrollOffset(), 100);
 }
 
-struct RightToLeftHost : UiHost {
-    bool rightToLeft() override { return true; }
-};
-
 TEST_F(ListTest, TheBarIsTwoMillimetresOverTheRowsOnTheReadingEnd) {
     const int bar = int(std::floor(2.0 * screen.canvas().pixelsPerMm + 0.5));
     showList(rows(3));
@@ -209,11 +207,12 @@ TEST_F(ListTest, TheBarIsTwoMillimetresOverTheRowsOnTheReadingEnd) {
     EXPECT_EQ(container().rowAt(0)->rightInset, bar);
     EXPECT_EQ(container().bounds(), list->bounds());  // the rows span the pane
 
-    RightToLeftHost host;
+    test::FakeUiHost host;
+    host.rtl = true;
     setUiHost(&host);
     list->pane.setBounds(list->bounds());
     list->pane.layout(list->bounds(), screen.canvas());
-    setUiHost(nullptr);
+    setUiHost(&test::testHosts().ui);
     EXPECT_EQ(list->pane.scrollBar().bounds(), (Rect{0, 0, bar, 319}));
     EXPECT_EQ(container().leftInset, bar);
     EXPECT_EQ(container().rightInset, 0);

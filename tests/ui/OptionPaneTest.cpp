@@ -1,6 +1,8 @@
 // Option panes: answers by button set and key, captions, layout, and the
 // callback that always hears the outcome with the dialog beneath.
 #include "TestScreen.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
@@ -24,7 +26,7 @@ struct PaneTest : ::testing::Test {
     PaneTest() { screen.show(asker); }
     ~PaneTest() override {
         screen.destroyAll();
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
     }
     OptionPane* ask(int set, const char* text = "Question?") {
         auto* pane = new OptionPane(screen, set, text, [this](UIDialog* d, int r) {
@@ -109,16 +111,15 @@ TEST_F(PaneTest, ButtonsAreAtLeastFortyFivePixelsHighAndSwapInRightToLeft) {
     OptionPane* yesNo = ask(2);
     const Rect yes = yesNo->leftKey().bounds();
     EXPECT_LT(yes.left, yesNo->rightKey().bounds().left);
-    struct RightToLeft : UiHost {
-        bool rightToLeft() override { return true; }
-    } host;
+    test::FakeUiHost host;
+    host.rtl = true;
     setUiHost(&host);
     screen.relayoutAll();
     EXPECT_GT(yesNo->leftKey().bounds().left, yesNo->rightKey().bounds().left);  // Yes on the right
 }
 
-struct OemHost : UiHost {
-    bool oemValue(const char*, const char*, const char* subkey, std::string& value) override {
+struct OemHost : test::FakeUiHost {
+    bool oemValue(const char* /*section*/, const char* /*key*/, const char* subkey, std::string& value) override {
         value = std::string(subkey) == "addToAffirmative" ? "(A)" : "(N)";
         return true;
     }

@@ -5,6 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/panes/DownloadProgressView.h"
@@ -29,7 +31,7 @@ struct Asker : ProbeDialog {
     std::vector<intptr_t> finished;
 };
 
-struct HostWithPane : UiHost {
+struct HostWithPane : test::FakeUiHost {
     void setDownloadPane(UIDialog* pane) override { current = pane; }
     void downloadPaneGone(UIDialog* pane) override {
         if (current == pane) current = nullptr;
@@ -47,7 +49,7 @@ struct ProgressTest : ::testing::Test {
     ~ProgressTest() override {
         screen.destroyAll();
         setAppTimer(nullptr);
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
     }
     void after(int64_t ms) {
         for (int64_t t = 0; t < ms; t += 10) {

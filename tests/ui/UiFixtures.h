@@ -11,6 +11,8 @@
 #include "graphics/cache/ImageCache.h"
 #include "language/LanguageTableWriter.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
@@ -20,45 +22,6 @@
 #include <string>
 
 namespace korvel::test {
-
-class FakeHost : public UiHost {
-public:
-    bool rightToLeft() override { return rtl; }
-    bool softKeyboardDisabled() override { return keyboardDisabled; }
-    int deviceModel() override { return model; }
-    bool oemValue(const char* section, const char* key, const char* subkey, std::string& value) override {
-        auto found = oem.find(std::string(section) + "/" + key + "/" + subkey);
-        if (found == oem.end()) return false;
-        value = found->second;
-        return true;
-    }
-    bool titleOverride(std::string& title) override {
-        if (override.empty()) return false;
-        title = override;
-        return true;
-    }
-    bool customisationText(int entry, std::string& text) override {
-        auto found = customisation.find(entry);
-        if (found == customisation.end()) return false;
-        text = found->second;
-        return true;
-    }
-    bool clockText(bool twelveHour, std::string& text) override {
-        text = twelveHour ? "1:05 PM" : "13:05";
-        return true;
-    }
-    std::string setting(const std::string& name) override { return settings[name]; }
-    void returnToMap() override { ++returnsToMap; }
-
-    bool rtl = false;
-    bool keyboardDisabled = false;
-    int model = 0;
-    std::map<std::string, std::string> oem;
-    std::string override;
-    std::map<int, std::string> customisation;
-    std::map<std::string, std::string> settings;
-    int returnsToMap = 0;
-};
 
 // A solid square picture of the given side.
 inline std::vector<uint8_t> squarePng(int side, uint8_t grey = 0x40) {
@@ -82,7 +45,7 @@ protected:
         cache.setImagesArchive(&archive);
     }
     void TearDown() override {
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
         cache.purge();
         setGlobalImageCache(nullptr);
         LanguageTable::global().clear();
@@ -95,7 +58,7 @@ protected:
         ASSERT_TRUE(LanguageTable::global().loadTable(bytes, 6)) << LanguageTable::global().lastError();
     }
 
-    FakeHost host;
+    FakeUiHost host;
     TempDir dir;
     ZbiArchive archive;
     ImageCache cache;

@@ -69,7 +69,7 @@ protected:
     }
 
     TempDir dir;
-    FixedHost host;
+    FakeVoiceHost host;
     MapSettings settings;
     LanguageTable texts;
     LanguageManager manager;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes/FakeVoiceHost.h"
 #include "voice/SoundPlayer.h"
-#include "voice/VoiceHost.h"
 #include "voice/VoiceSettings.h"
 
 namespace korvel::test {
@@ -41,19 +41,6 @@ std::vector<uint8_t> waveEntry(const std::vector<int16_t>& samples, uint32_t rat
 std::string voiceConfig(const std::string& body);
 
 using MapSettings = MemorySettings;
-
-class FixedHost : public VoiceHost {
-public:
-    std::string dataFolder() override { return folder; }
-    std::string secondDataFolder() override { return secondFolder; }
-    SoundPlayer* soundPlayer() override { return player; }
-    void setRightToLeft(bool on) override { rightToLeft = on; }
-
-    std::string folder;
-    std::string secondFolder;
-    SoundPlayer* player = nullptr;
-    bool rightToLeft = false;
-};
 
 }  // namespace korvel::test
 

@@ -11,6 +11,7 @@
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "routing/RouteLine.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "datafile/PoiIconTable.h"
@@ -161,7 +162,7 @@ struct Card {
 };
 
 // The card as the map view sees it; the rasters only with --raster.
-class ToolHost : public MapViewHost {
+class ToolHost : public test::FakeMapViewHost {
 public:
     ToolHost(const Card& card, bool raster) : card_(card), raster_(raster) {}
     std::string dataFolder() const override { return raster_ ? card_.root.string() : std::string(); }

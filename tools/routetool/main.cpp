@@ -49,6 +49,7 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "routing/ToolRoute.h"
+#include "support/fakes/FakeGuidanceHost.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ bool parseArguments(int argc, char** argv, Arguments& a, std::string& error) {
 }
 
 // The drive has no GPS: guidance simulates the vehicle, distances are metric.
-class DriveHost : public GuidanceHost {
+class DriveHost : public test::FakeGuidanceHost {
 public:
     DriveHost(const RouteFinder& finder, bool pedestrian) : finder_(finder), pedestrian_(pedestrian) {}
     bool pedestrian() const override { return pedestrian_; }

@@ -1,4 +1,5 @@
 #include "DomainGallery.h"
+#include "support/fakes/FakeUiHost.h"
 
 #include "graphics/image/Image.h"
 #include "screens/community/CommunityRowItem.h"
@@ -121,7 +122,7 @@ private:
 
 // Settings and a light state for the template page, by night with the
 // automatic switch on.
-class TemplateHost : public UiHost {
+class TemplateHost : public test::FakeUiHost {
 public:
     std::string setting(const std::string& name) override {
         if (name == "DayMapTemplate") return "Daylight.xml";

@@ -1,4 +1,5 @@
 #include "MapScreenGallery.h"
+#include "support/fakes/FakeUiHost.h"
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/LinearGradient.h"
@@ -23,7 +24,7 @@ namespace {
 
 // What the pages ask of the application: the data folder, metric units
 // and a web address.
-class GalleryHost : public UiHost {
+class GalleryHost : public test::FakeUiHost {
 public:
     std::string dataPath() override { return folder; }
     std::string setting(const std::string& name) override {

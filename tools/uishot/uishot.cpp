@@ -26,6 +26,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/PngWriter.h"
 #include "storage/SettingsStore.h"
+#include "support/fakes/FakeHosts.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
@@ -213,6 +214,9 @@ int main(int argc, char** argv) {
         }
         UIScheme::publish(parsed);
     }
+    // The pages draw screens without the program: the hosts' fakes answer
+    // where a page installs no host of its own.
+    korvel::test::FakeHosts hosts;
     MemoryDialogStack surface;
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);

@@ -57,49 +57,49 @@ class GuidanceHost {
 public:
     virtual ~GuidanceHost() = default;
 
-    virtual PositionSample fix() const { return {}; }
+    virtual PositionSample fix() const = 0;
     // The motion model's current match; null before the first match.
-    virtual const MatchRecord* match() const { return nullptr; }
-    virtual bool pedestrian() const { return false; }
-    virtual std::string settingString(const std::string& /*key*/) const { return {}; }
-    virtual void setSetting(const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual const MatchRecord* match() const = 0;
+    virtual bool pedestrian() const = 0;
+    virtual std::string settingString(const std::string& key) const = 0;
+    virtual void setSetting(const std::string& key, const std::string& value) = 0;
 
     // The route finder: compute a new route from the current position,
     // send a route event, continue an itinerary or clear the route on
     // arrival, and the road position of the route's origin.
-    virtual void recalculate() {}
-    virtual void notifyListeners(uint32_t /*event*/, intptr_t /*parameter*/) {}
-    virtual void onItineraryPosition() {}
+    virtual void recalculate() = 0;
+    virtual void notifyListeners(uint32_t event, intptr_t parameter) = 0;
+    virtual void onItineraryPosition() = 0;
     // The route ends at a waypoint of the driven itinerary that has stops
     // after it (its arrival is announced as a waypoint's).
-    virtual bool routeEndsAtWaypoint() const { return false; }
-    virtual MapPoint originRoadPosition() const { return {}; }
+    virtual bool routeEndsAtWaypoint() const = 0;
+    virtual MapPoint originRoadPosition() const = 0;
     // The route's destination: the place itself, else its road position.
-    virtual MapPoint destinationPosition() const { return {}; }
+    virtual MapPoint destinationPosition() const = 0;
 
     // The map screen.
-    virtual void updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*changed*/) {}
+    virtual void updateGuidanceInfo(const GuidanceInfo& info, bool changed) = 0;
     // The lanes of the junction at the next maneuver (null: none), valid
     // until the next call; the map screen hands them to its lane assistant.
-    virtual void updateLaneInfo(const LaneInfo* /*lanes*/) {}
+    virtual void updateLaneInfo(const LaneInfo* lanes) = 0;
     // What the lane assistant laid out from those lanes.
-    virtual LaneTexts laneTexts() const { return {}; }
+    virtual LaneTexts laneTexts() const = 0;
     // The map screen's lane pane: composes the lanes of the road before the
     // next maneuver (null empties it) and answers whether it has lanes to
     // show; the lanes stay valid until the next call. When the maneuver is
     // announced, the pane is shown unless the lane assistant covers it.
-    virtual bool buildLaneImages(LaneGuidance* /*lanes*/) { return false; }
-    virtual void updateLanePaneVisibility() {}
+    virtual bool buildLaneImages(LaneGuidance* lanes) = 0;
+    virtual void updateLanePaneVisibility() = 0;
     // The vehicle a simulation drives (heading in compass degrees).
-    virtual void onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
+    virtual void onSimulatedPosition(int32_t heading, MapPoint position) = 0;
     // A replaced route: show its start and the rotation control.
-    virtual void showRouteStart(MapPoint /*start*/) {}
+    virtual void showRouteStart(MapPoint start) = 0;
     // Guidance ended: the map turns north up again.
-    virtual void resetRotation() {}
+    virtual void resetRotation() = 0;
 
     // The sound player.
-    virtual bool soundPlaying() const { return false; }
-    virtual void stopSound() {}
+    virtual bool soundPlaying() const = 0;
+    virtual void stopSound() = 0;
 };
 
 }  // namespace korvel

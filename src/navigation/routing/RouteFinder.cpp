@@ -36,6 +36,10 @@ public:
     uint8_t savedStateFlags() const override { return 0; }
     void setSavedStateFlags(uint8_t) override {}
     const RouteSegment* currentSegment() const override { return nullptr; }
+    const RouteSegment* maneuverSegment() const override { return nullptr; }
+    // It follows any finder and never arrives.
+    bool pairWith(RouteFinder*) override { return true; }
+    bool takeArrival() override { return false; }
     MapPoint position() const override { return {}; }
 };
 

@@ -54,39 +54,39 @@ class RouteFinderHost {
 public:
     virtual ~RouteFinderHost() = default;
 
-    virtual RouteOptions routeOptions() const { return {}; }
-    virtual bool settingBool(const std::string& /*key*/) const { return false; }
-    virtual std::string settingString(const std::string& /*key*/) const { return {}; }
+    virtual RouteOptions routeOptions() const = 0;
+    virtual bool settingBool(const std::string& key) const = 0;
+    virtual std::string settingString(const std::string& key) const = 0;
     // The published GPS fix.
-    virtual PositionSample fix() const { return {}; }
+    virtual PositionSample fix() const = 0;
     // The motion model's road position and whether it is in its state 3
     // (no matching road).
-    virtual RoadPick motionRoadPosition() const { return {}; }
-    virtual bool motionModelLost() const { return false; }
+    virtual RoadPick motionRoadPosition() const = 0;
+    virtual bool motionModelLost() const = 0;
     // The map pane's current pick under the cursor, and the nearest road
     // within `radius` world units of a position.
-    virtual RoadPick mapCursorPick() const { return {}; }
-    virtual RoadPick nearestRoad(MapPoint /*position*/, int32_t /*radius*/) const { return {}; }
-    virtual MapPoint mapViewCentre() const { return {}; }
-    virtual bool itineraryNavigated() const { return false; }
+    virtual RoadPick mapCursorPick() const = 0;
+    virtual RoadPick nearestRoad(MapPoint position, int32_t radius) const = 0;
+    virtual MapPoint mapViewCentre() const = 0;
+    virtual bool itineraryNavigated() const = 0;
     // Seconds since 1970 on the database clock.
-    virtual uint32_t clockSeconds() const { return static_cast<uint32_t>(std::time(nullptr)); }
+    virtual uint32_t clockSeconds() const = 0;
 
     // The application's answer to a finished computation (map overview on
     // success; message dialog or itinerary handling on failure).
-    virtual void onRouteResult(bool /*ok*/, uint32_t /*messageId*/) {}
-    virtual void resetGuidance() {}
-    virtual void setMapFollow(bool /*follow*/) {}
+    virtual void onRouteResult(bool ok, uint32_t messageId) = 0;
+    virtual void resetGuidance() = 0;
+    virtual void setMapFollow(bool follow) = 0;
     // Posts the show-message event with a message id.
-    virtual void showMessage(uint32_t /*messageId*/) {}
-    virtual void routeProgress(uint32_t /*percent*/, const RouteProgress& /*progress*/) {}
+    virtual void showMessage(uint32_t messageId) = 0;
+    virtual void routeProgress(uint32_t percent, const RouteProgress& progress) = 0;
     // Queues a voice item ("route_calculation") and speaks it.
-    virtual void speak(const std::string& /*item*/) {}
-    virtual void stopSound() {}
+    virtual void speak(const std::string& item) = 0;
+    virtual void stopSound() = 0;
     // The vehicle's segment moved into another map.
-    virtual void countryChanged(const MapEntry* /*previous*/, const MapEntry* /*current*/) {}
+    virtual void countryChanged(const MapEntry* previous, const MapEntry* current) = 0;
     // The route overview of the map screen for a box of world units.
-    virtual void showRouteOverview(const MapRect& /*box*/) {}
+    virtual void showRouteOverview(const MapRect& box) = 0;
 };
 
 // Bits of RouteGuidance::stateFlags.
@@ -114,13 +114,13 @@ public:
     // The segment under the vehicle, or none.
     virtual const RouteSegment* currentSegment() const = 0;
     // The segment whose maneuver comes next, or none.
-    virtual const RouteSegment* maneuverSegment() const { return nullptr; }
+    virtual const RouteSegment* maneuverSegment() const = 0;
     // The route finder that owns this guidance tells it so (null when it
     // goes); guidance answers false when it already follows another one.
-    virtual bool pairWith(RouteFinder* /*finder*/) { return true; }
+    virtual bool pairWith(RouteFinder* finder) = 0;
     // True once after guidance reached the end of the route: the finder
     // then ends the route and lets an itinerary go on.
-    virtual bool takeArrival() { return false; }
+    virtual bool takeArrival() = 0;
     // The position the guidance reports (0x7FFFFFFF when unknown).
     virtual MapPoint position() const = 0;
 };

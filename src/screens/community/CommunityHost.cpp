@@ -1,18 +1,21 @@
 #include "screens/community/CommunityHost.h"
 
+#include "core/hosts/InstalledHost.h"
+
 namespace korvel {
 
 namespace {
-CommunityHost defaultHost;
-CommunityHost* installed = &defaultHost;
+
+InstalledHost<CommunityHost> installed("community");
+
 }  // namespace
 
 CommunityHost& communityHost() {
-    return *installed;
+    return installed.get();
 }
 
 void setCommunityHost(CommunityHost* host) {
-    installed = host != nullptr ? host : &defaultHost;
+    installed.set(host);
 }
 
 }  // namespace korvel

@@ -1,18 +1,21 @@
 #include "screens/favourites/FavouritesHost.h"
 
+#include "core/hosts/InstalledHost.h"
+
 namespace korvel {
 
 namespace {
-FavouritesHost defaultHost;
-FavouritesHost* installed = &defaultHost;
+
+InstalledHost<FavouritesHost> installed("favourites");
+
 }  // namespace
 
 FavouritesHost& favouritesHost() {
-    return *installed;
+    return installed.get();
 }
 
 void setFavouritesHost(FavouritesHost* host) {
-    installed = host != nullptr ? host : &defaultHost;
+    installed.set(host);
 }
 
 }  // namespace korvel

@@ -3,8 +3,7 @@
 // from, the recent destinations, the map screen (show a place, navigate,
 // redraw, the cursor's place), the details screen of a favourite and the
 // worker that runs imports and exports. The program installs its host at
-// start; until then the defaults answer as a program without these
-// services would.
+// start and implements every hook.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -49,64 +48,58 @@ class FavouritesHost {
 public:
     virtual ~FavouritesHost() = default;
 
-    virtual FavouritesDB* store() { return nullptr; }
-    virtual FavouritesSearch* search() { return nullptr; }
+    virtual FavouritesDB* store() = 0;
+    virtual FavouritesSearch* search() = 0;
     // Whether the map registry holds a current map (recents need one).
-    virtual bool hasCurrentMap() { return false; }
+    virtual bool hasCurrentMap() = 0;
     // Records a recent destination.
-    virtual void addRecent(const RecentDestination& /*destination*/) {}
+    virtual void addRecent(const RecentDestination& destination) = 0;
     // Starts navigation from the current position to the place.
-    virtual void navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
+    virtual void navigateTo(MapPoint position, const std::string& name) = 0;
     // Closes every dialog above the map and centres it on the place.
-    virtual void showOnMap(MapPoint /*position*/, float /*scale*/) {}
-    virtual void returnToMap() {}
+    virtual void showOnMap(MapPoint position, float scale) = 0;
+    virtual void returnToMap() = 0;
     // The map pane draws its favourites again.
-    virtual void redrawMap() {}
+    virtual void redrawMap() = 0;
     // The map screen's cursor place; an unset position when there is none.
-    virtual MapPlace cursorPlace() { return {}; }
+    virtual MapPlace cursorPlace() = 0;
     // The details screen of a favourite in a list mode; null when the
     // program has none (the record then goes with it).
-    virtual UIDialog* createDetailDialog(int /*mode*/, std::unique_ptr<FavouriteRecord> /*record*/) { return nullptr; }
+    virtual UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) = 0;
     // The itinerary being navigated; null when none runs.
-    virtual RunningItinerary* runningItinerary() { return nullptr; }
+    virtual RunningItinerary* runningItinerary() = 0;
     // Starts the route through an itinerary's waypoints for its preview;
     // false when the route finder refuses.
-    virtual bool openSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
-        return false;
-    }
+    virtual bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) = 0;
     // Navigates through a saved itinerary's waypoints.
-    virtual void routeSavedItinerary(const CategoryRecord& /*itinerary*/, const std::vector<PointItem>& /*waypoints*/) {
-    }
+    virtual void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) = 0;
     // Navigates on along the running itinerary.
-    virtual void navigateItinerary() {}
+    virtual void navigateItinerary() = 0;
     // Ends the route the map screen follows.
-    virtual void cancelRoute() {}
+    virtual void cancelRoute() = 0;
     // Whether the route finder's route is the one through this itinerary.
-    virtual bool routeOfItinerary(int32_t /*categoryId*/) { return false; }
+    virtual bool routeOfItinerary(int32_t categoryId) = 0;
     // The route through an itinerary for its preview, as far as it is
     // computed, and its end before it is done.
-    virtual ItineraryRouteState itineraryRoute() { return {}; }
-    virtual void discardItineraryRoute() {}
+    virtual ItineraryRouteState itineraryRoute() = 0;
+    virtual void discardItineraryRoute() = 0;
     // The pane that shows the computation of that route leg by leg; null
     // while the program has none.
-    virtual RoutingConfirmationDialog* createRoutingDialog() { return nullptr; }
+    virtual RoutingConfirmationDialog* createRoutingDialog() = 0;
     // The map preview of a waypoint (titled), or of the itinerary's route
     // (null point); null while the program has none.
-    virtual UIDialog* createPreview(const PointItem* /*point*/, const std::string& /*title*/) { return nullptr; }
+    virtual UIDialog* createPreview(const PointItem* point, const std::string& title) = 0;
     // The finder of a place to add as a waypoint; null while there is none.
-    virtual UIDialog* createWaypointFinder() { return nullptr; }
-    // Runs a job away from the user-interface thread (at once by default),
+    virtual UIDialog* createWaypointFinder() = 0;
+    // Runs a job away from the user-interface thread,
     // with the flag that asks it to end early (the program quits).
     using WorkerJob = std::function<void(const std::atomic<bool>& stop)>;
-    virtual void postJob(WorkerJob job) {
-        const std::atomic<bool> running{false};
-        job(running);
-    }
+    virtual void postJob(WorkerJob job) = 0;
 };
 
-// The installed host; a default one until the program sets its own.
+// The installed host; asking for it while none is installed aborts.
 FavouritesHost& favouritesHost();
-// Installs a host (not owned); null restores the default.
+// Installs a host (not owned); null removes it.
 void setFavouritesHost(FavouritesHost* host);
 
 }  // namespace korvel

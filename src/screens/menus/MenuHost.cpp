@@ -1,29 +1,24 @@
 #include "screens/menus/MenuHost.h"
 
-#include "ui/UiHost.h"
+#include "core/hosts/InstalledHost.h"
 
 namespace korvel {
 namespace {
 
-MenuHost& defaultHost() {
-    static MenuHost host;
-    return host;
-}
-
-MenuHost* installed = nullptr;
+InstalledHost<MenuHost> installed("menu");
 
 }  // namespace
 
-UIDialog* MenuHost::createScreen(int dialogId, int /*mode*/) {
-    return uiHost().createDialog(dialogId);
-}
-
 MenuHost& menuHost() {
-    return installed != nullptr ? *installed : defaultHost();
+    return installed.get();
 }
 
 void setMenuHost(MenuHost* host) {
-    installed = host;
+    installed.set(host);
+}
+
+void removeMenuHost(const MenuHost* host) {
+    installed.remove(host);
 }
 
 }  // namespace korvel

@@ -1,8 +1,7 @@
 // What the menus and the settings pages ask of the running program: the
 // maps, the device profile, the configuration, traffic, the route and the
 // effects of confirmed settings. The application installs its own host at
-// start; until then the defaults below answer as a bare device with no
-// maps, no route and no services would.
+// start and implements every hook.
 #pragma once
 
 #include "ui/Rect.h"
@@ -63,131 +62,132 @@ public:
     virtual ~MenuHost() = default;
 
     // A screen of another area by dialog id and the mode it opens in, owned
-    // by the caller; null when the program has no such screen. By default
-    // the toolkit's host makes it (without a mode). The favourite categories
-    // screen lists the saved itineraries when its mode carries
+    // by the caller; null when the program has no such screen. The favourite
+    // categories screen lists the saved itineraries when its mode carries
     // kItinerariesScreen.
-    virtual UIDialog* createScreen(int dialogId, int mode);
+    virtual UIDialog* createScreen(int dialogId, int mode) = 0;
     static constexpr int kItinerariesScreen = 0x100;
 
-    virtual int availableMapCount() { return 0; }
-    virtual bool hasMapOfCountry(int /*countryCode*/) { return false; }
+    virtual int availableMapCount() = 0;
+    virtual bool hasMapOfCountry(int countryCode) = 0;
     // A device-profile option reads "true".
-    virtual bool profileOption(std::string_view /*key*/) { return false; }
+    virtual bool profileOption(std::string_view key) = 0;
     // A demo runs unattended: the program may not be left.
-    virtual bool unattendedDemo() { return false; }
+    virtual bool unattendedDemo() = 0;
     // The text of a key of a top-level dictionary of the configuration; ""
     // when either is missing.
-    virtual std::string configText(std::string_view /*dictionary*/, std::string_view /*key*/) { return {}; }
+    virtual std::string configText(std::string_view dictionary, std::string_view key) = 0;
     // The configuration's "AppAppearance" value of the "Default" profile
     // under the key reads "true".
-    virtual bool appearanceOption(const char* /*key*/) { return false; }
+    virtual bool appearanceOption(const char* key) = 0;
 
     // Traffic: the feature exists, the service is offered (feature and
     // configuration), the user switched it on, the program may go online,
     // and the map screen's traffic job runs.
-    virtual bool trafficFeature() { return false; }
-    virtual bool trafficOffered() { return false; }
-    virtual bool trafficOn() { return false; }
-    virtual bool onlineAvailable() { return false; }
-    virtual bool trafficJobRunning() { return false; }
+    virtual bool trafficFeature() = 0;
+    virtual bool trafficOffered() = 0;
+    virtual bool trafficOn() = 0;
+    virtual bool onlineAvailable() = 0;
+    virtual bool trafficJobRunning() = 0;
     // The traffic refresh follows the traffic setting again; with
     // `requestNow` the feed is asked for at once.
-    virtual void refreshTraffic(bool /*requestNow*/) {}
+    virtual void refreshTraffic(bool requestNow) = 0;
 
-    virtual RouteMenuState routeState() { return {}; }
+    virtual RouteMenuState routeState() = 0;
     // The program's route finder; null while there is none.
-    virtual RouteFinder* routeFinder() { return nullptr; }
+    virtual RouteFinder* routeFinder() = 0;
     // The map shows the maneuver at the end of the segment (none: the start).
-    virtual void showManeuver(const RouteSegment* /*segment*/) {}
+    virtual void showManeuver(const RouteSegment* segment) = 0;
     // The details screen of a traffic event on the route, owned by the
     // caller; null when the program has none.
-    virtual UIDialog* createTrafficDetails(const TrafficEvent& /*event*/) { return nullptr; }
+    virtual UIDialog* createTrafficDetails(const TrafficEvent& event) = 0;
     // The map screen shows traffic in a way that leaves nothing to avoid
     // (shown and combined, or neither shown nor pending).
-    virtual bool trafficDisplayBlocksAvoiding() { return false; }
+    virtual bool trafficDisplayBlocksAvoiding() = 0;
     // The map pane's centre in world units.
-    virtual UIPoint mapCentre() { return {0x7fffffff, 0x7fffffff}; }
-    virtual void cancelRoute() {}
+    virtual UIPoint mapCentre() = 0;
+    virtual void cancelRoute() = 0;
     // Opens the favourite editor for a new favourite at the position, named
     // after the nearest road or the date.
-    virtual void saveFavouriteAt(UIPoint /*position*/) {}
+    virtual void saveFavouriteAt(UIPoint position) = 0;
     // The route finder's itinerary state (0 idle, 1 saved, 2 navigated,
     // 3 empty; -1 without a route finder) and the itinerary's name.
-    virtual int itineraryState() { return -1; }
-    virtual std::string itineraryName() { return {}; }
+    virtual int itineraryState() = 0;
+    virtual std::string itineraryName() = 0;
     // The answer to resuming the itinerary (Yes lists its points).
-    virtual void onResumeItineraryAnswer(int /*result*/) {}
-    virtual void stopItinerary() {}
-    virtual void navigateHome() {}
+    virtual void onResumeItineraryAnswer(int result) = 0;
+    virtual void stopItinerary() = 0;
+    virtual void navigateHome() = 0;
     // Stores Home and flushes the settings.
-    virtual void setHome(UIPoint /*position*/) {}
+    virtual void setHome(UIPoint position) = 0;
     // The application's UI macro state bits (1 recording, 4 paused, 16 playing).
-    virtual uint32_t macroState() { return 0; }
+    virtual uint32_t macroState() = 0;
     // The community client exists, and its account holds credentials.
-    virtual bool hasCommunityClient() { return false; }
-    virtual bool communityHasCredentials() { return false; }
+    virtual bool hasCommunityClient() = 0;
+    virtual bool communityHasCredentials() = 0;
     // Sends what the track logs recorded since the last upload to the log
-    // service, showing the progress; a bare device has no logs to send.
-    virtual void uploadTrackLogs() {}
+    // service, showing the progress.
+    virtual void uploadTrackLogs() = 0;
     // Leaves the program (the exit question's Yes).
-    virtual void quit() {}
+    virtual void quit() = 0;
 
     // The program has a sound output, a screensaver timer, a backlight it
     // can set, and the device class (for the light modes).
-    virtual bool hasSoundOutput() { return false; }
-    virtual bool hasScreensaver() { return false; }
-    virtual bool canSetBacklight() { return false; }
-    virtual int deviceClass() { return 0; }
+    virtual bool hasSoundOutput() = 0;
+    virtual bool hasScreensaver() = 0;
+    virtual bool canSetBacklight() = 0;
+    virtual int deviceClass() = 0;
     // The GPS ports in the order offered, and the serial speeds.
-    virtual std::vector<GpsPortChoice> gpsPorts() { return {}; }
-    virtual std::vector<uint32_t> gpsBaudRates() { return {}; }
-    virtual bool gpsEnabled() { return false; }
+    virtual std::vector<GpsPortChoice> gpsPorts() = 0;
+    virtual std::vector<uint32_t> gpsBaudRates() = 0;
+    virtual bool gpsEnabled() = 0;
 
     // Effects of confirmed settings, each after its key was written.
-    virtual void applyLightMode() {}
-    virtual void reloadKeyboardMode() {}
-    virtual void refreshGuidance() {}
-    virtual void readLaneAssistant() {}
+    virtual void applyLightMode() = 0;
+    virtual void reloadKeyboardMode() = 0;
+    virtual void refreshGuidance() = 0;
+    virtual void readLaneAssistant() = 0;
     // Routing options: fastest, shortest, pedestrian, adventure, and whether
     // the map screen's route settings must be applied.
-    virtual void setRouteOptions(bool /*fastest*/, bool /*shortest*/, bool /*pedestrian*/, bool /*adventure*/) {}
-    virtual bool adventureMode() { return false; }
-    virtual void applyRouteSettings() {}
-    virtual void setAvoidTolls(bool /*on*/) {}
-    virtual void setBlockUnsafeRoads(bool /*on*/) {}
-    virtual void loadCurrentCountryAlerts() {}
-    virtual void setTraffic(bool /*on*/, int32_t /*periodSeconds*/) {}
-    virtual void reopenGps(int32_t /*port*/, uint32_t /*baud*/) {}
-    virtual void setGpsEnabled(bool /*on*/) {}
-    virtual void formatClock() {}
-    virtual void setScreensaver(bool /*on*/) {}
+    virtual void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) = 0;
+    virtual bool adventureMode() = 0;
+    virtual void applyRouteSettings() = 0;
+    virtual void setAvoidTolls(bool on) = 0;
+    virtual void setBlockUnsafeRoads(bool on) = 0;
+    virtual void loadCurrentCountryAlerts() = 0;
+    virtual void setTraffic(bool on, int32_t periodSeconds) = 0;
+    virtual void reopenGps(int32_t port, uint32_t baud) = 0;
+    virtual void setGpsEnabled(bool on) = 0;
+    virtual void formatClock() = 0;
+    virtual void setScreensaver(bool on) = 0;
     // The speed-camera store: whether it is open (or could be created), the
     // folder of import files, the file chooser of an import (false when
     // there is none) and the import of one file.
-    virtual bool alertStoreReady() { return false; }
-    virtual std::string speedcamsFolder() { return {}; }
-    virtual bool chooseAlertFile(std::function<void(const std::string&)> /*onChosen*/) { return false; }
-    virtual void importAlertFile(const std::string& /*path*/) {}
+    virtual bool alertStoreReady() = 0;
+    virtual std::string speedcamsFolder() = 0;
+    virtual bool chooseAlertFile(std::function<void(const std::string&)> onChosen) = 0;
+    virtual void importAlertFile(const std::string& path) = 0;
     // The voices: the installed ones, the one in use, switching to another
     // (false when it was not switched), loading the texts of the voice in
     // use, a sample of a voice, stopping the sound, and the store page of a
     // voice to download.
-    virtual std::vector<VoiceChoice> voices() { return {}; }
-    virtual std::string currentVoice() { return {}; }
-    virtual bool selectVoiceFile(const std::string& /*fileName*/) { return false; }
-    virtual bool loadLanguageTables() { return false; }
-    virtual void playVoiceSample(const std::string& /*fileName*/) {}
-    virtual void stopSound() {}
-    virtual void openStoreProduct(const std::string& /*productId*/) {}
+    virtual std::vector<VoiceChoice> voices() = 0;
+    virtual std::string currentVoice() = 0;
+    virtual bool selectVoiceFile(const std::string& fileName) = 0;
+    virtual bool loadLanguageTables() = 0;
+    virtual void playVoiceSample(const std::string& fileName) = 0;
+    virtual void stopSound() = 0;
+    virtual void openStoreProduct(const std::string& productId) = 0;
     // Every setting back to its default.
-    virtual void resetSettings() {}
+    virtual void resetSettings() = 0;
 };
 
-// The installed host; a default one until the application sets its own.
+// The installed host; asking for it while none is installed aborts.
 MenuHost& menuHost();
-// Installs a host (not owned); null restores the default.
+// Installs a host (not owned); null removes it.
 void setMenuHost(MenuHost* host);
+// Removes the host when it is the installed one.
+void removeMenuHost(const MenuHost* host);
 
 // The dialog factory of a menu item that opens another area's screen.
 template <int DialogId, int Mode = 0>

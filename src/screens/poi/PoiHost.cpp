@@ -1,18 +1,21 @@
 #include "screens/poi/PoiHost.h"
 
+#include "core/hosts/InstalledHost.h"
+
 namespace korvel {
 
 namespace {
-PoiHost defaultHost;
-PoiHost* installed = &defaultHost;
+
+InstalledHost<PoiHost> installed("POI");
+
 }  // namespace
 
 PoiHost& poiHost() {
-    return *installed;
+    return installed.get();
 }
 
 void setPoiHost(PoiHost* host) {
-    installed = host != nullptr ? host : &defaultHost;
+    installed.set(host);
 }
 
 }  // namespace korvel

@@ -1,8 +1,7 @@
 // What the POI screens ask of the program beyond the favourites host: the
 // point that "near" searches measure from, the POI icon table, the online
 // search providers and the phone's messaging (call, location by SMS, web page, e-mail). The
-// program installs its host at start; until then the defaults answer as a
-// program without a position or icons would.
+// program installs its host at start and implements every hook.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -22,33 +21,34 @@ public:
     virtual ~PoiHost() = default;
 
     // The fix, else the map's centre; unset when neither is known.
-    virtual MapPoint poiReference() { return {}; }
-    virtual const PoiIconTable* poiIcons() { return nullptr; }
+    virtual MapPoint poiReference() = 0;
+    virtual const PoiIconTable* poiIcons() = 0;
     // The store of the shown POI groups and categories; null without one.
-    virtual PoiVisibilityStore* poiVisibility() { return nullptr; }
+    virtual PoiVisibilityStore* poiVisibility() = 0;
     // The visibility of the groups (or categories) changed: the program
     // writes the flags and redraws the map.
-    virtual void poiVisibilityChanged(bool /*groups*/) {}
+    virtual void poiVisibilityChanged(bool groups) = 0;
     // The map the search uses for the country (65535: the current one,
     // else the first installed map); null without maps.
-    virtual MapEntry* searchMap(uint16_t /*countryId*/) { return nullptr; }
+    virtual MapEntry* searchMap(uint16_t countryId) = 0;
     // The online search providers' client; null while offline.
-    virtual SearchProviderClient* onlineSearch() { return nullptr; }
+    virtual SearchProviderClient* onlineSearch() = 0;
 
     // What the messaging service can do.
-    virtual bool canCall() { return false; }
-    virtual bool canSendSms() { return false; }
-    virtual bool canOpenWebPages() { return false; }
-    virtual bool canWriteEmail() { return false; }
+    virtual bool canCall() = 0;
+    virtual bool canSendSms() = 0;
+    virtual bool canOpenWebPages() = 0;
+    virtual bool canWriteEmail() = 0;
     // The screens hand only checked links (see PoiLinks.h).
-    virtual void call(const std::string& /*number*/) {}
-    virtual void sendLocation(const std::string& /*name*/, MapPoint /*position*/) {}
-    virtual void openWebPage(const std::string& /*url*/) {}
-    virtual void writeEmail(const std::string& /*address*/) {}
+    virtual void call(const std::string& number) = 0;
+    virtual void sendLocation(const std::string& name, MapPoint position) = 0;
+    virtual void openWebPage(const std::string& url) = 0;
+    virtual void writeEmail(const std::string& address) = 0;
 };
 
+// The installed host; asking for it while none is installed aborts.
 PoiHost& poiHost();
-// Installs a host (not owned); null restores the default.
+// Installs a host (not owned); null removes it.
 void setPoiHost(PoiHost* host);
 
 }  // namespace korvel

@@ -1,22 +1,23 @@
 #include "screens/search/SearchHost.h"
 
+#include "core/hosts/InstalledHost.h"
+
 #include "mapdata/MapFile.h"
 #include "search/RecentsDB.h"
 
 namespace korvel {
 namespace {
 
-SearchHost defaultHost;
-SearchHost* installedHost = nullptr;
+InstalledHost<SearchHost> installed("search");
 
 }  // namespace
 
 SearchHost& searchHost() {
-    return installedHost != nullptr ? *installedHost : defaultHost;
+    return installed.get();
 }
 
 void setSearchHost(SearchHost* host) {
-    installedHost = host;
+    installed.set(host);
 }
 
 void setRecentMap(RecentDestination& destination, const MapFile& map) {

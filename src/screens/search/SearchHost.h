@@ -1,8 +1,7 @@
 // What the address search screens ask of the running program: the search
 // worker and its engine, the installed maps, the recent destinations, and
 // where a picked place goes (the map, a route, the recents). The
-// application installs its own host; until then the defaults answer as a
-// program without maps.
+// application installs its own host at start and implements every hook.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -27,33 +26,33 @@ public:
     virtual ~SearchHost() = default;
 
     // The map screen's search worker; null while there is none.
-    virtual MapSearchWorker* worker() { return nullptr; }
-    virtual MapRegistry* registry() { return nullptr; }
-    virtual RecentsDB* recents() { return nullptr; }
+    virtual MapSearchWorker* worker() = 0;
+    virtual MapRegistry* registry() = 0;
+    virtual RecentsDB* recents() = 0;
     // The country the address search works in: the registry's current
     // one, else the first country of the first chosen map; 65535 without.
-    virtual uint16_t currentCountry() { return kNoCountry; }
-    virtual uint16_t currentState() { return kNoState; }
+    virtual uint16_t currentCountry() = 0;
+    virtual uint16_t currentState() = 0;
     // Attaches the worker's engine to the chosen map of the country (the
     // running search settled first); false when the country has no map
     // with search data.
-    virtual bool attachCountry(uint16_t /*country*/) { return false; }
+    virtual bool attachCountry(uint16_t country) = 0;
     // Makes the country and state current for the map and the address
     // search (kNoState: the state last chosen on its map; kWholeCountryState:
     // none); false when the map drawing could not be stopped for the change.
-    virtual bool setActiveCountry(uint16_t /*country*/, uint16_t /*state*/) { return true; }
+    virtual bool setActiveCountry(uint16_t country, uint16_t state) = 0;
     // Records a destination: the application stores it after the screen
     // has gone on (application event 44).
-    virtual void addRecent(const RecentDestination& /*destination*/) {}
+    virtual void addRecent(const RecentDestination& destination) = 0;
     // Closes every screen above the map and centres the map on the place.
-    virtual void centreOn(MapPoint /*position*/, float /*scale*/) {}
+    virtual void centreOn(MapPoint position, float scale) = 0;
     // Closes every screen above the map and routes to the place.
-    virtual void navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
+    virtual void navigateTo(MapPoint position, const std::string& name) = 0;
 };
 
-// The installed host; a default one until the application sets its own.
+// The installed host; asking for it while none is installed aborts.
 SearchHost& searchHost();
-// Installs a host (not owned); null restores the default.
+// Installs a host (not owned); null removes it.
 void setSearchHost(SearchHost* host);
 
 // The map's path and release in a recent destination, as the recents

@@ -60,7 +60,7 @@ protected:
         return out;
     }
 
-    FakeGuidanceHost host;
+    RecordingGuidanceHost host;
     RecordingVoice voice;
     AnnouncementConfig config;
     Announcer announcer{host, voice, config};

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/VoiceInstructions.h"
 #include "navigation/motion/MatchRecord.h"
+#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 
@@ -56,7 +56,9 @@ public:
     std::vector<std::vector<std::string>> spoken;
 };
 
-class FakeGuidanceHost : public GuidanceHost {
+// A route monitor's host that records what the monitor tells the program
+// and answers with the fix, match, settings and route ends the test sets.
+class RecordingGuidanceHost : public FakeGuidanceHost {
 public:
     PositionSample fix() const override { return gps; }
     const MatchRecord* match() const override { return hasMatch ? &matched : nullptr; }
@@ -67,7 +69,7 @@ public:
     }
     void setSetting(const std::string& key, const std::string& value) override { settings[key] = value; }
     void recalculate() override { ++recalculations; }
-    void notifyListeners(uint32_t event, intptr_t) override { events.push_back(event); }
+    void notifyListeners(uint32_t event, intptr_t /*parameter*/) override { events.push_back(event); }
     void onItineraryPosition() override { ++arrivals; }
     bool routeEndsAtWaypoint() const override { return waypoint; }
     MapPoint originRoadPosition() const override { return origin; }

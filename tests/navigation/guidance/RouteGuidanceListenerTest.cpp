@@ -18,6 +18,7 @@
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
+#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 namespace {
@@ -25,7 +26,7 @@ namespace {
 using namespace LaneArrowBit;
 
 // The map screen's side: what the lane pane was given and when it showed.
-struct LaneDisplays : GuidanceHost {
+struct LaneDisplays : test::FakeGuidanceHost {
     bool buildLaneImages(LaneGuidance* lanes) override {
         ++builds;
         recommended.clear();

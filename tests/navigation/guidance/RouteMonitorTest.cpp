@@ -53,7 +53,7 @@ protected:
 
     Scenario scenario;
     std::unique_ptr<Route> route;
-    FakeGuidanceHost host;
+    RecordingGuidanceHost host;
     RecordingVoice voice;
     RouteMonitor monitor{host, voice, nullptr};
 };
@@ -265,9 +265,9 @@ TEST_F(RouteMonitorTest, SimulatedDirectGuidanceDrivesStraightThere) {
 // the finder's re-route, whose new route the monitor then follows.
 TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     Scenario scenario(kCrossroadsForReroute, {{"ABDF", "Main"}, {"CBE", "Cross"}});
-    struct Host : FakeGuidanceHost {
+    struct Host : RecordingGuidanceHost {
         void recalculate() override {
-            FakeGuidanceHost::recalculate();
+            RecordingGuidanceHost::recalculate();
             finder->recalculate();
         }
         RouteFinder* finder = nullptr;

@@ -229,7 +229,7 @@ TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
 
 TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
     // The finder paired with a route monitor, as the program has them.
-    FakeGuidanceHost guidanceHost;
+    RecordingGuidanceHost guidanceHost;
     RecordingVoice voice;
     RouteMonitor monitor(guidanceHost, voice, nullptr);
     itinerary.reset();

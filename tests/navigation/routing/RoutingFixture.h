@@ -18,6 +18,7 @@
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeRouteFinderHost.h"
 
 namespace korvel::test {
 
@@ -138,7 +139,7 @@ double referenceCost(const MapEntry& entry, uint32_t from, int arriving, uint32_
                      bool pedestrian);
 
 // Records what the route finder asks of the program.
-class RecordingHost : public RouteFinderHost {
+class RecordingHost : public test::FakeRouteFinderHost {
 public:
     RouteOptions routeOptions() const override { return options; }
     bool settingBool(const std::string& key) const override { return key == "PromptUnsafeRoads" && promptUnsafe; }
@@ -184,6 +185,9 @@ public:
     uint8_t savedStateFlags() const override { return saved; }
     void setSavedStateFlags(uint8_t f) override { saved = f; }
     const RouteSegment* currentSegment() const override { return segment; }
+    const RouteSegment* maneuverSegment() const override { return nullptr; }
+    bool pairWith(RouteFinder*) override { return true; }
+    bool takeArrival() override { return false; }
     MapPoint position() const override { return {}; }
 
     const RouteSegment* segment = nullptr;

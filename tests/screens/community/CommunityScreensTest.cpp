@@ -18,6 +18,9 @@
 #include "support/FakeClock.h"
 #include "support/HttpTestServer.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeCommunityHost.h"
+#include "support/fakes/FakeFavouritesHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/TestScreen.h"
@@ -34,7 +37,7 @@ namespace {
 
 constexpr uint32_t kPublished = 1700000000;
 
-class Hosts : public CommunityHost, public FavouritesHost {
+class Hosts : public test::FakeCommunityHost, public test::FakeFavouritesHost {
 public:
     CommunityClient* client() override { return client_; }
     uint16_t currentCountry() override { return 5; }
@@ -81,8 +84,8 @@ protected:
         screen.destroyAll();
         client.reset();
         setAppTimer(nullptr);
-        setFavouritesHost(nullptr);
-        setCommunityHost(nullptr);
+        setFavouritesHost(&test::testHosts().favourites);
+        setCommunityHost(&test::testHosts().community);
         test::UiTest::TearDown();
     }
 

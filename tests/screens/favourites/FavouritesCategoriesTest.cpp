@@ -11,6 +11,8 @@
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "screens/menus/MenuHost.h"
+#include "support/fakes/FakeCommunityHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
@@ -115,7 +117,7 @@ TEST_F(FavouritesCategoriesTest, MenusOpenTheKindAndModeTheyAskFor) {
 
 // A program with a community client (no service address) that can send
 // text messages; it records what it was asked to share.
-struct SharingHost : CommunityHost {
+struct SharingHost : test::FakeCommunityHost {
     CommunityClient* community = nullptr;
     std::vector<std::string> shared;
     CommunityClient* client() override { return community; }
@@ -135,7 +137,7 @@ struct FavouritesCommunityTest : FavouritesCategoriesTest {
     }
     void TearDown() override {
         screen.destroyAll();
-        setCommunityHost(nullptr);
+        setCommunityHost(&test::testHosts().community);
         client.reset();
         FavouritesCategoriesTest::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "FavouritesScreenFixture.h"
+#include "support/hosts/TestHosts.h"
 
 #include "core/Publications.h"
 #include "geometry/WorldUnits.h"
@@ -35,7 +36,7 @@ void FavouritesScreenTest::SetUp() {
 
 void FavouritesScreenTest::TearDown() {
     screen.destroyAll();
-    setFavouritesHost(nullptr);
+    setFavouritesHost(&test::testHosts().favourites);
     store.reset();
     published().settings = nullptr;
     settings.reset();

@@ -9,6 +9,7 @@
 #include "screens/favourites/PlaceReceiver.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
+#include "support/fakes/FakeFavouritesHost.h"
 #include "ui/UiFixtures.h"
 
 #include <memory>
@@ -18,7 +19,7 @@
 namespace korvel::test {
 
 // Settings the screens write (the home position) are kept.
-class SettingsHost : public FakeHost {
+class SettingsHost : public FakeUiHost {
 public:
     bool setSetting(const std::string& name, const std::string& value) override {
         settings[name] = value;
@@ -26,7 +27,7 @@ public:
     }
 };
 
-class RecordingFavouritesHost : public FavouritesHost {
+class RecordingFavouritesHost : public test::FakeFavouritesHost {
 public:
     FavouritesDB* store() override { return db; }
     FavouritesSearch* search() override { return searcher; }

@@ -2,6 +2,7 @@
 // named or by its position, the whole itinerary fitted into the pane with
 // its waypoints marked, and the view's own markers back once it closes.
 #include "screens/favourites/ItineraryPreviewDialog.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "favourites/PointItem.h"
@@ -25,7 +26,7 @@ namespace {
 
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 
-struct PlainViewHost : MapViewHost {};
+struct PlainViewHost : test::FakeMapViewHost {};
 
 struct NoItineraryHost : ItineraryHost {
     uint32_t clockSeconds() const override { return 1000; }

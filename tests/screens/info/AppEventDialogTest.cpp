@@ -8,7 +8,7 @@
 namespace korvel {
 namespace {
 
-class NoticeHost : public test::FakeHost {
+class NoticeHost : public test::FakeUiHost {
 public:
     void postAppEvent(int code, intptr_t param) override { posted.push_back({code, param}); }
     void closeMainWindow() override { ++windowClosed; }

@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-class InfoHost : public test::FakeHost {
+class InfoHost : public test::FakeUiHost {
 public:
     bool setSetting(const std::string& name, const std::string& value) override {
         settings[name] = value;

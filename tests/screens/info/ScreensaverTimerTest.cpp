@@ -5,6 +5,7 @@
 #include "screens/info/ScreensaverTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiFixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct ScreensaverTimerTest : ::testing::Test {
     }
     void TearDown() override {
         setAppTimer(nullptr);
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
     }
     // Ticks every quarter second, as the timer thread does: one long step
     // would count as a jump of the clock.
@@ -34,7 +35,7 @@ struct ScreensaverTimerTest : ::testing::Test {
     }
     static void starter(uint32_t /*id*/, void* argument) { ++*static_cast<int*>(argument); }
 
-    test::FakeHost host;
+    test::FakeUiHost host;
     test::FakeClock clock;
     test::TestMessageLoop loop;
     WindowTimer timer{&loop};

@@ -1,4 +1,6 @@
 #include "screens/map/GpsViewDialog.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/positioning/NmeaReceiver.h"
@@ -13,17 +15,12 @@
 namespace korvel {
 namespace {
 
-struct UnitsHost : UiHost {
-    std::string units = "kph";
-    std::string coordFormat;
-    std::string setting(const std::string& name) override {
-        return name == "DistanceUnits" ? units : name == "CoordFormat" ? coordFormat : "";
-    }
-};
-
 struct GpsViewDialogTest : ::testing::Test {
-    GpsViewDialogTest() { setUiHost(&host); }
-    ~GpsViewDialogTest() override { setUiHost(nullptr); }
+    GpsViewDialogTest() {
+        host.settings["DistanceUnits"] = "kph";
+        setUiHost(&host);
+    }
+    ~GpsViewDialogTest() override { setUiHost(&test::testHosts().ui); }
 
     // Shows the view on the fix and paints it once.
     GpsViewDialog* show() {
@@ -33,7 +30,7 @@ struct GpsViewDialogTest : ::testing::Test {
         return view;
     }
 
-    UnitsHost host;
+    test::FakeUiHost host;
     GpsFix fix;
     test::TextScreen screen{320, 240};
 };
@@ -94,7 +91,7 @@ TEST_F(GpsViewDialogTest, AltitudeAndSpeedInTheUsersUnits) {
     EXPECT_EQ(view->altitudeText(), "  60");
     EXPECT_EQ(view->speedText(), "100");
     EXPECT_STREQ(GpsViewDialog::speedUnit(), "km/h");
-    host.units = "mph";
+    host.settings["DistanceUnits"] = "mph";
     EXPECT_EQ(view->speedText(), " 62");
     EXPECT_STREQ(GpsViewDialog::speedUnit(), "mph");
     EXPECT_EQ(view->altitudeText(), " 196");  // 60 x 3.28
@@ -108,7 +105,7 @@ TEST_F(GpsViewDialogTest, AltitudeAndSpeedInTheUsersUnits) {
 }
 
 TEST_F(GpsViewDialogTest, TappingTheCoordinatesCyclesTheFormat) {
-    host.coordFormat = "DMM";
+    host.settings["CoordFormat"] = "DMM";
     auto* view = show();
     EXPECT_EQ(view->coordinateFormat(), 1);
     EXPECT_EQ(view->iconSize(), 24);  // a tenth of 320 is 32

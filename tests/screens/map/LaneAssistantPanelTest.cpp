@@ -1,4 +1,6 @@
 #include "screens/map/LaneAssistantPanel.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 
 #include "datafile/PageCache.h"
 #include "graphics/text/Font.h"
@@ -17,11 +19,6 @@
 
 namespace korvel {
 namespace {
-
-struct SettingHost : UiHost {
-    std::string laneAssistant;
-    std::string setting(const std::string& name) override { return name == "LaneAssistant" ? laneAssistant : ""; }
-};
 
 const std::map<uint32_t, std::string> kNames = {{1, "A 13"}, {2, "Vaduz"}, {3, "12"}, {4, "Feldkirch"}, {5, "Chur"}};
 
@@ -70,7 +67,7 @@ struct LaneAssistantPanelTest : ::testing::Test {
         };
         panel.setLayoutBoxes({10, 10, 309, 129}, {10, 140, 309, 169});
     }
-    ~LaneAssistantPanelTest() override { setUiHost(nullptr); }
+    ~LaneAssistantPanelTest() override { setUiHost(&test::testHosts().ui); }
 
     void addSets(int count) {
         for (int i = 0; i < count; ++i)
@@ -78,7 +75,7 @@ struct LaneAssistantPanelTest : ::testing::Test {
     }
 
     test::TextScreen screen{320, 240};
-    SettingHost host;
+    test::FakeUiHost host;
     LaneSetRecords sets;
     LaneInfo info;
     LaneAssistantPanel panel;
@@ -103,7 +100,7 @@ TEST_F(LaneAssistantPanelTest, ModeFollowsTheLaneSetsAndTheSetting) {
     for (const Case& c : cases) {
         sets.clear();
         addSets(c.sets);
-        host.laneAssistant = c.setting;
+        host.settings["LaneAssistant"] = c.setting;
         panel.setLaneInfo(&info);
         if (c.force) panel.update(true);
         EXPECT_EQ(panel.mode(), c.mode) << c.what;

@@ -14,6 +14,9 @@
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
+#include "support/fakes/FakeMapViewHost.h"
+#include "support/fakes/FakePoiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/input/GestureStroke.h"
 
@@ -40,7 +43,7 @@ namespace {
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 
 // Stores what the screen writes.
-struct StoringHost : FakeHost {
+struct StoringHost : FakeUiHost {
     bool setSetting(const std::string& name, const std::string& value) override {
         settings[name] = value;
         return true;
@@ -49,7 +52,7 @@ struct StoringHost : FakeHost {
     std::vector<std::pair<int, intptr_t>> events;
 };
 
-struct PlainHost : MapViewHost {};
+struct PlainHost : test::FakeMapViewHost {};
 
 class MapDialogTest : public UiTest {
 protected:
@@ -1182,7 +1185,7 @@ TEST_F(MapDialogTest, NoToTheDestinationQuestionForgetsIt) {
     map.setNavigation(nullptr, nullptr);
 }
 
-struct RecordingPoiHost : PoiHost {
+struct RecordingPoiHost : test::FakePoiHost {
     void sendLocation(const std::string& name, MapPoint position) override { sent.push_back({name, position}); }
     std::vector<std::pair<std::string, MapPoint>> sent;
 };
@@ -1215,7 +1218,7 @@ TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
             EXPECT_FALSE(poi.sent[0].first.empty());
         }
     }
-    setPoiHost(nullptr);
+    setPoiHost(&test::testHosts().poi);
 }
 
 TEST_F(MapDialogTest, CoordinatesTextLatitudeFirst) {

@@ -178,7 +178,7 @@ TEST_F(MapWidgetsTest, ActionBarButtonTakesItsRecordAndPlacesThePictureLeft) {
     button.captions.secondLine.setOwner(nullptr);
 }
 
-class NoticeHost : public FakeHost {
+class NoticeHost : public FakeUiHost {
 public:
     bool startupFailed() override { return failed; }
     bool failed = false;

@@ -68,7 +68,7 @@ private:
     MapRegistry& registry_;
 };
 
-class EventHost : public test::FakeHost {
+class EventHost : public test::FakeUiHost {
 public:
     void postAppEvent(int code, intptr_t) override { posted.push_back(code); }
     std::vector<int> posted;

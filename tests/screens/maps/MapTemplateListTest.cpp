@@ -8,7 +8,7 @@
 namespace korvel {
 namespace {
 
-class TemplateHost : public test::FakeHost {
+class TemplateHost : public test::FakeUiHost {
 public:
     bool setSetting(const std::string& name, const std::string& value) override {
         settings[name] = value;

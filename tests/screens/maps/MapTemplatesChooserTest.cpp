@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ChooserHost : public test::FakeHost {
+class ChooserHost : public test::FakeUiHost {
 public:
     bool setSetting(const std::string& name, const std::string& value) override {
         settings[name] = value;

@@ -10,13 +10,15 @@
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
+#include "support/fakes/FakeMenuHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
 namespace korvel {
 namespace {
 
-class MenusHost : public MenuHost {
+class MenusHost : public test::FakeMenuHost {
 public:
     UIDialog* createScreen(int dialogId, int mode) override {
         opened.emplace_back(dialogId, mode);
@@ -52,7 +54,7 @@ struct MenusTest : test::UiTest {
     }
     void TearDown() override {
         screen.destroyAll();
-        setMenuHost(nullptr);
+        setMenuHost(&test::testHosts().menu);
         test::UiTest::TearDown();
     }
     template <typename Menu>

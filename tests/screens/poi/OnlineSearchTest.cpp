@@ -15,6 +15,10 @@
 #include "screens/search/SearchHost.h"
 #include "support/FakeClock.h"
 #include "support/HttpTestServer.h"
+#include "support/fakes/FakeMapViewHost.h"
+#include "support/fakes/FakePoiHost.h"
+#include "support/fakes/FakeSearchHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/UiFixtures.h"
@@ -63,7 +67,7 @@ private:
     std::vector<std::string> requests_;
 };
 
-struct Hosts : SearchHost, PoiHost, test::FakeHost {
+struct Hosts : test::FakeSearchHost, test::FakePoiHost, test::FakeUiHost {
     MapSearchWorker* worker() override { return searchWorker; }
     SearchProviderClient* onlineSearch() override { return client; }
     MapPoint poiReference() override { return {5714400, 28283940}; }
@@ -91,8 +95,8 @@ struct OnlineSearchTest : test::UiTest {
     void TearDown() override {
         screen.destroyAll();
         setSearchWorker(nullptr);
-        setPoiHost(nullptr);
-        setSearchHost(nullptr);
+        setPoiHost(&test::testHosts().poi);
+        setSearchHost(&test::testHosts().search);
         test::UiTest::TearDown();
     }
     // Ticks the screen on top until it lists a row.
@@ -108,7 +112,7 @@ struct OnlineSearchTest : test::UiTest {
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     SearchProviderClient client{service.server.url(""), &request};
     Hosts hosts;
-    MapViewHost viewHost;
+    test::FakeMapViewHost viewHost;
     OverlayPainter painter{""};
     MapView view{painter, viewHost, nullptr};
     AppEnvironment environment;

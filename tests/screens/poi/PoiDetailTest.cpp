@@ -9,6 +9,8 @@
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiSearchDialog.h"
+#include "support/fakes/FakePoiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {
@@ -17,7 +19,7 @@ namespace {
 using Entry = PoiDetailDialog::Entry;
 using test::FavouritesScreenTest;
 
-class MessagingHost : public PoiHost {
+class MessagingHost : public test::FakePoiHost {
 public:
     bool canCall() override { return capable; }
     bool canSendSms() override { return capable; }
@@ -46,7 +48,7 @@ struct PoiDetailTest : FavouritesScreenTest {
     }
     void TearDown() override {
         FavouritesScreenTest::TearDown();
-        setPoiHost(nullptr);
+        setPoiHost(&test::testHosts().poi);
     }
     PoiDetailDialog* show(int mode, std::unique_ptr<FavouriteRecord> record) {
         auto* details = new PoiDetailDialog(mode, std::move(record), 65535, nullptr);

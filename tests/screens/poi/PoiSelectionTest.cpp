@@ -6,6 +6,8 @@
 #include "screens/poi/PoiCategoriesSelectionDialog.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoiHost.h"
+#include "support/fakes/FakePoiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {
@@ -13,7 +15,7 @@ namespace {
 
 constexpr uint16_t kLeisure = 8, kMotoring = 1;
 
-class VisibilityHost : public PoiHost {
+class VisibilityHost : public test::FakePoiHost {
 public:
     PoiVisibilityStore* poiVisibility() override { return store; }
     void poiVisibilityChanged(bool groups) override { changes.push_back(groups ? "groups" : "categories"); }
@@ -36,7 +38,7 @@ struct PoiSelectionTest : test::FavouritesScreenTest {
     }
     void TearDown() override {
         FavouritesScreenTest::TearDown();
-        setPoiHost(nullptr);
+        setPoiHost(&test::testHosts().poi);
         visibility.reset();
     }
     PoiGroupsSelectionDialog* showGroups() {

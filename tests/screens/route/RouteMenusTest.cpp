@@ -18,12 +18,13 @@
 #include "screens/route/RouteRoadRowRenderer.h"
 #include "screens/route/RouteRoadsDialog.h"
 #include "screens/settings/SettingsFixture.h"
+#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {
 namespace {
 
-class FinderHost : public MenuHost {
+class FinderHost : public test::FakeMenuHost {
 public:
     RouteFinder* routeFinder() override { return finder; }
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }

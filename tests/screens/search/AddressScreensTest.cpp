@@ -13,6 +13,9 @@
 #include "screens/settings/SettingsFixture.h"
 #include "search/MapSearchEngine.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeMenuHost.h"
+#include "support/fakes/FakeSearchHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiFixtures.h"
 
 #include <fstream>
@@ -20,7 +23,7 @@
 namespace korvel {
 namespace {
 
-class RecordingSearchHost : public SearchHost {
+class RecordingSearchHost : public test::FakeSearchHost {
 public:
     void addRecent(const RecentDestination& destination) override { recents.push_back(destination); }
     void centreOn(MapPoint position, float scale) override { centred.push_back({position, scale}); }
@@ -61,7 +64,7 @@ struct AddressScreensTest : test::UiTest {
     }
     void TearDown() override {
         screen.destroyAll();
-        setSearchHost(nullptr);
+        setSearchHost(&test::testHosts().search);
         test::UiTest::TearDown();
     }
 
@@ -185,7 +188,7 @@ TEST_F(AddressScreensTest, AMapWithoutPostalCodesSaysSoOnce) {
 }
 
 // A program with one map installed.
-class OneMapHost : public MenuHost {
+class OneMapHost : public test::FakeMenuHost {
 public:
     int availableMapCount() override { return 1; }
 };

@@ -3,6 +3,7 @@
 // listener hears progress and the end, the view's abort flag stops the
 // runner, and a new search or a detached listener leaves nothing stale.
 #include "screens/search/MapSearchWorker.h"
+#include "support/fakes/FakeMapViewHost.h"
 
 #include "core/config/AppEnvironment.h"
 #include "mapview/MapView.h"
@@ -52,7 +53,7 @@ protected:
     }
 
     test::TempDir folder;
-    MapViewHost host;
+    test::FakeMapViewHost host;
     OverlayPainter painter{""};
     MapView view{painter, host, nullptr};
     AppEnvironment environment;

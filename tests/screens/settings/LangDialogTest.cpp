@@ -5,12 +5,13 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsFixture.h"
+#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {
 namespace {
 
-class VoiceHost : public MenuHost {
+class VoiceHost : public test::FakeMenuHost {
 public:
     std::vector<VoiceChoice> voices() override { return list; }
     std::string currentVoice() override { return current; }

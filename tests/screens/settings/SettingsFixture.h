@@ -8,6 +8,7 @@
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiFixtures.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override {
         screen.destroyAll();
-        setMenuHost(nullptr);
+        setMenuHost(&test::testHosts().menu);
         published().settings = nullptr;
         settings.reset();
         UiTest::TearDown();

@@ -8,6 +8,7 @@
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/settings/SettingsListDialog.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 #include <filesystem>
@@ -16,7 +17,7 @@
 namespace korvel {
 namespace {
 
-class SettingsHost : public MenuHost {
+class SettingsHost : public test::FakeMenuHost {
 public:
     bool trafficOffered() override { return traffic; }
     bool hasSoundOutput() override { return true; }

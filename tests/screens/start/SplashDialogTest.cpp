@@ -12,7 +12,7 @@
 namespace korvel::test {
 namespace {
 
-class StartupHost : public FakeHost {
+class StartupHost : public FakeUiHost {
 public:
     std::string dataPath() override { return folder; }
     bool setSetting(const std::string& name, const std::string& value) override {

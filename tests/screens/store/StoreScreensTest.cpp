@@ -362,7 +362,7 @@ TEST_F(StoreScreens, VoiceRowsShowTheirFlagsWhileTheListShows) {
 }
 
 // A host that records the program's end and its restart message.
-struct EndingHost : test::FakeHost {
+struct EndingHost : test::FakeUiHost {
     void closeMainWindow() override { ++closed; }
     void showRestartMessage(const std::string& reason) override { restartReason = reason; }
     int closed = 0;

@@ -54,7 +54,7 @@ inline GridMenuTable firstItems(int n) {
 }
 
 // Adds the answers the menus ask of the application.
-class MenuHost : public FakeHost {
+class MenuHost : public FakeUiHost {
 public:
     std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override { return hidden; }
     std::vector<std::string> externalPrograms() override { return programs; }

@@ -5,6 +5,7 @@
 
 #include "../UiFixtures.h"
 #include "../text/TextScreen.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/PointerEvent.h"
 #include "ui/UIDialog.h"
 #include "ui/lists/ListItem.h"
@@ -35,7 +36,7 @@ struct ContentRowsTest : ::testing::Test {
         cache.setImagesArchive(&archive);
     }
     ~ContentRowsTest() override {
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
         cache.purge();
         setGlobalImageCache(nullptr);
         LanguageTable::global().clear();
@@ -76,7 +77,7 @@ struct ContentRowsTest : ::testing::Test {
         return screen.pixels;
     }
 
-    FakeHost host;
+    FakeUiHost host;
     TempDir dir;
     ZbiArchive archive;
     ImageCache cache;

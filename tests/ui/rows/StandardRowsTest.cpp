@@ -1,6 +1,8 @@
 // The standard rows with controls: the check-box row, the selection row
 // and the option toggler row, over their item records.
 #include "../TestScreen.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/PointerEvent.h"
 #include "ui/UiHost.h"
 #include "ui/rows/CheckBoxRowItem.h"
@@ -16,11 +18,6 @@
 
 namespace korvel {
 namespace {
-
-struct MirrorHost : UiHost {
-    bool rightToLeft() override { return rtl; }
-    bool rtl = false;
-};
 
 PointerEvent at(int x, int y) {
     PointerEvent event;
@@ -38,7 +35,7 @@ struct RowsTest : ::testing::Test {
         setUiHost(&host);
         screen.canvas().iconStep = 32;
     }
-    ~RowsTest() override { setUiHost(nullptr); }
+    ~RowsTest() override { setUiHost(&test::testHosts().ui); }
 
     // Binds row for a 240-pixel list with the standard height and lays it
     // out at the top.
@@ -54,7 +51,7 @@ struct RowsTest : ::testing::Test {
         return row.hitTest(kPointerRelease, at(p.x, p.y));
     }
 
-    MirrorHost host;
+    test::FakeUiHost host;
     test::TestScreen screen{240, 320};
 };
 

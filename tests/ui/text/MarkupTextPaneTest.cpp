@@ -1,6 +1,8 @@
 #include "core/io/File.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/image/Image.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiHost.h"
 #include "ui/text/MarkupTextPane.h"
 #include "ui/text/TextScreen.h"
@@ -182,12 +184,11 @@ TEST_F(MarkupPane, ColoursAndAlignmentWhenPainted) {
 }
 
 TEST_F(MarkupPane, HebrewAndArabicAreLaidOutFromTheRight) {
-    struct RightToLeftHost : UiHost {
-        bool rightToLeft() override { return true; }
-    } rtl;
+    test::FakeUiHost rtl;
+    rtl.rtl = true;
     setUiHost(&rtl);
     pane.setBounds(10, 10, 209, 150);
-    setUiHost(nullptr);
+    setUiHost(&test::testHosts().ui);
     EXPECT_EQ(pane.align, uint32_t(kAlignRight));
     pane.colour = 0xFFFFFFFF;
     for (const char* text :

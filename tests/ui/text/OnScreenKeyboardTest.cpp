@@ -1,3 +1,5 @@
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/text/OnScreenKeyboard.h"
@@ -192,21 +194,18 @@ TEST_F(KeyboardTest, ThePhoneKeypadCyclesWithinHalfASecond) {
 }
 
 TEST_F(KeyboardTest, TheSettingChoosesTheLettersLayout) {
-    struct Host : UiHost {
-        std::string setting(const std::string& name) override { return name == "Keyboard" ? value : ""; }
-        std::string value;
-    } host;
+    test::FakeUiHost host;
     setUiHost(&host);
     keyboard.layout(Rect{0, 0, 239, 399}, screen.canvas());
     for (const auto& [value, mode] : {std::pair{"abc", kKeyboardLetters},
                                       {"qwerty", kKeyboardQwerty},
                                       {"", kKeyboardPhone},
                                       {"other", kKeyboardPhone}}) {
-        host.value = value;
+        host.settings["Keyboard"] = value;
         keyboard.loadMode();
         EXPECT_EQ(keyboard.mode(), mode) << value;
     }
-    setUiHost(nullptr);
+    setUiHost(&test::testHosts().ui);
 }
 
 TEST_F(KeyboardTest, RightToLeftAndOtherEncodings) {

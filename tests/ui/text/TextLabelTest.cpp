@@ -1,4 +1,6 @@
 #include "graphics/text/Font.h"
+#include "support/fakes/FakeUiHost.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/UiHost.h"
 #include "ui/text/CaptionLabel.h"
 #include "ui/text/TextLabel.h"
@@ -10,10 +12,6 @@
 
 namespace korvel {
 namespace {
-
-struct RightToLeftHost : UiHost {
-    bool rightToLeft() override { return true; }
-};
 
 struct TextLabelTest : ::testing::Test {
     TextLabelTest() {
@@ -136,15 +134,16 @@ TEST_F(TextLabelTest, PlacementLeftRightToLeftAndCentred) {
         {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", true, false},
     };
     for (const Case& c : cases) {
-        RightToLeftHost rtl;
-        setUiHost(c.rightToLeft ? &rtl : nullptr);
+        test::FakeUiHost host;
+        host.rtl = c.rightToLeft;
+        setUiHost(&host);
         TextLabel placed;
         placed.fontSize = 16;
         placed.colour = 0xFFFFFFFF;
         placed.centred = c.centred;
         placed.setBounds(40, 50, 239, 79);
         placed.setText(c.text);
-        setUiHost(nullptr);
+        setUiHost(&test::testHosts().ui);
         screen.wipe();
         placed.paint(screen.canvas());
         const auto ink = screen.ink();

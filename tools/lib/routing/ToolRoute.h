@@ -9,6 +9,7 @@
 #include "geometry/MapPoint.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "support/fakes/FakeRouteFinderHost.h"
 
 namespace korvel {
 class RouteFinder;
@@ -38,7 +39,7 @@ private:
 
 // The program's side of the route finder for a tool: its route options and
 // nothing else (no GPS, no screens).
-class ToolRouteHost : public RouteFinderHost {
+class ToolRouteHost : public test::FakeRouteFinderHost {
 public:
     explicit ToolRouteHost(const RouteOptions& options) : options_(options) {}
     RouteOptions routeOptions() const override { return options_; }

@@ -1,0 +1,67 @@
+#include "support/fakes/FakeGuidanceHost.h"
+
+namespace korvel::test {
+
+PositionSample FakeGuidanceHost::fix() const {
+    return {};
+}
+
+const MatchRecord* FakeGuidanceHost::match() const {
+    return nullptr;
+}
+
+bool FakeGuidanceHost::pedestrian() const {
+    return false;
+}
+
+std::string FakeGuidanceHost::settingString(const std::string& /*key*/) const {
+    return {};
+}
+
+void FakeGuidanceHost::setSetting(const std::string& /*key*/, const std::string& /*value*/) {}
+
+void FakeGuidanceHost::recalculate() {}
+
+void FakeGuidanceHost::notifyListeners(uint32_t /*event*/, intptr_t /*parameter*/) {}
+
+void FakeGuidanceHost::onItineraryPosition() {}
+
+bool FakeGuidanceHost::routeEndsAtWaypoint() const {
+    return false;
+}
+
+MapPoint FakeGuidanceHost::originRoadPosition() const {
+    return {};
+}
+
+MapPoint FakeGuidanceHost::destinationPosition() const {
+    return {};
+}
+
+void FakeGuidanceHost::updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*changed*/) {}
+
+void FakeGuidanceHost::updateLaneInfo(const LaneInfo* /*lanes*/) {}
+
+LaneTexts FakeGuidanceHost::laneTexts() const {
+    return {};
+}
+
+bool FakeGuidanceHost::buildLaneImages(LaneGuidance* /*lanes*/) {
+    return false;
+}
+
+void FakeGuidanceHost::updateLanePaneVisibility() {}
+
+void FakeGuidanceHost::onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
+
+void FakeGuidanceHost::showRouteStart(MapPoint /*start*/) {}
+
+void FakeGuidanceHost::resetRotation() {}
+
+bool FakeGuidanceHost::soundPlaying() const {
+    return false;
+}
+
+void FakeGuidanceHost::stopSound() {}
+
+}  // namespace korvel::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "navigation/guidance/GuidanceHost.h"
+
+namespace korvel::test {
+
+class FakeGuidanceHost : public GuidanceHost {
+public:
+    PositionSample fix() const override;
+    const MatchRecord* match() const override;
+    bool pedestrian() const override;
+    std::string settingString(const std::string& key) const override;
+    void setSetting(const std::string& key, const std::string& value) override;
+    void recalculate() override;
+    void notifyListeners(uint32_t event, intptr_t parameter) override;
+    void onItineraryPosition() override;
+    bool routeEndsAtWaypoint() const override;
+    MapPoint originRoadPosition() const override;
+    MapPoint destinationPosition() const override;
+    void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
+    void updateLaneInfo(const LaneInfo* lanes) override;
+    LaneTexts laneTexts() const override;
+    bool buildLaneImages(LaneGuidance* lanes) override;
+    void updateLanePaneVisibility() override;
+    void onSimulatedPosition(int32_t heading, MapPoint position) override;
+    void showRouteStart(MapPoint start) override;
+    void resetRotation() override;
+    bool soundPlaying() const override;
+    void stopSound() override;
+};
+
+}  // namespace korvel::test

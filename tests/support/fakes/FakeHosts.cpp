@@ -1,0 +1,23 @@
+#include "support/fakes/FakeHosts.h"
+
+namespace korvel::test {
+
+FakeHosts::FakeHosts() {
+    setUiHost(&ui);
+    setMenuHost(&menu);
+    setSearchHost(&search);
+    setPoiHost(&poi);
+    setFavouritesHost(&favourites);
+    setCommunityHost(&community);
+}
+
+FakeHosts::~FakeHosts() {
+    setCommunityHost(nullptr);
+    setFavouritesHost(nullptr);
+    setPoiHost(nullptr);
+    setSearchHost(nullptr);
+    setMenuHost(nullptr);
+    setUiHost(nullptr);
+}
+
+}  // namespace korvel::test

@@ -1,0 +1,31 @@
+// The fakes of every host that screens find through a locator, installed
+// for the life of this object: a tool, benchmark or test that draws screens
+// without the program states so with one of these, and installs its own
+// host over a fake where it stubs a behaviour.
+#pragma once
+
+#include "support/fakes/FakeCommunityHost.h"
+#include "support/fakes/FakeFavouritesHost.h"
+#include "support/fakes/FakeMenuHost.h"
+#include "support/fakes/FakePoiHost.h"
+#include "support/fakes/FakeSearchHost.h"
+#include "support/fakes/FakeUiHost.h"
+
+namespace korvel::test {
+
+class FakeHosts {
+public:
+    FakeHosts();
+    ~FakeHosts();
+    FakeHosts(const FakeHosts&) = delete;
+    FakeHosts& operator=(const FakeHosts&) = delete;
+
+    FakeUiHost ui;
+    FakeMenuHost menu;
+    FakeSearchHost search;
+    FakePoiHost poi;
+    FakeFavouritesHost favourites;
+    FakeCommunityHost community;
+};
+
+}  // namespace korvel::test

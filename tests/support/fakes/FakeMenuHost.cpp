@@ -1,0 +1,215 @@
+#include "support/fakes/FakeMenuHost.h"
+
+#include "ui/UiHost.h"
+
+namespace korvel::test {
+
+// As the program's factory, without the modes: the toolkit's host makes
+// the screen.
+UIDialog* FakeMenuHost::createScreen(int dialogId, int /*mode*/) {
+    return uiHost().createDialog(dialogId);
+}
+
+int FakeMenuHost::availableMapCount() {
+    return 0;
+}
+
+bool FakeMenuHost::hasMapOfCountry(int /*countryCode*/) {
+    return false;
+}
+
+bool FakeMenuHost::profileOption(std::string_view /*key*/) {
+    return false;
+}
+
+bool FakeMenuHost::unattendedDemo() {
+    return false;
+}
+
+std::string FakeMenuHost::configText(std::string_view /*dictionary*/, std::string_view /*key*/) {
+    return {};
+}
+
+bool FakeMenuHost::appearanceOption(const char* /*key*/) {
+    return false;
+}
+
+bool FakeMenuHost::trafficFeature() {
+    return false;
+}
+
+bool FakeMenuHost::trafficOffered() {
+    return false;
+}
+
+bool FakeMenuHost::trafficOn() {
+    return false;
+}
+
+bool FakeMenuHost::onlineAvailable() {
+    return false;
+}
+
+bool FakeMenuHost::trafficJobRunning() {
+    return false;
+}
+
+void FakeMenuHost::refreshTraffic(bool /*requestNow*/) {}
+
+RouteMenuState FakeMenuHost::routeState() {
+    return {};
+}
+
+RouteFinder* FakeMenuHost::routeFinder() {
+    return nullptr;
+}
+
+void FakeMenuHost::showManeuver(const RouteSegment* /*segment*/) {}
+
+UIDialog* FakeMenuHost::createTrafficDetails(const TrafficEvent& /*event*/) {
+    return nullptr;
+}
+
+bool FakeMenuHost::trafficDisplayBlocksAvoiding() {
+    return false;
+}
+
+UIPoint FakeMenuHost::mapCentre() {
+    return {0x7fffffff, 0x7fffffff};
+}
+
+void FakeMenuHost::cancelRoute() {}
+
+void FakeMenuHost::saveFavouriteAt(UIPoint /*position*/) {}
+
+int FakeMenuHost::itineraryState() {
+    return -1;
+}
+
+std::string FakeMenuHost::itineraryName() {
+    return {};
+}
+
+void FakeMenuHost::onResumeItineraryAnswer(int /*result*/) {}
+
+void FakeMenuHost::stopItinerary() {}
+
+void FakeMenuHost::navigateHome() {}
+
+void FakeMenuHost::setHome(UIPoint /*position*/) {}
+
+uint32_t FakeMenuHost::macroState() {
+    return 0;
+}
+
+bool FakeMenuHost::hasCommunityClient() {
+    return false;
+}
+
+bool FakeMenuHost::communityHasCredentials() {
+    return false;
+}
+
+void FakeMenuHost::uploadTrackLogs() {}
+
+void FakeMenuHost::quit() {}
+
+bool FakeMenuHost::hasSoundOutput() {
+    return false;
+}
+
+bool FakeMenuHost::hasScreensaver() {
+    return false;
+}
+
+bool FakeMenuHost::canSetBacklight() {
+    return false;
+}
+
+int FakeMenuHost::deviceClass() {
+    return 0;
+}
+
+std::vector<GpsPortChoice> FakeMenuHost::gpsPorts() {
+    return {};
+}
+
+std::vector<uint32_t> FakeMenuHost::gpsBaudRates() {
+    return {};
+}
+
+bool FakeMenuHost::gpsEnabled() {
+    return false;
+}
+
+void FakeMenuHost::applyLightMode() {}
+
+void FakeMenuHost::reloadKeyboardMode() {}
+
+void FakeMenuHost::refreshGuidance() {}
+
+void FakeMenuHost::readLaneAssistant() {}
+
+void FakeMenuHost::setRouteOptions(bool /*fastest*/, bool /*shortest*/, bool /*pedestrian*/, bool /*adventure*/) {}
+
+bool FakeMenuHost::adventureMode() {
+    return false;
+}
+
+void FakeMenuHost::applyRouteSettings() {}
+
+void FakeMenuHost::setAvoidTolls(bool /*on*/) {}
+
+void FakeMenuHost::setBlockUnsafeRoads(bool /*on*/) {}
+
+void FakeMenuHost::loadCurrentCountryAlerts() {}
+
+void FakeMenuHost::setTraffic(bool /*on*/, int32_t /*periodSeconds*/) {}
+
+void FakeMenuHost::reopenGps(int32_t /*port*/, uint32_t /*baud*/) {}
+
+void FakeMenuHost::setGpsEnabled(bool /*on*/) {}
+
+void FakeMenuHost::formatClock() {}
+
+void FakeMenuHost::setScreensaver(bool /*on*/) {}
+
+bool FakeMenuHost::alertStoreReady() {
+    return false;
+}
+
+std::string FakeMenuHost::speedcamsFolder() {
+    return {};
+}
+
+bool FakeMenuHost::chooseAlertFile(std::function<void(const std::string&)> /*onChosen*/) {
+    return false;
+}
+
+void FakeMenuHost::importAlertFile(const std::string& /*path*/) {}
+
+std::vector<VoiceChoice> FakeMenuHost::voices() {
+    return {};
+}
+
+std::string FakeMenuHost::currentVoice() {
+    return {};
+}
+
+bool FakeMenuHost::selectVoiceFile(const std::string& /*fileName*/) {
+    return false;
+}
+
+bool FakeMenuHost::loadLanguageTables() {
+    return false;
+}
+
+void FakeMenuHost::playVoiceSample(const std::string& /*fileName*/) {}
+
+void FakeMenuHost::stopSound() {}
+
+void FakeMenuHost::openStoreProduct(const std::string& /*productId*/) {}
+
+void FakeMenuHost::resetSettings() {}
+
+}  // namespace korvel::test

@@ -1,0 +1,80 @@
+// The MenuHost of a program without maps, route, screens or services: every
+// hook answers neutrally and does nothing. A test derives from it and
+// overrides the hooks whose behaviour it stubs.
+#pragma once
+
+#include "screens/menus/MenuHost.h"
+
+namespace korvel::test {
+
+class FakeMenuHost : public MenuHost {
+public:
+    UIDialog* createScreen(int dialogId, int mode) override;
+    int availableMapCount() override;
+    bool hasMapOfCountry(int countryCode) override;
+    bool profileOption(std::string_view key) override;
+    bool unattendedDemo() override;
+    std::string configText(std::string_view dictionary, std::string_view key) override;
+    bool appearanceOption(const char* key) override;
+    bool trafficFeature() override;
+    bool trafficOffered() override;
+    bool trafficOn() override;
+    bool onlineAvailable() override;
+    bool trafficJobRunning() override;
+    void refreshTraffic(bool requestNow) override;
+    RouteMenuState routeState() override;
+    RouteFinder* routeFinder() override;
+    void showManeuver(const RouteSegment* segment) override;
+    UIDialog* createTrafficDetails(const TrafficEvent& event) override;
+    bool trafficDisplayBlocksAvoiding() override;
+    UIPoint mapCentre() override;
+    void cancelRoute() override;
+    void saveFavouriteAt(UIPoint position) override;
+    int itineraryState() override;
+    std::string itineraryName() override;
+    void onResumeItineraryAnswer(int result) override;
+    void stopItinerary() override;
+    void navigateHome() override;
+    void setHome(UIPoint position) override;
+    uint32_t macroState() override;
+    bool hasCommunityClient() override;
+    bool communityHasCredentials() override;
+    void uploadTrackLogs() override;
+    void quit() override;
+    bool hasSoundOutput() override;
+    bool hasScreensaver() override;
+    bool canSetBacklight() override;
+    int deviceClass() override;
+    std::vector<GpsPortChoice> gpsPorts() override;
+    std::vector<uint32_t> gpsBaudRates() override;
+    bool gpsEnabled() override;
+    void applyLightMode() override;
+    void reloadKeyboardMode() override;
+    void refreshGuidance() override;
+    void readLaneAssistant() override;
+    void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) override;
+    bool adventureMode() override;
+    void applyRouteSettings() override;
+    void setAvoidTolls(bool on) override;
+    void setBlockUnsafeRoads(bool on) override;
+    void loadCurrentCountryAlerts() override;
+    void setTraffic(bool on, int32_t periodSeconds) override;
+    void reopenGps(int32_t port, uint32_t baud) override;
+    void setGpsEnabled(bool on) override;
+    void formatClock() override;
+    void setScreensaver(bool on) override;
+    bool alertStoreReady() override;
+    std::string speedcamsFolder() override;
+    bool chooseAlertFile(std::function<void(const std::string&)> onChosen) override;
+    void importAlertFile(const std::string& path) override;
+    std::vector<VoiceChoice> voices() override;
+    std::string currentVoice() override;
+    bool selectVoiceFile(const std::string& fileName) override;
+    bool loadLanguageTables() override;
+    void playVoiceSample(const std::string& fileName) override;
+    void stopSound() override;
+    void openStoreProduct(const std::string& productId) override;
+    void resetSettings() override;
+};
+
+}  // namespace korvel::test

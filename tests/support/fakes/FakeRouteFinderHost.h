@@ -1,0 +1,34 @@
+// The RouteFinderHost of a program without maps, route, screens or services: every
+// hook answers neutrally and does nothing. A test derives from it and
+// overrides the hooks whose behaviour it stubs.
+#pragma once
+
+#include "navigation/routing/RouteFinderHost.h"
+
+namespace korvel::test {
+
+class FakeRouteFinderHost : public RouteFinderHost {
+public:
+    RouteOptions routeOptions() const override;
+    bool settingBool(const std::string& key) const override;
+    std::string settingString(const std::string& key) const override;
+    PositionSample fix() const override;
+    RoadPick motionRoadPosition() const override;
+    bool motionModelLost() const override;
+    RoadPick mapCursorPick() const override;
+    RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
+    MapPoint mapViewCentre() const override;
+    bool itineraryNavigated() const override;
+    uint32_t clockSeconds() const override;
+    void onRouteResult(bool ok, uint32_t messageId) override;
+    void resetGuidance() override;
+    void setMapFollow(bool follow) override;
+    void showMessage(uint32_t messageId) override;
+    void routeProgress(uint32_t percent, const RouteProgress& progress) override;
+    void speak(const std::string& item) override;
+    void stopSound() override;
+    void countryChanged(const MapEntry* previous, const MapEntry* current) override;
+    void showRouteOverview(const MapRect& box) override;
+};
+
+}  // namespace korvel::test

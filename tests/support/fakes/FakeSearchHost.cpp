@@ -1,0 +1,39 @@
+#include "support/fakes/FakeSearchHost.h"
+
+namespace korvel::test {
+
+MapSearchWorker* FakeSearchHost::worker() {
+    return nullptr;
+}
+
+MapRegistry* FakeSearchHost::registry() {
+    return nullptr;
+}
+
+RecentsDB* FakeSearchHost::recents() {
+    return nullptr;
+}
+
+uint16_t FakeSearchHost::currentCountry() {
+    return kNoCountry;
+}
+
+uint16_t FakeSearchHost::currentState() {
+    return kNoState;
+}
+
+bool FakeSearchHost::attachCountry(uint16_t /*country*/) {
+    return false;
+}
+
+bool FakeSearchHost::setActiveCountry(uint16_t /*country*/, uint16_t /*state*/) {
+    return true;
+}
+
+void FakeSearchHost::addRecent(const RecentDestination& /*destination*/) {}
+
+void FakeSearchHost::centreOn(MapPoint /*position*/, float /*scale*/) {}
+
+void FakeSearchHost::navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
+
+}  // namespace korvel::test

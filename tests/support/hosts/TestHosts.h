@@ -1,0 +1,14 @@
+// The hosts every test starts with: the fakes of every host that screens
+// find through a locator, installed before each test and removed after it.
+// A test installs its own host over a fake to stub a behaviour, and puts
+// the fake back (not null) when it is done.
+#pragma once
+
+#include "support/fakes/FakeHosts.h"
+
+namespace korvel::test {
+
+// The running test's fakes.
+FakeHosts& testHosts();
+
+}  // namespace korvel::test
