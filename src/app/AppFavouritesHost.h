@@ -1,13 +1,13 @@
 // The favourites and POI screens' host over the application: its favourites
 // and recents stores, the GPS fix, the map screen, the boot thread, the POI
-// icons and the messaging service. The
-// store's own search answers the screens until the map's point search
-// serves the favourites kinds.
+// icons and the messaging service. The favourites screens' searches run
+// on a search engine of their own over the user database.
 #pragma once
 
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
 #include "screens/poi/PoiHost.h"
+#include "search/MapSearchEngine.h"
 
 #include <memory>
 
@@ -65,8 +65,11 @@ private:
     MapPoint referencePosition() const;
 
     Application& app_;
-    std::unique_ptr<StoreFavouritesSearch> search_;
-    std::unique_ptr<StoreFavouritesSearch> retiredSearch_;
+    // The searches' engines first: each search uses its engine.
+    std::unique_ptr<MapSearchEngine> retiredEngine_;
+    std::unique_ptr<MapSearchEngine> engine_;
+    std::unique_ptr<EngineFavouritesSearch> search_;
+    std::unique_ptr<EngineFavouritesSearch> retiredSearch_;
     uint32_t searchDataSet_ = 0;
 };
 

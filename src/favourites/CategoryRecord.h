@@ -31,6 +31,9 @@ struct CategoryRecord {
     bool collaborative = false;
     uint32_t lastUpdate = 0;
     uint32_t expireDate = 0;
+    // 2 for a category a community shares (its bookkeeping holds it), else
+    // 1; the point search fills it.
+    int32_t origin = 1;
 };
 
 }  // namespace korvel

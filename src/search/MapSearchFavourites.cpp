@@ -40,9 +40,13 @@ const std::string kCategoriesNearPoint =
         "SELECT categoryId, categoryName, categoryIcon, resourceId FROM categories WHERE groupId = ? AND categoryId IN "
         "(SELECT DISTINCT(categoryId) FROM favourites WHERE 1") +
     kInBox + kNotExpired + ");";
+// Category 0 stands for every category: the launch action's list of
+// every favourite.
 const std::string kCategoryList =
-    std::string("SELECT favouriteId, x, y, name, iconName, type FROM favourites WHERE categoryId = ?") + kNotExpired +
-    " ORDER BY name;";
+    std::string(
+        "SELECT favouriteId, x, y, name, iconName, type, categoryId FROM favourites WHERE (?1 = 0 OR "
+        "categoryId = ?1)") +
+    kNotExpired + " ORDER BY name;";
 // The group list is bound as one text ",1,5,9,": any number of groups.
 const char kCategoriesOfGroups[] =
     "SELECT categoryID, groupId, categoryName, readOnly, alertDistance, minScale, maxScale, resourceID, "
@@ -141,8 +145,9 @@ bool MapSearchEngine::searchFavouritesOfCategory() {
         record->x = static_cast<int32_t>(rows.integer(1));
         record->y = static_cast<int32_t>(rows.integer(2));
         record->name = rows.text(3);
+        record->iconName = rows.text(4);
         record->kind = static_cast<int32_t>(rows.integer(5));
-        record->categoryId = favouriteCategory_;
+        record->categoryId = static_cast<int32_t>(rows.integer(6));
         if (words_.count() != 0 && matchWords(record->name)) continue;
         if (requestX_ != kUnsetPoint) record->distance = distanceMetres(record->x, record->y, requestX_, requestY_);
         ++count;
@@ -174,8 +179,9 @@ bool MapSearchEngine::searchFavouriteCategories() {
         record->categoryId = static_cast<int32_t>(rows.integer(0));
         record->groupId = static_cast<int32_t>(rows.integer(1));
         record->resourceId = static_cast<int32_t>(rows.integer(7));
-        record->name = favouriteCategoryName(record->resourceId, rows.text(2));
-        if (words_.count() != 0 && matchWords(record->name)) continue;
+        record->name = rows.text(2);
+        // The words are looked for in the name the user sees.
+        if (words_.count() != 0 && matchWords(favouriteCategoryName(record->resourceId, record->name))) continue;
         record->readOnly = rows.text(3) == "true";
         record->alertDistance = static_cast<int32_t>(rows.integer(4));
         record->minScale = static_cast<int32_t>(rows.integer(5));

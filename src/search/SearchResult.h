@@ -75,6 +75,7 @@ struct PoiRecord : SearchRecord {
 struct FavouritePointRecord : SearchRecord {
     int32_t favouriteId = 0;
     std::string name;
+    std::string iconName;
     int32_t x = 0, y = 0;
     int32_t kind = 0;  // the favourite's type column
     int32_t categoryId = 0;

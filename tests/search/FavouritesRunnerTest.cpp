@@ -80,6 +80,15 @@ TEST_F(FavouritesRunnerTest, HostileNamesAreStoredAndFoundExpiredNever) {
     }
     EXPECT_EQ(run(kSearchFavourites, "", 1).records.size(), 1u);
     EXPECT_EQ(sink->finishes, 1);
+    // Category 0 lists every category's favourites, each with its own.
+    addFavourite(3, "Büro", 0);
+    engine.setFavouriteCategory(0);
+    run(kSearchFavourites, "büro");
+    ASSERT_EQ(sink->records.size(), 1u);
+    const auto& office = static_cast<const FavouritePointRecord&>(*sink->records[0]);
+    EXPECT_EQ(office.name, "Büro");
+    EXPECT_EQ(office.categoryId, 3);
+    EXPECT_EQ(office.iconName, "star");
 }
 
 TEST_F(FavouritesRunnerTest, NearAPointAtMostFortyAndNothingExpired) {

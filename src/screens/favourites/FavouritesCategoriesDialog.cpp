@@ -34,14 +34,8 @@ namespace {
 
 constexpr int kOkOnly = 1;
 constexpr int kYesNo = 2;
-constexpr int kOwnOrigin = 1;
-constexpr int kCommunityOrigin = 2;
 // Categories 1 to 3 (Personal, Friends, Work) stay on the device.
 constexpr int32_t kLastFixedCategory = 3;
-
-int origin(const CategoryRecord& category) {
-    return category.categoryServerId != 0 ? kCommunityOrigin : kOwnOrigin;
-}
 
 DialogStack* stack() {
     return DialogStack::current();
@@ -303,7 +297,7 @@ void FavouritesCategoriesDialog::sortResults() {
     if (groupKind_ == kItineraryKind && first != results_.end() && (*first)->readOnly) ++first;
     auto byKey = [&key](const std::unique_ptr<CategoryRecord>& a, const std::unique_ptr<CategoryRecord>& b) {
         if (key == "name") return a->title() < b->title();
-        if (key == "type") return origin(*a) > origin(*b);
+        if (key == "type") return a->origin > b->origin;
         return a->categoryId < b->categoryId;
     };
     std::sort(first, results_.end(), byKey);

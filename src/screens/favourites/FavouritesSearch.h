@@ -1,8 +1,8 @@
 // The two kinds of the point search that the favourites screens run: the
-// favourites of a category whose names start with the typed text (kind 12)
-// and the categories of a set of groups (kind 15). The screens hand a
-// request to a FavouritesSearch and hear the results one by one through a
-// FavouritesSearchListener, which takes or drops each.
+// favourites of a category whose names hold words starting with the typed
+// text (kind 12) and the categories of a set of groups (kind 15). The
+// screens hand a request to a FavouritesSearch and hear the results one by
+// one through a FavouritesSearchListener, which takes or drops each.
 #pragma once
 
 #include "favourites/CategoryRecord.h"
@@ -17,16 +17,16 @@
 
 namespace korvel {
 
-class FavouritesDB;
+class MapSearchEngine;
 
 struct FavouritesSearchRequest {
     static constexpr int kFavourites = 12;
     static constexpr int kCategories = 15;
 
     int kind = kFavourites;
-    // Kind 12: the category searched; 0 searches every category.
+    // Kind 12: the category searched.
     int32_t categoryId = 0;
-    // Kind 12: the typed start of the names (empty: every favourite).
+    // Kind 12: the typed words (empty: every favourite).
     std::string text;
     // Kind 15: the groups whose categories are listed.
     std::vector<int32_t> groupIds;
@@ -57,22 +57,22 @@ public:
     virtual void run(const FavouritesSearchRequest& request, FavouritesSearchListener& listener) = 0;
 };
 
-// The search over the favourites store itself: favourites nearest to the
-// reference position first, categories in the order of their ids.
-class StoreFavouritesSearch : public FavouritesSearch {
+// The favourites runners of the map search engine: favourites in the order
+// of their names, categories in the order of their ids. The engine is one
+// of the favourites' own, attached to no map, so that a map search running
+// on the drawing thread is never disturbed.
+class EngineFavouritesSearch : public FavouritesSearch {
 public:
     // The position distances are measured from; unset when none is known.
     using Reference = std::function<MapPoint()>;
 
-    StoreFavouritesSearch(FavouritesDB& store, Reference reference) : store_(store), reference_(std::move(reference)) {}
+    EngineFavouritesSearch(MapSearchEngine& engine, Reference reference)
+        : engine_(engine), reference_(std::move(reference)) {}
 
     void run(const FavouritesSearchRequest& request, FavouritesSearchListener& listener) override;
 
 private:
-    void runFavourites(const FavouritesSearchRequest& request, FavouritesSearchListener& listener);
-    void runCategories(const FavouritesSearchRequest& request, FavouritesSearchListener& listener);
-
-    FavouritesDB& store_;
+    MapSearchEngine& engine_;
     Reference reference_;
 };
 

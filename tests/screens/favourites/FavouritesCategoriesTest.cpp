@@ -11,6 +11,7 @@
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "screens/menus/MenuHost.h"
+#include "storage/SqlStatement.h"
 #include "support/fakes/FakeCommunityHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
@@ -374,6 +375,15 @@ TEST_F(FavouritesCategoriesTest, TabsSortByIdNameAndTypeAndTheCurrentItinerarySt
     shared.groupId = store->groupIdByName("user");
     shared.categoryServerId = 77;
     store->saveCategory(shared, true, true);
+    // A community's category by its bookkeeping row (the table the
+    // community client makes).
+    ASSERT_EQ(SqlStatement(db, "CREATE TABLE IF NOT EXISTS communities_items_info (id INT, local_id INT, type INT);")
+                  .execute(),
+              0);
+    ASSERT_EQ(SqlStatement(db, "INSERT INTO communities_items_info (id, local_id, type) VALUES (77, ?, 1);",
+                           {shared.categoryId})
+                  .execute(),
+              0);
     Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
     auto titles = [dialog] {
         std::vector<std::string> out;

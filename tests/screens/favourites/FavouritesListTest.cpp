@@ -54,18 +54,24 @@ TEST_F(FavouritesListTest, KeepsFortyFavouritePointsAndDropsOtherKinds) {
     EXPECT_EQ(list->resultCount(), 0u);
 }
 
-TEST_F(FavouritesListTest, FindsTheCategorysFavouritesByTheirFirstLettersNearestFirst) {
-    addFavourite("Rathaus Vaduz", FavouritesDB::kPersonal, 0.05);
-    addFavourite("Rathaus Schaan", FavouritesDB::kPersonal, 0.01);
+TEST_F(FavouritesListTest, FindsTheCategorysFavouritesByTheStartsOfTheirWordsInNameOrder) {
+    addFavourite("Rathaus Vaduz", FavouritesDB::kPersonal, 0.01);
+    addFavourite("Rathaus Schaan", FavouritesDB::kPersonal, 0.05);
     addFavourite("Kunstmuseum", FavouritesDB::kPersonal);
     addFavourite("Rathaus Balzers", FavouritesDB::kWork);
     FavouritesListDialog* list = show(FavouritesDB::kPersonal, FavouritesListDialog::kModeManage);
     EXPECT_EQ(list->title(), "Personal");
     EXPECT_EQ(list->resultCount(), 3u);
+    // The point search's favourites run: names in order, each with the
+    // distance from the reference.
     list->startSearch("rath");
     ASSERT_EQ(list->resultCount(), 2u);
     EXPECT_EQ(list->result(0).name, "Rathaus Schaan");
     EXPECT_EQ(list->result(1).name, "Rathaus Vaduz");
+    EXPECT_GT(list->result(0).distance, list->result(1).distance);
+    list->startSearch("vad");
+    ASSERT_EQ(list->resultCount(), 1u);
+    EXPECT_EQ(list->result(0).name, "Rathaus Vaduz");
 }
 
 TEST_F(FavouritesListTest, CommandsFollowTheModeTable) {

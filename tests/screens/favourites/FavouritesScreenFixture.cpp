@@ -26,7 +26,8 @@ void FavouritesScreenTest::SetUp() {
     std::filesystem::create_directories(setup.itinerariesFolder);
     store = std::make_unique<FavouritesDB>(db, std::move(setup));
     // Distances are measured from Vaduz's town hall.
-    search = std::make_unique<StoreFavouritesSearch>(*store, [] {
+    engine.setDatabase(&db);
+    search = std::make_unique<EngineFavouritesSearch>(engine, [] {
         return MapPoint{degreesToUnitsD(9.5209), degreesToUnitsD(47.1410)};
     });
     favourites.db = store.get();

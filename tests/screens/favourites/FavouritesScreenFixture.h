@@ -7,6 +7,7 @@
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
 #include "screens/favourites/PlaceReceiver.h"
+#include "search/MapSearchEngine.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/fakes/FakeFavouritesHost.h"
@@ -80,7 +81,8 @@ protected:
     DBManager db;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<FavouritesDB> store;
-    std::unique_ptr<StoreFavouritesSearch> search;
+    MapSearchEngine engine{nullptr, nullptr};
+    std::unique_ptr<EngineFavouritesSearch> search;
     RecordingFavouritesHost favourites;
 };
 
