@@ -399,7 +399,8 @@ bool MapSearchEngine::searchStates() {
 // --- Places ---
 
 uint16_t MapSearchEngine::currentCountry() const {
-    return registry_ != nullptr ? registry_->currentCountry : map_->getFirstCountry();
+    if (registry_ != nullptr) return registry_->currentCountry;
+    return map_ != nullptr ? map_->getFirstCountry() : uint16_t{0xFFFF};
 }
 
 uint16_t MapSearchEngine::resultCountry() const {

@@ -125,6 +125,9 @@ public:
     // The renderer's POI tables, for the last use of groups and categories
     // (0 without them).
     void setPoiTables(const PoiVisibility* tables) { poiTables_ = tables; }
+    // The last use of a map POI group or category (0 without the tables).
+    uint32_t groupLastUse(uint16_t group) const;
+    uint32_t categoryLastUse(uint16_t category) const;
     // The group of a map POI category (0 when the map assigns none).
     uint16_t poiGroupOf(uint16_t category) const;
     // The categories of the selected area's data (within the group filter),
@@ -192,6 +195,9 @@ public:
     NameTrie* postalTrie() { return postalTriePresent_ ? &postalTrie_ : nullptr; }
     bool postalEntriesHaveCountry() const { return townIndex_.present(); }
 
+    // The map registry's current country (the map's first without a
+    // registry; 65535 without either).
+    uint16_t currentCountry() const;
     MapEntry* entry() const { return entry_; }
     MapFile* map() const { return map_; }
     const MapStateList& states() const { return states_; }
@@ -304,7 +310,6 @@ private:
     // The open, usable map of a country and its engine.
     MapEntry* mapOfCountry(uint16_t country) const;
     MapSearchEngine* engineFor(MapEntry& entry);
-    uint16_t currentCountry() const;
     uint16_t resultCountry() const;
 
     MapRegistry* registry_;

@@ -42,6 +42,14 @@ uint16_t MapSearchEngine::poiGroupOf(uint16_t category) const {
     return group > 0 ? static_cast<uint16_t>(group) : 0;
 }
 
+uint32_t MapSearchEngine::groupLastUse(uint16_t group) const {
+    return poiTables_ != nullptr && group < PoiVisibility::kGroups ? poiTables_->poiGroupValue(group) : 0;
+}
+
+uint32_t MapSearchEngine::categoryLastUse(uint16_t category) const {
+    return poiTables_ != nullptr && category < PoiVisibility::kCategories ? poiTables_->poiCategoryValue(category) : 0;
+}
+
 bool MapSearchEngine::offerPoiGroup(PoiRun& run, uint16_t group, const MapSearchEngine& source) {
     if (!run.groups.insert(group).second) return true;
     auto record = std::make_unique<PoiGroupRecord>();
@@ -49,7 +57,7 @@ bool MapSearchEngine::offerPoiGroup(PoiRun& run, uint16_t group, const MapSearch
     record->type = kResultPoiGroup;
     record->country = source.map_->getFirstCountry();
     record->groupId = group;
-    if (poiTables_ != nullptr && group < PoiVisibility::kGroups) record->lastUse = poiTables_->poiGroupValue(group);
+    record->lastUse = groupLastUse(group);
     ++run.count;
     run.stopped = !sink_->add(std::move(record));
     return !run.stopped;
@@ -64,8 +72,7 @@ bool MapSearchEngine::offerPoiCategory(PoiRun& run, uint16_t category, const Map
     record->country = source.map_->getFirstCountry();
     record->categoryId = category;
     record->groupId = group;
-    if (poiTables_ != nullptr && category < PoiVisibility::kCategories)
-        record->lastUse = poiTables_->poiCategoryValue(category);
+    record->lastUse = categoryLastUse(category);
     ++run.count;
     run.stopped = !sink_->add(std::move(record));
     return !run.stopped;

@@ -13,7 +13,8 @@
 # ARGS (more options of korvel), COPY (files copied into ROOT), DATA
 # (files copied into the device's user data folder, such as demo scripts),
 # WORKDIR (where korvel runs; ROOT by default), MAPS (map files: the run
-# uses a copy of CARD in ROOT with these maps added), NOTICES (1: a fresh
+# uses a copy of CARD in ROOT with these maps added; with ONLY_MAPS 1 they
+# replace the card's maps), NOTICES (1: a fresh
 # device meets the first start's notices in SCRIPT; otherwise a first run
 # of scripts/notices.txt answers them before the files of COPY arrive),
 # PROFILE (lines added to the "Settings" of the device profile of a card
@@ -70,6 +71,10 @@ if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES OR INSTALL)
   # The installed data is the card's one folder, named after the program.
   file(GLOB installed LIST_DIRECTORIES true "${ROOT}/card/*")
   list(GET installed 0 installed)
+  if(ONLY_MAPS)
+    file(GLOB card_maps "${installed}/maps/*")
+    file(REMOVE ${card_maps})
+  endif()
   foreach(map IN LISTS MAPS)
     file(COPY "${map}" DESTINATION "${installed}/maps")
   endforeach()

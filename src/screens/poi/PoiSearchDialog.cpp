@@ -2,6 +2,8 @@
 
 #include "core/io/ErrorLog.h"
 #include "core/text/LanguageTable.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiRows.h"
 #include "screens/search/MapSearchWorker.h"
@@ -59,6 +61,20 @@ std::string PoiSearchDialog::placeTitle(int nearText) const {
 
 MapSearchWorker* PoiSearchDialog::mapWorker() const {
     return dynamic_cast<MapSearchWorker*>(worker());
+}
+
+MapSearchEngine* PoiSearchDialog::searchEngine() const {
+    MapSearchWorker* mapSearch = mapWorker();
+    return mapSearch != nullptr ? &mapSearch->engine() : nullptr;
+}
+
+uint16_t PoiSearchDialog::openCountry() const {
+    constexpr uint16_t kNone = 65535;
+    const MapSearchEngine* engine = searchEngine();
+    const uint16_t current = engine != nullptr ? engine->currentCountry() : kNone;
+    if (current != kNone) return current;
+    const MapEntry* entry = poiHost().searchMap(place_.countryId);
+    return entry != nullptr && entry->mapFile != nullptr ? entry->mapFile->getFirstCountry() : kNone;
 }
 
 void PoiSearchDialog::startSearch(const std::string& text) {

@@ -70,6 +70,12 @@ public:
 protected:
     // Writes this screen's request into the engine (kind, scope, filters).
     virtual void writeRequest(MapSearchEngine& engine) = 0;
+    // The map worker's engine; null without a map worker.
+    MapSearchEngine* searchEngine() const;
+    // The country the search is open on: the map registry's current one,
+    // else (before a position named one) that of the map the search uses;
+    // 65535 without either.
+    uint16_t openCountry() const;
     // The map worker's records of the current search, read under the
     // results lock; empty without a map worker.
     std::vector<const SearchRecord*> currentRecords() const;

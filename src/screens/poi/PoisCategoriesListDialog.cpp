@@ -23,6 +23,8 @@ PoisCategoriesListDialog::PoisCategoriesListDialog(int mode, PoiSearchPlace plac
 
 void PoisCategoriesListDialog::writeRequest(MapSearchEngine& engine) {
     engine.setPoiFilters(groupId_, kAll, favourites_, favourites_);
+    // The engine is idle here: the provisional categories are read once.
+    if (firstFill_ && !provisionalRead_) readProvisionalCategories(engine);
     if (isNearMode(mode())) {
         engine.setKind(kSearchPoiCategoriesNear);
         engine.setAreaScope(MapSearchEngine::kScopeWholeMap);
@@ -44,11 +46,30 @@ void PoisCategoriesListDialog::fillResults(bool /*queryEmpty*/) {
         if (category->favourites && category->name.empty() && category->languageIndex == uint32_t(-1)) continue;
         categories_.push_back(*category);
     }
+    firstFill_ = firstFill_ && categories_.empty();
+    if (firstFill_) categories_.insert(categories_.end(), provisional_.begin(), provisional_.end());
     std::stable_sort(categories_.begin(), categories_.end(),
                      [](const PoiCategoryRecord& a, const PoiCategoryRecord& b) { return a.lastUse > b.lastUse; });
     std::vector<RowItem*> rows;
     for (const PoiCategoryRecord& category : categories_) rows.push_back(poiCategoryRow(category, mode()));
     showRowsAfterAll(rows);
+}
+
+void PoisCategoriesListDialog::readProvisionalCategories(MapSearchEngine& engine) {
+    provisionalRead_ = true;
+    // Only a map group in a town: its categories in the town's area data.
+    if (favourites_ || isNearMode(mode()) || !engine.selectArea(place().settlementId)) return;
+    std::vector<uint16_t> present;
+    engine.categoryMask(present);
+    for (uint16_t categoryId : present) {
+        PoiCategoryRecord category;
+        category.type = kResultPoiCategory;
+        category.categoryId = categoryId;
+        category.groupId = groupId_;
+        category.languageIndex = categoryId;
+        category.lastUse = engine.categoryLastUse(categoryId);
+        provisional_.push_back(category);
+    }
 }
 
 void PoisCategoriesListDialog::onShow() {

@@ -33,9 +33,17 @@ protected:
     void pickRow(int row) override;
 
 private:
+    // Until the search's first category arrives a map group's list in a
+    // town shows provisional rows: the group's categories in the town's
+    // area data, by their last use.
+    void readProvisionalCategories(MapSearchEngine& engine);
+
     uint16_t groupId_;
     bool favourites_;
     std::vector<PoiCategoryRecord> categories_;
+    std::vector<PoiCategoryRecord> provisional_;
+    bool firstFill_ = true;
+    bool provisionalRead_ = false;
 };
 
 }  // namespace korvel

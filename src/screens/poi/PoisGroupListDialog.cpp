@@ -1,5 +1,6 @@
 #include "screens/poi/PoisGroupListDialog.h"
 
+#include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
 #include "mapdata/MapEntry.h"
@@ -14,10 +15,12 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
+#include "ui/panes/DownloadPane.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace korvel {
 namespace {
@@ -25,6 +28,13 @@ namespace {
 constexpr int kNearText = 62;
 constexpr int kNoFavouritesNearText = 153;
 constexpr int kEmergencyText = 236;
+constexpr int kOfferText = 104;
+// The download pane's text: 105 of the language tables is the route
+// confirmation's title, so the feed download says what it does in 106.
+constexpr int kDownloadText = 106;
+constexpr int kDownloadCaption = 322;
+// The traffic group's feed is the map screen's.
+constexpr uint32_t kTrafficResource = 614;
 // Favourites within 49999 world units around the point: the box's half
 // width in metres as the store measures it.
 constexpr uint32_t kFavouritesBoxMetres = 18519;
@@ -49,6 +59,15 @@ PoisGroupListDialog::PoisGroupListDialog(int mode, PoiSearchPlace place)
     : PoiSearchDialog(townMode(mode), std::move(place)) {
     searchKind = kSearchLayout;
     title_ = placeTitle(kNearText);
+    MapSearchEngine* engine = searchEngine();
+    dynamicGroupsAllowed_ = engine != nullptr && openCountry() == kDynamicCountry;
+    if (dynamicGroupsAllowed_ && poiHost().canOpenWebPages()) {
+        std::vector<std::unique_ptr<PoiGroupRecord>> groups;
+        engine->dynamicGroups(groups);
+        for (const std::unique_ptr<PoiGroupRecord>& group : groups) {
+            if (group->resourceId != kTrafficResource) dynamic_.push_back(*group);
+        }
+    }
 }
 
 PoisGroupListDialog* PoisGroupListDialog::openNear(int mode, UIDialog* callbackTarget, UIDialog* returnDialog) {
@@ -61,6 +80,8 @@ PoisGroupListDialog* PoisGroupListDialog::openNear(int mode, UIDialog* callbackT
 }
 
 void PoisGroupListDialog::writeRequest(MapSearchEngine& engine) {
+    // The engine is idle here: the provisional groups are read once.
+    if (firstFill_ && !provisionalRead_) readProvisionalGroups(engine);
     engine.setPoiFilters(kAll, kAll);
     if (isNearMode(mode())) {
         engine.setKind(kSearchPoiGroupsNear);
@@ -80,41 +101,128 @@ void PoisGroupListDialog::fillResults(bool /*queryEmpty*/) {
         if (group != nullptr && record->type == kResultPoiGroup) groups_.push_back(*group);
     }
     firstFill_ = firstFill_ && groups_.empty();
-    if (firstFill_) addProvisionalGroups();
+    if (firstFill_) groups_.insert(groups_.end(), provisional_.begin(), provisional_.end());
+    groups_.insert(groups_.end(), dynamic_.begin(), dynamic_.end());
     std::stable_sort(groups_.begin(), groups_.end(), listedBefore);
     std::vector<RowItem*> rows;
     for (const PoiGroupRecord& group : groups_) rows.push_back(poiGroupRow(group, mode()));
     showRowsAfterAll(rows);
 }
 
-void PoisGroupListDialog::addProvisionalGroups() {
-    PoiVisibilityStore* store = poiHost().poiVisibility();
-    if (store == nullptr || (mode() != kNearDetails && mode() != kNearNavigate && mode() != kNearItinerary)) return;
-    std::vector<PoiGroupItem> present;
-    store->listGroups(present, PoiSource::MapPoi);
-    for (const PoiGroupItem& item : present) {
+void PoisGroupListDialog::readProvisionalGroups(MapSearchEngine& engine) {
+    provisionalRead_ = true;
+    auto add = [this](uint16_t groupId, uint32_t lastUse) {
         PoiGroupRecord group;
         group.type = kResultPoiGroup;
-        group.groupId = item.groupId;
-        group.lastUse = item.lastUse;
-        group.resourceId = item.resourceId;
-        groups_.push_back(group);
+        group.groupId = groupId;
+        group.resourceId = groupId;
+        group.lastUse = lastUse;
+        provisional_.push_back(group);
+    };
+    if (mode() == kNearDetails || mode() == kNearNavigate || mode() == kNearItinerary) {
+        PoiVisibilityStore* store = poiHost().poiVisibility();
+        if (store == nullptr) return;
+        std::vector<PoiGroupItem> present;
+        store->listGroups(present, PoiSource::MapPoi);
+        for (const PoiGroupItem& item : present) add(item.groupId, item.lastUse);
+        return;
     }
+    // The town's own groups (none for the whole map of mode 16).
+    std::vector<uint16_t> present;
+    engine.groupMask(present, place().settlementId);
+    for (uint16_t groupId : present) add(groupId, engine.groupLastUse(groupId));
 }
 
 void PoisGroupListDialog::onShow() {
     constexpr int kCancel = 97;
-    setPickCaptions(kCancel);
+    // In the hand-over modes the right soft key downloads where feeds are.
+    setPickCaptions(dynamicGroupsAllowed_ ? kDownloadCaption : kCancel);
+}
+
+const PoiGroupRecord* PoisGroupListDialog::selectedGroup() {
+    const int row = selectedRow();
+    return row > 0 && size_t(row - 1) < groups_.size() ? &groups_[size_t(row - 1)] : nullptr;
 }
 
 void PoisGroupListDialog::handleCommand(int code) {
-    if (code == ENKey_Ok && emergencyPending_) {
-        emergencyPending_ = false;
-        const int row = selectedRow();
-        if (row > 0 && size_t(row - 1) < groups_.size()) openGroup(groups_[size_t(row - 1)], false);
-        return;
+    switch (code) {
+        case ENKey_Ok:
+            if (!emergencyPending_) break;
+            emergencyPending_ = false;
+            if (const PoiGroupRecord* group = selectedGroup(); group != nullptr) openGroup(*group, false);
+            return;
+        case ENKey_Yes:
+            if (!std::exchange(offerPending_, false)) break;
+            if (poiHost().canOpenWebPages()) downloadFeed();
+            return;
+        case ENKey_No:
+            if (!std::exchange(offerPending_, false)) break;
+            openGroup(offeredGroup_, true);
+            return;
+        case ENKey_Cancel:
+            // The download pane's Cancel: the feed is dropped.
+            if (!std::exchange(feedRequested_, false)) break;
+            if (FavouritesDB* store = favouritesHost().store(); store != nullptr) store->importDownloadedFeed();
+            return;
+        case ENKey_Soft2: {
+            if (isHandOverMode(mode()) && !dynamicGroupsAllowed_) break;
+            // The right soft key offers a favourites group's feed, asked
+            // again even when it was asked before.
+            const PoiGroupRecord* group = selectedGroup();
+            if (group != nullptr && group->favourites && poiHost().canOpenWebPages()) {
+                offerDownload(*group);
+            } else {
+                pickRow(std::max(selectedRow(), 0));
+            }
+            return;
+        }
+        default:
+            break;
     }
     handlePickCommand(code, true);
+}
+
+void PoisGroupListDialog::offerDownload(const PoiGroupRecord& group) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
+    if (std::find(offered_.begin(), offered_.end(), group.groupId) == offered_.end()) offered_.push_back(group.groupId);
+    constexpr int kYesNoButtons = 2;
+    offerPending_ = true;
+    // The answer acts on this group even when a refill moved the selection.
+    offeredGroup_ = group;
+    stack->show(new OptionPane(*stack, kYesNoButtons, kOfferText,
+                               [](UIDialog* top, int result) {
+                                   if (top != nullptr && result != 0) top->handleCommand(result);
+                               },
+                               {poiGroupName(group)}));
+}
+
+void PoisGroupListDialog::downloadFeed() {
+    FavouritesDB* store = favouritesHost().store();
+    if (store == nullptr) return;
+    const std::optional<std::string> name = store->groupName(offeredGroup_.groupId);
+    if (!name) return;
+    feedRequested_ = store->requestDynamicFeed(*name, kDynamicCountry, place().placeName, 0, 0, 0, false);
+}
+
+void PoisGroupListDialog::onConnectionEvent(int code) {
+    DialogStack* stack = DialogStack::current();
+    FavouritesDB* store = favouritesHost().store();
+    if (code != kEventConnectionResult || !feedRequested_ || stack == nullptr || stack->top() != this ||
+        store == nullptr || !store->feedPending())
+        return;
+    stack->show(new DownloadPane(*stack, kDownloadText, [](UIDialog* top, int result) {
+        if (top != nullptr && result != 0) top->handleCommand(result);
+    }));
+}
+
+void PoisGroupListDialog::onDownloadFinished(intptr_t /*param*/) {
+    // The pane closing tells this screen before the store has imported the
+    // feed; the group opens once the store is done with it.
+    FavouritesDB* store = favouritesHost().store();
+    if (!feedRequested_ || store == nullptr || store->feedPending()) return;
+    feedRequested_ = false;
+    openGroup(offeredGroup_, true);
 }
 
 bool PoisGroupListDialog::showEmergencyNotice() {
@@ -161,6 +269,9 @@ void PoisGroupListDialog::openGroup(const PoiGroupRecord& group, bool picking) {
         showNext(new PoisListDialog(mode(), place(), group.groupId, uint16_t(categories[0]), true, title));
     } else if (categories.size() > 1) {
         showNext(new PoisCategoriesListDialog(mode(), place(), group.groupId, true, title));
+    } else if (poiHost().canOpenWebPages() &&
+               std::find(offered_.begin(), offered_.end(), group.groupId) == offered_.end()) {
+        offerDownload(group);
     } else {
         constexpr int kOkButtons = 1;
         if (DialogStack* stack = DialogStack::current(); stack != nullptr) {

@@ -27,6 +27,17 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
     void fillResults(bool queryEmpty) override;
+    // The transfer of an offered group's feed connects: a download pane
+    // follows it.
+    void onConnectionEvent(int code) override;
+    // The feed has arrived and was imported: the group opens again.
+    void onDownloadFinished(intptr_t param) override;
+
+    // The country whose dynamic favourites groups have feeds.
+    static constexpr uint16_t kDynamicCountry = 172;
+    // The dynamic groups are listed in that country only (the traffic
+    // group, whose feed the map screen fetches, never).
+    bool dynamicGroupsAllowed() const { return dynamicGroupsAllowed_; }
 
     // The groups behind the rows after row 0, in row order.
     const std::vector<PoiGroupRecord>& groups() const { return groups_; }
@@ -40,11 +51,29 @@ private:
     // shows the emergency notice; its OK opens the group (picking false).
     void openGroup(const PoiGroupRecord& group, bool picking = true);
     bool showEmergencyNotice();
-    // Until the search's first group arrives the near lists show the
-    // groups present in the open maps, by their last use.
-    void addProvisionalGroups();
+    // Asks whether to download the feed of a favourites group that has no
+    // favourites near the place.
+    void offerDownload(const PoiGroupRecord& group);
+    // Starts the download of the offered group's feed.
+    void downloadFeed();
+    // The selected row's group; null for row 0 or no selection.
+    const PoiGroupRecord* selectedGroup();
+    // Until the search's first group arrives the list shows provisional
+    // rows: near the user the groups present in the open maps, in a town
+    // the groups of its area data, each by its last use.
+    void readProvisionalGroups(MapSearchEngine& engine);
 
     std::vector<PoiGroupRecord> groups_;
+    std::vector<PoiGroupRecord> provisional_;
+    bool provisionalRead_ = false;
+    // The dynamic favourites groups, read once, listed after the search's
+    // groups; the groups offered for download on this screen.
+    std::vector<PoiGroupRecord> dynamic_;
+    std::vector<uint16_t> offered_;
+    PoiGroupRecord offeredGroup_;
+    bool dynamicGroupsAllowed_ = false;
+    bool offerPending_ = false;
+    bool feedRequested_ = false;
     bool firstFill_ = true;
     bool emergencyPending_ = false;
 };

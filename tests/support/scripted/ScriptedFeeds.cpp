@@ -1,7 +1,7 @@
-// The traffic feed service of the program's script runs (see
-// ScriptedService.h): every country's traffic feed answers with the one
-// feed file given, and each request's query is written to stderr as
-// "feed: PATH QUERY", so that a run can check the position it was asked for.
+// The feed service of the program's script runs (see ScriptedService.h):
+// every feed (each country's traffic, the dynamic groups' points) answers
+// with the one feed file given, and each request's query is written to
+// stderr as "feed: PATH QUERY", so that a run can check what it asked for.
 //
 // Usage: korvel_scripted_feeds PROFILE FEED.xml -- PROGRAM ARGS...
 #include "support/ScriptedService.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::mutex logLock;
     return korvel::test::runScriptedService(
         argv[1], std::vector<char*>(argv + 4, argv + argc), [&](const korvel::test::HttpTestRequest& request) {
-            if (request.path.rfind("/feeds/traffic/", 0) != 0) {
+            if (request.path.rfind("/feeds/", 0) != 0) {
                 return std::string();
             }
             std::lock_guard<std::mutex> lock(logLock);
