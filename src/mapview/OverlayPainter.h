@@ -86,6 +86,12 @@ public:
     void drawRoadLabels() override;
     void drawSpeedCameras() override;
     void drawFavourites() override;
+    // The boat is the landmark model "water_boat.lnd" of the application's
+    // landmark index. No file format is defined for a landmark model file
+    // and nothing enters a model into the index (it only lists the folder's
+    // "*.lnd" files), so the index never holds the boat: the hook draws
+    // nothing, and no model format is invented for it.
+    void drawBoatModel() override {}
 
     // Pixels of a line d = widthBase - k metres wide (1 m when negative).
     int widthFor(int k) const;

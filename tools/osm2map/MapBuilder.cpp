@@ -410,13 +410,17 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// The map information shown with the map: the data's source and licence.
+// The map information shown with the map: the data's source and licence,
+// and the colours of the notice on its POIs.
 std::vector<uint8_t> infoSection(const MapIdentity& identity, const std::string& release) {
     const std::string date = release.substr(0, 4) + "-" + release.substr(4, 2) + "-" + release.substr(6, 2);
     return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[" + identity.description +
                    ", road map of " + date +
                    ".\nMap data \u00A9 OpenStreetMap contributors, ODbL.]]></about>\n"
                    "<poiinfo><![CDATA[Points of interest \u00A9 OpenStreetMap contributors, ODbL.]]></poiinfo>\n"
+                   // The notice's box: a grey-blue border over white shading
+                   // to a light grey-blue (0x7A8FA6, 0xFFFFFF, 0xE2EAF2).
+                   "<logocolors>8032166,16777215,14871282</logocolors>\n"
                    "<emergencypoi>0</emergencypoi>\n<disclaimer>1</disclaimer>\n</mapinfo>\n");
 }
 

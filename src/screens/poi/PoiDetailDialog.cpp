@@ -88,6 +88,7 @@ std::vector<NamedField> PoiDetailDialog::namedFields() const {
     fields.push_back({"Phone", record_->phone});
     fields.push_back({"Web", record_->webpage});
     fields.push_back({"Email", record_->email});
+    if (!item.notice.empty()) fields.push_back({"Notice", item.notice});
     return fields;
 }
 

@@ -2,6 +2,7 @@
 
 #include "favourites/FavouriteRecord.h"
 #include "favourites/FavouritesDB.h"
+#include "mapdata/MapFile.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiPhotoSection.h"
@@ -18,6 +19,12 @@ PoiDetailRowItem::PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFil
 
 PoiDetailRowItem::PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile) : place(place), mapFile(mapFile) {
     standardHeight = 0;
+    if (mapFile == nullptr || !mapFile->info().present) return;
+    const MapInfo& info = mapFile->info();
+    notice = info.poiInfoText;
+    noticeColours = {uint32_t(info.logoRed) & 0xFFFFFF, uint32_t(info.logoGreen) & 0xFFFFFF,
+                     uint32_t(info.logoBlue) & 0xFFFFFF};
+    logoName = info.logoName;
 }
 
 UIRow* PoiDetailRowItem::createRow() {

@@ -6,6 +6,8 @@
 #include "graphics/image/Image.h"
 #include "ui/lists/ListItem.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace korvel {
@@ -27,6 +29,13 @@ public:
     std::string buildText() const;
 
     const FavouriteRecord* place = nullptr;  // not owned
+    // The map provider's notice on its POIs (the map information's
+    // "poiinfo"; empty for none), its colours (0xRRGGBB: border, gradient
+    // top, gradient bottom) and the name of its logo, which the map keeps
+    // in its logo section.
+    std::string notice;
+    std::array<uint32_t, 3> noticeColours{};
+    std::string logoName;
 
     const PoiPhotoRecord* record = nullptr;  // not owned
     MapFile* mapFile = nullptr;              // not owned

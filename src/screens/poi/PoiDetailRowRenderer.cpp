@@ -1,10 +1,13 @@
 #include "screens/poi/PoiDetailRowRenderer.h"
 
+#include "core/io/File.h"
 #include "favourites/FavouriteRecord.h"
 #include "geometry/GeoAngle.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "mapdata/MapFile.h"
 #include "ui/PointerEvent.h"
 #include "ui/UiHost.h"
+#include "ui/elements/UiPaint.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
@@ -18,7 +21,14 @@ constexpr int kHeaderPoints = 6;
 constexpr int kSeparatorGap = 3;
 // The small icons of the detail lines (none for the others).
 constexpr const char* kLineIcons[PoiDetailRowRenderer::kLineCount] = {
-    nullptr, nullptr, "car_compact_orange", "mobilephone1", "fax", "earth2", "mail", nullptr};
+    nullptr, nullptr, "car_compact_orange", "mobilephone1", "fax", "earth2", "mail", nullptr, nullptr};
+// The map section that holds the provider's logo image.
+constexpr uint32_t kLogoSection = 0x5009;
+constexpr int kNoticeRadius = 6;
+
+uint32_t opaque(uint32_t rgb) {
+    return 0xFF000000u | (rgb & 0xFFFFFFu);
+}
 
 bool isHeader(int line) {
     return line == PoiDetailRowRenderer::kCategory || line == PoiDetailRowRenderer::kName;
@@ -53,7 +63,16 @@ std::array<std::string, PoiDetailRowRenderer::kLineCount> PoiDetailRowRenderer::
     texts[kWeb] = place->webpage;
     texts[kEmail] = place->email;
     texts[kDescription] = place->description;
+    texts[kNotice] = item_->notice;
     return texts;
+}
+
+int PoiDetailRowRenderer::lineHeight(int line) const {
+    const int text = lines_[size_t(line)].contentHeight() + 2;
+    if (line == kNotice) return std::max(text, kNoticeTextHeight) + kNoticePadding;
+    if (isDetail(line)) return std::max(text, kSmallIcon + 2);
+    if (line == kCategory) return std::max(text, headerIconSize_ + 2);
+    return text;
 }
 
 std::string PoiDetailRowRenderer::lineText(Line line) const {
@@ -72,18 +91,20 @@ int PoiDetailRowRenderer::bindItem(RasterCanvas& canvas, int width, int /*standa
             pane.setFlag(kFlagVisible, false);
             continue;
         }
-        const int size = isDetail(i) ? detailSize : headerSize;
+        const int size = isDetail(i) || i == kNotice ? detailSize : headerSize;
         pane.attachCanvas(&canvas, i == kName ? boldFace(&canvas, size) : regularFace(&canvas, size), size);
         pane.colour = 0xFF000000;
         pane.setText(texts[size_t(i)].c_str());
-        const int left = leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
-        pane.setBounds(left, 0, width - 1 - kMargin - rightInset, kMeasureBottom);
+        int left = leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
+        int right = width - 1 - kMargin - rightInset;
+        if (i == kNotice) {
+            left = leftInset + kMargin + kNoticeInset;
+            right -= kNoticeInset + kLogoRoom;
+        }
+        pane.setBounds(left, 0, right, kMeasureBottom);
         pane.relayout();
         pane.setFlag(kFlagVisible, true);
-        int height = pane.contentHeight() + 2;
-        if (isDetail(i)) height = std::max(height, kSmallIcon + 2);
-        if (i == kCategory) height = std::max(height, headerIconSize_ + 2);
-        rowHeight += height;
+        rowHeight += lineHeight(i);
     }
     return rowHeight;
 }
@@ -99,13 +120,20 @@ void PoiDetailRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, i
             y += kSeparatorGap;
         }
         if (!pane.isVisible()) continue;
-        int height = pane.contentHeight() + 2;
-        if (isDetail(i)) height = std::max(height, kSmallIcon + 2);
-        if (i == kCategory) height = std::max(height, headerIconSize_ + 2);
-        const int x0 = left + leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
-        pane.setBounds(x0, y, right - kMargin - rightInset, y + height - 1);
+        const int height = lineHeight(i);
+        if (i == kNotice) {
+            noticeBox_ = Rect{left + leftInset + kMargin, y, right - kMargin - rightInset, y + height - 1};
+            // The text is centred in the box, clear of the logo's room.
+            const int textTop = y + (height - pane.contentHeight()) / 2;
+            pane.setBounds(noticeBox_.left + kNoticeInset, textTop, noticeBox_.right - kNoticeInset - kLogoRoom,
+                           textTop + pane.contentHeight());
+        } else {
+            const int x0 = left + leftInset + kMargin + (isHeader(i) ? headerIconSize_ + kMargin : kDetailIndent);
+            pane.setBounds(x0, y, right - kMargin - rightInset, y + height - 1);
+        }
         y += height;
     }
+    if (!lines_[kNotice].isVisible()) noticeBox_ = Rect{};
 }
 
 int PoiDetailRowRenderer::commandAt(UIPoint point) const {
@@ -141,10 +169,35 @@ void PoiDetailRowRenderer::loadImages() {
     for (int i = kAddress; i <= kEmail; ++i) {
         if (lines_[size_t(i)].isVisible()) loadRowIcon(icons_[size_t(i)], kLineIcons[i], "", nullptr, kSmallIcon);
     }
+    // The provider's logo is the image of the map's logo section, cached
+    // under the name the map gives it.
+    File stream;
+    if (lines_[kNotice].isVisible() && !item_->logoName.empty() && item_->mapFile != nullptr &&
+        item_->mapFile->openSectionStream(kLogoSection, stream)) {
+        logo_.loadFromStream(item_->logoName, stream);
+    }
 }
 
 void PoiDetailRowRenderer::releaseImages() {
     for (RowImage& icon : icons_) icon.release();
+    logo_.release();
+}
+
+void PoiDetailRowRenderer::paintNotice(RasterCanvas& canvas) {
+    const std::array<uint32_t, 3>& colours = item_->noticeColours;
+    fillVerticalGradient(canvas, noticeGradient_, noticeBox_, opaque(colours[1]), opaque(colours[2]), kNoticeRadius,
+                         kNoticeRadius, kNoticeRadius, kNoticeRadius);
+    canvas.fillMode = RasterCanvas::kNone;
+    canvas.penWidth = 1;
+    canvas.setStrokeColor(opaque(colours[0]));
+    canvas.drawRoundRect(noticeBox_.left, noticeBox_.top, noticeBox_.right, noticeBox_.bottom, kNoticeRadius,
+                         kNoticeRadius, kNoticeRadius, kNoticeRadius, true);
+    canvas.fillMode = RasterCanvas::kSolid;
+    if (!logo_) return;
+    // The logo sits in the room kept at the box's end, centred in it.
+    const int roomLeft = noticeBox_.right - kNoticeInset - kLogoRoom;
+    drawRowImage(canvas, logo_, roomLeft + (kLogoRoom - logo_.width()) / 2,
+                 (noticeBox_.top + noticeBox_.bottom) / 2 - logo_.height() / 2, false);
 }
 
 void PoiDetailRowRenderer::paintBackground(RasterCanvas& canvas) {
@@ -155,6 +208,7 @@ void PoiDetailRowRenderer::paintBackground(RasterCanvas& canvas) {
 
 void PoiDetailRowRenderer::paint(RasterCanvas& canvas) {
     canvas.setAntialias(true);
+    if (lines_[kNotice].isVisible()) paintNotice(canvas);
     const int x0 = bounds_.left + leftInset + kMargin;
     for (int i = 0; i < kLineCount; ++i) {
         const MarkupTextPane& pane = lines_[size_t(i)];

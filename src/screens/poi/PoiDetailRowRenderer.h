@@ -2,9 +2,12 @@
 // place's icon, its name, a separator, then the navigate line (address or
 // coordinates), telephone, fax, web page and e-mail, each with its small
 // icon, and the description. A tap on the navigate, telephone, web or
-// e-mail line reports its command to the screen.
+// e-mail line reports its command to the screen. Below them, on a map
+// whose provider adds a notice to its POIs, that notice in a rounded box
+// in the provider's colours, with room for the provider's logo.
 #pragma once
 
+#include "graphics/canvas/LinearGradient.h"
 #include "screens/poi/PoiDetailRowItem.h"
 #include "ui/lists/RowImage.h"
 #include "ui/lists/UIRow.h"
@@ -17,13 +20,19 @@ namespace korvel {
 class PoiDetailRowRenderer : public UIRow {
 public:
     // The lines in screen order.
-    enum Line { kCategory, kName, kAddress, kPhone, kFax, kWeb, kEmail, kDescription, kLineCount };
+    enum Line { kCategory, kName, kAddress, kPhone, kFax, kWeb, kEmail, kDescription, kNotice, kLineCount };
     // The commands of the touch lines, handed to the detail screen.
     enum Command : int { kNavigateCommand = -40, kCallCommand = -41, kWebCommand = -42, kEmailCommand = -43 };
     static constexpr int kMargin = 5;
     static constexpr int kSmallIcon = 16;
     // Detail lines start right of their icons.
     static constexpr int kDetailIndent = (kMargin + 8) * 2;
+    // The notice box: its text inset, the room for the logo at its end,
+    // its least text height and what it adds to the text's height.
+    static constexpr int kNoticeInset = 10;
+    static constexpr int kLogoRoom = 80;
+    static constexpr int kNoticeTextHeight = 25;
+    static constexpr int kNoticePadding = 16;
 
     explicit PoiDetailRowRenderer(PoiDetailRowItem* item);
     ~PoiDetailRowRenderer() override;
@@ -43,14 +52,22 @@ public:
     std::string lineText(Line line) const;
     // The command of a point inside the row; 0 outside the touch lines.
     int commandAt(UIPoint point) const;
+    // The notice box; empty without a notice.
+    const Rect& noticeBox() const { return noticeBox_; }
 
 private:
     // The text of each line from the place (empty: not shown).
     std::array<std::string, kLineCount> lineTexts() const;
+    // The height a shown line takes.
+    int lineHeight(int line) const;
+    void paintNotice(RasterCanvas& canvas);
 
     PoiDetailRowItem* item_;
     std::array<MarkupTextPane, kLineCount> lines_;
     std::array<RowImage, kLineCount> icons_;
+    RowImage logo_;
+    LinearGradient noticeGradient_;
+    Rect noticeBox_;
     int headerIconSize_ = 16;
     int separatorY_ = 0;
 };
