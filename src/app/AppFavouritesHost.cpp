@@ -27,8 +27,8 @@ FavouritesSearch* AppFavouritesHost::search() {
     if (search_ == nullptr || searchDataSet_ != app_.stores.dataSetSwitches) {
         // A demonstration switched the store: the search follows it. The
         // last one stays, since a job of a closing screen may still run it.
-        retiredEngine_ = std::move(engine_);
         retiredSearch_ = std::move(search_);
+        retiredEngine_ = std::move(engine_);
         engine_ = std::make_unique<MapSearchEngine>(app_.maps.registry.get(), nullptr);
         engine_->setDatabase(&favourites->database());
         search_ = std::make_unique<EngineFavouritesSearch>(*engine_, [this] { return referencePosition(); });
