@@ -4,10 +4,12 @@
 // against the list of codes).
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapScreen.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
+#include "platform/PowerManager.h"
 #include "screens/search/SearchResultItem.h"
 #include "ui/panes/OptionPane.h"
 
@@ -38,6 +40,8 @@ void Application::registerEventReceivers() {
             }
         });
     r.route(kEventTimerTick, [this](intptr_t) { onTimerTick(); });
+    static_assert(kEventBatteryLevel == platform::kBatteryLevelEvent);
+    r.route(kEventBatteryLevel, [this](intptr_t level) { showBatteryLevel(*this, int(level)); });
 
     // The storage card.
     r.route(kEventCardRemoved, [this](intptr_t) { onCardRemoved(); });

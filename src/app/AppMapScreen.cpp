@@ -9,6 +9,8 @@
 #include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
+#include "geometry/UtmProjection.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
@@ -66,6 +68,61 @@ uint32_t AppMapViewHost::distanceToManeuver() const {
     return app_.navigation.routing ? app_.navigation.routing->viewState().distanceToManeuver : UINT32_MAX;
 }
 
+int AppMapViewHost::mapZoneCode(int32_t x, int32_t y) const {
+    std::lock_guard<std::mutex> guard(zonesMutex_);
+    if (zones_.empty()) {
+        return -1;
+    }
+    for (const MapZone& zone : zones_) {
+        if (x >= zone.minX && x <= zone.maxX && y >= zone.minY && y <= zone.maxY) {
+            return zone.code;
+        }
+    }
+    return 0;
+}
+
+void AppMapViewHost::setMaps(const std::vector<const MapFile*>& maps) {
+    std::vector<MapZone> zones;
+    for (const MapFile* map : maps) {
+        const GridDescriptor& grid = map->overviewGrid();
+        if (!grid.isValid()) {
+            continue;
+        }
+        const MapPoint middle = mapCentre(*map);
+        zones.push_back({grid.minX, grid.minY, grid.maxX, grid.maxY,
+                         UtmProjection::zoneCodeAt(unitsToDegreesD(middle.x), unitsToDegreesD(middle.y))});
+    }
+    std::lock_guard<std::mutex> guard(zonesMutex_);
+    zones_ = std::move(zones);
+}
+
+bool AppMapViewHost::viewBusy() const {
+    const MapPane* pane = pane_.load();
+    return pane != nullptr && pane->viewBusy();
+}
+
+void AppMapViewHost::setImageryMode(bool on) {
+    if (MapPane* pane = pane_.load(); pane != nullptr) {
+        pane->requestImageryMode(on);
+    }
+}
+
+void AppMapViewHost::setWorldRasterMode(bool on) {
+    if (MapPane* pane = pane_.load(); pane != nullptr) {
+        pane->requestWorldRasterMode(on);
+    }
+}
+
+bool AppMapViewHost::forceWorldRaster() const {
+    const MapPane* pane = pane_.load();
+    return pane != nullptr && pane->forceWorldRaster();
+}
+
+uint32_t AppMapViewHost::lastAnimationStepMs() const {
+    const MapPane* pane = pane_.load();
+    return pane != nullptr ? pane->lastAnimationStepMs() : 0;
+}
+
 std::string startTemplatePath(const Application& app) {
     const std::string& root = app.environment.rootFolder;
     const std::string chosen = uiHost().setting("DayMapTemplate");
@@ -95,6 +152,11 @@ std::vector<const MapFile*> registryMaps(const Application& app) {
 
 MapDialog* mapDialogOf(const Application& app) {
     return dynamic_cast<MapDialog*>(app.screens.mapScreen);
+}
+
+// createMapScreen makes the view's host before the screen.
+AppMapViewHost& viewHostOf(Application& app) {
+    return static_cast<AppMapViewHost&>(*app.screens.mapViewHost);
 }
 
 // The search screens' jobs run on the view's drawing thread; the view's
@@ -219,6 +281,8 @@ UIDialog* createMapScreen(Application& app) {
         std::fprintf(stderr, "boot: map screen: %s\n", error.c_str());
         return nullptr;
     }
+    viewHostOf(app).setMaps(setup.maps);
+    viewHostOf(app).setPane(&screen->pane());
     app.screens.overlay = std::make_unique<AppOverlaySource>(app);
     screen->mapView().painter().setOverlaySource(app.screens.overlay.get());
     installSearchWorker(app, *screen);
@@ -227,6 +291,7 @@ UIDialog* createMapScreen(Application& app) {
     screen->adventureMode = [&app] { return app.navigation.adventureMode; };
     if (app.platform.power) {
         screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform.power));
+        screen->pane().setBatteryLevel(app.platform.power->batteryLevel());
     }
     return screen.release();
 }
@@ -240,8 +305,7 @@ void attachRouting(Application& app) {
     auto* screen = static_cast<MapDialog*>(dialog);
     screen->setNavigation(routing, routing);
     screen->mapView().setRouteFinder(&routing->finder());
-    // createMapScreen made the view's host.
-    static_cast<AppMapViewHost&>(*app.screens.mapViewHost).setRouting(routing);
+    viewHostOf(app).setRouting(routing);
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
     screen->pane().picker().traffic = &finder.traffic();
@@ -259,6 +323,12 @@ void attachRouting(Application& app) {
 void routeFromHere(Application& app, int32_t x, int32_t y) {
     if (app.navigation.routing) {
         app.navigation.routing->navigateTo(MapPoint{x, y});
+    }
+}
+
+void showBatteryLevel(const Application& app, int level) {
+    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
+        screen->pane().setBatteryLevel(level);
     }
 }
 
@@ -313,6 +383,7 @@ bool releaseMapScreenMaps(Application& app) {
         // The drawing stops before the maps it reads are closed.
         screen->pane().abortDrawing();
         screen->mapView().setMaps({});
+        viewHostOf(app).setMaps({});
     }
     if (app.screens.searchEngines) {
         app.screens.searchEngines->clear();
@@ -322,7 +393,9 @@ bool releaseMapScreenMaps(Application& app) {
 
 void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
     if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
-        screen->mapView().setMaps(registryMaps(app));
+        const std::vector<const MapFile*> maps = registryMaps(app);
+        screen->mapView().setMaps(maps);
+        viewHostOf(app).setMaps(maps);
         screen->mapView().collectPoiCategories();
         screen->pane().resumeDrawing();
     }

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -16,6 +18,8 @@ class AlertDisplay;
 class AlertSound;
 class Application;
 class AppRouting;
+class MapFile;
+class MapPane;
 class UIDialog;
 
 class AppMapViewHost : public MapViewHost {
@@ -41,9 +45,36 @@ public:
     // Set once the routing exists; cleared before it goes.
     void setRouting(const AppRouting* routing) { routing_.store(routing); }
 
+    // The zone of the first map the view draws whose bounds hold the point;
+    // the maps carry no zone of their own, so a map's zone is the one of
+    // its middle, which keeps one grid over the whole map.
+    int mapZoneCode(int32_t x, int32_t y) const override;
+    // Called on the user-interface thread whenever the view's maps change.
+    void setMaps(const std::vector<const MapFile*>& maps);
+
+    // The map pane's state as its tick published it, and the modes the
+    // view asks of it (taken up at the pane's next tick); neutral before
+    // the pane exists.
+    bool viewBusy() const override;
+    void setImageryMode(bool on) override;
+    void setWorldRasterMode(bool on) override;
+    bool forceWorldRaster() const override;
+    uint32_t lastAnimationStepMs() const override;
+    // Set when the map screen is built; the pane outlives the view's drawing.
+    void setPane(MapPane* pane) { pane_.store(pane); }
+
 private:
+    struct MapZone {
+        int32_t minX, minY, maxX, maxY;
+        int code;
+    };
+
     Application& app_;
     std::atomic<const AppRouting*> routing_{nullptr};
+    std::atomic<MapPane*> pane_{nullptr};
+    // Read by the drawing thread, written by the user-interface thread.
+    mutable std::mutex zonesMutex_;
+    std::vector<MapZone> zones_;
 };
 
 // The map template the screen starts with: the day template of the
@@ -60,6 +91,10 @@ void attachRouting(Application& app);
 // A route from the current position to a place (world units); nothing
 // without routing.
 void routeFromHere(Application& app, int32_t x, int32_t y);
+
+// The map screen's battery indicator shows the power manager's level;
+// nothing without the map screen.
+void showBatteryLevel(const Application& app, int level);
 
 // Where the speed-camera warnings show and how they sound (null without
 // the map screen).

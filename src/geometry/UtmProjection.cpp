@@ -1,5 +1,6 @@
 #include "geometry/UtmProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvel {
@@ -90,6 +91,11 @@ int32_t UtmProjection::selectZone(int32_t zoneCode) {
         }
     }
     return zoneCode_;
+}
+
+int32_t UtmProjection::zoneCodeAt(double longitude, double latitude) {
+    const int zone = std::clamp(int(std::floor((longitude + 180.0) / 6.0)) + 1, 1, 60);
+    return (latitude < 0 ? 200 : 100) + zone;
 }
 
 void UtmProjection::degreesToGrid(double longitude, double latitude, double& easting, double& northing) const {

@@ -27,6 +27,9 @@ public:
     // Switches to a zone code when it differs and is valid; answers the code
     // in force afterwards.
     int32_t selectZone(int32_t zoneCode);
+    // The zone code of the six-degree zone and hemisphere that hold a
+    // position (the equator counts as north, 180 degrees east as zone 60).
+    static int32_t zoneCodeAt(double longitude, double latitude);
     void degreesToGrid(double longitude, double latitude, double& easting, double& northing) const;
 
     int32_t zoneCode() const { return zoneCode_; }

@@ -3,6 +3,7 @@
 // confirmed settings on the map screen (units, lanes, clock, volume,
 // template), the device profile's answers, the store pages and the pen hold.
 #include "app/AppDemo.h"
+#include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppUiHost.h"
 #include "app/Application.h"
@@ -12,6 +13,7 @@
 #include "mapdata/MapFile.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "screens/map/MapDialog.h"
+#include "screens/maps/MapActivation.h"
 #include "screens/store/StoreProductDialog.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -223,6 +225,47 @@ protected:
     MapFile map_;
     MapDialog* map = nullptr;
 };
+
+// The view's host answers the zone of the map under a point (none open:
+// -1; outside every map: 0) and hands the view's mode requests to the pane.
+TEST_F(MapScreenHostsTest, ViewHostAnswersTheMapsZoneAndReachesThePane) {
+    AppMapViewHost host(app_);
+    const MapPoint middle = mapCentre(map_);
+    EXPECT_EQ(host.mapZoneCode(middle.x, middle.y), -1);
+    EXPECT_FALSE(host.viewBusy());
+    host.setWorldRasterMode(true);
+    host.setMaps({&map_});
+    EXPECT_EQ(host.mapZoneCode(middle.x, middle.y), 132) << "Liechtenstein lies in zone 32 north";
+    EXPECT_EQ(host.mapZoneCode(0, 0), 0);
+    host.setMaps({});
+    EXPECT_EQ(host.mapZoneCode(middle.x, middle.y), -1);
+
+    host.setPane(&map->pane());
+    host.setWorldRasterMode(true);
+    map->pane().advance(40, 40);
+    EXPECT_TRUE(map->pane().worldRasterMode());
+    EXPECT_EQ(host.lastAnimationStepMs(), 0u);
+}
+
+// Event 19 of the power manager reaches the map pane's battery: a new level
+// repaints the indicator, the same level again does not, and a device
+// without power information hides it.
+TEST_F(MapScreenHostsTest, BatteryLevelEventReachesTheIndicatorOncePerChange) {
+    const BatteryIndicator& battery = map->pane().batteryIndicator();
+    EXPECT_FALSE(battery.isVisible());
+    app_.onAppEvent(kEventBatteryLevel, 2);
+    EXPECT_EQ(map->pane().batteryLevel(), 2);
+    EXPECT_TRUE(battery.isVisible());
+    EXPECT_EQ(battery.level(), 2);
+    app_.dialogStack()->flush();
+    ASSERT_FALSE(battery.hasFlag(kFlagDirty));
+    app_.onAppEvent(kEventBatteryLevel, 2);
+    EXPECT_FALSE(battery.hasFlag(kFlagDirty));
+    app_.onAppEvent(kEventBatteryLevel, 5);
+    EXPECT_EQ(battery.level(), 5);
+    app_.onAppEvent(kEventBatteryLevel, 6);
+    EXPECT_FALSE(battery.isVisible());
+}
 
 TEST_F(MapScreenHostsTest, MilesReachTheSpeedAndTheScaleBarAtOnce) {
     GuidanceInfo moving = map->guidanceCopy();

@@ -69,6 +69,19 @@ TEST(UtmProjection, ZonesAndCentralMeridians) {
     EXPECT_EQ(utm.selectZone(160), 160);
 }
 
+// A position's zone: six-degree bands from 180 degrees west, the equator
+// north, the antimeridian's east side in the last zone.
+TEST(UtmProjection, ZoneCodeOfAPosition) {
+    const struct {
+        double longitude, latitude;
+        int32_t code;
+    } cases[] = {{9.5215, 47.141, 132}, {-180.0, 10.0, 101}, {180.0, 10.0, 160}, {-0.001, 0.0, 130},
+                 {0.0, -0.001, 231},    {-68.3, -54.8, 219}, {5.999, 51.0, 131}, {6.0, 51.0, 132}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(UtmProjection::zoneCodeAt(c.longitude, c.latitude), c.code) << c.longitude << " " << c.latitude;
+    }
+}
+
 TEST(UtmProjection, RangeAndFolding) {
     UtmProjection utm;
     utm.selectZone(131);

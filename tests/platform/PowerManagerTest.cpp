@@ -138,6 +138,21 @@ TEST_F(PowerManagerTest, SuspendAndResumeArePostedOnceEach) {
     EXPECT_FALSE(power->hasThread());
 }
 
+// The power-supply class notifies nobody: the thread looks at the level
+// at the end of every wait and posts a changed one as a status change.
+TEST_F(PowerManagerTest, ChangedChargeIsPostedAtTheEndOfAWait) {
+    write("sys/class/power_supply/BAT0/type", "Battery");
+    write("sys/class/power_supply/BAT0/capacity", "60");
+    auto power = make();
+    ASSERT_TRUE(power->setNotifications(true));
+    write("sys/class/power_supply/BAT0/capacity", "20");
+    PostedMessage message;
+    ASSERT_TRUE(loop.next(message, PowerManager::kDefaultWaitMs * 2));
+    EXPECT_EQ(message.message, kAppEventMessage);
+    EXPECT_EQ(message.wParam, uintptr_t(kBatteryLevelEvent));
+    EXPECT_EQ(message.lParam, 1);
+}
+
 TEST_F(PowerManagerTest, PowerManagerOffAsksForStatusChangesOnly) {
     auto power = make(false);
     EXPECT_EQ(power->requestedKinds(), PowerNotification::kStatusChange);

@@ -32,6 +32,9 @@ enum AppEvent : int {
     kEventResize = 16,
     kEventShowDialog = 17,
     kEventTimerTick = 18,
+    // Power manager: a power status change, with the battery level (0 to 4
+    // bars, 5 external power or an unknown charge, 6 no information)
+    kEventBatteryLevel = 19,
     // Dialog stack: the user was idle long enough for the automatic demo
     kEventStartDemo = 20,
     // Storage-card watch: the card went, came back, the progress of the wait

@@ -231,6 +231,9 @@ bool PowerManager::setNotifications(bool on) {
 
 void PowerManager::run() {
     setCurrentThreadName("PowerManager");
+    // The power-supply class notifies nobody: a battery level that changed
+    // between two waits counts as a power status change.
+    int level = batteryLevel();
     for (;;) {
         PowerNotification notification;
         bool stopped = false;
@@ -241,6 +244,11 @@ void PowerManager::run() {
         if (received) {
             handle(notification);
         }
+        const int now = batteryLevel();
+        if (!received && now != level) {
+            handle({PowerNotification::kStatusChange, 0});
+        }
+        level = now;
     }
 }
 

@@ -217,6 +217,14 @@ std::vector<NamedField> MapDialog::namedFields() const {
         shown.push_back(
             {"Highlight", std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue)});
     }
+    // What the view draws under the map: the world raster or imagery.
+    if (pane_->worldRasterMode() || pane_->imageryMode()) {
+        shown.push_back({"Raster", pane_->worldRasterMode() ? "world" : "imagery"});
+    }
+    // The battery's bars (5: external power).
+    if (const BatteryIndicator& battery = pane_->batteryIndicator(); battery.isVisible()) {
+        shown.push_back({"Battery", std::to_string(battery.level())});
+    }
     // Where the view drew the matched car, at which it trims the route.
     if (navigation_ != nullptr && navigation_->hasRoute() && view_->gpsScreen.x != MapView::kUnset) {
         shown.push_back({"Car", std::to_string(view_->gpsScreen.x) + " " + std::to_string(view_->gpsScreen.y)});

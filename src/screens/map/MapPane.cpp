@@ -74,6 +74,8 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
     addChild(&bubble_);
     addChild(&targetMarker_);
     addChild(&cursorMarker_);
+    battery_.setFlag(kFlagTouchable, false);
+    addChild(&battery_);
     cancelDrag();
 }
 
@@ -147,10 +149,58 @@ void MapPane::setLocked(bool on) {
     locked = on;
     placeCursor();
     buttons_[kCameraModeButton].setFlag(kFlagVisible, locked);
-    const bool tiltShown = touchScreen && allowed() && mode_ == MapPaneMode::FreeMap;
+    showTiltButtons(touchScreen && mode_ == MapPaneMode::FreeMap);
+    invalidate();
+}
+
+void MapPane::setBatteryLevel(int level) {
+    if (level == batteryLevel_) {
+        return;
+    }
+    batteryLevel_ = level;
+    battery_.setLevel(level);
+}
+
+void MapPane::setImageryMode(bool on) {
+    if (on == imageryMode_) {
+        return;
+    }
+    imageryMode_ = on;
+    placeCursor();
+}
+
+void MapPane::setWorldRasterMode(bool on) {
+    if (on == worldRasterMode_) {
+        return;
+    }
+    worldRasterMode_ = on;
+    placeCursor();
+    showTiltButtons(touchScreen && mode_ == MapPaneMode::FreeMap);
+    invalidate();
+}
+
+// The tilt buttons show where the zoom buttons may, while the user may
+// tilt and the view is not the flat world raster.
+void MapPane::showTiltButtons(bool zoomShown) {
+    const bool tiltShown = zoomShown && allowed() && !worldRasterMode_;
     buttons_[kTiltUpButton].setFlag(kFlagVisible, tiltShown);
     buttons_[kTiltDownButton].setFlag(kFlagVisible, tiltShown);
-    invalidate();
+}
+
+void MapPane::takeViewModeRequests() {
+    if (const int request = imageryRequest_.exchange(kNoRequest); request != kNoRequest) {
+        setImageryMode(request == kRequestOn);
+    }
+    if (const int request = worldRasterRequest_.exchange(kNoRequest); request != kNoRequest) {
+        setWorldRasterMode(request == kRequestOn);
+    }
+}
+
+void MapPane::publishViewState(int stepMs) {
+    const bool busy = heldAction_ != MapHeldAction::None || dragging;
+    viewBusy_.store(busy);
+    animationStepMs_.store(busy ? uint32_t(std::max(stepMs, 1)) : 0);
+    forceWorldRaster_.store(overviewActive_ || isPositionHeld() || isZoomHeld());
 }
 
 // Where the position sits: low in the pane while navigating or following a
@@ -167,8 +217,9 @@ void MapPane::placeCursor() {
     int y = low;
     // A found place shown while the car is followed stands in the middle,
     // under the marker, not where the car would be.
+    // The world raster is shown centred on the position.
     if ((mode_ != MapPaneMode::Navigation && (gpsQuality < 2 || mode_ == MapPaneMode::ItineraryPreview)) ||
-        placeCentred_) {
+        worldRasterMode_ || placeCentred_) {
         y = bounds_.top + height / 2;
     }
     y -= bounds_.top;
@@ -265,9 +316,7 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     g2 = g2 < 0 ? 2 : g2;
     place(kTiltUpButton, b.left, b.top + s + g2);
     place(kTiltDownButton, b.left, buttons_[kTiltUpButton].bounds().bottom + 1);
-    const bool tiltShown = zoomShown && allowed();
-    buttons_[kTiltUpButton].setFlag(kFlagVisible, tiltShown);
-    buttons_[kTiltDownButton].setFlag(kFlagVisible, tiltShown);
+    showTiltButtons(zoomShown);
     // The ruler along the bottom, right of the field pane when that stands
     // over the map, short of the GPS status icon's place.
     const int inset = togglerCorner_.x > 0 && togglerCorner_.y <= b.bottom ? togglerCorner_.x : scaleBarInset;
@@ -277,6 +326,10 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     // uncut; on a low screen it shrinks to stay clear of the zoom-hold button.
     const int gps = std::max(1, std::min(s, b.bottom - buttons_[kZoomHoldButton].bounds().bottom - 1));
     buttons_[kGpsStatusButton].setBounds(b.right - gps, b.bottom - gps, b.right, b.bottom);
+    // The battery left of the GPS status icon's place.
+    const int batteryWidth = std::max(8, s * 4 / 5), batteryHeight = std::max(5, s * 2 / 5);
+    const int batteryRight = b.right - gps - s / 8, batteryTop = b.bottom - gps / 2 - batteryHeight / 2;
+    battery_.setBounds(batteryRight - batteryWidth + 1, batteryTop, batteryRight, batteryTop + batteryHeight - 1);
     buttons_[kGpsStatusButton].setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation &&
                                                          mode_ != MapPaneMode::ExpandedFromNavigation &&
                                                          mode_ != MapPaneMode::CursorFromFreeMap);
@@ -1053,9 +1106,11 @@ void MapPane::onTick() {
 }
 
 void MapPane::advance(int elapsedMs, int periodMs) {
+    takeViewModeRequests();
     if (heldAction_ != MapHeldAction::None) {
         stepHeldAction(elapsedMs);
     }
+    publishViewState(elapsedMs);
     // A new frame of the view is copied at the next paint.
     if (view_ != nullptr && view_->framesDrawn() != framesShown_) {
         framesShown_ = view_->framesDrawn();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mapview/MapView.h"
+#include "screens/map/BatteryIndicator.h"
 #include "screens/map/CircleMarker.h"
 #include "screens/map/GpsArrow.h"
 #include "screens/map/HighlightPulse.h"
@@ -22,6 +23,7 @@
 #include "ui/elements/MapInfoText.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace korvel {
@@ -127,8 +129,32 @@ public:
     void setMode(MapPaneMode mode) { mode_ = mode; }
     void setGpsQuality(int quality);
     void setLocked(bool on);
+    // The view draws imagery or the world raster: the cursor is placed
+    // anew when a flag changes, and the tilt buttons hide while the world
+    // raster shows (the view keeps it flat).
+    void setImageryMode(bool on);
+    void setWorldRasterMode(bool on);
+    bool imageryMode() const { return imageryMode_; }
+    bool worldRasterMode() const { return worldRasterMode_; }
+    // The view's drawing thread asks for the modes from any thread; the
+    // pane takes them up at its next tick on the user-interface thread.
+    void requestImageryMode(bool on) { imageryRequest_.store(on ? kRequestOn : kRequestOff); }
+    void requestWorldRasterMode(bool on) { worldRasterRequest_.store(on ? kRequestOn : kRequestOff); }
+    // What the drawing thread reads of the pane, published at every tick:
+    // the view animates or is dragged; the world raster is wanted even
+    // while a route is followed (the user moved or zoomed the map, or the
+    // route overview shows); how long the last animation step took (0 at
+    // rest).
+    bool viewBusy() const { return viewBusy_.load(); }
+    bool forceWorldRaster() const { return forceWorldRaster_.load(); }
+    uint32_t lastAnimationStepMs() const { return animationStepMs_.load(); }
     void placeCursor();
     void requestRedraw();
+    // The power manager's battery level (0 to 4 bars, 5 external power,
+    // 6 no information): stored, and shown when the indicator shows another.
+    void setBatteryLevel(int level);
+    int batteryLevel() const { return batteryLevel_; }
+    const BatteryIndicator& batteryIndicator() const { return battery_; }
     // The point under the position cursor, relative to the pane.
     UIPoint cursorPoint() const { return cursor_; }
 
@@ -240,6 +266,9 @@ private:
     void setHoldButton(int index, bool enabled, bool held);
     void tickHoldButton(int index, int periodMs, int& idle, int limit, bool held, bool reposition);
     bool allowed() const { return !locked || cameraMode == kFreeCameraMode; }
+    void showTiltButtons(bool zoomShown);
+    void takeViewModeRequests();
+    void publishViewState(int stepMs);
     void nextCameraMode();
     float scaleToShow(const MapRect& box, int fillPercent) const;
     void showBox(const MapRect& box, float boxScale);
@@ -305,6 +334,13 @@ private:
     // A found place is shown in the middle while the position is held.
     bool placeCentred_ = false;
     std::array<int32_t, 4> cursorAcceleration_{};
+    BatteryIndicator battery_;
+    int batteryLevel_ = BatteryIndicator::kNoInformation;
+    bool imageryMode_ = false, worldRasterMode_ = false;
+    static constexpr int kNoRequest = 0, kRequestOff = 1, kRequestOn = 2;
+    std::atomic<int> imageryRequest_{kNoRequest}, worldRasterRequest_{kNoRequest};
+    std::atomic<bool> viewBusy_{false}, forceWorldRaster_{false};
+    std::atomic<uint32_t> animationStepMs_{0};
 };
 
 }  // namespace korvel

@@ -350,6 +350,52 @@ TEST_F(MapDialogTest, CursorPlacement) {
     EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 223}));
 }
 
+// The view asks for its raster modes from its drawing thread: the pane
+// takes them up at its tick, centres the cursor over the world raster and
+// hides the tilt buttons there. It publishes what the view reads: busy and
+// the step's length while a zoom is held, the world raster forced while the
+// user holds the map away from the position.
+TEST_F(MapDialogTest, RasterModesAndWhatTheViewReadsGoThroughTheTick) {
+    MapDialog& map = open(480, 320);
+    MapPane& pane = map.pane();
+    pane.setMode(MapPaneMode::FreeMap);
+    pane.setGpsQuality(2);
+    pane.layout({0, 0, 479, 319}, screen->canvas());
+    const MapButton& tiltUp = pane.button(MapPane::kTiltUpButton);
+    ASSERT_EQ(pane.cursorPoint(), (UIPoint{240, 223}));
+    ASSERT_TRUE(tiltUp.isVisible());
+
+    pane.requestWorldRasterMode(true);
+    EXPECT_FALSE(pane.worldRasterMode()) << "not before the tick";
+    pane.advance(40, 40);
+    EXPECT_TRUE(pane.worldRasterMode());
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 160}));
+    EXPECT_FALSE(tiltUp.isVisible());
+    pane.layout({0, 0, 479, 319}, screen->canvas());
+    EXPECT_FALSE(tiltUp.isVisible()) << "a layout keeps them hidden";
+    pane.requestWorldRasterMode(false);
+    pane.advance(40, 40);
+    EXPECT_EQ(pane.cursorPoint(), (UIPoint{240, 223}));
+    EXPECT_TRUE(tiltUp.isVisible());
+    pane.requestImageryMode(true);
+    pane.advance(40, 40);
+    EXPECT_TRUE(pane.imageryMode());
+    EXPECT_TRUE(tiltUp.isVisible());
+
+    EXPECT_FALSE(pane.viewBusy());
+    EXPECT_EQ(pane.lastAnimationStepMs(), 0u);
+    EXPECT_FALSE(pane.forceWorldRaster());
+    pane.handleEvent(2, MapPane::kZoomOut);
+    pane.advance(140, 40);
+    EXPECT_TRUE(pane.viewBusy());
+    EXPECT_EQ(pane.lastAnimationStepMs(), 140u);
+    EXPECT_TRUE(pane.forceWorldRaster());
+    pane.handleEvent(1, MapPane::kZoomOut);
+    pane.advance(40, 40);
+    EXPECT_FALSE(pane.viewBusy());
+    EXPECT_EQ(pane.lastAnimationStepMs(), 0u);
+}
+
 TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
     MapDialog& map = open(800, 480);
     MapPane& pane = map.pane();
