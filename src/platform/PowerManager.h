@@ -131,7 +131,8 @@ public:
     std::atomic<bool> suspended{false};
 
 private:
-    void run();
+    // The thread's loop; `level` is the battery level when it started.
+    void run(int level);
     void handle(const PowerNotification& notification);
     std::string firstBacklight() const;
     void writeBacklight(const std::string& power, const std::string& brightness) const;

@@ -217,7 +217,8 @@ bool PowerManager::setNotifications(bool on) {
         }
         notifications_.restart();
         notifications_.request(requestedKinds());
-        thread_ = std::thread([this] { run(); });
+        // The level the thread compares with is the one of its start.
+        thread_ = std::thread([this, level = batteryLevel()] { run(level); });
         return thread_.joinable();
     }
     if (!thread_.joinable()) {
@@ -229,11 +230,10 @@ bool PowerManager::setNotifications(bool on) {
     return true;
 }
 
-void PowerManager::run() {
+void PowerManager::run(int level) {
     setCurrentThreadName("PowerManager");
     // The power-supply class notifies nobody: a battery level that changed
     // between two waits counts as a power status change.
-    int level = batteryLevel();
     for (;;) {
         PowerNotification notification;
         bool stopped = false;

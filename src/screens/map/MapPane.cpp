@@ -200,7 +200,8 @@ void MapPane::publishViewState(int stepMs) {
     const bool busy = heldAction_ != MapHeldAction::None || dragging;
     viewBusy_.store(busy);
     animationStepMs_.store(busy ? uint32_t(std::max(stepMs, 1)) : 0);
-    forceWorldRaster_.store(overviewActive_ || isPositionHeld() || isZoomHeld());
+    forceWorldRaster_.store(overviewActive_ || isPositionHeld() || zoomHeld ||
+                            buttons_[kZoomHoldButton].hasFlag(kFlagEnabled));
 }
 
 // Where the position sits: low in the pane while navigating or following a
