@@ -87,7 +87,9 @@ std::string AppUiHost::applicationName() {
 }
 
 std::string AppUiHost::programFolder() {
-    return app_.environment.programFolder;
+    // The external programs live in the applications folder, where event 59
+    // looks for them too.
+    return app_.environment.applicationsFolder;
 }
 
 bool AppUiHost::startupFailed() {
@@ -208,6 +210,16 @@ bool AppUiHost::oemValue(const char* section, const char* key, const char* subke
 
 bool AppUiHost::titleOverride(std::string& title) {
     return oemValue("AdditionalStrings", "Dialog", "HeaderText", title) && !title.empty();
+}
+
+std::vector<std::string> AppUiHost::externalPrograms() {
+    std::vector<std::string> programs;
+    if (app_.platform.appConfig) {
+        for (const KeyValuePair& program : app_.platform.appConfig->firstList()) {
+            programs.push_back(program.value);
+        }
+    }
+    return programs;
 }
 
 std::vector<std::pair<std::string, std::string>> AppUiHost::hiddenMenuItems() {

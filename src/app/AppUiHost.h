@@ -71,6 +71,8 @@ public:
     bool oemValue(const char* section, const char* key, const char* subkey, std::string& value) override;
     bool titleOverride(std::string& title) override;
     std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override;
+    // The file names of the configuration's external programs, in its order.
+    std::vector<std::string> externalPrograms() override;
     bool namedConfigValue(const std::string& name, std::string& value) override;
     // The map screen, once it is on the stack, draws its view again.
     void refreshMapScreen() override;

@@ -39,6 +39,10 @@ TEST(ConfigTreeTest, EditionFileFillsTheFlatLists) {
     EXPECT_FALSE(config.lookupNumber(nullptr, size));
     ASSERT_EQ(config.disabledButtons().size(), 2u);
     EXPECT_EQ(config.disabledButtons()[1].value, "Store");
+    // The external programs, caption and file name, in the array's order.
+    ASSERT_EQ(config.firstList().size(), 2u);
+    EXPECT_EQ(config.firstList()[0].key, "Calculator");
+    EXPECT_EQ(config.firstList()[1].value, "notes.sh");
 
     ASSERT_NE(config.mapFolder(0), nullptr);
     EXPECT_EQ(*config.mapFolder(0), "/media/card/maps");

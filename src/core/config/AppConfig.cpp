@@ -94,6 +94,12 @@ void AppConfig::load(const ConfigTree& tree) {
     forEachString(tree, "Menus", "DisabledButtons", [&](const std::string& name, const std::string& text) {
         disabledButtons_.push_back({name, text});
     });
+    // The external programs the launcher offers and the program may start:
+    // each string of the dictionaries pairs a caption with a program's file
+    // name in the applications folder.
+    forEachString(tree, "Menus", "ExternalPrograms", [&](const std::string& caption, const std::string& program) {
+        firstList_.push_back({caption, program});
+    });
     collectNumbers(tree, "Menus", "FontSize", menuFontSizes_);
     collectNumbers(tree, "PoiDetail", "FontSize", poiDetailFontSizes_);
     forEachString(tree, "MapAppearance", "NextStreetPane", [&](const std::string& name, const std::string& text) {

@@ -75,7 +75,8 @@ public:
     const std::string* playOnOffWarning() const;
     const std::string* additionalString(const char* key, const char* subkey) const;
 
-    // Records of two texts read by the grid menus and by the language table 7.
+    // Records of two texts read by the grid menus and by the language table 7:
+    // the configured external programs, caption and file name.
     std::vector<KeyValuePair>& firstList() { return firstList_; }
     const std::vector<KeyValuePair>& disabledButtons() const { return disabledButtons_; }
     const std::vector<ConfigNumber<float>>& namedNumbers() const { return namedNumbers_; }
