@@ -327,7 +327,10 @@ void MapView::resize(int width, int height) {
         if (newFrameHeight % 2) ++newFrameHeight;
         offset = newFrameHeight - height;
     }
-    if (!firstFrame_.empty() && painter_.width() == width && painter_.height() == height) return;
+    if (!firstFrame_.empty() && painter_.width() == width && painter_.height() == newFrameHeight &&
+        frameOffsetY_ == offset) {
+        return;
+    }
     if (!abortAndWait()) {
         host_.showRestartMessage("Deadlock, can't abort drawing thread");
         return;
@@ -341,7 +344,9 @@ void MapView::resize(int width, int height) {
         secondFrame_.assign(pixels, 0);
         painter_.setPixels(firstFrame_.data());
         frontIsSecond_ = true;
-        painter_.resize(width, height);
+        // The painter covers the whole frame the renderer projects onto: a
+        // letterboxed pane shows the frame's lower rows, which it must draw.
+        painter_.resize(width, frameHeight_);
     }
     {
         std::lock_guard<std::recursive_mutex> lock(viewLock_);

@@ -114,6 +114,8 @@ bool FileChooserDialog::isImageFileName(const std::string& name) {
 
 void FileChooserDialog::onShow() {
     BaseScrollableListDialog::onShow();
+    // The screen says what the chosen file is for, not the program's name.
+    headerBar.setTitle(screenText(mode_ == kModeImage ? kTextIcon : kTextImport).c_str());
     const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
     bottomBar.setLeftCaption(screenText(landscape ? kTextBackWide : kTextBackNarrow).c_str());
     bottomBar.setRightCaption(screenText(kTextDone).c_str());

@@ -259,6 +259,8 @@ public:
     // True when played or when the sounds are off.
     bool playFixSound(bool acquired);
     bool nightMode = false;
+    // The system clock, which tells day and night before the first fix.
+    std::function<std::time_t()> systemClock = [] { return std::time(nullptr); };
     int32_t lastFixStatus = -1;
     bool newFixPending = false;
     std::vector<AutoZoomRule> autoZoomRules;
@@ -405,6 +407,9 @@ private:
     void setVisible(UIElement& element, bool on) { element.setFlag(kFlagVisible, on); }
     void followFix(const PositionSample& fix, const MatchRecord* motion, bool simulated);
     void updateSunTimes(const PositionSample& fix);
+    // Before any fix told the time and the place: day or night by the
+    // system clock at the map's centre.
+    void followClockLight(uint32_t periodMs);
     void fixSounds(const PositionSample& fix, bool hasRoute);
     bool nameFreeRoad(const MatchRecord* motion);
     void enterCursorMode();
@@ -446,6 +451,11 @@ private:
     MapPoint marker_{MapView::kUnset, MapView::kUnset};
     int32_t sunrise_ = 0, sunset_ = 0;
     int32_t sunDate_ = 0;
+    // A fix has told the light state; the clock no longer does.
+    bool lightFromFix_ = false;
+    // Milliseconds since the clock last told the light state.
+    uint32_t clockLightMs_ = kClockLightMs;
+    static constexpr uint32_t kClockLightMs = 10000;
     // The open start question (message 30), until it is answered.
     UIDialog* configMessage_ = nullptr;
     RoutingConfirmationDialog* confirmation_ = nullptr;

@@ -88,11 +88,16 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     const bool simulated = hasRoute && (flags & GuidanceState::Simulating);
 
     if (hasFix && fix.utcSeconds >= 0) {
+        // The sun times of the clock were those of the map's centre.
+        if (!lightFromFix_) sunDate_ = 0;
+        lightFromFix_ = true;
         updateSunTimes(fix);
         if (isNight(fix.utcSeconds) != nightMode) {
             nightMode = !nightMode;
             selectMapTemplate();
         }
+    } else if (!lightFromFix_) {
+        followClockLight(periodMs);
     }
     backlightTick(periodMs);
     tickOverlays(elapsedMs, periodMs);
@@ -351,6 +356,26 @@ void MapDialog::updateSunTimes(const PositionSample& fix) {
                         float(unitsToDegreesD(fix.position.y)), rise, set) == 0) {
         setSunTimes(daySeconds(rise), daySeconds(set));
     }
+}
+
+void MapDialog::followClockLight(uint32_t periodMs) {
+    clockLightMs_ += periodMs;
+    if (clockLightMs_ < kClockLightMs || pane_ == nullptr || pane_->centerX == MapPane::kUnset) return;
+    clockLightMs_ = 0;
+    const std::time_t now = systemClock();
+    std::tm utc{};
+    if (gmtime_r(&now, &utc) == nullptr) return;
+    PositionSample clock;
+    clock.year = utc.tm_year + 1900;
+    clock.month = utc.tm_mon + 1;
+    clock.day = utc.tm_mday;
+    clock.utcSeconds = utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec;
+    clock.position = {pane_->centerX, pane_->centerY};
+    updateSunTimes(clock);
+    if (isNight(clock.utcSeconds) == nightMode) return;
+    nightMode = !nightMode;
+    // Without the switch the day template stays: nothing to load again.
+    if (uiHost().setting("MapTemplateAutoToggle") == "true") selectMapTemplate();
 }
 
 bool MapDialog::isNight(int32_t utcSeconds) const {

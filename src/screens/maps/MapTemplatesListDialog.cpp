@@ -65,12 +65,17 @@ MapTemplatesListDialog::MapTemplatesListDialog(int mode, MapView* view, std::str
     if (view_ != nullptr) {
         preview_ = std::make_unique<MapPane>(view_, MapPaneMode::Plain, this);
         addChild(preview_.get());
+        // The pane's tick repaints it when the view has drawn a new frame.
+        registerEvent(preview_.get());
     }
 }
 
 MapTemplatesListDialog::~MapTemplatesListDialog() {
     removeChild(chooserRow_.get());
-    if (preview_) removeChild(preview_.get());
+    if (preview_) {
+        unregisterEvent(preview_.get());
+        removeChild(preview_.get());
+    }
     preview_.reset();
     chooserRow_.reset();
     if (onClose_) onClose_();
@@ -210,7 +215,17 @@ void MapTemplatesListDialog::handleCommand(int code) {
 
 void MapTemplatesListDialog::setActive(bool active) {
     BaseDialog::setActive(active);
-    if (preview_) setMapPaneActive(*preview_, active);
+    if (!preview_) return;
+    setMapPaneActive(*preview_, active);
+    // The map screen beneath stopped the view's drawing when it was covered:
+    // the preview draws again, at its own size.
+    if (active && view_ != nullptr) {
+        const int width = previewRect_.right - previewRect_.left + 1;
+        const int height = previewRect_.bottom - previewRect_.top + 1;
+        if (width > 0 && height > 0) view_->resize(width, height);
+        view_->setSuspended(false);
+        preview_->requestRedraw();
+    }
 }
 
 }  // namespace korvel

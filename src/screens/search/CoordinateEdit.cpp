@@ -3,8 +3,6 @@
 #include "screens/search/AddressSearchDialog.h"
 #include "ui/UIDialog.h"
 
-#include <algorithm>
-
 namespace korvel {
 namespace {
 
@@ -22,12 +20,6 @@ void CoordinateEdit::handleEvent(int kind, intptr_t key) {
     if (kind != kEventKindKeyDown && kind != kEventKindKeyUp) return;
     if (!grammar_.handleKey(int(key), kind == kEventKindKeyDown)) return;
     show();
-}
-
-void CoordinateEdit::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // The field's large text keeps an eighth of its height from the border.
-    inset = std::max(8, (bottom - top + 1) / 8);
-    EditField::setBounds(left, top, right, bottom);
 }
 
 void CoordinateEdit::setFocus(bool on) {

@@ -14,8 +14,6 @@ public:
 
     // A key pressed (kind 2) or released (kind 1).
     void handleEvent(int kind, intptr_t key) override;
-    void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    using EditField::setBounds;
     // Gives or takes the focus: the border and the caret follow it.
     void setFocus(bool on);
 

@@ -74,6 +74,7 @@ void EditField::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     const double pixelsPerMm = (canvas != nullptr ? canvas->dpi : 120) / 25.4;
     caretSize_ = int(0.8 * pixelsPerMm + 0.5);
     const int height = bottom - top + 1;
+    inset = std::max(kMinInset, height / 8);
     maxFontSize_ = height * 70 / 100;
     minFontSize_ = height * 55 / 100;
     textAreaWidth_ = (right - left) - caretSize_ - 9 - 2 * (inset - 2);

@@ -65,9 +65,11 @@ public:
     int mode = kEditWords;
     bool centred = false;
     bool focused = false;
-    // Pixels between the border and the text; a large font needs more
-    // than the usual two to keep its glyphs off the border.
-    int inset = 2;
+    // Pixels between the border and the text, set with the bounds: an
+    // eighth of the field's height, and never less than eight, so that the
+    // glyphs keep off the border at every font size.
+    int inset = kMinInset;
+    static constexpr int kMinInset = 8;
 
 private:
     void insert(uint32_t character);

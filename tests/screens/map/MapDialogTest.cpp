@@ -950,6 +950,37 @@ TEST_F(MapDialogTest, DayAndNightByTheSunTimesInUtc) {
     }
 }
 
+TEST_F(MapDialogTest, DayAndNightByTheClockUntilTheFirstFix) {
+    MapDialog& map = open(800, 480);
+    map.pane().centerX = int32_t(9.52 * 600000);
+    map.pane().centerY = int32_t(47.14 * 600000);
+    // 15 December 2026 in Vaduz: the sun sets at about 15:40 UTC.
+    constexpr std::time_t kMidnight = 1797292800;
+    std::time_t now = kMidnight + hms(17, 30, 0);
+    map.systemClock = [&now] { return now; };
+    fix.quality = 0;
+    map.tick(90, 90);
+    EXPECT_TRUE(map.nightMode);
+    // The clock is asked again after a while, not at every tick.
+    now = kMidnight + hms(12, 0, 0);
+    map.tick(90, 90);
+    EXPECT_TRUE(map.nightMode);
+    map.tick(10000, 10000);
+    EXPECT_FALSE(map.nightMode);
+    // Once a fix told the time, the receiver's time holds.
+    fix.quality = 3;
+    fix.position = {map.pane().centerX, map.pane().centerY};
+    fix.year = 2026;
+    fix.month = 12;
+    fix.day = 15;
+    fix.utcSeconds = hms(20, 0, 0);
+    map.tick(90, 90);
+    EXPECT_TRUE(map.nightMode);
+    fix.quality = 0;
+    map.tick(10000, 10000);
+    EXPECT_TRUE(map.nightMode);
+}
+
 TEST_F(MapDialogTest, AutoZoomBySpeedAndTheLocked3DView) {
     MapDialog& map = open(800, 480);
     EXPECT_FLOAT_EQ(map.autoZoomScaleFor(40), 3.0f);
