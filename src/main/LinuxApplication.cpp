@@ -55,6 +55,12 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
 }
 
 LinuxApplication::~LinuxApplication() {
+    close();
+    mainWindow = nullptr;
+    setTheApplication(nullptr);
+}
+
+void LinuxApplication::close() {
     queue_.close();
     WindowMessage message;
     while (queue_.take(message)) {
@@ -63,8 +69,6 @@ LinuxApplication::~LinuxApplication() {
         }
     }
     shutdown();
-    mainWindow = nullptr;
-    setTheApplication(nullptr);
 }
 
 std::unique_ptr<platform::RecursiveLock> LinuxApplication::createLock() {

@@ -29,6 +29,10 @@ public:
     // The window's title is the application name.
     explicit LinuxApplication(std::string title);
     ~LinuxApplication() override;
+    // Hands every message still queued on or frees it, then shuts the
+    // application down; the destructor does it too (it is safe twice).
+    // The program calls it while the screens' hosts still stand.
+    void close();
 
     std::unique_ptr<platform::RecursiveLock> createLock() override;
     int destroyMainWindow() override;

@@ -186,6 +186,12 @@ int runProgram(const ProgramOptions& options) {
     ProgramFavourites favourites(app);
     ProgramCommunity community(app);
     AppSearchHost searchScreens(app);
+    // The screens close while the hosts above still stand: they ask them
+    // on their way out.
+    struct CloseFirst {
+        LinuxApplication& app;
+        ~CloseFirst() { app.close(); }
+    } closeFirst{app};
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });

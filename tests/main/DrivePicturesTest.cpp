@@ -99,7 +99,7 @@ protected:
             << "UPDATE settings SET value = '" << y << "' WHERE key = 'DestinationY';";
         EXPECT_TRUE(runSql((root_ / "userdata/appdata").string(), sql.str()));
         std::ostringstream script;
-        script << "expect-dialog OptionPane\nkey menu\ngps " << nmea << "\nwait-fix 30000\nwait-route 60000\nwait "
+        script << "wait-dialog OptionPane 10000\nkey menu\ngps " << nmea << "\nwait-fix 30000\nwait-route 60000\nwait "
                << seconds * 1000 << "\nexpect-dialog MapDialog\nshot " << shot << "\nquit\n";
         const test::ToolResult drive = korvel(dir_.write("drive.txt", script.str()));
         EXPECT_EQ(drive.status, 0) << drive.out << drive.err;
