@@ -306,6 +306,8 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     itinerary().restoreSaved();
     mapAtVaduz();
     itinerary().askResume();
+    // The question waits for the map's first frame under it.
+    runUntil([&] { return topName() == "OptionPane"; }, 10000);
     ASSERT_EQ(topName(), "OptionPane");
     key(ENKey_Soft1);
     runUntil([&] { return topName() == "ItineraryListDialog"; }, 2000);
