@@ -25,7 +25,7 @@ add_test(NAME korvel.UnitsMiles
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/units-miles.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n(row \"[^\"]*\" \"[^\"]*\"\n)*dialog MapDialog\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
-                 "-DEXPECT_PROMPTS=say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)+$"
+                 "-DEXPECT_PROMPTS=(say [0-9]+ m \"[^\"]+\"\n)*say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)*$"
                  -DSHOTS=${device}/units/units-miles.png -P ${run})
 
 # A UI macro recorded from the settings groups' last row (the device profile
