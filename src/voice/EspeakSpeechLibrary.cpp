@@ -1,13 +1,49 @@
 #include "voice/EspeakSpeechLibrary.h"
 
+#include "platform/linux/SharedLibrary.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace korvel {
 
 namespace {
+
+// espeak-ng's functions, from the library loaded when the first speech
+// voice starts: a program that never speaks by synthesis does not load it
+// and the sound libraries it depends on.
+struct EspeakFunctions {
+    decltype(&espeak_Initialize) initialize = nullptr;
+    decltype(&espeak_Terminate) terminate = nullptr;
+    decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_SetVoiceByProperties) setVoiceByProperties = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
+
+    bool load() {
+        return library.open("libespeak-ng.so.1") && library.resolve(initialize, "espeak_Initialize") &&
+               library.resolve(terminate, "espeak_Terminate") &&
+               library.resolve(setSynthCallback, "espeak_SetSynthCallback") &&
+               library.resolve(setVoiceByName, "espeak_SetVoiceByName") &&
+               library.resolve(setVoiceByProperties, "espeak_SetVoiceByProperties") &&
+               library.resolve(synth, "espeak_Synth");
+    }
+
+    platform::SharedLibrary library;
+};
+// Never destroyed (no destructor runs at the end of the process), so that
+// the engine's destructor at the end of the process can still call it.
+static_assert(std::is_trivially_destructible_v<EspeakFunctions>);
+
+// The functions once loaded, or null when espeak-ng cannot be loaded.
+const EspeakFunctions* espeak() {
+    static EspeakFunctions functions;
+    static const bool loaded = functions.load();
+    return loaded ? &functions : nullptr;
+}
 
 constexpr int kBufferMs = 200;
 constexpr int kFailed = 1;
@@ -30,15 +66,18 @@ EspeakSpeechLibrary& EspeakSpeechLibrary::instance() {
 }
 
 EspeakSpeechLibrary::~EspeakSpeechLibrary() {
-    if (initialized_) espeak_Terminate();
+    // Set only once the functions have been loaded.
+    if (initialized_) espeak()->terminate();
 }
 
 int EspeakSpeechLibrary::initialize(const SpeechInstallInfo& /*info*/, SpeechHandle& engineClass) {
     if (!initialized_) {
-        rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
+        const EspeakFunctions* library = espeak();
+        if (library == nullptr) return kFailed;
+        rate_ = library->initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate_ <= 0) return kFailed;
         initialized_ = true;
-        espeak_SetSynthCallback(reinterpret_cast<t_espeak_callback*>(&EspeakSpeechLibrary::synthCallback));
+        library->setSynthCallback(reinterpret_cast<t_espeak_callback*>(&EspeakSpeechLibrary::synthCallback));
     }
     engineClass = {1, 0};
     return 0;
@@ -51,16 +90,17 @@ int EspeakSpeechLibrary::open(SpeechHandle /*engineClass*/, SpeechHandle& instan
 }
 
 int EspeakSpeechLibrary::setParamList(SpeechHandle /*instance*/, const std::vector<SpeechParam>& params) {
+    if (!initialized_) return kFailed;
     std::string language;
     std::string voice;
     for (const SpeechParam& p : params) {
         if (p.id == kParamLanguage) language = narrow(p.text);
         if (p.id == kParamVoice) voice = narrow(p.text);
     }
-    if (!voice.empty() && espeak_SetVoiceByName(voice.c_str()) == EE_OK) return 0;
+    if (!voice.empty() && espeak()->setVoiceByName(voice.c_str()) == EE_OK) return 0;
     espeak_VOICE wanted{};
     wanted.languages = language.c_str();
-    return espeak_SetVoiceByProperties(&wanted) == EE_OK ? 0 : kFailed;
+    return espeak()->setVoiceByProperties(&wanted) == EE_OK ? 0 : kFailed;
 }
 
 int EspeakSpeechLibrary::loadResource(SpeechHandle /*instance*/, std::u16string_view /*mimeType*/,
@@ -118,8 +158,8 @@ int EspeakSpeechLibrary::processText(SpeechHandle /*instance*/, std::string_view
     SpeechOutputRecord started;
     callback_(kSpeechStarted, started);
     const std::string ssml = toSsml(text);
-    const espeak_ERROR result =
-        espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML, nullptr, this);
+    const espeak_ERROR result = espeak()->synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
+                                                espeakCHARS_UTF8 | espeakSSML, nullptr, this);
     // The last buffer goes back filled, or empty when stopped.
     flush();
     return result == EE_OK ? 0 : kFailed;

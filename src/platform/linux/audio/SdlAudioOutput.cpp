@@ -1,8 +1,11 @@
 #include "platform/linux/audio/SdlAudioOutput.h"
 
 #include "platform/linux/NullAudioOutput.h"
+#include "platform/linux/SharedLibrary.h"
 
 #include <SDL.h>
+
+#include <type_traits>
 
 namespace korvel::platform {
 
@@ -10,6 +13,37 @@ namespace {
 
 // About 46 ms at 22050 Hz: short enough that a stop is heard at once.
 constexpr Uint16 kDeviceSamples = 1024;
+
+// SDL2's audio functions, from the library loaded when a device is first
+// opened: a program that never plays sound does not load SDL2 and the
+// sound and display libraries it depends on.
+struct SdlAudioFunctions {
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+
+    bool load() {
+        return library.open("libSDL2-2.0.so.0") && library.resolve(initSubSystem, "SDL_InitSubSystem") &&
+               library.resolve(quitSubSystem, "SDL_QuitSubSystem") &&
+               library.resolve(openAudioDevice, "SDL_OpenAudioDevice") &&
+               library.resolve(pauseAudioDevice, "SDL_PauseAudioDevice") &&
+               library.resolve(closeAudioDevice, "SDL_CloseAudioDevice");
+    }
+
+    SharedLibrary library;
+};
+// Never destroyed (no destructor runs at the end of the process), so that
+// an output's destructor at the end of the process can still call it.
+static_assert(std::is_trivially_destructible_v<SdlAudioFunctions>);
+
+// The functions once loaded, or null when SDL2 cannot be loaded.
+const SdlAudioFunctions* sdlAudio() {
+    static SdlAudioFunctions functions;
+    static const bool loaded = functions.load();
+    return loaded ? &functions : nullptr;
+}
 
 }  // namespace
 
@@ -27,9 +61,10 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 bool SdlAudioOutput::open(uint32_t rate) {
     close();
-    if (rate == 0) return false;
+    const SdlAudioFunctions* sdl = sdlAudio();
+    if (rate == 0 || sdl == nullptr) return false;
     if (!subsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
     }
     SDL_AudioSpec wanted{};
@@ -41,22 +76,23 @@ bool SdlAudioOutput::open(uint32_t rate) {
     wanted.userdata = this;
     SDL_AudioSpec got{};
     // No changes allowed: SDL converts to the device's own format itself.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    device_ = sdl->openAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (device_ == 0) return false;
     rate_ = rate;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl->pauseAudioDevice(device_, 0);
     return true;
 }
 
 void SdlAudioOutput::close() {
+    // Both are set only once the functions have been loaded.
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);  // waits for a running callback
+        sdlAudio()->closeAudioDevice(device_);  // waits for a running callback
         device_ = 0;
         rate_ = 0;
         reset();
     }
     if (subsystem_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudio()->quitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
 }
