@@ -236,7 +236,7 @@ bool MapSearchEngine::matchWords(std::string_view candidate) {
 
 // --- Areas ---
 
-bool MapSearchEngine::describeArea(uint32_t n, std::string& out) {
+bool MapSearchEngine::areaName(uint32_t n, std::string& out) {
     out.clear();
     AreaRecord area;
     uint32_t main = 0;
@@ -244,6 +244,13 @@ bool MapSearchEngine::describeArea(uint32_t n, std::string& out) {
         out.clear();
         return false;
     }
+    return true;
+}
+
+bool MapSearchEngine::describeArea(uint32_t n, std::string& out) {
+    AreaRecord area;
+    uint32_t main = 0;
+    if (!areaName(n, out) || !areas_.read(n, area)) return false;
     std::string name;
     const char* separator = " (";
     for (int level = 0; level < 2 && area.parent != AreaTable::kNoParent; ++level) {

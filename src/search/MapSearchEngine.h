@@ -174,6 +174,8 @@ public:
     // "Name", "Name (Parent)" or "Name (Parent, Grandparent)"; false (out
     // empty) when the area cannot be read.
     bool describeArea(uint32_t n, std::string& out);
+    // The own name of area n; false (out empty) when it cannot be read.
+    bool areaName(uint32_t n, std::string& out);
     // Scopes the request to area n's data (-2: the whole map); false when
     // the area has no data.
     bool selectArea(int32_t n);
@@ -265,6 +267,10 @@ private:
     bool searchPostalStreets();
     // The postal name of an element: its street name, else language text 15.
     static std::string postalName(const MapFile& map, uint32_t element);
+    // What a postal-code row names: the street of a code of one street;
+    // for a code of several streets the town whose street list holds the
+    // first of them (its street name when no town is found).
+    std::string postalPlace(MapFile& map, uint32_t element, bool severalStreets);
     // Reads a country switch of a postal list: its code and that country's
     // map; null when the country has no open map.
     MapFile* postalCountry(uint16_t& country);

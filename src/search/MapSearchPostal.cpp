@@ -1,5 +1,6 @@
 // The postal-code runners of the search engine: the codes that begin with
-// the first typed word (kind 10) and the streets of one code (kind 11),
+// the first typed word (kind 10), each with its street or its town, and the
+// streets of one code (kind 11),
 // both read from the postal-code trie. A code's list is outside data: a
 // list without end, a switch to a country without map or a reference
 // outside the map ends the run with finish.
@@ -31,6 +32,14 @@ std::string upperCode(const std::string& key) {
 std::string MapSearchEngine::postalName(const MapFile& map, uint32_t element) {
     std::string name = streetName(map, element, nullptr, nullptr);
     return name.empty() ? getString(kUnnamedText, kMessageTable) : name;
+}
+
+std::string MapSearchEngine::postalPlace(MapFile& map, uint32_t element, bool severalStreets) {
+    // The word index read for the town is the engine's map's: a code on
+    // another country's map keeps its street name.
+    std::string town;
+    if (severalStreets && &map == map_ && areaName(streetArea(element), town) && !town.empty()) return town;
+    return postalName(map, element);
 }
 
 MapFile* MapSearchEngine::postalCountry(uint16_t& country) {
@@ -68,8 +77,8 @@ bool MapSearchEngine::searchPostalCodes() {
         record->type = kResultPostalCode;
         record->country = country;
         record->text1 = upperCode(trie->name());
-        record->text2 = postalName(*map, element);
         record->value1 = second != kListEnd ? 1 : 0;
+        record->text2 = postalPlace(*map, element, record->value1 != 0);
         record->value2 = data;
         record->value3 = element;
         ++count;

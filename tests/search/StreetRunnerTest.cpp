@@ -2,7 +2,8 @@
 // needed, one row per street however many roads it has, a road named
 // through its street, the widening to the enclosing area in round 1,
 // refusal), the area that lists a street, the crossings of a street
-// (kind 14) and the postal codes with their streets (kinds 10 and 11).
+// (kind 14) and the postal codes, named by their street or town, with their
+// streets (kinds 10 and 11).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -170,6 +171,7 @@ TEST_F(StreetRunnerTest, PostalCodesAndTheirStreets) {
     EXPECT_EQ(byCode["9492"]->text2, "Essanestrasse");
     EXPECT_EQ(byCode["9492"]->value1, 0u);  // one street
     EXPECT_EQ(byCode["9494"]->value1, 1u);
+    EXPECT_EQ(byCode["9494"]->text2, "Schaan");          // several streets: their town
     EXPECT_EQ(byCode["9490"]->text2, getString(15, 6));  // a road without name
     const uint32_t entry = byCode["9494"]->value2;
     EXPECT_EQ(runKind(kSearchPostalCodes, "948").names(), std::vector<std::string>{"9485"});
