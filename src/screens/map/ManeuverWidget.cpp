@@ -104,17 +104,11 @@ void ManeuverWidget::layout(const Rect& rect, RasterCanvas& /*canvas*/) {
     const int space = rect.bottom - b - rect.top - pad + 1;
     const int margin = std::min(width, height) * 5 / 100 + b;
     const int separatorHeight = std::max(space * 10 / 100, 10);
-    // A quarter of the space, but never lines too low to read: on a small
-    // screen the picture gives way to the distance.
-    const int captionHeight = std::max(space * 25 / 100, 2 * kMinCaptionLine);
+    const int captionHeight = space * 25 / 100;
     const int side = std::min(space - separatorHeight - captionHeight - 2 * margin, width - 2 * margin + 1);
     const int captionTop = rect.bottom - captionHeight - pad;
     captionWidget_.setBounds(rect.left + margin, captionTop, rect.right - margin, rect.bottom - pad);
-    const int half = captionHeight / 2;
-    // The lines take their text size from their new height.
-    captionWidget_.firstLine.fontSize = captionWidget_.secondLine.fontSize = 0;
-    captionWidget_.firstLine.setBounds(rect.left + margin, captionTop, rect.right - margin, captionTop + half - 1);
-    captionWidget_.secondLine.setBounds(rect.left + margin, captionTop + half, rect.right - margin, rect.bottom - pad);
+    layoutCaptionLines(Rect{rect.left + margin, captionTop, rect.right - margin, rect.bottom - pad});
     separator_ = Rect{rect.left + margin, captionTop - separatorHeight, rect.right - margin, captionTop - 1};
     const int above = separator_.top - rect.top;
     const int pictureLeft = rect.left + (width - side) / 2;
@@ -122,6 +116,25 @@ void ManeuverWidget::layout(const Rect& rect, RasterCanvas& /*canvas*/) {
     icon_.setBounds(pictureLeft, pictureTop, pictureLeft + side - 1, pictureTop + side - 1);
     frame_ = Rect{rect.left - b, radii[1] == 0 ? rect.top - b : rect.top, rect.right - b / 2, rect.bottom - b / 2};
     if (radii[1] != 0) insetTop = b;
+}
+
+// The distance above its unit; where two lines would be too low to read
+// (small screens), the distance beside its unit over the whole height.
+void ManeuverWidget::layoutCaptionLines(const Rect& caption) {
+    TextLabel& value = captionWidget_.firstLine;
+    TextLabel& unit = captionWidget_.secondLine;
+    // The lines take their text size from their new height.
+    value.fontSize = unit.fontSize = 0;
+    const int height = caption.bottom - caption.top + 1;
+    if (height / 2 >= kMinCaptionLine) {
+        const int middle = caption.top + height / 2;
+        value.setBounds(caption.left, caption.top, caption.right, middle - 1);
+        unit.setBounds(caption.left, middle, caption.right, caption.bottom);
+        return;
+    }
+    const int split = caption.left + (caption.right - caption.left + 1) * 3 / 5;
+    value.setBounds(caption.left, caption.top, split - 1, caption.bottom);
+    unit.setBounds(split, caption.top, caption.right, caption.bottom);
 }
 
 void ManeuverWidget::paintBackground(RasterCanvas& canvas) {

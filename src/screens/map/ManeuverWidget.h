@@ -32,7 +32,8 @@ class ManeuverWidget : public OverlayPanel {
 public:
     // The command the panel sends its dialog when it is tapped.
     static constexpr int kTapCommand = -36;
-    // The lowest caption line (pixels): its text, 70 % of it, stays legible.
+    // The lowest caption line (pixels): its text, 70 % of it, stays legible;
+    // lower lines stand side by side.
     static constexpr int kMinCaptionLine = 16;
     // Language texts (table 6) of the units.
     enum UnitText { kKilometres = 414, kMetres = 415, kMiles = 417, kYards = 418, kFeet = 419 };
@@ -69,6 +70,8 @@ public:
     int16_t borderWidth = 2;
 
 private:
+    void layoutCaptionLines(const Rect& caption);
+
     std::unique_ptr<TwoLineCaption> caption_;
     ManeuverIconElement icon_;
     ImageWidget captionWidget_;

@@ -121,6 +121,25 @@ bool overlaps(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The maneuver picture's side in the navigation layout: what the sign's
+// share of the screen leaves after the border, the bottom pad, the margins,
+// the separator and the distance lines (a quarter of the space).
+TEST_F(MapDialogTest, ManeuverPictureSidePerSize) {
+    struct Case {
+        int width, height, side;
+    };
+    for (const Case& c :
+         {Case{800, 480, 85}, Case{480, 272, 44}, Case{320, 240, 38}, Case{480, 800, 127}, Case{240, 320, 47}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        MapDialog& map = open(c.width, c.height);
+        map.navigationActive = true;
+        map.applyEvent(MapScreenEvent::NavigationStarted);
+        const Rect& picture = map.maneuverSign().icon().bounds();
+        EXPECT_EQ(picture.right - picture.left + 1, c.side);
+        EXPECT_EQ(picture.bottom - picture.top + 1, c.side);
+    }
+}
+
 TEST_F(MapDialogTest, LayoutPerModeAtEverySize) {
     const std::pair<int, int> sizes[] = {{800, 480}, {480, 800}, {480, 272}, {320, 240}, {240, 320}};
     for (const auto& [w, h] : sizes) {
