@@ -24,6 +24,7 @@ constexpr int kMapDisclaimerText = 237;
 LegalInfoDialog::LegalInfoDialog(bool mapDisclaimer)
     : initialShow_(uiHost().setting(kSetting) == "true"), useMapDisclaimer_(mapDisclaimer) {
     descriptor = &kDescriptor;
+    textSizePoints = kReadingPoints;
     backgroundColour = UIScheme::current().DialogBackground;
     // The strip stays hidden: the soft keys decide.
     checkPanel.setShown(false);

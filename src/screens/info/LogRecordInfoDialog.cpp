@@ -22,6 +22,7 @@ constexpr int kCheckBoxText = 554;
 
 LogRecordInfoDialog::LogRecordInfoDialog(GpsLogRecorder* recorder) : recorder_(recorder) {
     descriptor = &kDescriptor;
+    textSizePoints = kReadingPoints;
     checkPanel.setShown(false);
     UiHost& host = uiHost();
     std::string allowed = host.setting(kAllowedSetting);

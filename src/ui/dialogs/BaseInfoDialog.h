@@ -33,6 +33,10 @@ public:
     // Language id (table 6) of the text; 0 for none.
     int32_t textId = 0;
     int32_t textSizePoints = 6;
+    // The size of a text the user must read through before going on (a
+    // start-up notice): that of the screens' other texts, as 6 points
+    // are too small to read on a device's screen.
+    static constexpr int32_t kReadingPoints = 8;
     int32_t textStyle = 4;
 
 protected:
