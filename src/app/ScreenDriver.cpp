@@ -8,8 +8,10 @@
 #include "ui/KeyCodes.h"
 #include "ui/NamedFields.h"
 #include "ui/UIDialog.h"
+#include "ui/dialogs/BaseDialog.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/grid/GridMenuDialog.h"
+#include "ui/grid/HeaderDialog.h"
 #include "ui/grid/IconGrid.h"
 #include "ui/lists/ContainerPane.h"
 #include "ui/lists/ListItem.h"
@@ -237,6 +239,16 @@ bool ScreenDriver::hasRow(std::string_view titleStart, std::string_view subtitle
 std::string ScreenDriver::topDialogName() const {
     const UIDialog* top = stack_.top();
     return top != nullptr ? top->getClassName() : "";
+}
+
+std::string ScreenDriver::topDialogTitle() const {
+    if (const auto* dialog = dynamic_cast<const BaseDialog*>(stack_.top()); dialog != nullptr) {
+        return dialog->headerBar.title();
+    }
+    if (const auto* dialog = dynamic_cast<const HeaderDialog*>(stack_.top()); dialog != nullptr) {
+        return dialog->title();
+    }
+    return "";
 }
 
 std::vector<std::string> ScreenDriver::print() const {

@@ -39,6 +39,8 @@ public:
     bool hasRow(std::string_view titleStart, std::string_view subtitleStart = {}) const;
     // The top dialog's class name, "" when the stack is empty.
     std::string topDialogName() const;
+    // The text of the top dialog's header bar; empty for a dialog without one.
+    std::string topDialogTitle() const;
     // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list
     // row (an editor field: label and value; a toggler: caption and choice)
     // and, for a dialog with NamedFields, one `field NAME "TEXT"` per field.

@@ -210,6 +210,10 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!driver.row(words[1])) {
             return fail("no visible row starts with \"" + words[1] + "\"", out);
         }
+    } else if (name == "expect-title" && words.size() == 2) {
+        if (driver.topDialogTitle() != words[1]) {
+            return fail("expected title \"" + words[1] + "\", found \"" + driver.topDialogTitle() + "\"", out);
+        }
     } else if (name == "expect-dialog" && words.size() == 2) {
         if (driver.topDialogName() != words[1]) {
             return fail("expected dialog " + words[1] + ", found " + driver.topDialogName(), out);

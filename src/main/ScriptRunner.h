@@ -1,7 +1,8 @@
 // Runs a script of screen commands against the program, one command a
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
-//   command ID | row "TEXT" | expect-dialog NAME | print-dialog |
+//   command ID | row "TEXT" | expect-dialog NAME | expect-title "TEXT" |
+//   print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS |
 //   speak NAME | card away |
@@ -13,6 +14,7 @@
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
 // on the followed map lands near the car; `wait-frame MS` until the map
 // screen has drawn its first frame (a shot of the start shows the map).
+// `expect-title "TEXT"` fails unless the top screen's header shows TEXT.
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
