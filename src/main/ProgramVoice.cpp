@@ -33,15 +33,14 @@ std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool hea
         // volume row, and the samples keep their level.
         const platform::PlatformProfile* profile = app.deviceProfile();
         options.hardwareVolume = profile != nullptr && profile->isTrue("HWVolumeControl");
-        if (*given) {
-            options.output = std::move(*given);
-        } else if (headless) {
+        std::unique_ptr<platform::AudioOutput> output = std::move(*given);
+        if (!output && headless) {
             // Made here so the script can see what reached it.
-            options.output = std::make_unique<platform::NullAudioOutput>();
-        } else {
-            options.output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
+            output = std::make_unique<platform::NullAudioOutput>();
+        } else if (!output) {
+            output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
         }
-        return VoiceSystem::create(std::move(options));
+        return VoiceSystem::create(std::move(output), std::move(options));
     };
 }
 

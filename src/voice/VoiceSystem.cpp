@@ -1,19 +1,18 @@
 #include "voice/VoiceSystem.h"
 
 #include "core/text/LanguageTable.h"
-#include "platform/linux/NullAudioOutput.h"
 #include "voice/EspeakSpeechLibrary.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSettings.h"
 
 namespace korvel {
 
-std::unique_ptr<VoiceSystem> VoiceSystem::create(VoiceSystemOptions options) {
+std::unique_ptr<VoiceSystem> VoiceSystem::create(std::unique_ptr<platform::AudioOutput> output,
+                                                 VoiceSystemOptions options) {
     std::unique_ptr<VoiceSystem> system(new VoiceSystem());
     system->dataFolder_ = std::move(options.dataFolder);
     system->secondDataFolder_ = std::move(options.secondDataFolder);
-    // Without an output the prompts are paced by a silent sink.
-    system->output_ = options.output ? std::move(options.output) : std::make_unique<platform::NullAudioOutput>();
+    system->output_ = std::move(output);
     VoiceSettings& settings = options.settings ? *options.settings : VoiceSettings::store();
     LanguageTable& texts = options.texts ? *options.texts : LanguageTable::global();
     system->player_ = std::make_unique<SoundPlayer>(*system->output_, settings, options.hardwareVolume);

@@ -1,5 +1,5 @@
-// The voice side of the program put together: the audio output (SDL2
-// audio, or the null sink when headless or without a device), the sound
+// The voice side of the program put together: the audio output its
+// creator chooses (the device, a silent sink, a WAVE file), the sound
 // player, the speech engine over espeak-ng and the language and voice
 // manager. The program creates one at boot; the tools create their own.
 #pragma once
@@ -25,9 +25,6 @@ struct VoiceSystemOptions {
     std::string secondDataFolder;
     // The device sets the volume itself ("HWVolumeControl" "true").
     bool hardwareVolume = false;
-    // Where the sound goes (the device, a WAVE file), chosen by the
-    // program; none: a silent sink that plays at the real rate.
-    std::unique_ptr<platform::AudioOutput> output;
     // The program's settings and language tables when null.
     VoiceSettings* settings = nullptr;
     LanguageTable* texts = nullptr;
@@ -35,7 +32,9 @@ struct VoiceSystemOptions {
 
 class VoiceSystem : public VoiceHost {
 public:
-    static std::unique_ptr<VoiceSystem> create(VoiceSystemOptions options);
+    // The sound goes to `output`, which must not be null.
+    static std::unique_ptr<VoiceSystem> create(std::unique_ptr<platform::AudioOutput> output,
+                                               VoiceSystemOptions options);
     ~VoiceSystem() override;
 
     // Makes the voice of that file current, loads its texts and

@@ -4,6 +4,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "navigation/guidance/VoiceTee.h"
+#include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
 #include "storage/SettingsStore.h"
 #include "voice/VoiceEntry.h"
@@ -91,7 +92,8 @@ int listVoices(const std::string& card) {
     options.dataFolder = card;
     options.settings = &settings;
     options.texts = &texts;
-    std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
+    std::unique_ptr<VoiceSystem> system =
+        VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
     for (const auto& voice : system->languages().scanVoices(false)) {
         std::printf("voice \"%s\" \"%s\" %s\n", voice->name.c_str(), voice->caption.c_str(),
                     voice->tts ? "tts" : "recorded");
@@ -110,7 +112,7 @@ ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<
     options.dataFolder = card;
     options.settings = &voice_->settings;
     options.texts = &voice_->texts;
-    voice_->system = VoiceSystem::create(std::move(options));
+    voice_->system = VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
     // Only a speech voice knows the words of its prompts: the one of the
     // default voice's language, else any.
     LanguageManager& languages = voice_->system->languages();
@@ -141,15 +143,16 @@ std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const 
     options.settings = &settings;
     options.texts = &texts;
     WaveFileOutput* file = nullptr;
+    std::unique_ptr<platform::AudioOutput> output;
     if (!wavPath.empty()) {
-        auto output = std::make_unique<WaveFileOutput>(wavPath);
-        file = output.get();
-        options.output = std::move(output);
+        auto wave = std::make_unique<WaveFileOutput>(wavPath);
+        file = wave.get();
+        output = std::move(wave);
     } else {
         // The drive is heard through the sound device.
-        options.output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
+        output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
     }
-    std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(options));
+    std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(output), std::move(options));
     const std::string wanted = voiceName.empty() ? SettingsStore::defaultValue("VoiceFile").value_or("") : voiceName;
     const std::shared_ptr<VoiceEntry> voice = findVoice(system->languages(), wanted);
     if (!voice) {

@@ -25,6 +25,7 @@
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/PngWriter.h"
+#include "platform/linux/NullAudioOutput.h"
 #include "storage/SettingsStore.h"
 #include "support/fakes/FakeHosts.h"
 #include "ui/DialogStack.h"
@@ -146,7 +147,8 @@ bool loadCardTexts(const std::string& dataFolder) {
     options.dataFolder = dataFolder;
     options.settings = &settings;
     options.texts = &LanguageTable::global();
-    const std::unique_ptr<VoiceSystem> voices = VoiceSystem::create(std::move(options));
+    const std::unique_ptr<VoiceSystem> voices =
+        VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
     return voices->selectVoice(SettingsStore::defaultValue("VoiceFile").value_or(""));
 }
 
