@@ -7,6 +7,7 @@
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "screens/ScreenId.h"
 #include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"

@@ -170,8 +170,7 @@ void AppItinerary::askResumeRoute() {
 }
 
 MapDialog* AppItinerary::mapScreen() const {
-    UIDialog* screen = app_.screens.mapScreen;
-    return screen != nullptr && screen->isMapScreen() ? static_cast<MapDialog*>(screen) : nullptr;
+    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
 }
 
 // The questions of the start stand over the map, drawn at the place they

@@ -297,12 +297,11 @@ UIDialog* createMapScreen(Application& app) {
 }
 
 void attachRouting(Application& app) {
-    UIDialog* dialog = app.screens.mapScreen;
+    auto* screen = dynamic_cast<MapDialog*>(app.screens.mapScreen);
     AppRouting* routing = app.navigation.routing.get();
-    if (dialog == nullptr || !dialog->isMapScreen() || routing == nullptr) {
+    if (screen == nullptr || routing == nullptr) {
         return;
     }
-    auto* screen = static_cast<MapDialog*>(dialog);
     screen->setNavigation(routing, routing);
     screen->mapView().setRouteFinder(&routing->finder());
     viewHostOf(app).setRouting(routing);

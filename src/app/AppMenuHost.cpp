@@ -11,6 +11,7 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
+#include "screens/ScreenId.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"

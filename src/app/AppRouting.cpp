@@ -72,8 +72,7 @@ VoiceInstructions& AppRouting::voice() {
 }
 
 MapDialog* AppRouting::mapScreen() const {
-    UIDialog* screen = app_.screens.mapScreen;
-    return screen != nullptr && screen->isMapScreen() ? static_cast<MapDialog*>(screen) : nullptr;
+    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
 }
 
 // Settings -------------------------------------------------------------------

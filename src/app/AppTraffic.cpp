@@ -30,8 +30,7 @@ RouteFinderTraffic* finderTraffic(Application& app, std::unique_ptr<RouteFinderT
 }
 
 MapDialog* trafficScreen(const Application& app) {
-    UIDialog* screen = app.screens.mapScreen;
-    return screen != nullptr && screen->isMapScreen() ? static_cast<MapDialog*>(screen) : nullptr;
+    return dynamic_cast<MapDialog*>(app.screens.mapScreen);
 }
 
 void onTrafficTimer(uint32_t /*id*/, void* argument) {

@@ -9,6 +9,7 @@
 #include "datafile/CustomisationTable.h"
 #include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
+#include "screens/ScreenId.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
@@ -107,13 +108,22 @@ UIDialog* AppUiHost::createDialog(int dialogId) {
             return new MapListDialog(mapList_);
         case kGpsViewDialog:
             return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
-        case kFindMenuDialog:
-            // The global menu command shows the main menu alone; its find
-            // item opens the find menu (through the menu host).
-            return nullptr;
         default:
             return menuHost().createScreen(dialogId, 0);
     }
+}
+
+// The main menu alone: its find item opens the find menu.
+UIDialog* AppUiHost::createMainMenu() {
+    return menuHost().createScreen(kMainMenuDialog, 0);
+}
+
+UIDialog* AppUiHost::createNavigationMenu() {
+    return menuHost().createScreen(menuHost().routeState().active ? kNavigationMenuDialog : kMainMenuDialog, 0);
+}
+
+UIDialog* AppUiHost::createCountryChooser() {
+    return menuHost().createScreen(kCountriesDialog, 0);
 }
 
 UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
@@ -138,10 +148,6 @@ void AppUiHost::endCardWait() {
 
 void AppUiHost::restartScreensaver() {
     app_.onUserActivity();
-}
-
-bool AppUiHost::routeActive() {
-    return menuHost().routeState().active;
 }
 
 void AppUiHost::returnToMap() {

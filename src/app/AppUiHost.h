@@ -36,13 +36,15 @@ public:
     // information screens here, the menus and settings pages, and the
     // screens they reach, through the menu host.
     UIDialog* createDialog(int dialogId) override;
+    UIDialog* createMainMenu() override;
+    UIDialog* createNavigationMenu() override;
+    UIDialog* createCountryChooser() override;
     void returnToMap() override;
     // A route from the current position to the place, and the map screen
     // centred on a place (every screen above it closed first).
     void navigateTo(UIPoint position) override;
     void centreMapOn(UIPoint position, float scale) override;
     // A route is followed, computed or waited for.
-    bool routeActive() override;
     void restartScreensaver() override;
     // The card wait gave up or the user ends it: the card watch stops.
     void endCardWait() override;

@@ -3,7 +3,7 @@
 // extension, and the registry value of the system's screen-tap click.
 #pragma once
 
-#include "ui/mapscreen/VolumeControl.h"
+#include "screens/map/VolumeControl.h"
 
 namespace korvel {
 

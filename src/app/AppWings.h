@@ -33,6 +33,7 @@
 #include "platform/SysWatch.h"
 #include "platform/TrgWatcher.h"
 #include "screens/info/ScreensaverTimer.h"
+#include "screens/map/VolumeControl.h"
 #include "screens/search/MapSearchWorker.h"
 #include "search/PoiFavouritesSource.h"
 #include "search/PoiVisibilityStore.h"
@@ -41,7 +42,6 @@
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
-#include "ui/mapscreen/VolumeControl.h"
 #include "ui/panes/ProgressChannel.h"
 #include "voice/VoiceSystem.h"
 

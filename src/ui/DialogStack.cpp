@@ -465,7 +465,7 @@ void DialogStack::recordPointer(int kind, UIPoint point, bool live) {
 
 void DialogStack::onKeyDown(int key, bool live, int extra) {
     if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
-        if (top_ != nullptr && top_->isMapScreen()) {
+        if (top_ != nullptr && top_->takesVolumeKeys()) {
             uiHost().changeVolume(key == ENKey_VolumeUp ? 1 : -1);
         } else if (top_ != nullptr) {
             top_->handleEvent(kEventKindKeyDown, key);
@@ -522,12 +522,8 @@ void DialogStack::useKeypad(bool on) {
     }
 }
 
-std::string DialogStack::topDialogClass() {
-    return top_ != nullptr ? top_->getClassName() : "";
-}
-
-int DialogStack::topDialogId() {
-    return top_ != nullptr ? top_->getDialogId() : 0;
+KeypadKeys DialogStack::topDialogKeys() {
+    return top_ != nullptr ? top_->keypadKeys() : KeypadKeys::Letters;
 }
 
 void DialogStack::sendToTop(int kind, int code) {

@@ -139,8 +139,7 @@ private:
     void recordKey(int kind, int key, bool live, int extra);
     void recordPointer(int kind, UIPoint point, bool live);
     // KeypadHost: the keypad reads the top dialog and hands it its commits.
-    std::string topDialogClass() override;
-    int topDialogId() override;
+    KeypadKeys topDialogKeys() override;
     void sendToTop(int kind, int code) override;
     std::string keyboardEncoding() override;
     bool rightToLeft() override;

@@ -172,21 +172,15 @@ void UIDialog::handleCommand(int id) {
         case kCommandMainMenu:
             if (stack != nullptr) {
                 stack->closeToRoot();
-                // A host without a find menu of its own shows the main menu alone.
-                for (int menu : {kMainMenuDialog, kFindMenuDialog}) {
-                    if (UIDialog* dialog = host.createDialog(menu)) stack->show(dialog);
-                }
+                if (UIDialog* menu = host.createMainMenu()) stack->show(menu);
             }
             break;
         case kCommandNavigationMenu:
             if (stack != nullptr) {
                 stack->closeToRoot();
                 const UIDialog* root = stack->root();
-                if (root != nullptr &&
-                    (root->getDialogId() == kMainMenuDialog || root->getDialogId() == kNavigationMenuDialog)) {
-                    break;
-                }
-                stack->show(host.createDialog(host.routeActive() ? kNavigationMenuDialog : kMainMenuDialog));
+                if (root != nullptr && root->isGlobalMenu()) break;
+                if (UIDialog* menu = host.createNavigationMenu()) stack->show(menu);
             }
             break;
         default:

@@ -8,6 +8,7 @@
 #include "core/threading/TimerSlot.h"
 #include "ui/Rect.h"
 #include "ui/UIComponent.h"
+#include "ui/input/KeypadKeys.h"
 
 #include <array>
 #include <cstdint>
@@ -50,9 +51,20 @@ public:
     virtual void onShow() {}
     virtual const char* getBaseClassName() const { return "undefined"; }
     virtual int getBaseDialogId() const { return 0; }
-    // True for the program's map screen alone: the volume keys change the
-    // volume there, and the macro recorder keeps its pen moves.
-    virtual bool isMapScreen() const { return false; }
+    // What a screen declares about the keys every screen shares: whether
+    // the volume keys change the program's volume while it is on top (else
+    // they reach it as keys), how it takes a phone keypad's keys, whether
+    // the navigation-menu key opens the navigation menu over it (else
+    // edit screens take it as OK), whether it ignores the global menu
+    // commands, and whether it is one of the menus those commands show.
+    virtual bool takesVolumeKeys() const { return false; }
+    virtual KeypadKeys keypadKeys() const { return KeypadKeys::Letters; }
+    virtual bool menuKeyOpensMenu() const { return false; }
+    virtual bool ignoresGlobalCommands() const { return false; }
+    virtual bool isGlobalMenu() const { return false; }
+    // The macro recorder records the pen relative to the map cursor while
+    // this screen is on top, and drops repeated moves to the same point.
+    virtual bool recordsPenAtMapCursor() const { return false; }
     virtual int getDialogId() const { return 0; }
     // The data connection's outcome as it reaches the screen: connected or
     // not (29), failed (30), abandoned by the user (32).

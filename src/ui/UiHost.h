@@ -44,18 +44,22 @@ public:
     virtual void showRestartMessage(const std::string& reason) = 0;
     // Posts an application event to the main window.
     virtual void postAppEvent(int code, intptr_t param) = 0;
-    // A new screen of the given dialog id (main, find and navigation
-    // menus for the global commands), owned by the caller; null when the
-    // screen does not exist.
+    // A new screen of the program's dialog id, owned by the caller; null
+    // when the screen does not exist.
     virtual UIDialog* createDialog(int dialogId) = 0;
+    // New screens, owned by the caller (null for none): the menu the global
+    // main-menu command shows, the one the navigation-menu command shows
+    // (the navigation menu while a route is followed, else the main menu),
+    // and the country chooser of the search screens.
+    virtual UIDialog* createMainMenu() = 0;
+    virtual UIDialog* createNavigationMenu() = 0;
+    virtual UIDialog* createCountryChooser() = 0;
     // A playing demo stops on live input.
     virtual void stopDemo() = 0;
     // Whether the automatic demo may start when the user is idle, and after
     // how many milliseconds (0: never).
     virtual bool automaticDemoApplies() = 0;
     virtual uint32_t demoIdleLimit() = 0;
-    // Whether a route is being followed, so the navigation menu applies.
-    virtual bool routeActive() = 0;
     // Answer Yes to leaving the program: keeps the itinerary for the next
     // start and closes the main window.
     virtual void leaveProgram() = 0;

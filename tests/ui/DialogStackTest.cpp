@@ -181,11 +181,8 @@ TEST_F(Stack, ADialogClosingItselfLivesUntilItsEventIsHandled) {
 struct RecordingHost : test::FakeUiHost {
     bool rightToLeft() override { return rtl; }
     void changeVolume(int step) override { volume += step; }
-    UIDialog* createDialog(int id) override {
-        auto* d = new ProbeDialog(id == kMainMenuDialog ? "MainMenuDialog" : "FindMenuDialog");
-        d->dialogId = id;
-        return d;
-    }
+    UIDialog* createMainMenu() override { return new ProbeDialog("MainMenuDialog"); }
+    UIDialog* createNavigationMenu() override { return new ProbeDialog("NavigationMenuDialog"); }
     bool rtl = false;
     int volume = 0;
 };
@@ -222,12 +219,14 @@ TEST_F(Stack, GlobalCommandsRebuildTheMenus) {
     push("settings");
     root->handleCommand(kCommandMainMenu);
     ASSERT_NE(screen.top(), nullptr);
-    EXPECT_STREQ(screen.top()->getClassName(), "FindMenuDialog");
-    EXPECT_STREQ(screen.previousOf(screen.top())->getClassName(), "MainMenuDialog");
-
-    screen.top()->handleCommand(kCommandCloseTop);
     EXPECT_STREQ(screen.top()->getClassName(), "MainMenuDialog");
-    screen.closeToRoot();
+    EXPECT_EQ(screen.previousOf(screen.top()), root);
+
+    screen.top()->handleCommand(kCommandNavigationMenu);
+    EXPECT_STREQ(screen.top()->getClassName(), "NavigationMenuDialog");
+    EXPECT_EQ(screen.previousOf(screen.top()), root);
+    screen.top()->handleCommand(kCommandCloseTop);
+    EXPECT_EQ(screen.top(), root);
     root->handleCommand(kCommandCloseTop);  // only the root: nothing
     EXPECT_EQ(screen.top(), root);
 }
@@ -316,7 +315,7 @@ TEST_F(Ticking, TheTickKeepsANinetyMillisecondRhythmAndServesOnlyTheTop) {
 }
 
 struct MapScreen : ProbeDialog {
-    MapScreen() : ProbeDialog("MapDialog") { dialogId = kMapDialog; }
+    MapScreen() : ProbeDialog("MapDialog") {}
     TickReceiver* coveredTickReceiver() override { return receiver; }
     TickReceiver* receiver = nullptr;
 };

@@ -39,7 +39,9 @@ public:
     const char* getClassName() const override { return name_.c_str(); }
     int getDialogId() const override { return dialogId; }
     int getBaseDialogId() const override { return baseId; }
-    bool isMapScreen() const override { return name_ == "MapDialog"; }
+    // A probe named "MapDialog" declares what the map screen declares.
+    bool takesVolumeKeys() const override { return name_ == "MapDialog"; }
+    bool recordsPenAtMapCursor() const override { return name_ == "MapDialog"; }
     void handleEvent(int kind, intptr_t id) override {
         events.push_back({kind, int(id)});
         if (closeSelfOnKey && DialogStack::current() != nullptr) {

@@ -1,6 +1,8 @@
 #include "ElementGallery.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/map/MapButton.h"
+#include "screens/map/MapInfoText.h"
 #include "ui/DialogStack.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/elements/ActionBarItem.h"
@@ -12,8 +14,6 @@
 #include "ui/elements/ImageElement.h"
 #include "ui/elements/InfoTextPanel.h"
 #include "ui/elements/ListScrollBar.h"
-#include "ui/elements/MapButton.h"
-#include "ui/elements/MapInfoText.h"
 #include "ui/elements/OverlayDialog.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/elements/PageButton.h"

@@ -5,6 +5,7 @@
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
+#include "screens/ScreenId.h"
 #include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityPanes.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"

@@ -90,6 +90,7 @@ public:
 
     const char* getClassName() const override { return "FavouritesCategoriesDialog"; }
     int getDialogId() const override { return kDialogId; }
+    bool ignoresGlobalCommands() const override { return true; }
     void onShow() override;
     void handleCommand(int code) override;
     void setActive(bool active) override;

@@ -8,6 +8,7 @@
 
 #include "geometry/MapPoint.h"
 #include "graphics/canvas/LinearGradient.h"
+#include "screens/ScreenId.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/MapPane.h"
 #include "ui/DialogId.h"

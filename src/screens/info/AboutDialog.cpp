@@ -1,5 +1,6 @@
 #include "screens/info/AboutDialog.h"
 
+#include "screens/ScreenId.h"
 #include "screens/info/VersionInfoDialog.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"

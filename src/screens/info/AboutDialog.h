@@ -2,6 +2,7 @@
 // the start-up notices and the GPS status.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 

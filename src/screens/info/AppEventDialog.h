@@ -6,6 +6,7 @@
 // cancelled; on every other notice a soft key ends the program.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/info/NoticeProgress.h"
 #include "screens/map/AppEventPanel.h"
 #include "ui/DialogId.h"

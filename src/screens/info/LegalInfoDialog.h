@@ -3,6 +3,7 @@
 // back; declining keeps it and asks whether to leave the program.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 

@@ -3,6 +3,7 @@
 // question is not asked again and the recorder follows the answer.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 

@@ -3,6 +3,7 @@
 // ships with their notices.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/info/InfoRowItem.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"

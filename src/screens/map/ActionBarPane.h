@@ -8,10 +8,10 @@
 
 #include "navigation/guidance/GuidanceHost.h"
 #include "screens/map/MapScreenMode.h"
+#include "screens/map/VolumeControl.h"
 #include "ui/elements/IconTextElement.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/elements/ProgressPanel.h"
-#include "ui/mapscreen/VolumeControl.h"
 #include "ui/text/TextLabel.h"
 
 #include <array>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "geometry/GeoAngle.h"
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"

@@ -3,6 +3,7 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/ScreenId.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogHost.h"
 #include "ui/DialogId.h"

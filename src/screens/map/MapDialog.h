@@ -133,7 +133,11 @@ public:
     const char* getBaseClassName() const override { return "MapDialog"; }
     int getDialogId() const override { return kDialogId; }
     int getBaseDialogId() const override { return kDialogId; }
-    bool isMapScreen() const override { return true; }
+    // The volume keys change the volume here, the keypad's keys are the
+    // map's shortcuts, and macros record the pen from the map cursor.
+    bool takesVolumeKeys() const override { return true; }
+    KeypadKeys keypadKeys() const override { return KeypadKeys::Shortcuts; }
+    bool recordsPenAtMapCursor() const override { return true; }
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void paint(RasterCanvas& canvas) override;

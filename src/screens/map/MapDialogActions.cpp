@@ -10,6 +10,7 @@
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteManeuvers.h"
+#include "screens/ScreenId.h"
 #include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesHost.h"

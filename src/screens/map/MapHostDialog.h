@@ -2,6 +2,7 @@
 // map drawing thread, uncovering it lets the thread draw again.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/UIDialog.h"
 

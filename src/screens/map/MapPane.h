@@ -11,7 +11,9 @@
 #include "screens/map/GpsArrow.h"
 #include "screens/map/HighlightPulse.h"
 #include "screens/map/InfoTextPane.h"
+#include "screens/map/MapButton.h"
 #include "screens/map/MapHostDialog.h"
+#include "screens/map/MapInfoText.h"
 #include "screens/map/MapPicker.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/RoundSign.h"
@@ -19,8 +21,6 @@
 #include "screens/map/ScaleBar.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
-#include "ui/elements/MapButton.h"
-#include "ui/elements/MapInfoText.h"
 
 #include <array>
 #include <atomic>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/3d/Map3DObjects.h"
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 

@@ -4,6 +4,7 @@
 // listed but can be neither shown nor chosen.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/maps/MapActivation.h"
 #include "screens/maps/MapListItems.h"
 #include "ui/DialogId.h"

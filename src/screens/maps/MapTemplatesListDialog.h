@@ -3,6 +3,7 @@
 // The right soft key stores the choice as the day or the night template.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/map/MapPane.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseDialog.h"

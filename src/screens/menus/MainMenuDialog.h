@@ -3,6 +3,7 @@
 // large icons. The global main-menu command opens it over the map.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 
@@ -27,6 +28,7 @@ public:
 
     const char* getClassName() const override { return "MainMenuDialog"; }
     int getDialogId() const override { return kMainMenuDialog; }
+    bool isGlobalMenu() const override { return true; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     bool activateItem(int commandId) override;

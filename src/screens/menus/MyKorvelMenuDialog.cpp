@@ -1,5 +1,6 @@
 #include "screens/menus/MyKorvelMenuDialog.h"
 
+#include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
@@ -42,7 +43,8 @@ void showOnline(int dialogId) {
 
 }  // namespace
 
-MyKorvelMenuDialog::MyKorvelMenuDialog() : GridMenuDialog(&accountTable(), kAccountMenu, kColumns) {
+MyKorvelMenuDialog::MyKorvelMenuDialog() : GridMenuDialog(&accountTable(), kMenuName, kColumns) {
+    hidePlaceholder(kPlaceholderIcon);
     const AccountCaption caption = accountCaption();
     setTitle(caption.format, {caption.argument});
     if (homeDefined()) setItemCaption("%s", kHome, {menuText(kHomeDefined)});

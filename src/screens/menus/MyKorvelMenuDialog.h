@@ -3,6 +3,7 @@
 // to download and the upload of the recorded track logs.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 
@@ -23,6 +24,10 @@ public:
     static constexpr int kSendTrackLogs = 620;
     static constexpr int kColumns = 6;
     static constexpr int32_t kAccountQuestion = 1;
+    // The menu's name in the configuration of hidden items, and the icon of
+    // its placeholder item.
+    static constexpr const char* kMenuName = "MyKorvelMenuDialog";
+    static constexpr const char* kPlaceholderIcon = "dummy_icon";
 
     MyKorvelMenuDialog();
     static UIDialog* create() { return new MyKorvelMenuDialog(); }

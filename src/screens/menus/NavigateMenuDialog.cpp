@@ -1,5 +1,6 @@
 #include "screens/menus/NavigateMenuDialog.h"
 
+#include "screens/ScreenId.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"

@@ -1,5 +1,6 @@
 #include "screens/menus/NavigationMenuDialog.h"
 
+#include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"

@@ -4,6 +4,7 @@
 // on the kind of guidance and on whether an itinerary is navigated.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 
@@ -50,6 +51,7 @@ public:
 
     const char* getClassName() const override { return "NavigationMenuDialog"; }
     int getDialogId() const override { return kNavigationMenuDialog; }
+    bool isGlobalMenu() const override { return true; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     bool activateItem(int commandId) override;

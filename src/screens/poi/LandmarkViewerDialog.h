@@ -6,6 +6,7 @@
 
 #include "geometry/MapPoint.h"
 #include "render/FrameLists.h"
+#include "screens/ScreenId.h"
 #include "screens/poi/LandmarkModelView.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseDialog.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/threading/TimeValue.h"
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "search/OnlineSearchClient.h"
 

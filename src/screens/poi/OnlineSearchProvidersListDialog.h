@@ -2,6 +2,7 @@
 // the online searches from now on and is kept in the settings.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "search/OnlineSearchClient.h"
 

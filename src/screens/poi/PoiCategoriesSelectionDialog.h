@@ -1,6 +1,7 @@
 // The choice of the categories of one POI group that the map shows.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiSelectionDialog.h"
 
 namespace korvel {

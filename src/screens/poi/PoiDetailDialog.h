@@ -7,6 +7,7 @@
 #pragma once
 
 #include "render/FrameLists.h"
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiDetailRowItem.h"
 #include "ui/NamedFields.h"
 #include "ui/bars/SoftKeyBar.h"
@@ -47,6 +48,7 @@ public:
 
     const char* getClassName() const override { return "PoiDetailDialog"; }
     int getDialogId() const override { return kPoiDetailDialog; }
+    bool ignoresGlobalCommands() const override { return true; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleCommand(int code) override;

@@ -3,6 +3,7 @@
 // applies the changes so far and shows the group's categories.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiSelectionDialog.h"
 
 namespace korvel {

@@ -3,6 +3,7 @@
 // Picking a category (or row 0) opens its POIs.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiSearchDialog.h"
 #include "search/SearchResult.h"
 

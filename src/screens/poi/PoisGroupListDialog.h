@@ -4,6 +4,7 @@
 // row 0 opens the POIs of every group.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiSearchDialog.h"
 #include "search/SearchResult.h"
 

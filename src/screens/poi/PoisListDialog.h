@@ -4,6 +4,7 @@
 // the screen that asked, by the mode of the chain.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/poi/PoiResultCap.h"
 #include "screens/poi/PoiSearchDialog.h"
 #include "search/SearchResult.h"

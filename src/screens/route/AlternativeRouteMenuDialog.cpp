@@ -2,6 +2,7 @@
 
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
+#include "screens/ScreenId.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/route/RoadBlockMenuDialog.h"

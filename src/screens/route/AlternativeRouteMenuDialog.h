@@ -3,6 +3,7 @@
 // avoiding chosen roads.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 

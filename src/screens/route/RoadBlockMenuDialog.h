@@ -3,6 +3,7 @@
 // and the route finder computes a detour around it.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 

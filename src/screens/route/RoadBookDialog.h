@@ -4,6 +4,7 @@
 // the map.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/route/RoadBookEntry.h"
 #include "screens/route/RouteListDialog.h"
 #include "ui/DialogId.h"

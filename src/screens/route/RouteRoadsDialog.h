@@ -6,6 +6,7 @@
 // event's details.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/route/RouteListDialog.h"
 #include "screens/route/RouteRoadItem.h"
 #include "ui/DialogId.h"

@@ -10,6 +10,7 @@
 #include "ui/text/TextLabel.h"
 
 #include "geometry/MapPoint.h"
+#include "screens/ScreenId.h"
 
 namespace korvel {
 
@@ -26,6 +27,7 @@ public:
 
     const char* getClassName() const override { return "CoordinatesDialog"; }
     int getDialogId() const override { return kCoordinatesDialog; }
+    bool menuKeyOpensMenu() const override { return true; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleEvent(int kind, intptr_t code) override;

@@ -4,6 +4,7 @@
 #include "core/text/TextFold.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StatesDialog.h"

@@ -3,6 +3,7 @@
 // divides the country into states goes on to the state list.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/dialogs/BaseListDialog.h"
 
 #include <cstdint>

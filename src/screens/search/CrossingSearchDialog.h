@@ -4,6 +4,7 @@
 // at the street.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/StreetNumberSearchDialog.h"
 
 namespace korvel {

@@ -1,5 +1,6 @@
 #include "screens/search/FindMenus.h"
 
+#include "screens/ScreenId.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"

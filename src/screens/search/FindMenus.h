@@ -4,6 +4,7 @@
 // entries that need one offer the content store instead.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/grid/GridMenuDialog.h"
 

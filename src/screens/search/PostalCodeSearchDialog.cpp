@@ -1,6 +1,7 @@
 #include "screens/search/PostalCodeSearchDialog.h"
 
 #include "mapdata/MapFile.h"
+#include "screens/ScreenId.h"
 #include "screens/search/CountriesDialog.h"
 #include "screens/search/CrossingSearchDialog.h"
 #include "screens/search/MapSearchWorker.h"

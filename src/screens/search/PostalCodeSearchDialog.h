@@ -5,6 +5,7 @@
 // there to its house numbers or, on maps without them, to its crossings.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 
 namespace korvel {

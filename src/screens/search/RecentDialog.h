@@ -5,6 +5,7 @@
 // cleared after a question.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/SearchResultItem.h"
 #include "ui/dialogs/BaseListDialog.h"
 

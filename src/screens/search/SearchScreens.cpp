@@ -1,5 +1,6 @@
 #include "screens/search/SearchScreens.h"
 
+#include "screens/ScreenId.h"
 #include "screens/poi/OnlineSearchListDialog.h"
 #include "screens/search/CoordinatesDialog.h"
 #include "screens/search/FindMenus.h"

@@ -3,6 +3,7 @@
 // so that the country's next choice returns to it.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 
 namespace korvel {

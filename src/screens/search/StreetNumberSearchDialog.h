@@ -4,6 +4,7 @@
 // replaced by the nearest one it has. The screen runs no search.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "ui/NamedFields.h"
 
@@ -32,6 +33,7 @@ public:
 
     const char* getClassName() const override { return "StreetNumberSearchDialog"; }
     int getDialogId() const override { return kStreetNumberSearchDialog; }
+    KeypadKeys keypadKeys() const override { return KeypadKeys::Digits; }
     void onShow() override;
     void onFirstActivate() override;
     void handleCommand(int code) override;

@@ -5,6 +5,7 @@
 // numbers; the town row ends the search at the town.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 
 namespace korvel {

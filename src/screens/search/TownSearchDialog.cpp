@@ -2,6 +2,7 @@
 
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "screens/ScreenId.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/search/CountriesDialog.h"
 #include "screens/search/MapSearchWorker.h"

@@ -5,6 +5,7 @@
 // and 15).
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "search/RecentsDB.h"
 

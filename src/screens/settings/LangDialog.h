@@ -5,6 +5,7 @@
 // confirming puts the voice of the start back.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
@@ -30,6 +31,7 @@ public:
 
     const char* getClassName() const override { return "LangDialog"; }
     int getDialogId() const override { return kLangDialog; }
+    KeypadKeys keypadKeys() const override { return KeypadKeys::EnterConfirms; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void setActive(bool active) override;

@@ -3,6 +3,7 @@
 // of a UI macro where the device profile allows it.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"

@@ -2,6 +2,7 @@
 
 #include "alerts/SpeedAlarmTable.h"
 #include "core/Publications.h"
+#include "screens/ScreenId.h"
 #include "screens/maps/MapTemplateListDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"

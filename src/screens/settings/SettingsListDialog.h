@@ -5,6 +5,7 @@
 // them; the left soft key asks before changes are dropped.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "screens/settings/SettingRows.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
@@ -42,6 +43,7 @@ public:
 
     const char* getClassName() const override { return "SettingsListDialog"; }
     int getDialogId() const override { return kSettingsListDialog; }
+    KeypadKeys keypadKeys() const override { return KeypadKeys::MenuKeyIsSoftRight; }
     void onShow() override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleCommand(int code) override;

@@ -4,6 +4,7 @@
 // an accept key.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 

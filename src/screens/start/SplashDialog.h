@@ -3,6 +3,7 @@
 // with the current start-up step.
 #pragma once
 
+#include "screens/ScreenId.h"
 #include "ui/DialogId.h"
 #include "ui/UIDialog.h"
 

@@ -3,6 +3,7 @@
 #include "content/OnlineContent.h"
 #include "core/threading/TimeValue.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/ScreenId.h"
 #include "screens/store/StoreListDialog.h"
 #include "screens/store/StorePanes.h"
 #include "ui/DialogId.h"

@@ -4,6 +4,7 @@
 #include "core/events/AppEvents.h"
 #include "core/text/TextUtil.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "screens/ScreenId.h"
 #include "screens/store/StorePanes.h"
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"

@@ -259,9 +259,8 @@ void BaseDialog::handleEvent(int kind, intptr_t id) {
         case kCommandNavigationMenu:
             if (up) {
                 const DialogStack* stack = DialogStack::current();
-                const bool coordinates =
-                    stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kCoordinatesDialog;
-                handleCommand(coordinates ? int(kCommandNavigationMenu) : int(ENKey_Ok));
+                const bool opensMenu = stack != nullptr && stack->top() != nullptr && stack->top()->menuKeyOpensMenu();
+                handleCommand(opensMenu ? int(kCommandNavigationMenu) : int(ENKey_Ok));
             }
             return;
         default:

@@ -123,8 +123,8 @@ void BaseListDialog::handleEvent(int kind, intptr_t id) {
         }
         if (code == kCommandCloseTop || code == kCommandMainMenu || code == kCommandNavigationMenu) {
             DialogStack* stack = DialogStack::current();
-            const int topId = stack != nullptr && stack->top() != nullptr ? stack->top()->getDialogId() : 0;
-            if (topId != kFavouritesCategoriesDialog && topId != kPoiDetailDialog) handleCommand(code);
+            const bool ignored = stack != nullptr && stack->top() != nullptr && stack->top()->ignoresGlobalCommands();
+            if (!ignored) handleCommand(code);
             return;
         }
     }

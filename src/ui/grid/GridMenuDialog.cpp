@@ -7,8 +7,6 @@
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 
-#include <cstring>
-
 namespace korvel {
 namespace {
 
@@ -71,7 +69,10 @@ void GridMenuDialog::hideConfiguredItems(const char* menuName) {
     for (const auto& [menu, icon] : uiHost().hiddenMenuItems()) {
         if (accentFoldedEquals(menu, menuName)) hideItem(findItem(icon, true));
     }
-    if (std::strcmp(menuName, kAccountMenu) == 0 && visibleItems_ >= 3) hideItem(findItem(kPlaceholderIcon, false));
+}
+
+void GridMenuDialog::hidePlaceholder(std::string_view iconName) {
+    if (items_ != nullptr && visibleItems_ >= 3) hideItem(findItem(iconName, false));
 }
 
 void GridMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {

@@ -23,10 +23,6 @@ public:
     // The command of the tool bar's middle button.
     static constexpr int kCommandMiddleButton = -28;
     static constexpr int kNarrowScreenWidth = 240;
-    // The account menu keeps its placeholder item unless three or more
-    // items are visible.
-    static constexpr const char* kAccountMenu = "MyKorvelMenuDialog";
-    static constexpr const char* kPlaceholderIcon = "dummy_icon";
 
     // menuName names the menu in the configuration of hidden items (null:
     // none hidden); gridParameter is the grid's cells per page.
@@ -59,6 +55,9 @@ public:
     void setTitle(std::string_view format, std::initializer_list<FormatArg> args);
     void setItemCaption(std::string_view format, int commandId, std::initializer_list<FormatArg> args);
     IconGridButton* cellByCommand(int commandId) const;
+    // A menu that fills a sparse grid with a placeholder item (of this
+    // icon) hides it once three or more items are visible.
+    void hidePlaceholder(std::string_view iconName);
     // Item 428 takes string 429 as its caption.
     void setItem428Caption();
 

@@ -172,7 +172,7 @@ void MacroRecorder::recordPointer(UIDialog& dialog, int kind, UIPoint point) {
             }
         }
     }
-    const bool onMap = dialog.isMapScreen();
+    const bool onMap = dialog.recordsPenAtMapCursor();
     if (kind == kPointerMove && onMap) {
         if (lastMovePoint_ == point) {
             return;

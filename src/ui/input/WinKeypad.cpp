@@ -42,8 +42,8 @@ const WinKeypad::Row* WinKeypad::rowOf(int key) const {
 }
 
 bool WinKeypad::replacesPending(int key) {
-    return key == lastKey_ && rowOf(key) != nullptr && host_.topDialogId() != kDigitsDialogId &&
-           host_.topDialogClass() != "MapDialog";
+    const KeypadKeys keys = host_.topDialogKeys();
+    return key == lastKey_ && rowOf(key) != nullptr && keys != KeypadKeys::Digits && keys != KeypadKeys::Shortcuts;
 }
 
 void WinKeypad::onCommitTimer(uint32_t /*id*/, void* self) {
@@ -70,7 +70,7 @@ int WinKeypad::translate(int key) {
     const Row* row = rowOf(key);
     if (!row) return dialogMapping(key);
     lastKey_ = key;
-    if (host_.topDialogId() == kDigitsDialogId) return dialogMapping(row->digit);
+    if (host_.topDialogKeys() == KeypadKeys::Digits) return dialogMapping(row->digit);
     int character = tapCount_ <= 4 ? row->letters[tapCount_ - 1] : row->digit;
     if (character == 0) {
         // A row with fewer letters: the digit, and the next press starts over.
@@ -81,10 +81,10 @@ int WinKeypad::translate(int key) {
 }
 
 int WinKeypad::dialogMapping(int code) {
-    const std::string dialog = host_.topDialogClass();
-    if (dialog == "LangDialog" && code == 1) return host_.rightToLeft() ? 10 : 11;
-    if (dialog == "SettingsListDialog" && code == -25) return 11;
-    if (dialog != "MapDialog") return code;
+    const KeypadKeys keys = host_.topDialogKeys();
+    if (keys == KeypadKeys::EnterConfirms && code == 1) return host_.rightToLeft() ? 10 : 11;
+    if (keys == KeypadKeys::MenuKeyIsSoftRight && code == -25) return 11;
+    if (keys != KeypadKeys::Shortcuts) return code;
     switch (code) {
         case 10:
             return 9;

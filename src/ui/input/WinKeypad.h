@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/threading/TimerSlot.h"
+#include "ui/input/KeypadKeys.h"
 
 namespace korvel {
 
@@ -15,9 +16,8 @@ namespace korvel {
 class KeypadHost {
 public:
     virtual ~KeypadHost() = default;
-    // The class name and id of the dialog on top ("" and 0 without one).
-    virtual std::string topDialogClass() = 0;
-    virtual int topDialogId() = 0;
+    // How the dialog on top takes the keys (letters without one).
+    virtual KeypadKeys topDialogKeys() = 0;
     // Hands the event (kind, code) to the dialog on top.
     virtual void sendToTop(int kind, int code) = 0;
     // The on-screen keyboard's encoding; empty when none is shown.
@@ -28,7 +28,6 @@ public:
 class WinKeypad {
 public:
     static constexpr uint32_t kCommitMs = 1000;
-    static constexpr int kDigitsDialogId = 75;
 
     struct Row {
         int key;

@@ -231,7 +231,7 @@ void BaseSearchDialog::handleCommand(int code) {
             invalidate();
             return;
         case ENKey_Soft4:
-            if (UIDialog* countries = uiHost().createDialog(kCountriesDialog)) {
+            if (UIDialog* countries = uiHost().createCountryChooser()) {
                 countries->inputMode = inputMode;
                 if (stack != nullptr) {
                     stack->show(countries);

@@ -2,6 +2,7 @@
 // page's blocks, the legal notice's accept and decline, and the log-record
 // question driving the recorder.
 #include "navigation/gpslog/GpsLogRecorder.h"
+#include "screens/ScreenId.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/info/LogRecordInfoDialog.h"

@@ -4,6 +4,7 @@
 // the demo card's pictures for every menu tile.
 #include "core/io/BufferedFile.h"
 #include "datafile/ZbiArchive.h"
+#include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MyKorvelMenuDialog.h"

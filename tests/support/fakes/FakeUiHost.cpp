@@ -39,6 +39,18 @@ UIDialog* FakeUiHost::createDialog(int /*dialogId*/) {
     return nullptr;
 }
 
+UIDialog* FakeUiHost::createMainMenu() {
+    return nullptr;
+}
+
+UIDialog* FakeUiHost::createNavigationMenu() {
+    return nullptr;
+}
+
+UIDialog* FakeUiHost::createCountryChooser() {
+    return nullptr;
+}
+
 void FakeUiHost::stopDemo() {}
 
 bool FakeUiHost::automaticDemoApplies() {
@@ -47,10 +59,6 @@ bool FakeUiHost::automaticDemoApplies() {
 
 uint32_t FakeUiHost::demoIdleLimit() {
     return 0;
-}
-
-bool FakeUiHost::routeActive() {
-    return false;
 }
 
 void FakeUiHost::leaveProgram() {}

@@ -25,10 +25,12 @@ public:
     void showRestartMessage(const std::string& reason) override;
     void postAppEvent(int code, intptr_t param) override;
     UIDialog* createDialog(int dialogId) override;
+    UIDialog* createMainMenu() override;
+    UIDialog* createNavigationMenu() override;
+    UIDialog* createCountryChooser() override;
     void stopDemo() override;
     bool automaticDemoApplies() override;
     uint32_t demoIdleLimit() override;
-    bool routeActive() override;
     void leaveProgram() override;
     void closeMainWindow() override;
     void endCardWait() override;

@@ -13,13 +13,14 @@ class GridMenuTest : public GridTest {
 protected:
     // A menu over a root dialog on a screen of the given size.
     GridMenuDialog* showMenu(const GridMenuTable* table, const char* name = "MainMenuDialog", int width = 240,
-                             int height = 320) {
+                             int height = 320, const char* placeholder = nullptr) {
         screen.reset();  // one stack at a time: the old one's end clears the current stack
         screen = std::make_unique<TestScreen>(width, height);
         screen->gesturesEnabled = false;
         screen->canvas().computeIconSize();
         screen->show(new ProbeDialog("root"));
         auto* menu = new GridMenuDialog(table, name, 4);
+        if (placeholder != nullptr) menu->hidePlaceholder(placeholder);
         screen->show(menu);
         screen->flush();
         return menu;
@@ -109,18 +110,19 @@ TEST_F(GridMenuTest, ConfiguredItemsAreHiddenWithoutCaseAndTheAccountPlaceholder
     struct Case {
         const char* menu;
         std::vector<std::pair<std::string, std::string>> hidden;
+        const char* placeholder;
         std::vector<int> shown;
     };
     for (const Case& c : {
-             Case{"MainMenuDialog", {{"mainmenudialog", "TELESCOPE"}}, {52, 308}},
-             Case{"MainMenuDialog", {{"OtherMenu", "telescope"}}, {52, 308, 53}},
+             Case{"MainMenuDialog", {{"mainmenudialog", "TELESCOPE"}}, nullptr, {52, 308}},
+             Case{"MainMenuDialog", {{"OtherMenu", "telescope"}}, nullptr, {52, 308, 53}},
              // Three visible: the placeholder goes.
-             Case{"MyKorvelMenuDialog", {}, {52, 53}},
+             Case{"AccountMenu", {}, "dummy_icon", {52, 53}},
              // Two visible after the configuration: the placeholder stays.
-             Case{"MyKorvelMenuDialog", {{"MyKorvelMenuDialog", "wheel"}}, {308, 53}},
+             Case{"AccountMenu", {{"AccountMenu", "wheel"}}, "dummy_icon", {308, 53}},
          }) {
         menuHost.hidden = c.hidden;
-        GridMenuDialog* menu = showMenu(&account, c.menu);
+        GridMenuDialog* menu = showMenu(&account, c.menu, 240, 320, c.placeholder);
         std::vector<int> shown;
         for (int i = 0; i < menu->grid()->cellCount(); ++i) shown.push_back(menu->grid()->cell(i)->commandId);
         EXPECT_EQ(shown, c.shown) << c.menu;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/DialogId.h"
+#include "ui/KeyCodes.h"
 #include "ui/input/WinKeypad.h"
 
 namespace korvel {
@@ -14,14 +16,13 @@ namespace {
 
 class Host : public KeypadHost {
 public:
-    std::string topDialogClass() override { return dialog; }
-    int topDialogId() override { return id; }
+    KeypadKeys topDialogKeys() override { return keys; }
     void sendToTop(int kind, int code) override { sent.emplace_back(kind, code); }
     std::string keyboardEncoding() override { return encoding; }
-    bool rightToLeft() override { return false; }
+    bool rightToLeft() override { return rtl; }
 
-    std::string dialog = "SearchDialog";
-    int id = 0;
+    KeypadKeys keys = KeypadKeys::Letters;
+    bool rtl = false;
     std::string encoding;
     std::vector<std::pair<int, int>> sent;
 };
@@ -79,24 +80,22 @@ TEST(WinKeypad, ASecondPressReplacesThePendingLetter) {
     keypad.translate(50);
     EXPECT_TRUE(keypad.replacesPending(50));
     EXPECT_FALSE(keypad.replacesPending(51));
-    host.id = WinKeypad::kDigitsDialogId;
-    EXPECT_FALSE(keypad.replacesPending(50));
-    host.id = 0;
-    host.dialog = "MapDialog";
-    EXPECT_FALSE(keypad.replacesPending(50));
-    host.dialog = "SearchDialog";
+    for (KeypadKeys keys : {KeypadKeys::Digits, KeypadKeys::Shortcuts}) {
+        host.keys = keys;
+        EXPECT_FALSE(keypad.replacesPending(50));
+    }
+    host.keys = KeypadKeys::Letters;
     keypad.commit();
     EXPECT_FALSE(keypad.replacesPending(50));
 }
 
 TEST(WinKeypad, DialogsMapKeysToCommands) {
     Host host;
-    host.id = WinKeypad::kDigitsDialogId;
+    host.keys = KeypadKeys::Digits;
     WinKeypad digits(host);
     EXPECT_EQ(digits.translate(52), '4');
 
-    host.id = 0;
-    host.dialog = "MapDialog";
+    host.keys = KeypadKeys::Shortcuts;
     WinKeypad map(host);
     EXPECT_EQ(map.translate(50), -22);
     EXPECT_EQ(map.lastKey(), -22);
@@ -107,10 +106,34 @@ TEST(WinKeypad, DialogsMapKeysToCommands) {
     EXPECT_EQ(map.translate(131), -38);
 
     host.encoding = "HEBREW";
-    host.dialog = "SearchDialog";
+    host.keys = KeypadKeys::Letters;
     WinKeypad hebrew(host);
     EXPECT_EQ(hebrew.translate(50), 1491);
     EXPECT_TRUE(hebrew.hebrew());
+}
+
+TEST(WinKeypad, ScreensDeclareWhichKeysPressASoftKey) {
+    struct Case {
+        KeypadKeys keys;
+        bool rtl;
+        int key, result;
+    };
+    const Case cases[] = {
+        {KeypadKeys::EnterConfirms, false, ENKey_Enter, ENKey_Soft2},
+        {KeypadKeys::EnterConfirms, true, ENKey_Enter, ENKey_Soft1},
+        {KeypadKeys::EnterConfirms, false, kCommandNavigationMenu, kCommandNavigationMenu},
+        {KeypadKeys::MenuKeyIsSoftRight, true, kCommandNavigationMenu, ENKey_Soft2},
+        {KeypadKeys::MenuKeyIsSoftRight, false, ENKey_Enter, ENKey_Enter},
+        {KeypadKeys::Letters, false, ENKey_Enter, ENKey_Enter},
+        {KeypadKeys::Letters, false, kCommandNavigationMenu, kCommandNavigationMenu},
+    };
+    for (const Case& c : cases) {
+        Host host;
+        host.keys = c.keys;
+        host.rtl = c.rtl;
+        WinKeypad keypad(host);
+        EXPECT_EQ(keypad.translate(c.key), c.result) << int(c.keys) << " " << c.key;
+    }
 }
 
 }  // namespace

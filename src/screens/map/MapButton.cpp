@@ -1,4 +1,4 @@
-#include "ui/elements/MapButton.h"
+#include "screens/map/MapButton.h"
 
 #include "ui/elements/ShapeElement.h"
 

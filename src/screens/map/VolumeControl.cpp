@@ -1,4 +1,4 @@
-#include "ui/mapscreen/VolumeControl.h"
+#include "screens/map/VolumeControl.h"
 
 #include "core/config/SpeakerVolume.h"
 #include "core/text/SafeFormat.h"

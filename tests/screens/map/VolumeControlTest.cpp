@@ -1,5 +1,5 @@
-#include "../TestScreen.h"
-#include "ui/mapscreen/VolumeControl.h"
+#include "screens/map/VolumeControl.h"
+#include "ui/TestScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/elements/MapInfoText.h"
+#include "screens/map/MapInfoText.h"
 
 #include "core/text/SafeFormat.h"
 #include "graphics/cache/ImageCache.h"
