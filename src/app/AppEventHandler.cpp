@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
-#include "core/text/TextFold.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -269,11 +268,11 @@ void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     penInputHeld = false;
     if (!path) {
-        externalAppRunning = false;
+        screensaver_.externalProgramRunning = false;
         return;
     }
     // Another program may need the GPS port; the screensaver does not.
-    if (screens.screensaverProgram.empty() || foldedCompare(*path, screens.screensaverProgram) != 0) {
+    if (!screensaver_.isOwnProgram(*path)) {
         setGpsEnabled(false);
     }
     const std::filesystem::path program(*path);
@@ -282,7 +281,7 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     const std::string checked = inFolder ? launcher.programPath(program.filename().string()) : std::string();
     if (checked.empty() || launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
-        externalAppRunning = false;
+        screensaver_.externalProgramRunning = false;
     }
 }
 
@@ -300,7 +299,7 @@ void Application::onBootCompleted() {
     }
     showQueuedDialogs();
     running = true;
-    armScreensaver();
+    screensaver_.arm();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
     if (platform.timer) {

@@ -106,7 +106,7 @@ void Application::registerEventReceivers() {
         }
     });
     // The user is guided again: the map comes back.
-    r.route(kEventFirstGpsFix, [this](intptr_t) { stopScreensaver(); });
+    r.route(kEventFirstGpsFix, [this](intptr_t) { screensaver_.stop(); });
 
     // The demonstration and the recorded macros it plays.
     r.route(kEventStartDemo, [this](intptr_t) { startInStoreDemo(); });

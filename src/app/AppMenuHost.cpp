@@ -495,16 +495,14 @@ void AppMenuHost::formatClock() {
 // On: the idle timer starts over (made when the start found it off);
 // off: it stops and a blank display comes back.
 void AppMenuHost::setScreensaver(bool on) {
-    if (on) {
-        if (!app_.screens.screensaver) {
-            app_.armScreensaver();
-        } else {
-            app_.onUserActivity();
-        }
-        return;
+    AppScreensaver& screensaver = app_.screensaver();
+    if (!on) {
+        screensaver.switchOff();
+    } else if (screensaver.timer() == nullptr) {
+        screensaver.arm();
+    } else {
+        screensaver.onUserActivity();
     }
-    app_.stopScreensaver();
-    if (app_.screens.screensaver) app_.screens.screensaver->cancel();
 }
 
 // A voice that names no product of the store (the installed voices do not

@@ -1,21 +1,13 @@
-// The screensaver: an idle timer armed while "Screensaver" is "true". When
-// it runs out and no GPS fix guides the user, the device profile's
-// screensaver program is started, or the display blanks without one. Input,
-// a new GPS fix and the program's end bring the map back.
+#include "app/AppScreensaver.h"
+
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
-#include "screens/info/ScreensaverTimer.h"
 
 #include <filesystem>
 
 namespace korvel {
 namespace {
-
-// Runs on the user-interface thread: the timer service calls it from a tick.
-void onIdleTimeOut(uint32_t /*id*/, void* argument) {
-    static_cast<Application*>(argument)->startScreensaver();
-}
 
 // The profile's screensaver program when it names an existing file.
 std::string screensaverProgramOf(const platform::PlatformProfile* profile) {
@@ -26,58 +18,76 @@ std::string screensaverProgramOf(const platform::PlatformProfile* profile) {
 
 }  // namespace
 
-void Application::armScreensaver() {
-    if (!stores.settings) return;
-    const std::optional<std::string> on = stores.settings->find("Screensaver");
-    if (!on || *on != "true") return;
-    screens.screensaverProgram = screensaverProgramOf(deviceProfile());
-    screens.screensaver = std::make_unique<ScreensaverTimer>();
-    screens.screensaver->start(&onIdleTimeOut, this);
+// Runs on the user-interface thread: the timer service calls it from a tick.
+void AppScreensaver::onIdleTimeOut(uint32_t /*id*/, void* self) {
+    static_cast<AppScreensaver*>(self)->start();
 }
 
-void Application::startScreensaver() {
+void AppScreensaver::arm() {
+    if (!app_.stores.settings) return;
+    const std::optional<std::string> on = app_.stores.settings->find("Screensaver");
+    if (on && *on == "true") arm(screensaverProgramOf(app_.deviceProfile()));
+}
+
+void AppScreensaver::arm(std::string program) {
+    program_ = std::move(program);
+    timer_ = std::make_unique<ScreensaverTimer>();
+    timer_->start(&onIdleTimeOut, this);
+}
+
+void AppScreensaver::start() {
     // A driver who is being guided keeps the map in sight.
-    if (navigation.gpsFix && navigation.gpsFix->quality >= GpsFix::kFix2D) return;
-    navigation.gpsWasEnabled = isGpsEnabled();
-    ++screens.screensaverStarts;
-    if (screens.screensaver) screens.screensaver->active = true;
-    if (!screens.screensaverProgram.empty()) {
-        postAppEventText(kEventLaunchApplication, screens.screensaverProgram);
+    if (app_.navigation.gpsFix && app_.navigation.gpsFix->quality >= GpsFix::kFix2D) return;
+    app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
+    ++starts_;
+    if (timer_) timer_->active = true;
+    if (!program_.empty()) {
+        app_.postAppEventText(kEventLaunchApplication, program_);
         return;
     }
-    screens.screensaverShown = true;
-    showScreensaver(true);
+    shown_ = true;
+    app_.showScreensaver(true);
 }
 
-void Application::stopScreensaver() {
-    if (screens.screensaver && screens.screensaver->active && !screens.screensaverProgram.empty()) {
+void AppScreensaver::stop() {
+    if (timer_ && timer_->active && !program_.empty()) {
         // Only the program started here is signalled.
-        stopExternalApp(screens.screensaverProgram);
+        app_.stopExternalApp(program_);
     }
-    if (screens.screensaverShown) {
-        screens.screensaverShown = false;
-        showScreensaver(false);
+    light();
+}
+
+void AppScreensaver::switchOff() {
+    stop();
+    if (timer_) timer_->cancel();
+}
+
+void AppScreensaver::onUserActivity() {
+    light();
+    if (timer_) timer_->onUserActivity();
+}
+
+void AppScreensaver::light() {
+    if (shown_) {
+        shown_ = false;
+        app_.showScreensaver(false);
     }
 }
 
-void Application::onUserActivity() {
-    if (screens.screensaverShown) {
-        screens.screensaverShown = false;
-        showScreensaver(false);
-    }
-    if (screens.screensaver) screens.screensaver->onUserActivity();
-}
-
-void Application::onExternalProgramState(bool started) {
+void AppScreensaver::onExternalProgramState(bool started) {
     if (started) {
         // Nothing starts the screensaver over a program in front.
-        if (running && screens.screensaver) screens.screensaver->cancel();
+        if (app_.running && timer_) timer_->cancel();
         return;
     }
-    if (screens.screensaver) screens.screensaver->onUserActivity();
-    externalAppRunning = false;
+    if (timer_) timer_->onUserActivity();
+    externalProgramRunning = false;
     // The program that needed the GPS port is gone: reception as it was.
-    if (isGpsEnabled() != navigation.gpsWasEnabled) setGpsEnabled(navigation.gpsWasEnabled);
+    if (app_.isGpsEnabled() != app_.navigation.gpsWasEnabled) app_.setGpsEnabled(app_.navigation.gpsWasEnabled);
+}
+
+bool AppScreensaver::isOwnProgram(const std::string& path) const {
+    return !program_.empty() && foldedCompare(path, program_) == 0;
 }
 
 }  // namespace korvel

@@ -17,7 +17,7 @@ namespace korvel {
 
 void Application::shutdown() {
     navigation.countryTimer.cancel();
-    screens.screensaver.reset();
+    screensaver_.release();
     online.trgWatcher.reset();
     online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.

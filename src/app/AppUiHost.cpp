@@ -147,7 +147,7 @@ void AppUiHost::endCardWait() {
 }
 
 void AppUiHost::restartScreensaver() {
-    app_.onUserActivity();
+    app_.screensaver().onUserActivity();
 }
 
 void AppUiHost::returnToMap() {

@@ -32,7 +32,6 @@
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
 #include "platform/TrgWatcher.h"
-#include "screens/info/ScreensaverTimer.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/MapSearchWorker.h"
 #include "search/PoiFavouritesSource.h"
@@ -188,14 +187,6 @@ struct ScreensWing {
     TimerSlot drawTimer;
     bool askLanguage = false;
     uint32_t uiFlags = 0;
-    // Armed at the end of the start; how often it started the screensaver,
-    // and whether the screensaver shows now. With a program of its own
-    // (the profile's "ScreensaverPath") that program is the screensaver,
-    // else the display blanks.
-    std::unique_ptr<ScreensaverTimer> screensaver;
-    std::string screensaverProgram;
-    uint32_t screensaverStarts = 0;
-    bool screensaverShown = false;
 };
 
 // What the program fetches and offers online.

@@ -7,6 +7,7 @@
 
 #include "app/AppEventRouter.h"
 #include "app/AppMenuHost.h"
+#include "app/AppScreensaver.h"
 #include "app/AppUiHost.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
@@ -155,17 +156,7 @@ public:
     // Runs and clears the pending launch action once the start has
     // completed; the map screen calls it when it is shown.
     void runLaunchAction();
-    // The screensaver (AppScreensaver.cpp): armed at the end of the start
-    // while "Screensaver" is "true", started by its timer, ended by input.
-    void armScreensaver();
-    void onUserActivity();
-    // The idle time passed: unless a GPS fix guides the user, the
-    // screensaver program is started (event 59) or the display blanks.
-    void startScreensaver();
-    // Ends the screensaver: its program is asked to end, the display lit.
-    void stopScreensaver();
-    // Window message 1030: an external program started or ended.
-    void onExternalProgramState(bool started);
+    AppScreensaver& screensaver() { return screensaver_; }
     // Keeps the machine from sleeping while a route is guided (each tick).
     void holdAwakeWhileGuiding();
     // Event 86: the content store's status (2: show its install list now).
@@ -325,7 +316,6 @@ public:
     // The device is coming back from a suspend and waits for its card; the
     // card notices show their resume kinds meanwhile.
     std::atomic<bool> resumePending{false};
-    bool externalAppRunning = false;
     // The pen is ignored while a macro's message shows.
     bool penInputHeld = false;
     bool resetConfirmed = false;
@@ -394,6 +384,7 @@ private:
     AppEventRouter events_;
     AppUiHost uiHost_{*this};
     AppMenuHost menuHost_{*this};
+    AppScreensaver screensaver_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;

@@ -290,7 +290,7 @@ void LinuxApplication::dispatch(const WindowMessage& message) {
         return;
     }
     if (message.message == platform::kExternalProgramMessage) {
-        onExternalProgramState(message.wParam == platform::kProgramStarted);
+        screensaver().onExternalProgramState(message.wParam == platform::kProgramStarted);
         return;
     }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);

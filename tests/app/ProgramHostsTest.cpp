@@ -156,12 +156,13 @@ TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
     // Off at the start: switching it on makes the idle timer.
     app_.stores.settings->setSetting("Screensaver", "true");
     menu_.setScreensaver(true);
-    ASSERT_TRUE(app_.screens.screensaver);
-    app_.screens.screensaverShown = true;
+    ASSERT_NE(app_.screensaver().timer(), nullptr);
+    app_.screensaver().start();  // no fix, no program: the display blanks
+    ASSERT_TRUE(app_.screensaver().shown());
     app_.stores.settings->setSetting("Screensaver", "false");
     menu_.setScreensaver(false);
-    EXPECT_FALSE(app_.screens.screensaverShown);
-    EXPECT_EQ(app_.screens.screensaver->timerId(), 0u);
+    EXPECT_FALSE(app_.screensaver().shown());
+    EXPECT_EQ(app_.screensaver().timer()->timerId(), 0u);
 }
 
 TEST_F(ProgramHostsTest, AlertStoreRowFollowsTheStore) {

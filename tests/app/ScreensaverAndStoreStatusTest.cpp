@@ -4,7 +4,6 @@
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
-#include "screens/info/ScreensaverTimer.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
@@ -36,8 +35,7 @@ protected:
         app.running = true;
         app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
         app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
-        app.screens.screensaver = std::make_unique<ScreensaverTimer>();
-        app.screens.screensaverProgram = kProgram;
+        app.screensaver().arm(kProgram);
         if (!app.navigation.gpsFix) app.navigation.gpsFix = std::make_unique<GpsFix>();
         app.navigation.gpsEnabled = true;
     }
@@ -62,12 +60,15 @@ protected:
 TEST_F(ProgramEventsTest, IdleTimeStartsTheProgramOnlyWithoutAFix) {
     // The fix's quality, and whether the idle time starts the program.
     const std::pair<int32_t, bool> cases[] = {{GpsFix::kFix3D, false}, {GpsFix::kFix2D, false}, {1, true}};
+    uint32_t started = 0;
     for (auto [quality, starts] : cases) {
         app.navigation.gpsFix->quality = quality;
-        app.startScreensaver();
+        app.screensaver().start();
+        started += starts ? 1 : 0;
         EXPECT_EQ(postedLaunch(), starts ? kProgram : "") << quality;
-        EXPECT_EQ(app.screens.screensaver->active, starts) << quality;
-        EXPECT_FALSE(app.screens.screensaverShown) << quality;
+        EXPECT_EQ(app.screensaver().timer()->active, starts) << quality;
+        EXPECT_EQ(app.screensaver().starts(), started) << quality;
+        EXPECT_FALSE(app.screensaver().shown()) << quality;
     }
 }
 
@@ -75,7 +76,7 @@ TEST_F(ProgramEventsTest, ANewFixStopsTheRunningProgramOnly) {
     app.onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
     EXPECT_TRUE(app.stopped.empty());
     app.navigation.gpsFix->quality = 0;
-    app.startScreensaver();
+    app.screensaver().start();
     postedLaunch();
     app.onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
     EXPECT_EQ(app.stopped, std::vector<std::string>{kProgram});
@@ -88,13 +89,13 @@ TEST_F(ProgramEventsTest, OtherProgramsTakeTheGpsUntilTheyEnd) {
     app.onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/opt/apps/tool")));
     EXPECT_EQ(app.gpsOffCalls, 1);
     EXPECT_FALSE(app.isGpsEnabled());
-    app.externalAppRunning = true;
-    app.onExternalProgramState(true);
+    app.screensaver().externalProgramRunning = true;
+    app.screensaver().onExternalProgramState(true);
     EXPECT_FALSE(app.isGpsEnabled());
-    EXPECT_TRUE(app.externalAppRunning);
-    app.onExternalProgramState(false);
+    EXPECT_TRUE(app.screensaver().externalProgramRunning);
+    app.screensaver().onExternalProgramState(false);
     EXPECT_TRUE(app.isGpsEnabled());
-    EXPECT_FALSE(app.externalAppRunning);
+    EXPECT_FALSE(app.screensaver().externalProgramRunning);
 }
 
 TEST_F(ProgramEventsTest, StoreStatusTwoOpensTheInstallListAboveTheRoot) {
