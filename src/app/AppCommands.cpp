@@ -3,7 +3,6 @@
 // location messages, notices, and the reset of all user data.
 #include "app/Application.h"
 
-#include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "screens/map/GpsViewDialog.h"
 #include "storage/SettingsStore.h"
@@ -84,42 +83,6 @@ void Application::runLaunchAction() {
         }
         default:
             break;
-    }
-}
-
-void Application::onCountryChanged(intptr_t param) {
-    const uint16_t country = uint16_t(param & 0xFFFF);
-    if (maps.registry) {
-        maps.registry->currentCountry = country;
-    }
-    if (!platform.bootThread || screens.mapScreen == nullptr) {
-        return;
-    }
-    navigation.pendingCountry = country;
-    if (platform.bootThread->state() == BootThread::kIdle) {
-        queueCountryChange(navigation.pendingCountry);
-    } else {
-        navigation.countryTimer.restartOnce(kCountryRetryMs, &Application::retryCountryChange, this);
-    }
-}
-
-void Application::queueCountryChange(uint16_t country) {
-    if (!bootServices.countryJob) {
-        return;
-    }
-    platform.bootThread->post(
-        [this, country, job = bootServices.countryJob](const std::atomic<bool>& stop) { job(*this, country, stop); });
-}
-
-void Application::retryCountryChange(uint32_t /*id*/, void* argument) {
-    auto* app = static_cast<Application*>(argument);
-    if (!app->platform.bootThread) {
-        return;
-    }
-    if (app->platform.bootThread->state() == BootThread::kIdle) {
-        app->queueCountryChange(app->navigation.pendingCountry);
-    } else {
-        app->navigation.countryTimer.restartOnce(kCountryRetryMs, &Application::retryCountryChange, app);
     }
 }
 

@@ -21,13 +21,6 @@ class Application;
 // start and stop a recording with events 53 and 54.
 class AppDemo : public DemoScreens, public MacroHost {
 public:
-    // The screens' flags (ScreensWing::uiFlags): a UI macro is being
-    // recorded; a demonstration runs; it was started otherwise than as the
-    // in-store demonstration; it is the in-store (unattended) one.
-    static constexpr uint32_t kMacroRecording = 0x1;
-    static constexpr uint32_t kDemoRunning = 0x4;
-    static constexpr uint32_t kDemoOther = 0x8;
-    static constexpr uint32_t kDemoInStore = 0x10;
     // The map a recording starts on: the middle of the country's map at
     // this scale, north up and flat.
     static constexpr float kMacroStartScale = 16.0f;

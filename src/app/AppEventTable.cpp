@@ -80,7 +80,7 @@ void Application::registerEventReceivers() {
     });
 
     // Navigation.
-    r.route(kEventCountryChanged, [this](intptr_t country) { onCountryChanged(country); });
+    r.route(kEventCountryChanged, [this](intptr_t country) { countryChange_.onCountryChanged(country); });
     r.route(kEventGpsLogUploaded, [this](intptr_t taken) {
         // The upload stopped the recorder; a taken upload moves the time
         // from which the next one sends.
@@ -109,13 +109,13 @@ void Application::registerEventReceivers() {
     r.route(kEventFirstGpsFix, [this](intptr_t) { screensaver_.stop(); });
 
     // The demonstration and the recorded macros it plays.
-    r.route(kEventStartDemo, [this](intptr_t) { startInStoreDemo(); });
+    r.route(kEventStartDemo, [this](intptr_t) { demoControl_.startInStore(); });
     r.routeOwned<std::string>(kEventPlayDemo, [this](auto file) {
         if (file) {
-            startDemo(0, *file);
+            demoControl_.start(0, *file);
         }
     });
-    r.route(kEventDemoStop, [this](intptr_t) { stopDemo(); });
+    r.route(kEventDemoStop, [this](intptr_t) { demoControl_.stop(); });
     // Recording a macro of the user's taps and keys.
     r.route(kEventMacroRecordStart, [this](intptr_t) {
         if (navigation.demo) {

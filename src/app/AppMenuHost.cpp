@@ -444,11 +444,11 @@ void AppMenuHost::navigateHome() {
 }
 
 uint32_t AppMenuHost::macroState() {
-    return app_.screens.uiFlags;
+    return app_.demoControl().flags();
 }
 
 bool AppMenuHost::unattendedDemo() {
-    return (app_.screens.uiFlags & AppDemo::kDemoInStore) != 0;
+    return (app_.demoControl().flags() & AppDemoControl::kDemoInStore) != 0;
 }
 
 bool AppMenuHost::canSetBacklight() {

@@ -16,7 +16,7 @@
 namespace korvel {
 
 void Application::shutdown() {
-    navigation.countryTimer.cancel();
+    countryChange_.cancel();
     screensaver_.release();
     online.trgWatcher.reset();
     online.trgLock.reset();
@@ -28,7 +28,7 @@ void Application::shutdown() {
     // The demo player posts input to the screens: it stops before them.
     navigation.demo.reset();
     // A demonstration's data set goes; the user's stores are written back.
-    useMainData();
+    demoControl_.useMainData();
     online.trafficTimer.cancel();
     // The route finder's traffic events are kept for the next start.
     if (stores.favourites && navigation.routing) {

@@ -195,7 +195,7 @@ bool AppUiHost::softKeyboardStartsMinimized() {
 }
 
 bool AppUiHost::automaticDemoApplies() {
-    return app_.automaticDemoApplies();
+    return app_.demoControl().automaticApplies();
 }
 
 uint32_t AppUiHost::demoIdleLimit() {

@@ -101,9 +101,6 @@ struct NavigationWing {
     // The routing options the settings choose, read by the boot.
     RouteOptions routeOptions;
     bool adventureMode = false;
-    // The country whose change waits for the boot thread (none: 65535).
-    uint16_t pendingCountry = 65535;
-    TimerSlot countryTimer;
     bool routeDroppedByCard = false;
     // The route finder, its route monitor and the motion model (boot step
     // 35); released before the maps and the voices they read.
@@ -186,7 +183,6 @@ struct ScreensWing {
     TimerSlot searchTimer;
     TimerSlot drawTimer;
     bool askLanguage = false;
-    uint32_t uiFlags = 0;
 };
 
 // What the program fetches and offers online.

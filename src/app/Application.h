@@ -5,6 +5,8 @@
 // the event handler and the shutdown have files of their own beside it.
 #pragma once
 
+#include "app/AppCountryChange.h"
+#include "app/AppDemoControl.h"
 #include "app/AppEventRouter.h"
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
@@ -144,14 +146,9 @@ public:
     // Stores the launch action of a companion's request; the map screen
     // runs it once shown. Unknown requests leave the pending one.
     void onKorvelMsg(uint32_t request);
-    // Event 87: the map entered another country. Its job runs on the boot
-    // thread once that is idle, retried every kCountryRetryMs; a newer
-    // country replaces one still waiting.
-    void onCountryChanged(intptr_t param);
     // Events 46 and 47: the POI screens changed which groups (or
     // categories) show; every map group's (category's) flag is written.
     void onPoiVisibilityChanged(bool groups);
-    static constexpr uint32_t kCountryRetryMs = 1000;
 
     // Runs and clears the pending launch action once the start has
     // completed; the map screen calls it when it is shown.
@@ -194,32 +191,12 @@ public:
     // The answer to it: Yes shows the store's install list, No declines the
     // offer (the same trigger files ask nothing at the next starts).
     void onStoreAnswer(int result);
-    // The demonstration (AppDemo.cpp). Plays the demo script `file` of the
-    // data folder, or with none the demo of the current country's map
-    // (mode 1: the in-store demonstration, marked for the next starts);
-    // false when it cannot start (a route is being computed, nothing to
-    // play). stopDemo ends it (false when the player would not stop) and
-    // closes the screens above the map.
-    bool startDemo(int mode, const std::string& file);
-    bool stopDemo();
-    // The demonstration's own data set: useDemoData puts favourites and
-    // recent destinations over a new, empty demo database (the user's stay
-    // untouched beside it); useMainData gives the user's back and deletes
-    // the demo database. False when the switch could not be made.
-    bool useDemoData();
-    bool useMainData();
+    AppDemoControl& demoControl() { return demoControl_; }
     // The account menu's track-log upload (AppTrackLogs.cpp): the recorder
     // stops, what it recorded since the last upload the service took goes
     // to the log service in one request under a progress pane, and event
     // 88 tells the outcome (the recorder then goes on).
     void uploadTrackLogs();
-    void setDemoFlags(bool on, int mode);
-    bool demoRunning() const;
-    // The idle time restarts the in-store demonstration: it runs as such
-    // and no macro is being recorded.
-    bool automaticDemoApplies() const;
-    // The in-store demonstration of the current country's map.
-    void startInStoreDemo();
 
     // Replaces the GPS source by the player of a recording (an NMEA
     // recording, `speed` times faster than recorded, or a track log) from
@@ -336,9 +313,6 @@ protected:
     virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
-    void queueCountryChange(uint16_t country);
-    static void retryCountryChange(uint32_t id, void* argument);
-
     // Event actions (AppEventHandler.cpp).
     void onBootProgress(std::unique_ptr<std::string> text);
     void onBootFailed(std::unique_ptr<std::string> text);
@@ -375,7 +349,6 @@ private:
     void runDemoCommand(const DemoCommandRecord& command);
     void onReplayKey(const ReplayKeyRecord& record);
     void onReplayPointer(const ReplayPointerRecord& record);
-    void markInStoreDemo(int country);
     void refreshScreen();
     // Decides on the installed data and starts the boot or the repair path.
     StartOutcome checkInstalledData();
@@ -385,6 +358,8 @@ private:
     AppUiHost uiHost_{*this};
     AppMenuHost menuHost_{*this};
     AppScreensaver screensaver_{*this};
+    AppDemoControl demoControl_{*this};
+    AppCountryChange countryChange_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;

@@ -202,14 +202,14 @@ int runProgram(const ProgramOptions& options) {
         auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
         return map != nullptr && map->pane().framesShown() > 0;
     });
-    script.setCondition("demo", [&app] { return !app.demoRunning(); });
+    script.setCondition("demo", [&app] { return !app.demoControl().running(); });
     script.setFrameCounter([&app] { return app.surface() != nullptr ? app.surface()->framesPresented() : 0; });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";
         // "macro" is the UI macro recorded last in this run.
         const std::string recorded = app.dialogStack()->macroRecorder().fileName();
         const bool last = file == "macro" && !recorded.empty();
-        return app.startDemo(0, last ? std::filesystem::path(recorded).filename().string() : file);
+        return app.demoControl().start(0, last ? std::filesystem::path(recorded).filename().string() : file);
     });
     script.setStoredState([&app] {
         std::string settings;

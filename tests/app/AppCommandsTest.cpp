@@ -206,7 +206,6 @@ TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
     waitIdle();
     std::lock_guard guard(jobsMutex);
     EXPECT_EQ(countries, std::vector<uint16_t>{6});
-    app_.navigation.countryTimer.cancel();
     setAppTimer(nullptr);
 }
 

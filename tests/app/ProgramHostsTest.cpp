@@ -91,13 +91,13 @@ TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
     app_.onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.
     EXPECT_EQ(topName(), "MapDialog");
-    EXPECT_EQ(menu_.macroState() & AppDemo::kMacroRecording, AppDemo::kMacroRecording);
+    EXPECT_EQ(menu_.macroState() & AppDemoControl::kMacroRecording, AppDemoControl::kMacroRecording);
     const MacroRecorder& recorder = app_.dialogStack()->macroRecorder();
     ASSERT_TRUE(recorder.isRecording());
     EXPECT_EQ(std::filesystem::path(recorder.fileName()).parent_path(), dir_.path());
     app_.dialogStack()->onKeyDown(ENKey_Enter, true, -1);
     app_.onAppEvent(kEventMacroRecordEnd, 0);
-    EXPECT_EQ(menu_.macroState() & AppDemo::kMacroRecording, 0u);
+    EXPECT_EQ(menu_.macroState() & AppDemoControl::kMacroRecording, 0u);
     EXPECT_FALSE(recorder.isRecording());
     const std::string text = test::fileBytes(recorder.fileName());
     EXPECT_NE(text.find("[Demo File Version: 1]"), std::string::npos);
@@ -135,9 +135,9 @@ TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
 
 TEST_F(ProgramHostsTest, DemoFlagsAnswerTheMenus) {
     EXPECT_FALSE(menu_.unattendedDemo());
-    app_.screens.uiFlags = AppDemo::kDemoRunning | AppDemo::kDemoInStore;
+    app_.demoControl().setRunning(AppDemoControl::kInStoreMode);
     EXPECT_TRUE(menu_.unattendedDemo());
-    EXPECT_EQ(menu_.macroState(), AppDemo::kDemoRunning | AppDemo::kDemoInStore);
+    EXPECT_EQ(menu_.macroState(), AppDemoControl::kDemoRunning | AppDemoControl::kDemoInStore);
 }
 
 TEST_F(ProgramHostsTest, StorePagesOfAVoice) {
