@@ -1,11 +1,8 @@
-// The commands the application offers from outside the screens: the launch
-// requests of the companions and the launch actions they become, received
+// The commands the application offers from outside the screens: received
 // location messages, notices, and the reset of all user data.
 #include "app/Application.h"
 
 #include "core/events/AppEvents.h"
-#include "screens/map/GpsViewDialog.h"
-#include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstdio>
@@ -16,75 +13,11 @@ namespace {
 
 constexpr char kLocationMark[] = "<kv><location";
 constexpr char kCategoryMark[] = "<kv><category";
-// Language texts of the launch actions' notices.
-constexpr int kNoFavouritesText = 190;
-constexpr int kNoHomeText = 27;
-constexpr int kNoRecentText = 28;
 constexpr int kAnswerYes = 17;
 constexpr char kDataResetWarning[] =
     "<font color=\"FF8040\">*** WARNING : ***<br><br>ALL DATA WILL BE LOST!<br><br>Continue ?</font><br>";
 
 }  // namespace
-
-void Application::onKorvelMsg(uint32_t request) {
-    switch (request) {
-        case kRequestGpsView:
-            launchAction = kLaunchGpsView;
-            break;
-        case kRequestFavourites:
-            launchAction = kLaunchFavourites;
-            break;
-        case kRequestHome:
-            launchAction = kLaunchHome;
-            break;
-        case kRequestRecent:
-            launchAction = kLaunchRecent;
-            break;
-        default:
-            break;
-    }
-}
-
-void Application::runLaunchAction() {
-    DialogStack* stack = dialogStack();
-    if (launchAction == 0 || !running || stack == nullptr) {
-        return;
-    }
-    const int32_t action = launchAction;
-    launchAction = 0;
-    switch (action) {
-        case kLaunchGpsView:
-            if (navigation.gpsFix) {
-                stack->show(showGpsViewDialog(*navigation.gpsFix));
-            }
-            break;
-        case kLaunchHome:
-            // Home counts as set only when both coordinates are.
-            if (getSettingInt("HomeX") == 0 || getSettingInt("HomeY") == 0 || !bootServices.routeTo) {
-                stack->show(new OptionPane(*stack, 1, kNoHomeText, nullptr));
-            } else {
-                bootServices.routeTo(*this, getSettingInt("HomeX"), getSettingInt("HomeY"));
-            }
-            break;
-        case kLaunchFavourites:
-            if (!bootServices.favouritesList || !bootServices.favouritesList(*this)) {
-                stack->show(new OptionPane(*stack, 1, kNoFavouritesText, nullptr));
-            }
-            break;
-        case kLaunchRecent: {
-            int32_t x = 0;
-            int32_t y = 0;
-            if (stores.recents && stores.recents->lastPosition(x, y) && bootServices.routeTo) {
-                bootServices.routeTo(*this, x, y);
-            } else {
-                stack->show(new OptionPane(*stack, 1, kNoRecentText, nullptr));
-            }
-            break;
-        }
-        default:
-            break;
-    }
-}
 
 void Application::onResetAllData() {
     DialogStack* stack = dialogStack();

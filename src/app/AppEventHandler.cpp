@@ -308,7 +308,7 @@ void Application::onBootCompleted() {
     if (screens.mapScreen != nullptr) {
         onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
-        runLaunchAction();
+        launchRequests_.runPending();
         readStoredMessages(false);
         // The itinerary or the route the program ended in, offered again.
         if (navigation.itinerary) {

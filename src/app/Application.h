@@ -8,6 +8,7 @@
 #include "app/AppCountryChange.h"
 #include "app/AppDemoControl.h"
 #include "app/AppEventRouter.h"
+#include "app/AppLaunchRequests.h"
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
 #include "app/AppUiHost.h"
@@ -128,31 +129,16 @@ public:
     // The data connection's client; none where the platform has none.
     virtual std::unique_ptr<platform::ConnectionManager> createConnectionManager() { return nullptr; }
 
-    // Launch requests of the companions ("KorvelMsg") and the launch
-    // actions they become.
-    static constexpr uint32_t kRequestHome = 1;
-    static constexpr uint32_t kRequestFavourites = 2;
-    static constexpr uint32_t kRequestRecent = 3;
-    static constexpr uint32_t kRequestGpsView = 256;
-    static constexpr int32_t kLaunchGpsView = 1;
-    static constexpr int32_t kLaunchFavourites = 2;
-    static constexpr int32_t kLaunchHome = 3;
-    static constexpr int32_t kLaunchRecent = 4;
     // Kinds of a received message.
     static constexpr int kReceivedCategory = 0;
     static constexpr int kReceivedLocation = 1;
 
     // Commands (AppCommands.cpp), on the user-interface thread.
-    // Stores the launch action of a companion's request; the map screen
-    // runs it once shown. Unknown requests leave the pending one.
-    void onKorvelMsg(uint32_t request);
     // Events 46 and 47: the POI screens changed which groups (or
     // categories) show; every map group's (category's) flag is written.
     void onPoiVisibilityChanged(bool groups);
 
-    // Runs and clears the pending launch action once the start has
-    // completed; the map screen calls it when it is shown.
-    void runLaunchAction();
+    AppLaunchRequests& launchRequests() { return launchRequests_; }
     AppScreensaver& screensaver() { return screensaver_; }
     // Keeps the machine from sleeping while a route is guided (each tick).
     void holdAwakeWhileGuiding();
@@ -298,7 +284,6 @@ public:
     bool resetConfirmed = false;
     bool bootErrorFlag = false;
     bool storedMessagesRead = false;
-    int32_t launchAction = 0;
     // The text of the last boot error (for the platform's message when the
     // start-up itself fails).
     std::string bootErrorText;
@@ -360,6 +345,7 @@ private:
     AppScreensaver screensaver_{*this};
     AppDemoControl demoControl_{*this};
     AppCountryChange countryChange_{*this};
+    AppLaunchRequests launchRequests_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;

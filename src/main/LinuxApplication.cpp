@@ -254,10 +254,10 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
     switch (message.message) {
         case kShellKorvelMsg:
             if (run) {
-                onKorvelMsg(uint32_t(message.wParam));
+                launchRequests().onRequest(uint32_t(message.wParam));
                 if (dialogStack() != nullptr && screens.mapScreen != nullptr &&
                     dialogStack()->top() == screens.mapScreen) {
-                    runLaunchAction();
+                    launchRequests().runPending();
                 }
             }
             return true;

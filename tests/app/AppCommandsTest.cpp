@@ -52,33 +52,33 @@ TEST_F(AppCommandsTest, HomeNeedsBothCoordinatesForTheLaunchAction) {
     app_.bootServices.routeTo = [&routes](Application&, int32_t, int32_t) { ++routes; };
     setSettingInt("HomeX", 0);
     setSettingInt("HomeY", 5);
-    app_.onKorvelMsg(Application::kRequestHome);
-    app_.runLaunchAction();
+    app_.launchRequests().onRequest(AppLaunchRequests::kRequestHome);
+    app_.launchRequests().runPending();
     EXPECT_EQ(topName(), "OptionPane");
     EXPECT_EQ(routes, 0);
-    EXPECT_EQ(app_.launchAction, 0);
+    EXPECT_EQ(app_.launchRequests().pending(), 0);
     setSettingInt("HomeX", 3);
-    app_.onKorvelMsg(Application::kRequestHome);
-    app_.runLaunchAction();
+    app_.launchRequests().onRequest(AppLaunchRequests::kRequestHome);
+    app_.launchRequests().runPending();
     EXPECT_EQ(routes, 1);
 }
 
 TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
     app_.running = false;
-    app_.onKorvelMsg(Application::kRequestGpsView);
-    app_.runLaunchAction();
+    app_.launchRequests().onRequest(AppLaunchRequests::kRequestGpsView);
+    app_.launchRequests().runPending();
     EXPECT_EQ(topName(), "MapDialog");
-    EXPECT_EQ(app_.launchAction, Application::kLaunchGpsView);
+    EXPECT_EQ(app_.launchRequests().pending(), AppLaunchRequests::kLaunchGpsView);
     app_.running = true;
-    app_.runLaunchAction();
+    app_.launchRequests().runPending();
     EXPECT_EQ(topName(), "GpsViewDialog");
     UIDialog* shown = app_.dialogStack()->top();
-    app_.runLaunchAction();
+    app_.launchRequests().runPending();
     EXPECT_EQ(app_.dialogStack()->top(), shown);
     // Without favourites or recent destinations: their notices.
-    for (uint32_t request : {Application::kRequestFavourites, Application::kRequestRecent}) {
-        app_.onKorvelMsg(request);
-        app_.runLaunchAction();
+    for (uint32_t request : {AppLaunchRequests::kRequestFavourites, AppLaunchRequests::kRequestRecent}) {
+        app_.launchRequests().onRequest(request);
+        app_.launchRequests().runPending();
         EXPECT_EQ(topName(), "OptionPane") << request;
     }
 }
@@ -103,8 +103,8 @@ TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
     ASSERT_EQ(app_.stores.recents->add(older), 0);
     now = 2000;
     ASSERT_EQ(app_.stores.recents->add(newer), 0);
-    app_.onKorvelMsg(Application::kRequestRecent);
-    app_.runLaunchAction();
+    app_.launchRequests().onRequest(AppLaunchRequests::kRequestRecent);
+    app_.launchRequests().runPending();
     EXPECT_EQ(routed, (MapPoint{300, 400}));
     EXPECT_EQ(topName(), "MapDialog");
 }

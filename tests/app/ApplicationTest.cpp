@@ -148,9 +148,9 @@ TEST(ApplicationTest, LaunchRequestsBecomeLaunchActions) {
     test::TestApplication app;
     const std::pair<uint32_t, int32_t> cases[] = {{256, 1}, {2, 2}, {1, 3}, {3, 4}, {7, 4}, {0, 4}};
     for (const auto& [request, action] : cases) {
-        app.onKorvelMsg(request);
+        app.launchRequests().onRequest(request);
         // Unknown requests keep the pending action.
-        EXPECT_EQ(app.launchAction, action) << request;
+        EXPECT_EQ(app.launchRequests().pending(), action) << request;
     }
 }
 
