@@ -2,7 +2,9 @@
 // frames per second (each iteration moves the view to the next position and
 // waits for its frame), and the time from a pan request to the new frame.
 // One 800x480 frame with the route finder's route, its turn arrow and the POI
-// symbols, drawn on one core. Goal: under 8 ms.
+// symbols, drawn on one core. Goal: under 8 ms. What a frame's route stage
+// takes of the published route, next to what a copy of its segments would
+// cost: the hand-over stays a pointer copy however long the route is.
 #include "routing/RouteLine.h"
 #include "support/fakes/FakeMapViewHost.h"
 
@@ -65,7 +67,7 @@ struct Drive {
         view->loadTemplate(kCard + "/data/day.xml");
         view->setScreenAnchor(kWidth / 2, kHeight * 3 / 4);
         view->setView(route[0].x, route[0].y, 4.0f, 0, false);
-        view->setRouteFinder(cardRoute.finder());
+        view->setRouteSource(cardRoute.finder());
         view->resize(kWidth, kHeight);
         view->setSuspended(false);
         return true;
@@ -149,7 +151,7 @@ void BM_RouteFrameWithArrowsAndSymbols(benchmark::State& state) {
         renderer.setFrameSize(kWidth, kHeight);
         renderer.setScreenAnchor(kWidth / 2, kHeight / 2);
         renderer.setScale(5.0f);
-        renderer.setRouteFinder(route.finder());
+        renderer.setRouteSource(route.finder());
         // Centred on the first maneuver: its arrow, the route and the
         // symbols in the frame.
         const RouteSegment* maneuver = route.finder()->currentRoute()->head();
@@ -169,5 +171,30 @@ void BM_RouteFrameWithArrowsAndSymbols(benchmark::State& state) {
     setGlobalImageCache(nullptr);
 }
 BENCHMARK(BM_RouteFrameWithArrowsAndSymbols)->Unit(benchmark::kMillisecond);
+
+// Ruggell to Balzers across the country; arg 1 copies the segments as a
+// frame would without a published route.
+void BM_RouteHandOver(benchmark::State& state) {
+    ScopedPageCache pageCache;
+    tools::CardRoute route;
+    const MapPoint ruggell{degreesToUnitsD(9.5276), degreesToUnitsD(47.2406)};
+    const MapPoint balzers{degreesToUnitsD(9.5006), degreesToUnitsD(47.0662)};
+    if (const std::string reason = route.compute(kCard, ruggell, balzers); !reason.empty()) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
+    const RouteSource& source = *route.finder();
+    const bool copySegments = state.range(0) != 0;
+    for (auto _ : state) {
+        const std::shared_ptr<const Route> published = source.currentRoute();
+        if (copySegments) {
+            std::unique_ptr<Route> copy = published->copy();
+            benchmark::DoNotOptimize(copy.get());
+        }
+        benchmark::DoNotOptimize(published.get());
+    }
+    state.counters["segments"] = source.currentRoute()->count();
+}
+BENCHMARK(BM_RouteHandOver)->ArgName("copy")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

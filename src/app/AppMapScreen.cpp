@@ -303,7 +303,7 @@ void attachRouting(Application& app) {
         return;
     }
     screen->setNavigation(routing, routing);
-    screen->mapView().setRouteFinder(&routing->finder());
+    screen->mapView().setRouteSource(&routing->finder());
     viewHostOf(app).setRouting(routing);
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());

@@ -217,7 +217,7 @@ void AppMenuHost::showManeuver(const RouteSegment* segment) {
     PointBuffer points;
     {
         std::lock_guard<std::recursive_mutex> hold(finder->routeLock());
-        const Route* route = finder->currentRoute();
+        const std::shared_ptr<const Route> route = finder->currentRoute();
         const RouteSegment* shown = segment != nullptr ? segment : route != nullptr ? route->head() : nullptr;
         if (shown == nullptr || !appendSegmentGeometry(*shown, points, nullptr, nullptr) || points.empty()) return;
     }

@@ -118,17 +118,17 @@ bool MapView::setTilt(uint32_t tilt) {
     return markViewChanged(true);
 }
 
-void MapView::setRouteFinder(const RouteFinder* finder) {
+void MapView::setRouteSource(const RouteSource* source) {
     {
         // The drawing thread takes it at the start of its next frame. Waiting
         // here for the frame in progress could not end while the caller holds
         // the application lock, under which that frame is handed over.
         std::lock_guard<std::recursive_mutex> lock(viewLock_);
-        requestedFinder_ = finder;
+        requestedSource_ = source;
         viewDirty_.store(true);
     }
-    // A finder that goes away is never read by the frame in progress.
-    if (!finder && !abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
+    // A source that goes away is never read by the frame in progress.
+    if (!source && !abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
     requestRedraw(false);
 }
 
@@ -454,7 +454,7 @@ void MapView::framePass() {
 bool MapView::setupCycle() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     RequestedView view = requested_;
-    MapRenderer::setRouteFinder(requestedFinder_);
+    MapRenderer::setRouteSource(requestedSource_);
     viewDirty_.store(false);
     redrawPending_.store(false);
     quality = qualityRequested_.load();

@@ -58,10 +58,10 @@ public:
     // A new 3D layer for the open maps, drawn over every vector-map frame;
     // false when the drawing thread could not be stopped for the change.
     bool load3DObjects();
-    // The route finder whose route, itinerary and blocked roads the map
-    // shows from the next frame on; null stops the frame in progress, so
-    // that the finder can go away.
-    void setRouteFinder(const RouteFinder* finder);
+    // Where the map reads the route, itinerary and blocked roads it shows
+    // from the next frame on; null stops the frame in progress, so that the
+    // source can go away.
+    void setRouteSource(const RouteSource* source);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
     // A drag on the pane; offsets are halved when the pane draws at double resolution.
@@ -209,7 +209,7 @@ private:
     std::mutex settleMutex_;
     std::recursive_mutex viewLock_;
     RequestedView requested_;
-    const RouteFinder* requestedFinder_ = nullptr;
+    const RouteSource* requestedSource_ = nullptr;
     std::string searchText_;
     SearchJob searchJob_;
     Job callbackJob_;

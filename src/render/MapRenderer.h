@@ -29,7 +29,7 @@ namespace korvel {
 class ElementReader;
 class MapFile;
 class Route;
-class RouteFinder;
+class RouteSource;
 struct GridDescriptor;
 struct RouteSegment;
 
@@ -121,11 +121,11 @@ public:
     // Draws one frame through the canvas stages.
     void drawElements();
 
-    // The route finder whose route, itinerary and blocked roads the route
-    // stage draws (none: no route is drawn). It must outlive the renderer
-    // or be detached first.
-    void setRouteFinder(const RouteFinder* finder) { routeFinder_ = finder; }
-    const RouteFinder* routeFinder() const { return routeFinder_; }
+    // Where the route stage reads the route, itinerary and blocked roads it
+    // draws (none: no route is drawn). It must outlive the renderer or be
+    // detached first.
+    void setRouteSource(const RouteSource* source) { routeSource_ = source; }
+    const RouteSource* routeSource() const { return routeSource_; }
     // Turn-arrow sizes in metres (width, length); smaller over the imagery.
     static constexpr int kArrowWidth = 40, kArrowLength = 45, kImageryArrowWidth = 20, kImageryArrowLength = 25;
     // Turn arrows are left out from this scale on.
@@ -221,17 +221,17 @@ private:
     bool emitRoads(const std::vector<DrawMap>& drawList);
     bool collectPois(const std::vector<DrawMap>& drawList);
     bool collectPlaceLabels(const std::vector<DrawMap>& drawList, bool worldOnly);
-    // Route stage (MapRendererRoute.cpp); each builder reads the route
-    // finder under its route lock.
+    // Route stage (MapRendererRoute.cpp); each builder takes the published
+    // route and reads what changes with guidance under the route lock.
     bool drawRoute();
     bool buildRouteLines();
     bool buildItineraryLines();
     bool buildBlockedLines();
     void drawTurnArrows();
-    void emitRoutePiece(const RouteSegment& piece, const RouteSegment* activePiece, uint8_t kind);
+    void emitRoutePiece(const Route& route, const RouteSegment& piece, const RouteSegment* activePiece, uint8_t kind);
     void emitRouteArrow(const RouteSegment& piece, uint8_t kind);
     void fillArrowTriangles(int first, uint32_t colourA, uint32_t colourB);
-    const RouteSegment* findArrowPiece(const Route& route) const;
+    const RouteSegment* findArrowPiece(const Route& route, const RouteSegment* maneuver) const;
     void emitClippedLine(MapPoint a, MapPoint b, uint8_t kind, bool top);
     // Visits the cells of the map's query range (and its extra cells when
     // asked) with the reader placed on each; false when aborted.
@@ -270,7 +270,7 @@ private:
     MapRegistry* registry_ = nullptr;
     MapSearchAttachment* searchEngine_ = nullptr;
     const MapFile* baseMap_ = nullptr;
-    const RouteFinder* routeFinder_ = nullptr;
+    const RouteSource* routeSource_ = nullptr;
     // The piece whose turn arrow stays shown until the vehicle has left it,
     // of the route it was found on (only compared, never read).
     const RouteSegment* arrowTarget_ = nullptr;

@@ -1,11 +1,15 @@
-// The route stage of a frame: the route finder's route, itinerary preview and
+// The route stage of a frame: the published route, itinerary preview and
 // blocked roads as screen lines, and the turn arrows of the maneuvers shown.
-// Everything the finder holds is read under its route lock.
+// The route is held by a pointer copy; guidance, traffic, road blocks and the
+// itinerary, which change on the user-interface thread, under the route lock.
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
 #include "navigation/itinerary/Itinerary.h"
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/RouteSource.h"
+#include "navigation/traffic/TrafficControl.h"
 #include "render/MapRenderer.h"
 
 #include <mutex>
@@ -52,19 +56,18 @@ void MapRenderer::emitClippedLine(MapPoint a, MapPoint b, uint8_t kind, bool top
     }
 }
 
-const RouteSegment* MapRenderer::findArrowPiece(const Route& route) const {
-    const RouteSegment* start = routeFinder_->guidance().maneuverSegment();
+const RouteSegment* MapRenderer::findArrowPiece(const Route& route, const RouteSegment* maneuver) const {
     // Without guidance the first maneuver of the route shows its arrow.
-    if (!start) start = route.head();
+    const RouteSegment* start = maneuver ? maneuver : route.head();
     for (const RouteSegment* s = start; s; s = s->next)
         if (s->maneuverGeometry && s->maneuverGeometry->count() >= 2) return s;
     return nullptr;
 }
 
-void MapRenderer::emitRoutePiece(const RouteSegment& piece, const RouteSegment* activePiece, uint8_t kind) {
-    const RouteSegment* head = piece.previous ? nullptr : &piece;
-    const MapPoint* start = head ? &routeFinder_->origin().roadPosition : nullptr;
-    const MapPoint* end = piece.next ? nullptr : &routeFinder_->destination().roadPosition;
+void MapRenderer::emitRoutePiece(const Route& route, const RouteSegment& piece, const RouteSegment* activePiece,
+                                 uint8_t kind) {
+    const MapPoint* start = piece.previous ? nullptr : &route.start;
+    const MapPoint* end = piece.next ? nullptr : &route.end;
     if (start && start->isUnset()) start = nullptr;
     if (end && end->isUnset()) end = nullptr;
     routePoints_.clear();
@@ -83,19 +86,19 @@ bool MapRenderer::buildRouteLines() {
     lines.clear();
     arrowHeads.clear();
     arrowBits = 0;
-    if (!routeFinder_) return false;
-    std::lock_guard<std::recursive_mutex> hold(routeFinder_->routeLock());
-    const Route* route = routeFinder_->currentRoute();
+    if (!routeSource_) return false;
+    const std::shared_ptr<const Route> route = routeSource_->currentRoute();
     if (!route || route->empty()) return false;
-    if (route != arrowRoute_) {
-        arrowRoute_ = route;
+    if (route.get() != arrowRoute_) {
+        arrowRoute_ = route.get();
         arrowTarget_ = nullptr;
     }
-    const RouteGuidance& guidance = routeFinder_->guidance();
+    std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
+    const RouteGuidance& guidance = routeSource_->guidance();
     const uint8_t state = guidance.stateFlags();
     const RouteSegment* activePiece = state != 0 && !(state & kGuidanceStopped) ? guidance.currentSegment() : nullptr;
-    const RouteSegment* arrowPiece = findArrowPiece(*route);
-    const TrafficTable* traffic = routeFinder_->traffic().trafficTable();
+    const RouteSegment* arrowPiece = findArrowPiece(*route, guidance.maneuverSegment());
+    const TrafficTable* traffic = routeSource_->traffic().trafficTable();
     const MapRect& clip = projection_.clip;
     for (const RouteSegment* piece = route->head(); piece; piece = piece->next) {
         uint8_t kind = piece == activePiece ? kActiveKind : 0;
@@ -105,7 +108,7 @@ bool MapRenderer::buildRouteLines() {
             (!arrowTarget_ || (piece == arrowTarget_ && !contains(piece->bounds, vehiclePosition))))
             arrowTarget_ = arrowPiece;
         if (piece == arrowPiece || piece == arrowTarget_) kind |= kArrowKind;
-        if (overlaps(piece->bounds, clip)) emitRoutePiece(*piece, activePiece, kind);
+        if (overlaps(piece->bounds, clip)) emitRoutePiece(*route, *piece, activePiece, kind);
         if (piece->maneuverGeometry && (piece == arrowTarget_ || (kind & kActiveKind))) emitRouteArrow(*piece, kind);
     }
     return true;
@@ -146,9 +149,9 @@ void MapRenderer::drawTurnArrows() {
 
 bool MapRenderer::buildItineraryLines() {
     lines.clear();
-    if (!routeFinder_) return false;
-    std::lock_guard<std::recursive_mutex> hold(routeFinder_->routeLock());
-    const Itinerary* itinerary = routeFinder_->itinerary();
+    if (!routeSource_) return false;
+    std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
+    const Itinerary* itinerary = routeSource_->itinerary();
     if (!itinerary || !itinerary->preview()) return false;
     const int state = itinerary->preview()->state;
     if (state == PreviewState::Adventure) {
@@ -190,10 +193,10 @@ bool MapRenderer::buildItineraryLines() {
 
 bool MapRenderer::buildBlockedLines() {
     blocked.clear();
-    if (!routeFinder_) return false;
-    std::lock_guard<std::recursive_mutex> hold(routeFinder_->routeLock());
-    const BlockedSegmentSet* set = routeFinder_->traffic().blockedSet();
-    if (!routeFinder_->currentRoute() || !set) return false;
+    if (!routeSource_ || !routeSource_->currentRoute()) return false;
+    std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
+    const BlockedSegmentSet* set = routeSource_->traffic().blockedSet();
+    if (!set) return false;
     set->forEach([&](const LinkKey& key, uint32_t roadClass) {
         if (!key.map) return;
         routePoints_.clear();

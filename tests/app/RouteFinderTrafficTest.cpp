@@ -37,7 +37,7 @@ public:
     }
     uint32_t clockSeconds() const override { return 1000; }
     std::recursive_mutex& routeLock() const override { return lock; }
-    const Route* currentRoute() const override { return nullptr; }
+    std::shared_ptr<const Route> currentRoute() const override { return nullptr; }
     const RouteSegment* guidedSegment() const override { return nullptr; }
     void notifyListeners(uint32_t, intptr_t) override {}
     bool recomputeFromPosition() override { return false; }

@@ -46,7 +46,7 @@ protected:
         view_->setScreenAnchor(kWidth / 2, kHeight / 2);
     }
     void TearDown() override {
-        if (view_) view_->setRouteFinder(nullptr);
+        if (view_) view_->setRouteSource(nullptr);
         view_.reset();
     }
 
@@ -79,7 +79,7 @@ protected:
     // The demo's route, Ruggell to Balzers, drawn through its finder.
     void showDemoRoute() {
         ASSERT_EQ(demoRoute_.compute(test::kDemoCard, ruggell_, balzers_), "");
-        view_->setRouteFinder(demoRoute_.finder());
+        view_->setRouteSource(demoRoute_.finder());
     }
 
     ScopedPageCache cache_;
@@ -100,7 +100,7 @@ TEST_F(MapViewDemoTest, FollowsADriveWithThePositionOnTheRoute) {
         card.compute(test::kDemoCard, vaduz_, {degreesToUnitsD(9.6090), degreesToUnitsD(47.1020)});
     ASSERT_EQ(reason, "");
     const std::vector<MapPoint> route = card.line();
-    view_->setRouteFinder(card.finder());
+    view_->setRouteSource(card.finder());
     // Nobody follows this route: all of it shows in the inactive colour.
     const uint16_t routeColour = argbTo565(view_->scheme().route[1].fill);
     int steps = 0, onRoute = 0;
@@ -401,7 +401,7 @@ TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
     ASSERT_NE(itinerary.preview(), nullptr);
     ASSERT_EQ(itinerary.preview()->state, PreviewState::Complete);
 
-    view_->setRouteFinder(&finder);
+    view_->setRouteSource(&finder);
     const uint32_t lineColour = view_->scheme().route[0].fill;
     show(vaduz_, 20.0f);
     EXPECT_EQ(view_->lines.count(), 0) << "without the overview only a route is drawn";
@@ -409,7 +409,7 @@ TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
     show(vaduz_, 21.0f);
     EXPECT_GT(view_->lines.count(), 10);
     EXPECT_GT(pixelsOf(lineColour), 100);
-    view_->setRouteFinder(nullptr);
+    view_->setRouteSource(nullptr);
 }
 
 }  // namespace

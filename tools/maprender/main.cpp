@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
                      o.perspective ? kPerspectiveTilt : 0, false);
     std::optional<RouteEnds> routeEnds;
     if (RouteFinder* finder = route.finder(); finder && finder->currentRoute()) {
-        renderer.setRouteFinder(finder);
+        renderer.setRouteSource(finder);
         renderer.routeOrigin = finder->origin().roadPosition;
         renderer.routeDestination = finder->destination().roadPosition;
         routeEnds.emplace(renderer.routeOrigin, renderer.routeDestination);

@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     finder.request().alternativeIndex = args.alternative;
     if (const std::string why = tools::computeToolRoute(finder, maps.registry(), args.from, args.to); !why.empty())
         return noRoute(why);
-    const Route* route = finder.currentRoute();
+    const std::shared_ptr<const Route> route = finder.currentRoute();
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
     if (args.maneuvers) {
         printManeuvers(*route, routetool::ManeuverTexts(tools::cardFolder(args.map)));

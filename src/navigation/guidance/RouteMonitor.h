@@ -18,6 +18,7 @@
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteGuidance.h"
 
 namespace korvel {
 

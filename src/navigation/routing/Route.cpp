@@ -97,6 +97,48 @@ std::unique_ptr<Route> Route::detachFrom(RouteSegment* first, RouteSegment* last
     return cut;
 }
 
+namespace {
+
+// Every field but the links along the route; the maneuver geometry anew.
+RouteSegment copyOf(const RouteSegment& s) {
+    RouteSegment c;
+    c.startNode = s.startNode;
+    c.node = s.node;
+    c.map = s.map;
+    c.entry = s.entry;
+    c.link = s.link;
+    c.maneuver = s.maneuver;
+    c.distanceToManeuver = s.distanceToManeuver;
+    c.lengthMetres = s.lengthMetres;
+    c.time = s.time;
+    c.cumulativeTime = s.cumulativeTime;
+    c.cumulativeDistance = s.cumulativeDistance;
+    c.bounds = s.bounds;
+    if (s.maneuverGeometry) c.maneuverGeometry = std::make_unique<GeoPointList>(*s.maneuverGeometry);
+    c.geometryBounds = s.geometryBounds;
+    c.groupPosition = s.groupPosition;
+    c.sequence = s.sequence;
+    c.history = s.history;
+    c.linkIndex = s.linkIndex;
+    c.flags = s.flags;
+    return c;
+}
+
+}  // namespace
+
+std::unique_ptr<Route> Route::copy() const {
+    std::unique_ptr<Route> route(new (std::nothrow) Route());
+    if (!route) return nullptr;
+    for (const RouteSegment* s = head_; s; s = s->next)
+        if (!route->pushBack(copyOf(*s))) return nullptr;
+    route->totalDistance = totalDistance;
+    route->totalTime = totalTime;
+    route->bounds = bounds;
+    route->start = start;
+    route->end = end;
+    return route;
+}
+
 void Route::clear() {
     while (head_) {
         RouteSegment* next = head_->next;

@@ -31,6 +31,9 @@ public:
     // Cuts the run from `first` up to `last` (to the end when null) out of
     // this route into a new one.
     std::unique_ptr<Route> detachFrom(RouteSegment* first, RouteSegment* last);
+    // A deep copy (segments and maneuver geometry), for a search that cuts
+    // up a route others may still read; null when memory runs out.
+    std::unique_ptr<Route> copy() const;
     void clear();
 
     RouteSegment* head() const { return head_; }
@@ -43,6 +46,10 @@ public:
     uint32_t totalDistance = 0;
     uint32_t totalTime = 0;
     MapRect bounds;
+    // The road positions of the origin and the destination the route was
+    // computed between, where its line starts and ends.
+    MapPoint start;
+    MapPoint end;
 
 private:
     RouteSegment* link(RouteSegment* segment, RouteSegment* after);

@@ -47,6 +47,16 @@ void forwardProgress(uint32_t percent, const RouteProgress& progress, void* cont
     if (percent <= 100) static_cast<RouteFinderHost*>(context)->routeProgress(percent, progress);
 }
 
+// The segment of `copy` at the place of `segment` in `original`; a segment
+// that is not in `original` is one of the copy's own from an earlier attempt.
+const RouteSegment* inCopy(const Route* original, const Route* copy, const RouteSegment* segment) {
+    if (!original || !copy || !segment) return segment;
+    const RouteSegment* c = copy->head();
+    for (const RouteSegment* s = original->head(); s && c; s = s->next, c = c->next)
+        if (s == segment) return c;
+    return segment;
+}
+
 SearchEndpoint searchEndpointOf(const RouteEndpoint& e) {
     SearchEndpoint s;
     s.position = e.roadPosition;
@@ -80,7 +90,30 @@ RouteFinder::~RouteFinder() {
     worker_.reset();
     std::lock_guard<std::recursive_mutex> hold(routeLock_);
     currentRoute_.reset();
+    withdrawnRoute_.reset();
     oldRoute_.reset();
+}
+
+std::shared_ptr<const Route> RouteFinder::currentRoute() const {
+    std::lock_guard<std::recursive_mutex> hold(routeLock_);
+    return currentRoute_;
+}
+
+void RouteFinder::publish(std::shared_ptr<const Route> route) {
+    std::lock_guard<std::recursive_mutex> hold(routeLock_);
+    currentRoute_ = std::move(route);
+}
+
+void RouteFinder::withdrawForRejoin() {
+    if (!currentRoute_) return;
+    oldRoute_ = currentRoute_->copy();
+    // The stretch a road block closed is left by the rejoin.
+    const std::vector<const RouteSegment*> blocked = traffic_->takeBlockedAhead();
+    RouteSegment* c = oldRoute_ ? oldRoute_->head() : nullptr;
+    for (const RouteSegment* s = currentRoute_->head(); s && c; s = s->next, c = c->next)
+        if (std::find(blocked.begin(), blocked.end(), s) != blocked.end()) c->flags |= SegmentFlags::Blocked;
+    withdrawnRoute_ = std::move(currentRoute_);
+    currentRoute_.reset();
 }
 
 void RouteFinder::reloadMaps() {
@@ -190,8 +223,8 @@ void RouteFinder::chooseMode(bool reroute) {
             if (near || rerouteCount < rerouteLimit || departed) {
                 departed = false;
             } else {
-                if (currentRoute_) oldRoute_ = std::move(currentRoute_);
-                if (!head) head = request_.oldHead;
+                withdrawForRejoin();
+                head = head ? inCopy(withdrawnRoute_.get(), oldRoute_.get(), head) : request_.oldHead;
                 if ((!head || (head->flags & SegmentFlags::FoundByRejoin)) && rerouteCount > rerouteLimit) {
                 } else if (oldRoute_) {
                     useOld = true;
@@ -201,13 +234,14 @@ void RouteFinder::chooseMode(bool reroute) {
             }
             rerouteCount = 0;
         } else if (currentRoute_ || oldRoute_) {
-            if (currentRoute_) oldRoute_ = std::move(currentRoute_);
+            withdrawForRejoin();
             useOld = true;
             request_.mode = SearchMode::RejoinNear;
-            request_.oldHead = head;
+            request_.oldHead = inCopy(withdrawnRoute_.get(), oldRoute_.get(), head);
             if (!uTurnRetry) ++rerouteCount;
         }
-        currentRoute_.reset();
+        // Guidance points into the route until the new one starts.
+        if (currentRoute_) withdrawnRoute_ = std::move(currentRoute_);
         if (!useOld) oldRoute_.reset();
     }
     if (useOld) {
@@ -356,8 +390,10 @@ void RouteFinder::onRouteComputed() {
     }
     {
         std::lock_guard<std::recursive_mutex> hold(routeLock_);
-        currentRoute_ = std::move(route);
-        routeBounds_ = currentRoute_->bounds;
+        route->start = origin_.roadPosition;
+        route->end = destination_.roadPosition;
+        routeBounds_ = route->bounds;
+        publish(std::move(route));
         traffic_->applyTraffic();
     }
     notifyListeners(RouteEvent::ComputationEnded);
@@ -374,6 +410,7 @@ void RouteFinder::onRouteComputed() {
     }
     guidance_->setSavedStateFlags(0);
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
+    withdrawnRoute_.reset();
     oldRoute_.reset();
     request_.oldRoute = nullptr;
     request_.oldHead = nullptr;
@@ -476,6 +513,7 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
     reroutePending = false;
     rerouteTimer = 0;
     guidance_->stopGuidance();
+    withdrawnRoute_.reset();
     guidance_->setSavedStateFlags(0);
     if (resetGuidanceView) host_.resetGuidance();
 }

@@ -1,6 +1,6 @@
 // The one owner of routing: holds the route request, validates it, hands it
-// to the "RouteFinder" worker, takes the finished route as the current route
-// under the route lock, starts guidance on it, tells its listeners what
+// to the "RouteFinder" worker, publishes the finished route (shared and never
+// changed afterwards), starts guidance on it, tells its listeners what
 // happened and decides when and how to compute again. Every operation runs
 // on the user-interface thread; only the search runs on the worker.
 #pragma once
@@ -18,8 +18,10 @@
 #include "navigation/routing/RouteEndpoint.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteFinderThread.h"
+#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteRequest.h"
+#include "navigation/routing/RouteSource.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "navigation/traffic/TrafficRouting.h"
@@ -28,7 +30,7 @@ namespace korvel {
 
 class Itinerary;
 
-class RouteFinder : public MapSetListener, private TrafficRouting {
+class RouteFinder : public MapSetListener, public RouteSource, private TrafficRouting {
 public:
     // Pedestrian routes above this straight distance are refused.
     static constexpr uint32_t kPedestrianLimit = 100000;
@@ -53,7 +55,7 @@ public:
     uint32_t computeRoute(bool reroute);
     // For tools and tests, which have no event loop: computes a new route
     // as computeRoute(false) does, waits for the worker and takes its result
-    // as onRouteComputed does. 0 with the route as currentRoute(); else the
+    // as onRouteComputed does. 0 with the route published; else the
     // refusal's message id, RouteMessage::NotFound (lastFailure() tells
     // why), or kTimedOut when the computation did not end within
     // `timeoutMs` (it is then cancelled).
@@ -66,7 +68,7 @@ public:
     // and detaches when destroyed. A finished preview leg goes to it
     // instead of onRouteComputed's own handling.
     void setItinerary(Itinerary* itinerary) { itinerary_ = itinerary; }
-    Itinerary* itinerary() const { return itinerary_; }
+    Itinerary* itinerary() const override { return itinerary_; }
     // Guidance reached the route's end: the route is dropped and, while an
     // itinerary is navigated, the itinerary hears where the vehicle is.
     void onItineraryPosition();
@@ -95,8 +97,8 @@ public:
     bool waitForWorker(uint32_t timeoutMs) const;
 
     std::recursive_mutex& routeLock() const override { return routeLock_; }
-    // The current route; read it under routeLock() from other threads.
-    const Route* currentRoute() const override { return currentRoute_.get(); }
+    // The published route: a pointer copy taken under the route lock.
+    std::shared_ptr<const Route> currentRoute() const override;
     const RouteEndpoint& origin() const { return origin_; }
     const RouteEndpoint& destination() const { return destination_; }
     RouteRequest& request() { return request_; }
@@ -105,10 +107,10 @@ public:
     const RoutingMaps& maps() const { return maps_; }
     // The guidance following the current route (a stand-in that follows
     // nothing when none was given).
-    const RouteGuidance& guidance() const { return *guidance_; }
+    const RouteGuidance& guidance() const override { return *guidance_; }
     // Traffic events, blocked roads and the road-block actions.
     TrafficControl& traffic() { return *traffic_; }
-    const TrafficControl& traffic() const { return *traffic_; }
+    const TrafficControl& traffic() const override { return *traffic_; }
     const MapRect& routeBounds() const { return routeBounds_; }
     // Why the last computation failed, as the worker said.
     const std::string& lastFailure() const { return lastFailure_; }
@@ -144,6 +146,10 @@ private:
     bool uTurnAhead(const Route& route) const;
     void startWorker(bool reroute);
     bool failRequest(bool reroute, uint32_t messageId);
+    void publish(std::shared_ptr<const Route> route);
+    // Takes the route off publication for a re-route; the search rejoins a
+    // copy of it, since readers may still hold the published one.
+    void withdrawForRejoin();
 
     MapRegistry& registry_;
     RouteFinderHost& host_;
@@ -155,8 +161,11 @@ private:
     RouteEndpoint origin_;
     RouteEndpoint destination_;
     mutable std::recursive_mutex routeLock_;
-    std::unique_ptr<Route> currentRoute_;
-    // The route a re-route rejoins; owned here while the request names it.
+    std::shared_ptr<const Route> currentRoute_;
+    // The route taken off publication for a re-route, which guidance still
+    // points into until the new route starts, and the copy of it the search
+    // rejoins (owned here while the request names it).
+    std::shared_ptr<const Route> withdrawnRoute_;
     std::unique_ptr<Route> oldRoute_;
     MapRect routeBounds_;
     RouteRequest request_;

@@ -18,9 +18,9 @@ LinkKey keyOf(const RouteSegment& segment) {
     return LinkKey{segment.elementId(), segment.map};
 }
 
-// The segment of `route` that `segment` points at, writable.
-RouteSegment* findSegment(const Route* route, const RouteSegment* segment) {
-    for (RouteSegment* s = route ? route->head() : nullptr; s; s = s->next)
+// The segment of `route` that `segment` points at.
+const RouteSegment* findSegment(const Route* route, const RouteSegment* segment) {
+    for (const RouteSegment* s = route ? route->head() : nullptr; s; s = s->next)
         if (s == segment) return s;
     return nullptr;
 }
@@ -103,10 +103,11 @@ void TrafficControl::onWorkerIdle() {
 int TrafficControl::applyTraffic() {
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     trafficOnRoute_.clear();
-    if (!table_ || !routing_.currentRoute()) return 0;
+    const std::shared_ptr<const Route> route = routing_.currentRoute();
+    if (!table_ || !route) return 0;
     const uint32_t now = routing_.clockSeconds();
     const RouteSegment* lastWithEvent = nullptr;
-    for (const RouteSegment* s = routing_.currentRoute()->head(); s; s = s->next) {
+    for (const RouteSegment* s = route->head(); s; s = s->next) {
         const TrafficEvent* event = table_->find(keyOf(*s));
         if (!event) continue;
         if (now >= event->endTime) {
@@ -163,20 +164,21 @@ void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegme
 
 int TrafficControl::blockRouteAhead(uint32_t distance) {
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
-    RouteSegment* current = findSegment(routing_.currentRoute(), routing_.guidedSegment());
+    const RouteSegment* current = findSegment(routing_.currentRoute().get(), routing_.guidedSegment());
+    blockedAhead_.clear();
     if (!current || !current->next) return 0;
     if (blocked_)
         blocked_->clear();
     else
         blocked_ = std::make_unique<BlockedSegmentSet>();
-    current->flags |= SegmentFlags::Blocked;
+    blockedAhead_.push_back(current);
     if (!insertBlocked(*current)) {
         dropBlockedSet();
         return 0;
     }
     uint32_t sum = 0;
-    for (RouteSegment* s = current->next; s && sum < distance; s = s->next) {
-        s->flags |= SegmentFlags::Blocked;
+    for (const RouteSegment* s = current->next; s && sum < distance; s = s->next) {
+        blockedAhead_.push_back(s);
         if (!insertBlocked(*s)) {
             dropBlockedSet();
             return 0;
@@ -226,6 +228,7 @@ int TrafficControl::handleRoadBlock(int action, uint32_t distance) {
 
 void TrafficControl::onRouteCleared(bool resetRoadBlocks) {
     trafficOnRoute_.clear();
+    blockedAhead_.clear();
     if (!resetRoadBlocks) return;
     honour(nullptr, nullptr);
     if (blocked_) blocked_->clear();

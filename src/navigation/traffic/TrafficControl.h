@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/MapPoint.h"
@@ -60,6 +61,9 @@ public:
     void setBlockedRoads(const RouteSegment* first, const RouteSegment* end);
     // Blocks the current segment and those ahead up to `distance` metres.
     int blockRouteAhead(uint32_t distance);
+    // The segments of the route the last block ahead closed, handed once to
+    // the re-route that leaves them: it marks them on its copy of the route.
+    std::vector<const RouteSegment*> takeBlockedAhead() { return std::exchange(blockedAhead_, {}); }
     // 1 when a computation was started or requested.
     int handleRoadBlock(int action, uint32_t distance);
 
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<TrafficTable> table_;
     std::unique_ptr<BlockedSegmentSet> blocked_;
     std::vector<TrafficOnRoute> trafficOnRoute_;
+    std::vector<const RouteSegment*> blockedAhead_;
     HonouredCosts honoured_;
     std::vector<PendingEvent> pendingEvents_;
     bool pendingClear_ = false;

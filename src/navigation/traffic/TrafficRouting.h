@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "geometry/MapPoint.h"
@@ -37,10 +38,10 @@ public:
     // Seconds since 1970 on the database clock.
     virtual uint32_t clockSeconds() const = 0;
 
-    // The current route, read and changed under the route lock, and the
+    // The published route, the lock under which traffic marks it, and the
     // segment the guidance is on.
     virtual std::recursive_mutex& routeLock() const = 0;
-    virtual const Route* currentRoute() const = 0;
+    virtual std::shared_ptr<const Route> currentRoute() const = 0;
     virtual const RouteSegment* guidedSegment() const = 0;
     virtual void notifyListeners(uint32_t event, intptr_t parameter) = 0;
 

@@ -9,6 +9,7 @@
 #include "favourites/FavouritesDB.h"
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
+#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/ScreenId.h"
 #include "screens/favourites/FavouriteEditorDialog.h"

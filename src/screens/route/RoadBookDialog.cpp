@@ -35,7 +35,7 @@ const RouteSegment* RoadBookDialog::carSegment() const {
 }
 
 void RoadBookDialog::buildRows(std::vector<ListItem*>& items) {
-    entries_ = RoadBookEntry::build(*finder_->currentRoute(), editionFormat());
+    entries_ = RoadBookEntry::build(route(), editionFormat());
     const RouteSegment* car = carSegment();
     for (const auto& entry : entries_) {
         entry->updateDistance(car);

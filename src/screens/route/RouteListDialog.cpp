@@ -3,8 +3,6 @@
 #include "navigation/routing/RouteFinder.h"
 #include "ui/DialogStack.h"
 
-#include <mutex>
-
 namespace korvel {
 namespace {
 
@@ -26,13 +24,14 @@ void RouteListDialog::clearItems() {
     listPane.container().setItems(nullptr, 0);
     items_.clear();
     clearRows();
+    route_.reset();
 }
 
 void RouteListDialog::buildItems() {
     clearItems();
     if (finder_ == nullptr) return;
-    std::lock_guard<std::recursive_mutex> hold(finder_->routeLock());
-    if (finder_->currentRoute() == nullptr) return;
+    route_ = finder_->currentRoute();
+    if (route_ == nullptr) return;
     buildRows(items_);
     listPane.container().setItems(&items_, 0);
     if (!bounds_.isEmpty()) listPane.updateScrollBar();

@@ -7,10 +7,12 @@
 #include "navigation/routing/RouteListener.h"
 #include "ui/dialogs/BaseListDialog.h"
 
+#include <memory>
 #include <vector>
 
 namespace korvel {
 
+class Route;
 class RouteFinder;
 
 class RouteListDialog : public BaseListDialog {
@@ -26,19 +28,21 @@ public:
     void onRouteEvent(int event, intptr_t parameter) override;
 
 protected:
-    // Builds the rows from the current route (read under the route lock)
-    // and hands them to the list.
+    // Builds the rows from the published route and hands them to the list.
     void buildItems();
     void clearItems();
 
-    // The deriving list's rows: made from the finder's current route,
-    // appended to `items`; forgotten.
+    // The deriving list's rows: made from route(), appended to `items`;
+    // forgotten.
     virtual void buildRows(std::vector<ListItem*>& items) = 0;
     virtual void clearRows() = 0;
     // Greys what the car has passed; scrolls to what lies ahead when asked.
     virtual void followCar(bool scroll) = 0;
     // An event of the deriving list's own; false leaves the dialog as it is.
     virtual bool onOwnEvent(uint32_t /*event*/) { return false; }
+
+    // The route the rows were built from; held while they point into it.
+    const Route& route() const { return *route_; }
 
     RouteFinder* finder_;
 
@@ -54,6 +58,7 @@ private:
 
     Listener listener_;
     std::vector<ListItem*> items_;
+    std::shared_ptr<const Route> route_;
 };
 
 }  // namespace korvel

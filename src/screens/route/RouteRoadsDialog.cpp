@@ -30,13 +30,11 @@ RouteRoadsDialog::~RouteRoadsDialog() {
     clearItems();
 }
 
-std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const RouteFinder& finder) {
+std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const Route& route,
+                                                                         const TrafficControl& traffic) {
     std::vector<std::unique_ptr<RouteRoadItem>> roads;
-    const Route* route = finder.currentRoute();
-    if (route == nullptr) return roads;
-    const TrafficControl& traffic = finder.traffic();
     int withTraffic = 0;
-    for (const RouteSegment* first = route->head(); first != nullptr;) {
+    for (const RouteSegment* first = route.head(); first != nullptr;) {
         const uint32_t name = nameRefOf(*first);
         uint32_t length = first->lengthMetres;
         const RouteSegment* next = first->next;
@@ -55,7 +53,7 @@ std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const R
 }
 
 void RouteRoadsDialog::buildRows(std::vector<ListItem*>& items) {
-    roads_ = buildRoads(*finder_);
+    roads_ = buildRoads(route(), finder_->traffic());
     for (const auto& road : roads_) items.push_back(road.get());
 }
 

@@ -17,6 +17,7 @@
 namespace korvel {
 
 class RouteFinder;
+class TrafficControl;
 
 class RouteRoadsDialog : public RouteListDialog {
 public:
@@ -32,7 +33,7 @@ public:
 
     // The roads of a route: a road goes on while the name stays the same
     // and no traffic starts on the next segment.
-    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const RouteFinder& finder);
+    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const Route& route, const TrafficControl& traffic);
     const std::vector<std::unique_ptr<RouteRoadItem>>& roads() const { return roads_; }
 
 private:

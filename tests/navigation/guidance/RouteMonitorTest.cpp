@@ -289,7 +289,7 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     settle();
     ASSERT_NE(finder.currentRoute(), nullptr);
     EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
-    const Route* first = finder.currentRoute();
+    const std::shared_ptr<const Route> first = finder.currentRoute();
 
     // The vehicle went straight on at B towards D, at 60 km/h.
     host.gps = {3, 3, 60, 90, scenario.at('D'), 0};

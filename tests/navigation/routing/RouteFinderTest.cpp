@@ -181,6 +181,26 @@ TEST_F(RouteFinderTest, ReroutesOfLongRoutesRejoinNearTwiceThenFar) {
     EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), RouteEvent::RerouteStarted), 3);
 }
 
+TEST_F(RouteFinderTest, ARerouteLeavesTheRouteAReaderHoldsWhole) {
+    ASSERT_EQ(route(0, 4), 0u);
+    finder->setDestinationRoad(shifted(at(4, 1), 810000));
+    host.fixInfo.quality = 3;
+    host.motion = at(1, 1);
+    const std::shared_ptr<const Route> held = finder->currentRoute();
+    const int32_t count = held->count();
+    const uint32_t last = held->tail()->node;
+    guidance.segment = held->head();
+    finder->recalculate();
+    EXPECT_EQ(finder->worker().request().mode, SearchMode::RejoinNear);
+    EXPECT_EQ(finder->currentRoute(), nullptr) << "no route is published while the re-route runs";
+    finish();
+    ASSERT_NE(finder->currentRoute(), nullptr);
+    EXPECT_NE(finder->currentRoute(), held);
+    EXPECT_EQ(routeProblems(*held, false), "");
+    EXPECT_EQ(held->count(), count);
+    EXPECT_EQ(held->tail()->node, last);
+}
+
 TEST_F(RouteFinderTest, AFailedRejoinFarMakesTheNextRerouteStartAfresh) {
     ASSERT_EQ(route(0, 4), 0u);
     // Far away and unreachable: the island road.

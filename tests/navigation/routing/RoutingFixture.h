@@ -14,6 +14,7 @@
 #include "mapdata/MapRegistry.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"

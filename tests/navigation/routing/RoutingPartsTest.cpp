@@ -128,6 +128,32 @@ TEST(Route, ListOperations) {
     EXPECT_TRUE(r.empty());
 }
 
+TEST(Route, CopiesAreDeepAndStayWholeWhenTheOriginalIsCut) {
+    Route r;
+    for (uint32_t n : {1, 2, 3}) r.pushBack(segmentOf(n));
+    r.head()->next->maneuverGeometry = std::make_unique<GeoPointList>();
+    r.head()->next->maneuverGeometry->pushBack({5, 6});
+    r.head()->next->flags = SegmentFlags::Blocked;
+    r.totalDistance = 700;
+    r.start = {1, 1};
+    r.end = {9, 9};
+
+    const std::unique_ptr<Route> copy = r.copy();
+    ASSERT_NE(copy, nullptr);
+    std::unique_ptr<Route> cut = r.detachFrom(r.head()->next, nullptr);
+    cut->head()->maneuverGeometry->pushBack({7, 8});
+    EXPECT_EQ(nodes(*copy), (std::vector<uint32_t>{1, 2, 3}));
+    const RouteSegment& second = *copy->head()->next;
+    EXPECT_NE(&second, cut->head());
+    EXPECT_EQ(second.flags, SegmentFlags::Blocked);
+    ASSERT_NE(second.maneuverGeometry, nullptr);
+    EXPECT_EQ(second.maneuverGeometry->count(), 1u);
+    EXPECT_EQ(copy->totalDistance, 700u);
+    EXPECT_EQ(copy->start, (MapPoint{1, 1}));
+    EXPECT_EQ(copy->end, (MapPoint{9, 9}));
+    EXPECT_TRUE(Route().copy()->empty());
+}
+
 TEST(MapAdjacency, EdgesChainsAndLonelyMaps) {
     MapAdjacency one;
     one.addMap(0);

@@ -222,17 +222,14 @@ TEST_F(TrafficControlTest, BlockingAheadMarksSegmentsUpToTheDistance) {
     for (const Case c : {Case{2500, 4, SearchMode::RejoinNear}, Case{4000, 5, SearchMode::RejoinFar}}) {
         SCOPED_TRACE(c.distance);
         routeFromBottomToTop();
-        for (RouteSegment* s = const_cast<Route*>(finder->currentRoute())->head(); s; s = s->next) {
+        for (RouteSegment* s = const_cast<Route*>(finder->currentRoute().get())->head(); s; s = s->next) {
             s->lengthMetres = 1000;
             s->flags = 0;
         }
         driveAt(0);
         guidance.flags = GuidanceState::Simulating;
         ASSERT_EQ(traffic().blockRouteAhead(c.distance), 1);
-        int blocked = 0;
-        for (const RouteSegment* s = finder->currentRoute()->head(); s; s = s->next)
-            blocked += (s->flags & SegmentFlags::Blocked) ? 1 : 0;
-        EXPECT_EQ(blocked, c.blocked);
+        EXPECT_EQ(static_cast<int>(traffic().takeBlockedAhead().size()), c.blocked);
         EXPECT_EQ(static_cast<int>(traffic().blockedSet()->count()), c.blocked);
 
         const LinkKey second{segment(1)->elementId(), segment(1)->map};

@@ -687,7 +687,7 @@ struct TableOnlyRouting : TrafficRouting {
     RoadPick nearestRoad(MapPoint, int32_t) const override { return {}; }
     uint32_t clockSeconds() const override { return 0; }
     std::recursive_mutex& routeLock() const override { return lock; }
-    const Route* currentRoute() const override { return nullptr; }
+    std::shared_ptr<const Route> currentRoute() const override { return nullptr; }
     const RouteSegment* guidedSegment() const override { return nullptr; }
     void notifyListeners(uint32_t, intptr_t) override {}
     bool recomputeFromPosition() override { return false; }

@@ -236,7 +236,7 @@ TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
 // One row per road of the route; traffic on a road's second segment splits
 // it, and every row then keeps the picture column.
 TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
-    const auto roads = RouteRoadsDialog::buildRoads(*finder);
+    const auto roads = RouteRoadsDialog::buildRoads(*finder->currentRoute(), finder->traffic());
     ASSERT_GT(roads.size(), 3u);
     const RouteSegment* expectedFirst = finder->currentRoute()->head();
     const RouteRoadItem* longRoad = nullptr;
@@ -269,7 +269,7 @@ TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
     jam->severity = 2;
     jam->endTime = UINT32_MAX;
     ASSERT_EQ(finder->traffic().addTrafficSegment(*second->entry, second->elementId(), std::move(jam)), 1);
-    const auto split = RouteRoadsDialog::buildRoads(*finder);
+    const auto split = RouteRoadsDialog::buildRoads(*finder->currentRoute(), finder->traffic());
     EXPECT_EQ(split.size(), roads.size() + 1);
     for (size_t i = 0; i < split.size(); ++i) {
         EXPECT_TRUE(split[i]->anyTraffic);
@@ -333,7 +333,7 @@ TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
     EXPECT_FALSE(roads[1]->ticked()) << "a driven road takes no tick";
     EXPECT_EQ(static_cast<RouteRoadRowRenderer&>(*row).nameLabel().text(), roads[1]->roadName);
 
-    const Route* before = finder->currentRoute();
+    const std::shared_ptr<const Route> before = finder->currentRoute();
     list->handleCommand(ENKey_Soft2);
     EXPECT_EQ(screen.top(), list) << "nothing ticked: the list stays";
     EXPECT_EQ(blockedRoads(), 0);

@@ -1,0 +1,51 @@
+// The guidance that follows the route finder's route: the route monitor
+// implements it; tools and tests give their own.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/MapPoint.h"
+
+namespace korvel {
+
+class Route;
+class RouteFinder;
+struct RouteSegment;
+
+// Bits of RouteGuidance::stateFlags.
+namespace GuidanceState {
+inline constexpr uint8_t Simulating = 0x1;
+inline constexpr uint8_t WaitingToStart = 0x10;
+inline constexpr uint8_t Direct = 0x40;
+}  // namespace GuidanceState
+
+class RouteGuidance {
+public:
+    virtual ~RouteGuidance() = default;
+
+    virtual void startGuidance(const Route& route) = 0;
+    virtual void simulateRoute(const Route& route) = 0;
+    virtual void startSimulation() = 0;
+    virtual void stopGuidance() = 0;
+    virtual void startDirectGuidance(MapPoint start, MapPoint destination) = 0;
+    virtual void simulateDirect(MapPoint start, MapPoint destination) = 0;
+    virtual MapPoint directDestination() const = 0;
+    virtual void update(uint32_t elapsedMs) = 0;
+    virtual uint8_t stateFlags() const = 0;
+    virtual uint8_t savedStateFlags() const = 0;
+    virtual void setSavedStateFlags(uint8_t flags) = 0;
+    // The segment under the vehicle, or none.
+    virtual const RouteSegment* currentSegment() const = 0;
+    // The segment whose maneuver comes next, or none.
+    virtual const RouteSegment* maneuverSegment() const = 0;
+    // The route finder that owns this guidance tells it so (null when it
+    // goes); guidance answers false when it already follows another one.
+    virtual bool pairWith(RouteFinder* finder) = 0;
+    // True once after guidance reached the end of the route: the finder
+    // then ends the route and lets an itinerary go on.
+    virtual bool takeArrival() = 0;
+    // The position the guidance reports (0x7FFFFFFF when unknown).
+    virtual MapPoint position() const = 0;
+};
+
+}  // namespace korvel
