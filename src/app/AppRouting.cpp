@@ -46,6 +46,7 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
 AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
     monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
     finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
+    finder_->addListener(&answers_);
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
     motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
 }
@@ -360,7 +361,26 @@ void AppRouting::resetGuidance() {
     }
 }
 
-// A new computation (not a re-route) opens the confirmation pane.
+// The one table of the route finder's requests and their answers.
+void AppRouting::answer(uint32_t event, intptr_t parameter) {
+    switch (event) {
+        case RouteEvent::Speak:
+            speak(*reinterpret_cast<const std::string*>(parameter));
+            break;
+        case RouteEvent::ShowMessage:
+            showMessage(static_cast<uint32_t>(parameter));
+            break;
+        case RouteEvent::ShowRouteOverview:
+            showRouteOverview();
+            break;
+        case RouteEvent::FollowMap:
+            setMapFollow(parameter != 0);
+            break;
+        default:
+            break;
+    }
+}
+
 void AppRouting::setMapFollow(bool follow) {
     {
         std::lock_guard<std::mutex> hold(progressLock_);
@@ -404,7 +424,7 @@ RouteSearchProgress AppRouting::searchProgress() const {
     return progress_;
 }
 
-void AppRouting::showRouteOverview(const MapRect& /*box*/) {
+void AppRouting::showRouteOverview() {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->enterRouteOverview();
     }

@@ -122,15 +122,13 @@ public:
     uint32_t clockSeconds() const override;
     void onRouteResult(bool ok, uint32_t messageId) override;
     void resetGuidance() override;
-    void setMapFollow(bool follow) override;
-    void showMessage(uint32_t messageId) override;
-    // A voice item, such as "route_calculation", said at once.
-    void speak(const std::string& item) override;
+    // A routing message by its text number; when no road was found because
+    // maps could not be read, it names them.
+    void showMessage(uint32_t messageId);
     // The route led into another map: the program takes up its country.
     void countryChanged(const MapEntry* previous, const MapEntry* current) override;
     void routeProgress(uint32_t percent, const RouteProgress& progress) override;
     void stopSound() override;
-    void showRouteOverview(const MapRect& box) override;
     const MatchRecord* match() const override;
     bool pedestrian() const override { return routeOptions().pedestrian; }
     void recalculate() override { finder_->recalculate(); }
@@ -157,6 +155,25 @@ public:
     bool soundPlaying() const override;
 
 private:
+    // The route events the application answers: what the route finder asks
+    // to be said or shown.
+    class RouteAnswers : public RouteListener {
+    public:
+        static constexpr uint32_t kEvents =
+            RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview | RouteEvent::FollowMap;
+        explicit RouteAnswers(AppRouting& routing) : RouteListener(kEvents), routing_(routing) {}
+        void onRouteEvent(uint32_t event, intptr_t parameter) override { routing_.answer(event, parameter); }
+
+    private:
+        AppRouting& routing_;
+    };
+
+    void answer(uint32_t event, intptr_t parameter);
+    // A new computation (not a re-route) opens the confirmation pane.
+    void setMapFollow(bool follow);
+    // A voice item, such as "route_calculation", said at once.
+    void speak(const std::string& item);
+    void showRouteOverview();
     void publishViewState();
     void publishRouteMarks(MapView& view, bool on);
     MapDialog* mapScreen() const;
@@ -171,6 +188,7 @@ private:
     std::unique_ptr<VoiceTee> loggedVoice_;
     std::unique_ptr<RouteMonitor> monitor_;
     std::unique_ptr<RouteFinder> finder_;
+    RouteAnswers answers_{*this};
     std::unique_ptr<GuidedRoute> followed_;
     std::unique_ptr<MotionModel> motion_;
     // Posts the country changes of the motion model; the first map matched

@@ -26,11 +26,11 @@ bool onMaps(const Waypoint& w) {
 
 Itinerary::Itinerary(RouteFinder& finder, ItineraryHost& host, DBManager& database)
     : finder_(finder), host_(host), db_(database) {
-    finder_.setItinerary(this);
+    finder_.setItinerary(this, this);
 }
 
 Itinerary::~Itinerary() {
-    if (finder_.itinerary() == this) finder_.setItinerary(nullptr);
+    if (finder_.itinerary() == this) finder_.setItinerary(nullptr, nullptr);
 }
 
 void Itinerary::clear() {

@@ -12,6 +12,7 @@
 
 #include "geometry/MapPoint.h"
 #include "navigation/itinerary/Waypoint.h"
+#include "navigation/routing/ItineraryLegs.h"
 
 namespace korvel {
 
@@ -92,7 +93,7 @@ struct LegPiece {
     uint32_t entryNode = 0;
 };
 
-class Itinerary {
+class Itinerary : public ItineraryLegs {
 public:
     // Waypoints within this many metres count as reached together.
     static constexpr uint32_t kNearMetres = 10;
@@ -139,7 +140,7 @@ public:
     // Guidance arrived at the route's end: the route goes, and a navigated
     // itinerary goes on from the vehicle's road position (the fix position
     // off the roads; at the waypoint without a fix).
-    void onRouteEnd(const PositionSample& fix, const RoadPick& motionRoad);
+    void onRouteEnd(const PositionSample& fix, const RoadPick& motionRoad) override;
     void skipWaypoint(uint32_t message);
     // While navigating: a waypoint not yet visited lies after the current
     // one, so the route's end is a waypoint rather than the last stop.
@@ -162,7 +163,7 @@ public:
     // another computation (the leg waits for the next call).
     bool computeNextLeg();
     // The worker finished a leg (called by the route finder).
-    void onLegComputed();
+    void onLegComputed() override;
     int discardPreview();
     // "12.3 km 01h:02min" and the like, for the preview.
     std::string routeLengthAndTimeText() const;

@@ -10,7 +10,6 @@
 #include "mapdata/PointListGeometry.h"
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
-#include "navigation/itinerary/Itinerary.h"
 
 namespace korvel {
 
@@ -20,6 +19,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kLongDistance = 100000;
 constexpr float kDepartureKm = 1.0f;
 constexpr int32_t kNearRoadRadius = 250;
+// The voice item said when a new route is being computed.
+const std::string kCalculationItem = "route_calculation";
 
 // Guidance for a route finder that nobody follows: keeps no state.
 class NoGuidance : public RouteGuidance {
@@ -155,9 +156,9 @@ void RouteFinder::setDestination(MapPoint target) {
         guidance_->simulateDirect(start, target);
     routeBounds_ = MapRect{std::min(start.x, target.x), std::min(start.y, target.y), std::max(start.x, target.x),
                            std::max(start.y, target.y)};
-    host_.showRouteOverview(routeBounds_);
+    notifyListeners(RouteEvent::ShowRouteOverview, reinterpret_cast<intptr_t>(&routeBounds_));
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
-    if (!fromFix) host_.showMessage(30);
+    if (!fromFix) notifyListeners(RouteEvent::ShowMessage, 30);
 }
 
 uint32_t RouteFinder::straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond) {
@@ -251,7 +252,7 @@ void RouteFinder::chooseMode(bool reroute) {
         return;
     }
     request_.mode = distance < kLongDistance ? SearchMode::Bidirectional : SearchMode::LongDistance;
-    if (!reroute) host_.speak("route_calculation");
+    if (!reroute) notifyListeners(RouteEvent::Speak, reinterpret_cast<intptr_t>(&kCalculationItem));
 }
 
 bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
@@ -287,14 +288,14 @@ void RouteFinder::rerouteAroundBlock(bool longBlock) {
 
 void RouteFinder::startWorker(bool reroute) {
     worker_->setRequest(request_);
-    host_.setMapFollow(reroute);
+    notifyListeners(RouteEvent::FollowMap, reroute ? 1 : 0);
     worker_->start();
 }
 
 bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
     clearRoute(true, true);
     if (reroute) notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated()) host_.showMessage(messageId);
+    if (!host_.itineraryNavigated()) notifyListeners(RouteEvent::ShowMessage, messageId);
     return false;
 }
 
@@ -367,8 +368,8 @@ RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpo
 }
 
 void RouteFinder::onRouteComputed() {
-    if (worker_->request().previewLeg && itinerary_) {
-        itinerary_->onLegComputed();
+    if (worker_->request().previewLeg && legs_) {
+        legs_->onLegComputed();
         return;
     }
     const uint32_t state = worker_->state();
@@ -520,8 +521,8 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
 
 void RouteFinder::onItineraryPosition() {
     // The itinerary drops the route and goes on from where the vehicle is.
-    if (itinerary_) {
-        itinerary_->onRouteEnd(host_.fix(), host_.motionRoadPosition());
+    if (legs_) {
+        legs_->onRouteEnd(host_.fix(), host_.motionRoadPosition());
     } else {
         clearRoute(true, true);
     }

@@ -14,6 +14,7 @@
 
 #include "geometry/MapPoint.h"
 #include "mapdata/MapRegistry.h"
+#include "navigation/routing/ItineraryLegs.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteEndpoint.h"
 #include "navigation/routing/RouteFinderHost.h"
@@ -64,10 +65,13 @@ public:
     // The request of one leg of an itinerary preview, as computeRoute would
     // fill it but without its checks.
     RouteRequest legRequest(const RouteEndpoint& from, const RouteEndpoint& to) const;
-    // The itinerary driven with this finder; it attaches itself when made
-    // and detaches when destroyed. A finished preview leg goes to it
-    // instead of onRouteComputed's own handling.
-    void setItinerary(Itinerary* itinerary) { itinerary_ = itinerary; }
+    // The itinerary driven with this finder and what the finder tells it;
+    // it attaches itself when made and detaches when destroyed. A finished
+    // preview leg goes to it instead of onRouteComputed's own handling.
+    void setItinerary(Itinerary* itinerary, ItineraryLegs* legs) {
+        itinerary_ = itinerary;
+        legs_ = legs;
+    }
     Itinerary* itinerary() const override { return itinerary_; }
     // Guidance reached the route's end: the route is dropped and, while an
     // itinerary is navigated, the itinerary hears where the vehicle is.
@@ -173,6 +177,7 @@ private:
     std::string lastFailure_;
     std::unique_ptr<TrafficControl> traffic_;
     Itinerary* itinerary_ = nullptr;
+    ItineraryLegs* legs_ = nullptr;
 };
 
 }  // namespace korvel

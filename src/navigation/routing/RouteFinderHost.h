@@ -1,6 +1,9 @@
-// What the route finder needs of the rest of the program: the application
-// and its screens, settings, positioning and voices. The application and the
-// map screen implement it; tools and tests give their own.
+// What the route finder needs of the rest of the program to route: the route
+// options and settings, where the vehicle, the cursor and the map are (the
+// origin of a new route) and the clock, and the hooks of the application's
+// answer to a computation. What it asks to be said or shown goes out as
+// route events (RouteListener.h). The application implements it; tools and
+// tests give their own.
 #pragma once
 
 #include <cstdint>
@@ -71,17 +74,10 @@ public:
     // success; message dialog or itinerary handling on failure).
     virtual void onRouteResult(bool ok, uint32_t messageId) = 0;
     virtual void resetGuidance() = 0;
-    virtual void setMapFollow(bool follow) = 0;
-    // Posts the show-message event with a message id.
-    virtual void showMessage(uint32_t messageId) = 0;
     virtual void routeProgress(uint32_t percent, const RouteProgress& progress) = 0;
-    // Queues a voice item ("route_calculation") and speaks it.
-    virtual void speak(const std::string& item) = 0;
     virtual void stopSound() = 0;
     // The vehicle's segment moved into another map.
     virtual void countryChanged(const MapEntry* previous, const MapEntry* current) = 0;
-    // The route overview of the map screen for a box of world units.
-    virtual void showRouteOverview(const MapRect& box) = 0;
 };
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
-// What the route finder tells the objects that follow the route: event bits
-// and the listener interface that receives those its mask selects.
+// What the route finder tells the objects that follow the route, and what it
+// asks the application to show or say: event bits and the listener
+// interface that receives those its mask selects.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,15 @@ inline constexpr uint32_t TrafficUpdated = 256;
 inline constexpr uint32_t RerouteFailed = 512;
 inline constexpr uint32_t ItineraryDestinationChanged = 1024;
 inline constexpr uint32_t Announcement = 16384;
+// Asked of the application: say a voice item (the parameter points at its
+// name, a std::string), show a message (its id), show the route overview
+// (the parameter points at the MapRect to show) and, when a computation is
+// handed to the worker, let the map follow the car (1, a re-route) or ask
+// the driver to wait for the new route (0).
+inline constexpr uint32_t Speak = 2048;
+inline constexpr uint32_t ShowMessage = 4096;
+inline constexpr uint32_t ShowRouteOverview = 8192;
+inline constexpr uint32_t FollowMap = 65536;
 }  // namespace RouteEvent
 
 class RouteListener {

@@ -43,6 +43,7 @@ protected:
         ASSERT_TRUE(lineMap().write(maps.mapPath("line.map")));
         ASSERT_EQ(maps.scan(), 1);
         finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        finder->addListener(&answers);
     }
     void TearDown() override { finder.reset(); }
 
@@ -66,6 +67,7 @@ protected:
 
     TestMaps maps;
     RecordingHost host;
+    RecordedAnswers answers;
     FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
 };
@@ -76,7 +78,8 @@ TEST_F(RouteFinderTest, ComputesARouteAndTellsTheApplication) {
     EXPECT_EQ(routeProblems(*finder->currentRoute(), false), "");
     EXPECT_EQ(finder->currentRoute()->head()->startNode, 0u);
     EXPECT_EQ(finder->currentRoute()->tail()->node, 4u);
-    EXPECT_EQ(host.spoken, (std::vector<std::string>{"route_calculation"}));
+    EXPECT_EQ(answers.spoken, (std::vector<std::string>{"route_calculation"}));
+    EXPECT_EQ(answers.follows, (std::vector<bool>{false})) << "a new route: the driver waits for it";
     ASSERT_EQ(host.results.size(), 1u);
     EXPECT_EQ(host.results[0], (std::pair<bool, uint32_t>{true, 0}));
     EXPECT_TRUE(finder->isIdle());
@@ -93,7 +96,7 @@ TEST_F(RouteFinderTest, RequestValidationMessages) {
     EXPECT_EQ(finder->computeRoute(false), RouteMessage::TooClose);
     EXPECT_EQ(finder->computeRoute(true), 0u);
     finish();
-    EXPECT_EQ(host.messages,
+    EXPECT_EQ(answers.messages,
               (std::vector<uint32_t>{RouteMessage::NoOrigin, RouteMessage::NoDestination, RouteMessage::TooClose}));
 
     // The destination node has an unsafe link: refused only when unsafe
@@ -154,8 +157,9 @@ TEST_F(RouteFinderTest, ListenersHearTheEventsOfTheirMask) {
     finder->notifyListeners(RouteEvent::TrafficUpdated);
     finder->clearRoute(true, true);
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded, RouteEvent::RouteRemoved}));
-    EXPECT_EQ(all.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded, RouteEvent::GuidanceStarted,
-                                                 RouteEvent::TrafficUpdated, RouteEvent::RouteRemoved}));
+    EXPECT_EQ(all.events, (std::vector<uint32_t>{RouteEvent::Speak, RouteEvent::FollowMap, RouteEvent::ComputationEnded,
+                                                 RouteEvent::GuidanceStarted, RouteEvent::TrafficUpdated,
+                                                 RouteEvent::RouteRemoved}));
     EXPECT_EQ(finder->removeListener(&listener), 1);
     EXPECT_EQ(finder->removeListener(&listener), 0);
 }
@@ -179,6 +183,29 @@ TEST_F(RouteFinderTest, ReroutesOfLongRoutesRejoinNearTwiceThenFar) {
         finish();
     }
     EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), RouteEvent::RerouteStarted), 3);
+}
+
+TEST_F(RouteFinderTest, AReRouteSaysNothingAndLetsTheMapFollow) {
+    ASSERT_EQ(route(0, 4), 0u);
+    answers = RecordedAnswers();
+    host.fixInfo.quality = 3;
+    host.motion = at(1, 1);
+    guidance.segment = finder->currentRoute()->head();
+    finder->recalculate();
+    finish();
+    EXPECT_TRUE(answers.spoken.empty());
+    EXPECT_EQ(answers.follows, (std::vector<bool>{true}));
+    EXPECT_TRUE(answers.messages.empty());
+}
+
+TEST_F(RouteFinderTest, GuidanceStraightToAPointShowsItsBox) {
+    // Without a fix the way starts at the map's centre and a message says so.
+    const MapPoint target{5000, 9000};
+    finder->setDestination(target);
+    ASSERT_EQ(answers.overviews.size(), 1u);
+    const MapRect& box = answers.overviews[0];
+    EXPECT_TRUE(box.minX <= target.x && target.x <= box.maxX && box.minY <= target.y && target.y <= box.maxY);
+    EXPECT_EQ(answers.messages, (std::vector<uint32_t>{30}));
 }
 
 TEST_F(RouteFinderTest, ARerouteLeavesTheRouteAReaderHoldsWhole) {

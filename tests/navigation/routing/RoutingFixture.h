@@ -151,8 +151,6 @@ public:
     RoadPick motionRoadPosition() const override { return motion; }
     RoadPick mapCursorPick() const override { return cursor; }
     void onRouteResult(bool ok, uint32_t messageId) override { results.emplace_back(ok, messageId); }
-    void showMessage(uint32_t messageId) override { messages.push_back(messageId); }
-    void speak(const std::string& item) override { spoken.push_back(item); }
     void stopSound() override { ++soundStops; }
 
     RouteOptions options;
@@ -162,9 +160,26 @@ public:
     RoadPick motion;
     RoadPick cursor;
     std::vector<std::pair<bool, uint32_t>> results;
-    std::vector<uint32_t> messages;
-    std::vector<std::string> spoken;
     int soundStops = 0;
+};
+
+// Records what the route finder asks the application to say and show.
+class RecordedAnswers : public RouteListener {
+public:
+    RecordedAnswers()
+        : RouteListener(RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview |
+                        RouteEvent::FollowMap) {}
+    void onRouteEvent(uint32_t event, intptr_t parameter) override {
+        if (event == RouteEvent::Speak) spoken.push_back(*reinterpret_cast<const std::string*>(parameter));
+        if (event == RouteEvent::ShowMessage) messages.push_back(static_cast<uint32_t>(parameter));
+        if (event == RouteEvent::ShowRouteOverview) overviews.push_back(*reinterpret_cast<const MapRect*>(parameter));
+        if (event == RouteEvent::FollowMap) follows.push_back(parameter != 0);
+    }
+
+    std::vector<std::string> spoken;
+    std::vector<uint32_t> messages;
+    std::vector<MapRect> overviews;
+    std::vector<bool> follows;
 };
 
 // Guidance that follows nothing: the test sets the segment under the

@@ -50,18 +50,10 @@ void FakeRouteFinderHost::onRouteResult(bool /*ok*/, uint32_t /*messageId*/) {}
 
 void FakeRouteFinderHost::resetGuidance() {}
 
-void FakeRouteFinderHost::setMapFollow(bool /*follow*/) {}
-
-void FakeRouteFinderHost::showMessage(uint32_t /*messageId*/) {}
-
 void FakeRouteFinderHost::routeProgress(uint32_t /*percent*/, const RouteProgress& /*progress*/) {}
-
-void FakeRouteFinderHost::speak(const std::string& /*item*/) {}
 
 void FakeRouteFinderHost::stopSound() {}
 
 void FakeRouteFinderHost::countryChanged(const MapEntry* /*previous*/, const MapEntry* /*current*/) {}
-
-void FakeRouteFinderHost::showRouteOverview(const MapRect& /*box*/) {}
 
 }  // namespace korvel::test

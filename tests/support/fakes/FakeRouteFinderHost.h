@@ -22,13 +22,9 @@ public:
     uint32_t clockSeconds() const override;
     void onRouteResult(bool ok, uint32_t messageId) override;
     void resetGuidance() override;
-    void setMapFollow(bool follow) override;
-    void showMessage(uint32_t messageId) override;
     void routeProgress(uint32_t percent, const RouteProgress& progress) override;
-    void speak(const std::string& item) override;
     void stopSound() override;
     void countryChanged(const MapEntry* previous, const MapEntry* current) override;
-    void showRouteOverview(const MapRect& box) override;
 };
 
 }  // namespace korvel::test
