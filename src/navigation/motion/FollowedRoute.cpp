@@ -1,13 +1,13 @@
 #include "navigation/motion/FollowedRoute.h"
 
-#include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteGuidance.h"
 
 namespace korvel {
 
 const RouteSegment* GuidedRoute::monitoredSegment() const {
     const uint8_t flags = guidance_.stateFlags();
-    if (!finder_.currentRoute() || flags == 0 || (flags & MonitorState::Stopped)) return nullptr;
+    if (!finder_.currentRoute() || flags == 0 || (flags & GuidanceState::Stopped)) return nullptr;
     return guidance_.currentSegment();
 }
 

@@ -16,6 +16,8 @@ struct RouteSegment;
 namespace GuidanceState {
 inline constexpr uint8_t Simulating = 0x1;
 inline constexpr uint8_t WaitingToStart = 0x10;
+// Guidance stopped following the route.
+inline constexpr uint8_t Stopped = 0x20;
 inline constexpr uint8_t Direct = 0x40;
 }  // namespace GuidanceState
 
