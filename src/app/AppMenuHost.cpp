@@ -322,6 +322,13 @@ void AppMenuHost::resetSettings() {
     if (app_.stores.settings && app_.stores.settings->resetSettingsToDefaults()) app_.stores.settings->loadSettings();
 }
 
+void AppMenuHost::suspendDevice() {
+    std::string reason = "the device has no power manager";
+    if (app_.platform.power == nullptr || !app_.platform.power->suspendDevice(reason)) {
+        std::fprintf(stderr, "power off: %s\n", reason.c_str());
+    }
+}
+
 std::vector<VoiceChoice> AppMenuHost::voices() {
     std::vector<VoiceChoice> choices;
     if (!app_.platform.voices) return choices;

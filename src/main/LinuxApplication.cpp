@@ -183,9 +183,11 @@ std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {
                                                           profile_.text("PowerManagerOff") != "true");
     power->setBlankingInhibitor([](bool inhibit) { inhibit ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); });
     // Without a system bus (containers, CI) the program runs without
-    // logind: no suspend notices, nothing keeps the machine awake.
+    // logind: no suspend notices, nothing keeps the machine awake, and a
+    // power-off reports why it cannot suspend.
     std::string reason;
-    power->setSystemSleep(platform::LogindSleep::open("", power->notifications(), reason));
+    std::unique_ptr<platform::LogindSleep> sleep = platform::LogindSleep::open("", power->notifications(), reason);
+    power->setSystemSleep(std::move(sleep), reason);
     return power;
 }
 

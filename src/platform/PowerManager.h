@@ -69,12 +69,15 @@ private:
 };
 
 // The system's own sleep (logind on Linux): it posts its suspends and
-// resumes to the power manager's channel, and can keep the machine awake.
+// resumes to the power manager's channel, can keep the machine awake and
+// puts it to sleep when the user powers the device off.
 class SystemSleep {
 public:
     virtual ~SystemSleep() = default;
     // Blocks sleep (true) or lets it be; false when the system refused.
     virtual bool inhibitSleep(bool on) = 0;
+    // Suspends the machine now; false with the reason when the system refused.
+    virtual bool suspend(std::string& reason) = 0;
 };
 
 class PowerManager {
@@ -97,11 +100,18 @@ public:
     PowerManager& operator=(const PowerManager&) = delete;
 
     void setBlankingInhibitor(BlankingInhibitor inhibitor) { inhibitor_ = std::move(inhibitor); }
-    // The system's sleep, which posts to notifications(); dropped first at the end.
-    void setSystemSleep(std::unique_ptr<SystemSleep> sleep) { systemSleep_ = std::move(sleep); }
+    // The system's sleep, which posts to notifications(); dropped first at
+    // the end. Without one, `whyNone` says why (reported by a power-off).
+    void setSystemSleep(std::unique_ptr<SystemSleep> sleep, std::string whyNone = {}) {
+        systemSleep_ = std::move(sleep);
+        whyNoSleep_ = std::move(whyNone);
+    }
     // While the user is guided the machine does not sleep on its own;
     // true when the system holds it awake.
     bool setGuiding(bool guiding);
+    // The device's power-off: the system suspends the machine. False with
+    // the reason when there is no system sleep or it refused.
+    bool suspendDevice(std::string& reason);
 
     // Holds the backlight on or lets it go; true when that changed the hold.
     bool setBacklight(bool on);
@@ -151,6 +161,7 @@ private:
     std::thread thread_;
     // After the channel it posts to, so that it goes first.
     std::unique_ptr<SystemSleep> systemSleep_;
+    std::string whyNoSleep_;
     bool guiding_ = false;
     bool awakeHeld_ = false;
 };

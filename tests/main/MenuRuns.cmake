@@ -84,6 +84,26 @@ add_test(NAME korvel.BacklightRow
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Backlight\" \"System\"\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'LightMode';" "-DEXPECT_SQL=^system\n$" -P ${run})
 
+# A device whose profile offers the power-off: the system group of the
+# settings has its row, and its question answered Yes asks the system's
+# logind (a stand-in on a bus of the run's own) to suspend, without asking
+# the user for rights. Without a system bus the program says why it cannot
+# and goes on.
+set(power_off_output "^dialog OptionPane\nfield Message \"Switch the device off\\?<br><br>It sleeps until its power button wakes it\\.\"\n$")
+add_test(NAME korvel.PowerOff
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/power-off -DFRESH=1 -DSIZE=800x480
+                 "-DPROFILE=EnableRestorePCSync=true" -DSERVICE=$<TARGET_FILE:korvel_scripted_logind>
+                 -DSERVICE_ARGS=${device}/power-off -DSCRIPT=${scripts}/power-off.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=${power_off_output}" "-DEXPECT_ERRORS=\nlogind: Suspend interactive=0\n"
+                 "-DREFUSE_ERRORS=power off:" -DSHOTS=${device}/power-off/power-off-question.png -P ${run})
+add_test(NAME korvel.PowerOffWithoutLogind
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/power-off-absent -DFRESH=1 -DSIZE=800x480
+                 "-DPROFILE=EnableRestorePCSync=true" -DSERVICE=$<TARGET_FILE:korvel_scripted_logind>
+                 "-DSERVICE_ARGS=${device}/power-off-absent;absent" -DSCRIPT=${scripts}/power-off.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=${power_off_output}"
+                 "-DEXPECT_ERRORS=\npower off: the system's sleep is not reachable: no system bus: [^\n]+\n"
+                 -P ${run})
+
 # The expanded bottom bar's volume widget sets the level dragged to and its
 # loudspeaker plays the test prompt.
 add_test(NAME korvel.VolumeControl

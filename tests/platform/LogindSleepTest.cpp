@@ -1,135 +1,28 @@
 // The logind layer against a bus of the test's own (dbus-daemon) on which a
 // small stand-in owns logind's name: its suspend signals reach the power
-// manager's channel, the inhibitor is taken and given back, and a bus
-// without logind or no bus at all fails soft.
+// manager's channel, the inhibitor is taken and given back, the power-off
+// asks for a suspend, and a bus without logind or no bus at all fails soft
+// with the reason.
 #include "platform/linux/logind/LogindSleep.h"
 
-#include "platform/ProcessSpawn.h"
 #include "support/TempDir.h"
+#include "support/logind/FakeLogind.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <filesystem>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 namespace korvel::platform {
 namespace {
 
-constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
-constexpr const char* kPath = "/org/freedesktop/login1";
-constexpr const char* kManager = "org.freedesktop.login1.Manager";
-
-// A bus daemon of the test, ended with it.
-class PrivateBus {
-public:
-    explicit PrivateBus(const std::string& folder) : address_("unix:path=" + folder + "/bus") {
-        pid_ = spawnProgram(kDaemon, {"--session", "--nofork", "--nopidfile", "--address=" + address_}, false);
-        for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(folder + "/bus"); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~PrivateBus() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string address_;
-    pid_t pid_ = -1;
-};
-
-// Owns logind's name: answers Inhibit with the write end of a pipe it keeps
-// the read end of, and sends PrepareForSleep when asked.
-class FakeLogind {
-public:
-    explicit FakeLogind(const std::string& address) {
-        if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 ||
-            sd_bus_set_bus_client(bus_, 1) < 0 || sd_bus_start(bus_) < 0 ||
-            sd_bus_add_object(bus_, nullptr, kPath, &FakeLogind::onCall, this) < 0 ||
-            sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0) {
-            return;
-        }
-        ready_ = true;
-        thread_ = std::thread([this] { run(); });
-    }
-    ~FakeLogind() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (readEnd_ >= 0) close(readEnd_);
-        sd_bus_flush_close_unref(bus_);
-    }
-    bool ready() const { return ready_; }
-    void prepareForSleep(bool start) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        sd_bus_emit_signal(bus_, kPath, kManager, "PrepareForSleep", "b", int(start));
-        sd_bus_flush(bus_);
-    }
-    // Whether the inhibitor's holder still keeps it (its end of the pipe open).
-    bool held() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (readEnd_ < 0) return false;
-        pollfd fd{readEnd_, POLLIN, 0};
-        return poll(&fd, 1, 200) == 0;
-    }
-    std::string what;
-    std::string mode;
-
-private:
-    static int onCall(sd_bus_message* message, void* self, sd_bus_error* /*error*/) {
-        auto& fake = *static_cast<FakeLogind*>(self);
-        if (!sd_bus_message_is_method_call(message, kManager, "Inhibit")) return 0;
-        const char* what = nullptr;
-        const char* who = nullptr;
-        const char* why = nullptr;
-        const char* mode = nullptr;
-        int ends[2];
-        if (sd_bus_message_read(message, "ssss", &what, &who, &why, &mode) < 0 || pipe2(ends, O_CLOEXEC) < 0) {
-            return -EINVAL;
-        }
-        fake.what = what;
-        fake.mode = mode;
-        if (fake.readEnd_ >= 0) close(fake.readEnd_);
-        fake.readEnd_ = ends[0];
-        const int answered = sd_bus_reply_method_return(message, "h", ends[1]);
-        close(ends[1]);
-        return answered;
-    }
-    void run() {
-        while (!stop_) {
-            {
-                std::lock_guard<std::mutex> guard(mutex_);
-                while (sd_bus_process(bus_, nullptr) > 0) {}
-            }
-            sd_bus_wait(bus_, 20000);
-        }
-    }
-
-    sd_bus* bus_ = nullptr;
-    std::mutex mutex_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    bool ready_ = false;
-    int readEnd_ = -1;
-};
-
 class LogindSleepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access(kDaemon, X_OK) != 0) GTEST_SKIP() << "no dbus-daemon: the logind cases need a bus";
-        bus = std::make_unique<PrivateBus>(dir.path().string());
+        if (access(test::PrivateBus::kDaemon, X_OK) != 0) GTEST_SKIP() << "no dbus-daemon: the logind cases need a bus";
+        bus = std::make_unique<test::PrivateBus>(dir.path().string());
+        ASSERT_TRUE(bus->isUp());
         channel.request(PowerNotification::kAllKinds);
     }
     PowerNotification next() {
@@ -140,12 +33,12 @@ protected:
     }
 
     test::TempDir dir;
-    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<test::PrivateBus> bus;
     PowerNotifications channel;
 };
 
 TEST_F(LogindSleepTest, SuspendAndResumeReachTheChannel) {
-    FakeLogind logind(bus->address());
+    test::FakeLogind logind(bus->address());
     ASSERT_TRUE(logind.ready());
     std::string reason;
     auto sleep = LogindSleep::open(bus->address(), channel, reason);
@@ -159,7 +52,7 @@ TEST_F(LogindSleepTest, SuspendAndResumeReachTheChannel) {
 }
 
 TEST_F(LogindSleepTest, TheInhibitorIsHeldWhileAskedAndGivenBack) {
-    FakeLogind logind(bus->address());
+    test::FakeLogind logind(bus->address());
     ASSERT_TRUE(logind.ready());
     std::string reason;
     auto sleep = LogindSleep::open(bus->address(), channel, reason);
@@ -181,14 +74,34 @@ TEST_F(LogindSleepTest, TheInhibitorIsHeldWhileAskedAndGivenBack) {
     EXPECT_FALSE(logind.held());
 }
 
+TEST_F(LogindSleepTest, ThePowerOffAsksLogindToSuspendWithoutAskingTheUser) {
+    std::vector<bool> interactive;
+    test::FakeLogind logind(bus->address(), [&](bool flag) { interactive.push_back(flag); });
+    ASSERT_TRUE(logind.ready());
+    PowerManager power(nullptr, dir.path().string(), nullptr, true);
+    std::string reason;
+    power.setSystemSleep(LogindSleep::open(bus->address(), channel, reason));
+    EXPECT_TRUE(power.suspendDevice(reason)) << reason;
+    EXPECT_EQ(logind.suspends(), 1);
+    EXPECT_EQ(interactive, std::vector<bool>{false});
+}
+
 TEST_F(LogindSleepTest, WithoutLogindOrWithoutABusNothingBreaks) {
     std::string reason;
     auto sleep = LogindSleep::open(bus->address(), channel, reason);
     ASSERT_NE(sleep, nullptr) << reason;
     EXPECT_FALSE(sleep->inhibitSleep(true));
     EXPECT_FALSE(sleep->sleepInhibited());
+    EXPECT_FALSE(sleep->suspend(reason));
+    EXPECT_NE(reason.find("logind refused the suspend: "), std::string::npos) << reason;
     EXPECT_EQ(LogindSleep::open("unix:path=" + dir.file("none"), channel, reason), nullptr);
     EXPECT_NE(reason.find("no system bus"), std::string::npos) << reason;
+    // The power manager without a system sleep says why it has none.
+    PowerManager power(nullptr, dir.path().string(), nullptr, true);
+    power.setSystemSleep(nullptr, reason);
+    std::string why;
+    EXPECT_FALSE(power.suspendDevice(why));
+    EXPECT_EQ(why, "the system's sleep is not reachable: " + reason);
 }
 
 // The power manager asks for the machine to stay awake only while guiding,
@@ -200,6 +113,7 @@ public:
         calls_.push_back(on);
         return true;
     }
+    bool suspend(std::string& /*reason*/) override { return true; }
 
 private:
     std::vector<bool>& calls_;

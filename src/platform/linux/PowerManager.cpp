@@ -168,6 +168,14 @@ bool PowerManager::setGuiding(bool guiding) {
     return awakeHeld_;
 }
 
+bool PowerManager::suspendDevice(std::string& reason) {
+    if (systemSleep_ == nullptr) {
+        reason = "the system's sleep is not reachable" + (whyNoSleep_.empty() ? std::string() : ": " + whyNoSleep_);
+        return false;
+    }
+    return systemSleep_->suspend(reason);
+}
+
 int PowerManager::batteryLevel() const {
     int level = kBatteryUnknown;
     for (const std::filesystem::path& supply : classMembers(root_ + kPowerSupplyClass)) {

@@ -180,6 +180,9 @@ public:
     virtual void openStoreProduct(const std::string& productId) = 0;
     // Every setting back to its default.
     virtual void resetSettings() = 0;
+    // Powers the device off (the system suspends it); where it cannot, the
+    // reason is logged and the program goes on.
+    virtual void suspendDevice() = 0;
 };
 
 // The installed host; asking for it while none is installed aborts.

@@ -134,7 +134,7 @@ std::vector<SettingRow> buildRows() {
         {kRowScreensaver, 7, "Screensaver", 523, K::Toggler, S::Fixed, onOff, "true", W::Screensaver},
         {kRowTimeZone, 7, nullptr, 265, K::Action, S::Fixed, {}, nullptr, W::Never},
         {kRowReset, 7, nullptr, 245, K::Action, S::Fixed, {}, nullptr, W::Always},
-        {kRowRestore, 7, nullptr, 588, K::Action, S::Fixed, {}, nullptr, W::Never},
+        {kRowPowerOff, 7, nullptr, 588, K::Action, S::Fixed, {}, nullptr, W::PowerOff},
         {kRowGpsSwitch, 8, nullptr, 54, K::Toggler, S::Fixed, onOff, nullptr, W::Always},
         {kRowGpsPort, 8, "LastGpsPort", 107, K::Toggler, S::GpsPorts, {}, "-1", W::Always},
         {kRowBaudRate, 8, "LastGpsBaudRate", 111, K::Toggler, S::BaudRates, {}, "57600", W::Always},

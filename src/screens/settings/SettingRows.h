@@ -36,7 +36,9 @@ enum class SettingVisibility : uint8_t {
     // "HideRadarAlertToggler" of the appearance is not "true".
     RadarToggler,
     Screensaver,
-    // The time-zone and the device-restore actions: the device has neither.
+    // The device's power-off: the device profile's "EnableRestorePCSync" is "true".
+    PowerOff,
+    // The time-zone action: the device has none.
     Never,
 };
 
@@ -88,7 +90,7 @@ enum SettingRowNumber : int {
     kRowScreensaver = 20,
     kRowTimeZone = 21,
     kRowReset = 22,
-    kRowRestore = 23,
+    kRowPowerOff = 23,
     kRowGpsSwitch = 24,
     kRowGpsPort = 25,
     kRowBaudRate = 26,

@@ -22,6 +22,7 @@ constexpr DialogDescriptor kDescriptor{0, 79, 80, 83, 83};
 constexpr int kTitleText = 55;
 constexpr int kLeaveText = 144;
 constexpr int kResetText = 246;
+constexpr int kPowerOffText = 589;
 constexpr int kAlertStoreText = 232;
 constexpr int kYesNo = 2;
 // The favourite categories open to be managed.
@@ -57,6 +58,8 @@ bool visible(const SettingRow& spec) {
             return !host.appearanceOption("HideRadarAlertToggler");
         case SettingVisibility::Screensaver:
             return host.hasScreensaver();
+        case SettingVisibility::PowerOff:
+            return host.profileOption("EnableRestorePCSync");
         case SettingVisibility::Never:
             return false;
     }
@@ -371,6 +374,10 @@ void SettingsListDialog::activateRow(int number) {
             pendingQuestion_ = kResetQuestion;
             askWithCommand(kYesNo, kResetText);
             return;
+        case kRowPowerOff:
+            pendingQuestion_ = kPowerOffQuestion;
+            askWithCommand(kYesNo, kPowerOffText, {"<br>", "<br>"});
+            return;
         case kRowAlertImport:
             if (!host.alertStoreReady()) {
                 if (stack != nullptr) showMessagePane(*stack, kAlertStoreText);
@@ -419,6 +426,8 @@ void SettingsListDialog::handleCommand(int code) {
         stack->close(this, false);
     } else if (confirmed == kResetQuestion) {
         menuHost().resetSettings();
+    } else if (confirmed == kPowerOffQuestion) {
+        menuHost().suspendDevice();
     }
 }
 

@@ -36,6 +36,7 @@ public:
     static constexpr int kGroups = 9;
     static constexpr int32_t kLeaveQuestion = 1;
     static constexpr int32_t kResetQuestion = 2;
+    static constexpr int32_t kPowerOffQuestion = 3;
 
     // groupNumber: the group of the settings menu to show first.
     explicit SettingsListDialog(int groupNumber);

@@ -1,7 +1,7 @@
 // The settings list over a real settings store: the row table against the
 // store's defaults, the rows that follow other rows, what confirming
-// writes, edits that survive a relayout, and the names an alert import
-// may read.
+// writes, edits that survive a relayout, the power-off behind its
+// question, and the names an alert import may read.
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/SettingRows.h"
 #include "screens/settings/SettingsFixture.h"
@@ -27,8 +27,12 @@ public:
     void reopenGps(int32_t port, uint32_t baud) override { reopened.emplace_back(port, baud); }
     void setGpsEnabled(bool on) override { gpsSwitched.push_back(on); }
     void refreshGuidance() override { ++guidanceRefreshed; }
+    bool profileOption(std::string_view key) override { return powerOffOffered && key == "EnableRestorePCSync"; }
+    void suspendDevice() override { ++suspends; }
 
     bool traffic = true;
+    bool powerOffOffered = false;
+    int suspends = 0;
     std::vector<std::pair<bool, int32_t>> trafficCalls;
     std::vector<std::pair<int32_t, uint32_t>> reopened;
     std::vector<bool> gpsSwitched;
@@ -164,6 +168,28 @@ TEST_F(SettingsListTest, LeavingWithChangesAsksAndNoKeepsTheList) {
     EXPECT_EQ(screen.top(), dialog);
     EXPECT_EQ(dialog->pendingQuestion(), 0);
     EXPECT_EQ(stored("Keyboard"), "abc");
+}
+
+TEST_F(SettingsListTest, ThePowerOffIsOfferedByTheProfileAndOnlyYesPowersOff) {
+    EXPECT_EQ(show()->row(kRowPowerOff), nullptr);
+    screen.destroyAll();
+    menus.powerOffOffered = true;
+    start(menus);
+    SettingsListDialog* dialog = show();
+    SettingsListRow* powerOff = dialog->row(kRowPowerOff);
+    ASSERT_NE(powerOff, nullptr);
+    const auto& items = dialog->shownItems();
+    const auto at = std::find(items.begin(), items.end(), powerOff->action.get());
+    ASSERT_NE(at, items.end());
+    for (const auto& [key, suspends] : {std::pair{ENKey_Soft2, 0}, std::pair{ENKey_Soft1, 1}}) {
+        dialog->scrollToItem(int(at - items.begin()));
+        dialog->handleCommand(ENKey_Enter);
+        EXPECT_EQ(dialog->pendingQuestion(), SettingsListDialog::kPowerOffQuestion);
+        answer(key);
+        EXPECT_EQ(screen.top(), dialog);
+        EXPECT_EQ(dialog->pendingQuestion(), 0);
+        EXPECT_EQ(menus.suspends, suspends);
+    }
 }
 
 TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {

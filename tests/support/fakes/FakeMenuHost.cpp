@@ -212,4 +212,6 @@ void FakeMenuHost::openStoreProduct(const std::string& /*productId*/) {}
 
 void FakeMenuHost::resetSettings() {}
 
+void FakeMenuHost::suspendDevice() {}
+
 }  // namespace korvel::test

@@ -75,6 +75,7 @@ public:
     void stopSound() override;
     void openStoreProduct(const std::string& productId) override;
     void resetSettings() override;
+    void suspendDevice() override;
 };
 
 }  // namespace korvel::test

@@ -159,6 +159,19 @@ bool LogindSleep::inhibitSleep(bool on) {
     return inhibitFd_ >= 0;
 }
 
+bool LogindSleep::suspend(std::string& reason) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const int result = sd_bus_call_method(bus_, kService, kPath, kManager, "Suspend", &error, nullptr, "b", 0);
+    if (result < 0) {
+        reason = std::string("logind refused the suspend: ") +
+                 (sd_bus_error_is_set(&error) && error.message != nullptr ? error.message : std::strerror(-result));
+    }
+    sd_bus_error_free(&error);
+    wake();
+    return result >= 0;
+}
+
 bool LogindSleep::sleepInhibited() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return inhibitFd_ >= 0;

@@ -2,7 +2,8 @@
 // the system bus turns logind's PrepareForSleep signal (a suspend, also one
 // the closed lid asks for, and the resume after it) into the power
 // manager's notifications, and while the user is guided a block inhibitor
-// keeps the machine from sleeping or idling. Where no system bus exists
+// keeps the machine from sleeping or idling; the device's power-off asks
+// logind to suspend. Where no system bus exists
 // (containers, CI) nothing opens and the program runs without it.
 #pragma once
 
@@ -37,6 +38,9 @@ public:
     // refused the inhibitor (then the machine may sleep as before).
     bool inhibitSleep(bool on) override;
     bool sleepInhibited() const;
+    // Asks logind to suspend the machine, without asking the user for
+    // rights; false with logind's answer when it refused.
+    bool suspend(std::string& reason) override;
 
     // What PrepareForSleep becomes: the suspend transition before the sleep
     // (start), the resume after it.
