@@ -37,9 +37,8 @@ PrivateBus::~PrivateBus() {
 }
 
 FakeLogind::FakeLogind(const std::string& address, SuspendObserver onSuspend) : onSuspend_(std::move(onSuspend)) {
-    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 ||
-        sd_bus_set_bus_client(bus_, 1) < 0 || sd_bus_start(bus_) < 0 ||
-        sd_bus_add_object(bus_, nullptr, kPath, &FakeLogind::onCall, this) < 0 ||
+    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
+        sd_bus_start(bus_) < 0 || sd_bus_add_object(bus_, nullptr, kPath, &FakeLogind::onCall, this) < 0 ||
         sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0) {
         return;
     }
