@@ -58,9 +58,11 @@ CommunityClient::CommunityClient(DBManager* database, FavouritesDB* favourites, 
 }
 
 CommunityClient::~CommunityClient() {
-    if (upload_.busy()) {
-        upload_.cancel();
-    }
+    // Both channels are stopped while they are whole: a report that is
+    // still running (a channel is no longer busy while it hands its answer
+    // over) would otherwise call into a channel being destroyed.
+    download_.cancel();
+    upload_.cancel();
 }
 
 std::string CommunityClient::dataPath(std::string_view name) const {

@@ -387,7 +387,10 @@ void HttpTransfer::runSingle() {
         }
     }
     performSingle();
-    setState(kIdle);
+    std::lock_guard guard(lock_);
+    if (!nextPrepared()) {
+        state_ = kIdle;
+    }
 }
 
 // Performs the prepared transfer, and the next one when a listener starts
@@ -422,7 +425,16 @@ void HttpTransfer::performSingle() {
         }
     }
     std::lock_guard guard(lock_);
-    release();
+    if (!nextPrepared()) {
+        release();
+    }
+}
+
+// A caller may prepare its next transfer as soon as the last report has
+// set the state idle, before this worker has left the transfer: what it
+// prepared is kept for the worker's next run, which its start has woken.
+bool HttpTransfer::nextPrepared() const {
+    return state_ != kIdle && state_ != kShuttingDown;
 }
 
 // Without a requester the application events tell the outcome.

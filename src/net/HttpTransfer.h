@@ -97,6 +97,7 @@ private:
     void setUpQueued(const HttpRequest& request);
     void reportQueued(const HttpRequest& request, int result, int reached);
     void performSingle();
+    bool nextPrepared() const;
     void reportSingle(int result, int reached, bool toFile, bool toMemory);
     void setCommonOptions(bool queued);
     void release();
