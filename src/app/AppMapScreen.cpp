@@ -271,6 +271,7 @@ UIDialog* createMapScreen(Application& app) {
     applyConfiguredOptions(app, setup);
     setup.dataFolder = app.environment.rootFolder;
     setup.poiTables = &app.maps.poiTables;
+    setup.timer = app.platform.timer.get();
     setup.routeOrigin = [&app] {
         return app.navigation.routing ? app.navigation.routing->lastRoutePosition()
                                       : MapPoint{kUnsetCoordinate, kUnsetCoordinate};

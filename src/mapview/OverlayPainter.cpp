@@ -124,6 +124,13 @@ void OverlayPainter::beginMapFrame() {
     }
     overlayIconSize = iconSizeNotAbove(static_cast<int>(std::floor(iconSizeMm * pixelsPerMm + 0.5f)));
     computeIconSize();
+    std::lock_guard<std::mutex> lock(drawnMutex_);
+    drawnFavourites_.clear();
+}
+
+std::vector<OverlayPainter::DrawnIcon> OverlayPainter::drawnFavourites() const {
+    std::lock_guard<std::mutex> lock(drawnMutex_);
+    return drawnFavourites_;
 }
 
 int OverlayPainter::widthFor(int k) const {
@@ -554,12 +561,12 @@ std::string OverlayPainter::pictureFilePath(const std::string& dataFolder, const
     return folder + name;
 }
 
-void OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, bool picture) {
+bool OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, bool picture) {
     Image* image = nullptr;
     std::string key;
     if (picture) {
         key = pictureFilePath(source_ ? source_->dataFolder() : std::string(), name);
-        if (key.empty()) return;
+        if (key.empty()) return false;
         image = loadCachedImageScaled(key, static_cast<uint16_t>(size), static_cast<uint16_t>(size), nullptr, false);
     } else {
         char entry[160];
@@ -567,9 +574,10 @@ void OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, b
         key = entry;
         image = loadCachedImage(key, true);
     }
-    if (!image) return;
+    if (!image) return false;
     drawImage(*image, x - size / 2, y - size / 2);
     releaseCachedImage(image);
+    return true;
 }
 
 void OverlayPainter::drawSpeedCameras() {
@@ -594,7 +602,10 @@ void OverlayPainter::drawFavourites() {
         if (!item.visible || !(p.x > clip.minX && p.x < clip.maxX && p.y > clip.minY && p.y < clip.maxY)) continue;
         int32_t x = 0, y = 0;
         r->worldToScreen(p.x, p.y, x, y);
-        drawIcon(item.iconName, x, y, iconSizeFor(y), item.iconName.find('.') != std::string::npos);
+        if (drawIcon(item.iconName, x, y, iconSizeFor(y), item.iconName.find('.') != std::string::npos)) {
+            std::lock_guard<std::mutex> lock(drawnMutex_);
+            drawnFavourites_.push_back({item.iconName, x, y});
+        }
     }
 }
 

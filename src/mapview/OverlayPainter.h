@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -70,6 +71,17 @@ public:
     void setPoiIcons(const PoiIconTable* icons);
 
     void setOverlaySource(OverlaySource* source) { source_ = source; }
+
+    // A favourite or traffic event icon as the current frame drew it: its
+    // name and the pixel its middle stands on.
+    struct DrawnIcon {
+        std::string name;
+        int x = 0;
+        int y = 0;
+    };
+    // The icons of the frame drawn last (none in a quick frame, which draws
+    // no favourites); read from any thread.
+    std::vector<DrawnIcon> drawnFavourites() const;
     // The two street names the map screen shows; not repeated on the map.
     void setShownStreetNames(std::string first, std::string second);
 
@@ -133,7 +145,8 @@ private:
     bool insidePane(int x, int y) const;
     bool anchorVisible(const LabelSlot& slot, int32_t& x, int32_t& y) const;
     Font* labelFont(int pixelSize);
-    void drawIcon(const std::string& name, int x, int y, int size, bool picture);
+    // False when the image could not be had.
+    bool drawIcon(const std::string& name, int x, int y, int size, bool picture);
 
     // The category's icon at size s, loaded anew when the size changed;
     // null when the category has no icon.
@@ -154,6 +167,8 @@ private:
     int labelCount_ = 0;
     int firstRoadLabel_ = 0;
     std::string shownStreets_[2];
+    mutable std::mutex drawnMutex_;
+    std::vector<DrawnIcon> drawnFavourites_;
 };
 
 }  // namespace korvel

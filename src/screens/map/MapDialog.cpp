@@ -59,7 +59,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
         return false;
     }
     painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
-    view_ = std::make_unique<MapView>(*painter_, *setup.host, nullptr);
+    view_ = std::make_unique<MapView>(*painter_, *setup.host, setup.timer);
     view_->setMaps(setup.maps);
     if (setup.poiTables != nullptr) view_->usePoiTables(*setup.poiTables);
     view_->collectPoiCategories();

@@ -93,6 +93,11 @@ struct MapDialogSetup {
     std::string dataFolder;
     // The program's POI tables (the view's own without).
     PoiVisibility* poiTables = nullptr;
+    // The program's timer: half a second after the last redraw request it
+    // starts the view's quality frame (smoothed lines, shadows, and the
+    // favourites and traffic events on the map). Without one the view
+    // draws quick frames only.
+    TimerThread* timer = nullptr;
 };
 
 class MapDialog : public MapHostDialog,

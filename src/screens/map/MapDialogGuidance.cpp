@@ -238,6 +238,14 @@ std::vector<NamedField> MapDialog::namedFields() const {
             shown.push_back({name, std::to_string(foot.x) + " " + std::to_string(foot.y)});
         }
     }
+    // Where on the screen the last frame drew the signs of traffic events,
+    // by their icon.
+    for (const OverlayPainter::DrawnIcon& icon : painter_->drawnFavourites()) {
+        if (icon.name.rfind("traffic_", 0) == 0) {
+            const UIPoint at = pane_->frameToScreen(icon.x, icon.y);
+            shown.push_back({"TrafficSign", icon.name + " " + std::to_string(at.x) + " " + std::to_string(at.y)});
+        }
+    }
     return shown;
 }
 

@@ -365,7 +365,6 @@ void MapPane::paint(RasterCanvas& canvas) {
     // The arrow sits where the view puts the position; while the map is
     // held elsewhere, where the shown frame has the car, and not at all
     // when the car is outside it.
-    const int factor = stretchMap_ ? 2 : 1;
     UIPoint at{cursor_.x, cursor_.y};
     if (view_ != nullptr && isPositionHeld()) {
         at = {view_->gpsScreen.x, view_->gpsScreen.y};
@@ -373,9 +372,15 @@ void MapPane::paint(RasterCanvas& canvas) {
     if (at.x == MapView::kUnset) {
         return;
     }
-    arrow_.setPosition(bounds_.left + at.x * factor,
-                       bounds_.top + at.y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0));
+    const UIPoint screen = frameToScreen(at.x, at.y);
+    arrow_.setPosition(screen.x, screen.y);
     arrow_.paint(canvas);
+}
+
+UIPoint MapPane::frameToScreen(int x, int y) const {
+    const int factor = stretchMap_ ? 2 : 1;
+    return {bounds_.left + x * factor,
+            bounds_.top + y * factor - (elevation != 0 && view_ != nullptr ? view_->frameOffsetY() : 0)};
 }
 
 // The flags stand on the points the view published with its last frame.

@@ -208,6 +208,9 @@ public:
 
     bool isZoomHeld() const;
     bool isPositionHeld() const;
+    // The screen pixel of a pixel of the view's frame (the pane's corner,
+    // the stretched map's doubling and the tilted frame's raised top).
+    UIPoint frameToScreen(int x, int y) const;
 
     MapPaneMode mode() const { return mode_; }
     MapHeldAction heldAction() const { return heldAction_; }
