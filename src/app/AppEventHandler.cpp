@@ -264,21 +264,28 @@ void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 }
 
 // Only the allow-listed programs of the applications folder are started,
-// without a shell; a parameter of 0 says the program ended.
+// without a shell, and its other files opened as documents by the desktop;
+// a parameter of 0 says the program ended.
 void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     penInputHeld = false;
     if (!path) {
         screensaver_.externalProgramRunning = false;
         return;
     }
+    const std::filesystem::path program(*path);
+    const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());
+    const bool inFolder = program.parent_path() == std::filesystem::path(environment.applicationsFolder);
+    const std::string name = program.filename().string();
+    // A document opens in the desktop's viewer, which leaves the GPS alone.
+    if (inFolder && launcher.classify(name) == ExternalLauncher::Kind::Document) {
+        if (launcher.launch(name) < 0) std::fprintf(stderr, "launch: \"%s\" cannot be opened\n", path->c_str());
+        return;
+    }
     // Another program may need the GPS port; the screensaver does not.
     if (!screensaver_.isOwnProgram(*path)) {
         setGpsEnabled(false);
     }
-    const std::filesystem::path program(*path);
-    const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());
-    const bool inFolder = program.parent_path() == std::filesystem::path(environment.applicationsFolder);
-    const std::string checked = inFolder ? launcher.programPath(program.filename().string()) : std::string();
+    const std::string checked = inFolder ? launcher.programPath(name) : std::string();
     if (checked.empty() || launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
         screensaver_.externalProgramRunning = false;

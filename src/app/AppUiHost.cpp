@@ -52,6 +52,10 @@ void AppUiHost::postAppEvent(int code, intptr_t param) {
     app_.postAppEvent(code, param);
 }
 
+bool AppUiHost::postAppEventText(int code, const std::string& text) {
+    return app_.postAppEventText(code, text);
+}
+
 void AppUiHost::stopDemo() {
     if (app_.navigation.demo && app_.navigation.demo->playing()) {
         app_.postAppEvent(kEventDemoStop, 0);

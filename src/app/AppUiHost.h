@@ -17,6 +17,7 @@ public:
     std::string setting(const std::string& name) override;
     bool setSetting(const std::string& name, const std::string& value) override;
     void postAppEvent(int code, intptr_t param) override;
+    bool postAppEventText(int code, const std::string& text) override;
     // Live input during a demo's playback ends the demonstration: event 52.
     void stopDemo() override;
     void closeMainWindow() override;

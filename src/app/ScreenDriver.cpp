@@ -67,8 +67,9 @@ struct NamedKey {
     int code;
 };
 
-// The program's key map: the soft keys stand for back (right) and menu (left);
-// the zoom keys give the map screen's zoom commands, the volume keys the volume.
+// The program's key map: the soft keys stand for back (right) and menu (left),
+// "ok" for the middle key that opens a screen's options; the zoom keys give
+// the map screen's zoom commands, the volume keys the volume.
 constexpr NamedKey kKeys[] = {
     {"up", ENKey_Up},
     {"down", ENKey_Down},
@@ -77,6 +78,7 @@ constexpr NamedKey kKeys[] = {
     {"enter", ENKey_Enter},
     {"back", ENKey_Soft2},
     {"menu", ENKey_Soft1},
+    {"ok", ENKey_Ok},
     {"zoomin", MapPane::kZoomIn},
     {"zoomout", MapPane::kZoomOut},
     {"volumeup", ENKey_VolumeUp},

@@ -47,6 +47,9 @@ struct FavouriteRecord {
     int32_t speed = 0;
     int32_t degree = 0;
     int32_t type = kFavouriteOrdinary;
+    // A map POI's picture: its offset in the map's photo section, -1 for
+    // none. Not a column: only map POIs have one.
+    int64_t picture = -1;
     int32_t itemServerId = 0;
     uint32_t publisherId = 0;
     uint32_t lastUpdate = 0;

@@ -55,10 +55,14 @@ std::optional<uint32_t> PoiDetailTable::detailOffset(uint32_t poiOffset) {
     }
 }
 
-std::optional<PoiContact> PoiDetailTable::find(uint32_t poiOffset) {
-    if (texts_ == nullptr) return std::nullopt;
+bool PoiDetailTable::readDetails(uint32_t poiOffset) {
+    if (texts_ == nullptr) return false;
     const std::optional<uint32_t> at = detailOffset(poiOffset);
-    if (!at || !texts_->readRecord(*at)) return std::nullopt;
+    return at && texts_->readRecord(*at);
+}
+
+std::optional<PoiContact> PoiDetailTable::find(uint32_t poiOffset) {
+    if (!readDetails(poiOffset)) return std::nullopt;
     PoiContact contact;
     contact.phone = texts_->optionalText1();
     contact.email = texts_->optionalText2();
@@ -66,6 +70,14 @@ std::optional<PoiContact> PoiDetailTable::find(uint32_t poiOffset) {
     contact.address = texts_->optionalText6();
     contact.fax = texts_->optionalText7();
     return contact;
+}
+
+std::optional<PoiPictures> PoiDetailTable::findPictures(uint32_t poiOffset) {
+    if (!readDetails(poiOffset)) return std::nullopt;
+    PoiPictures pictures;
+    if (texts_->number() != TextRecordSection::kNoNumber) pictures.picture = texts_->number();
+    if (texts_->hasList()) pictures.photos = texts_->list();
+    return pictures;
 }
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
-// The contact details of a map's points of interest (telephone, fax, e-mail,
-// web page, address), kept as text records of the map's text record section.
+// The details of a map's points of interest (telephone, fax, e-mail, web
+// page, address, picture and photos), kept as text records of the map's
+// text record section.
 //
 // Layout: the section starts with a chain of index records, each named
 // kIndexName, whose list holds pairs (file offset of a POI record, content
@@ -7,7 +8,9 @@
 // pairs a record; an index record's number is the content offset of the next
 // one (absent on the last). A detail record carries the POI's name, the
 // telephone as its first text, the e-mail as its second, the web page as its
-// third, the address as its sixth and the fax as its seventh.
+// third, the address as its sixth and the fax as its seventh; its number is
+// the offset of the POI's picture in the map's photo section and its list
+// the offsets of the POI's photos there.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -27,6 +31,12 @@ struct PoiContact {
     std::string email;
     std::string webpage;
     std::string address;
+};
+
+// Offsets from the start of the map's photo section.
+struct PoiPictures {
+    std::optional<uint32_t> picture;
+    std::vector<uint32_t> photos;
 };
 
 class PoiDetailTable {
@@ -44,10 +54,14 @@ public:
     // The details of the POI whose record lies at `poiOffset`; none when the
     // POI has none or the section is damaged.
     std::optional<PoiContact> find(uint32_t poiOffset);
+    // The picture and photos of the POI; none as find() answers none.
+    std::optional<PoiPictures> findPictures(uint32_t poiOffset);
 
 private:
     // The detail record's content offset from the index chain, or none.
     std::optional<uint32_t> detailOffset(uint32_t poiOffset);
+    // Reads the POI's detail record; false when it has none.
+    bool readDetails(uint32_t poiOffset);
 
     std::unique_ptr<TextRecordSection> texts_;
 };

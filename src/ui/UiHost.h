@@ -44,6 +44,9 @@ public:
     virtual void showRestartMessage(const std::string& reason) = 0;
     // Posts an application event to the main window.
     virtual void postAppEvent(int code, intptr_t param) = 0;
+    // Posts an application event whose parameter is a copy of the text,
+    // which the receiver owns; false when it cannot be posted.
+    virtual bool postAppEventText(int code, const std::string& text) = 0;
     // A new screen of the program's dialog id, owned by the caller; null
     // when the screen does not exist.
     virtual UIDialog* createDialog(int dialogId) = 0;

@@ -216,13 +216,14 @@ TEST_F(SectionReadersTest, PoiDetailsAreFoundThroughTheIndexChain) {
     for (uint32_t i = 3500; i-- > 0;) {
         PoiContact contact{"+423 " + std::to_string(i), i % 2 ? "fax" : "", "m@x.li", "www.x.li",
                            "Street " + std::to_string(i)};
-        entries.push_back({100 + 7 * i, "POI " + std::to_string(i), contact});
+        entries.push_back({100 + 7 * i, "POI " + std::to_string(i), contact, {}});
     }
     entries[0].contact.phone = std::string(
                                    "a\x01"
                                    "b",
                                    3) +
                                std::string(400, 'x');
+    entries[2].pictures = {40, {0, 12, 900}};
     openWith(TextRecordSection::kSectionId, *buildPoiDetailRecords(entries).build());
     PoiDetailTable table(*map);
     struct Case {
@@ -245,6 +246,13 @@ TEST_F(SectionReadersTest, PoiDetailsAreFoundThroughTheIndexChain) {
     EXPECT_EQ(last.email, "m@x.li");
     EXPECT_EQ(last.webpage, "www.x.li");
     EXPECT_TRUE(table.find(100)->fax.empty());
+    // The picture and photos: none unless the details name them.
+    EXPECT_FALSE(table.findPictures(100)->picture);
+    EXPECT_TRUE(table.findPictures(100)->photos.empty());
+    EXPECT_FALSE(table.findPictures(99));
+    const PoiPictures pictured = *table.findPictures(100 + 7 * 3497);
+    EXPECT_EQ(pictured.picture, 40u);
+    EXPECT_EQ(pictured.photos, (std::vector<uint32_t>{0, 12, 900}));
 }
 
 // A section without an index, or with a chain that runs backwards, has no

@@ -9,6 +9,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
+#include "ui/grid/LauncherMenuDialog.h"
 
 namespace korvel {
 namespace {
@@ -49,7 +50,11 @@ std::string configuredMenuTitle() {
     return title.substr(0, kTitleBytes);
 }
 
-MainMenuDialog::MainMenuDialog() : GridMenuDialog(&mainMenuTable(), "MainMenuDialog", kColumns) {}
+MainMenuDialog::MainMenuDialog() : GridMenuDialog(&mainMenuTable(), "MainMenuDialog", kColumns) {
+    // The edition's external programs are a menu of their own behind the
+    // middle button, shown only when the edition lists some.
+    if (!uiHost().externalPrograms().empty()) toolBar.setMode(IconToolBar::kModeShape);
+}
 
 void MainMenuDialog::onShow() {
     const AccountCaption caption = accountCaption();
@@ -89,6 +94,11 @@ bool MainMenuDialog::activateItem(int commandId) {
 }
 
 void MainMenuDialog::handleCommand(int code) {
+    if (code == kCommandMiddleButton && toolBar.mode() == IconToolBar::kModeShape) {
+        if (DialogStack* stack = DialogStack::current(); stack != nullptr)
+            stack->show(new LauncherMenuDialog(kColumns));
+        return;
+    }
     const int confirmed = closeQuestion(code, pendingQuestion_);
     if (confirmed < 0) {
         GridMenuDialog::handleCommand(code);

@@ -1,6 +1,8 @@
 // The first menu of the program: the destination menu, the account menu,
 // search, settings, the exit question and the information screen, as six
-// large icons. The global main-menu command opens it over the map.
+// large icons, and the menu of the edition's external programs behind the
+// tool bar's middle button. The global main-menu command opens it over the
+// map.
 #pragma once
 
 #include "screens/ScreenId.h"

@@ -8,7 +8,7 @@
 
 namespace korvel {
 
-std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi) {
+std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, std::vector<uint32_t>* photos) {
     auto record = std::make_unique<FavouriteRecord>(kFavouriteMapPoi);
     record->categoryId = poi.categoryId;
     record->name = poi.name;
@@ -18,12 +18,17 @@ std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi) {
     const std::string icon = categoryIconName(poi.categoryId);
     record->iconName = icon.empty() ? LanguageTable::kMissingText : icon;
     if (poi.map == nullptr) return record;
-    if (const std::optional<PoiContact> contact = PoiDetailTable(*poi.map).find(poi.poiOffset)) {
+    PoiDetailTable details(*poi.map);
+    if (const std::optional<PoiContact> contact = details.find(poi.poiOffset)) {
         record->phone = contact->phone;
         record->fax = contact->fax;
         record->email = contact->email;
         record->setWebpage(contact->webpage);
         if (!contact->address.empty()) record->address = contact->address;
+    }
+    if (std::optional<PoiPictures> pictures = details.findPictures(poi.poiOffset)) {
+        if (pictures->picture) record->picture = *pictures->picture;
+        if (photos != nullptr) *photos = std::move(pictures->photos);
     }
     return record;
 }

@@ -1,6 +1,6 @@
 // The place record the detail screen shows for a point of interest of the
 // map: its category, name, position and icon, with the telephone, fax,
-// e-mail, web page and address the map keeps for it.
+// e-mail, web page, address and picture the map keeps for it.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -25,6 +26,8 @@ struct MapPoiPlace {
     std::string address;
 };
 
-std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi);
+// `photos`, when given, receives the offsets of the POI's photos in the
+// map's photo section (none when the map keeps none).
+std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, std::vector<uint32_t>* photos = nullptr);
 
 }  // namespace korvel

@@ -17,10 +17,12 @@ constexpr uint16_t kNoCountry = 65535;
 
 UIDialog* PickedObjectOpener::screenFor(const PickedObject& object, int mode, uint16_t countryId) const {
     switch (object.kind) {
-        case PickedObject::kPoi:
-            return new PoiDetailDialog(
-                mode, makeMapPoiRecord({object.map, object.element, object.category, object.name, object.position, ""}),
-                countryId, object.map);
+        case PickedObject::kPoi: {
+            std::vector<uint32_t> photos;
+            std::unique_ptr<FavouriteRecord> record = makeMapPoiRecord(
+                {object.map, object.element, object.category, object.name, object.position, ""}, &photos);
+            return new PoiDetailDialog(mode, std::move(record), countryId, object.map, std::move(photos));
+        }
         case PickedObject::kTypedFavourite:
         case PickedObject::kFavourite:
             return favouriteScreen(object.id, object.kind == PickedObject::kTypedFavourite, mode);

@@ -12,6 +12,7 @@
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiLinks.h"
 #include "screens/poi/PoiSearchDialog.h"
+#include "screens/poi/TitledListDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -36,8 +37,17 @@ size_t buttonOf(PoiDetailDialog::Entry entry) {
 
 }  // namespace
 
-PoiDetailDialog::PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map)
-    : BaseListDialog(&kDetailDescriptor), mode_(mode), record_(std::move(record)), countryId_(countryId), map_(map) {}
+PoiDetailDialog::PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map,
+                                 std::vector<uint32_t> photos)
+    : BaseListDialog(&kDetailDescriptor), mode_(mode), record_(std::move(record)), countryId_(countryId), map_(map) {
+    if (map_ == nullptr || photos.empty()) return;
+    // The photo count is 16 bits wide.
+    if (photos.size() > UINT16_MAX) photos.resize(UINT16_MAX);
+    extraDetails_.emplace();
+    extraDetails_->mapFile = map_;
+    extraDetails_->photoCount = uint16_t(photos.size());
+    extraDetails_->photoOffsets = std::move(photos);
+}
 
 PoiDetailDialog::~PoiDetailDialog() {
     listPane.container().setItems(nullptr, 0);
@@ -89,6 +99,10 @@ std::vector<NamedField> PoiDetailDialog::namedFields() const {
     fields.push_back({"Web", record_->webpage});
     fields.push_back({"Email", record_->email});
     if (!item.notice.empty()) fields.push_back({"Notice", item.notice});
+    if (item.thumbnailLoaded) {
+        fields.push_back(
+            {"Picture", std::to_string(item.thumbnail.width) + "x" + std::to_string(item.thumbnail.height)});
+    }
     return fields;
 }
 
@@ -107,6 +121,7 @@ std::vector<PoiDetailDialog::Entry> PoiDetailDialog::menuEntries() const {
         entries.push_back(kEdit);
         entries.push_back(kDelete);
     }
+    if (extraDetails_) entries.push_back(kMoreDetails);
     return entries;
 }
 
@@ -163,6 +178,9 @@ void PoiDetailDialog::handleCommand(int code) {
             return;
         case PoiDetailRowRenderer::kNavigateCommand:
             navigate();
+            return;
+        case kMoreDetailsCommand:
+            showMoreDetails();
             return;
         case PoiDetailRowRenderer::kCallCommand:
         case PoiDetailRowRenderer::kWebCommand:
@@ -257,8 +275,16 @@ void PoiDetailDialog::onPaneMenuPick(Entry entry) {
             showLandmark();
             return;
         case kMoreDetails:
+            handleCommand(kMoreDetailsCommand);
             return;
     }
+}
+
+void PoiDetailDialog::showMoreDetails() {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr || !extraDetails_) return;
+    stack->show(new TitledListDialog(record_ != nullptr ? record_->name.c_str() : nullptr, mode_, &*extraDetails_,
+                                     TitledListDialog::kGridView, 0, nullptr));
 }
 
 void PoiDetailDialog::showLandmark() {

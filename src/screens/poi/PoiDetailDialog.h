@@ -1,7 +1,8 @@
 // The details of one place, a map POI or a favourite, as one tall row:
 // category, name, address or coordinates, telephone, fax, web page, e-mail
 // and description. Touching a line acts on it; the options menu offers the
-// same actions and more (location by SMS, edit or delete a favourite); the
+// same actions and more (location by SMS, edit or delete a favourite, the
+// photos of a map POI as further details); the
 // right soft key navigates, shows the place on the map or hands it to the
 // itinerary, by the mode of the list that opened the screen.
 #pragma once
@@ -9,6 +10,7 @@
 #include "render/FrameLists.h"
 #include "screens/ScreenId.h"
 #include "screens/poi/PoiDetailRowItem.h"
+#include "screens/poi/PoiPhotoSection.h"
 #include "ui/NamedFields.h"
 #include "ui/bars/SoftKeyBar.h"
 #include "ui/dialogs/BaseListDialog.h"
@@ -42,8 +44,13 @@ public:
     static constexpr int kTitleText = 13;
     static constexpr int kDeleteQuestionText = 123;
     static constexpr float kShowScale = 2.7f;
+    // The command of the "more details" entry: the place's photo list.
+    static constexpr int kMoreDetailsCommand = -30;
 
-    PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map);
+    // `photos`: the offsets of a map POI's photos in the map's photo
+    // section, its further details.
+    PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map,
+                    std::vector<uint32_t> photos = {});
     ~PoiDetailDialog() override;
 
     const char* getClassName() const override { return "PoiDetailDialog"; }
@@ -69,6 +76,7 @@ public:
     void setLandmark(const LandmarkRecord& landmark) { landmark_ = landmark; }
     const std::optional<LandmarkRecord>& landmark() const { return landmark_; }
     bool deletePending() const { return deletePending_; }
+    const std::optional<PoiPhotoRecord>& extraDetails() const { return extraDetails_; }
 
 private:
     bool isUserFavourite() const;
@@ -81,12 +89,16 @@ private:
     void closeSelf();
     // The landmark's viewer: back to the one below, or a new one.
     void showLandmark();
+    // The place's photos in a photo list above this screen.
+    void showMoreDetails();
 
     int mode_;
     std::unique_ptr<FavouriteRecord> record_;
     uint16_t countryId_;
     MapFile* map_;
     std::optional<LandmarkRecord> landmark_;
+    // Only with a map and photos; the photo list reads it while it shows.
+    std::optional<PoiPhotoRecord> extraDetails_;
     std::unique_ptr<PoiDetailRowItem> row_;
     std::vector<ListItem*> rows_;
     // The menu's buttons, one per entry, with their captions; the entries

@@ -11,20 +11,23 @@
 namespace korvel {
 
 PoiDetailRowItem::PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFile) : record(record), mapFile(mapFile) {
-    if (record == nullptr || mapFile == nullptr || thumbnailLoaded) return;
-    const int64_t offset = record->thumbnailOffset;
-    if (offset < 0 || offset > int64_t(UINT32_MAX)) return;
-    thumbnailLoaded = readPoiPhoto(*mapFile, uint32_t(offset), thumbnail);
+    if (record != nullptr) loadThumbnail(record->thumbnailOffset);
 }
 
 PoiDetailRowItem::PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile) : place(place), mapFile(mapFile) {
     standardHeight = 0;
+    if (place != nullptr) loadThumbnail(place->picture);
     if (mapFile == nullptr || !mapFile->info().present) return;
     const MapInfo& info = mapFile->info();
     notice = info.poiInfoText;
     noticeColours = {uint32_t(info.logoRed) & 0xFFFFFF, uint32_t(info.logoGreen) & 0xFFFFFF,
                      uint32_t(info.logoBlue) & 0xFFFFFF};
     logoName = info.logoName;
+}
+
+void PoiDetailRowItem::loadThumbnail(int64_t offset) {
+    if (mapFile == nullptr || thumbnailLoaded || offset < 0 || offset > int64_t(UINT32_MAX)) return;
+    thumbnailLoaded = readPoiPhoto(*mapFile, uint32_t(offset), thumbnail);
 }
 
 UIRow* PoiDetailRowItem::createRow() {

@@ -1,6 +1,6 @@
 // The item record of a place's detail row: the place shown by the detail
 // screen (its texts and the category line made from its category), and
-// the place's thumbnail read from the map's photo section.
+// the place's picture read from the map's photo section.
 #pragma once
 
 #include "graphics/image/Image.h"
@@ -20,7 +20,8 @@ class PoiDetailRowItem : public ListItem {
 public:
     // Reads the thumbnail when the record names one and the map holds it.
     PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFile);
-    // The detail row of a place (not owned; it outlives the item).
+    // The detail row of a place (not owned; it outlives the item), with its
+    // picture when the place names one and the map holds it.
     PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile);
 
     UIRow* createRow() override;
@@ -41,6 +42,9 @@ public:
     MapFile* mapFile = nullptr;              // not owned
     Image thumbnail;
     bool thumbnailLoaded = false;
+
+private:
+    void loadThumbnail(int64_t offset);
 };
 
 }  // namespace korvel

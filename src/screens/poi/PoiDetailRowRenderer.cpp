@@ -25,6 +25,8 @@ constexpr const char* kLineIcons[PoiDetailRowRenderer::kLineCount] = {
 // The map section that holds the provider's logo image.
 constexpr uint32_t kLogoSection = 0x5009;
 constexpr int kNoticeRadius = 6;
+// The picture keeps this much room above and below it.
+constexpr int kPictureGap = 4;
 
 uint32_t opaque(uint32_t rgb) {
     return 0xFF000000u | (rgb & 0xFFFFFFu);
@@ -75,6 +77,22 @@ int PoiDetailRowRenderer::lineHeight(int line) const {
     return text;
 }
 
+void PoiDetailRowRenderer::fitPicture(int width) {
+    picture_ = nullptr;
+    fittedPicture_.reset();
+    if (!item_->thumbnailLoaded || item_->thumbnail.pixels == nullptr) return;
+    const Image& picture = item_->thumbnail;
+    const int room = width - 2 * kMargin - leftInset - rightInset;
+    if (room <= 0) return;
+    if (picture.width <= room) {
+        picture_ = &picture;
+        return;
+    }
+    const int height = std::max(1, int(int64_t(picture.height) * room / picture.width));
+    fittedPicture_.reset(picture.scaled(room, height, nullptr));
+    if (fittedPicture_ != nullptr && fittedPicture_->pixels != nullptr) picture_ = fittedPicture_.get();
+}
+
 std::string PoiDetailRowRenderer::lineText(Line line) const {
     return lines_[size_t(line)].isVisible() ? lines_[size_t(line)].text() : std::string();
 }
@@ -106,6 +124,8 @@ int PoiDetailRowRenderer::bindItem(RasterCanvas& canvas, int width, int /*standa
         pane.setFlag(kFlagVisible, true);
         rowHeight += lineHeight(i);
     }
+    fitPicture(width);
+    if (picture_ != nullptr) rowHeight += picture_->height + 2 * kPictureGap;
     return rowHeight;
 }
 
@@ -119,6 +139,7 @@ void PoiDetailRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, i
             separatorY_ = y;
             y += kSeparatorGap;
         }
+        if (i == kNotice) y = placePicture(left + leftInset, right - rightInset, y);
         if (!pane.isVisible()) continue;
         const int height = lineHeight(i);
         if (i == kNotice) {
@@ -134,6 +155,16 @@ void PoiDetailRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, i
         y += height;
     }
     if (!lines_[kNotice].isVisible()) noticeBox_ = Rect{};
+}
+
+int PoiDetailRowRenderer::placePicture(int left, int right, int y) {
+    if (picture_ == nullptr) {
+        pictureBox_ = Rect{};
+        return y;
+    }
+    const int x = (left + right) / 2 - picture_->width / 2;
+    pictureBox_ = Rect{x, y + kPictureGap, x + picture_->width - 1, y + kPictureGap + picture_->height - 1};
+    return y + picture_->height + 2 * kPictureGap;
 }
 
 int PoiDetailRowRenderer::commandAt(UIPoint point) const {
@@ -209,6 +240,7 @@ void PoiDetailRowRenderer::paintBackground(RasterCanvas& canvas) {
 void PoiDetailRowRenderer::paint(RasterCanvas& canvas) {
     canvas.setAntialias(true);
     if (lines_[kNotice].isVisible()) paintNotice(canvas);
+    if (picture_ != nullptr) canvas.drawImage(*picture_, pictureBox_.left, pictureBox_.top);
     const int x0 = bounds_.left + leftInset + kMargin;
     for (int i = 0; i < kLineCount; ++i) {
         const MarkupTextPane& pane = lines_[size_t(i)];

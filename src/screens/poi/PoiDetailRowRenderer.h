@@ -1,10 +1,10 @@
 // The one tall row of the detail screen: the category line with the
 // place's icon, its name, a separator, then the navigate line (address or
 // coordinates), telephone, fax, web page and e-mail, each with its small
-// icon, and the description. A tap on the navigate, telephone, web or
-// e-mail line reports its command to the screen. Below them, on a map
-// whose provider adds a notice to its POIs, that notice in a rounded box
-// in the provider's colours, with room for the provider's logo.
+// icon, the description and the place's picture. A tap on the navigate,
+// telephone, web or e-mail line reports its command to the screen. Below
+// them, on a map whose provider adds a notice to its POIs, that notice in a
+// rounded box in the provider's colours, with the provider's logo.
 #pragma once
 
 #include "graphics/canvas/LinearGradient.h"
@@ -14,6 +14,7 @@
 #include "ui/text/MarkupTextPane.h"
 
 #include <array>
+#include <memory>
 
 namespace korvel {
 
@@ -54,6 +55,8 @@ public:
     int commandAt(UIPoint point) const;
     // The notice box; empty without a notice.
     const Rect& noticeBox() const { return noticeBox_; }
+    // Where the place's picture is drawn; empty without one.
+    const Rect& pictureBox() const { return pictureBox_; }
 
 private:
     // The text of each line from the place (empty: not shown).
@@ -61,6 +64,10 @@ private:
     // The height a shown line takes.
     int lineHeight(int line) const;
     void paintNotice(RasterCanvas& canvas);
+    // The place's picture, shrunk when it is wider than the row.
+    void fitPicture(int width);
+    // Places the picture centred below the line at y; the y after it.
+    int placePicture(int left, int right, int y);
 
     PoiDetailRowItem* item_;
     std::array<MarkupTextPane, kLineCount> lines_;
@@ -68,6 +75,9 @@ private:
     RowImage logo_;
     LinearGradient noticeGradient_;
     Rect noticeBox_;
+    const Image* picture_ = nullptr;
+    std::unique_ptr<Image> fittedPicture_;
+    Rect pictureBox_;
     int headerIconSize_ = 16;
     int separatorY_ = 0;
 };

@@ -119,20 +119,23 @@ void PoisListDialog::navigate(const PoiRecord& poi) {
     favouritesHost().navigateTo(MapPoint{poi.x, poi.y}, poi.name);
 }
 
-std::unique_ptr<FavouriteRecord> PoisListDialog::detailRecord(const PoiRecord& poi) const {
+std::unique_ptr<FavouriteRecord> PoisListDialog::detailRecord(const PoiRecord& poi,
+                                                              std::vector<uint32_t>& photos) const {
     if (poi.isFavourite) {
         FavouritesDB* store = favouritesHost().store();
         return store != nullptr ? store->getFavourite(poi.favouriteId) : nullptr;
     }
     return makeMapPoiRecord(
-        {poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y}, poi.address.value_or("")});
+        {poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y}, poi.address.value_or("")},
+        &photos);
 }
 
 void PoisListDialog::showDetails(const PoiRecord& poi) {
     settleSearch();
-    std::unique_ptr<FavouriteRecord> record = detailRecord(poi);
+    std::vector<uint32_t> photos;
+    std::unique_ptr<FavouriteRecord> record = detailRecord(poi, photos);
     if (record == nullptr) return;
-    showNext(new PoiDetailDialog(mode(), std::move(record), poi.country, poi.map));
+    showNext(new PoiDetailDialog(mode(), std::move(record), poi.country, poi.map, std::move(photos)));
 }
 
 void PoisListDialog::addRecent(const PoiRecord& poi) const {

@@ -47,8 +47,9 @@ private:
     void handOver(const PoiRecord& poi);
     void navigate(const PoiRecord& poi);
     void showDetails(const PoiRecord& poi);
-    // A favourite from the store, or a map POI as a record of type 13.
-    std::unique_ptr<FavouriteRecord> detailRecord(const PoiRecord& poi) const;
+    // A favourite from the store, or a map POI as a record of type 13 with
+    // the offsets of its photos.
+    std::unique_ptr<FavouriteRecord> detailRecord(const PoiRecord& poi, std::vector<uint32_t>& photos) const;
     // Records the pick as a recent destination (town modes only).
     void addRecent(const PoiRecord& poi) const;
 

@@ -7,6 +7,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvel {
@@ -48,6 +49,21 @@ void TitledListDialog::onShow() {
 void TitledListDialog::setActive(bool active) {
     BaseListDialog::setActive(active);
     if (active && nextPhoto_ < photoCount() && !loaderPending_) armLoader(kLoaderDelayMs);
+}
+
+void TitledListDialog::onRemoved() {
+    BaseListDialog::onRemoved();
+    cancelLoader();
+}
+
+std::vector<NamedField> TitledListDialog::namedFields() const {
+    const auto read = std::count_if(photoItem_.pictures.begin(), photoItem_.pictures.end(),
+                                    [](const std::shared_ptr<Image>& picture) { return picture != nullptr; });
+    std::vector<NamedField> fields{{"Title", headerBar.title()}, {"Photos", std::to_string(read)}};
+    if (view_ == kSinglePhotoView) {
+        fields.push_back({"Photo", std::to_string(currentPhoto_ + 1) + "/" + std::to_string(photoCount())});
+    }
+    return fields;
 }
 
 void TitledListDialog::layout(const Rect& rect, RasterCanvas& canvas) {

@@ -6,6 +6,7 @@
 
 #include "core/threading/TimerSlot.h"
 #include "screens/poi/PhotoGalleryItem.h"
+#include "ui/NamedFields.h"
 #include "ui/dialogs/BaseListDialog.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ namespace korvel {
 
 struct PoiPhotoRecord;
 
-class TitledListDialog : public BaseListDialog {
+class TitledListDialog : public BaseListDialog, public NamedFields {
 public:
     enum View { kGridView = 1, kSinglePhotoView = 2 };
     static constexpr uint32_t kLoaderDelayMs = 250;
@@ -37,6 +38,10 @@ public:
     void handleCommand(int code) override;
     void onShow() override;
     void setActive(bool active) override;
+    // A closed list reads no more: its record may go before the list does.
+    void onRemoved() override;
+    // The title, the photos read so far and, one at a time, the one shown.
+    std::vector<NamedField> namedFields() const override;
 
     // One step of the loader: reads the next photo (the shown one in the
     // single-photo view) and arms the next step while photos remain.

@@ -1,5 +1,6 @@
 #include "ui/grid/LauncherMenuDialog.h"
 
+#include "core/events/AppEvents.h"
 #include "ui/UiHost.h"
 
 namespace korvel {
@@ -18,6 +19,8 @@ LauncherItems::LauncherItems(const std::vector<std::string>& programs) {
     }
     // The list ends at an entry without a cell factory.
     table.items.push_back(GridMenuItem{});
+    // The soft keys of every menu: Back, and Map to return to the map.
+    table.header = GridMenuHeader{0, 79, 80, 68, 84, {24, 32, 48, 64, 96, 128}};
 }
 
 void LauncherItems::resetItems() {
@@ -52,8 +55,9 @@ bool LauncherMenuDialog::launchConfiguredApp(int index) {
 }
 
 bool LauncherMenuDialog::launchFile(const std::string& name) {
-    lastChild_ = launcher_.launch(name);
-    return lastChild_ > 0;
+    if (launcher_.classify(name) == ExternalLauncher::Kind::None) return false;
+    uiHost().setPenInputHold(true);
+    return uiHost().postAppEventText(kEventLaunchApplication, ExternalLauncher::buildPath(launcher_.folder(), name));
 }
 
 }  // namespace korvel

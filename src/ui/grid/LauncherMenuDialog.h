@@ -1,6 +1,7 @@
 // The grid menu of the configured external programs: one item per program
-// of the configuration, chosen by starting the program (or opening the
-// document) from the program folder instead of opening a dialog.
+// of the configuration, chosen by handing the program (or document) of the
+// applications folder to the application to start (event 59) instead of
+// opening a dialog.
 #pragma once
 
 #include "ui/grid/ExternalLauncher.h"
@@ -34,14 +35,14 @@ public:
     // Starts the program at that position; false when it is not there or
     // may not start.
     bool launchConfiguredApp(int index);
+    // Holds the pen input and asks the application to start the file; false
+    // when the file cannot start.
     bool launchFile(const std::string& name);
 
     const std::vector<std::string>& programs() const { return names; }
-    pid_t lastChild() const { return lastChild_; }
 
 private:
     ExternalLauncher launcher_;
-    pid_t lastChild_ = -1;
 };
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 // The grid menus: the main menu's kiosk rules, its exit question and its
 // destination item without maps, the account captions, the navigation
-// menu's item sets and the items it hides while a route is computed, and
+// menu's item sets and the items it hides while a route is computed, the
+// main menu's way to the edition's external programs, and
 // the demo card's pictures for every menu tile.
 #include "core/io/BufferedFile.h"
 #include "datafile/ZbiArchive.h"
@@ -15,6 +16,7 @@
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
+#include "ui/grid/LauncherMenuDialog.h"
 
 namespace korvel {
 namespace {
@@ -85,6 +87,20 @@ TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
         EXPECT_EQ(menu->cellByCommand(MainMenuDialog::kExit) == nullptr, kiosk);
         EXPECT_EQ(menu->grid()->cellCount(), kiosk ? 5 : 6);
         EXPECT_FALSE(menu->toolBar.leftButton.isVisible());
+        screen.closeToRoot();
+    }
+}
+
+// The edition's external programs are behind the middle button, which an
+// edition without programs does not show.
+TEST_F(MenusTest, TheMiddleButtonOpensTheEditionsProgramsWhenItListsSome) {
+    for (bool listed : {false, true}) {
+        host.programs = listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
+        auto* menu = show(new MainMenuDialog);
+        EXPECT_EQ(menu->toolBar.middleButton.isVisible(), listed);
+        menu->handleCommand(GridMenuDialog::kCommandMiddleButton);
+        EXPECT_EQ(screen.top() != menu, listed);
+        EXPECT_EQ(dynamic_cast<LauncherMenuDialog*>(screen.top()) != nullptr, listed);
         screen.closeToRoot();
     }
 }

@@ -1,19 +1,25 @@
 // The photo list of a place: fitting photos to their cells, the grid row's
 // cells, reading photos from the map's photo section with its bounds and
-// caps, and the grid and single-photo dialogs over a real map file.
+// caps, the grid and single-photo dialogs over a real map file, and the
+// detail screen's picture and its way to the photos.
 #include "datafile/MapFormat.h"
 #include "datafile/PageCache.h"
+#include "favourites/FavouriteRecord.h"
 #include "graphics/image/Image.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapFile.h"
 #include "screens/poi/PhotoGalleryItem.h"
+#include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiDetailRowItem.h"
+#include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiPhotoSection.h"
 #include "screens/poi/TitledListDialog.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace korvel {
 namespace {
@@ -247,6 +253,44 @@ TEST_F(PhotoDialogTest, TheDetailItemReadsTheThumbnailOnlyWhenTheRecordNamesOne)
     EXPECT_FALSE(PoiDetailRowItem(&record, &map).thumbnailLoaded);
     record.thumbnailOffset = 1LL << 40;
     EXPECT_FALSE(PoiDetailRowItem(&record, &map).thumbnailLoaded);
+}
+
+// A map POI's picture stands in its detail row, shrunk to a narrow row;
+// its photos are the screen's further details, offered only when it has
+// some, which the photo list reads from the map.
+TEST_F(PhotoDialogTest, TheDetailsShowTheMapPoisPictureAndOpenItsPhotos) {
+    auto place = std::make_unique<FavouriteRecord>(kFavouriteMapPoi);
+    place->name = "Vaduz Castle";
+    for (auto [picture, rowWidth, shownWidth] :
+         {std::tuple{record.thumbnailOffset, 240, 64}, std::tuple{int64_t(record.photoOffsets[0]), 240, 230},
+          std::tuple{int64_t(-1), 240, 0}}) {
+        place->picture = picture;
+        PoiDetailRowItem item(place.get(), &map);
+        PoiDetailRowRenderer row(&item);
+        const int height = row.bindItem(screen.canvas(), rowWidth, 48);
+        row.setBounds(0, 0, rowWidth - 1, height - 1);
+        const Rect& box = row.pictureBox();
+        EXPECT_EQ(box.isEmpty() ? 0 : box.right - box.left + 1, shownWidth) << picture;
+        EXPECT_LE(box.bottom, height - 1) << "the row makes room for it";
+    }
+
+    const std::vector<PoiDetailDialog::Entry> plain =
+        PoiDetailDialog(0, std::make_unique<FavouriteRecord>(kFavouriteMapPoi), 65535, &map).menuEntries();
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), PoiDetailDialog::kMoreDetails), 0);
+    auto* details = new PoiDetailDialog(0, std::move(place), 65535, &map, record.photoOffsets);
+    screen.show(details);
+    EXPECT_EQ(details->menuEntries().back(), PoiDetailDialog::kMoreDetails);
+    details->onPaneMenuPick(PoiDetailDialog::kMoreDetails);
+    auto* grid = dynamic_cast<TitledListDialog*>(screen.top());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->view(), TitledListDialog::kGridView);
+    EXPECT_EQ(grid->headerBar.title(), "Vaduz Castle - Photos");
+    std::vector<bool> read;
+    for (size_t i = 0; i < record.photoOffsets.size(); ++i) {
+        grid->loadNextPhoto();
+        read.push_back(grid->photoItem().pictures.back() != nullptr);
+    }
+    EXPECT_EQ(read, (std::vector<bool>{true, false, true, false, true}));
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ void FakeUiHost::showRestartMessage(const std::string& /*reason*/) {}
 
 void FakeUiHost::postAppEvent(int /*code*/, intptr_t /*param*/) {}
 
+bool FakeUiHost::postAppEventText(int code, const std::string& text) {
+    postedTexts.emplace_back(code, text);
+    return true;
+}
+
 UIDialog* FakeUiHost::createDialog(int /*dialogId*/) {
     return nullptr;
 }
@@ -104,11 +109,11 @@ std::vector<std::pair<std::string, std::string>> FakeUiHost::hiddenMenuItems() {
 }
 
 std::vector<std::string> FakeUiHost::externalPrograms() {
-    return {};
+    return programs;
 }
 
 std::string FakeUiHost::programFolder() {
-    return {};
+    return folder;
 }
 
 void FakeUiHost::refreshMapScreen() {}
@@ -125,7 +130,9 @@ void FakeUiHost::navigateTo(UIPoint /*position*/) {}
 
 void FakeUiHost::centreMapOn(UIPoint /*position*/, float /*scale*/) {}
 
-void FakeUiHost::setPenInputHold(bool /*hold*/) {}
+void FakeUiHost::setPenInputHold(bool hold) {
+    penInputHeld = hold;
+}
 
 bool FakeUiHost::clockText(bool twelveHour, std::string& text) {
     text = twelveHour ? "1:05 PM" : "13:05";

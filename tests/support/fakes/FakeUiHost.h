@@ -9,6 +9,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvel::test {
 
@@ -24,6 +26,7 @@ public:
     void restartScreensaver() override;
     void showRestartMessage(const std::string& reason) override;
     void postAppEvent(int code, intptr_t param) override;
+    bool postAppEventText(int code, const std::string& text) override;
     UIDialog* createDialog(int dialogId) override;
     UIDialog* createMainMenu() override;
     UIDialog* createNavigationMenu() override;
@@ -67,6 +70,12 @@ public:
     std::map<int, std::string> customisation;
     std::map<std::string, std::string> settings;
     int returnsToMap = 0;
+    // The edition's external programs and their folder.
+    std::vector<std::string> programs;
+    std::string folder;
+    // The events posted with a text, in order.
+    std::vector<std::pair<int, std::string>> postedTexts;
+    bool penInputHeld = false;
 };
 
 }  // namespace korvel::test

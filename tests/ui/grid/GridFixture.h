@@ -57,13 +57,9 @@ inline GridMenuTable firstItems(int n) {
 class MenuHost : public FakeUiHost {
 public:
     std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override { return hidden; }
-    std::vector<std::string> externalPrograms() override { return programs; }
-    std::string programFolder() override { return folder; }
     void refreshMapScreen() override { ++mapRefreshes; }
 
     std::vector<std::pair<std::string, std::string>> hidden;
-    std::vector<std::string> programs;
-    std::string folder;
     int mapRefreshes = 0;
 };
 

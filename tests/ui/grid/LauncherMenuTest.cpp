@@ -1,7 +1,9 @@
 // The launcher menu of configured external programs: which names become
-// paths, which files may start and how, and the menu that starts them.
+// paths, which files may start and how, and the menu that hands them to the
+// application to start.
 #include "GridFixture.h"
 
+#include "core/events/AppEvents.h"
 #include "ui/grid/LauncherMenuDialog.h"
 
 #include <unistd.h>
@@ -131,8 +133,18 @@ TEST_F(LauncherTest, TheMenuListsTheConfiguredProgramsAndStartsTheChosenOne) {
     const UIPoint centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     screen.onPointerDown(centre, true);
     screen.onPointerRelease(centre, true);
-    EXPECT_GT(menu->lastChild(), 0);
-    EXPECT_TRUE(appears(folder + "/tool.sh.ran"));
+    // The application starts it: the menu holds the pen and posts its path.
+    EXPECT_TRUE(menuHost.penInputHeld);
+    EXPECT_EQ(menuHost.postedTexts,
+              (std::vector<std::pair<int, std::string>>{{kEventLaunchApplication, folder + "/tool.sh"}}));
+    EXPECT_FALSE(fs::exists(folder + "/tool.sh.ran"));
+    // A file that cannot start is not handed on.
+    script("gone.sh", "#!/bin/sh\n", true);
+    menuHost.programs = {"gone.sh"};
+    LauncherMenuDialog later(4);
+    fs::remove(folder + "/gone.sh");
+    EXPECT_FALSE(later.launchConfiguredApp(0));
+    EXPECT_EQ(menuHost.postedTexts.size(), 1u);
     screen.destroyAll();
 }
 

@@ -194,8 +194,8 @@ uint32_t MapContentWriter::addLandmark(uint16_t category, MapPoint position, int
     return static_cast<uint32_t>(pois_.size() - 1);
 }
 
-void MapContentWriter::addPoiDetails(uint32_t poi, std::string name, PoiContact contact) {
-    poiDetails_.push_back({poi, std::move(name), std::move(contact)});
+void MapContentWriter::addPoiDetails(uint32_t poi, std::string name, PoiContact contact, PoiPictures pictures) {
+    poiDetails_.push_back({poi, std::move(name), std::move(contact), std::move(pictures)});
 }
 
 uint32_t MapContentWriter::wordToken(std::string_view word) {

@@ -149,9 +149,9 @@ public:
     // A landmark (id above 0) among the points of interest of its position's
     // detail cell: its box in world units and its name record (or -1).
     uint32_t addLandmark(uint16_t category, MapPoint position, int32_t id, const MapRect& box, int nameRecord = -1);
-    // The contact details of a point of interest (addPoi's answer), written
-    // as text records; a map with them holds no other text records.
-    void addPoiDetails(uint32_t poi, std::string name, PoiContact contact);
+    // The details of a point of interest (addPoi's answer), written as text
+    // records; a map with them holds no other text records.
+    void addPoiDetails(uint32_t poi, std::string name, PoiContact contact, PoiPictures pictures = {});
     // A line of a line layer (tag 8, 12, 13 or 14), stored in the cell of
     // its first point; two or more points.
     void addLine(uint8_t tag, std::vector<MapPoint> points);

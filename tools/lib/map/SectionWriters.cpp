@@ -97,6 +97,12 @@ TextRecord detailRecord(const PoiDetailEntry& entry) {
     record.text3 = detailText(entry.contact.webpage);
     if (auto address = detailText(entry.contact.address)) record.text6 = MultiText{*address, {}};
     record.text7 = detailText(entry.contact.fax);
+    record.number = entry.pictures.picture;
+    if (!entry.pictures.photos.empty()) {
+        // The list's count is 16 bits wide.
+        const std::vector<uint32_t>& photos = entry.pictures.photos;
+        record.list.emplace(photos.begin(), photos.begin() + std::min<size_t>(photos.size(), UINT16_MAX));
+    }
     return record;
 }
 

@@ -56,6 +56,7 @@ struct PoiDetailEntry {
     uint32_t poiOffset = 0;
     std::string name;
     PoiContact contact;
+    PoiPictures pictures;
 };
 
 // The text records of the POI details (the layout PoiDetailTable reads): the
