@@ -117,19 +117,14 @@ void BM_ModeChangeRelayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ModeChangeRelayout)->Unit(benchmark::kMicrosecond);
 
-// Routing that reports a followed route on a matched road: the tick's own
-// work (day and night, the position, the auto-zoom, the fields).
+// Routing that reports a followed route, and a navigation session's steps
+// on a matched road: the tick's own work (day and night, the position, the
+// auto-zoom, the fields).
 struct NavigatingRoute : MapNavigation {
     bool hasRoute() const override { return true; }
     bool computing() const override { return false; }
     bool isIdle() const override { return false; }
     uint8_t guidanceFlags() const override { return 4; }
-    void step(uint32_t, const PositionSample&) override {}
-    const MatchRecord& advanceMotion(uint32_t, bool) override {
-        motion.position.y += 1;
-        return motion;
-    }
-    void resetMotion(bool) override {}
     void navigateTo(MapPoint) override {}
     void clearRoute() override {}
     MapPoint destination() const override { return {}; }
@@ -143,7 +138,6 @@ struct NavigatingRoute : MapNavigation {
     void addListener(RouteListener*) override {}
     void removeListener(RouteListener*) override {}
     std::optional<bool> routeRoadSpeedsInMph() const override { return false; }
-    MatchRecord motion;
 };
 
 void BM_TickWhileNavigating(benchmark::State& state) {
@@ -175,13 +169,18 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     }
     surface.makeRoot(dialog, false);
     NavigatingRoute route;
-    route.motion.state = MatchRecord::kOnRoad;
-    route.motion.position = fix.position;
+    GuidanceSnapshot step;
+    step.moved = true;
+    step.match.state = MatchRecord::kOnRoad;
+    step.match.position = fix.position;
     dialog->setNavigation(&route, nullptr);
     dialog->startNavigation();
     for (auto _ : state) {
         fix.position.y += 1;
         fix.utcSeconds += 1;
+        step.fix = fix;
+        step.match.position.y += 1;
+        dialog->onGuidance(std::make_shared<const GuidanceSnapshot>(step));
         dialog->tick(90, 90);
     }
     dialog->setNavigation(nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"
+#include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppTraffic.h"
 #include "app/AppVolumeHost.h"
@@ -265,7 +266,6 @@ UIDialog* createMapScreen(Application& app) {
     if (app.navigation.gpsFix) {
         GpsFix* fix = app.navigation.gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
-        setup.readingTaken = [fix](uint32_t reading) { fix->takeReading(reading); };
     }
     setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
     applyConfiguredOptions(app, setup);
@@ -304,6 +304,9 @@ void attachRouting(Application& app) {
         return;
     }
     screen->setNavigation(routing, routing);
+    if (app.navigation.session) {
+        screen->followSession(&app.navigation.session->session());
+    }
     screen->mapView().setRouteSource(&routing->finder());
     viewHostOf(app).setRouting(routing);
     RouteFinder& finder = routing->finder();

@@ -6,6 +6,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
+#include "navigation/session/NavigationSession.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
 #include "storage/SettingsStore.h"
@@ -103,8 +104,8 @@ PositionSample AppRouting::fix() const {
     return app_.navigation.gpsFix ? app_.navigation.gpsFix->sample() : PositionSample{};
 }
 
-const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
-    const MatchRecord& record = motion_->advance(elapsedMs, newFix, app_.navigation.adventureMode);
+void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) {
+    const MatchRecord& record = snapshot->match;
     {
         std::lock_guard<std::mutex> lock(vehicleLock_);
         vehicle_ = record;
@@ -114,13 +115,7 @@ const MatchRecord& AppRouting::advanceMotion(uint32_t elapsedMs, bool newFix) {
         countryPosted_ = true;
         events_.notify(kEventCountryChanged, record.candidate.entry->firstCountry());
     }
-    return record;
-}
-
-void AppRouting::resetMotion(bool keepMoving) {
-    motion_->reset(keepMoving);
-    std::lock_guard<std::mutex> lock(vehicleLock_);
-    vehicle_ = motion_->record();
+    publishViewState();
 }
 
 MatchRecord AppRouting::vehicle() const {
@@ -192,15 +187,12 @@ bool AppRouting::itineraryNavigated() const {
 
 // Routes ---------------------------------------------------------------------
 
-// A finished computation whose result is not taken yet counts as well.
 bool AppRouting::hasRoute() const {
-    return finder_->currentRoute() != nullptr || monitor_->stateFlags() != 0 ||
-           finder_->worker().state() != SearchState::Idle || finder_->worker().isBusy();
+    return routeInHand(*finder_, *monitor_);
 }
 
 bool AppRouting::computing() const {
-    const uint32_t state = finder_->worker().state();
-    return state == SearchState::Waiting || state == SearchState::Running || finder_->worker().isBusy();
+    return routeComputing(*finder_);
 }
 
 bool AppRouting::routeFollowed() const {
@@ -266,11 +258,6 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     finder_->setOrigin(origin);
     finder_->setDestinationRoad(end, name);
     finder_->computeRoute(false);
-    publishViewState();
-}
-
-void AppRouting::step(uint32_t elapsedMs, const PositionSample& fix) {
-    finder_->onPositionUpdate(elapsedMs, fix);
     publishViewState();
 }
 
@@ -453,16 +440,6 @@ void AppRouting::updateLanePaneVisibility() {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->updateLanePaneVisibility();
     }
-}
-
-// The signpost texts the lane assistant laid out; none without it.
-LaneTexts AppRouting::laneTexts() const {
-    MapDialog* screen = mapScreen();
-    if (screen == nullptr || !screen->laneAssistant().isVisible()) {
-        return {};
-    }
-    const LaneAssistantPanel& lanes = screen->laneAssistant();
-    return {lanes.roadText().value_or(std::string()), lanes.compassText(), lanes.signText()};
 }
 
 void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {

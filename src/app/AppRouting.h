@@ -15,6 +15,7 @@
 #include "navigation/motion/MapRoads.h"
 #include "navigation/motion/MotionModel.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/GuidanceSnapshot.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapSoundOutput.h"
 
@@ -34,7 +35,11 @@ class SettingsStore;
 // adventure mode is on.
 RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure);
 
-class AppRouting : public RouteFinderHost, public GuidanceHost, public MapNavigation, public MapSoundOutput {
+class AppRouting : public RouteFinderHost,
+                   public GuidanceHost,
+                   public GuidanceListener,
+                   public MapNavigation,
+                   public MapSoundOutput {
 public:
     // Needs the map registry and the published fix.
     explicit AppRouting(Application& app);
@@ -42,6 +47,7 @@ public:
 
     RouteFinder& finder() { return *finder_; }
     RouteMonitor& monitor() { return *monitor_; }
+    MotionModel& motion() { return *motion_; }
 
     // What the map view's drawing thread reads of routing: published by
     // the user-interface thread after every step, so the drawing never
@@ -78,12 +84,13 @@ public:
     bool routeFollowed() const;
     bool isIdle() const override { return finder_->isIdle(); }
     uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
-    void step(uint32_t elapsedMs, const PositionSample& fix) override;
-    const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) override;
-    void resetMotion(bool keepMoving) override;
-    // Where the motion model last placed the vehicle; read by the map's
-    // drawing thread, which trims the route line there.
+    // Where the navigation session's last step placed the vehicle; read by
+    // the map's drawing thread, which trims the route line there.
     MatchRecord vehicle() const;
+    // After each step of the navigation session: the vehicle for the
+    // drawing thread, the first country matched and the routing state the
+    // drawing reads.
+    void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
     std::optional<bool> routeRoadSpeedsInMph() const override;
     void clearRoute() override;
     MapPoint destination() const override;
@@ -142,7 +149,6 @@ public:
     MapPoint destinationPosition() const override;
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
     void updateLaneInfo(const LaneInfo* lanes) override;
-    LaneTexts laneTexts() const override;
     bool buildLaneImages(LaneGuidance* lanes) override;
     void updateLanePaneVisibility() override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;
@@ -195,7 +201,8 @@ private:
     // posts the country the program is in.
     AppEventPoster events_;
     bool countryPosted_ = false;
-    // The motion model's last record, copied for the drawing thread.
+    // The motion model's record of the session's last step, copied for the
+    // drawing thread.
     mutable std::mutex vehicleLock_;
     MatchRecord vehicle_;
     std::atomic<bool> viewIdle_{true};

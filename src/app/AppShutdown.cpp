@@ -5,6 +5,7 @@
 #include "app/AppDataConnection.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -82,6 +83,7 @@ void Application::shutdown() {
     // The online workers stop once no dialog observes them, before the timers go.
     online.content.reset();
     navigation.itinerary.reset();
+    navigation.session.reset();
     navigation.routing.reset();
     screens.mapViewHost.reset();
     screens.overlay.reset();

@@ -52,6 +52,7 @@ namespace korvel {
 
 class AppDemo;
 class AppItinerary;
+class AppNavigationSession;
 class AppRouting;
 class BootThread;
 class CustomisationTable;
@@ -105,6 +106,9 @@ struct NavigationWing {
     // The route finder, its route monitor and the motion model (boot step
     // 35); released before the maps and the voices they read.
     std::unique_ptr<AppRouting> routing;
+    // The session that steps the routing's parts on its own timer; it goes
+    // before the routing.
+    std::unique_ptr<AppNavigationSession> session;
     // The itinerary driven with the route finder; released before it.
     std::unique_ptr<AppItinerary> itinerary;
     // Records the published fixes into the user folder's track logs while

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 
 #include "app/BootThread.h"

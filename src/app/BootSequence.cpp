@@ -3,6 +3,7 @@
 #include "app/AppItinerary.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
+#include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/Publications.h"
@@ -459,13 +460,19 @@ BootSequence::Next BootSequence::mapScreen() {
 }
 
 // Step 35: the route finder over the open maps, paired with its route
-// monitor, and the map screen following both.
+// monitor, the navigation session that steps them, and the map screen
+// following all three.
 void BootSequence::routeFinder() {
     if (!app_.maps.registry || !app_.navigation.gpsFix) {
         skipped(35, "route finder");
         return;
     }
     app_.navigation.routing = std::make_unique<AppRouting>(app_);
+    // The boot sequence goes once the start is done; the session outlives it.
+    Application& app = app_;
+    app_.navigation.session = std::make_unique<AppNavigationSession>(*app_.navigation.gpsFix, *app_.navigation.routing,
+                                                                     [&app] { return app.navigation.adventureMode; });
+    app_.navigation.session->start();
     if (app_.stores.mainDb) {
         app_.navigation.itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation.routing);
     }

@@ -6,6 +6,7 @@
 #include "app/AppFavouritesHost.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
+#include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppUiHost.h"
 #include "app/Application.h"
@@ -93,6 +94,8 @@ protected:
         ASSERT_NE(app_->screens.mapScreen, nullptr);
         app_->screens.dialogStack->makeRoot(app_->screens.mapScreen, true);
         app_->navigation.routing = std::make_unique<AppRouting>(*app_);
+        app_->navigation.session = std::make_unique<AppNavigationSession>(
+            *app_->navigation.gpsFix, *app_->navigation.routing, [] { return false; });
         app_->navigation.itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation.routing);
         attachRouting(*app_);
         favourites_ = std::make_unique<AppFavouritesHost>(*app_);
@@ -152,7 +155,8 @@ protected:
     }
 
     // Runs the program's loop: posted events to the handler, the dialog
-    // stack's ticks (the map screen steps the route finder), until `done`.
+    // stack's ticks and the navigation session's steps (which take the
+    // finished routes), until `done`.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
@@ -167,6 +171,7 @@ protected:
             }
             if (done()) return true;
             stack().tick();
+            app_->navigation.session->step();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return done();

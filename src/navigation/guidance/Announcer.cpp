@@ -186,7 +186,7 @@ bool Announcer::buildVoiceInstruction(uint32_t maneuver, int32_t distance, const
 
     // The signpost's road text comes first; else, once the maneuver was
     // announced, its final instruction leaves the road out.
-    const LaneTexts lane = host_.laneTexts();
+    const LaneTexts& lane = lanes_;
     std::string road = lane.road;
     // A turn that keeps to the street being driven names no road: "onto" the
     // street the driver is already on would send them looking for another.

@@ -14,6 +14,7 @@ namespace korvel {
 
 class GuidanceHost;
 class VoiceInstructions;
+struct LaneTexts;
 struct RouteSegment;
 
 // What the route monitor knows at the moment of an announcement.
@@ -41,8 +42,9 @@ public:
     // Metres of a distance phrase: to 10 m up to 100 m, else to 100 m.
     static int32_t rounded(int32_t metres);
 
-    Announcer(GuidanceHost& host, VoiceInstructions& voice, const AnnouncementConfig& config)
-        : host_(host), voice_(voice), config_(config) {}
+    // `lanes` is the lane record of the junction ahead, kept by the caller.
+    Announcer(GuidanceHost& host, VoiceInstructions& voice, const AnnouncementConfig& config, const LaneTexts& lanes)
+        : host_(host), voice_(voice), config_(config), lanes_(lanes) {}
 
     // True when an instruction was spoken, or when the maneuver needs none
     // now (inside a roundabout). `spoken` is set when something was said.
@@ -61,6 +63,7 @@ private:
     GuidanceHost& host_;
     VoiceInstructions& voice_;
     const AnnouncementConfig& config_;
+    const LaneTexts& lanes_;
 };
 
 }  // namespace korvel

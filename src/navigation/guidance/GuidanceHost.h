@@ -43,10 +43,10 @@ struct GuidanceInfo {
     bool speedsInMph = false;
 };
 
-// The signpost texts the lane assistant shows for the junction ahead, read
-// by the voice instructions. The compass and sign texts are set (perhaps
-// empty) while the assistant shows a junction, unset otherwise; an empty
-// road text leaves the road name of the route.
+// The signpost texts of the junction ahead, read by the voice instructions.
+// The compass and sign texts are set (perhaps empty) while a junction with
+// signs lies ahead, unset otherwise; an empty road text leaves the road
+// name of the route.
 struct LaneTexts {
     std::string road;
     std::optional<std::string> compass;
@@ -82,8 +82,6 @@ public:
     // The lanes of the junction at the next maneuver (null: none), valid
     // until the next call; the map screen hands them to its lane assistant.
     virtual void updateLaneInfo(const LaneInfo* lanes) = 0;
-    // What the lane assistant laid out from those lanes.
-    virtual LaneTexts laneTexts() const = 0;
     // The map screen's lane pane: composes the lanes of the road before the
     // next maneuver (null empties it) and answers whether it has lanes to
     // show; the lanes stay valid until the next call. When the maneuver is

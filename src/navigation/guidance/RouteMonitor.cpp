@@ -1,4 +1,5 @@
 #include "navigation/guidance/RouteMonitor.h"
+#include "navigation/guidance/SignpostTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,10 @@ MapPoint segmentStartPoint(const RouteSegment& s) {
 }  // namespace
 
 RouteMonitor::RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const ConfigValue* section)
-    : host_(host), announcer_(host, voice, announcements_), activeList_(&announcements_.car), laneListener_(host) {
+    : host_(host),
+      announcer_(host, voice, announcements_, laneRecord_),
+      activeList_(&announcements_.car),
+      laneListener_(host) {
     announcements_.readConfig(section);
 }
 
@@ -209,6 +213,7 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     current_ = maneuver_ = restart_ = following_ = nullptr;
     event_ = {};
     lanes_.clear();
+    laneRecord_ = {};
     host_.updateLaneInfo(nullptr);
     storeDestination(true);
     host_.resetRotation();
@@ -571,7 +576,9 @@ void RouteMonitor::findNextManeuver() {
     activeList_->rearm();
     announced_ = false;
     event_ = {m, nullptr, nullptr};
-    host_.updateLaneInfo(lanes_.lookup(m));
+    const LaneInfo* lanes = lanes_.lookup(m);
+    laneRecord_ = signpostTexts(lanes);
+    host_.updateLaneInfo(lanes);
     following_ = findFollowing();
     if (following_) {
         event_.followingEnd = stepEnd(following_);

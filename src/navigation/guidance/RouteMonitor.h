@@ -89,6 +89,8 @@ public:
     int32_t directBearing() const { return bearing_; }
 
     const GuidanceInfo& info() const { return info_; }
+    // The signpost texts of the next maneuver's junction, read by the voice.
+    const LaneTexts& laneRecord() const { return laneRecord_; }
     const RouteSegment* maneuverSegment() const override { return maneuver_; }
     bool pairWith(RouteFinder* finder) override;
     bool takeArrival() override;
@@ -125,6 +127,7 @@ private:
 
     GuidanceHost& host_;
     AnnouncementConfig announcements_;
+    LaneTexts laneRecord_;
     Announcer announcer_;
     AnnouncementList* activeList_;
 

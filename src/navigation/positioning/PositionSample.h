@@ -32,4 +32,11 @@ struct PositionSample {
     bool hasFix() const { return quality >= 2; }
 };
 
+// The receiver publishes every reading, a fix or not: one that differs
+// from the last taken is new.
+inline bool readingChanged(const PositionSample& a, const PositionSample& b) {
+    return a.reading != b.reading || a.position.x != b.position.x || a.position.y != b.position.y ||
+           a.heading != b.heading || a.quality != b.quality || a.speedKmh != b.speedKmh || a.utcSeconds != b.utcSeconds;
+}
+
 }  // namespace korvel

@@ -3,6 +3,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "mapdata/ShieldLibrary.h"
+#include "navigation/guidance/SignpostTexts.h"
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/ShapeElement.h"
@@ -23,8 +24,6 @@ constexpr uint32_t kShieldFill = 0xFF1C64B4;
 constexpr uint32_t kGreenSignFill = 0xFF006F53;
 constexpr int kInnerMarginX = 5;
 constexpr int kInnerMarginY = 3;
-const char* const kCompassWords[] = {"North", "East", "South", "West"};
-
 bool isUnsetBox(const Rect& r) {
     return r.left == 0 && r.top == -1;
 }
@@ -339,8 +338,8 @@ void LaneAssistantPanel::offerText(const Element& e) {
         *roadText_ = e.text;
     } else if (signText_->empty() && e.type == kSignTypeText) {
         *signText_ = e.text;
-    } else if (compassText_->empty() && e.record->compass >= 1 && e.record->compass <= 4) {
-        *compassText_ = kCompassWords[e.record->compass - 1];
+    } else if (compassText_->empty() && compassWord(e.record->compass) != nullptr) {
+        *compassText_ = compassWord(e.record->compass);
     }
 }
 

@@ -1,8 +1,7 @@
 // The lane and signpost display before a junction: one column per lane set
 // (detailed form) or one column for the lane set the route uses
 // (simplified form), each with its road numbers, exit numbers, destinations
-// and lane arrows. While it lays out it keeps the signpost texts the voice
-// instructions read.
+// and lane arrows. While it lays out it keeps the signpost texts it shows.
 #pragma once
 
 #include "mapdata/LaneInfoList.h"

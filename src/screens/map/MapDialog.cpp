@@ -50,8 +50,7 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       drawBuildingsWithFix(setup.drawBuildingsWithFix),
       dataFolder(setup.dataFolder),
       routeOrigin_(setup.routeOrigin),
-      fixSample_(setup.fixSample),
-      readingTaken_(setup.readingTaken) {}
+      fixSample_(setup.fixSample) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
@@ -118,6 +117,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
 
 MapDialog::~MapDialog() {
     setNavigation(nullptr, nullptr);
+    followSession(nullptr);
     unregisterEvent(this);
     if (view_ != nullptr) {
         view_->abortAndWait();

@@ -13,8 +13,8 @@
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/session/GuidanceSnapshot.h"
 #include "screens/map/ActionBarPane.h"
-#include "screens/map/DrivePace.h"
 #include "screens/map/HudField.h"
 #include "screens/map/LaneAssistantPanel.h"
 #include "screens/map/LanePane.h"
@@ -47,6 +47,7 @@
 namespace korvel {
 
 class MapFile;
+class NavigationSession;
 struct ConfigValue;
 class RoutingConfirmationDialog;
 
@@ -73,10 +74,9 @@ struct MapDialogSetup {
     // Where the view starts when no stored view can be shown (a first
     // start): the middle of the first map.
     MapPoint startCentre{MapView::kUnset, MapView::kUnset};
-    // The published GPS fix, read on the user-interface thread.
+    // The published GPS fix, read on the user-interface thread for the
+    // screen's own work (day and night, the fix sounds, the GPS quality).
     std::function<PositionSample()> fixSample;
-    // Told the number of each reading the screen has stepped through.
-    std::function<void(uint32_t)> readingTaken;
     // Where the route starts, for the teardown; kUnset without a route.
     std::function<MapPoint()> routeOrigin;
     // The configuration's "autoZoomScaleFactors", in the file's order.
@@ -104,7 +104,8 @@ class MapDialog : public MapHostDialog,
                   public MapPaneOwner,
                   public TickReceiver,
                   public NamedFields,
-                  public RouteListener {
+                  public RouteListener,
+                  public GuidanceListener {
 public:
     static constexpr int kDialogId = 43;
     // Route events the screen follows: computation started, computed,
@@ -165,9 +166,9 @@ public:
     void onLocationChosen(UIPoint position) override;
     bool homeChanged = false;
 
-    // The screen's own work of a tick (day and night, fix sounds, motion,
-    // the route finder's step, the idle return, auto-zoom, the position);
-    // it runs while other dialogs cover the screen too.
+    // The screen's own work of a tick (day and night, fix sounds, the idle
+    // return, auto-zoom, following the vehicle the navigation session last
+    // placed); it runs while other dialogs cover the screen too.
     void onTick() override;
     TickReceiver* coveredTickReceiver() override { return this; }
     // One tick with the elapsed time since the last one and the stack's
@@ -214,6 +215,11 @@ public:
     // Routing and guidance, and the sound output; set by the program once
     // both exist (null: the screen follows only the fix).
     void setNavigation(MapNavigation* navigation, MapSoundOutput* sounds);
+    // The navigation session whose steps the screen follows (null: none).
+    void followSession(NavigationSession* session);
+    // A step of the navigation session: kept for the next tick, which
+    // draws the vehicle where the step placed it.
+    void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
     MapNavigation* navigation() const { return navigation_; }
     MapSoundOutput* soundOutput() const { return sounds_; }
     // The place the cursor marks (the last tap); unset before any.
@@ -443,9 +449,10 @@ private:
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
-    std::function<void(uint32_t)> readingTaken_;
     PositionSample lastFix_;
-    DrivePace drivePace_;
+    NavigationSession* session_ = nullptr;
+    // The session's last step.
+    std::shared_ptr<const GuidanceSnapshot> guidance_;
     // Where the map last followed the vehicle, and its heading (degrees).
     MapPoint followedPosition_{MapView::kUnset, MapView::kUnset};
     int32_t followedHeading_ = 0;

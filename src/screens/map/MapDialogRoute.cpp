@@ -3,6 +3,7 @@
 // computing again, the confirmation pane and the start question.
 #include "core/text/LanguageTable.h"
 #include "navigation/guidance/RouteMonitor.h"
+#include "navigation/session/NavigationSession.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/DialogStack.h"
@@ -31,6 +32,21 @@ void MapDialog::setNavigation(MapNavigation* navigation, MapSoundOutput* sounds)
     if (navigation_ != nullptr) {
         navigation_->addListener(this);
     }
+}
+
+void MapDialog::followSession(NavigationSession* session) {
+    if (session_ != nullptr) {
+        session_->removeListener(this);
+    }
+    session_ = session;
+    guidance_.reset();
+    if (session_ != nullptr) {
+        session_->addListener(this);
+    }
+}
+
+void MapDialog::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) {
+    guidance_ = snapshot;
 }
 
 // A new instruction hides the next street until its maneuver is announced;

@@ -1,7 +1,7 @@
 // What the map screen does on its own at every tick: day and night by the
-// sun, the fix sounds, the motion model and the route finder's step, the
-// return from the transient modes, the automatic zoom, following the
-// position, the free-road fields, the alert check and the clock.
+// sun, the fix sounds, the return from the transient modes, the automatic
+// zoom, following the position the navigation session placed, the
+// free-road fields, the alert check and the clock.
 #include "core/config/AppEnvironment.h"
 #include "core/config/ConfigTree.h"
 #include "core/text/LanguageTable.h"
@@ -34,12 +34,6 @@ constexpr int kTextOffRoad = 178, kTextOffRoadAdventure = 375;
 int32_t daySeconds(float hours) {
     const int32_t seconds = int32_t(std::lround(double(hours) * 3600.0));
     return ((seconds % kDaySeconds) + kDaySeconds) % kDaySeconds;
-}
-
-// The receiver publishes every reading, a fix or not: a changed one is new.
-bool newReading(const PositionSample& a, const PositionSample& b) {
-    return a.reading != b.reading || a.position.x != b.position.x || a.position.y != b.position.y ||
-           a.heading != b.heading || a.quality != b.quality || a.speedKmh != b.speedKmh || a.utcSeconds != b.utcSeconds;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         return;
     }
     const PositionSample fix = fixSample_();
-    const bool freshReading = newReading(fix, lastFix_);
+    const bool freshReading = readingChanged(fix, lastFix_);
     newFixPending = newFixPending || freshReading;
     lastFix_ = fix;
     const bool hasFix = fix.hasFix();
@@ -107,27 +101,13 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         justAcquired = lastFixStatus < 2 && hasFix;
         fixSounds(fix, hasRoute);
     }
-    // Every reading is stepped through on its own, in the drive's time: the
-    // motion model first reaches the second the reading closes, then takes
-    // it; the receiver publishes the next once this one is taken.
-    const uint32_t toReading = freshReading ? drivePace_.reachReading(fix.pace) : 0;
-    const uint32_t frameMs = drivePace_.frame(elapsedMs, fix.pace);
-    const MatchRecord* motion = nullptr;
+    // The vehicle is where the navigation session's last step placed it.
+    const MatchRecord* motion = guidance_ != nullptr && guidance_->moved ? &guidance_->match : nullptr;
     bool positionMoved = false;
-    if (navigation_ != nullptr && (hasFix || simulated)) {
-        if (toReading > 0) {
-            navigation_->advanceMotion(toReading, false);
-        }
-        motion = &navigation_->advanceMotion(frameMs, newFixPending);
+    if (motion != nullptr) {
         positionMoved =
             repositionPending || motion->state == MatchRecord::kOnRoad || motion->state == MatchRecord::kFree;
         repositionPending = false;
-    }
-    if (hasRoute) {
-        navigation_->step(toReading + frameMs, fix);
-    }
-    if (readingTaken_) {
-        readingTaken_(fix.reading);
     }
     if (computing && !newFixPending) {
         return;
@@ -316,9 +296,6 @@ void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
             lastFixStatus = fix.quality;
             if (!hasRoute && (!pane_->locked || pane_->cameraMode == 4)) {
                 pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
-            }
-            if (navigation_ != nullptr) {
-                navigation_->resetMotion(hasRoute);
             }
             view_->buildings = 1;
         }

@@ -1,13 +1,10 @@
 // What the map screen asks of routing and guidance: the route finder's
-// state and its per-tick step, the motion model between fixes, starting and
-// cancelling a route and the route monitor's replies. The application
-// implements it over its route finder, route monitor and motion model;
-// tests give their own.
+// state, starting and cancelling a route and the route monitor's replies.
+// The navigation session moves guidance on; the application implements
+// this over its route finder and route monitor; tests give their own.
 #pragma once
 
 #include "geometry/MapPoint.h"
-#include "navigation/motion/MatchRecord.h"
-#include "navigation/positioning/PositionSample.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,13 +33,6 @@ public:
     virtual bool isIdle() const = 0;
     // The route monitor's state flags (16 waiting to start, 64 direct).
     virtual uint8_t guidanceFlags() const = 0;
-    // The route finder's step of a tick: a finished computation is taken,
-    // guidance follows the fix.
-    virtual void step(uint32_t elapsedMs, const PositionSample& fix) = 0;
-    // The motion model: one frame (on the roads or free by its mode), and
-    // its reset when the fix is lost.
-    virtual const MatchRecord& advanceMotion(uint32_t elapsedMs, bool newFix) = 0;
-    virtual void resetMotion(bool keepMoving) = 0;
     // Whether the road the route monitor follows lies on a map whose speeds
     // are in miles per hour; unset while it follows none (no route result,
     // guidance off or stopped).

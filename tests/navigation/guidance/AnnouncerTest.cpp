@@ -63,7 +63,9 @@ protected:
     RecordingGuidanceHost host;
     RecordingVoice voice;
     AnnouncementConfig config;
-    Announcer announcer{host, voice, config};
+    // The lane record of the junction ahead.
+    LaneTexts lanes;
+    Announcer announcer{host, voice, config, lanes};
     RouteSegment segment = segmentWith(kTurnLeft);
     bool motorway = false;
 };
@@ -222,7 +224,7 @@ TEST_F(AnnouncerTest, TheFollowingManeuverIsSaidBehindTheNext) {
               (std::vector<std::string>{"command take_3_exit", "road ", "road Landstrasse"}));
 }
 
-TEST_F(AnnouncerTest, TheLaneAssistantsSignpostTextsAreSaid) {
+TEST_F(AnnouncerTest, TheLaneRecordsSignpostTextsAreSaid) {
     struct Case {
         LaneTexts lanes;
         std::vector<std::string> items;  // the road, compass and sign items queued
@@ -240,7 +242,7 @@ TEST_F(AnnouncerTest, TheLaneAssistantsSignpostTextsAreSaid) {
         {{"A13", std::string(), "Feldkirch"}, {"road ", "compass ", "sign Feldkirch"}, ""},
     };
     for (const Case& c : cases) {
-        host.lanes = c.lanes;
+        lanes = c.lanes;
         voice.pending.clear();
         AnnouncementState state = stateAt(300, 10);
         state.currentRoadName = c.currentRoad;

@@ -77,7 +77,6 @@ public:
     void updateGuidanceInfo(const GuidanceInfo& info, bool) override { published.push_back(info); }
     void onSimulatedPosition(int32_t, MapPoint position) override { positions.push_back(position); }
     void stopSound() override { ++soundStops; }
-    LaneTexts laneTexts() const override { return lanes; }
 
     PositionSample gps;
     bool hasMatch = false;
@@ -94,7 +93,6 @@ public:
     std::vector<uint32_t> events;
     std::vector<GuidanceInfo> published;
     std::vector<MapPoint> positions;
-    LaneTexts lanes;
 };
 
 }  // namespace korvel::test

@@ -869,9 +869,6 @@ struct FakeNavigation : MapNavigation {
     bool computing() const override { return false; }
     bool isIdle() const override { return !route; }
     uint8_t guidanceFlags() const override { return flags; }
-    void step(uint32_t, const PositionSample&) override { ++steps; }
-    const MatchRecord& advanceMotion(uint32_t, bool) override { return motion; }
-    void resetMotion(bool) override {}
     std::optional<bool> routeRoadSpeedsInMph() const override { return routeMiles; }
     void navigateTo(MapPoint target) override { targets.push_back(target); }
     void clearRoute() override {
@@ -898,8 +895,7 @@ struct FakeNavigation : MapNavigation {
     std::optional<bool> routeMiles;
     uint8_t flags = 0;
     MapRect bounds;
-    int steps = 0, clears = 0;
-    MatchRecord motion;
+    int clears = 0;
     std::vector<MapPoint> targets;
 };
 
@@ -1105,11 +1101,15 @@ TEST_F(MapDialogTest, AlertCheckOnceASecondWithTheRoadsMilesFlag) {
         {MatchRecord::kOnRoad, false, std::nullopt, std::nullopt},
     };
     navigation.route = true;
-    navigation.motion.candidate.entry = &milesMap;
-    navigation.motion.position = fix.position;
+    // The navigation session's step: with a fix it moved the vehicle.
+    GuidanceSnapshot step;
+    step.match.candidate.entry = &milesMap;
+    step.match.position = fix.position;
     for (const Case& c : cases) {
         checks.clear();
-        navigation.motion.state = c.motionState;
+        step.match.state = c.motionState;
+        step.moved = c.hasFix;
+        map.onGuidance(std::make_shared<const GuidanceSnapshot>(step));
         navigation.routeMiles = c.routeMiles;
         fix.quality = c.hasFix ? 3 : 0;
         for (int i = 0; i < 10; ++i) map.tick(100, 100);

@@ -42,10 +42,6 @@ void FakeGuidanceHost::updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*c
 
 void FakeGuidanceHost::updateLaneInfo(const LaneInfo* /*lanes*/) {}
 
-LaneTexts FakeGuidanceHost::laneTexts() const {
-    return {};
-}
-
 bool FakeGuidanceHost::buildLaneImages(LaneGuidance* /*lanes*/) {
     return false;
 }

@@ -19,7 +19,6 @@ public:
     MapPoint destinationPosition() const override;
     void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
     void updateLaneInfo(const LaneInfo* lanes) override;
-    LaneTexts laneTexts() const override;
     bool buildLaneImages(LaneGuidance* lanes) override;
     void updateLanePaneVisibility() override;
     void onSimulatedPosition(int32_t heading, MapPoint position) override;

@@ -3,7 +3,7 @@
 // next reading opens, and the rest of that second once the reading comes.
 #include <gtest/gtest.h>
 
-#include "screens/map/DrivePace.h"
+#include "navigation/session/DrivePace.h"
 
 namespace korvel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/map/DrivePace.h"
+#include "navigation/session/DrivePace.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// The time the map screen steps the motion model and the route monitor by.
+// The time the navigation session steps the motion model and the route monitor by.
 // A receiver, or a recording at its own pace, runs on the wall clock. A
 // recording played N times faster runs on the recording's own time: N times
 // the wall time, a second for each reading, and never more than that second

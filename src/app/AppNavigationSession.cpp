@@ -1,0 +1,30 @@
+#include "app/AppNavigationSession.h"
+
+#include "app/AppRouting.h"
+#include "ui/DialogHost.h"
+
+namespace korvel {
+
+AppNavigationSession::AppNavigationSession(GpsFix& fix, AppRouting& routing, std::function<bool()> freeMotion)
+    : routing_(routing), session_(fix, routing.motion(), routing.finder(), routing.monitor(), std::move(freeMotion)) {
+    session_.addListener(&routing_);
+}
+
+AppNavigationSession::~AppNavigationSession() {
+    session_.removeListener(&routing_);
+}
+
+void AppNavigationSession::start() {
+    watch_.lap();
+    timer_.restart(DialogHost::kTickPeriod, &AppNavigationSession::onTimer, this);
+}
+
+void AppNavigationSession::step() {
+    session_.step(uint32_t(watch_.lap() / 1000));
+}
+
+void AppNavigationSession::onTimer(uint32_t /*id*/, void* self) {
+    static_cast<AppNavigationSession*>(self)->step();
+}
+
+}  // namespace korvel

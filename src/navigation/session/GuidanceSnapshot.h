@@ -1,0 +1,39 @@
+// What one step of the navigation session leaves for the screens and the
+// voice: the reading it took, where the motion model placed the vehicle,
+// the route monitor's guidance record and the lane record of the junction
+// ahead. Published as a shared immutable value, so a listener may keep it
+// past the next step.
+#pragma once
+
+#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/motion/MatchRecord.h"
+#include "navigation/positioning/PositionSample.h"
+
+#include <memory>
+
+namespace korvel {
+
+struct GuidanceSnapshot {
+    // The receiver's reading the step took; newReading when the receiver
+    // published it since the step before.
+    PositionSample fix;
+    bool newReading = false;
+    // The motion model moved on (with a fix or in a simulated drive) and
+    // placed the vehicle there.
+    bool moved = false;
+    MatchRecord match;
+    // The route monitor's state flags (0: no guidance), its guidance record
+    // while it guides and the signpost texts of the junction ahead.
+    uint8_t guidanceFlags = 0;
+    GuidanceInfo guidance;
+    LaneTexts lanes;
+};
+
+class GuidanceListener {
+public:
+    virtual ~GuidanceListener() = default;
+    // Called on the user-interface thread after every step.
+    virtual void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,88 @@
+#include "navigation/session/NavigationSession.h"
+
+#include "navigation/guidance/RouteMonitor.h"
+#include "navigation/motion/MotionModel.h"
+#include "navigation/positioning/GpsFix.h"
+#include "navigation/routing/RouteFinder.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+bool routeInHand(const RouteFinder& finder, const RouteMonitor& monitor) {
+    return finder.currentRoute() != nullptr || monitor.stateFlags() != 0 ||
+           finder.worker().state() != SearchState::Idle || finder.worker().isBusy();
+}
+
+bool routeComputing(const RouteFinder& finder) {
+    const uint32_t state = finder.worker().state();
+    return state == SearchState::Waiting || state == SearchState::Running || finder.worker().isBusy();
+}
+
+NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFinder& finder, RouteMonitor& monitor,
+                                     std::function<bool()> freeMotion)
+    : fix_(fix), motion_(motion), finder_(finder), monitor_(monitor), freeMotion_(std::move(freeMotion)) {}
+
+// Every reading is stepped through on its own, in the drive's time: the
+// motion model first reaches the second the reading closes, then takes it;
+// the receiver publishes the next once this one is taken. A lost fix stops
+// the vehicle, unless a route is followed through a tunnel.
+void NavigationSession::step(uint32_t wallMs) {
+    const PositionSample fix = fix_.sample();
+    const bool fresh = readingChanged(fix, last_);
+    const bool lost = last_.hasFix() && !fix.hasFix();
+    last_ = fix;
+    const bool hasRoute = routeInHand(finder_, monitor_);
+    const bool simulated = hasRoute && (monitor_.stateFlags() & MonitorState::Simulation);
+    if (lost) {
+        motion_.reset(hasRoute);
+    }
+    const uint32_t toReading = fresh ? pace_.reachReading(fix.pace) : 0;
+    const uint32_t frameMs = pace_.frame(wallMs, fix.pace);
+    const bool moves = fix.hasFix() || simulated;
+    if (moves) {
+        const bool free = freeMotion_ && freeMotion_();
+        if (toReading > 0) {
+            motion_.advance(toReading, false, free);
+        }
+        motion_.advance(frameMs, fresh, free);
+    }
+    if (hasRoute) {
+        finder_.onPositionUpdate(toReading + frameMs, fix);
+    }
+    fix_.takeReading(fix.reading);
+    publish(fix, fresh, moves);
+}
+
+void NavigationSession::publish(const PositionSample& fix, bool newReading, bool moved) {
+    auto snapshot = std::make_shared<GuidanceSnapshot>();
+    snapshot->fix = fix;
+    snapshot->newReading = newReading;
+    snapshot->moved = moved;
+    snapshot->match = motion_.record();
+    snapshot->guidanceFlags = monitor_.stateFlags();
+    if (snapshot->guidanceFlags != 0) {
+        snapshot->guidance = monitor_.info();
+    }
+    snapshot->lanes = monitor_.laneRecord();
+    snapshot_ = std::move(snapshot);
+    // A listener may leave the list while it hears: walk a copy.
+    const std::vector<GuidanceListener*> listeners = listeners_;
+    for (GuidanceListener* listener : listeners) {
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+            listener->onGuidance(snapshot_);
+        }
+    }
+}
+
+void NavigationSession::addListener(GuidanceListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+        listeners_.push_back(listener);
+    }
+}
+
+void NavigationSession::removeListener(GuidanceListener* listener) {
+    std::erase(listeners_, listener);
+}
+
+}  // namespace korvel
