@@ -3,14 +3,16 @@
 
 # Home from the map: the cursor's Home command stores the tapped place; after
 # a restart on the same device the destination menu's Home computes the route
-# there and the drive follows it (the road book is titled "Home").
+# there and the drive follows it (the road book is titled "Home"). The second
+# drive starts kilometres away and heads off, so the car cannot arrive Home
+# before the road book is read.
 add_test(NAME korvel.HomeFromMap
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/home -DFRESH=1 -DSIZE=800x480
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/home-set.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DSQL=SELECT count(1) FROM settings WHERE key IN ('HomeX', 'HomeY') AND value != '0';"
                  "-DEXPECT_SQL=^2\n$" -P ${run})
 add_test(NAME korvel.HomeAfterRestart
-         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/home -DSIZE=800x480 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/home -DSIZE=800x480 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-schaanwald.nmea
                  -DSCRIPT=${scripts}/home-route.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog RoadBookDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)+field Destination \"Home\"\n$"
                  -DSHOTS=${device}/home/home-route.png -P ${run})
