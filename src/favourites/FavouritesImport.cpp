@@ -42,6 +42,9 @@ public:
     // Why reading stopped before the end ("line 4: latitude 95 is out of
     // range"); empty when it did not, or was cancelled.
     const std::string& refusal() const { return refusal_; }
+    // The file was a traffic feed: its events replace the route finder's.
+    bool trafficFeed() const { return trafficFeedMet_; }
+    const std::vector<FeedTrafficEvent>& trafficEvents() const { return trafficEvents_; }
 
 private:
     enum class Element { Other, Group, Category, Favorit };
@@ -52,7 +55,7 @@ private:
     void beginCategory();
     void saveCategory(bool atFirstFavourite);
     void endFavourite();
-    void handTrafficEvent(const FavouriteRecord& record);
+    void keepTrafficEvent(const FavouriteRecord& record);
     std::string convert(const std::string& text) const { return table_ != nullptr ? textAsUtf8(text, *table_) : text; }
 
     FavouritesDB& store_;
@@ -69,6 +72,8 @@ private:
     int64_t defaultStart_ = 0;
     int64_t defaultEnd_ = 0;
     bool trafficFeed_ = false;
+    bool trafficFeedMet_ = false;
+    std::vector<FeedTrafficEvent> trafficEvents_;
 
     std::unique_ptr<GroupRecord> group_;
     std::unique_ptr<CategoryRecord> category_;
@@ -181,6 +186,7 @@ void FavouritesDB::XmlImport::beginCategory() {
     store_.storeGroup(*group_);
     group_->groupID = store_.groupIdByName(group_->groupName);
     trafficFeed_ = mode_ == ImportMode::Feed && group_->groupServerId != 0 && group_->groupServerId == trafficGroupId_;
+    trafficFeedMet_ = trafficFeedMet_ || trafficFeed_;
     category_ = std::make_unique<CategoryRecord>();
     category_->groupId = group_->groupID;
     categorySaved_ = false;
@@ -262,9 +268,9 @@ void FavouritesDB::XmlImport::attribute(const char* name, const char* value, int
     }
 }
 
-void FavouritesDB::XmlImport::handTrafficEvent(const FavouriteRecord& record) {
+void FavouritesDB::XmlImport::keepTrafficEvent(const FavouriteRecord& record) {
     unsigned kind = 0;
-    if (store_.setup_.traffic == nullptr || std::sscanf(record.iconName.c_str(), "traffic_%u", &kind) != 1) {
+    if (std::sscanf(record.iconName.c_str(), "traffic_%u", &kind) != 1) {
         return;
     }
     FeedTrafficEvent event;
@@ -276,7 +282,7 @@ void FavouritesDB::XmlImport::handTrafficEvent(const FavouriteRecord& record) {
     event.text2 = record.description;
     event.startTime = record.timeStart;
     event.endTime = record.timeEnd;
-    store_.setup_.traffic->addTrafficEvent(event);
+    trafficEvents_.push_back(std::move(event));
 }
 
 void FavouritesDB::XmlImport::endFavourite() {
@@ -292,7 +298,7 @@ void FavouritesDB::XmlImport::endFavourite() {
         record.timeStart = record.timeStart != 0 ? record.timeStart : uint32_t(defaultStart_);
         record.timeEnd = record.timeEnd != 0 ? record.timeEnd : uint32_t(defaultEnd_);
         if (trafficFeed_) {
-            handTrafficEvent(record);
+            keepTrafficEvent(record);
             return;
         }
     }
@@ -380,6 +386,14 @@ bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMo
         transaction.rollback();
     }
     if (mode == ImportMode::Feed && setup_.traffic != nullptr && committed) {
+        // A traffic feed holds every event of its area: the new set replaces
+        // the old one, or an event the feed sends again would be held twice.
+        if (import.trafficFeed()) {
+            setup_.traffic->clearTraffic();
+            for (const FeedTrafficEvent& event : import.trafficEvents()) {
+                setup_.traffic->addTrafficEvent(event);
+            }
+        }
         setup_.traffic->requestTrafficCheck();
     }
     if (committed) {

@@ -120,6 +120,40 @@ TEST_F(FavouritesImport, TrafficFeedItemsBecomeRouteFinderEvents) {
     EXPECT_EQ(favourites(), 0);
 }
 
+TEST_F(FavouritesImport, EachTrafficFeedReplacesTheEventsOfTheLast) {
+    const std::string group = "<Group id=\"" + std::to_string(store->groupIdByName("traffic")) +
+                              "\" name=\"traffic\"><Category name=\"Traffic\">";
+    auto item = [](int id) {
+        return "<Favorit id=\"" + std::to_string(id) + "\" name=\"Closed " + std::to_string(id) +
+               "\" lat=\"47.2\" lon=\"9.5\" image=\"traffic_4\"/>";
+    };
+    auto feed = [&](const std::string& items) {
+        return std::string(kDeclaration) + "<KVFavorits>" + group + items + "</Category></Group></KVFavorits>";
+    };
+    auto ids = [&] {
+        std::vector<uint32_t> held;
+        for (const FeedTrafficEvent& event : traffic.events) held.push_back(event.id);
+        return held;
+    };
+    const FavouritesDB::ImportMode mode = FavouritesDB::ImportMode::Feed;
+    ASSERT_TRUE(importXml(feed(item(31) + item(32)), mode));
+    // The same event again, and one gone: held once, the other dropped.
+    ASSERT_TRUE(importXml(feed(item(31)), mode));
+    EXPECT_EQ(ids(), std::vector<uint32_t>{31});
+    // A damaged feed and another group's feed leave the events alone.
+    const std::string damaged = feed(item(40));
+    EXPECT_FALSE(importXml(damaged.substr(0, damaged.find("47.2") + 2), mode));
+    ASSERT_TRUE(importXml(std::string(kDeclaration) +
+                              "<KVFavorits><Group id=\"77\" name=\"markets\"><Category name=\"Farmers\">"
+                              "<Favorit id=\"900\" name=\"Market\" lat=\"47.14\" lon=\"9.52\"/>"
+                              "</Category></Group></KVFavorits>",
+                          mode));
+    EXPECT_EQ(ids(), std::vector<uint32_t>{31});
+    // A feed without events clears them.
+    ASSERT_TRUE(importXml(feed(""), mode));
+    EXPECT_TRUE(traffic.events.empty());
+}
+
 TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
     const int32_t trafficGroup = store->groupIdByName("traffic");
     CategoryRecord category;
