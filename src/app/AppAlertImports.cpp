@@ -6,6 +6,7 @@
 #include "app/AppMapScreen.h"
 #include "app/Application.h"
 #include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
 #include "screens/map/MapDialog.h"
 #include "ui/panes/ProgressPane.h"
 
@@ -48,7 +49,9 @@ bool startAlertImport(Application& app, AlertImportProgress request) {
         std::fprintf(stderr, "alerts: %d imported, %d skipped, %zu alerts of country %u loaded\n", progress.imported,
                      progress.skipped, store->loadedCount(), unsigned(store->currentCountry()));
         if (progress.messageText != 0) {
-            channel->setText(presentString(progress.messageText, kTextTable));
+            // A file that could not be read says where the reading stopped.
+            const std::string text = presentString(progress.messageText, kTextTable);
+            channel->setText(progress.errorPosition >= 0 ? safeFormat(text, {progress.errorPosition}) : text);
         }
         channel->setValue(100);
         channel->setDone();
