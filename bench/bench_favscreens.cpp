@@ -9,6 +9,7 @@
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesListDialog.h"
 #include "screens/favourites/FavouritesSearch.h"
+#include "search/MapSearchEngine.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
 #include "support/fakes/FakeFavouritesHost.h"
@@ -74,7 +75,9 @@ struct Screens {
             store->saveCategory(category, true, false);
         }
         store->findCategoryByName("Places", user, places);
-        search = std::make_unique<StoreFavouritesSearch>(*store, [] { return MapPoint{5712000, 28284000}; });
+        // The favourites runners of an engine attached to no map, as the program has them.
+        engine.setDatabase(&db);
+        search = std::make_unique<EngineFavouritesSearch>(engine, [] { return MapPoint{5712000, 28284000}; });
         host.db = store.get();
         host.searcher = search.get();
         setFavouritesHost(&host);
@@ -106,7 +109,8 @@ struct Screens {
     fs::path folder;
     DBManager db;
     std::unique_ptr<FavouritesDB> store;
-    std::unique_ptr<StoreFavouritesSearch> search;
+    MapSearchEngine engine{nullptr, nullptr};
+    std::unique_ptr<EngineFavouritesSearch> search;
     StoreHost host;
     MemoryDialogStack surface;
     int32_t places = 0;

@@ -74,7 +74,7 @@ BENCHMARK(BM_LandmarkFrame)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 struct VaduzView {
     korvel::ScopedPageCache cache;
     korvel::MapFile map;
-    test::FakeMapViewHost host;
+    korvel::test::FakeMapViewHost host;
     korvel::OverlayPainter painter{""};
     std::unique_ptr<korvel::MapView> view;
 

@@ -54,8 +54,7 @@ std::unique_ptr<korvel::VoiceSystem> voiceSystem(Settings& settings, korvel::Lan
     options.dataFolder = kCard;
     options.settings = &settings;
     options.texts = &texts;
-    options.output = std::move(owned);
-    return korvel::VoiceSystem::create(std::move(options));
+    return korvel::VoiceSystem::create(std::move(owned), std::move(options));
 }
 
 void speakToFirstBlock(benchmark::State& state, const char* voiceFile) {
