@@ -29,7 +29,7 @@ void Application::onConnectionEvent(int code) {
             break;
         }
         case platform::kConnectionResultEvent:
-            if (UIDialog* shown = topEventNotice(); shown != nullptr) {
+            if (UIDialog* shown = card_.topEventNotice(); shown != nullptr) {
                 stack->close(shown, false);
             }
             if (stack->top() != nullptr) {
@@ -41,7 +41,7 @@ void Application::onConnectionEvent(int code) {
             if (stores.favourites) {
                 stores.favourites->onConnectionEvent(code);
             }
-            if (UIDialog* shown = topEventNotice(); shown != nullptr && notice.setEvent) {
+            if (UIDialog* shown = card_.topEventNotice(); shown != nullptr && notice.setEvent) {
                 notice.setEvent(*shown, code);
             } else if (top != nullptr) {
                 top->onConnectionEvent(code);

@@ -65,10 +65,10 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     }
     if (mode == kInStoreMode) {
         markInStore(app_.maps.registry ? app_.maps.registry->currentCountry : 0);
-        app_.setGpsEnabled(false);
+        app_.gps().setEnabled(false);
         app_.navigation.gpsWasEnabled = false;
-    } else if (app_.isGpsEnabled()) {
-        app_.setGpsEnabled(false);
+    } else if (app_.gps().isEnabled()) {
+        app_.gps().setEnabled(false);
     }
     setRunning(mode);
     demo->player().setDemoMode(true);
@@ -105,7 +105,7 @@ bool AppDemoControl::stop() {
         flags_ &= ~kDemoRunning;
     }
     if (app_.navigation.gpsWasEnabled && (flags & kDemoInStore) == 0) {
-        app_.setGpsEnabled(true);
+        app_.gps().setEnabled(true);
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
         if (stack->top() != app_.screens.mapScreen) {

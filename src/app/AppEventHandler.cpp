@@ -2,6 +2,7 @@
 // and the posting of events from any thread.
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -71,7 +72,7 @@ void Application::showBootError(const std::string& text, bool flag) {
 
 void Application::onAppEvent(int code, intptr_t param) {
     const bool cardEvent = code >= 22 && code <= 27;
-    if (!cardPresent && !cardEvent) {
+    if (!card_.present && !cardEvent) {
         events_.discard(code, param);
         return;
     }
@@ -123,7 +124,7 @@ void Application::onTimerTick() {
             platform.timer->tick();
         }
     }
-    holdAwakeWhileGuiding();
+    powerEvents_.holdAwakeWhileGuiding();
 }
 
 void Application::onAbortConnection() {
@@ -269,7 +270,7 @@ void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
     penInputHeld = false;
     if (!path) {
-        screensaver_.externalProgramRunning = false;
+        screensaver_->externalProgramRunning = false;
         return;
     }
     const std::filesystem::path program(*path);
@@ -282,13 +283,13 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
         return;
     }
     // Another program may need the GPS port; the screensaver does not.
-    if (!screensaver_.isOwnProgram(*path)) {
-        setGpsEnabled(false);
+    if (!screensaver_->isOwnProgram(*path)) {
+        gps_.setEnabled(false);
     }
     const std::string checked = inFolder ? launcher.programPath(name) : std::string();
     if (checked.empty() || launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
-        screensaver_.externalProgramRunning = false;
+        screensaver_->externalProgramRunning = false;
     }
 }
 
@@ -306,7 +307,7 @@ void Application::onBootCompleted() {
     }
     showQueuedDialogs();
     running = true;
-    screensaver_.arm();
+    screensaver_->arm();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
     if (platform.timer) {
@@ -316,7 +317,7 @@ void Application::onBootCompleted() {
         onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
         launchRequests_.runPending();
-        readStoredMessages(false);
+        locationMessages_.readStored(false);
         // The itinerary or the route the program ended in, offered again.
         if (navigation.itinerary) {
             navigation.itinerary->askResume();

@@ -5,6 +5,7 @@
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
+#include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
@@ -44,10 +45,10 @@ void Application::registerEventReceivers() {
     r.route(kEventBatteryLevel, [this](intptr_t level) { showBatteryLevel(*this, int(level)); });
 
     // The storage card.
-    r.route(kEventCardRemoved, [this](intptr_t) { onCardRemoved(); });
-    r.route(kEventCardInserted, [this](intptr_t) { onCardInserted(); });
-    r.route(kEventCardWaitProgress, [this](intptr_t percent) { onCardWaitProgress(int(percent)); });
-    r.route(kEventCardWaitTimeout, [this](intptr_t) { onCardWaitTimeout(); });
+    r.route(kEventCardRemoved, [this](intptr_t) { card_.onRemoved(); });
+    r.route(kEventCardInserted, [this](intptr_t) { card_.onInserted(); });
+    r.route(kEventCardWaitProgress, [this](intptr_t percent) { card_.onWaitProgress(int(percent)); });
+    r.route(kEventCardWaitTimeout, [this](intptr_t) { card_.onWaitTimeout(); });
 
     // The data connection and the web transfers.
     for (int code : {kEventConnectionStarting, kEventConnectionResult, kEventConnectionError}) {
@@ -62,7 +63,7 @@ void Application::registerEventReceivers() {
             top->onStoreEvent(param);
         }
     });
-    r.route(kEventStoreStatus, [this](intptr_t status) { onStoreStatus(status); });
+    r.route(kEventStoreStatus, [this](intptr_t status) { storeOffer_.onStoreStatus(status); });
 
     // Screens and messages.
     r.route(kEventRefreshDisplay, [this](intptr_t) {
@@ -72,7 +73,7 @@ void Application::registerEventReceivers() {
     });
     r.route(kEventShowMessage, [this](intptr_t textNumber) { showMessage(int(textNumber)); });
     r.routeOwned<std::string>(kEventLaunchApplication, [this](auto path) { onLaunchApplication(std::move(path)); });
-    r.route(kEventResetAllData, [this](intptr_t) { onResetAllData(); });
+    r.route(kEventResetAllData, [this](intptr_t) { dataReset_.onResetAllData(); });
     r.routeOwned<SearchResultItem>(kEventAddRecent, [this](auto item) {
         if (item && stores.recents) {
             stores.recents->add(item->destination);
@@ -106,7 +107,7 @@ void Application::registerEventReceivers() {
         }
     });
     // The user is guided again: the map comes back.
-    r.route(kEventFirstGpsFix, [this](intptr_t) { screensaver_.stop(); });
+    r.route(kEventFirstGpsFix, [this](intptr_t) { screensaver_->stop(); });
 
     // The demonstration and the recorded macros it plays.
     r.route(kEventStartDemo, [this](intptr_t) { demoControl_.startInStore(); });

@@ -4,6 +4,7 @@
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
+#include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
@@ -145,11 +146,11 @@ bool AppMenuHost::onlineAvailable() {
 }
 
 bool AppMenuHost::trafficJobRunning() {
-    return app_.trafficJobRunning();
+    return app_.traffic().jobRunning();
 }
 
 void AppMenuHost::refreshTraffic(bool requestNow) {
-    app_.refreshTraffic(app_.online.trafficEnabled, requestNow);
+    app_.traffic().refresh(app_.online.trafficEnabled, requestNow);
 }
 
 // Nothing is left to avoid when the route already honours the traffic
@@ -159,7 +160,7 @@ bool AppMenuHost::trafficDisplayBlocksAvoiding() {
     const TrafficControl& traffic = app_.navigation.routing->finder().traffic();
     const bool shown = app_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
     const bool combined = traffic.trafficTable() != nullptr && traffic.honoured().traffic == traffic.trafficTable();
-    return (shown && combined) || (!shown && !app_.trafficJobRunning());
+    return (shown && combined) || (!shown && !app_.traffic().jobRunning());
 }
 
 void AppMenuHost::quit() {
@@ -243,7 +244,7 @@ void AppMenuHost::setHome(UIPoint position) {
 }
 
 void AppMenuHost::uploadTrackLogs() {
-    app_.uploadTrackLogs();
+    app_.trackLogs().upload();
 }
 
 bool AppMenuHost::hasCommunityClient() {
@@ -282,7 +283,7 @@ std::vector<uint32_t> AppMenuHost::gpsBaudRates() {
 }
 
 bool AppMenuHost::gpsEnabled() {
-    return app_.isGpsEnabled();
+    return app_.gps().isEnabled();
 }
 
 void AppMenuHost::setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) {
@@ -315,7 +316,7 @@ void AppMenuHost::reopenGps(int32_t port, uint32_t baud) {
 }
 
 void AppMenuHost::setGpsEnabled(bool on) {
-    app_.setGpsEnabled(on);
+    app_.gps().setEnabled(on);
 }
 
 void AppMenuHost::resetSettings() {

@@ -2,7 +2,9 @@
 // only posts; here, on the user-interface thread, the program parks its
 // threads and sound before a suspend, and after it goes on or, when its card
 // went meanwhile, runs the card removal and waits for the card.
+#include "app/AppPowerEvents.h"
 #include "app/AppRouting.h"
+#include "app/AppStorageCard.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
@@ -10,32 +12,22 @@
 
 namespace korvel {
 
-namespace {
-
-// The installed data is where the program left it.
-bool cardStillThere(const Application& app) {
-    return app.cardPresent &&
-           (!app.platform.sysWatch || platform::SysWatch::pathFound(app.platform.sysWatch->watchedPath()));
-}
-
-}  // namespace
-
-bool Application::onPowerMessage(uint32_t message) {
+bool AppPowerEvents::onMessage(uint32_t message) {
     switch (message) {
         case platform::kPowerSuspendMessage:
-            onPowerSuspend();
+            onSuspend();
             return true;
         case platform::kPowerResumeMessage:
-            onPowerResume();
+            onResume();
             return true;
         case platform::kBacklightReleaseMessage:
-            if (platform.power) {
-                platform.power->setBacklight(false);
+            if (app_.platform.power) {
+                app_.platform.power->setBacklight(false);
             }
             return true;
         case platform::kLightModeMessage:
-            if (platform.power) {
-                platform.power->applyLightMode();
+            if (app_.platform.power) {
+                app_.platform.power->applyLightMode();
             }
             return true;
         default:
@@ -43,51 +35,58 @@ bool Application::onPowerMessage(uint32_t message) {
     }
 }
 
-void Application::onPowerSuspend() {
-    if (!cardStillThere(*this) && topEventNotice() == nullptr) {
-        showEventNotice(kNoticeResumeCardRemoved, false);
+void AppPowerEvents::onSuspend() {
+    if (!cardStillThere() && app_.card().topEventNotice() == nullptr) {
+        app_.card().showEventNotice(kNoticeResumeCardRemoved, false);
     }
-    if (platform.sysWatch && platform.sysWatch->isSuspended()) {
-        platform.sysWatch->resume();
+    if (app_.platform.sysWatch && app_.platform.sysWatch->isSuspended()) {
+        app_.platform.sysWatch->resume();
     }
-    if (platform.power && platform.power->backlightHeld()) {
-        platform.power->setBacklight(false);
+    if (app_.platform.power && app_.platform.power->backlightHeld()) {
+        app_.platform.power->setBacklight(false);
     }
-    if (platform.voices) {
-        if (SoundPlayer* player = platform.voices->soundPlayer(); player != nullptr) {
+    if (app_.platform.voices) {
+        if (SoundPlayer* player = app_.platform.voices->soundPlayer(); player != nullptr) {
             player->stopAndClear();
         }
     }
-    if (platform.timer) {
-        platform.timer->suspend();
+    if (app_.platform.timer) {
+        app_.platform.timer->suspend();
     }
     suspendThreads(true);
 }
 
-void Application::onPowerResume() {
-    resumePending = true;
-    if (cardStillThere(*this)) {
+void AppPowerEvents::onResume() {
+    app_.card().resumePending = true;
+    if (cardStillThere()) {
         suspendThreads(false);
-        if (platform.timer) {
-            platform.timer->resume();
+        if (app_.platform.timer) {
+            app_.platform.timer->resume();
         }
-        resumePending = false;
-    } else if (cardPresent) {
+        app_.card().resumePending = false;
+    } else if (app_.card().present) {
         // The card went while the device slept: the removal runs now, and
         // the watch it starts reports the card's return.
-        postAppEvent(kEventCardRemoved, 0);
+        app_.postAppEvent(kEventCardRemoved, 0);
     }
-    postAppEvent(kEventRefreshDisplay, 0);
-    const std::optional<std::string> mode = stores.settings ? stores.settings->find("LightMode") : std::nullopt;
-    if (platform.power && mode.has_value() && *mode == "always_on") {
-        platform.power->setBacklight(true);
+    app_.postAppEvent(kEventRefreshDisplay, 0);
+    const std::optional<std::string> mode =
+        app_.stores.settings ? app_.stores.settings->find("LightMode") : std::nullopt;
+    if (app_.platform.power && mode.has_value() && *mode == "always_on") {
+        app_.platform.power->setBacklight(true);
     }
 }
 
-void Application::holdAwakeWhileGuiding() {
-    if (platform.power) {
-        platform.power->setGuiding(navigation.routing && navigation.routing->finder().currentRoute() != nullptr);
+void AppPowerEvents::holdAwakeWhileGuiding() {
+    if (app_.platform.power) {
+        app_.platform.power->setGuiding(app_.navigation.routing &&
+                                        app_.navigation.routing->finder().currentRoute() != nullptr);
     }
+}
+
+bool AppPowerEvents::cardStillThere() const {
+    return app_.card().present &&
+           (!app_.platform.sysWatch || platform::SysWatch::pathFound(app_.platform.sysWatch->watchedPath()));
 }
 
 }  // namespace korvel

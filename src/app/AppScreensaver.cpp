@@ -38,7 +38,7 @@ void AppScreensaver::arm(std::string program) {
 void AppScreensaver::start() {
     // A driver who is being guided keeps the map in sight.
     if (app_.navigation.gpsFix && app_.navigation.gpsFix->quality >= GpsFix::kFix2D) return;
-    app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
+    app_.navigation.gpsWasEnabled = app_.gps().isEnabled();
     ++starts_;
     if (timer_) timer_->active = true;
     if (!program_.empty()) {
@@ -83,7 +83,7 @@ void AppScreensaver::onExternalProgramState(bool started) {
     if (timer_) timer_->onUserActivity();
     externalProgramRunning = false;
     // The program that needed the GPS port is gone: reception as it was.
-    if (app_.isGpsEnabled() != app_.navigation.gpsWasEnabled) app_.setGpsEnabled(app_.navigation.gpsWasEnabled);
+    if (app_.gps().isEnabled() != app_.navigation.gpsWasEnabled) app_.gps().setEnabled(app_.navigation.gpsWasEnabled);
 }
 
 bool AppScreensaver::isOwnProgram(const std::string& path) const {

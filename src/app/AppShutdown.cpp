@@ -5,8 +5,11 @@
 #include "app/AppDataConnection.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppScreensaver.h"
+#include "app/AppUiHost.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/Publications.h"
@@ -18,7 +21,7 @@ namespace korvel {
 
 void Application::shutdown() {
     countryChange_.cancel();
-    screensaver_.release();
+    screensaver_->release();
     online.trgWatcher.reset();
     online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
@@ -141,8 +144,8 @@ void Application::shutdown() {
     maps.images.reset();
     maps.imagesOpen = false;
     closeErrorLog();
-    removeUiHost(&uiHost_);
-    removeMenuHost(&menuHost_);
+    removeUiHost(uiHost_.get());
+    removeMenuHost(menuHost_.get());
     platform.appConfig.reset();
     platform.oemConfig.free();
     dialogQueue_.clear();

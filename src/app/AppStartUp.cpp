@@ -1,6 +1,5 @@
-// The start-up on the user-interface thread: paths, the screen with the
-// splash dialog, identity texts, and the check of the installed data that
-// decides between the boot and the repair path.
+#include "app/AppStartUp.h"
+
 #include "app/AppDataConnection.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
@@ -83,11 +82,11 @@ int compareVersion(const std::string& text) {
 
 }  // namespace
 
-bool Application::setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
-                             const std::string& dataFolder) {
-    platform.customisation = customisation;
+bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
+                            const std::string& dataFolder) {
+    app_.platform.customisation = customisation;
     const std::string appName = customText(customisation, kCustomAppName);
-    AppEnvironment& env = environment;
+    AppEnvironment& env = app_.environment;
     env.registryDataPath = registryDataPath;
     env.startupDataFolder = dataFolder;
     std::string data = registryDataPath;
@@ -132,28 +131,28 @@ bool Application::setupPaths(const CustomisationTable* customisation, const std:
     env.customFolder2 = folder2.empty() ? data : folder2;
     env.configurationFile = joinPath(root, "oem.xml");
 
-    maps.images = std::make_unique<ZbiArchive>();
-    maps.imagesOpen = maps.images->open(joinPath(root, kImagesFile));
-    screens.imageCache.setImagesArchive(maps.imagesOpen ? maps.images.get() : nullptr);
+    app_.maps.images = std::make_unique<ZbiArchive>();
+    app_.maps.imagesOpen = app_.maps.images->open(joinPath(root, kImagesFile));
+    app_.screens.imageCache.setImagesArchive(app_.maps.imagesOpen ? app_.maps.images.get() : nullptr);
     return true;
 }
 
-void Application::writeOemMarker() {
-    if (environment.programFolder.empty()) {
+void AppStartUp::writeOemMarker() {
+    if (app_.environment.programFolder.empty()) {
         return;
     }
     std::string marker;
     BufferedFile entry;
     uint32_t size = 0;
-    if (maps.imagesOpen && maps.images->openEntry("oem", entry, size)) {
+    if (app_.maps.imagesOpen && app_.maps.images->openEntry("oem", entry, size)) {
         marker.resize(std::min<size_t>(size, kMarkerLimit));
         const int64_t got = entry.read(marker.data(), marker.size());
         marker.resize(got > 0 ? size_t(got) : 0);
         marker = marker.c_str();
     } else {
-        marker = customText(platform.customisation, kCustomAppName);
+        marker = customText(app_.platform.customisation, kCustomAppName);
     }
-    const std::string path = joinPath(environment.programFolder, kOemMarkerFile);
+    const std::string path = joinPath(app_.environment.programFolder, kOemMarkerFile);
     bool opened = false;
     const std::string stored = readSmallFile(path, kMarkerLimit, opened);
     if (opened && !stored.empty() && std::strcmp(stored.c_str(), marker.c_str()) == 0) {
@@ -163,59 +162,58 @@ void Application::writeOemMarker() {
     out.write(marker.c_str(), std::streamsize(marker.size() + 1));
 }
 
-bool Application::initScreen(int width, int height) {
-    screens.dialogStack = createDialogStack(width, height);
-    if (!screens.dialogStack) {
+bool AppStartUp::initScreen(int width, int height) {
+    app_.screens.dialogStack = app_.createDialogStack(width, height);
+    if (!app_.screens.dialogStack) {
         return false;
     }
-    UIScheme::current().readDpi(&screens.dialogStack->canvas(), nullptr);
-    screens.dialogStack->onScreenResized(width, height);
+    UIScheme::current().readDpi(&app_.screens.dialogStack->canvas(), nullptr);
+    app_.screens.dialogStack->onScreenResized(width, height);
     // A device with a phone keypad enters letters by multi-tap.
-    const platform::PlatformProfile* profile = deviceProfile();
-    screens.dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    app_.screens.dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
     return true;
 }
 
-StartOutcome Application::startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
-                                           const std::string& registryDataPath, const std::string& dataFolder) {
+StartOutcome AppStartUp::startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
+                                          const std::string& registryDataPath, const std::string& dataFolder) {
     if (customisation != nullptr) {
-        environment.takeCustomFolder(*customisation);
+        app_.environment.takeCustomFolder(*customisation);
     }
     setupPaths(customisation, registryDataPath, dataFolder);
-    setUiHost(&uiHost_);
-    setMenuHost(&menuHost_);
-    setGlobalImageCache(&screens.imageCache);
+    app_.installHosts();
+    setGlobalImageCache(&app_.screens.imageCache);
     if (!initScreen(width, height)) {
         return StartOutcome::ScreenFailed;
     }
-    DialogStack& stack = *screens.dialogStack;
+    DialogStack& stack = *app_.screens.dialogStack;
     {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-        if (screens.splash == nullptr) {
-            screens.splash = new SplashDialog;
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        if (app_.screens.splash == nullptr) {
+            app_.screens.splash = new SplashDialog;
         }
         if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
             stack.canvas().dpi = dpi;
             stack.canvas().computeIconSize();
         }
-        stack.makeRoot(screens.splash, true);
-        screens.splashOwnedByStack = true;
-        screenEnabled = true;
+        stack.makeRoot(app_.screens.splash, true);
+        app_.screens.splashOwnedByStack = true;
+        app_.screenEnabled = true;
         stack.flush();
     }
     if (customisation != nullptr) {
         const std::string appName = customText(customisation, kCustomAppName);
-        environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
+        app_.environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
     }
     // Made before the check: a card without data is set up through them.
-    if (bootServices.onlineContent && !online.content) {
-        online.content = bootServices.onlineContent(*this);
+    if (app_.bootServices.onlineContent && !app_.online.content) {
+        app_.online.content = app_.bootServices.onlineContent(app_);
     }
     return checkInstalledData();
 }
 
-StartOutcome Application::checkInstalledData() {
-    const std::string& root = environment.rootFolder;
+StartOutcome AppStartUp::checkInstalledData() {
+    const std::string& root = app_.environment.rootFolder;
     const std::string images = joinPath(root, kImagesFile);
     const std::string voice = joinPath(root, kVoiceFile);
     const std::string setup = joinPath(root, kSetupFile);
@@ -224,7 +222,7 @@ StartOutcome Application::checkInstalledData() {
     const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
     // An update list left in the engine's work folder is an update that did
     // not end (a cancelled program update leaves its "reinstall" mark there).
-    const UpdateManager* manager = online.content ? online.content->updateManager() : nullptr;
+    const UpdateManager* manager = app_.online.content ? app_.online.content->updateManager() : nullptr;
     const bool updateLeft = manager != nullptr && pathExists(manager->listFile());
     bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen || updateLeft);
     if (!dataMissing && !needsRepair) {
@@ -234,17 +232,17 @@ StartOutcome Application::checkInstalledData() {
         if (!opened || version.size() < 3 || order < 0) {
             needsRepair = true;
         } else if (order > 0) {
-            showBootError(safeFormat("Please install %s's new version!<br>",
-                                     {customText(platform.customisation, kCustomAppName)}),
-                          false);
+            app_.showBootError(safeFormat("Please install %s's new version!<br>",
+                                          {customText(app_.platform.customisation, kCustomAppName)}),
+                               false);
             return StartOutcome::DataNewer;
         }
     }
     if (!dataMissing && !needsRepair) {
         // The device's language, for the boot's choice of a voice that speaks it.
-        platform.osLanguage = systemLocale();
-        platform.bootThread = std::make_unique<BootThread>(*this);
-        platform.bootThread->start();
+        app_.platform.osLanguage = app_.systemLocale();
+        app_.platform.bootThread = std::make_unique<BootThread>(app_);
+        app_.platform.bootThread->start();
         return StartOutcome::Booting;
     }
     startRepairPath(dataMissing);
@@ -256,39 +254,40 @@ StartOutcome Application::checkInstalledData() {
 // fetched again by the program update, which asks before it connects; a card
 // without data offers the voice service's list, whose installation sets the
 // card up.
-void Application::startRepairPath(bool dataMissing) {
-    bootFailed = true;
-    screenEnabled = true;
-    running = true;
-    if (!platform.timer) {
-        platform.timer = createTimer();
-        if (platform.timer) {
-            platform.timer->start();
+void AppStartUp::startRepairPath(bool dataMissing) {
+    app_.bootFailed = true;
+    app_.screenEnabled = true;
+    app_.running = true;
+    if (!app_.platform.timer) {
+        app_.platform.timer = app_.createTimer();
+        if (app_.platform.timer) {
+            app_.platform.timer->start();
             // The dialogs' timer slots (the repair dialogs' ticks) arm on it.
-            setAppTimer(platform.timer.get());
+            setAppTimer(app_.platform.timer.get());
         }
     }
     // The repair fetches over the data connection: its client waits for the
     // network with the "Connecting..." notice, which the user may cancel.
-    if (!platform.connection) {
-        platform.connection = createConnectionManager();
+    if (!app_.platform.connection) {
+        app_.platform.connection = app_.createConnectionManager();
     }
-    if (platform.connection) {
-        attachDataConnection(*platform.connection);
+    if (app_.platform.connection) {
+        attachDataConnection(*app_.platform.connection);
     }
 
-    std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n", environment.rootFolder.c_str());
+    std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n",
+                 app_.environment.rootFolder.c_str());
     {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-        DialogStack& stack = *screens.dialogStack;
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        DialogStack& stack = *app_.screens.dialogStack;
         if (dataMissing) {
-            stack.show(
-                new NetVoiceListDialog(online.content.get(), NetVoiceListDialog::kModeFirstStart, systemLocale()));
+            stack.show(new NetVoiceListDialog(app_.online.content.get(), NetVoiceListDialog::kModeFirstStart,
+                                              app_.systemLocale()));
         } else {
-            stack.show(UpdateDialog::openProgramUpdate(stack, online.content.get()));
+            stack.show(UpdateDialog::openProgramUpdate(stack, app_.online.content.get()));
         }
     }
-    postAppEvent(kEventRefreshDisplay, 0);
+    app_.postAppEvent(kEventRefreshDisplay, 0);
 }
 
 }  // namespace korvel

@@ -1,6 +1,4 @@
-// The content store's offer at the start: trigger files left on the card
-// announce it, and the user decides whether to see it now. A declined offer
-// is noted in the data folder, and the same trigger files ask no more.
+#include "app/AppStoreOffer.h"
 #include "app/Application.h"
 #include "core/io/AtomicFileWriter.h"
 #include "screens/store/StoreListDialog.h"
@@ -56,27 +54,27 @@ std::string declinedStamp(const std::string& dataFolder) {
 
 }  // namespace
 
-void Application::startTrgWatcher() {
-    if (!online.trgLock) {
-        online.trgLock = createLock();
+void AppStoreOffer::startTrgWatcher() {
+    if (!app_.online.trgLock) {
+        app_.online.trgLock = app_.createLock();
     }
-    if (!online.trgLock) {
+    if (!app_.online.trgLock) {
         return;
     }
-    if (!online.trgWatcher) {
-        online.trgWatcher = std::make_unique<platform::TrgWatcher>(*online.trgLock);
-        online.trgWatcher->addFolder(environment.dataFolder);
-        online.trgWatcher->addFolder(environment.rootFolder);
-        online.trgWatcher->addFolder(environment.secondDataFolder);
+    if (!app_.online.trgWatcher) {
+        app_.online.trgWatcher = std::make_unique<platform::TrgWatcher>(*app_.online.trgLock);
+        app_.online.trgWatcher->addFolder(app_.environment.dataFolder);
+        app_.online.trgWatcher->addFolder(app_.environment.rootFolder);
+        app_.online.trgWatcher->addFolder(app_.environment.secondDataFolder);
     }
-    online.trgWatcher->scan();
-    const size_t loaded = online.trgWatcher->load();
-    StoreClient* store = storeClientOf(online);
+    app_.online.trgWatcher->scan();
+    const size_t loaded = app_.online.trgWatcher->load();
+    StoreClient* store = storeClientOf(app_.online);
     if (store == nullptr || loaded == 0) {
         return;
     }
     // An offer declined once is not asked about again at every start.
-    if (triggerStamp(online.trgWatcher->triggers()) == declinedStamp(environment.dataFolder)) {
+    if (triggerStamp(app_.online.trgWatcher->triggers()) == declinedStamp(app_.environment.dataFolder)) {
         std::fprintf(stderr, "boot: store offer of the trigger files declined before\n");
         return;
     }
@@ -84,50 +82,51 @@ void Application::startTrgWatcher() {
     store->setStatus(true);
 }
 
-void Application::queueStoreQuestion() {
-    const platform::PlatformProfile* profile = deviceProfile();
-    StoreClient* store = storeClientOf(online);
-    DialogStack* stack = dialogStack();
+void AppStoreOffer::queueStoreQuestion() {
+    const platform::PlatformProfile* profile = app_.deviceProfile();
+    StoreClient* store = storeClientOf(app_.online);
+    DialogStack* stack = app_.dialogStack();
     if ((profile != nullptr && profile->modelCode() == kModelWithoutStoreQuestion) || store == nullptr ||
         !store->pendingQuery() || stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-    queueDialog(new OptionPane(*stack, 2, kStoreQuestionText, [this](UIDialog*, int result) { onStoreAnswer(result); }),
-                screens.mapScreen, 0);
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    app_.queueDialog(
+        new OptionPane(*stack, 2, kStoreQuestionText, [this](UIDialog*, int result) { onStoreAnswer(result); }),
+        app_.screens.mapScreen, 0);
 }
 
-void Application::onStoreAnswer(int result) {
-    StoreClient* store = storeClientOf(online);
+void AppStoreOffer::onStoreAnswer(int result) {
+    StoreClient* store = storeClientOf(app_.online);
     if (result == ENKey_No && store != nullptr) {
         store->setStatus(false);
         // A lost note only asks once more at the next start.
-        if (online.trgWatcher && !environment.dataFolder.empty()) {
-            writeFileAtomically(joinPath(environment.dataFolder, kDeclinedOfferFile),
-                                triggerStamp(online.trgWatcher->triggers()));
+        if (app_.online.trgWatcher && !app_.environment.dataFolder.empty()) {
+            writeFileAtomically(joinPath(app_.environment.dataFolder, kDeclinedOfferFile),
+                                triggerStamp(app_.online.trgWatcher->triggers()));
         }
     }
-    DialogStack* stack = dialogStack();
+    DialogStack* stack = app_.dialogStack();
     if (result != ENKey_Yes || stack == nullptr) {
         return;
     }
-    auto* list = new StoreListDialog(online.content.get(), 0, StoreListDialog::kModeInstall);
-    if (running) {
+    auto* list = new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeInstall);
+    if (app_.running) {
         stack->show(list);
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->show(list);
 }
 
-void Application::onStoreStatus(intptr_t status) {
-    DialogStack* stack = dialogStack();
+void AppStoreOffer::onStoreStatus(intptr_t status) {
+    DialogStack* stack = app_.dialogStack();
     if (status == kStoreStatusShowList && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->closeToRoot();
-        stack->show(new StoreListDialog(online.content.get(), 0, StoreListDialog::kModeInstall));
+        stack->show(new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeInstall));
     }
-    if (StoreClient* store = storeClientOf(online); store != nullptr) {
+    if (StoreClient* store = storeClientOf(app_.online); store != nullptr) {
         store->setStatus(status != 0);
     }
 }

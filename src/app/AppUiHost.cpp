@@ -3,6 +3,7 @@
 #include "app/AppDemo.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
+#include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "core/text/Utf8Prefix.h"

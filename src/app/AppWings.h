@@ -5,6 +5,7 @@
 
 #include "alerts/AlertsDB.h"
 #include "app/AppAlertMaps.h"
+#include "app/AppPlatform.h"
 #include "community/CommunityClient.h"
 #include "content/OnlineContent.h"
 #include "core/config/AppConfig.h"
@@ -56,25 +57,6 @@ class AppNavigationSession;
 class AppRouting;
 class BootThread;
 class CustomisationTable;
-
-// What the application asks of the GPS source it holds.
-class GpsSourceControl {
-public:
-    virtual ~GpsSourceControl() = default;
-    virtual int statusWord() const = 0;
-    virtual int secondStatusWord() const = 0;
-    virtual bool isEnabled() const = 0;
-    virtual void setEnabled(bool on) = 0;
-};
-
-// Optional extension of the sound controls; the default one is never available.
-class AudioExtension {
-public:
-    virtual ~AudioExtension() = default;
-    virtual void unused() {}
-    virtual bool isAvailable() { return false; }
-    virtual void activate() {}
-};
 
 // The maps and what is read with them.
 struct MapsWing {

@@ -1,13 +1,13 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
-
+#include "app/AppScreensaver.h"
+#include "app/AppUiHost.h"
 #include "app/BootThread.h"
-#include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
-#include "voice/VoiceSystem.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +28,10 @@ void setTheApplication(Application* app) {
     application.store(app);
 }
 
-Application::Application() {
+Application::Application()
+    : uiHost_(std::make_unique<AppUiHost>(*this)),
+      menuHost_(std::make_unique<AppMenuHost>(*this)),
+      screensaver_(std::make_unique<AppScreensaver>(*this)) {
     dialogQueue_.reserve(kDialogQueueCapacity);
     registerEventReceivers();
 }
@@ -37,56 +40,15 @@ Application::~Application() {
     shutdown();
 }
 
+void Application::installHosts() {
+    setUiHost(uiHost_.get());
+    setMenuHost(menuHost_.get());
+}
+
 void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
     navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
-}
-
-bool Application::playGpsRecording(const std::string& path, std::string& reason, uint32_t speed) {
-    if (!navigation.gpsFix) {
-        reason = "no GPS fix to feed";
-        return false;
-    }
-    // A drive played faster than recorded waits for each prompt to be said.
-    auto prompting = [this] { return platform.voices && platform.voices->player().isPlaying(); };
-    std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason, speed, prompting);
-    if (!player) {
-        return false;
-    }
-    // The old source stops before the new one writes into the same fix.
-    navigation.gpsSource.reset();
-    player->start();
-    navigation.gpsSource = std::make_unique<GpsNmeaControl>(std::move(player));
-    navigation.gpsEnabled = true;
-    return true;
-}
-
-int Application::gpsSourceStatus() {
-    return navigation.gpsSource ? navigation.gpsSource->statusWord() : kNoGpsSourceStatus;
-}
-
-int Application::gpsSourceValue() {
-    return navigation.gpsSource ? navigation.gpsSource->secondStatusWord() : 0;
-}
-
-bool Application::isGpsEnabled() {
-    return navigation.gpsSource ? navigation.gpsSource->isEnabled() : navigation.gpsEnabled;
-}
-
-void Application::setGpsEnabled(bool on) {
-    navigation.gpsWasEnabled = isGpsEnabled();
-    if (navigation.gpsSource) {
-        navigation.gpsSource->setEnabled(on);
-    }
-    if (on) {
-        navigation.gpsEnabled = true;
-        onGpsOn();
-        return;
-    }
-    invalidateGpsPosition();
-    navigation.gpsEnabled = false;
-    onGpsOff();
 }
 
 void Application::queueDialog(UIDialog* dialog, UIDialog* anchor, uint32_t priority) {

@@ -315,7 +315,7 @@ BootSequence::Next BootSequence::configuration() {
     if (cancelled()) {
         return Next::Stop;
     }
-    app_.writeOemMarker();
+    app_.startUp().writeOemMarker();
     const ConfigValue* traffic = app_.platform.oemConfig.find("TrafficOptions");
     const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
     app_.online.trafficAvailable = enabled != nullptr && *enabled == "true";
@@ -341,7 +341,7 @@ BootSequence::Next BootSequence::icons() {
 // of the map folders.
 BootSequence::Next BootSequence::maps() {
     progress("Loading Maps ...");
-    app_.readStoredMessages(true);
+    app_.locationMessages().readStored(true);
     if (cancelled()) {
         return Next::Stop;
     }
@@ -593,7 +593,7 @@ void BootSequence::finish() {
     initialCountry();
     profileSettings();
     app_.navigation.demo = std::make_unique<AppDemo>(app_);
-    app_.navigation.gpsWasEnabled = app_.isGpsEnabled();
+    app_.navigation.gpsWasEnabled = app_.gps().isEnabled();
     if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);
     }
@@ -613,10 +613,10 @@ void BootSequence::finish() {
         // The traffic refresh follows the setting; switched on, the feed is
         // asked for at once.
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.refreshTraffic(app_.online.trafficEnabled, app_.online.trafficEnabled);
+        app_.traffic().refresh(app_.online.trafficEnabled, app_.online.trafficEnabled);
     }
-    app_.startTrgWatcher();
-    app_.queueStoreQuestion();
+    app_.storeOffer().startTrgWatcher();
+    app_.storeOffer().queueStoreQuestion();
     queueReleaseNotice();
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());

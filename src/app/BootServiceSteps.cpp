@@ -371,7 +371,7 @@ void BootSequence::screenTapSound() {
 
 // Step 48: the storage-card watch on the installed data's folder.
 void BootSequence::cardWatch() {
-    auto watch = std::make_unique<platform::SysWatch>(app_.mainWindow, app_.cardPresent);
+    auto watch = std::make_unique<platform::SysWatch>(app_.mainWindow, app_.card().present);
     if (!watch->setWatchedPath(app_.environment.rootFolder)) {
         std::fprintf(stderr, "boot: the data folder's path is too long to watch\n");
         return;

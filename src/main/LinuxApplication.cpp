@@ -1,6 +1,7 @@
 #include "main/LinuxApplication.h"
 
 #include "app/AppMapScreen.h"
+#include "app/AppScreensaver.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
 #include "platform/DeviceLocations.h"
@@ -98,10 +99,6 @@ uint64_t LinuxApplication::availableMemory() {
         }
     }
     return 0;
-}
-
-uint64_t LinuxApplication::freeVirtualMemory() {
-    return availableMemory();
 }
 
 std::string LinuxApplication::systemLocale() const {
@@ -278,7 +275,8 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
             std::unique_ptr<CopiedDataHold> hold(reinterpret_cast<CopiedDataHold*>(message.lParam));
             CopiedData& data = **hold;
             // Before the start has completed the message stays with its sender.
-            data.answer.set_value(run && running && onLocationMessage(data.sender, data.text, false) ? 1 : 0);
+            data.answer.set_value(run && running && locationMessages().onMessage(data.sender, data.text, false) ? 1
+                                                                                                                : 0);
             return true;
         }
         default:
@@ -287,8 +285,8 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
 }
 
 void LinuxApplication::dispatch(const WindowMessage& message) {
-    if (dispatchShellMessage(message, true) || onCardWatchMessage(message.message, message.wParam) ||
-        onPowerMessage(message.message)) {
+    if (dispatchShellMessage(message, true) || card().onWatchMessage(message.message, message.wParam) ||
+        powerEvents().onMessage(message.message)) {
         return;
     }
     if (message.message == platform::kExternalProgramMessage) {

@@ -20,7 +20,6 @@ class ScreenSurface;
 
 class LinuxApplication : public Application {
 public:
-    static constexpr const char* kPlatformName = "LINUX_PND";
     // The recorded drive of the demonstration, in the installed data.
     static constexpr const char* kDemoDrive = "demo/drive.nmea";
     // The device profile's switch to the window-surface copy of frames.
@@ -35,23 +34,31 @@ public:
     void close();
 
     std::unique_ptr<platform::RecursiveLock> createLock() override;
+    // Nothing to prepare: the window shows the map screen as soon as it is
+    // the stack's root, and the shell's requests need no notice of it.
+    void onMapScreenReady() override {}
     int destroyMainWindow() override;
     // Ends the loop; the entry then starts the program again.
     void restartProgram() override;
     bool restartRequested() const { return restart_; }
+    // The user's data has its own folder, never one beside the program.
     bool dataBesideProgram() override { return false; }
-    uint64_t freeVirtualMemory() override;
     std::unique_ptr<WindowTimer> createTimer() override;
     std::unique_ptr<DialogStack> createDialogStack(int width, int height) override;
+    // No extension of the sound controls exists here: the base object,
+    // never available, keeps the extra volume control hidden.
+    std::unique_ptr<AudioExtension> createAudioExtension() override { return std::make_unique<AudioExtension>(); }
     // The recording chosen on the command line, else the receiver on the
     // device's serial ports (none when it has no port).
     std::unique_ptr<GpsSourceControl> openGpsSource() override;
     // The port chosen in the settings: remembered, and the serial receiver
     // switches to it at once (opened when there was none).
     void openGpsPort(int port, uint32_t speed) override;
+    // The receiver's power is not ours to switch: a serial or USB receiver
+    // is powered by its port, and the source's enabled flag already stops
+    // and starts reading it.
     void onGpsOff() override {}
     void onGpsOn() override {}
-    std::string platformName() override { return kPlatformName; }
     const uint32_t* gpsBaudRates() override;
     // Backlight and batteries from sysfs (below KORVEL_ROOT on a fake
     // device); the light mode "always_on" also keeps SDL from blanking.

@@ -160,7 +160,7 @@ int runProgram(const ProgramOptions& options) {
         app.useGpsRecording(options.gpsFile);
     }
     script.setGpsFeeder([&app](const std::string& path, uint32_t speed, std::string& reason) {
-        return app.playGpsRecording(path, reason, speed);
+        return app.gps().playRecording(path, reason, speed);
     });
     app.setHeadless(options.headless);
     std::unique_ptr<platform::AudioOutput> wavOutput;
@@ -237,8 +237,8 @@ int runProgram(const ProgramOptions& options) {
         dataPath = platform::userDataFolder();
     }
     const int dpi = int(readDpiSetting(registry).value_or(kDefaultDpi));
-    const StartOutcome outcome = app.startApplication(&customisation, options.width, options.height, dpi, dataPath,
-                                                      installedFolder(options, appName));
+    const StartOutcome outcome = app.startUp().startApplication(&customisation, options.width, options.height, dpi,
+                                                                dataPath, installedFolder(options, appName));
     if (outcome == StartOutcome::ScreenFailed) {
         std::fprintf(stderr, "korvel: %s\n", app.windowError().c_str());
         return startFailure("Could not initialize graphics. Your device might be incompatible with this program.");

@@ -153,11 +153,11 @@ TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
     bool created = false;
     app_.stores.mainDb = std::make_unique<DBManager>();
     ASSERT_EQ(app_.stores.mainDb->open(dir_.file("userdb"), created), 0);
-    app_.onResetAllData();
+    app_.dataReset().onResetAllData();
     EXPECT_EQ(topName(), "OptionPane");
     EXPECT_TRUE(std::filesystem::exists(dir_.file("userdb")));
     EXPECT_EQ(app_.windowDestroyed, 0);
-    app_.onResetAllData();
+    app_.dataReset().onResetAllData();
     EXPECT_FALSE(std::filesystem::exists(dir_.file("userdb")));
     EXPECT_EQ(app_.windowDestroyed, 1);
 }

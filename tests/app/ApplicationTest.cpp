@@ -58,28 +58,30 @@ TEST(ApplicationTest, LocksAreRecursive) {
 
 TEST(ApplicationTest, GpsWithoutSource) {
     test::TestApplication app;
-    EXPECT_EQ(app.gpsSourceStatus(), -3);
-    EXPECT_EQ(app.gpsSourceValue(), 0);
-    EXPECT_FALSE(app.isGpsEnabled());
-    app.setGpsEnabled(true);
-    EXPECT_TRUE(app.isGpsEnabled());
+    EXPECT_EQ(app.gps().sourceStatus(), -3);
+    EXPECT_EQ(app.gps().sourceValue(), 0);
+    EXPECT_FALSE(app.gps().isEnabled());
+    app.gps().setEnabled(true);
+    EXPECT_TRUE(app.gps().isEnabled());
     EXPECT_EQ(app.gpsOnCalls, 1);
     EXPECT_FALSE(app.navigation.gpsWasEnabled);
-    app.setGpsEnabled(false);
+    app.navigation.gpsFix->latitude = 1000;
+    app.gps().setEnabled(false);
     EXPECT_TRUE(app.navigation.gpsWasEnabled);
-    EXPECT_FALSE(app.isGpsEnabled());
+    EXPECT_FALSE(app.gps().isEnabled());
     EXPECT_EQ(app.gpsOffCalls, 1);
-    EXPECT_EQ(app.positionInvalidations, 1);
+    // Switched off, the fix is cleared: the map shows no position.
+    EXPECT_EQ(app.navigation.gpsFix->latitude, kUnsetCoordinate);
 }
 
 TEST(ApplicationTest, GpsWithSource) {
     test::TestApplication app;
     app.navigation.gpsSource = std::make_unique<FakeGpsSource>();
     auto& source = static_cast<FakeGpsSource&>(*app.navigation.gpsSource);
-    EXPECT_EQ(app.gpsSourceStatus(), 7);
-    EXPECT_EQ(app.gpsSourceValue(), 9);
-    EXPECT_TRUE(app.isGpsEnabled());
-    app.setGpsEnabled(false);
+    EXPECT_EQ(app.gps().sourceStatus(), 7);
+    EXPECT_EQ(app.gps().sourceValue(), 9);
+    EXPECT_TRUE(app.gps().isEnabled());
+    app.gps().setEnabled(false);
     EXPECT_FALSE(source.enabled);
     EXPECT_TRUE(app.navigation.gpsWasEnabled);
     EXPECT_EQ(app.gpsOffCalls, 1);
@@ -132,16 +134,16 @@ TEST(ApplicationTest, AGpsRecordingReplacesTheSourceOnlyWhenItCanBeRead) {
     const GpsSourceControl* before = app.navigation.gpsSource.get();
     std::string reason;
     for (const char* unreadable : {"missing.nmea", "missing.ntf"}) {
-        EXPECT_FALSE(app.playGpsRecording(dir.file(unreadable), reason));
+        EXPECT_FALSE(app.gps().playRecording(dir.file(unreadable), reason));
         EXPECT_NE(reason.find("missing"), std::string::npos);
         EXPECT_EQ(app.navigation.gpsSource.get(), before);
     }
     const std::string drive = KORVEL_SOURCE_DIR "/tests/fixtures/drives/nendeln-schaanwald.nmea";
-    ASSERT_TRUE(app.playGpsRecording(drive, reason)) << reason;
+    ASSERT_TRUE(app.gps().playRecording(drive, reason)) << reason;
     auto* control = dynamic_cast<GpsNmeaControl*>(app.navigation.gpsSource.get());
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->source().className(), "NmeaFilePlayer");
-    EXPECT_TRUE(app.isGpsEnabled());
+    EXPECT_TRUE(app.gps().isEnabled());
 }
 
 TEST(ApplicationTest, LaunchRequestsBecomeLaunchActions) {
@@ -159,25 +161,25 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
     const std::string location = "<kv><location lat=\"47 10.000000\" lon=\"9 30.000000\"></kv>";
     // Without the dialog of received messages the sender keeps the message.
-    EXPECT_FALSE(app.onLocationMessage("+423", location, false));
+    EXPECT_FALSE(app.locationMessages().onMessage("+423", location, false));
     int shownKind = -1;
     app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return nullptr;  // the dialog cannot be made
     };
-    EXPECT_FALSE(app.onLocationMessage("+423", location, false));
-    EXPECT_EQ(shownKind, Application::kReceivedLocation);
+    EXPECT_FALSE(app.locationMessages().onMessage("+423", location, false));
+    EXPECT_EQ(shownKind, AppLocationMessages::kReceivedLocation);
     shownKind = -1;
-    EXPECT_FALSE(app.onLocationMessage("+423", "hello", false));
-    EXPECT_FALSE(app.onLocationMessage("+423", location, true));
+    EXPECT_FALSE(app.locationMessages().onMessage("+423", "hello", false));
+    EXPECT_FALSE(app.locationMessages().onMessage("+423", location, true));
     EXPECT_EQ(shownKind, -1);
     // A shared category is taken too once its dialog is shown.
     app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return new test::ProbeDialog("Received");
     };
-    EXPECT_TRUE(app.onLocationMessage("+423", "<kv><category id=\"3\" name=\"Cafes\"/></kv>", false));
-    EXPECT_EQ(shownKind, Application::kReceivedCategory);
+    EXPECT_TRUE(app.locationMessages().onMessage("+423", "<kv><category id=\"3\" name=\"Cafes\"/></kv>", false));
+    EXPECT_EQ(shownKind, AppLocationMessages::kReceivedCategory);
     EXPECT_EQ(app.dialogStack()->top()->getClassName(), std::string("Received"));
 }
 

@@ -39,7 +39,7 @@ protected:
         app.mainWindow = &loop;
         app.running = true;
         app.bootDone = true;
-        app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.cardPresent);
+        app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.card().present);
         app.platform.sysWatch->setWatchedPath(card());
         setUiHost(&host);
     }
@@ -83,13 +83,13 @@ TEST_F(CardEventsTest, WatchMessagesBecomeCardEventsOnlyWhenTheyFit) {
         {false, platform::kCardWaitTimeoutMessage, 0, "25:0"},
     };
     for (const Case& c : cases) {
-        app.cardPresent = c.cardPresent;
-        EXPECT_TRUE(app.onCardWatchMessage(c.message, c.wParam));
+        app.card().present = c.cardPresent;
+        EXPECT_TRUE(app.card().onWatchMessage(c.message, c.wParam));
         const std::vector<std::string> posted = events();
         EXPECT_EQ(posted, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{})
             << c.message << " " << c.wParam;
     }
-    EXPECT_FALSE(app.onCardWatchMessage(platform::kAppEventMessage, 0));
+    EXPECT_FALSE(app.card().onWatchMessage(platform::kAppEventMessage, 0));
 }
 
 TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
@@ -98,8 +98,8 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
     ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
     ASSERT_TRUE(app.platform.sysWatch->createThread());
     app.onAppEvent(kEventCardRemoved, 0);
-    EXPECT_FALSE(app.cardPresent);
-    EXPECT_TRUE(app.cardRemovalHandled);
+    EXPECT_FALSE(app.card().present);
+    EXPECT_TRUE(app.card().removalHandled);
     EXPECT_FALSE(app.stores.mainDb->isOpen());
     // The watch looks for the card's return.
     for (int wait = 0; wait < 100 && app.platform.sysWatch->isSuspended(); ++wait) {
@@ -107,11 +107,11 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
     }
     EXPECT_FALSE(app.platform.sysWatch->isSuspended());
     app.onAppEvent(kEventCardRemoved, 0);
-    EXPECT_TRUE(app.cardRemovalHandled);
+    EXPECT_TRUE(app.card().removalHandled);
 
     app.onAppEvent(kEventCardInserted, 0);
-    EXPECT_TRUE(app.cardPresent);
-    EXPECT_FALSE(app.cardRemovalHandled);
+    EXPECT_TRUE(app.card().present);
+    EXPECT_FALSE(app.card().removalHandled);
     EXPECT_TRUE(app.stores.mainDb->isOpen());
     EXPECT_TRUE(host.restart.empty());
 }
@@ -124,7 +124,7 @@ TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
     std::filesystem::remove_all(card());
     app.onAppEvent(kEventCardInserted, 0);
     EXPECT_EQ(host.restart, "Missing or invalid database!");
-    EXPECT_TRUE(app.cardRemovalHandled);
+    EXPECT_TRUE(app.card().removalHandled);
 }
 
 TEST_F(CardEventsTest, RemovalDuringTheBootEndsIt) {
@@ -132,22 +132,22 @@ TEST_F(CardEventsTest, RemovalDuringTheBootEndsIt) {
     app.onAppEvent(kEventCardRemoved, 0);
     EXPECT_TRUE(app.bootFailed);
     EXPECT_EQ(app.bootErrorText, "The storage card was removed!");
-    EXPECT_FALSE(app.cardRemovalHandled);
+    EXPECT_FALSE(app.card().removalHandled);
     EXPECT_EQ(events().size(), 1u);
 }
 
 TEST_F(CardEventsTest, ResumeGoesOnWithTheCardAndRemovesAGoneOne) {
-    EXPECT_TRUE(app.onPowerMessage(platform::kPowerSuspendMessage));
-    EXPECT_TRUE(app.onPowerMessage(platform::kPowerResumeMessage));
-    EXPECT_FALSE(app.resumePending);
+    EXPECT_TRUE(app.powerEvents().onMessage(platform::kPowerSuspendMessage));
+    EXPECT_TRUE(app.powerEvents().onMessage(platform::kPowerResumeMessage));
+    EXPECT_FALSE(app.card().resumePending);
     EXPECT_EQ(events(), std::vector<std::string>{"40:0"});
 
     std::filesystem::remove_all(card());
-    app.onPowerMessage(platform::kPowerSuspendMessage);
-    app.onPowerMessage(platform::kPowerResumeMessage);
-    EXPECT_TRUE(app.resumePending);
+    app.powerEvents().onMessage(platform::kPowerSuspendMessage);
+    app.powerEvents().onMessage(platform::kPowerResumeMessage);
+    EXPECT_TRUE(app.card().resumePending);
     EXPECT_EQ(events(), (std::vector<std::string>{"22:0", "40:0"}));
-    EXPECT_FALSE(app.onPowerMessage(platform::kCardStateMessage));
+    EXPECT_FALSE(app.powerEvents().onMessage(platform::kCardStateMessage));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/AppDemo.h"
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
+#include "app/AppScreensaver.h"
 #include "app/AppUiHost.h"
 #include "app/Application.h"
 #include "core/Publications.h"
@@ -57,7 +58,7 @@ protected:
         app_.stores.settings = std::make_unique<SettingsStore>(app_.stores.mainDb.get());
         published().settings = app_.stores.settings.get();
         app_.environment.dataFolder = dir_.path().string();
-        ASSERT_TRUE(app_.initScreen(800, 480));
+        ASSERT_TRUE(app_.startUp().initScreen(800, 480));
         app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
         setUiHost(&ui_);
@@ -124,7 +125,7 @@ TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
     EXPECT_EQ(menu_.deviceClass(), 38);
     EXPECT_TRUE(ui_.phoneKeypadOnLetterKeyboard());
     // The keypad comes with the screen: the digit key's first letter.
-    ASSERT_TRUE(app_.initScreen(800, 480));
+    ASSERT_TRUE(app_.startUp().initScreen(800, 480));
     ASSERT_NE(app_.dialogStack()->keypad(), nullptr);
     auto* probe = new test::ProbeDialog("SearchDialog");
     app_.dialogStack()->show(probe);

@@ -1,6 +1,7 @@
 // The screensaver program as the application runs it (started on idle time
 // without a fix, ended by a new fix, its end giving the GPS back), the
 // content store's status event and its offer announced by trigger files.
+#include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
@@ -88,13 +89,13 @@ TEST_F(ProgramEventsTest, OtherProgramsTakeTheGpsUntilTheyEnd) {
     EXPECT_EQ(app.gpsOffCalls, 0);
     app.onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/opt/apps/tool")));
     EXPECT_EQ(app.gpsOffCalls, 1);
-    EXPECT_FALSE(app.isGpsEnabled());
+    EXPECT_FALSE(app.gps().isEnabled());
     app.screensaver().externalProgramRunning = true;
     app.screensaver().onExternalProgramState(true);
-    EXPECT_FALSE(app.isGpsEnabled());
+    EXPECT_FALSE(app.gps().isEnabled());
     EXPECT_TRUE(app.screensaver().externalProgramRunning);
     app.screensaver().onExternalProgramState(false);
-    EXPECT_TRUE(app.isGpsEnabled());
+    EXPECT_TRUE(app.gps().isEnabled());
     EXPECT_FALSE(app.screensaver().externalProgramRunning);
 }
 
@@ -122,12 +123,12 @@ TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
         setup.userFolder = dir.path().string();
         app.online.trgWatcher.reset();
         app.online.content = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
-        app.startTrgWatcher();
+        app.storeOffer().startTrgWatcher();
         return app.online.content->storeClient();
     };
     StoreClient* store = start();
     ASSERT_TRUE(store->pendingQuery());
-    app.queueStoreQuestion();
+    app.storeOffer().queueStoreQuestion();
     app.bootDone = true;
     app.showQueuedDialogs();
     ASSERT_EQ(app.insertedDialogs.size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
     question->handleCommand(ENKey_Soft2);
     EXPECT_EQ(app.dialogStack()->findByName("OptionPane"), nullptr);
     EXPECT_FALSE(store->pendingQuery()) << "No leaves the offer pending";
-    app.queueStoreQuestion();
+    app.storeOffer().queueStoreQuestion();
     EXPECT_TRUE(app.dialogQueue().empty()) << "asked again";
 
     EXPECT_FALSE(start()->pendingQuery()) << "the next start asks about the same trigger files";

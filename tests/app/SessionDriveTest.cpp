@@ -70,7 +70,7 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     };
     ASSERT_TRUE(until([&routing] { return routing.monitor().stateFlags() != 0; }, 60)) << "no route taken";
     std::string reason;
-    ASSERT_TRUE(app.playGpsRecording(kDrive, reason, 50)) << reason;
+    ASSERT_TRUE(app.gps().playRecording(kDrive, reason, 50)) << reason;
     const auto arrived = [&said] { return !said.empty() && said.back() == "Arrive at your destination."; };
     ASSERT_TRUE(until(arrived, 120)) << said.size() << " said, the last: " << (said.empty() ? "" : said.back());
 

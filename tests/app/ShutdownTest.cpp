@@ -52,11 +52,11 @@ TEST(ShutdownTest, NoThreadOutlivesTheShutdown) {
         {
             BootingApplication app;
             app.mainWindow = &loop;
-            ASSERT_EQ(
-                app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder()),
-                StartOutcome::Booting);
+            ASSERT_EQ(app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),
+                                                     device.installedFolder()),
+                      StartOutcome::Booting);
             std::string reason;
-            ASSERT_TRUE(app.playGpsRecording(drive, reason)) << reason;
+            ASSERT_TRUE(app.gps().playRecording(drive, reason)) << reason;
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             app.shutdown();
             EXPECT_EQ(threadCount(), before) << "stopped after " << delayMs << " ms";

@@ -82,8 +82,8 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
             return std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
         };
     }
-    const StartOutcome outcome =
-        app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder());
+    const StartOutcome outcome = app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),
+                                                                device.installedFolder());
     EXPECT_EQ(outcome, c.outcome) << c.name;
     EXPECT_EQ(app.platform.bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
     EXPECT_EQ(app.bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
@@ -139,7 +139,8 @@ TEST(OemMarker, AFirstStartLeavesTheConfigurationBesideTheProgramAlone) {
     ScreenApplication app;
     app.mainWindow = &loop;
     app.environment.programFolder = device.programFolder();
-    ASSERT_EQ(app.startApplication(&customisation, 320, 240, 128, device.file("userdata"), device.installedFolder()),
+    ASSERT_EQ(app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),
+                                             device.installedFolder()),
               StartOutcome::Booting);
     // The fixture's images archive ends the boot after the marker's step.
     auto ended = [&] { return app.bootDone.load() || app.bootFailed.load(); };

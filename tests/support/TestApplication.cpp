@@ -1,7 +1,5 @@
 #include "support/TestApplication.h"
 
-#include <unistd.h>
-
 namespace korvel::test {
 
 TestApplication::TestApplication() {
@@ -23,12 +21,6 @@ std::unique_ptr<platform::RecursiveLock> TestApplication::createLock() {
 int TestApplication::destroyMainWindow() {
     ++windowDestroyed;
     return 1;
-}
-
-uint64_t TestApplication::freeVirtualMemory() {
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
 }
 
 void TestApplication::insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) {

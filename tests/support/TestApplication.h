@@ -16,27 +16,39 @@ public:
     ~TestApplication() override;
 
     std::unique_ptr<platform::RecursiveLock> createLock() override;
+    void onMapScreenReady() override {}
     int destroyMainWindow() override;
+    // Ends the run as the default platform does: no new start follows.
+    void restartProgram() override { destroyMainWindow(); }
     bool dataBesideProgram() override { return false; }
-    uint64_t freeVirtualMemory() override;
     // No main window exists in a headless run.
     std::unique_ptr<WindowTimer> createTimer() override { return nullptr; }
     std::unique_ptr<DialogStack> createDialogStack(int, int) override { return nullptr; }
+    std::unique_ptr<AudioExtension> createAudioExtension() override { return std::make_unique<AudioExtension>(); }
     std::unique_ptr<GpsSourceControl> openGpsSource() override { return nullptr; }
     void onGpsOff() override { ++gpsOffCalls; }
     void onGpsOn() override { ++gpsOnCalls; }
-    std::string platformName() override { return "LINUX_TEST"; }
+    const uint32_t* gpsBaudRates() override { return nullptr; }
+    void openGpsPort(int, uint32_t) override {}
+    // No program is started: a launch reports that nothing started.
+    int launchExternalApp(const std::string&) override { return 0; }
+    void stopExternalApp(const std::string&) override {}
+    void showScreensaver(bool) override {}
+    const platform::PlatformProfile* deviceProfile() const override { return nullptr; }
+    std::string systemLocale() const override { return {}; }
+    // Without these services the program runs as on a device lacking them.
+    std::unique_ptr<platform::PowerManager> createPowerManager() override { return nullptr; }
+    std::unique_ptr<platform::MessagingService> createMessaging() override { return nullptr; }
+    std::unique_ptr<platform::ConnectionManager> createConnectionManager() override { return nullptr; }
 
     int gpsOffCalls = 0;
     int gpsOnCalls = 0;
-    int positionInvalidations = 0;
     int windowDestroyed = 0;
     // Dialogs in the order they reached the dialog stack or the event queue.
     std::vector<std::pair<UIDialog*, UIDialog*>> insertedDialogs;
     std::vector<std::pair<UIDialog*, UIDialog*>> postedDialogs;
 
 protected:
-    void invalidateGpsPosition() override { ++positionInvalidations; }
     void insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) override;
     void postShowDialog(UIDialog* dialog, UIDialog* anchor) override;
 };

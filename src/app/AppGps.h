@@ -1,0 +1,40 @@
+// The GPS as the application holds it: the source (the device's receiver,
+// or a recording played in its place) and whether reception is on. When
+// reception goes off the published fix is cleared, so the map screen shows
+// no position until a new fix comes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class Application;
+
+class AppGps {
+public:
+    static constexpr int kNoSourceStatus = -3;
+
+    explicit AppGps(Application& app) : app_(app) {}
+
+    // The source's status words; -3 and 0 without a source.
+    int sourceStatus() const;
+    int sourceValue() const;
+    // The source's enabled flag, or the application's own without a source.
+    bool isEnabled() const;
+    // Remembers the state before, switches the source and tells the
+    // platform; off also clears the fix.
+    void setEnabled(bool on);
+    // Replaces the source by the player of a recording (an NMEA recording,
+    // `speed` times faster than recorded, or a track log) from now on; false
+    // with the reason when it cannot be read (the source in use stays then).
+    bool playRecording(const std::string& path, std::string& reason, uint32_t speed = 1);
+
+private:
+    // Clears the fix under the application lock and redraws the map screen.
+    void invalidatePosition();
+
+    Application& app_;
+};
+
+}  // namespace korvel

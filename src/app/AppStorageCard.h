@@ -1,0 +1,48 @@
+// The removal and return of the storage card that holds the installed data:
+// the watch's messages become application events, and the events unload
+// and reload what lives on the card while the event notice tells the user.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace korvel {
+
+class Application;
+class UIDialog;
+
+class AppStorageCard {
+public:
+    explicit AppStorageCard(Application& app) : app_(app) {}
+
+    // The watch's messages become card events; false for other messages.
+    bool onWatchMessage(uint32_t message, uintptr_t wParam);
+    // Event 22: what reads the card lets go of it.
+    void onRemoved();
+    // Event 23: the maps and the database open again, the threads go on.
+    void onInserted();
+    void onWaitProgress(int percent);
+    void onWaitTimeout();
+
+    // The event notice on top, or null.
+    UIDialog* topEventNotice() const;
+    // Shows a new event notice of the kind over the root, or switches the
+    // one on top to it.
+    void showEventNotice(int kind, bool closeToRoot);
+
+    // The storage card with the installed data is present.
+    std::atomic<bool> present{true};
+    // The removal ran; the return runs only after it.
+    bool removalHandled = false;
+    // The device is coming back from a suspend and waits for its card; the
+    // card notices show their resume kinds meanwhile.
+    std::atomic<bool> resumePending{false};
+
+private:
+    // A step of a card sequence: the notice's progress and text, logged.
+    void step(int percent, const char* text);
+
+    Application& app_;
+};
+
+}  // namespace korvel
