@@ -307,20 +307,19 @@ void attachRouting(Application& app) {
     if (app.navigation.session) {
         screen->followSession(&app.navigation.session->session());
     }
-    screen->mapView().setRouteSource(&routing->finder());
+    TrafficControl& traffic = routing->traffic();
+    screen->mapView().setRouteSource(&routing->finder(), &traffic);
     viewHostOf(app).setRouting(routing);
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
-    screen->pane().picker().traffic = &finder.traffic();
+    screen->pane().picker().traffic = &traffic;
     if (AppItinerary* itinerary = app.navigation.itinerary.get(); itinerary != nullptr) {
         screen->pane().picker().itineraryFlags = [itinerary](ItineraryFlags& flags) {
             return itinerary->drivenFlags(flags);
         };
     }
     // The column shows while the traffic service is on and has news on the route.
-    screen->trafficShown = [&app, &finder] {
-        return app.online.trafficEnabled && !finder.traffic().trafficOnRoute().empty();
-    };
+    screen->trafficShown = [&app, &traffic] { return app.online.trafficEnabled && !traffic.trafficOnRoute().empty(); };
 }
 
 void routeFromHere(Application& app, int32_t x, int32_t y) {

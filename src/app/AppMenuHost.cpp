@@ -87,7 +87,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRoadBookDialog:
             return new RoadBookDialog(routeFinder());
         case kRouteRoadsDialog:
-            return new RouteRoadsDialog(routeFinder());
+            return new RouteRoadsDialog(routeFinder(), traffic());
         case kStoreListDialog:
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
@@ -157,7 +157,7 @@ void AppMenuHost::refreshTraffic(bool requestNow) {
 // shown, or when no traffic is shown and none is on its way.
 bool AppMenuHost::trafficDisplayBlocksAvoiding() {
     if (!app_.navigation.routing) return true;
-    const TrafficControl& traffic = app_.navigation.routing->finder().traffic();
+    const TrafficControl& traffic = app_.navigation.routing->traffic();
     const bool shown = app_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
     const bool combined = traffic.trafficTable() != nullptr && traffic.honoured().traffic == traffic.trafficTable();
     return (shown && combined) || (!shown && !app_.traffic().jobRunning());
@@ -198,6 +198,10 @@ void AppMenuHost::onResumeItineraryAnswer(int result) {
 
 RouteFinder* AppMenuHost::routeFinder() {
     return app_.navigation.routing ? &app_.navigation.routing->finder() : nullptr;
+}
+
+TrafficControl* AppMenuHost::traffic() {
+    return app_.navigation.routing ? &app_.navigation.routing->traffic() : nullptr;
 }
 
 void AppMenuHost::cancelRoute() {

@@ -32,6 +32,7 @@ public:
     void quit() override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
+    TrafficControl* traffic() override;
     void cancelRoute() override;
     void stopItinerary() override;
     int itineraryState() override;

@@ -47,6 +47,7 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
 AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
     monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
     finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
+    traffic_ = std::make_unique<TrafficControl>(finder_->trafficRouting());
     finder_->addListener(&answers_);
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
     motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
@@ -55,6 +56,7 @@ AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry)
 AppRouting::~AppRouting() {
     motion_.reset();
     followed_.reset();
+    traffic_.reset();
     finder_.reset();
     monitor_.reset();
 }

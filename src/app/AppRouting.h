@@ -1,5 +1,5 @@
 // Routing and guidance of the running program: the route finder over the
-// open maps, the route monitor it drives (paired with it, speaking through
+// open maps with the traffic that changes its costs, the route monitor it drives (paired with it, speaking through
 // the current voice) and the motion model that follows the published fix on
 // the roads. It answers what the three ask of the program and what the map
 // screen asks of them. Everything runs on the user-interface thread except
@@ -16,6 +16,7 @@
 #include "navigation/motion/MotionModel.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/session/GuidanceSnapshot.h"
+#include "navigation/traffic/TrafficControl.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapSoundOutput.h"
 
@@ -46,6 +47,8 @@ public:
     ~AppRouting() override;
 
     RouteFinder& finder() { return *finder_; }
+    // Traffic events, blocked roads and the road-block actions.
+    TrafficControl& traffic() { return *traffic_; }
     RouteMonitor& monitor() { return *monitor_; }
     MotionModel& motion() { return *motion_; }
 
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<VoiceTee> loggedVoice_;
     std::unique_ptr<RouteMonitor> monitor_;
     std::unique_ptr<RouteFinder> finder_;
+    std::unique_ptr<TrafficControl> traffic_;
     RouteAnswers answers_{*this};
     std::unique_ptr<GuidedRoute> followed_;
     std::unique_ptr<MotionModel> motion_;

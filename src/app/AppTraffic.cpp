@@ -14,7 +14,7 @@ RouteFinderTraffic* finderTraffic(Application& app, std::unique_ptr<RouteFinderT
     if (!app.navigation.routing) {
         return nullptr;
     }
-    made = std::make_unique<RouteFinderTraffic>(app.navigation.routing->finder().traffic());
+    made = std::make_unique<RouteFinderTraffic>(app.navigation.routing->traffic());
     return made.get();
 }
 

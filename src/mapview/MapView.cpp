@@ -118,13 +118,14 @@ bool MapView::setTilt(uint32_t tilt) {
     return markViewChanged(true);
 }
 
-void MapView::setRouteSource(const RouteSource* source) {
+void MapView::setRouteSource(const RouteSource* source, const TrafficControl* traffic) {
     {
         // The drawing thread takes it at the start of its next frame. Waiting
         // here for the frame in progress could not end while the caller holds
         // the application lock, under which that frame is handed over.
         std::lock_guard<std::recursive_mutex> lock(viewLock_);
         requestedSource_ = source;
+        requestedTraffic_ = traffic;
         viewDirty_.store(true);
     }
     // A source that goes away is never read by the frame in progress.
@@ -454,7 +455,7 @@ void MapView::framePass() {
 bool MapView::setupCycle() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     RequestedView view = requested_;
-    MapRenderer::setRouteSource(requestedSource_);
+    MapRenderer::setRouteSource(requestedSource_, requestedTraffic_);
     viewDirty_.store(false);
     redrawPending_.store(false);
     quality = qualityRequested_.load();

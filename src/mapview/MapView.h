@@ -58,10 +58,11 @@ public:
     // A new 3D layer for the open maps, drawn over every vector-map frame;
     // false when the drawing thread could not be stopped for the change.
     bool load3DObjects();
-    // Where the map reads the route, itinerary and blocked roads it shows
-    // from the next frame on; null stops the frame in progress, so that the
-    // source can go away.
-    void setRouteSource(const RouteSource* source);
+    // Where the map reads the route and itinerary it shows from the next
+    // frame on, and the traffic and blocked roads on it (none: the route
+    // shows unmarked); a null source stops the frame in progress, so that
+    // the source and its traffic can go away.
+    void setRouteSource(const RouteSource* source, const TrafficControl* traffic = nullptr);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
     // A drag on the pane; offsets are halved when the pane draws at double resolution.
@@ -210,6 +211,7 @@ private:
     std::recursive_mutex viewLock_;
     RequestedView requested_;
     const RouteSource* requestedSource_ = nullptr;
+    const TrafficControl* requestedTraffic_ = nullptr;
     std::string searchText_;
     SearchJob searchJob_;
     Job callbackJob_;

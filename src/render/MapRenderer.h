@@ -30,6 +30,7 @@ class ElementReader;
 class MapFile;
 class Route;
 class RouteSource;
+class TrafficControl;
 struct GridDescriptor;
 struct RouteSegment;
 
@@ -121,10 +122,13 @@ public:
     // Draws one frame through the canvas stages.
     void drawElements();
 
-    // Where the route stage reads the route, itinerary and blocked roads it
-    // draws (none: no route is drawn). It must outlive the renderer or be
-    // detached first.
-    void setRouteSource(const RouteSource* source) { routeSource_ = source; }
+    // Where the route stage reads the route and itinerary it draws (none: no
+    // route is drawn) and the traffic and blocked roads that mark it (none:
+    // nothing marks it). Both must outlive the renderer or be detached first.
+    void setRouteSource(const RouteSource* source, const TrafficControl* traffic = nullptr) {
+        routeSource_ = source;
+        traffic_ = traffic;
+    }
     const RouteSource* routeSource() const { return routeSource_; }
     // Turn-arrow sizes in metres (width, length); smaller over the imagery.
     static constexpr int kArrowWidth = 40, kArrowLength = 45, kImageryArrowWidth = 20, kImageryArrowLength = 25;
@@ -271,6 +275,7 @@ private:
     MapSearchAttachment* searchEngine_ = nullptr;
     const MapFile* baseMap_ = nullptr;
     const RouteSource* routeSource_ = nullptr;
+    const TrafficControl* traffic_ = nullptr;
     // The piece whose turn arrow stays shown until the vehicle has left it,
     // of the route it was found on (only compared, never read).
     const RouteSegment* arrowTarget_ = nullptr;

@@ -98,7 +98,7 @@ bool MapRenderer::buildRouteLines() {
     const uint8_t state = guidance.stateFlags();
     const RouteSegment* activePiece = state != 0 && !(state & kGuidanceStopped) ? guidance.currentSegment() : nullptr;
     const RouteSegment* arrowPiece = findArrowPiece(*route, guidance.maneuverSegment());
-    const TrafficTable* traffic = routeSource_->traffic().trafficTable();
+    const TrafficTable* traffic = traffic_ ? traffic_->trafficTable() : nullptr;
     const MapRect& clip = projection_.clip;
     for (const RouteSegment* piece = route->head(); piece; piece = piece->next) {
         uint8_t kind = piece == activePiece ? kActiveKind : 0;
@@ -193,9 +193,9 @@ bool MapRenderer::buildItineraryLines() {
 
 bool MapRenderer::buildBlockedLines() {
     blocked.clear();
-    if (!routeSource_ || !routeSource_->currentRoute()) return false;
+    if (!routeSource_ || !traffic_ || !routeSource_->currentRoute()) return false;
     std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
-    const BlockedSegmentSet* set = routeSource_->traffic().blockedSet();
+    const BlockedSegmentSet* set = traffic_->blockedSet();
     if (!set) return false;
     set->forEach([&](const LinkKey& key, uint32_t roadClass) {
         if (!key.map) return;

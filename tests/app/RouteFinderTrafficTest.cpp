@@ -10,8 +10,8 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteFinderHost.h"
+#include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/TrafficControl.h"
-#include "navigation/traffic/TrafficRouting.h"
 
 namespace korvel::test {
 namespace {
@@ -42,6 +42,7 @@ public:
     void notifyListeners(uint32_t, intptr_t) override {}
     bool recomputeFromPosition() override { return false; }
     void rerouteAroundBlock(bool) override {}
+    void attachTraffic(RouteTraffic*) override {}
 
     MapEntry map;
     RoadPick road;

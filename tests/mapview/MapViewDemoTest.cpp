@@ -16,6 +16,7 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/traffic/TrafficControl.h"
 #include "storage/DBManager.h"
 
 #include <gtest/gtest.h>
@@ -273,14 +274,17 @@ TEST_F(MapViewDemoTest, BlockedRoadAndTrafficOnTheRoute) {
     EXPECT_EQ(view_->blocked.count(), 0);
     EXPECT_EQ(pixelsOf(view_->scheme().scalars[0].fill, 20), 0);
 
-    finder.traffic().setBlockedRoads(s, s->next);
-    ASSERT_EQ(finder.traffic().addTrafficSegment(*s->entry, s->elementId(), std::make_unique<TrafficEvent>()), 1);
+    TrafficControl traffic(finder.trafficRouting());
+    view_->setRouteSource(&finder, &traffic);
+    traffic.setBlockedRoads(s, s->next);
+    ASSERT_EQ(traffic.addTrafficSegment(*s->entry, s->elementId(), std::make_unique<TrafficEvent>()), 1);
     show(middle, 4.5f);
     EXPECT_GT(view_->blocked.count(), 0);
     EXPECT_GT(pixelsOf(view_->scheme().scalars[0].fill, 20), 20) << "blocked colour on the road";
-    bool traffic = false;
-    for (const ScreenLine& l : view_->lines) traffic |= (l.kind & 32) != 0;
-    EXPECT_TRUE(traffic) << "the link with traffic is marked";
+    bool marked = false;
+    for (const ScreenLine& l : view_->lines) marked |= (l.kind & 32) != 0;
+    EXPECT_TRUE(marked) << "the link with traffic is marked";
+    view_->setRouteSource(nullptr);
 }
 
 TEST_F(MapViewDemoTest, PoiSymbolsOfVaduzAtStreetScale) {

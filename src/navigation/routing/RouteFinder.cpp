@@ -79,7 +79,6 @@ RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuid
         guidance_ = ownGuidance_.get();
     }
     worker_ = std::make_unique<RouteFinderThread>(maps_);
-    traffic_ = std::make_unique<TrafficControl>(static_cast<TrafficRouting&>(*this));
     listeners_.reserve(10);
     registry_.addListener(this);
     reloadMaps();
@@ -109,7 +108,8 @@ void RouteFinder::withdrawForRejoin() {
     if (!currentRoute_) return;
     oldRoute_ = currentRoute_->copy();
     // The stretch a road block closed is left by the rejoin.
-    const std::vector<const RouteSegment*> blocked = traffic_->takeBlockedAhead();
+    const std::vector<const RouteSegment*> blocked =
+        traffic_ ? traffic_->takeBlockedAhead() : std::vector<const RouteSegment*>();
     RouteSegment* c = oldRoute_ ? oldRoute_->head() : nullptr;
     for (const RouteSegment* s = currentRoute_->head(); s && c; s = s->next, c = c->next)
         if (std::find(blocked.begin(), blocked.end(), s) != blocked.end()) c->flags |= SegmentFlags::Blocked;
@@ -303,7 +303,7 @@ uint32_t RouteFinder::computeRoute(bool reroute) {
     // A computation still under way is cancelled and ended before the maps
     // are read here and the request is replaced; it polls the flag often.
     if (worker_->state() != SearchState::Idle) stopComputation();
-    traffic_->forgetRoute();
+    if (traffic_) traffic_->forgetRoute();
     if (reroute) notifyListeners(RouteEvent::RerouteStarted);
     uint32_t message = validate(reroute);
     if (message == 0) {
@@ -377,7 +377,7 @@ void RouteFinder::onRouteComputed() {
     const SearchMode mode = worker_->request().mode;
     lastFailure_ = route ? std::string() : worker_->message();
     worker_->setState(SearchState::Idle);
-    traffic_->onWorkerIdle();
+    if (traffic_) traffic_->onWorkerIdle();
     if (!route) {
         notifyListeners(RouteEvent::ComputationEnded);
         if (reroutePending)
@@ -395,7 +395,7 @@ void RouteFinder::onRouteComputed() {
         route->end = destination_.roadPosition;
         routeBounds_ = route->bounds;
         publish(std::move(route));
-        traffic_->applyTraffic();
+        if (traffic_) traffic_->onRoutePublished();
     }
     notifyListeners(RouteEvent::ComputationEnded);
     reroutePending = false;
@@ -460,7 +460,7 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix
         onRouteComputed();
         return;
     }
-    if (state == SearchState::Idle) traffic_->onWorkerIdle();
+    if (state == SearchState::Idle && traffic_) traffic_->onWorkerIdle();
     if (reroutePending) {
         if (state == SearchState::Idle) rerouteTimer += static_cast<int32_t>(elapsedMs);
         if (rerouteTimer >= kRerouteRetryMs || departed) {
@@ -504,7 +504,7 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
         // The road blocks are emptied below; the computation must not read them.
         if (resetRoadBlocks) waitForWorker(RouteFinderThread::kStopTimeoutMs);
     }
-    traffic_->onRouteCleared(resetRoadBlocks);
+    if (traffic_) traffic_->onRouteCleared(resetRoadBlocks);
     if (currentRoute_) {
         std::lock_guard<std::recursive_mutex> hold(routeLock_);
         notifyListeners(RouteEvent::RouteRemoved);

@@ -23,9 +23,9 @@
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RouteSource.h"
+#include "navigation/routing/RouteTraffic.h"
 #include "navigation/routing/RoutingMaps.h"
-#include "navigation/traffic/TrafficControl.h"
-#include "navigation/traffic/TrafficRouting.h"
+#include "navigation/routing/TrafficRouting.h"
 
 namespace korvel {
 
@@ -112,9 +112,8 @@ public:
     // The guidance following the current route (a stand-in that follows
     // nothing when none was given).
     const RouteGuidance& guidance() const override { return *guidance_; }
-    // Traffic events, blocked roads and the road-block actions.
-    TrafficControl& traffic() { return *traffic_; }
-    const TrafficControl& traffic() const override { return *traffic_; }
+    // What the traffic stage reaches of the finder; it attaches itself here.
+    TrafficRouting& trafficRouting() { return *this; }
     const MapRect& routeBounds() const { return routeBounds_; }
     // Why the last computation failed, as the worker said.
     const std::string& lastFailure() const { return lastFailure_; }
@@ -143,6 +142,7 @@ private:
     const RouteSegment* guidedSegment() const override { return guidance_->currentSegment(); }
     bool recomputeFromPosition() override;
     void rerouteAroundBlock(bool longBlock) override;
+    void attachTraffic(RouteTraffic* traffic) override { traffic_ = traffic; }
 
     uint32_t validate(bool reroute);
     void fillRequest();
@@ -175,7 +175,7 @@ private:
     RouteRequest request_;
     const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
-    std::unique_ptr<TrafficControl> traffic_;
+    RouteTraffic* traffic_ = nullptr;
     Itinerary* itinerary_ = nullptr;
     ItineraryLegs* legs_ = nullptr;
 };

@@ -2,8 +2,9 @@
 // route is handed over as data: shared and never changed once published, so
 // a reader on any thread holds it with a pointer copy, without the route lock
 // and without copying a segment. What still changes on the user-interface
-// thread (the guidance on the route, the traffic and road blocks marking it,
-// an itinerary's preview) is read under the route lock.
+// thread (the guidance on the route, an itinerary's preview, and the traffic
+// and road blocks marking it, which the traffic stage keeps) is read under
+// the route lock.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,6 @@ namespace korvel {
 class Itinerary;
 class Route;
 class RouteGuidance;
-class TrafficControl;
 
 class RouteSource {
 public:
@@ -24,7 +24,6 @@ public:
     virtual std::shared_ptr<const Route> currentRoute() const = 0;
     virtual std::recursive_mutex& routeLock() const = 0;
     virtual const RouteGuidance& guidance() const = 0;
-    virtual const TrafficControl& traffic() const = 0;
     // The itinerary driven with the route finder, if any.
     virtual const Itinerary* itinerary() const = 0;
 };

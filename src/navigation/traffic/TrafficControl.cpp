@@ -1,7 +1,5 @@
 #include "navigation/traffic/TrafficControl.h"
 
-#include "navigation/traffic/TrafficRouting.h"
-
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/RoadAttributes.h"

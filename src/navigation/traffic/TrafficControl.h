@@ -1,6 +1,7 @@
-// The route finder's part that changes route costs: the traffic table the
-// feed fills, the list of traffic events on the current route, the
-// blocked-segment set and the five road-block actions. Runs on the
+// What changes the route finder's costs: the traffic table the feed fills,
+// the list of traffic events on the current route, the blocked-segment set
+// and the five road-block actions. It attaches itself to the finder while it
+// lives and follows its route through the finder's hooks. Runs on the
 // user-interface thread. The tables are changed only while no computation
 // that may read them runs: feed changes that arrive meanwhile wait until
 // the worker is idle.
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "geometry/MapPoint.h"
+#include "navigation/routing/RouteTraffic.h"
+#include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/BlockedSegmentSet.h"
 #include "navigation/traffic/HonouredCosts.h"
 #include "navigation/traffic/TrafficTable.h"
@@ -20,7 +23,6 @@
 namespace korvel {
 
 class MapEntry;
-class TrafficRouting;
 struct RouteSegment;
 
 // One run of route segments with traffic, listed by its first segment.
@@ -37,14 +39,17 @@ inline constexpr int RecomputeWithTraffic = 3;
 inline constexpr int ReapplyBlocks = 4;
 }  // namespace RoadBlockAction
 
-class TrafficControl {
+class TrafficControl : public RouteTraffic {
 public:
     // World units within which a traffic event must lie of a road.
     static constexpr int32_t kMatchRadius = 50;
     // Blocks longer than this make the re-route rejoin far ahead.
     static constexpr uint32_t kLongBlock = 3000;
 
-    explicit TrafficControl(TrafficRouting& routing) : routing_(routing) {}
+    explicit TrafficControl(TrafficRouting& routing) : routing_(routing) { routing_.attachTraffic(this); }
+    ~TrafficControl() override { routing_.attachTraffic(nullptr); }
+    TrafficControl(const TrafficControl&) = delete;
+    TrafficControl& operator=(const TrafficControl&) = delete;
 
     // 1 when the event was matched to a road and stored, else 0.
     int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
@@ -63,16 +68,15 @@ public:
     int blockRouteAhead(uint32_t distance);
     // The segments of the route the last block ahead closed, handed once to
     // the re-route that leaves them: it marks them on its copy of the route.
-    std::vector<const RouteSegment*> takeBlockedAhead() { return std::exchange(blockedAhead_, {}); }
+    std::vector<const RouteSegment*> takeBlockedAhead() override { return std::exchange(blockedAhead_, {}); }
     // 1 when a computation was started or requested.
     int handleRoadBlock(int action, uint32_t distance);
 
-    // The route finder's hooks: the worker is idle (deferred changes and a
-    // pending check run); the current route is gone or about to be
-    // replaced; the route was cleared (with the road blocks, when asked).
-    void onWorkerIdle();
-    void forgetRoute() { trafficOnRoute_.clear(); }
-    void onRouteCleared(bool resetRoadBlocks);
+    // The route finder's hooks.
+    void onWorkerIdle() override;
+    void forgetRoute() override { trafficOnRoute_.clear(); }
+    void onRoutePublished() override { applyTraffic(); }
+    void onRouteCleared(bool resetRoadBlocks) override;
 
     const TrafficTable* trafficTable() const { return table_.get(); }
     // The newest traffic event on the segment's link, or null.

@@ -16,6 +16,7 @@
 namespace korvel {
 
 class RouteFinder;
+class TrafficControl;
 struct RouteSegment;
 struct TrafficEvent;
 class UIDialog;
@@ -96,6 +97,9 @@ public:
     virtual RouteMenuState routeState() = 0;
     // The program's route finder; null while there is none.
     virtual RouteFinder* routeFinder() = 0;
+    // The traffic and road blocks on the finder's routes; null while there
+    // is no route finder.
+    virtual TrafficControl* traffic() = 0;
     // The map shows the maneuver at the end of the segment (none: the start).
     virtual void showManeuver(const RouteSegment* segment) = 0;
     // The details screen of a traffic event on the route, owned by the

@@ -37,9 +37,9 @@ AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
 void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
     const bool hasRoute = finder != nullptr && finder->currentRoute() != nullptr;
     const uint32_t alternative = finder != nullptr ? finder->request().alternativeIndex : 0;
-    const TrafficControl* traffic = finder != nullptr ? &finder->traffic() : nullptr;
+    const TrafficControl* traffic = menuHost().traffic();
     // The route first computed honours neither traffic nor blocks.
-    const bool original = hasRoute && alternative == 0 && !traffic->honoured().any();
+    const bool original = hasRoute && alternative == 0 && (traffic == nullptr || !traffic->honoured().any());
     if (IconGridButton* cell = cellByCommand(kOriginalRoute)) cell->setFlag(kFlagEnabled, !original);
     MenuHost& host = menuHost();
     if (IconGridButton* cell = cellByCommand(kAvoidTraffic)) {
@@ -49,10 +49,10 @@ void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
 
 void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     RouteFinder* finder = menuHost().routeFinder();
-    const TrafficControl* traffic = finder != nullptr ? &finder->traffic() : nullptr;
+    const TrafficControl* traffic = menuHost().traffic();
     // Traffic already avoided: the item says so.
     const bool avoided = traffic != nullptr && traffic->trafficTable() != nullptr &&
-                         traffic->honoured().traffic == traffic->trafficTable() &&
+                         traffic->honoured().traffic == traffic->trafficTable() && finder != nullptr &&
                          finder->request().alternativeIndex == 0;
     for (GridMenuItem& item : table.items) {
         if (item.commandId == kAvoidTraffic) item.iconName = avoided ? "traffic_checked" : "avoid_traffic";
@@ -68,9 +68,9 @@ void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) 
 
 int AlternativeRouteMenuDialog::onMap(int action) {
     uiHost().returnToMap();
-    RouteFinder* finder = menuHost().routeFinder();
+    TrafficControl* traffic = menuHost().traffic();
     // Traffic control declines while a computation runs.
-    return finder != nullptr ? finder->traffic().handleRoadBlock(action, 0) : 0;
+    return traffic != nullptr ? traffic->handleRoadBlock(action, 0) : 0;
 }
 
 bool AlternativeRouteMenuDialog::activateItem(int commandId) {

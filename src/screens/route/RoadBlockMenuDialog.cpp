@@ -1,6 +1,5 @@
 #include "screens/route/RoadBlockMenuDialog.h"
 
-#include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
@@ -63,8 +62,8 @@ bool RoadBlockMenuDialog::activateItem(int commandId) {
         const uint32_t metres = metric() ? entry.metricMetres : entry.imperialMetres;
         // Back on the map first, so the detour is computed from there.
         uiHost().returnToMap();
-        if (RouteFinder* finder = menuHost().routeFinder()) {
-            finder->traffic().handleRoadBlock(RoadBlockAction::BlockAhead, metres);
+        if (TrafficControl* traffic = menuHost().traffic()) {
+            traffic->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
         }
         return true;
     }

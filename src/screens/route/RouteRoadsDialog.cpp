@@ -20,9 +20,14 @@ uint32_t nameRefOf(const RouteSegment& segment) {
     return segment.map != nullptr ? segment.map->readElementNameRef(segment.elementId()) : 0;
 }
 
+const TrafficEvent* eventOn(const TrafficControl* traffic, const RouteSegment& segment) {
+    return traffic != nullptr ? traffic->eventOn(segment) : nullptr;
+}
+
 }  // namespace
 
-RouteRoadsDialog::RouteRoadsDialog(RouteFinder* finder) : RouteListDialog(finder, kRouteEvents) {
+RouteRoadsDialog::RouteRoadsDialog(RouteFinder* finder, TrafficControl* traffic)
+    : RouteListDialog(finder, kRouteEvents), traffic_(traffic) {
     buildItems();
 }
 
@@ -31,7 +36,7 @@ RouteRoadsDialog::~RouteRoadsDialog() {
 }
 
 std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const Route& route,
-                                                                         const TrafficControl& traffic) {
+                                                                         const TrafficControl* traffic) {
     std::vector<std::unique_ptr<RouteRoadItem>> roads;
     int withTraffic = 0;
     for (const RouteSegment* first = route.head(); first != nullptr;) {
@@ -39,11 +44,11 @@ std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const R
         uint32_t length = first->lengthMetres;
         const RouteSegment* next = first->next;
         for (; next != nullptr && next->map == first->map && nameRefOf(*next) == name &&
-               traffic.eventOn(*next) == nullptr;
+               eventOn(traffic, *next) == nullptr;
              next = next->next) {
             length += next->lengthMetres;
         }
-        const TrafficEvent* event = traffic.eventOn(*first);
+        const TrafficEvent* event = eventOn(traffic, *first);
         if (event != nullptr) ++withTraffic;
         roads.push_back(std::make_unique<RouteRoadItem>(first, next, int32_t(roads.size()), length, event));
         first = next;
@@ -53,7 +58,7 @@ std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const R
 }
 
 void RouteRoadsDialog::buildRows(std::vector<ListItem*>& items) {
-    roads_ = buildRoads(route(), finder_->traffic());
+    roads_ = buildRoads(route(), traffic_);
     for (const auto& road : roads_) items.push_back(road.get());
 }
 
@@ -77,16 +82,16 @@ void RouteRoadsDialog::followCar(bool scroll) {
 }
 
 void RouteRoadsDialog::applyTicks() {
-    if (finder_ == nullptr) return;
+    if (traffic_ == nullptr) return;
     bool any = false;
     for (const auto& road : roads_) {
         if (!road->ticked()) continue;
-        finder_->traffic().setBlockedRoads(road->road, road->nextSegment);
+        traffic_->setBlockedRoads(road->road, road->nextSegment);
         any = true;
     }
     if (!any) return;
     // Closing the list deletes it: only locals from here on.
-    TrafficControl& traffic = finder_->traffic();
+    TrafficControl& traffic = *traffic_;
     uiHost().returnToMap();
     // Declined while a computation runs; the blocks then wait for the next.
     traffic.handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0);
@@ -94,13 +99,13 @@ void RouteRoadsDialog::applyTicks() {
 
 void RouteRoadsDialog::showTraffic() {
     auto* road = dynamic_cast<RouteRoadItem*>(selectedItem());
-    if (finder_ == nullptr || road == nullptr || road->traffic == nullptr) return;
+    if (finder_ == nullptr || traffic_ == nullptr || road == nullptr || road->traffic == nullptr) return;
     // The event is looked up again: the feed may have replaced it since the
     // list was built.
     TrafficEvent event;
     {
         std::lock_guard<std::recursive_mutex> hold(finder_->routeLock());
-        const TrafficEvent* current = finder_->traffic().eventOn(*road->road);
+        const TrafficEvent* current = traffic_->eventOn(*road->road);
         if (current == nullptr) return;
         event = *current;
     }

@@ -23,7 +23,8 @@ class RouteRoadsDialog : public RouteListDialog {
 public:
     static constexpr int kTitleText = 304;
     static constexpr int kApplyText = 305;
-    explicit RouteRoadsDialog(RouteFinder* finder);
+    // Without traffic no road carries any and none can be blocked.
+    RouteRoadsDialog(RouteFinder* finder, TrafficControl* traffic);
     ~RouteRoadsDialog() override;
 
     const char* getClassName() const override { return "RouteRoadsDialog"; }
@@ -32,8 +33,8 @@ public:
     void handleCommand(int code) override;
 
     // The roads of a route: a road goes on while the name stays the same
-    // and no traffic starts on the next segment.
-    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const Route& route, const TrafficControl& traffic);
+    // and no traffic starts on the next segment (none without `traffic`).
+    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const Route& route, const TrafficControl* traffic);
     const std::vector<std::unique_ptr<RouteRoadItem>>& roads() const { return roads_; }
 
 private:
@@ -47,6 +48,7 @@ private:
     // The details of the traffic on the chosen road, when it carries any.
     void showTraffic();
 
+    TrafficControl* traffic_;
     std::vector<std::unique_ptr<RouteRoadItem>> roads_;
 };
 

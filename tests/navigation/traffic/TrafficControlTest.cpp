@@ -68,12 +68,16 @@ protected:
         ASSERT_TRUE(map.write(maps.mapPath("ladder.map")));
         ASSERT_EQ(maps.scan(), 1);
         finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        trafficControl = std::make_unique<TrafficControl>(finder->trafficRouting());
         finder->addListener(&listener);
     }
-    void TearDown() override { finder.reset(); }
+    void TearDown() override {
+        trafficControl.reset();
+        finder.reset();
+    }
 
     const MapEntry& entry() { return *maps.entry(0); }
-    TrafficControl& traffic() { return finder->traffic(); }
+    TrafficControl& traffic() { return *trafficControl; }
     void finish() {
         ASSERT_TRUE(finder->waitForWorker(30000));
         finder->onPositionUpdate(100, host.fixInfo);
@@ -123,6 +127,7 @@ protected:
     FakeGuidance guidance;
     RecordingListener listener{RouteEvent::TrafficUpdated};
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<TrafficControl> trafficControl;
 };
 
 TEST(TrafficTable, CostsAndShadowingByLinkAndMap) {

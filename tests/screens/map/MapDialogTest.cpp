@@ -9,8 +9,8 @@
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/TrafficControl.h"
-#include "navigation/traffic/TrafficRouting.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
@@ -692,6 +692,7 @@ struct TableOnlyRouting : TrafficRouting {
     void notifyListeners(uint32_t, intptr_t) override {}
     bool recomputeFromPosition() override { return false; }
     void rerouteAroundBlock(bool) override {}
+    void attachTraffic(RouteTraffic*) override {}
     mutable std::recursive_mutex lock;
 };
 

@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(map.write(maps.mapPath("line.map")));
         ASSERT_EQ(maps.scan(), 1);
         finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        traffic = std::make_unique<TrafficControl>(finder->trafficRouting());
         host.fixInfo.quality = -1;
         finder->setOrigin(pickAtNode(*maps.entry(0), 0));
         finder->setDestinationRoad(pickAtNode(*maps.entry(0), 5));
@@ -88,6 +89,7 @@ protected:
         guidance.segment = segment(0);
     }
     void TearDown() override {
+        traffic.reset();
         finder.reset();
         UiTest::TearDown();
     }
@@ -101,7 +103,7 @@ protected:
         event->severity = severity;
         event->cost = 10;
         event->endTime = 0xFFFFFFFF;
-        ASSERT_EQ(finder->traffic().addTrafficSegment(*maps.entry(0), segment(n)->elementId(), std::move(event)), 1);
+        ASSERT_EQ(traffic->addTrafficSegment(*maps.entry(0), segment(n)->elementId(), std::move(event)), 1);
     }
 
     TestMap map;
@@ -109,6 +111,7 @@ protected:
     RecordingHost host;
     FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<TrafficControl> traffic;
 };
 
 TEST_F(TrafficOnRouteTest, EventsAheadStandOnTheBarAndSetTheLight) {
@@ -130,7 +133,7 @@ TEST_F(TrafficOnRouteTest, EventsAheadStandOnTheBarAndSetTheLight) {
     addTraffic(0, 3);  // under the vehicle: passed over
     addTraffic(2, 3);
     addTraffic(4, 7);  // above the last icon's level: the last icon
-    ASSERT_EQ(finder->traffic().applyTraffic(), 1);
+    ASSERT_EQ(traffic->applyTraffic(), 1);
     screen.tick();
     screen.flush();
     ASSERT_EQ(bar.shownTexts().size(), 2u);
@@ -144,7 +147,7 @@ TEST_F(TrafficOnRouteTest, EventsAheadStandOnTheBarAndSetTheLight) {
 
     // The bar leaves the route finder's listeners with the screen.
     screen.destroyAll();
-    EXPECT_EQ(finder->traffic().applyTraffic(), 1);
+    EXPECT_EQ(traffic->applyTraffic(), 1);
     cache.purge();
     cache.setImagesArchive(&archive);
 }

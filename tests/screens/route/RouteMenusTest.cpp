@@ -27,12 +27,14 @@ namespace {
 class FinderHost : public test::FakeMenuHost {
 public:
     RouteFinder* routeFinder() override { return finder; }
+    TrafficControl* traffic() override { return trafficControl; }
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
     UIDialog* createTrafficDetails(const TrafficEvent& event) override {
         trafficShown.push_back(event.text1);
         return nullptr;
     }
     RouteFinder* finder = nullptr;
+    TrafficControl* trafficControl = nullptr;
     std::vector<const RouteSegment*> shown;
     std::vector<std::string> trafficShown;
 };
@@ -54,7 +56,9 @@ struct RouteMenusTest : test::SettingsStoreTest {
         test::SettingsStoreTest::SetUp();
         ASSERT_EQ(registry->count(), 1) << "the demo card's map is missing";
         finder = std::make_unique<RouteFinder>(*registry, routing, &guidance);
+        traffic = std::make_unique<TrafficControl>(finder->trafficRouting());
         menus.finder = finder.get();
+        menus.trafficControl = traffic.get();
         // The vehicle stands at the start with a good fix, where detours start.
         routing.fixInfo.quality = 3;
         routing.motion = test::pickAt(*registry, 47.2406, 9.5276);
@@ -64,6 +68,7 @@ struct RouteMenusTest : test::SettingsStoreTest {
     void TearDown() override {
         screen.destroyAll();
         if (finder) finder->waitForWorker(60000);
+        traffic.reset();
         finder.reset();
         test::SettingsStoreTest::TearDown();
     }
@@ -90,7 +95,7 @@ struct RouteMenusTest : test::SettingsStoreTest {
     }
     // The roads blocked: the vehicle's and those ahead.
     int blockedRoads() const {
-        const BlockedSegmentSet* blocked = finder->traffic().blockedSet();
+        const BlockedSegmentSet* blocked = traffic->blockedSet();
         return blocked != nullptr ? int(blocked->count()) : 0;
     }
     std::string caption(GridMenuDialog& menu, int command) {
@@ -104,6 +109,7 @@ struct RouteMenusTest : test::SettingsStoreTest {
     test::RecordingHost routing;
     test::FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<TrafficControl> traffic;
     FinderHost menus;
 };
 
@@ -148,7 +154,7 @@ TEST_F(RouteMenusTest, TheDetourAvoidsTheBlockedRoads) {
     menu->activateItem(10001);
     ASSERT_TRUE(finder->waitForWorker(60000));
     finder->onRouteComputed();
-    const BlockedSegmentSet* blocked = finder->traffic().blockedSet();
+    const BlockedSegmentSet* blocked = traffic->blockedSet();
     ASSERT_NE(blocked, nullptr);
     ASSERT_NE(finder->currentRoute(), nullptr);
     int avoided = 0;
@@ -236,7 +242,7 @@ TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
 // One row per road of the route; traffic on a road's second segment splits
 // it, and every row then keeps the picture column.
 TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
-    const auto roads = RouteRoadsDialog::buildRoads(*finder->currentRoute(), finder->traffic());
+    const auto roads = RouteRoadsDialog::buildRoads(*finder->currentRoute(), traffic.get());
     ASSERT_GT(roads.size(), 3u);
     const RouteSegment* expectedFirst = finder->currentRoute()->head();
     const RouteRoadItem* longRoad = nullptr;
@@ -268,8 +274,8 @@ TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
     auto jam = std::make_unique<TrafficEvent>();
     jam->severity = 2;
     jam->endTime = UINT32_MAX;
-    ASSERT_EQ(finder->traffic().addTrafficSegment(*second->entry, second->elementId(), std::move(jam)), 1);
-    const auto split = RouteRoadsDialog::buildRoads(*finder->currentRoute(), finder->traffic());
+    ASSERT_EQ(traffic->addTrafficSegment(*second->entry, second->elementId(), std::move(jam)), 1);
+    const auto split = RouteRoadsDialog::buildRoads(*finder->currentRoute(), traffic.get());
     EXPECT_EQ(split.size(), roads.size() + 1);
     for (size_t i = 0; i < split.size(); ++i) {
         EXPECT_TRUE(split[i]->anyTraffic);
@@ -292,8 +298,8 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
     jam->kind = 3;
     jam->text1 = "Queue at the bridge";
     jam->endTime = UINT32_MAX;
-    ASSERT_EQ(finder->traffic().addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
-    auto* list = new RouteRoadsDialog(finder.get());
+    ASSERT_EQ(traffic->addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
+    auto* list = new RouteRoadsDialog(finder.get(), traffic.get());
     screen.show(list);
     const auto& roads = list->roads();
     int withTraffic = -1, without = -1;
@@ -316,7 +322,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
 // new route keeps off it.
 TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
     loadTexts({{RouteRoadsDialog::kTitleText, "Avoid roads"}, {RouteRoadsDialog::kApplyText, "Avoid"}});
-    auto* list = new RouteRoadsDialog(finder.get());
+    auto* list = new RouteRoadsDialog(finder.get(), traffic.get());
     const auto& roads = list->roads();
     ASSERT_GT(roads.size(), 4u);
     guidance.flags = MonitorState::OnRoute;

@@ -64,6 +64,10 @@ RouteFinder* FakeMenuHost::routeFinder() {
     return nullptr;
 }
 
+TrafficControl* FakeMenuHost::traffic() {
+    return nullptr;
+}
+
 void FakeMenuHost::showManeuver(const RouteSegment* /*segment*/) {}
 
 UIDialog* FakeMenuHost::createTrafficDetails(const TrafficEvent& /*event*/) {

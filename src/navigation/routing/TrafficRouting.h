@@ -1,6 +1,7 @@
-// What traffic control needs of the route finder it belongs to: whether a
-// computation runs, the costs and alternative the next one honours, the
-// current route under its lock, and the computations traffic starts.
+// What traffic control needs of the route finder it changes the costs of:
+// whether a computation runs, the costs and alternative the next one
+// honours, the current route under its lock, the computations traffic
+// starts, and the place where it attaches its own hooks.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace korvel {
 
 class Route;
 class RouteCostOverrides;
+class RouteTraffic;
 struct RoadPick;
 struct RouteSegment;
 
@@ -51,6 +53,10 @@ public:
     // Re-routes around the road blocks ahead; a long block rejoins the old
     // route far ahead.
     virtual void rerouteAroundBlock(bool longBlock) = 0;
+
+    // The traffic that the finder tells what happens to its route (none:
+    // it goes).
+    virtual void attachTraffic(RouteTraffic* traffic) = 0;
 };
 
 }  // namespace korvel
