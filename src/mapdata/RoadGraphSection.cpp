@@ -146,6 +146,7 @@ bool RoadGraphSection::readEdge(uint32_t& position, LinkEntry& edge) {
 }
 
 bool RoadGraphSection::readNode(uint32_t n, LinkList& node) {
+    std::lock_guard<std::mutex> guard(readLock_);
     node.count = 0;
     if (n >= nodeCount_) return fail("node " + std::to_string(n) + " is not in the road graph");
     uint32_t position = nodeTableOffset_ + 4 * n;

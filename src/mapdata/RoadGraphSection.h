@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
                      const AttributeAccessor* accessor);
 
     // Fills `node` with node n and its links; false for an unknown node or a
-    // malformed record (lastError() tells which).
+    // malformed record (lastError() tells which). Safe from several threads:
+    // the route finder's worker and the motion model read the same graph.
     bool readNode(uint32_t n, LinkList& node);
 
     // Number of nodes (the highest node number is nodeCount() - 1).
@@ -61,6 +63,9 @@ private:
     uint32_t nodeCount_ = 0;
     std::vector<uint8_t> block_;
     std::vector<uint32_t> table2_, table3_;
+    // The section holds one current page between reads, so a node is read
+    // whole by one thread at a time.
+    std::mutex readLock_;
 };
 
 // A map's road graph with the attribute objects of the map's version, which
