@@ -34,23 +34,19 @@ bool AppLocationMessages::onMessage(const std::string& sender, const std::string
     return true;
 }
 
-
 void AppLocationMessages::readStored(bool atStart) {
     platform::MessagingService* messaging = app_.platform.messaging.get();
     if (messaging == nullptr || storedRead_) {
         return;
     }
     if (atStart) {
-        storedRead_ =
-            messaging->importReceivedMessages([this](const std::string& sender, const std::string& text) {
-                return onMessage(sender, text, true);
-            });
+        storedRead_ = messaging->importReceivedMessages(
+            [this](const std::string& sender, const std::string& text) { return onMessage(sender, text, true); });
         return;
     }
     if (app_.running) {
-        messaging->importReceivedMessages([this](const std::string& sender, const std::string& text) {
-            return onMessage(sender, text, false);
-        });
+        messaging->importReceivedMessages(
+            [this](const std::string& sender, const std::string& text) { return onMessage(sender, text, false); });
         storedRead_ = true;
     }
 }

@@ -100,7 +100,8 @@ void AppStorageCard::onRemoved() {
         app_.platform.timer->suspend();
     }
     if (app_.bootServices.releaseMapsForCard) {
-        app_.navigation.routeDroppedByCard = app_.bootServices.releaseMapsForCard(app_) || app_.navigation.routeDroppedByCard;
+        app_.navigation.routeDroppedByCard =
+            app_.bootServices.releaseMapsForCard(app_) || app_.navigation.routeDroppedByCard;
     }
     suspendThreads(true);
     showEventNotice(resumePending ? kNoticeResumeCardRemoved : kEventCardRemoved, true);
