@@ -43,11 +43,9 @@ void AppGps::invalidatePosition() {
     if (!app_.navigation.gpsFix) {
         return;
     }
-    {
-        // The fix is published under the application lock.
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.navigation.gpsFix->reset();
-    }
+    // The source may still be writing its raw fields; only what readers
+    // see is withdrawn, under the fix's lock.
+    app_.navigation.gpsFix->clearPublished();
     // The map screen samples the fix when it draws: drawn again, it shows
     // no position.
     if (app_.screens.mapScreen != nullptr) {

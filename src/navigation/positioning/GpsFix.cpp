@@ -32,17 +32,28 @@ GpsFix::GpsFix(platform::RecursiveLock* lock) : lock_(lock != nullptr ? lock : &
 
 void GpsFix::reset() {
     status = kGpsReceiving;
-    latitude = longitude = rawLatitude = rawLongitude = kUnsetCoordinate;
-    altitude = rawAltitude = kNoAltitude;
+    rawLatitude = rawLongitude = kUnsetCoordinate;
+    rawAltitude = kNoAltitude;
     year = month = day = hour = minute = second = 0;
-    speedKmh = speedMs = previousSpeedMs = rawSpeedKmh = -1.0f;
-    quality = newQuality = port = baudRate = heading = rawHeading = -1;
-    previousQuality = hysteresis = satellitesUsed = 0;
+    rawSpeedKmh = -1.0f;
+    newQuality = port = baudRate = rawHeading = -1;
+    hysteresis = satellitesUsed = 0;
     hdop = pdop = vdop = 0.0;
     snrSumAll = snrSumUsed = 0;
     satellitesChanged = fixLossPending = 0;
     horizontalAccuracy = -1;
     satellites.fill(GpsSatellite{});
+    clearPublished();
+}
+
+void GpsFix::clearPublished() {
+    std::lock_guard<platform::RecursiveLock> hold(*lock_);
+    latitude = longitude = kUnsetCoordinate;
+    altitude = kNoAltitude;
+    speedKmh = speedMs = previousSpeedMs = -1.0f;
+    quality = heading = -1;
+    previousQuality = 0;
+    publishedYear_ = publishedMonth_ = publishedDay_ = publishedSecondOfDay_ = 0;
 }
 
 bool GpsFix::isPlausibleMove() {
@@ -140,6 +151,10 @@ void GpsFix::update() {
         longitude = rawLongitude;
         publishHeading();
         altitude = rawAltitude;
+        publishedYear_ = year;
+        publishedMonth_ = month;
+        publishedDay_ = day;
+        publishedSecondOfDay_ = hour * 3600 + minute * 60 + second;
         if (accept) {
             if (previousQuality < kFix2D && quality >= kFix2D) {
                 satellitesChanged = 1;
@@ -214,10 +229,10 @@ PositionSample GpsFix::sample() const {
     s.heading = heading;
     s.position = MapPoint{longitude, latitude};
     s.altitude = altitude == kNoAltitude ? kUnsetCoordinate : static_cast<int32_t>(std::lround(altitude));
-    s.year = year;
-    s.month = month;
-    s.day = day;
-    if (year > 0) s.utcSeconds = hour * 3600 + minute * 60 + second;
+    s.year = publishedYear_;
+    s.month = publishedMonth_;
+    s.day = publishedDay_;
+    if (publishedYear_ > 0) s.utcSeconds = publishedSecondOfDay_;
     s.reading = published_;
     s.pace = pace_;
     return s;

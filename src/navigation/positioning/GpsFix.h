@@ -63,8 +63,12 @@ public:
     GpsFix(const GpsFix&) = delete;
     GpsFix& operator=(const GpsFix&) = delete;
 
-    // The no-GPS state; filter counters and flags stay.
+    // The no-GPS state; filter counters and flags stay. Only while no source
+    // writes the raw fields (at construction, or with the source stopped).
     void reset();
+    // The published position withdrawn, under the lock, while a source may
+    // go on writing the raw fields: readers see no GPS until the next update.
+    void clearPublished();
     // Filters the raw reading and publishes it.
     void update();
     // The movement test run before a fix is trusted.
@@ -149,6 +153,10 @@ private:
     mutable std::mutex listenersLock_;
     std::vector<GpsFixListener*> listeners_;
     std::atomic<uint32_t> pace_{1};
+    // The reading's date and time as last published (under lock_): the
+    // sources write the raw ones without it.
+    int32_t publishedYear_ = 0, publishedMonth_ = 0, publishedDay_ = 0;
+    int32_t publishedSecondOfDay_ = 0;
     // Readings published (under lock_) and taken (under handOverLock_).
     uint32_t published_ = 0;
     std::mutex handOverLock_;
