@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,14 +114,7 @@ bool writeCrossroads(const std::string& path, std::string& error) {
     writer.header().description = "Crossroads with turn lanes";
     writer.header().packageCode = "KV-LANES-7";
     writer.header().countries = {7};
-    if (!content.writeTo(writer)) {
-        error = content.error();
-        return false;
-    }
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    return writer.finish(path, &error);
+    return content.writeFile(writer, path, error);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,14 +194,7 @@ bool writeMap(const std::string& path, std::string& error) {
     writer.addSection(kLogoSection, std::move(logo));
     writer.addSection(korvel::kSectionMapInfo, infoSection());
     writer.addSection(kCategoryTableSection, categoryTable());
-    if (!content.writeTo(writer)) {
-        error = content.error();
-        return false;
-    }
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    return writer.finish(path, &error);
+    return content.writeFile(writer, path, error);
 }
 
 }  // namespace

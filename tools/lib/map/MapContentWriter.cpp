@@ -1,6 +1,7 @@
 #include "map/MapContentWriter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <map>
 
@@ -838,6 +839,17 @@ bool MapContentWriter::writeTo(MapWriter& writer, const GridLayout& layout) {
     for (size_t i = 1; i < out.sections.size(); ++i)
         writer.addSection(out.sections[i].first, std::move(out.sections[i].second));
     return true;
+}
+
+bool MapContentWriter::writeFile(MapWriter& writer, const std::string& path, std::string& error) {
+    if (!writeTo(writer)) {
+        error = error_;
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ignored;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+    return writer.finish(path, &error);
 }
 
 }  // namespace korvel::mapwriter

@@ -192,6 +192,9 @@ public:
     // and second origin. The road attribute set follows the header's
     // version. False with error() on inconsistent content.
     bool writeTo(MapWriter& writer, const GridLayout& layout = {});
+    // writeTo, then the finished map written to `path`, its folder made
+    // first. False with `error` set.
+    bool writeFile(MapWriter& writer, const std::string& path, std::string& error);
 
     // File offsets known after build().
     uint32_t elementOffset(uint32_t road) const { return elementOffsets_.at(road); }
