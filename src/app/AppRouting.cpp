@@ -49,6 +49,7 @@ AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry)
     finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
     traffic_ = std::make_unique<TrafficControl>(finder_->trafficRouting());
     finder_->addListener(&answers_);
+    finder_->setProgressListener(this);
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
     motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
 }
@@ -116,6 +117,12 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
     if (!countryPosted_ && record.candidate.entry != nullptr) {
         countryPosted_ = true;
         events_.notify(kEventCountryChanged, record.candidate.entry->firstCountry());
+    }
+    if (snapshot->routeMap != nullptr && snapshot->routeMap != routeMap_) {
+        if (routeMap_ != nullptr) {
+            countryChanged(snapshot->routeMap);
+        }
+        routeMap_ = snapshot->routeMap;
     }
     publishViewState();
 }
@@ -365,6 +372,15 @@ void AppRouting::answer(uint32_t event, intptr_t parameter) {
         case RouteEvent::FollowMap:
             setMapFollow(parameter != 0);
             break;
+        case RouteEvent::RouteResult:
+            onRouteResult(parameter == 0, static_cast<uint32_t>(parameter));
+            break;
+        case RouteEvent::ResetGuidanceView:
+            resetGuidance();
+            break;
+        case RouteEvent::StopSound:
+            stopSound();
+            break;
         default:
             break;
     }
@@ -403,7 +419,7 @@ void AppRouting::showMessage(uint32_t messageId) {
 }
 
 // Called on the search's worker thread.
-void AppRouting::routeProgress(uint32_t percent, const RouteProgress& progress) {
+void AppRouting::onRouteProgress(uint32_t percent, const RouteProgress& progress) {
     std::lock_guard<std::mutex> hold(progressLock_);
     progress_ = {percent, progress.relaxedLinks, progress.distanceExplored, progress.straightDistance};
 }
@@ -494,10 +510,8 @@ void AppRouting::speak(const std::string& item) {
     playQueued();
 }
 
-void AppRouting::countryChanged(const MapEntry* /*previous*/, const MapEntry* current) {
-    if (current != nullptr) {
-        events_.notify(kEventCountryChanged, current->firstCountry());
-    }
+void AppRouting::countryChanged(const MapEntry* current) {
+    events_.notify(kEventCountryChanged, current->firstCountry());
 }
 
 void AppRouting::playQueued() {

@@ -37,6 +37,7 @@ class SettingsStore;
 RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure);
 
 class AppRouting : public RouteFinderHost,
+                   public RouteProgressListener,
                    public GuidanceHost,
                    public GuidanceListener,
                    public MapNavigation,
@@ -91,8 +92,8 @@ public:
     // the map's drawing thread, which trims the route line there.
     MatchRecord vehicle() const;
     // After each step of the navigation session: the vehicle for the
-    // drawing thread, the first country matched and the routing state the
-    // drawing reads.
+    // drawing thread, the first country matched, the country a route leads
+    // into and the routing state the drawing reads.
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
     std::optional<bool> routeRoadSpeedsInMph() const override;
     void clearRoute() override;
@@ -130,14 +131,17 @@ public:
     bool itineraryNavigated() const override;
     // The system clock: the route database's times are in its seconds.
     uint32_t clockSeconds() const override;
-    void onRouteResult(bool ok, uint32_t messageId) override;
-    void resetGuidance() override;
+    // A computation's outcome: the route is shown and followed, or the
+    // failure's message shows (an itinerary's leg is skipped instead).
+    void onRouteResult(bool ok, uint32_t messageId);
+    // The map takes the route off its display.
+    void resetGuidance();
     // A routing message by its text number; when no road was found because
     // maps could not be read, it names them.
     void showMessage(uint32_t messageId);
     // The route led into another map: the program takes up its country.
-    void countryChanged(const MapEntry* previous, const MapEntry* current) override;
-    void routeProgress(uint32_t percent, const RouteProgress& progress) override;
+    void countryChanged(const MapEntry* current);
+    void onRouteProgress(uint32_t percent, const RouteProgress& progress) override;
     void stopSound() override;
     const MatchRecord* match() const override;
     bool pedestrian() const override { return routeOptions().pedestrian; }
@@ -165,11 +169,12 @@ public:
 
 private:
     // The route events the application answers: what the route finder asks
-    // to be said or shown.
+    // to be said, shown or taken up.
     class RouteAnswers : public RouteListener {
     public:
         static constexpr uint32_t kEvents =
-            RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview | RouteEvent::FollowMap;
+            RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview | RouteEvent::FollowMap |
+            RouteEvent::RouteResult | RouteEvent::ResetGuidanceView | RouteEvent::StopSound;
         explicit RouteAnswers(AppRouting& routing) : RouteListener(kEvents), routing_(routing) {}
         void onRouteEvent(uint32_t event, intptr_t parameter) override { routing_.answer(event, parameter); }
 
@@ -205,6 +210,9 @@ private:
     // posts the country the program is in.
     AppEventPoster events_;
     bool countryPosted_ = false;
+    // The map of the route under the vehicle at the session's last step
+    // that had one.
+    const MapEntry* routeMap_ = nullptr;
     // The motion model's record of the session's last step, copied for the
     // drawing thread.
     mutable std::mutex vehicleLock_;

@@ -3,9 +3,11 @@
 #include "app/AppRouting.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
 #include "navigation/routing/RoutingFixture.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "support/TestMessageLoop.h"
 #include "ui/TestScreen.h"
 #include "ui/panes/OptionPane.h"
 
@@ -56,6 +58,30 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
         const bool refused = dynamic_cast<OptionPane*>(app.dialogStack()->top()) != nullptr;
         EXPECT_EQ(refused, !taken) << metres << " m";
     }
+}
+
+// The country a route leads into is taken up from the session's steps: once
+// when the route under the vehicle moves from one map into another, not for
+// the first map, a step without a route or a step that stays in the map.
+TEST(AppRoutingTest, ARouteIntoAnotherMapTakesUpItsCountry) {
+    ScopedPageCache pageCache;
+    test::TestApplication app;
+    app.maps.registry = std::make_unique<MapRegistry>(app.environment);
+    test::TestMessageLoop loop;
+    app.mainWindow = &loop;
+    AppRouting routing(app);
+    MapEntry first{nullptr};
+    MapEntry second{nullptr};
+    for (const MapEntry* map : {&first, &first, static_cast<MapEntry*>(nullptr), &second, &second}) {
+        auto snapshot = std::make_shared<GuidanceSnapshot>();
+        snapshot->routeMap = map;
+        routing.onGuidance(snapshot);
+    }
+    test::PostedMessage posted;
+    ASSERT_TRUE(loop.next(posted, 0));
+    EXPECT_EQ(posted.wParam, uintptr_t(kEventCountryChanged));
+    EXPECT_EQ(posted.lParam, second.firstCountry());
+    EXPECT_EQ(loop.pending(), 0u);
 }
 
 }  // namespace

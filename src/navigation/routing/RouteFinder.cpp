@@ -45,7 +45,7 @@ public:
 };
 
 void forwardProgress(uint32_t percent, const RouteProgress& progress, void* context) {
-    if (percent <= 100) static_cast<RouteFinderHost*>(context)->routeProgress(percent, progress);
+    if (percent <= 100) static_cast<RouteProgressListener*>(context)->onRouteProgress(percent, progress);
 }
 
 // The segment of `copy` at the place of `segment` in `original`; a segment
@@ -190,8 +190,8 @@ uint32_t RouteFinder::validate(bool reroute) {
 }
 
 void RouteFinder::fillRequest() {
-    request_.progress = forwardProgress;
-    request_.progressContext = &host_;
+    request_.progress = progress_ ? forwardProgress : nullptr;
+    request_.progressContext = progress_;
     request_.origin = searchEndpointOf(origin_);
     request_.destination = searchEndpointOf(destination_);
     request_.originDirection = origin_.roadDirection;
@@ -361,8 +361,8 @@ RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpo
     r.avoidTolls = options.avoidTolls;
     r.pedestrian = options.pedestrian;
     r.mapsDiffer = from.mapEntry && to.mapEntry && from.mapEntry->registryIndex != to.mapEntry->registryIndex;
-    r.progress = forwardProgress;
-    r.progressContext = &host_;
+    r.progress = progress_ ? forwardProgress : nullptr;
+    r.progressContext = progress_;
     r.previewLeg = true;
     return r;
 }
@@ -383,8 +383,8 @@ void RouteFinder::onRouteComputed() {
         if (reroutePending)
             notifyListeners(RouteEvent::RerouteFailed);
         else
-            host_.onRouteResult(false,
-                                state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
+            notifyListeners(RouteEvent::RouteResult,
+                            state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
         if (mode == SearchMode::RejoinNear) ++rerouteCount;
         if (mode == SearchMode::RejoinFar) departed = true;
         return;
@@ -420,7 +420,7 @@ void RouteFinder::onRouteComputed() {
         recalculate();
     } else {
         uTurnRetry = false;
-        host_.onRouteResult(true, 0);
+        notifyListeners(RouteEvent::RouteResult, 0);
     }
 }
 
@@ -428,7 +428,7 @@ void RouteFinder::recalculate() {
     if (!currentRoute_ && !reroutePending) return;
     reroutePending = true;
     rerouteTimer = 0;
-    host_.stopSound();
+    notifyListeners(RouteEvent::StopSound);
     if (setOriginFromPosition()) {
         request_.alternativeIndex = 0;
         computeRoute(true);
@@ -436,7 +436,7 @@ void RouteFinder::recalculate() {
     }
     clearRoute(true, true);
     notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated()) host_.onRouteResult(false, RouteMessage::NoOrigin);
+    if (!host_.itineraryNavigated()) notifyListeners(RouteEvent::RouteResult, RouteMessage::NoOrigin);
 }
 
 void RouteFinder::recalculateFromPosition() {
@@ -488,10 +488,6 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix
         return;
     }
     const RouteSegment* segment = guidance_->currentSegment();
-    if (segment && segment->entry != lastSegmentMap_) {
-        if (lastSegmentMap_) host_.countryChanged(lastSegmentMap_, segment->entry);
-        lastSegmentMap_ = segment->entry;
-    }
     if (rerouteCount >= 1 && segment && !(segment->flags & SegmentFlags::RejoinDetour) && segment->previous &&
         (segment->previous->flags & SegmentFlags::RejoinDetour))
         rerouteCount = 0;
@@ -516,7 +512,7 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
     guidance_->stopGuidance();
     withdrawnRoute_.reset();
     guidance_->setSavedStateFlags(0);
-    if (resetGuidanceView) host_.resetGuidance();
+    if (resetGuidanceView) notifyListeners(RouteEvent::ResetGuidanceView);
 }
 
 void RouteFinder::onItineraryPosition() {

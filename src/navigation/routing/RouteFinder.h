@@ -85,6 +85,9 @@ public:
 
     int addListener(RouteListener* listener);
     int removeListener(RouteListener* listener);
+    // Who hears the progress of the computations started from now on (none:
+    // nobody); it must outlive them.
+    void setProgressListener(RouteProgressListener* listener) { progress_ = listener; }
     void notifyListeners(uint32_t event, intptr_t parameter = 0) override;
 
     // Metres between the endpoints' road positions (their places when
@@ -162,6 +165,7 @@ private:
     RoutingMaps maps_;
     std::unique_ptr<RouteFinderThread> worker_;
     std::vector<RouteListener*> listeners_;
+    RouteProgressListener* progress_ = nullptr;
     RouteEndpoint origin_;
     RouteEndpoint destination_;
     mutable std::recursive_mutex routeLock_;
@@ -173,7 +177,6 @@ private:
     std::unique_ptr<Route> oldRoute_;
     MapRect routeBounds_;
     RouteRequest request_;
-    const MapEntry* lastSegmentMap_ = nullptr;
     std::string lastFailure_;
     RouteTraffic* traffic_ = nullptr;
     Itinerary* itinerary_ = nullptr;

@@ -1,9 +1,8 @@
 // What the route finder needs of the rest of the program to route: the route
 // options and settings, where the vehicle, the cursor and the map are (the
-// origin of a new route) and the clock, and the hooks of the application's
-// answer to a computation. What it asks to be said or shown goes out as
-// route events (RouteListener.h). The application implements it; tools and
-// tests give their own.
+// origin of a new route) and the clock. What it asks to be said, shown or
+// taken up goes out as route events (RouteListener.h). The application
+// implements it; tools and tests give their own.
 #pragma once
 
 #include <cstdint>
@@ -69,15 +68,6 @@ public:
     virtual bool itineraryNavigated() const = 0;
     // Seconds since 1970 on the database clock.
     virtual uint32_t clockSeconds() const = 0;
-
-    // The application's answer to a finished computation (map overview on
-    // success; message dialog or itinerary handling on failure).
-    virtual void onRouteResult(bool ok, uint32_t messageId) = 0;
-    virtual void resetGuidance() = 0;
-    virtual void routeProgress(uint32_t percent, const RouteProgress& progress) = 0;
-    virtual void stopSound() = 0;
-    // The vehicle's segment moved into another map.
-    virtual void countryChanged(const MapEntry* previous, const MapEntry* current) = 0;
 };
 
 }  // namespace korvel

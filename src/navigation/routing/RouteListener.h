@@ -1,6 +1,7 @@
 // What the route finder tells the objects that follow the route, and what it
-// asks the application to show or say: event bits and the listener
-// interface that receives those its mask selects.
+// asks the application to show, say or take up: event bits and the listener
+// interface that receives those its mask selects; and the one listener of a
+// computation's progress.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,13 @@ inline constexpr uint32_t Speak = 2048;
 inline constexpr uint32_t ShowMessage = 4096;
 inline constexpr uint32_t ShowRouteOverview = 8192;
 inline constexpr uint32_t FollowMap = 65536;
+// Asked of the application as well: take up a computation's outcome (the
+// parameter is 0 for a route that is followed, else the failure's message
+// id), take the route off the map's display, and silence what is being said
+// (a re-route starts).
+inline constexpr uint32_t RouteResult = 131072;
+inline constexpr uint32_t ResetGuidanceView = 262144;
+inline constexpr uint32_t StopSound = 524288;
 }  // namespace RouteEvent
 
 class RouteListener {
@@ -37,6 +45,15 @@ public:
     virtual void onRouteEvent(uint32_t event, intptr_t parameter) = 0;
 
     uint32_t eventMask;
+};
+
+struct RouteProgress;
+
+// Hears how far a computation has come; called on the worker's thread.
+class RouteProgressListener {
+public:
+    virtual ~RouteProgressListener() = default;
+    virtual void onRouteProgress(uint32_t percent, const RouteProgress& progress) = 0;
 };
 
 }  // namespace korvel

@@ -1,7 +1,7 @@
 // What one step of the navigation session leaves for the screens and the
 // voice: the reading it took, where the motion model placed the vehicle,
-// the route monitor's guidance record and the lane record of the junction
-// ahead. Published as a shared immutable value, so a listener may keep it
+// the route monitor's guidance record, the map of the route under the
+// vehicle and the lane record of the junction ahead. Published as a shared immutable value, so a listener may keep it
 // past the next step.
 #pragma once
 
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace korvel {
+
+class MapEntry;
 
 struct GuidanceSnapshot {
     // The receiver's reading the step took; newReading when the receiver
@@ -27,6 +29,9 @@ struct GuidanceSnapshot {
     uint8_t guidanceFlags = 0;
     GuidanceInfo guidance;
     LaneTexts lanes;
+    // The map of the route segment the monitor has the vehicle on; none
+    // without one. A route that leads into another map changes it.
+    const MapEntry* routeMap = nullptr;
 };
 
 class GuidanceListener {

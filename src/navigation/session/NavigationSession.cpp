@@ -65,6 +65,9 @@ void NavigationSession::publish(const PositionSample& fix, bool newReading, bool
         snapshot->guidance = monitor_.info();
     }
     snapshot->lanes = monitor_.laneRecord();
+    if (const RouteSegment* segment = monitor_.currentSegment(); segment != nullptr) {
+        snapshot->routeMap = segment->entry;
+    }
     snapshot_ = std::move(snapshot);
     // A listener may leave the list while it hears: walk a copy.
     const std::vector<GuidanceListener*> listeners = listeners_;

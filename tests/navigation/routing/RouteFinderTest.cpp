@@ -80,8 +80,8 @@ TEST_F(RouteFinderTest, ComputesARouteAndTellsTheApplication) {
     EXPECT_EQ(finder->currentRoute()->tail()->node, 4u);
     EXPECT_EQ(answers.spoken, (std::vector<std::string>{"route_calculation"}));
     EXPECT_EQ(answers.follows, (std::vector<bool>{false})) << "a new route: the driver waits for it";
-    ASSERT_EQ(host.results.size(), 1u);
-    EXPECT_EQ(host.results[0], (std::pair<bool, uint32_t>{true, 0}));
+    ASSERT_EQ(answers.results.size(), 1u);
+    EXPECT_EQ(answers.results[0], (std::pair<bool, uint32_t>{true, 0}));
     EXPECT_TRUE(finder->isIdle());
     EXPECT_FALSE(finder->routeBounds().isUnset());
 }
@@ -118,8 +118,8 @@ TEST_F(RouteFinderTest, ASearchWithoutRouteReportsNotFound) {
     EXPECT_EQ(finder->computeRoute(false), 0u) << "the request itself is valid";
     finish();
     EXPECT_EQ(finder->currentRoute(), nullptr);
-    ASSERT_EQ(host.results.size(), 1u);
-    EXPECT_EQ(host.results[0], (std::pair<bool, uint32_t>{false, RouteMessage::NotFound}));
+    ASSERT_EQ(answers.results.size(), 1u);
+    EXPECT_EQ(answers.results[0], (std::pair<bool, uint32_t>{false, RouteMessage::NotFound}));
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded}));
     EXPECT_FALSE(finder->lastFailure().empty());
     EXPECT_TRUE(finder->isIdle());
@@ -157,9 +157,10 @@ TEST_F(RouteFinderTest, ListenersHearTheEventsOfTheirMask) {
     finder->notifyListeners(RouteEvent::TrafficUpdated);
     finder->clearRoute(true, true);
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded, RouteEvent::RouteRemoved}));
-    EXPECT_EQ(all.events, (std::vector<uint32_t>{RouteEvent::Speak, RouteEvent::FollowMap, RouteEvent::ComputationEnded,
-                                                 RouteEvent::GuidanceStarted, RouteEvent::TrafficUpdated,
-                                                 RouteEvent::RouteRemoved}));
+    EXPECT_EQ(all.events,
+              (std::vector<uint32_t>{RouteEvent::Speak, RouteEvent::FollowMap, RouteEvent::ComputationEnded,
+                                     RouteEvent::GuidanceStarted, RouteEvent::RouteResult, RouteEvent::TrafficUpdated,
+                                     RouteEvent::RouteRemoved, RouteEvent::ResetGuidanceView}));
     EXPECT_EQ(finder->removeListener(&listener), 1);
     EXPECT_EQ(finder->removeListener(&listener), 0);
 }
@@ -251,13 +252,13 @@ TEST_F(RouteFinderTest, APendingRerouteIsRetriedAfterTwoSeconds) {
     finder->reroutePending = true;
     for (int update = 1; update <= 3; ++update) {
         finder->onPositionUpdate(500, host.fixInfo);
-        EXPECT_EQ(host.soundStops, 0) << update;
+        EXPECT_EQ(answers.soundStops, 0) << update;
     }
     finder->onPositionUpdate(500, host.fixInfo);
-    EXPECT_EQ(host.soundStops, 1);
+    EXPECT_EQ(answers.soundStops, 1);
     // Without a position the re-route ends as a failure without origin.
-    ASSERT_FALSE(host.results.empty());
-    EXPECT_EQ(host.results.back(), (std::pair<bool, uint32_t>{false, RouteMessage::NoOrigin}));
+    ASSERT_FALSE(answers.results.empty());
+    EXPECT_EQ(answers.results.back(), (std::pair<bool, uint32_t>{false, RouteMessage::NoOrigin}));
 }
 
 TEST_F(RouteFinderTest, SummaryTexts) {

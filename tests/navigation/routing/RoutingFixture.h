@@ -150,8 +150,6 @@ public:
     PositionSample fix() const override { return fixInfo; }
     RoadPick motionRoadPosition() const override { return motion; }
     RoadPick mapCursorPick() const override { return cursor; }
-    void onRouteResult(bool ok, uint32_t messageId) override { results.emplace_back(ok, messageId); }
-    void stopSound() override { ++soundStops; }
 
     RouteOptions options;
     bool promptUnsafe = false;
@@ -159,27 +157,30 @@ public:
     PositionSample fixInfo;
     RoadPick motion;
     RoadPick cursor;
-    std::vector<std::pair<bool, uint32_t>> results;
-    int soundStops = 0;
 };
 
-// Records what the route finder asks the application to say and show.
+// Records what the route finder asks the application to say, show and take
+// up: a computation's outcome as (followed, message id) and the silencings.
 class RecordedAnswers : public RouteListener {
 public:
     RecordedAnswers()
         : RouteListener(RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview |
-                        RouteEvent::FollowMap) {}
+                        RouteEvent::FollowMap | RouteEvent::RouteResult | RouteEvent::StopSound) {}
     void onRouteEvent(uint32_t event, intptr_t parameter) override {
         if (event == RouteEvent::Speak) spoken.push_back(*reinterpret_cast<const std::string*>(parameter));
         if (event == RouteEvent::ShowMessage) messages.push_back(static_cast<uint32_t>(parameter));
         if (event == RouteEvent::ShowRouteOverview) overviews.push_back(*reinterpret_cast<const MapRect*>(parameter));
         if (event == RouteEvent::FollowMap) follows.push_back(parameter != 0);
+        if (event == RouteEvent::RouteResult) results.emplace_back(parameter == 0, static_cast<uint32_t>(parameter));
+        if (event == RouteEvent::StopSound) ++soundStops;
     }
 
     std::vector<std::string> spoken;
     std::vector<uint32_t> messages;
     std::vector<MapRect> overviews;
     std::vector<bool> follows;
+    std::vector<std::pair<bool, uint32_t>> results;
+    int soundStops = 0;
 };
 
 // Guidance that follows nothing: the test sets the segment under the

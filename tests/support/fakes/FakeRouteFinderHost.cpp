@@ -46,14 +46,4 @@ uint32_t FakeRouteFinderHost::clockSeconds() const {
     return static_cast<uint32_t>(std::time(nullptr));
 }
 
-void FakeRouteFinderHost::onRouteResult(bool /*ok*/, uint32_t /*messageId*/) {}
-
-void FakeRouteFinderHost::resetGuidance() {}
-
-void FakeRouteFinderHost::routeProgress(uint32_t /*percent*/, const RouteProgress& /*progress*/) {}
-
-void FakeRouteFinderHost::stopSound() {}
-
-void FakeRouteFinderHost::countryChanged(const MapEntry* /*previous*/, const MapEntry* /*current*/) {}
-
 }  // namespace korvel::test

@@ -20,11 +20,6 @@ public:
     MapPoint mapViewCentre() const override;
     bool itineraryNavigated() const override;
     uint32_t clockSeconds() const override;
-    void onRouteResult(bool ok, uint32_t messageId) override;
-    void resetGuidance() override;
-    void routeProgress(uint32_t percent, const RouteProgress& progress) override;
-    void stopSound() override;
-    void countryChanged(const MapEntry* previous, const MapEntry* current) override;
 };
 
 }  // namespace korvel::test
