@@ -8,28 +8,28 @@
 
 namespace korvel {
 
-void Application::onConnectionEvent(int code) {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::onConnectionEvent(int code) {
+    DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     UIDialog* top = stack->top();
-    const BootServices::EventNotice& notice = bootServices.eventNotice;
+    const BootServices::EventNotice& notice = app_.bootServices.eventNotice;
     switch (code) {
         case platform::kConnectionStartingEvent: {
             // Never over a question: the notice would take its answer.
             const char* base = top != nullptr ? top->getBaseClassName() : nullptr;
-            if (platform.connection && !platform.connection->isConnected() && base != nullptr &&
+            if (app_.platform.connection && !app_.platform.connection->isConnected() && base != nullptr &&
                 std::strcmp(base, "OptionPane") != 0 && notice.create) {
-                if (UIDialog* shown = notice.create(*this, code); shown != nullptr) {
+                if (UIDialog* shown = notice.create(app_, code); shown != nullptr) {
                     stack->show(shown);
                 }
             }
             break;
         }
         case platform::kConnectionResultEvent:
-            if (UIDialog* shown = card_.topEventNotice(); shown != nullptr) {
+            if (UIDialog* shown = app_.card().topEventNotice(); shown != nullptr) {
                 stack->close(shown, false);
             }
             if (stack->top() != nullptr) {
@@ -38,16 +38,16 @@ void Application::onConnectionEvent(int code) {
             break;
         default:
             // A feed download that waited for the connection is over.
-            if (stores.favourites) {
-                stores.favourites->onConnectionEvent(code);
+            if (app_.stores.favourites) {
+                app_.stores.favourites->onConnectionEvent(code);
             }
-            if (UIDialog* shown = card_.topEventNotice(); shown != nullptr && notice.setEvent) {
+            if (UIDialog* shown = app_.card().topEventNotice(); shown != nullptr && notice.setEvent) {
                 notice.setEvent(*shown, code);
             } else if (top != nullptr) {
                 top->onConnectionEvent(code);
             }
-            if (screens.downloadListener != nullptr && screens.downloadListener != stack->top()) {
-                screens.downloadListener->onConnectionEvent(code);
+            if (app_.screens.downloadListener != nullptr && app_.screens.downloadListener != stack->top()) {
+                app_.screens.downloadListener->onConnectionEvent(code);
             }
             break;
     }

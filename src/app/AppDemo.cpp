@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "core/events/DemoCommand.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapActivation.h"
@@ -20,14 +21,6 @@
 #include <utility>
 
 namespace korvel {
-
-namespace {
-
-// Replayed key kinds.
-constexpr int32_t kKeyRelease = 1;
-constexpr int32_t kKeyPress = 2;
-
-}  // namespace
 
 AppDemo::AppDemo(Application& app)
     : app_(app),
@@ -132,83 +125,6 @@ void AppDemo::noteScreen() {
 
 DemoScreens::Origin AppDemo::pointerOrigin() {
     return Origin{originX_, originY_, halve_};
-}
-
-void Application::onReplayKey(const ReplayKeyRecord& record) {
-    if (dialogStack() == nullptr) {
-        return;
-    }
-    if (record.type == kKeyPress) {
-        dialogStack()->onKeyDown(record.keyCode, false, record.value);
-    } else if (record.type == kKeyRelease) {
-        dialogStack()->onKeyUp(record.keyCode, false, record.value);
-    }
-}
-
-void Application::onReplayPointer(const ReplayPointerRecord& record) {
-    if (dialogStack() == nullptr) {
-        return;
-    }
-    const UIPoint point{record.x, record.y};
-    if (record.type == kPointerPress) {
-        dialogStack()->onPointerDown(point, false);
-    } else if (record.type == kPointerRelease) {
-        dialogStack()->onPointerRelease(point, false);
-    } else if (record.type == kPointerMove) {
-        dialogStack()->onPointerMove(point, false);
-    }
-}
-
-void Application::runDemoCommand(const DemoCommandRecord& command) {
-    auto* map = dynamic_cast<MapDialog*>(screens.mapScreen);
-    DialogStack* stack = dialogStack();
-    // Only a running demonstration moves the map; closing the top dialog
-    // is allowed always.
-    if (map == nullptr || stack == nullptr || (!demoControl_.running() && command.type != kDemoCloseTopDialog)) {
-        return;
-    }
-    MapPane& pane = map->pane();
-    switch (command.type) {
-        case kDemoSetMapAngle:
-            pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(command.first), true);
-            break;
-        case kDemoSetMapScaleFactor:
-            if (!pane.locked) {
-                pane.setView(pane.centerX, pane.centerY, static_cast<float>(static_cast<uint32_t>(command.first)),
-                             pane.angle, true);
-            }
-            break;
-        case kDemoSetMapElevation:
-            if (!pane.locked) {
-                pane.setElevation(static_cast<int>(static_cast<uint16_t>(static_cast<uint32_t>(command.first))));
-            }
-            break;
-        case kDemoSetMapStartPoint: {
-            const auto x = static_cast<int32_t>(command.first);
-            const auto y = static_cast<int32_t>(command.second);
-            if (pane.setView(x, y, pane.scale, pane.angle, true)) {
-                pane.startCentre = MapPoint{x, y};
-            }
-            break;
-        }
-        case kDemoShowMessage:
-            // The pen waits until the macro closes its message again.
-            uiHost().setPenInputHold(true);
-            stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
-            break;
-        case kDemoCloseTopDialog:
-            if (stack->top() != nullptr && stack->top() != screens.mapScreen) {
-                stack->close(stack->top(), false);
-            }
-            break;
-        case kDemoCloseAllDialogs:
-            stack->closeToRoot();
-            break;
-        default:
-            // Resetting the user data is left out: without a data set of
-            // its own the demonstration would wipe the user's places.
-            break;
-    }
 }
 
 }  // namespace korvel

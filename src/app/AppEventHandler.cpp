@@ -1,5 +1,6 @@
-// The central handler of application events on the user-interface thread,
-// and the posting of events from any thread.
+// The central handler of application events on the user-interface thread.
+#include "app/AppEventHandler.h"
+
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppScreensaver.h"
@@ -26,57 +27,49 @@ bool isStartEvent(int code) {
 
 }  // namespace
 
-bool Application::postAppEvent(int code, intptr_t param) {
-    return mainWindow != nullptr && mainWindow->postMessage(platform::kAppEventMessage, uintptr_t(code), param);
+AppEventHandler::AppEventHandler(Application& app) : app_(app) {
+    registerReceivers();
 }
 
-bool Application::postAppEventText(int code, const std::string& text) {
-    auto copy = std::make_unique<std::string>(text);
-    if (code == kEventBootProgress) {
-        std::lock_guard<std::mutex> guard(progressMutex_);
-        ++progressPosted_;
-    }
-    if (!postAppEvent(code, reinterpret_cast<intptr_t>(copy.get()))) {
-        return false;
-    }
-    copy.release();
-    return true;
+void AppEventHandler::progressPosted() {
+    std::lock_guard<std::mutex> guard(progressMutex_);
+    ++progressPosted_;
 }
 
-void Application::waitForProgressTaken() {
+void AppEventHandler::waitForProgressTaken() {
     std::unique_lock<std::mutex> lock(progressMutex_);
     progressCondition_.wait_for(lock, std::chrono::milliseconds(kProgressPauseMs),
                                 [this] { return progressTaken_ >= progressPosted_; });
 }
 
-bool Application::acceptsMessage(uint32_t message, int code) const {
+bool AppEventHandler::acceptsMessage(uint32_t message, int code) const {
     if (message == platform::kTimerTickMessage) {
-        return running || bootFailed;
+        return app_.running || app_.bootFailed;
     }
-    return running || isStartEvent(code);
+    return app_.running || isStartEvent(code);
 }
 
-void Application::discardMessage(uint32_t message, int code, intptr_t param) const {
+void AppEventHandler::discardMessage(uint32_t message, int code, intptr_t param) const {
     if (message == platform::kAppEventMessage) {
         events_.discard(code, param);
     }
 }
 
-void Application::showBootError(const std::string& text, bool flag) {
+void AppEventHandler::showBootError(const std::string& text, bool flag) {
     bootErrorFlag = flag;
-    bootFailed = true;
+    app_.bootFailed = true;
     bootErrorText = text;
     std::fprintf(stderr, "boot: %s\n", text.c_str());
-    postAppEventText(kEventBootFailed, text);
+    app_.postAppEventText(kEventBootFailed, text);
 }
 
-void Application::onAppEvent(int code, intptr_t param) {
+void AppEventHandler::onAppEvent(int code, intptr_t param) {
     const bool cardEvent = code >= 22 && code <= 27;
-    if (!card_.present && !cardEvent) {
+    if (!app_.card().present && !cardEvent) {
         events_.discard(code, param);
         return;
     }
-    if (!running && (code < kEventRestart || code > 19)) {
+    if (!app_.running && (code < kEventRestart || code > 19)) {
         events_.discard(code, param);
         return;
     }
@@ -86,82 +79,82 @@ void Application::onAppEvent(int code, intptr_t param) {
     }
     refreshScreen();
     // The demo player reads what the screen shows from its own thread.
-    if (navigation.demo) {
-        navigation.demo->noteScreen();
+    if (app_.navigation.demo) {
+        app_.navigation.demo->noteScreen();
     }
 }
 
-void Application::onPoiVisibilityChanged(bool groups) {
-    if (!stores.poiVisibility) {
+void AppEventHandler::onPoiVisibilityChanged(bool groups) {
+    if (!app_.stores.poiVisibility) {
         return;
     }
     if (groups) {
-        stores.poiVisibility->setGroupsVisible();
+        app_.stores.poiVisibility->setGroupsVisible();
     } else {
-        stores.poiVisibility->setCategoriesVisible();
+        app_.stores.poiVisibility->setCategoriesVisible();
     }
 }
 
-void Application::onRestart() {
-    running = false;
-    bootFailed = false;
-    restartProgram();
+void AppEventHandler::onRestart() {
+    app_.running = false;
+    app_.bootFailed = false;
+    app_.restartProgram();
 }
 
-void Application::onResize(intptr_t size) {
-    if (DialogStack* stack = dialogStack(); stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+void AppEventHandler::onResize(intptr_t size) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->onScreenResized(int(size & 0xFFFF), int((size >> 16) & 0xFFFF));
     }
 }
 
-void Application::onTimerTick() {
-    if (platform.timer) {
-        if (running) {
-            platform.timer->tick();
+void AppEventHandler::onTimerTick() {
+    if (app_.platform.timer) {
+        if (app_.running) {
+            app_.platform.timer->tick();
         } else {
-            std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-            platform.timer->tick();
+            std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+            app_.platform.timer->tick();
         }
     }
-    powerEvents_.holdAwakeWhileGuiding();
+    app_.powerEvents().holdAwakeWhileGuiding();
 }
 
-void Application::onAbortConnection() {
-    if (platform.connection) {
+void AppEventHandler::onAbortConnection() {
+    if (app_.platform.connection) {
         std::printf("Aborting connection manager!\n");
-        platform.connection->abort();
+        app_.platform.connection->abort();
     }
-    if (stores.favourites) {
-        stores.favourites->onTransferAborted();
+    if (app_.stores.favourites) {
+        app_.stores.favourites->onTransferAborted();
     }
     // The screen that waited for the connection hears that it ended.
     if (UIDialog* top = topDialog(); top != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         top->onConnectionEvent(kEventAbortConnection);
         top->onTransferCancelled(0);
     }
 }
 
-void Application::showMessage(int textNumber) {
-    if (DialogStack* stack = dialogStack(); stack != nullptr) {
+void AppEventHandler::showMessage(int textNumber) {
+    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->show(new OptionPane(*stack, 1, textNumber, nullptr));
     }
 }
 
-UIDialog* Application::topDialog() const {
-    DialogStack* stack = dialogStack();
+UIDialog* AppEventHandler::topDialog() const {
+    DialogStack* stack = app_.dialogStack();
     return stack != nullptr ? stack->top() : nullptr;
 }
 
-void Application::onInput(int code, intptr_t param) {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::onInput(int code, intptr_t param) {
+    DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) {
         refreshScreen();
         return;
     }
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
-    if (penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
+    if (app_.penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
         refreshScreen();
         return;
     }
@@ -184,28 +177,28 @@ void Application::onInput(int code, intptr_t param) {
     }
 }
 
-void Application::refreshScreen() {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::refreshScreen() {
+    DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) {
         return;
     }
-    if (running) {
+    if (app_.running) {
         stack->flush();
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->flush();
-    if (!screenEnabled) {
+    if (!app_.screenEnabled) {
         stack->copyToScreen(nullptr, true);
     }
 }
 
-void Application::onBootProgress(std::unique_ptr<std::string> text) {
+void AppEventHandler::onBootProgress(std::unique_ptr<std::string> text) {
     {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-        if (text && screens.splash != nullptr) {
-            static_cast<SplashDialog*>(screens.splash)->setProgressText(*text);
-            screens.splash->invalidate();
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        if (text && app_.screens.splash != nullptr) {
+            static_cast<SplashDialog*>(app_.screens.splash)->setProgressText(*text);
+            app_.screens.splash->invalidate();
         }
     }
     std::lock_guard<std::mutex> guard(progressMutex_);
@@ -213,43 +206,43 @@ void Application::onBootProgress(std::unique_ptr<std::string> text) {
     progressCondition_.notify_all();
 }
 
-void Application::onBootFailed(std::unique_ptr<std::string> text) {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::onBootFailed(std::unique_ptr<std::string> text) {
+    DialogStack* stack = app_.dialogStack();
     if (text && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         // The text is shown as it stands, never used as a format.
-        stack->show(new OptionPane(*stack, 1, "%s", [this](UIDialog*, int) { destroyMainWindow(); }, {*text}));
+        stack->show(new OptionPane(*stack, 1, "%s", [this](UIDialog*, int) { app_.destroyMainWindow(); }, {*text}));
     }
-    running = true;
+    app_.running = true;
 }
 
-void Application::onAskDeleteDatabase(std::unique_ptr<std::string> text) {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::onAskDeleteDatabase(std::unique_ptr<std::string> text) {
+    DialogStack* stack = app_.dialogStack();
     if (text && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->show(new OptionPane(*stack, 2, "<font color=\"FF8040\"><b>%s<br><br>Delete database ?</font>",
                                    [this, reason = *text](UIDialog*, int answer) {
                                        if (answer == 17) {
-                                           postAppEvent(kEventResetAllData, 0);
+                                           app_.postAppEvent(kEventResetAllData, 0);
                                        } else {
                                            // The damaged database is kept: the start has failed.
-                                           bootFailed = true;
+                                           app_.bootFailed = true;
                                            bootErrorText = reason;
-                                           destroyMainWindow();
+                                           app_.destroyMainWindow();
                                        }
                                    },
                                    {*text}));
     }
-    running = true;
+    app_.running = true;
 }
 
-void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
-    DialogStack* stack = dialogStack();
+void AppEventHandler::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
+    DialogStack* stack = app_.dialogStack();
     if (!record || stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-    UIDialog* splash = screens.splash;
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    UIDialog* splash = app_.screens.splash;
     const bool splashOnTop = splash != nullptr && stack->root() != splash && stack->isOnStack(splash);
     if (splashOnTop) {
         stack->close(splash, true);
@@ -267,15 +260,15 @@ void Application::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 // Only the allow-listed programs of the applications folder are started,
 // without a shell, and its other files opened as documents by the desktop;
 // a parameter of 0 says the program ended.
-void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
-    penInputHeld = false;
+void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
+    app_.penInputHeld = false;
     if (!path) {
-        screensaver_->externalProgramRunning = false;
+        app_.screensaver().externalProgramRunning = false;
         return;
     }
     const std::filesystem::path program(*path);
-    const ExternalLauncher launcher(environment.applicationsFolder, uiHost().externalPrograms());
-    const bool inFolder = program.parent_path() == std::filesystem::path(environment.applicationsFolder);
+    const ExternalLauncher launcher(app_.environment.applicationsFolder, uiHost().externalPrograms());
+    const bool inFolder = program.parent_path() == std::filesystem::path(app_.environment.applicationsFolder);
     const std::string name = program.filename().string();
     // A document opens in the desktop's viewer, which leaves the GPS alone.
     if (inFolder && launcher.classify(name) == ExternalLauncher::Kind::Document) {
@@ -283,44 +276,44 @@ void Application::onLaunchApplication(std::unique_ptr<std::string> path) {
         return;
     }
     // Another program may need the GPS port; the screensaver does not.
-    if (!screensaver_->isOwnProgram(*path)) {
-        gps_.setEnabled(false);
+    if (!app_.screensaver().isOwnProgram(*path)) {
+        app_.gps().setEnabled(false);
     }
     const std::string checked = inFolder ? launcher.programPath(name) : std::string();
-    if (checked.empty() || launchExternalApp(checked) == 0) {
+    if (checked.empty() || app_.launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
-        screensaver_->externalProgramRunning = false;
+        app_.screensaver().externalProgramRunning = false;
     }
 }
 
-void Application::onBootCompleted() {
-    std::lock_guard<platform::RecursiveLock> guard(applicationLock());
-    DialogStack* stack = dialogStack();
-    if (stack != nullptr && screens.splash != nullptr && screens.mapScreen != nullptr &&
-        stack->isOnStack(screens.splash) && stack->root() != screens.splash) {
-        stack->close(screens.splash, false);
-        screens.splash = nullptr;
-    } else if (screens.splash != nullptr) {
+void AppEventHandler::onBootCompleted() {
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    DialogStack* stack = app_.dialogStack();
+    if (stack != nullptr && app_.screens.splash != nullptr && app_.screens.mapScreen != nullptr &&
+        stack->isOnStack(app_.screens.splash) && stack->root() != app_.screens.splash) {
+        stack->close(app_.screens.splash, false);
+        app_.screens.splash = nullptr;
+    } else if (app_.screens.splash != nullptr) {
         // Until the map screen exists the splash stays the root, without a step text.
-        static_cast<SplashDialog*>(screens.splash)->setProgressText("");
-        screens.splash->invalidate();
+        static_cast<SplashDialog*>(app_.screens.splash)->setProgressText("");
+        app_.screens.splash->invalidate();
     }
-    showQueuedDialogs();
-    running = true;
-    screensaver_->arm();
+    app_.showQueuedDialogs();
+    app_.running = true;
+    app_.screensaver().arm();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
-    if (platform.timer) {
-        platform.timer->tick();
+    if (app_.platform.timer) {
+        app_.platform.timer->tick();
     }
-    if (screens.mapScreen != nullptr) {
-        onMapScreenReady();
+    if (app_.screens.mapScreen != nullptr) {
+        app_.onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
-        launchRequests_.runPending();
-        locationMessages_.readStored(false);
+        app_.launchRequests().runPending();
+        app_.locationMessages().readStored(false);
         // The itinerary or the route the program ended in, offered again.
-        if (navigation.itinerary) {
-            navigation.itinerary->askResume();
+        if (app_.navigation.itinerary) {
+            app_.navigation.itinerary->askResume();
         }
     }
 }

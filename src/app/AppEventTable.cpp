@@ -16,7 +16,7 @@
 
 namespace korvel {
 
-void Application::registerEventReceivers() {
+void AppEventHandler::registerReceivers() {
     AppEventRouter& r = events_;
     using Refresh = AppEventRouter::Refresh;
 
@@ -42,13 +42,13 @@ void Application::registerEventReceivers() {
         });
     r.route(kEventTimerTick, [this](intptr_t) { onTimerTick(); });
     static_assert(kEventBatteryLevel == platform::kBatteryLevelEvent);
-    r.route(kEventBatteryLevel, [this](intptr_t level) { showBatteryLevel(*this, int(level)); });
+    r.route(kEventBatteryLevel, [this](intptr_t level) { showBatteryLevel(app_, int(level)); });
 
     // The storage card.
-    r.route(kEventCardRemoved, [this](intptr_t) { card_.onRemoved(); });
-    r.route(kEventCardInserted, [this](intptr_t) { card_.onInserted(); });
-    r.route(kEventCardWaitProgress, [this](intptr_t percent) { card_.onWaitProgress(int(percent)); });
-    r.route(kEventCardWaitTimeout, [this](intptr_t) { card_.onWaitTimeout(); });
+    r.route(kEventCardRemoved, [this](intptr_t) { app_.card().onRemoved(); });
+    r.route(kEventCardInserted, [this](intptr_t) { app_.card().onInserted(); });
+    r.route(kEventCardWaitProgress, [this](intptr_t percent) { app_.card().onWaitProgress(int(percent)); });
+    r.route(kEventCardWaitTimeout, [this](intptr_t) { app_.card().onWaitTimeout(); });
 
     // The data connection and the web transfers.
     for (int code : {kEventConnectionStarting, kEventConnectionResult, kEventConnectionError}) {
@@ -59,33 +59,33 @@ void Application::registerEventReceivers() {
     registerTransferReceivers();
     r.route(kEventStoreAnswerIncomplete, [this](intptr_t param) {
         if (UIDialog* top = topDialog(); top != nullptr) {
-            std::lock_guard<platform::RecursiveLock> guard(applicationLock());
+            std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
             top->onStoreEvent(param);
         }
     });
-    r.route(kEventStoreStatus, [this](intptr_t status) { storeOffer_.onStoreStatus(status); });
+    r.route(kEventStoreStatus, [this](intptr_t status) { app_.storeOffer().onStoreStatus(status); });
 
     // Screens and messages.
     r.route(kEventRefreshDisplay, [this](intptr_t) {
-        if (DialogStack* stack = dialogStack(); stack != nullptr) {
+        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
             stack->copyToScreen(nullptr, true);
         }
     });
     r.route(kEventShowMessage, [this](intptr_t textNumber) { showMessage(int(textNumber)); });
     r.routeOwned<std::string>(kEventLaunchApplication, [this](auto path) { onLaunchApplication(std::move(path)); });
-    r.route(kEventResetAllData, [this](intptr_t) { dataReset_.onResetAllData(); });
+    r.route(kEventResetAllData, [this](intptr_t) { app_.dataReset().onResetAllData(); });
     r.routeOwned<SearchResultItem>(kEventAddRecent, [this](auto item) {
-        if (item && stores.recents) {
-            stores.recents->add(item->destination);
+        if (item && app_.stores.recents) {
+            app_.stores.recents->add(item->destination);
         }
     });
 
     // Navigation.
-    r.route(kEventCountryChanged, [this](intptr_t country) { countryChange_.onCountryChanged(country); });
+    r.route(kEventCountryChanged, [this](intptr_t country) { app_.countryChange().onCountryChanged(country); });
     r.route(kEventGpsLogUploaded, [this](intptr_t taken) {
         // The upload stopped the recorder; a taken upload moves the time
         // from which the next one sends.
-        if (GpsLogRecorder* recorder = navigation.gpsLog.get(); recorder != nullptr) {
+        if (GpsLogRecorder* recorder = app_.navigation.gpsLog.get(); recorder != nullptr) {
             if (taken == 1) {
                 setSettingInt("GpsLogLastTimestamp", recorder->uploadChunks().newestUploadedTime());
             }
@@ -97,35 +97,35 @@ void Application::registerEventReceivers() {
     // The itinerary: the next leg of its preview to route, and the preview
     // done (or the itinerary changed) for the list that waits for it.
     r.route(kEventItineraryRouteUpdate, [this](intptr_t) {
-        if (navigation.itinerary) {
-            navigation.itinerary->onRouteUpdate();
+        if (app_.navigation.itinerary) {
+            app_.navigation.itinerary->onRouteUpdate();
         }
     });
     r.route(kEventItineraryChanged, [this](intptr_t) {
-        if (navigation.itinerary) {
-            navigation.itinerary->onItineraryChanged();
+        if (app_.navigation.itinerary) {
+            app_.navigation.itinerary->onItineraryChanged();
         }
     });
     // The user is guided again: the map comes back.
-    r.route(kEventFirstGpsFix, [this](intptr_t) { screensaver_->stop(); });
+    r.route(kEventFirstGpsFix, [this](intptr_t) { app_.screensaver().stop(); });
 
     // The demonstration and the recorded macros it plays.
-    r.route(kEventStartDemo, [this](intptr_t) { demoControl_.startInStore(); });
+    r.route(kEventStartDemo, [this](intptr_t) { app_.demoControl().startInStore(); });
     r.routeOwned<std::string>(kEventPlayDemo, [this](auto file) {
         if (file) {
-            demoControl_.start(0, *file);
+            app_.demoControl().start(0, *file);
         }
     });
-    r.route(kEventDemoStop, [this](intptr_t) { demoControl_.stop(); });
+    r.route(kEventDemoStop, [this](intptr_t) { app_.demoControl().stop(); });
     // Recording a macro of the user's taps and keys.
     r.route(kEventMacroRecordStart, [this](intptr_t) {
-        if (navigation.demo) {
-            navigation.demo->startRecording();
+        if (app_.navigation.demo) {
+            app_.navigation.demo->startRecording();
         }
     });
     r.route(kEventMacroRecordEnd, [this](intptr_t) {
-        if (navigation.demo) {
-            navigation.demo->stopRecording();
+        if (app_.navigation.demo) {
+            app_.navigation.demo->stopRecording();
         }
     });
     r.routeOwned<DemoCommandRecord>(kEventDemoCommand, [this](auto record) {
@@ -148,7 +148,7 @@ void Application::registerEventReceivers() {
 // The HTTP client's transfers without a listener of their own go to the
 // favourites store (its feed downloads), to the dialog that follows the
 // running download, and to the top dialog, in that order.
-void Application::registerTransferReceivers() {
+void AppEventHandler::registerTransferReceivers() {
     AppEventRouter& r = events_;
     r.route(kEventFirstData, [this](intptr_t param) {
         if (UIDialog* top = topDialog(); top != nullptr) {
@@ -161,50 +161,50 @@ void Application::registerTransferReceivers() {
         }
     });
     r.route(kEventFileProgress, [this](intptr_t percent) {
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onDownloadProgress(int(percent));
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventFileDone, [this](intptr_t param) {
-        if (UIDialog* listener = std::exchange(screens.downloadListener, nullptr); listener != nullptr) {
+        if (UIDialog* listener = std::exchange(app_.screens.downloadListener, nullptr); listener != nullptr) {
             listener->onDownloadFinished(param);
         }
-        if (stores.favourites) {
-            stores.favourites->onFileDownloaded();
+        if (app_.stores.favourites) {
+            app_.stores.favourites->onFileDownloaded();
         }
         if (UIDialog* top = topDialog(); top != nullptr) {
             top->onDownloadFinished(param);
         }
     });
     r.route(kEventFileFailed, [this](intptr_t code) {
-        if (stores.favourites) {
-            stores.favourites->onDownloadFailed();
+        if (app_.stores.favourites) {
+            app_.stores.favourites->onDownloadFailed();
         }
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onDownloadFailed(int(code));
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onDownloadFailed(int(code));
         }
     });
     r.route(kEventMemoryProgress, [this](intptr_t percent) {
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onDownloadProgress(int(percent));
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventMemoryDone, [this](intptr_t param) {
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onMemoryDownloadFinished(param);
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onMemoryDownloadFinished(param);
         }
     });
     r.route(kEventMemoryFailed, [this](intptr_t code) {
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onMemoryDownloadFailed(int(code));
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onMemoryDownloadFailed(int(code));
         }
     });
     r.route(kEventCancelled, [this](intptr_t param) {
-        if (stores.favourites) {
-            stores.favourites->onTransferAborted();
+        if (app_.stores.favourites) {
+            app_.stores.favourites->onTransferAborted();
         }
-        if (screens.downloadListener != nullptr) {
-            screens.downloadListener->onTransferCancelled(param);
+        if (app_.screens.downloadListener != nullptr) {
+            app_.screens.downloadListener->onTransferCancelled(param);
         }
     });
 }

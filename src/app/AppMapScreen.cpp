@@ -1,4 +1,6 @@
 #include "app/AppMapScreen.h"
+#include "screens/map/VolumeControl.h"
+#include "screens/search/MapSearchWorker.h"
 
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/session/NavigationSession.h"

@@ -1,4 +1,5 @@
 #include "app/AppSearchHost.h"
+#include "screens/search/MapSearchWorker.h"
 
 #include "app/AppRouting.h"
 #include "app/Application.h"

@@ -16,6 +16,8 @@
 #include "core/io/ErrorLog.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "platform/EglContext.h"
+#include "screens/map/VolumeControl.h"
+#include "screens/search/MapSearchWorker.h"
 
 namespace korvel {
 

@@ -232,9 +232,9 @@ StartOutcome AppStartUp::checkInstalledData() {
         if (!opened || version.size() < 3 || order < 0) {
             needsRepair = true;
         } else if (order > 0) {
-            app_.showBootError(safeFormat("Please install %s's new version!<br>",
-                                          {customText(app_.platform.customisation, kCustomAppName)}),
-                               false);
+            app_.events().showBootError(safeFormat("Please install %s's new version!<br>",
+                                                   {customText(app_.platform.customisation, kCustomAppName)}),
+                                        false);
             return StartOutcome::DataNewer;
         }
     }

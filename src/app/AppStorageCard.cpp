@@ -88,7 +88,7 @@ void AppStorageCard::onRemoved() {
         if (topIs(app_.dialogStack(), "OptionPane")) {
             app_.dialogStack()->close(app_.dialogStack()->top(), false);
         }
-        app_.showBootError("The storage card was removed!", false);
+        app_.events().showBootError("The storage card was removed!", false);
         return;
     }
     if (removalHandled || !app_.running) {

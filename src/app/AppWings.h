@@ -33,8 +33,6 @@
 #include "platform/PowerManager.h"
 #include "platform/SysWatch.h"
 #include "platform/TrgWatcher.h"
-#include "screens/map/VolumeControl.h"
-#include "screens/search/MapSearchWorker.h"
 #include "search/PoiFavouritesSource.h"
 #include "search/PoiVisibilityStore.h"
 #include "search/RecentsDB.h"
@@ -57,6 +55,10 @@ class AppNavigationSession;
 class AppRouting;
 class BootThread;
 class CustomisationTable;
+// The screens' services the application holds; their owners include them.
+class MapSearchWorker;
+class SearchEngines;
+class VolumeControlHost;
 
 // The maps and what is read with them.
 struct MapsWing {

@@ -8,6 +8,8 @@
 #include "app/AppUiHost.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "screens/map/VolumeControl.h"
+#include "screens/search/MapSearchWorker.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,7 @@ namespace korvel {
 namespace {
 
 std::atomic<Application*> application{nullptr};
+constexpr size_t kDialogQueueCapacity = 10;
 
 }  // namespace
 
@@ -33,11 +36,26 @@ Application::Application()
       menuHost_(std::make_unique<AppMenuHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {
     dialogQueue_.reserve(kDialogQueueCapacity);
-    registerEventReceivers();
 }
 
 Application::~Application() {
     shutdown();
+}
+
+bool Application::postAppEvent(int code, intptr_t param) {
+    return mainWindow != nullptr && mainWindow->postMessage(platform::kAppEventMessage, uintptr_t(code), param);
+}
+
+bool Application::postAppEventText(int code, const std::string& text) {
+    auto copy = std::make_unique<std::string>(text);
+    if (code == kEventBootProgress) {
+        events_.progressPosted();
+    }
+    if (!postAppEvent(code, reinterpret_cast<intptr_t>(copy.get()))) {
+        return false;
+    }
+    copy.release();
+    return true;
 }
 
 void Application::installHosts() {

@@ -8,7 +8,7 @@
 #include "app/AppCountryChange.h"
 #include "app/AppDataReset.h"
 #include "app/AppDemoControl.h"
-#include "app/AppEventRouter.h"
+#include "app/AppEventHandler.h"
 #include "app/AppGps.h"
 #include "app/AppLaunchRequests.h"
 #include "app/AppLocationMessages.h"
@@ -25,9 +25,7 @@
 #include "platform/MessageSink.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,9 +34,6 @@ namespace korvel {
 class AppMenuHost;
 class AppScreensaver;
 class AppUiHost;
-struct DemoCommandRecord;
-struct ReplayKeyRecord;
-struct ReplayPointerRecord;
 
 // A dialog the boot wants shown once it has completed.
 struct QueuedDialog {
@@ -49,20 +44,8 @@ struct QueuedDialog {
     uint32_t sequence = 0;
 };
 
-// The parameter of application event 17: a dialog made on another thread
-// and the stacked dialog above which it goes (null: on top).
-struct ShowDialogRecord {
-    UIDialog* dialog = nullptr;
-    UIDialog* anchor = nullptr;
-};
-
 class Application : public AppPlatform {
 public:
-    // The longest wait of the boot thread for the user-interface thread to
-    // take a progress text.
-    static constexpr int kProgressPauseMs = 50;
-    static constexpr int kDialogQueueCapacity = 10;
-
     Application();
     ~Application() override;
     Application(const Application&) = delete;
@@ -81,28 +64,16 @@ public:
     AppTrafficRefresh& traffic() { return traffic_; }
     AppTrackLogs& trackLogs() { return trackLogs_; }
     AppDataReset& dataReset() { return dataReset_; }
+    AppEventHandler& events() { return events_; }
+    AppCountryChange& countryChange() { return countryChange_; }
     // Makes the application's hosts the ones the screens reach.
     void installHosts();
 
-    // Events (AppEventHandler.cpp). Posting works from any thread; false
-    // when there is no main window or the message was not queued.
+    // Posting works from any thread; false when there is no main window or
+    // the message was not queued.
     bool postAppEvent(int code, intptr_t param = 0);
     // Posts a copy of the text as the event's parameter; the handler frees it.
     bool postAppEventText(int code, const std::string& text);
-    // Runs on the user-interface thread for window messages 10817 and 10818:
-    // the receiver of the code in the event table (AppEventTable.cpp) runs.
-    void onAppEvent(int code, intptr_t param);
-    // Whether the window loop hands the message on at all.
-    bool acceptsMessage(uint32_t message, int code) const;
-    // Frees what a message that is not handed on carries (heap texts and records).
-    void discardMessage(uint32_t message, int code, intptr_t param) const;
-    const AppEventRouter& eventRouter() const { return events_; }
-    void onBootCompleted();
-    // Stores the flag, marks the boot failed and posts event 14 with the text.
-    void showBootError(const std::string& text, bool flag);
-    // The boot thread waits after each progress text until the
-    // user-interface thread has taken it, at most kProgressPauseMs.
-    void waitForProgressTaken();
 
     // Appends a dialog to be shown when the boot completes.
     void queueDialog(UIDialog* dialog, UIDialog* anchor, uint32_t priority);
@@ -145,10 +116,6 @@ public:
     std::atomic<bool> screenEnabled{false};
     // The pen is ignored while a macro's message shows.
     bool penInputHeld = false;
-    // The last boot error (for the platform's message when the start-up
-    // itself fails) and its flag.
-    std::string bootErrorText;
-    bool bootErrorFlag = false;
 
 protected:
     // Inserts a queued dialog into the dialog stack above its anchor.
@@ -157,35 +124,10 @@ protected:
     virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
-    // The event table (AppEventTable.cpp) and the receivers it names
-    // (AppEventHandler.cpp, AppConnectionEvents.cpp, AppDemo.cpp).
-    void registerEventReceivers();
-    void registerTransferReceivers();
-    void onBootProgress(std::unique_ptr<std::string> text);
-    void onBootFailed(std::unique_ptr<std::string> text);
-    void onAskDeleteDatabase(std::unique_ptr<std::string> text);
-    void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
-    void onLaunchApplication(std::unique_ptr<std::string> path);
-    void onConnectionEvent(int code);
-    void onInput(int code, intptr_t param);
-    void onRestart();
-    void onResize(intptr_t size);
-    void onTimerTick();
-    void onAbortConnection();
-    // Events 46 and 47: every map group's (category's) flag is written.
-    void onPoiVisibilityChanged(bool groups);
-    // Shows the text of that number of the language tables (event 10).
-    void showMessage(int textNumber);
-    UIDialog* topDialog() const;
-    void runDemoCommand(const DemoCommandRecord& command);
-    void onReplayKey(const ReplayKeyRecord& record);
-    void onReplayPointer(const ReplayPointerRecord& record);
-    void refreshScreen();
-
-    AppEventRouter events_;
     std::unique_ptr<AppUiHost> uiHost_;
     std::unique_ptr<AppMenuHost> menuHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
+    AppEventHandler events_{*this};
     AppStartUp startUp_{*this};
     std::vector<QueuedDialog> dialogQueue_;
     AppGps gps_{*this};
@@ -201,10 +143,6 @@ private:
     AppDataReset dataReset_{*this};
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;
-    std::mutex progressMutex_;
-    std::condition_variable progressCondition_;
-    uint64_t progressPosted_ = 0;
-    uint64_t progressTaken_ = 0;
 };
 
 // The one application object, or null before it exists and after it is gone.

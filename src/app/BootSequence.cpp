@@ -49,17 +49,17 @@ BootSequence::BootSequence(Application& application, const std::atomic<bool>& st
 
 void BootSequence::progress(const char* text) {
     if (app_.postAppEventText(kEventBootProgress, text)) {
-        app_.waitForProgressTaken();
+        app_.events().waitForProgressTaken();
     }
 }
 
 BootSequence::Next BootSequence::fatal(const std::string& text) {
-    app_.showBootError(text, false);
+    app_.events().showBootError(text, false);
     return Next::Stop;
 }
 
 void BootSequence::reported(const std::string& text) {
-    app_.showBootError(text, false);
+    app_.events().showBootError(text, false);
 }
 
 BootSequence::Next BootSequence::damagedDatabase(const char* text) {

@@ -13,6 +13,7 @@
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
 #include "screens/info/LegalInfoDialog.h"
+#include "screens/map/VolumeControl.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"

@@ -66,7 +66,7 @@ void LinuxApplication::close() {
     WindowMessage message;
     while (queue_.take(message)) {
         if (!dispatchShellMessage(message, false)) {
-            discardMessage(message.message, int(message.wParam), message.lParam);
+            events().discardMessage(message.message, int(message.wParam), message.lParam);
         }
     }
     shutdown();
@@ -294,11 +294,11 @@ void LinuxApplication::dispatch(const WindowMessage& message) {
         return;
     }
     const int code = message.message == platform::kTimerTickMessage ? kEventTimerTick : int(message.wParam);
-    if (!acceptsMessage(message.message, code)) {
-        discardMessage(message.message, code, message.lParam);
+    if (!events().acceptsMessage(message.message, code)) {
+        events().discardMessage(message.message, code, message.lParam);
         return;
     }
-    onAppEvent(code, message.message == platform::kTimerTickMessage ? 0 : message.lParam);
+    events().onAppEvent(code, message.message == platform::kTimerTickMessage ? 0 : message.lParam);
 }
 
 void LinuxApplication::showScreensaver(bool on) {

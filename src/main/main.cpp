@@ -244,7 +244,7 @@ int runProgram(const ProgramOptions& options) {
         return startFailure("Could not initialize graphics. Your device might be incompatible with this program.");
     }
     if (outcome == StartOutcome::DataNewer) {
-        return startFailure(app.bootErrorText.c_str());
+        return startFailure(app.events().bootErrorText.c_str());
     }
     // Companions reach the program from now on; without the socket it runs alone.
     platform::ShellServer shell;
@@ -270,8 +270,8 @@ int runProgram(const ProgramOptions& options) {
         setenv(kScriptLineVariable, std::to_string(script.resumeLine()).c_str(), 1);
     }
     // A start that failed ends as a failure, whatever ended the run after it.
-    if (!restartRequested && app.bootFailed && !app.bootErrorText.empty()) {
-        std::fprintf(stderr, "korvel: %s\n", app.bootErrorText.c_str());
+    if (!restartRequested && app.bootFailed && !app.events().bootErrorText.empty()) {
+        std::fprintf(stderr, "korvel: %s\n", app.events().bootErrorText.c_str());
         return std::max(exitCode, 1);
     }
     return exitCode;

@@ -132,20 +132,20 @@ TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
         return new test::ProbeDialog("AppEventDialog");
     };
     app_.bootServices.eventNotice.setEvent = [&kinds](UIDialog&, int kind) { kinds.push_back(kind); };
-    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    app_.events().onAppEvent(platform::kConnectionStartingEvent, 0);
     EXPECT_EQ(topName(), "AppEventDialog");
-    app_.onAppEvent(platform::kConnectionResultEvent, 1);
+    app_.events().onAppEvent(platform::kConnectionResultEvent, 1);
     EXPECT_EQ(topName(), "MapDialog");
-    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
-    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    app_.events().onAppEvent(platform::kConnectionStartingEvent, 0);
+    app_.events().onAppEvent(platform::kConnectionErrorEvent, 0);
     EXPECT_EQ(topName(), "AppEventDialog");
     EXPECT_EQ(kinds, (std::vector<int>{28, 28, 30}));
     app_.dialogStack()->close(app_.dialogStack()->top(), false);
-    app_.onAppEvent(platform::kConnectionErrorEvent, 0);
+    app_.events().onAppEvent(platform::kConnectionErrorEvent, 0);
     EXPECT_EQ(heard, (std::vector<int>{29, 30}));
     // Over a question the notice waits.
     app_.dialogStack()->show(new OptionPane(*app_.dialogStack(), 1, "?", nullptr));
-    app_.onAppEvent(platform::kConnectionStartingEvent, 0);
+    app_.events().onAppEvent(platform::kConnectionStartingEvent, 0);
     EXPECT_EQ(topName(), "OptionPane");
 }
 
@@ -191,8 +191,8 @@ TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
     ASSERT_TRUE(app_.platform.bootThread->post([&release](const std::atomic<bool>& stop) {
         while (!release && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }));
-    app_.onAppEvent(kEventCountryChanged, 0x10005);
-    app_.onAppEvent(kEventCountryChanged, 6);
+    app_.events().onAppEvent(kEventCountryChanged, 0x10005);
+    app_.events().onAppEvent(kEventCountryChanged, 6);
     clock.advance(999);
     timer.tick();
     release = true;

@@ -188,7 +188,7 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
 TEST(ApplicationTest, RestartEndsTheRunForTheStartAgain) {
     test::TestApplication app;
     app.bootFailed = true;
-    app.onAppEvent(kEventRestart, 0);
+    app.events().onAppEvent(kEventRestart, 0);
     EXPECT_FALSE(app.running);
     EXPECT_FALSE(app.bootFailed);
     EXPECT_EQ(app.windowDestroyed, 1);

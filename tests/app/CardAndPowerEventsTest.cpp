@@ -54,7 +54,7 @@ protected:
         PostedMessage message;
         while (loop.next(message, 0)) {
             all.push_back(std::to_string(message.wParam) + ":" + std::to_string(message.lParam));
-            app.discardMessage(message.message, int(message.wParam), message.lParam);
+            app.events().discardMessage(message.message, int(message.wParam), message.lParam);
         }
         return all;
     }
@@ -97,7 +97,7 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
     bool created = false;
     ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
     ASSERT_TRUE(app.platform.sysWatch->createThread());
-    app.onAppEvent(kEventCardRemoved, 0);
+    app.events().onAppEvent(kEventCardRemoved, 0);
     EXPECT_FALSE(app.card().present);
     EXPECT_TRUE(app.card().removalHandled);
     EXPECT_FALSE(app.stores.mainDb->isOpen());
@@ -106,10 +106,10 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FALSE(app.platform.sysWatch->isSuspended());
-    app.onAppEvent(kEventCardRemoved, 0);
+    app.events().onAppEvent(kEventCardRemoved, 0);
     EXPECT_TRUE(app.card().removalHandled);
 
-    app.onAppEvent(kEventCardInserted, 0);
+    app.events().onAppEvent(kEventCardInserted, 0);
     EXPECT_TRUE(app.card().present);
     EXPECT_FALSE(app.card().removalHandled);
     EXPECT_TRUE(app.stores.mainDb->isOpen());
@@ -120,18 +120,18 @@ TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
     app.stores.mainDb = std::make_unique<DBManager>();
     bool created = false;
     ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
-    app.onAppEvent(kEventCardRemoved, 0);
+    app.events().onAppEvent(kEventCardRemoved, 0);
     std::filesystem::remove_all(card());
-    app.onAppEvent(kEventCardInserted, 0);
+    app.events().onAppEvent(kEventCardInserted, 0);
     EXPECT_EQ(host.restart, "Missing or invalid database!");
     EXPECT_TRUE(app.card().removalHandled);
 }
 
 TEST_F(CardEventsTest, RemovalDuringTheBootEndsIt) {
     app.bootDone = false;
-    app.onAppEvent(kEventCardRemoved, 0);
+    app.events().onAppEvent(kEventCardRemoved, 0);
     EXPECT_TRUE(app.bootFailed);
-    EXPECT_EQ(app.bootErrorText, "The storage card was removed!");
+    EXPECT_EQ(app.events().bootErrorText, "The storage card was removed!");
     EXPECT_FALSE(app.card().removalHandled);
     EXPECT_EQ(events().size(), 1u);
 }

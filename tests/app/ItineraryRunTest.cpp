@@ -112,7 +112,7 @@ protected:
         uiHost_.reset();
         app_->mainWindow = nullptr;
         PostedMessage m;
-        while (loop_.next(m, 0)) app_->discardMessage(m.message, int(m.wParam), m.lParam);
+        while (loop_.next(m, 0)) app_->events().discardMessage(m.message, int(m.wParam), m.lParam);
         app_.reset();
     }
 
@@ -164,9 +164,9 @@ protected:
             while (loop_.next(m, 0)) {
                 if (m.message == platform::kAppEventMessage) {
                     events_.push_back(int(m.wParam));
-                    app_->onAppEvent(int(m.wParam), m.lParam);
+                    app_->events().onAppEvent(int(m.wParam), m.lParam);
                 } else {
-                    app_->discardMessage(m.message, int(m.wParam), m.lParam);
+                    app_->events().discardMessage(m.message, int(m.wParam), m.lParam);
                 }
             }
             if (done()) return true;

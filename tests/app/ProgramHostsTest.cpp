@@ -89,7 +89,7 @@ protected:
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
     app_.navigation.demo = std::make_unique<AppDemo>(app_);
     app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
-    app_.onAppEvent(kEventMacroRecordStart, 0);
+    app_.events().onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.
     EXPECT_EQ(topName(), "MapDialog");
     EXPECT_EQ(menu_.macroState() & AppDemoControl::kMacroRecording, AppDemoControl::kMacroRecording);
@@ -97,7 +97,7 @@ TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
     ASSERT_TRUE(recorder.isRecording());
     EXPECT_EQ(std::filesystem::path(recorder.fileName()).parent_path(), dir_.path());
     app_.dialogStack()->onKeyDown(ENKey_Enter, true, -1);
-    app_.onAppEvent(kEventMacroRecordEnd, 0);
+    app_.events().onAppEvent(kEventMacroRecordEnd, 0);
     EXPECT_EQ(menu_.macroState() & AppDemoControl::kMacroRecording, 0u);
     EXPECT_FALSE(recorder.isRecording());
     const std::string text = test::fileBytes(recorder.fileName());
@@ -174,13 +174,13 @@ TEST_F(ProgramHostsTest, HeldPenReachesNoDialog) {
     auto* probe = new test::ProbeDialog("Top");
     app_.dialogStack()->show(probe);
     ui_.setPenInputHold(true);
-    app_.onAppEvent(kEventPointerDown, 0);
-    app_.onAppEvent(kEventPointerUp, 0);
+    app_.events().onAppEvent(kEventPointerDown, 0);
+    app_.events().onAppEvent(kEventPointerUp, 0);
     EXPECT_TRUE(probe->pointers.empty());
     // A message pane of a macro frees it when it goes.
     ui_.setPenInputHold(false);
-    app_.onAppEvent(kEventPointerDown, 0);
-    app_.onAppEvent(kEventPointerUp, 0);
+    app_.events().onAppEvent(kEventPointerDown, 0);
+    app_.events().onAppEvent(kEventPointerUp, 0);
     EXPECT_FALSE(probe->pointers.empty());
 }
 
@@ -255,17 +255,17 @@ TEST_F(MapScreenHostsTest, ViewHostAnswersTheMapsZoneAndReachesThePane) {
 TEST_F(MapScreenHostsTest, BatteryLevelEventReachesTheIndicatorOncePerChange) {
     const BatteryIndicator& battery = map->pane().batteryIndicator();
     EXPECT_FALSE(battery.isVisible());
-    app_.onAppEvent(kEventBatteryLevel, 2);
+    app_.events().onAppEvent(kEventBatteryLevel, 2);
     EXPECT_EQ(map->pane().batteryLevel(), 2);
     EXPECT_TRUE(battery.isVisible());
     EXPECT_EQ(battery.level(), 2);
     app_.dialogStack()->flush();
     ASSERT_FALSE(battery.hasFlag(kFlagDirty));
-    app_.onAppEvent(kEventBatteryLevel, 2);
+    app_.events().onAppEvent(kEventBatteryLevel, 2);
     EXPECT_FALSE(battery.hasFlag(kFlagDirty));
-    app_.onAppEvent(kEventBatteryLevel, 5);
+    app_.events().onAppEvent(kEventBatteryLevel, 5);
     EXPECT_EQ(battery.level(), 5);
-    app_.onAppEvent(kEventBatteryLevel, 6);
+    app_.events().onAppEvent(kEventBatteryLevel, 6);
     EXPECT_FALSE(battery.isVisible());
 }
 

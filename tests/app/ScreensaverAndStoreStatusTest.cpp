@@ -42,7 +42,7 @@ protected:
     }
     ~ProgramEventsTest() override {
         test::PostedMessage message;
-        while (loop.next(message, 0)) app.discardMessage(message.message, int(message.wParam), message.lParam);
+        while (loop.next(message, 0)) app.events().discardMessage(message.message, int(message.wParam), message.lParam);
         app.mainWindow = nullptr;
     }
     // The path of the launch event the idle time posted; "" for none.
@@ -74,20 +74,20 @@ TEST_F(ProgramEventsTest, IdleTimeStartsTheProgramOnlyWithoutAFix) {
 }
 
 TEST_F(ProgramEventsTest, ANewFixStopsTheRunningProgramOnly) {
-    app.onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
+    app.events().onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
     EXPECT_TRUE(app.stopped.empty());
     app.navigation.gpsFix->quality = 0;
     app.screensaver().start();
     postedLaunch();
-    app.onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
+    app.events().onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
     EXPECT_EQ(app.stopped, std::vector<std::string>{kProgram});
 }
 
 TEST_F(ProgramEventsTest, OtherProgramsTakeTheGpsUntilTheyEnd) {
     // The screensaver leaves the GPS on; its path is compared folded.
-    app.onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/OPT/apps/Saver")));
+    app.events().onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/OPT/apps/Saver")));
     EXPECT_EQ(app.gpsOffCalls, 0);
-    app.onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/opt/apps/tool")));
+    app.events().onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/opt/apps/tool")));
     EXPECT_EQ(app.gpsOffCalls, 1);
     EXPECT_FALSE(app.gps().isEnabled());
     app.screensaver().externalProgramRunning = true;
@@ -102,9 +102,9 @@ TEST_F(ProgramEventsTest, OtherProgramsTakeTheGpsUntilTheyEnd) {
 TEST_F(ProgramEventsTest, StoreStatusTwoOpensTheInstallListAboveTheRoot) {
     auto* stack = app.dialogStack();
     stack->show(new test::ProbeDialog("MainMenuDialog"));
-    app.onAppEvent(kEventStoreStatus, 1);
+    app.events().onAppEvent(kEventStoreStatus, 1);
     EXPECT_STREQ(stack->top()->getClassName(), "MainMenuDialog");
-    app.onAppEvent(kEventStoreStatus, 2);
+    app.events().onAppEvent(kEventStoreStatus, 2);
     // Offline, the list says so in a notice of its own above it.
     EXPECT_NE(stack->findByName("StoreListDialog"), nullptr);
     EXPECT_EQ(stack->findByName("MainMenuDialog"), nullptr);

@@ -64,7 +64,7 @@ TEST(ShutdownTest, NoThreadOutlivesTheShutdown) {
             // What the boot posted before it was stopped is freed with the messages.
             test::PostedMessage message;
             while (loop.next(message, 0)) {
-                app.discardMessage(message.message, int(message.wParam), message.lParam);
+                app.events().discardMessage(message.message, int(message.wParam), message.lParam);
             }
         }
     }

@@ -55,7 +55,7 @@ void writeDevice(const test::DeviceFixture& device, const StartCase& c) {
 void discardPosted(Application& app, test::TestMessageLoop& loop) {
     test::PostedMessage message;
     while (loop.next(message, 0)) {
-        app.discardMessage(message.message, int(message.wParam), message.lParam);
+        app.events().discardMessage(message.message, int(message.wParam), message.lParam);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     const UIDialog* update = app.dialogStack()->findByName("UpdateDialog");
     EXPECT_EQ(update != nullptr, outcome == StartOutcome::Repair && (c.images || c.voice)) << c.name;
     if (outcome == StartOutcome::DataNewer) {
-        EXPECT_EQ(app.bootErrorText, "Please install KorvelTest's new version!<br>");
+        EXPECT_EQ(app.events().bootErrorText, "Please install KorvelTest's new version!<br>");
     }
     app.mainWindow = nullptr;
     app.shutdown();

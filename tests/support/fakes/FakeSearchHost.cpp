@@ -1,4 +1,5 @@
 #include "support/fakes/FakeSearchHost.h"
+#include "screens/search/MapSearchWorker.h"
 
 namespace korvel::test {
 

@@ -1,0 +1,101 @@
+// The demonstration's events: the replayed keys and taps of a recording,
+// and the commands of a macro.
+#include "app/AppDemoControl.h"
+#include "app/AppEventHandler.h"
+#include "app/Application.h"
+#include "core/events/DemoCommand.h"
+#include "navigation/gpslog/DemoPlayer.h"
+#include "screens/map/MapDialog.h"
+#include "ui/DialogHelpers.h"
+#include "ui/PointerEvent.h"
+#include "ui/UiHost.h"
+#include "ui/panes/OptionPane.h"
+
+namespace korvel {
+
+namespace {
+
+// Replayed key kinds.
+constexpr int32_t kKeyRelease = 1;
+constexpr int32_t kKeyPress = 2;
+
+}  // namespace
+
+void AppEventHandler::onReplayKey(const ReplayKeyRecord& record) {
+    if (app_.dialogStack() == nullptr) {
+        return;
+    }
+    if (record.type == kKeyPress) {
+        app_.dialogStack()->onKeyDown(record.keyCode, false, record.value);
+    } else if (record.type == kKeyRelease) {
+        app_.dialogStack()->onKeyUp(record.keyCode, false, record.value);
+    }
+}
+
+void AppEventHandler::onReplayPointer(const ReplayPointerRecord& record) {
+    if (app_.dialogStack() == nullptr) {
+        return;
+    }
+    const UIPoint point{record.x, record.y};
+    if (record.type == kPointerPress) {
+        app_.dialogStack()->onPointerDown(point, false);
+    } else if (record.type == kPointerRelease) {
+        app_.dialogStack()->onPointerRelease(point, false);
+    } else if (record.type == kPointerMove) {
+        app_.dialogStack()->onPointerMove(point, false);
+    }
+}
+
+void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
+    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    DialogStack* stack = app_.dialogStack();
+    // Only a running demonstration moves the map; closing the top dialog
+    // is allowed always.
+    if (map == nullptr || stack == nullptr || (!app_.demoControl().running() && command.type != kDemoCloseTopDialog)) {
+        return;
+    }
+    MapPane& pane = map->pane();
+    switch (command.type) {
+        case kDemoSetMapAngle:
+            pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(command.first), true);
+            break;
+        case kDemoSetMapScaleFactor:
+            if (!pane.locked) {
+                pane.setView(pane.centerX, pane.centerY, static_cast<float>(static_cast<uint32_t>(command.first)),
+                             pane.angle, true);
+            }
+            break;
+        case kDemoSetMapElevation:
+            if (!pane.locked) {
+                pane.setElevation(static_cast<int>(static_cast<uint16_t>(static_cast<uint32_t>(command.first))));
+            }
+            break;
+        case kDemoSetMapStartPoint: {
+            const auto x = static_cast<int32_t>(command.first);
+            const auto y = static_cast<int32_t>(command.second);
+            if (pane.setView(x, y, pane.scale, pane.angle, true)) {
+                pane.startCentre = MapPoint{x, y};
+            }
+            break;
+        }
+        case kDemoShowMessage:
+            // The pen waits until the macro closes its message again.
+            uiHost().setPenInputHold(true);
+            stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
+            break;
+        case kDemoCloseTopDialog:
+            if (stack->top() != nullptr && stack->top() != app_.screens.mapScreen) {
+                stack->close(stack->top(), false);
+            }
+            break;
+        case kDemoCloseAllDialogs:
+            stack->closeToRoot();
+            break;
+        default:
+            // Resetting the user data is left out: without a data set of
+            // its own the demonstration would wipe the user's places.
+            break;
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,94 @@
+// The application's events on the user-interface thread: the gates a
+// message passes, the one table of receivers (AppEventTable.cpp) and the
+// receivers themselves (AppEventHandler.cpp, AppConnectionEvents.cpp,
+// AppDemoEvents.cpp); and the boot's progress texts, which the boot thread
+// waits to see taken.
+#pragma once
+
+#include "app/AppEventRouter.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace korvel {
+
+class Application;
+class UIDialog;
+struct DemoCommandRecord;
+struct ReplayKeyRecord;
+struct ReplayPointerRecord;
+
+// The parameter of application event 17: a dialog made on another thread
+// and the stacked dialog above which it goes (null: on top).
+struct ShowDialogRecord {
+    UIDialog* dialog = nullptr;
+    UIDialog* anchor = nullptr;
+};
+
+class AppEventHandler {
+public:
+    // The longest wait of the boot thread for the user-interface thread to
+    // take a progress text.
+    static constexpr int kProgressPauseMs = 50;
+
+    explicit AppEventHandler(Application& app);
+
+    // Runs on the user-interface thread for window messages 10817 and 10818:
+    // the receiver of the code in the event table runs.
+    void onAppEvent(int code, intptr_t param);
+    // Whether the window loop hands the message on at all.
+    bool acceptsMessage(uint32_t message, int code) const;
+    // Frees what a message that is not handed on carries (heap texts and records).
+    void discardMessage(uint32_t message, int code, intptr_t param) const;
+    const AppEventRouter& router() const { return events_; }
+    void onBootCompleted();
+    // Stores the flag, marks the boot failed and posts event 14 with the text.
+    void showBootError(const std::string& text, bool flag);
+    // A progress text was posted; the boot thread then waits until the
+    // user-interface thread has taken it, at most kProgressPauseMs.
+    void progressPosted();
+    void waitForProgressTaken();
+
+    // The text of the last boot error (for the platform's message when the
+    // start-up itself fails) and its flag.
+    std::string bootErrorText;
+    bool bootErrorFlag = false;
+
+private:
+    void registerReceivers();
+    void registerTransferReceivers();
+    void onBootProgress(std::unique_ptr<std::string> text);
+    void onBootFailed(std::unique_ptr<std::string> text);
+    void onAskDeleteDatabase(std::unique_ptr<std::string> text);
+    void onShowDialog(std::unique_ptr<ShowDialogRecord> record);
+    void onLaunchApplication(std::unique_ptr<std::string> path);
+    // Events 28 to 30 of the data connection.
+    void onConnectionEvent(int code);
+    void onInput(int code, intptr_t param);
+    void onRestart();
+    void onResize(intptr_t size);
+    void onTimerTick();
+    void onAbortConnection();
+    // Events 46 and 47: the POI screens changed which groups (or
+    // categories) show; every map group's (category's) flag is written.
+    void onPoiVisibilityChanged(bool groups);
+    // Shows the text of that number of the language tables (event 10).
+    void showMessage(int textNumber);
+    UIDialog* topDialog() const;
+    void runDemoCommand(const DemoCommandRecord& command);
+    void onReplayKey(const ReplayKeyRecord& record);
+    void onReplayPointer(const ReplayPointerRecord& record);
+    void refreshScreen();
+
+    Application& app_;
+    AppEventRouter events_;
+    std::mutex progressMutex_;
+    std::condition_variable progressCondition_;
+    uint64_t progressPosted_ = 0;
+    uint64_t progressTaken_ = 0;
+};
+
+}  // namespace korvel
