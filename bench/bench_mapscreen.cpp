@@ -44,6 +44,7 @@ public:
         map.open(kCard + "/maps/LIE_OSM.map");
         MapDialogSetup setup;
         setup.host = &host;
+        setup.menuHost = &fakeHosts.menu;
         setup.maps = {&map};
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
@@ -157,6 +158,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     surface.onScreenResized(800, 480);
     MapDialogSetup setup;
     setup.host = &host;
+    setup.menuHost = &fakeHosts.menu;
     setup.maps = {&map};
     setup.templatePath = kCard + "/data/day.xml";
     setup.fixSample = [&fix] { return fix; };

@@ -65,7 +65,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
     size_t entries = 0;
     for (auto _ : state) {
         showAndPaint(surface, [&] {
-            auto* book = new RoadBookDialog(&finder);
+            auto* book = new RoadBookDialog({fakeHosts.menu, surface}, &finder);
             entries = book->entries().size();
             return book;
         });
@@ -78,7 +78,7 @@ void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
     MemoryDialogStack surface;
     prepare(surface);
     for (auto _ : state) {
-        showAndPaint(surface, [] { return new SettingsListDialog(0); });
+        showAndPaint(surface, [&] { return new SettingsListDialog({fakeHosts.menu, surface}, 0); });
     }
 }
 BENCHMARK(BM_SettingsListFilledAndLaidOut)->Unit(benchmark::kMillisecond);
@@ -87,7 +87,7 @@ void BM_MainMenuOpenedAndPainted(benchmark::State& state) {
     MemoryDialogStack surface;
     prepare(surface);
     for (auto _ : state) {
-        showAndPaint(surface, [] { return new MainMenuDialog(); });
+        showAndPaint(surface, [&] { return new MainMenuDialog({fakeHosts.menu, surface}); });
     }
 }
 BENCHMARK(BM_MainMenuOpenedAndPainted)->Unit(benchmark::kMillisecond);

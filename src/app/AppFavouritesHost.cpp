@@ -11,8 +11,8 @@
 #include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
+#include "screens/menus/MenuHost.h"
 #include "screens/poi/PoiDetailDialog.h"
-#include "screens/search/SearchScreens.h"
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 
@@ -215,7 +215,7 @@ void AppFavouritesHost::writeEmail(const std::string& address) {
 }
 
 UIDialog* AppFavouritesHost::createWaypointFinder() {
-    return createSearchScreen(kFindForItineraryDialog, 0);
+    return app_.menus().createScreen(kFindForItineraryDialog, 0);
 }
 
 }  // namespace korvel

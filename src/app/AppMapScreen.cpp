@@ -251,6 +251,7 @@ UIDialog* createMapScreen(Application& app) {
     }
     MapDialogSetup setup;
     setup.host = app.screens.mapViewHost.get();
+    setup.menuHost = &app.menus();
     setup.volumeHost = app.screens.volumeHost.get();
     setup.templatePath = startTemplatePath(app);
     setup.fontFolder = app.environment.fontsFolder;

@@ -38,6 +38,7 @@
 #include "screens/store/StoreListDialog.h"
 #include "screens/store/StoreProductDialog.h"
 #include "storage/SettingsStore.h"
+#include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
@@ -61,33 +62,37 @@ constexpr int kYesNo = 2;
 }  // namespace
 
 UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
+    // Screens are made to be shown: without a stack there is nowhere to.
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return nullptr;
+    const MenuContext context{*this, *stack};
     switch (dialogId) {
         case kPoisGroupListDialog:
             return PoisGroupListDialog::openNear(mode);
         case kPoiGroupsSelectionDialog:
             return PoiGroupsSelectionDialog::open();
         case kMainMenuDialog:
-            return new MainMenuDialog();
+            return new MainMenuDialog(context);
         case kNavigationMenuDialog:
-            return NavigationMenuDialog::open();
+            return NavigationMenuDialog::open(context);
         case kNavigateMenuDialog:
-            return new NavigateMenuDialog();
+            return new NavigateMenuDialog(context);
         case kMyKorvelMenuDialog:
-            return new MyKorvelMenuDialog();
+            return new MyKorvelMenuDialog(context);
         case kSettingsGroupDialog:
-            return new SettingsGroupDialog();
+            return new SettingsGroupDialog(context);
         case kLangDialog:
-            return new LangDialog();
+            return new LangDialog(context);
         case kAboutDialog:
             return new AboutDialog();
         case kAlternativeRouteMenuDialog:
-            return new AlternativeRouteMenuDialog();
+            return new AlternativeRouteMenuDialog(context);
         case kRoadBlockMenuDialog:
-            return new RoadBlockMenuDialog();
+            return new RoadBlockMenuDialog(context);
         case kRoadBookDialog:
-            return new RoadBookDialog(routeFinder());
+            return new RoadBookDialog(context, routeFinder());
         case kRouteRoadsDialog:
-            return new RouteRoadsDialog(routeFinder(), traffic());
+            return new RouteRoadsDialog(*this, routeFinder(), traffic());
         case kStoreListDialog:
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
@@ -99,7 +104,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kFavouritesCategoriesDialog:
             return FavouritesCategoriesDialog::createForMenu(mode);
         default:
-            return createSearchScreen(dialogId, mode);
+            return createSearchScreen(context, dialogId, mode);
     }
 }
 

@@ -147,7 +147,6 @@ void Application::shutdown() {
     maps.imagesOpen = false;
     closeErrorLog();
     removeUiHost(uiHost_.get());
-    removeMenuHost(menuHost_.get());
     platform.appConfig.reset();
     platform.oemConfig.free();
     dialogQueue_.clear();

@@ -114,21 +114,21 @@ UIDialog* AppUiHost::createDialog(int dialogId) {
         case kGpsViewDialog:
             return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
         default:
-            return menuHost().createScreen(dialogId, 0);
+            return app_.menus().createScreen(dialogId, 0);
     }
 }
 
 // The main menu alone: its find item opens the find menu.
 UIDialog* AppUiHost::createMainMenu() {
-    return menuHost().createScreen(kMainMenuDialog, 0);
+    return app_.menus().createScreen(kMainMenuDialog, 0);
 }
 
 UIDialog* AppUiHost::createNavigationMenu() {
-    return menuHost().createScreen(menuHost().routeState().active ? kNavigationMenuDialog : kMainMenuDialog, 0);
+    return app_.menus().createScreen(app_.menus().routeState().active ? kNavigationMenuDialog : kMainMenuDialog, 0);
 }
 
 UIDialog* AppUiHost::createCountryChooser() {
-    return menuHost().createScreen(kCountriesDialog, 0);
+    return app_.menus().createScreen(kCountriesDialog, 0);
 }
 
 UIDialog* AppUiHost::createMapTemplateChooser(int mode) {

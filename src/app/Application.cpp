@@ -60,7 +60,10 @@ bool Application::postAppEventText(int code, const std::string& text) {
 
 void Application::installHosts() {
     setUiHost(uiHost_.get());
-    setMenuHost(menuHost_.get());
+}
+
+MenuHost& Application::menus() {
+    return *menuHost_;
 }
 
 void Application::createLocks() {

@@ -32,6 +32,7 @@
 namespace korvel {
 
 class AppMenuHost;
+class MenuHost;
 class AppScreensaver;
 class AppUiHost;
 
@@ -66,7 +67,8 @@ public:
     AppDataReset& dataReset() { return dataReset_; }
     AppEventHandler& events() { return events_; }
     AppCountryChange& countryChange() { return countryChange_; }
-    // Makes the application's hosts the ones the screens reach.
+    // Makes the application's toolkit host the one the screens reach
+    // (uiHost()); the menu host goes to the screens it builds.
     void installHosts();
 
     // Posting works from any thread; false when there is no main window or
@@ -94,6 +96,9 @@ public:
     void createLocks();
 
     DialogStack* dialogStack() const { return screens.dialogStack.get(); }
+    // The program's answers to the menus; it builds the screens that other
+    // areas open by dialog id.
+    MenuHost& menus();
 
     MapsWing maps;
     NavigationWing navigation;

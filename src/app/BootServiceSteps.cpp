@@ -347,8 +347,10 @@ void BootSequence::languageDialog() {
     if (!app_.stores.databaseCreated) {
         setSetting("ForceShowLangDialog", "false");
     }
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return;
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.queueDialog(openLangDialog(), nullptr, 4);
+    app_.queueDialog(openLangDialog({app_.menus(), *stack}), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.

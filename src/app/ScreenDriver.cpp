@@ -312,7 +312,7 @@ std::string ScreenDriver::effectOf(UIDialog*& walked, const std::function<void()
         // chain of screens was.
         stack_.closeToRoot();
         for (size_t i = 1; i < before.size(); ++i) {
-            UIDialog* again = menuHost().createScreen(before[i]->getDialogId(), 0);
+            UIDialog* again = menus_.createScreen(before[i]->getDialogId(), 0);
             if (again == nullptr) break;
             stack_.show(again);
         }

@@ -13,11 +13,13 @@
 namespace korvel {
 
 class DialogStack;
+class MenuHost;
 class UIDialog;
 
 class ScreenDriver {
 public:
-    explicit ScreenDriver(DialogStack& stack) : stack_(stack) {}
+    // The menu host makes a walked menu again when choosing an item closed it.
+    ScreenDriver(DialogStack& stack, MenuHost& menus) : stack_(stack), menus_(menus) {}
 
     void tap(int x, int y);
     void drag(int x1, int y1, int x2, int y2);
@@ -77,6 +79,7 @@ private:
                          const std::function<std::string()>& storedState);
 
     DialogStack& stack_;
+    MenuHost& menus_;
 };
 
 }  // namespace korvel

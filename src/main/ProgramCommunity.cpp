@@ -47,8 +47,9 @@ void ProgramCommunity::showAccountMenu() {
         return;
     }
     stack->closeToRoot();
-    stack->show(new MainMenuDialog());
-    stack->show(new MyKorvelMenuDialog());
+    const MenuContext context{app_.menus(), *stack};
+    stack->show(new MainMenuDialog(context));
+    stack->show(new MyKorvelMenuDialog(context));
 }
 
 bool ProgramCommunity::canSendMessages() {

@@ -252,7 +252,7 @@ int runProgram(const ProgramOptions& options) {
             run, [&app](const platform::ShellFrame& frame) { return app.onShellFrame(frame); }, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
     }
-    ScreenDriver driver(*app.dialogStack());
+    ScreenDriver driver(*app.dialogStack(), app.menus());
     int exitCode = 0;
     while (app.pumpMessages() && !stopRequested) {
         auto wait = kIdleWait;

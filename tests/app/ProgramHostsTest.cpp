@@ -62,11 +62,9 @@ protected:
         app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
         setUiHost(&ui_);
-        setMenuHost(&menu_);
     }
     void TearDown() override {
         setUiHost(&test::testHosts().ui);
-        setMenuHost(&test::testHosts().menu);
         published().settings = nullptr;
     }
 
@@ -203,6 +201,7 @@ protected:
         app_.stores.settings->setSetting("DistanceUnits", "kph");
         MapDialogSetup setup;
         setup.host = &viewHost_;
+        setup.menuHost = &test::testHosts().menu;
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         setup.dataFolder = kCard;

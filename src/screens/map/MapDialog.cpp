@@ -50,11 +50,16 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       drawBuildingsWithFix(setup.drawBuildingsWithFix),
       dataFolder(setup.dataFolder),
       routeOrigin_(setup.routeOrigin),
-      fixSample_(setup.fixSample) {}
+      fixSample_(setup.fixSample),
+      menuHost_(setup.menuHost) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
         error = "the map screen has no map view host";
+        return false;
+    }
+    if (setup.menuHost == nullptr) {
+        error = "the map screen has no menu host";
         return false;
     }
     painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
@@ -535,7 +540,7 @@ void MapDialog::setActive(bool active) {
     }
     if (active && homeChanged) {
         homeChanged = false;
-        menuHost().navigateHome();
+        menuHost_->navigateHome();
     }
     if (active) {
         offerAlertImport();
@@ -554,15 +559,15 @@ void MapDialog::showWorldWithoutMaps() {
     noMapsLoaded = false;
     pane_->setView(0, 0, kWorldScale, 0, true);
     invalidate();
-    if (menuHost().deviceClass() == kModelWithoutStoreOffer) {
+    if (menuHost_->deviceClass() == kModelWithoutStoreOffer) {
         return;
     }
-    stack->show(new OptionPane(*stack, 1, kNoMapText, [](UIDialog*, int result) {
+    stack->show(new OptionPane(*stack, 1, kNoMapText, [menus = menuHost_](UIDialog*, int result) {
         DialogStack* current = DialogStack::current();
         if (result != ENKey_Ok || current == nullptr) {
             return;
         }
-        if (UIDialog* store = menuHost().createScreen(kStoreListDialog, 0)) {
+        if (UIDialog* store = menus->createScreen(kStoreListDialog, 0)) {
             askInternetAccess(*current, store);
         }
     }));

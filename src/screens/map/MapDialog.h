@@ -47,6 +47,7 @@
 namespace korvel {
 
 class MapFile;
+class MenuHost;
 class NavigationSession;
 struct ConfigValue;
 class RoutingConfirmationDialog;
@@ -62,6 +63,9 @@ struct AutoZoomRule {
 // What the screen is built from.
 struct MapDialogSetup {
     MapViewHost* host = nullptr;
+    // What the screen asks of the menus' side of the program: Home, the
+    // device class, the store's screen. Required.
+    MenuHost* menuHost = nullptr;
     std::vector<const MapFile*> maps;
     // None of the maps is open: the first activation shows the world and
     // offers the store.
@@ -449,6 +453,7 @@ private:
 
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
+    MenuHost* menuHost_ = nullptr;
     PositionSample lastFix_;
     NavigationSession* session_ = nullptr;
     // The session's last step.

@@ -121,7 +121,7 @@ void MapDialog::sendMarkerLocation() {
 // Home picked through the location menu that the Home question opened:
 // the route there starts when the map is back on top.
 void MapDialog::onLocationChosen(UIPoint position) {
-    menuHost().setHome(position);
+    menuHost_->setHome(position);
     homeChanged = true;
 }
 

@@ -81,7 +81,7 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
             return;
         case -31:
             if (isClick(kind)) {
-                menuHost().navigateHome();
+                menuHost_->navigateHome();
             }
             return;
         case -25:

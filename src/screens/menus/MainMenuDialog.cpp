@@ -1,10 +1,7 @@
 #include "screens/menus/MainMenuDialog.h"
 
 #include "screens/ScreenId.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
-#include "screens/menus/MyKorvelMenuDialog.h"
-#include "screens/menus/NavigateMenuDialog.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -22,21 +19,20 @@ constexpr int kExitQuestionText = 98;
 constexpr int kYesNo = 2;
 
 const GridMenuTable& mainMenuTable() {
-    static const GridMenuTable table =
-        menuTable(207, {24, 32, 48, 64, 96, 128},
-                  {menuItem("wheel", MainMenuDialog::kDestination, &NavigateMenuDialog::create),
-                   menuItem("my_korvel", MainMenuDialog::kAccount, &MyKorvelMenuDialog::create),
-                   menuItem("telescope", MainMenuDialog::kSearch, &hostScreen<kFindMenuDialog>),
-                   menuItem("error", MainMenuDialog::kExit, nullptr),
-                   menuItem("wrench", MainMenuDialog::kSettings, &hostScreen<kSettingsGroupDialog>),
-                   menuItem("information", MainMenuDialog::kInformation, &hostScreen<kAboutDialog>)});
+    static const GridMenuTable table = menuTable(
+        207, {24, 32, 48, 64, 96, 128},
+        {menuItem("wheel", MainMenuDialog::kDestination, kNavigateMenuDialog),
+         menuItem("my_korvel", MainMenuDialog::kAccount, kMyKorvelMenuDialog),
+         menuItem("telescope", MainMenuDialog::kSearch, kFindMenuDialog), menuItem("error", MainMenuDialog::kExit),
+         menuItem("wrench", MainMenuDialog::kSettings, kSettingsGroupDialog),
+         menuItem("information", MainMenuDialog::kInformation, kAboutDialog)});
     return table;
 }
 
 }  // namespace
 
-AccountCaption accountCaption() {
-    if (menuHost().configText("MyKorvel", "UseResources") == "1") return {menuText(kAccountResourcesText), ""};
+AccountCaption accountCaption(MenuHost& host) {
+    if (host.configText("MyKorvel", "UseResources") == "1") return {menuText(kAccountResourcesText), ""};
     return {menuText(kAccountText), applicationNameOrMissing()};
 }
 
@@ -50,14 +46,15 @@ std::string configuredMenuTitle() {
     return title.substr(0, kTitleBytes);
 }
 
-MainMenuDialog::MainMenuDialog() : GridMenuDialog(&mainMenuTable(), "MainMenuDialog", kColumns) {
+MainMenuDialog::MainMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &mainMenuTable(), "MainMenuDialog", kColumns) {
     // The edition's external programs are a menu of their own behind the
     // middle button, shown only when the edition lists some.
     if (!uiHost().externalPrograms().empty()) toolBar.setMode(IconToolBar::kModeShape);
 }
 
 void MainMenuDialog::onShow() {
-    const AccountCaption caption = accountCaption();
+    const AccountCaption caption = accountCaption(host());
     setItemCaption(caption.format, kAccount, {caption.argument});
     if (const std::string title = configuredMenuTitle(); !title.empty()) setTitle("%s", {title});
     GridMenuDialog::onShow();
@@ -65,8 +62,7 @@ void MainMenuDialog::onShow() {
 
 void MainMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // A kiosk, or a demo left to run by itself, may not be left.
-    MenuHost& host = menuHost();
-    if (host.profileOption("EnableKioskMode") || host.unattendedDemo()) {
+    if (host().profileOption("EnableKioskMode") || host().unattendedDemo()) {
         grid()->hide(kExit);
     } else {
         grid()->reveal(kExit);
@@ -78,11 +74,9 @@ void MainMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 bool MainMenuDialog::activateItem(int commandId) {
     switch (commandId) {
         case kDestination:
-            if (menuHost().availableMapCount() > 0) return GridMenuDialog::activateItem(commandId);
+            if (host().availableMapCount() > 0) return GridMenuDialog::activateItem(commandId);
             // Without maps the store offers them instead.
-            if (DialogStack* stack = DialogStack::current()) {
-                if (UIDialog* store = menuHost().createScreen(kStoreListDialog, 0)) askInternetAccess(*stack, store);
-            }
+            if (UIDialog* store = host().createScreen(kStoreListDialog, 0)) askInternetAccess(stack(), store);
             return false;
         case kExit:
             pendingQuestion_ = kExitQuestion;
@@ -95,15 +89,14 @@ bool MainMenuDialog::activateItem(int commandId) {
 
 void MainMenuDialog::handleCommand(int code) {
     if (code == kCommandMiddleButton && toolBar.mode() == IconToolBar::kModeShape) {
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr)
-            stack->show(new LauncherMenuDialog(kColumns));
+        stack().show(new LauncherMenuDialog(kColumns));
         return;
     }
     const int confirmed = closeQuestion(code, pendingQuestion_);
     if (confirmed < 0) {
         GridMenuDialog::handleCommand(code);
     } else if (confirmed == kExitQuestion) {
-        menuHost().quit();
+        host().quit();
     }
 }
 

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 #include <cstdint>
 
 namespace korvel {
 
-class MainMenuDialog : public GridMenuDialog {
+class MainMenuDialog : public ProgramMenuDialog {
 public:
     // Item commands, which are also their captions' text numbers.
     static constexpr int kDestination = 52;
@@ -25,8 +25,7 @@ public:
     static constexpr int kColumns = 4;
     static constexpr int32_t kExitQuestion = 2;
 
-    MainMenuDialog();
-    static UIDialog* create() { return new MainMenuDialog(); }
+    explicit MainMenuDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "MainMenuDialog"; }
     int getDialogId() const override { return kMainMenuDialog; }
@@ -49,7 +48,7 @@ struct AccountCaption {
     std::string format;
     std::string argument;
 };
-AccountCaption accountCaption();
+AccountCaption accountCaption(MenuHost& host);
 
 // The title of a top menu: the configured title, else customisation entry
 // 24; empty when neither is set (the table's title stays).

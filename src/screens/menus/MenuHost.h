@@ -1,7 +1,7 @@
 // What the menus and the settings pages ask of the running program: the
 // maps, the device profile, the configuration, traffic, the route and the
-// effects of confirmed settings. The application installs its own host at
-// start and implements every hook.
+// effects of confirmed settings. The application implements every hook and
+// hands its host to the screens it builds (MenuContext).
 #pragma once
 
 #include "ui/Rect.h"
@@ -15,6 +15,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class RouteFinder;
 class TrafficControl;
 struct RouteSegment;
@@ -189,17 +190,11 @@ public:
     virtual void suspendDevice() = 0;
 };
 
-// The installed host; asking for it while none is installed aborts.
-MenuHost& menuHost();
-// Installs a host (not owned); null removes it.
-void setMenuHost(MenuHost* host);
-// Removes the host when it is the installed one.
-void removeMenuHost(const MenuHost* host);
-
-// The dialog factory of a menu item that opens another area's screen.
-template <int DialogId, int Mode = 0>
-UIDialog* hostScreen() {
-    return menuHost().createScreen(DialogId, Mode);
-}
+// What a menu, a settings page or another screen that asks the menu host is
+// built with: the program's answers, and the stack the screen is shown on.
+struct MenuContext {
+    MenuHost& host;
+    DialogStack& stack;
+};
 
 }  // namespace korvel

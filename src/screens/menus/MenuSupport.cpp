@@ -24,12 +24,13 @@ void answerAsCommand(UIDialog* top, int result) {
 
 }  // namespace
 
-GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory) {
+GridMenuItem menuItem(const char* icon, int command, int screenId, int screenMode) {
     GridMenuItem entry;
     entry.iconName = icon;
     entry.commandId = command;
     entry.cellFactory = &IconGridButton::create;
-    entry.dialogFactory = factory;
+    entry.screenId = screenId;
+    entry.screenMode = screenMode;
     return entry;
 }
 

@@ -16,8 +16,10 @@ namespace korvel {
 class UIDialog;
 
 // A grid menu item with the standard cell and centred icon, shown at start
-// and pushed over the menu; a null factory leaves the item to the menu.
-GridMenuItem menuItem(const char* icon, int command, GridDialogFactory factory);
+// and pushed over the menu; it opens the screen of that dialog id in that
+// mode through the menu host (ProgramMenuDialog), a screen id of 0 leaves
+// the item to the menu.
+GridMenuItem menuItem(const char* icon, int command, int screenId = 0, int screenMode = 0);
 // A menu table of the header and the items, ended by an empty item.
 GridMenuTable menuTable(int32_t title, std::initializer_list<uint16_t> iconSizes,
                         std::initializer_list<GridMenuItem> items);

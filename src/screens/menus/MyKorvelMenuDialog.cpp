@@ -2,7 +2,6 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
@@ -20,38 +19,33 @@ constexpr int kEditingMode = 13;
 constexpr int kItineraryMode = MenuHost::kItinerariesScreen | 1;
 
 const GridMenuTable& accountTable() {
-    static const GridMenuTable table =
-        menuTable(0, {16, 24, 32, 48, 64, 96, 128},
-                  {menuItem("catalog", MyKorvelMenuDialog::kCatalogue, nullptr),
-                   menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites,
-                            &hostScreen<kFavouritesCategoriesDialog, kEditingMode>),
-                   menuItem("community", MyKorvelMenuDialog::kCommunity, nullptr),
-                   menuItem("home", MyKorvelMenuDialog::kHome, nullptr),
-                   menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries, nullptr),
-                   menuItem("my_account", MyKorvelMenuDialog::kAccount, &hostScreen<kCommunityRegistrationInfoDialog>),
-                   menuItem("add_voices", MyKorvelMenuDialog::kVoices, nullptr),
-                   menuItem("export", MyKorvelMenuDialog::kSendTrackLogs, nullptr)});
+    static const GridMenuTable table = menuTable(
+        0, {16, 24, 32, 48, 64, 96, 128},
+        {menuItem("catalog", MyKorvelMenuDialog::kCatalogue),
+         menuItem("heart_edit_menu", MyKorvelMenuDialog::kEditFavourites, kFavouritesCategoriesDialog, kEditingMode),
+         menuItem("community", MyKorvelMenuDialog::kCommunity), menuItem("home", MyKorvelMenuDialog::kHome),
+         menuItem("manage_my_itineraries", MyKorvelMenuDialog::kItineraries),
+         menuItem("my_account", MyKorvelMenuDialog::kAccount, kCommunityRegistrationInfoDialog),
+         menuItem("add_voices", MyKorvelMenuDialog::kVoices), menuItem("export", MyKorvelMenuDialog::kSendTrackLogs)});
     return table;
-}
-
-// The screen behind a question whether the program may go online.
-void showOnline(int dialogId) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    if (UIDialog* dialog = menuHost().createScreen(dialogId, 0)) askInternetAccess(*stack, dialog);
 }
 
 }  // namespace
 
-MyKorvelMenuDialog::MyKorvelMenuDialog() : GridMenuDialog(&accountTable(), kMenuName, kColumns) {
+MyKorvelMenuDialog::MyKorvelMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &accountTable(), kMenuName, kColumns) {
     hidePlaceholder(kPlaceholderIcon);
-    const AccountCaption caption = accountCaption();
+    const AccountCaption caption = accountCaption(host());
     setTitle(caption.format, {caption.argument});
     if (homeDefined()) setItemCaption("%s", kHome, {menuText(kHomeDefined)});
 }
 
+void MyKorvelMenuDialog::showOnline(int dialogId) {
+    if (UIDialog* dialog = host().createScreen(dialogId, 0)) askInternetAccess(stack(), dialog);
+}
+
 bool MyKorvelMenuDialog::activateItem(int commandId) {
-    MenuHost& host = menuHost();
+    MenuHost& host = this->host();
     switch (commandId) {
         case kCatalogue:
             showOnline(kStoreListDialog);
@@ -86,12 +80,12 @@ void MyKorvelMenuDialog::handleCommand(int code) {
     if (confirmed < 0) {
         GridMenuDialog::handleCommand(code);
     } else if (confirmed == kAccountQuestion) {
-        showDialog(menuHost().createScreen(kCommunityRegistrationInfoDialog, 0));
+        showDialog(host().createScreen(kCommunityRegistrationInfoDialog, 0));
     }
 }
 
 void MyKorvelMenuDialog::onLocationChosen(UIPoint position) {
-    menuHost().setHome(position);
+    host().setHome(position);
     setItem428Caption();
 }
 

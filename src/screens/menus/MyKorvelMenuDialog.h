@@ -4,14 +4,14 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 #include <cstdint>
 
 namespace korvel {
 
-class MyKorvelMenuDialog : public GridMenuDialog {
+class MyKorvelMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kCatalogue = 520;
     static constexpr int kEditFavourites = 309;
@@ -29,8 +29,7 @@ public:
     static constexpr const char* kMenuName = "MyKorvelMenuDialog";
     static constexpr const char* kPlaceholderIcon = "dummy_icon";
 
-    MyKorvelMenuDialog();
-    static UIDialog* create() { return new MyKorvelMenuDialog(); }
+    explicit MyKorvelMenuDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "MyKorvelMenuDialog"; }
     int getDialogId() const override { return kMyKorvelMenuDialog; }
@@ -42,6 +41,9 @@ public:
     int32_t pendingQuestion() const { return pendingQuestion_; }
 
 private:
+    // The screen behind a question whether the program may go online.
+    void showOnline(int dialogId);
+
     int32_t pendingQuestion_ = 0;
 };
 

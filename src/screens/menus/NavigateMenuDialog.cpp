@@ -1,7 +1,6 @@
 #include "screens/menus/NavigateMenuDialog.h"
 
 #include "screens/ScreenId.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/panes/OptionPane.h"
@@ -19,35 +18,30 @@ constexpr int kResumeItineraryText = 366;
 constexpr int kYesNo = 2;
 
 const GridMenuTable& destinationTable() {
-    static const GridMenuTable table =
-        menuTable(17, {16, 24, 32, 48, 64, 96, 128},
-                  {menuItem("address_book3", 58, &hostScreen<kTownSearchDialog, kNavigateMode>),
-                   menuItem("books", 59, &hostScreen<kRecentDialog, kNavigateMode>),
-                   menuItem("pawn_view", 61, &hostScreen<kTownSearchDialog, kPoiByTownMode>),
-                   menuItem("home", NavigateMenuDialog::kHome, nullptr),
-                   menuItem("heart_new", 60, &hostScreen<kFavouritesCategoriesDialog, kNavigateMode>),
-                   menuItem("pawn_new", 62, &hostScreen<kPoisGroupListDialog, kNearMode>),
-                   menuItem("nav_coord", 148, &hostScreen<kCoordinatesDialog, kNavigateMode>),
-                   menuItem("postcode", 155, &hostScreen<kPostalCodeSearchDialog, kNavigateMode>),
-                   menuItem("manage_my_itineraries", NavigateMenuDialog::kItineraries, nullptr),
-                   menuItem("online_poi_search", NavigateMenuDialog::kOnlineSearch,
-                            &hostScreen<kOnlineSearchListDialog, kOnlineMode>)});
+    static const GridMenuTable table = menuTable(
+        17, {16, 24, 32, 48, 64, 96, 128},
+        {menuItem("address_book3", 58, kTownSearchDialog, kNavigateMode),
+         menuItem("books", 59, kRecentDialog, kNavigateMode),
+         menuItem("pawn_view", 61, kTownSearchDialog, kPoiByTownMode), menuItem("home", NavigateMenuDialog::kHome),
+         menuItem("heart_new", 60, kFavouritesCategoriesDialog, kNavigateMode),
+         menuItem("pawn_new", 62, kPoisGroupListDialog, kNearMode),
+         menuItem("nav_coord", 148, kCoordinatesDialog, kNavigateMode),
+         menuItem("postcode", 155, kPostalCodeSearchDialog, kNavigateMode),
+         menuItem("manage_my_itineraries", NavigateMenuDialog::kItineraries),
+         menuItem("online_poi_search", NavigateMenuDialog::kOnlineSearch, kOnlineSearchListDialog, kOnlineMode)});
     return table;
-}
-
-void onResumeAnswer(UIDialog* /*top*/, int result) {
-    menuHost().onResumeItineraryAnswer(result);
 }
 
 }  // namespace
 
-NavigateMenuDialog::NavigateMenuDialog() : GridMenuDialog(&destinationTable(), "NavigateMenuDialog", kColumns) {
-    if (!menuHost().onlineAvailable()) grid()->hide(kOnlineSearch);
+NavigateMenuDialog::NavigateMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &destinationTable(), "NavigateMenuDialog", kColumns) {
+    if (!host().onlineAvailable()) grid()->hide(kOnlineSearch);
 }
 
 void NavigateMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // Home is no choice while the route already leads there.
-    const RouteMenuState route = menuHost().routeState();
+    const RouteMenuState route = host().routeState();
     if (route.active && route.destinationName == menuText(kHomeName)) {
         grid()->hide(kHome);
     } else {
@@ -57,7 +51,7 @@ void NavigateMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 bool NavigateMenuDialog::activateItem(int commandId) {
-    MenuHost& host = menuHost();
+    MenuHost& host = this->host();
     if (commandId == kHome) {
         host.navigateHome();
         return true;
@@ -68,9 +62,8 @@ bool NavigateMenuDialog::activateItem(int commandId) {
             return showDialog(
                 host.createScreen(kFavouritesCategoriesDialog, MenuHost::kItinerariesScreen | kNavigateMode));
         }
-        DialogStack* stack = DialogStack::current();
-        if (stack == nullptr) return false;
-        return showDialog(new OptionPane(*stack, kYesNo, kResumeItineraryText, onResumeAnswer, {host.itineraryName()}));
+        auto onAnswer = [&menus = host](UIDialog* /*top*/, int result) { menus.onResumeItineraryAnswer(result); };
+        return showDialog(new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {host.itineraryName()}));
     }
     return GridMenuDialog::activateItem(commandId);
 }
@@ -81,12 +74,12 @@ void NavigateMenuDialog::setActive(bool active) {
     // menu is back on top.
     if (active && homeJustSet_) {
         homeJustSet_ = false;
-        menuHost().navigateHome();
+        host().navigateHome();
     }
 }
 
 void NavigateMenuDialog::onLocationChosen(UIPoint position) {
-    menuHost().setHome(position);
+    host().setHome(position);
     homeJustSet_ = true;
 }
 

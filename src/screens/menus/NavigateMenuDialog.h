@@ -4,12 +4,12 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 namespace korvel {
 
-class NavigateMenuDialog : public GridMenuDialog {
+class NavigateMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHome = 57;
     static constexpr int kItineraries = 337;
@@ -18,8 +18,7 @@ public:
     static constexpr int kHomeName = 11;
     static constexpr int kColumns = 6;
 
-    NavigateMenuDialog();
-    static UIDialog* create() { return new NavigateMenuDialog(); }
+    explicit NavigateMenuDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "NavigateMenuDialog"; }
     int getDialogId() const override { return kNavigateMenuDialog; }

@@ -2,9 +2,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
-#include "screens/menus/NavigateMenuDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -22,25 +20,25 @@ constexpr int kItineraryListMode = 12;
 GridMenuItem navigationItem(int command) {
     switch (command) {
         case NavigationMenuDialog::kDestination:
-            return menuItem("wheel", command, &NavigateMenuDialog::create);
+            return menuItem("wheel", command, kNavigateMenuDialog);
         case NavigationMenuDialog::kRoadBook:
-            return menuItem("scroll_view", command, nullptr);
+            return menuItem("scroll_view", command);
         case NavigationMenuDialog::kItineraryPoints:
-            return menuItem("manage_my_itineraries", command, nullptr);
+            return menuItem("manage_my_itineraries", command);
         case NavigationMenuDialog::kSearch:
-            return menuItem("telescope", command, &hostScreen<kFindMenuDialog>);
+            return menuItem("telescope", command, kFindMenuDialog);
         case NavigationMenuDialog::kAlternativeRoute:
-            return menuItem("alternative_route", command, &hostScreen<kAlternativeRouteMenuDialog>);
+            return menuItem("alternative_route", command, kAlternativeRouteMenuDialog);
         case NavigationMenuDialog::kStopItinerary:
-            return menuItem("itinerary_stop", command, nullptr);
+            return menuItem("itinerary_stop", command);
         case NavigationMenuDialog::kStopRoute:
-            return menuItem("navigation_stop", command, nullptr);
+            return menuItem("navigation_stop", command);
         case NavigationMenuDialog::kSettings:
-            return menuItem("wrench", command, &hostScreen<kSettingsGroupDialog>);
+            return menuItem("wrench", command, kSettingsGroupDialog);
         case NavigationMenuDialog::kSavePosition:
-            return menuItem("heart_new", command, nullptr);
+            return menuItem("heart_new", command);
         default:
-            return menuItem("update_traffic", NavigationMenuDialog::kRefreshTraffic, nullptr);
+            return menuItem("update_traffic", NavigationMenuDialog::kRefreshTraffic);
     }
 }
 
@@ -69,18 +67,17 @@ NavigationMenuItems::NavigationMenuItems(NavigationMenuSet set) {
     table.items.push_back(GridMenuItem{});
 }
 
-NavigationMenuDialog::NavigationMenuDialog(UIPoint position, NavigationMenuSet set)
+NavigationMenuDialog::NavigationMenuDialog(const MenuContext& context, UIPoint position, NavigationMenuSet set)
     : NavigationMenuItems(set),
-      GridMenuDialog(&table, "NavigationMenuDialog", columnsOf(set)),
+      ProgramMenuDialog(context, &table, "NavigationMenuDialog", columnsOf(set)),
       menuPosition_(position),
       set_(set) {
-    MenuHost& host = menuHost();
-    if (!host.trafficFeature()) grid()->hide(kRefreshTraffic);
+    if (!host().trafficFeature()) grid()->hide(kRefreshTraffic);
     // In landscape the first set puts search before the itinerary points and,
     // with traffic, the traffic item before saving the position.
     if (set == NavigationMenuSet::RoadWithItinerary) {
-        grid()->landscapeOrder = host.trafficFeature() ? std::vector<int>{0, 1, 3, 4, 2, 5, 6, 8, 7}
-                                                       : std::vector<int>{0, 1, 3, 4, 2, 5, 6, 7, 8};
+        grid()->landscapeOrder = host().trafficFeature() ? std::vector<int>{0, 1, 3, 4, 2, 5, 6, 8, 7}
+                                                         : std::vector<int>{0, 1, 3, 4, 2, 5, 6, 7, 8};
     }
 }
 
@@ -99,11 +96,11 @@ int NavigationMenuDialog::columnsOf(NavigationMenuSet set) {
     return set == NavigationMenuSet::RoadWithItinerary ? 6 : 4;
 }
 
-UIDialog* NavigationMenuDialog::open() {
-    MenuHost& host = menuHost();
+UIDialog* NavigationMenuDialog::open(const MenuContext& context) {
+    MenuHost& host = context.host;
     const RouteMenuState route = host.routeState();
-    if (!route.active) return new MainMenuDialog();
-    return new NavigationMenuDialog(host.mapCentre(), setFor(route.directRoute, route.itineraryNavigated));
+    if (!route.active) return new MainMenuDialog(context);
+    return new NavigationMenuDialog(context, host.mapCentre(), setFor(route.directRoute, route.itineraryNavigated));
 }
 
 void NavigationMenuDialog::onShow() {
@@ -112,7 +109,7 @@ void NavigationMenuDialog::onShow() {
 }
 
 void NavigationMenuDialog::updateTrafficItem() {
-    MenuHost& host = menuHost();
+    MenuHost& host = this->host();
     for (GridMenuItem& entry : table.items) {
         if (entry.commandId != kRefreshTraffic && entry.commandId != kCancelTraffic) continue;
         grid()->reveal(entry.commandId);
@@ -124,7 +121,7 @@ void NavigationMenuDialog::updateTrafficItem() {
 }
 
 void NavigationMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    MenuHost& host = menuHost();
+    MenuHost& host = this->host();
     updateTrafficItem();
     // While a route is computed, or a detour replaces it, the route's own
     // items wait for the next layout.
@@ -143,11 +140,11 @@ void NavigationMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void NavigationMenuDialog::closeMenu() {
-    if (DialogStack* stack = DialogStack::current()) stack->close(this, false);
+    stack().close(this, false);
 }
 
 bool NavigationMenuDialog::activateItem(int commandId) {
-    MenuHost& host = menuHost();
+    MenuHost& host = this->host();
     switch (commandId) {
         case kRoadBook:
             return host.routeState().routeExists && showDialog(host.createScreen(kRoadBookDialog, 0));
@@ -175,9 +172,8 @@ bool NavigationMenuDialog::activateItem(int commandId) {
 }
 
 void NavigationMenuDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
-    if (code == ENKey_Soft1 && stack != nullptr) {
-        showDialog(new OptionPane(*stack, kYesNo, kExitQuestionText, onExitAnswer, {applicationNameOrMissing()}));
+    if (code == ENKey_Soft1) {
+        showDialog(new OptionPane(stack(), kYesNo, kExitQuestionText, onExitAnswer, {applicationNameOrMissing()}));
         return;
     }
     GridMenuDialog::handleCommand(code);

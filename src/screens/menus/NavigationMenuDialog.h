@@ -5,8 +5,8 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 #include <cstdint>
 
@@ -27,7 +27,7 @@ struct NavigationMenuItems {
     GridMenuTable table;
 };
 
-class NavigationMenuDialog : private NavigationMenuItems, public GridMenuDialog {
+class NavigationMenuDialog : private NavigationMenuItems, public ProgramMenuDialog {
 public:
     static constexpr int kDestination = 52;
     static constexpr int kRoadBook = 25;
@@ -41,11 +41,11 @@ public:
     static constexpr int kRefreshTraffic = 285;
     static constexpr int kCancelTraffic = 81;
 
-    NavigationMenuDialog(UIPoint position, NavigationMenuSet set);
+    NavigationMenuDialog(const MenuContext& context, UIPoint position, NavigationMenuSet set);
     ~NavigationMenuDialog() override;
     // The menu the navigation-menu command opens: the main menu while no
     // route is followed, else this menu with the set of the guidance.
-    static UIDialog* open();
+    static UIDialog* open(const MenuContext& context);
     static NavigationMenuSet setFor(bool directRoute, bool itineraryNavigated);
     static int columnsOf(NavigationMenuSet set);
 

@@ -3,9 +3,7 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/ScreenId.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
-#include "screens/route/RoadBlockMenuDialog.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/UiHost.h"
@@ -14,18 +12,17 @@ namespace korvel {
 
 AlternativeRouteItems::AlternativeRouteItems() {
     table.header = {0, 79, 80, 68, 84, {16, 24, 32, 48, 64, 96, 128}};
-    table.items = {
-        menuItem("alternative_route", AlternativeRouteMenuDialog::kAnotherRoute, nullptr),
-        menuItem("roadblock", AlternativeRouteMenuDialog::kRoadBlock, &RoadBlockMenuDialog::create),
-        menuItem("avoid_traffic", AlternativeRouteMenuDialog::kAvoidTraffic, nullptr),
-        menuItem("calculate_original", AlternativeRouteMenuDialog::kOriginalRoute, nullptr),
-        menuItem("avoid_route_part", AlternativeRouteMenuDialog::kAvoidRoads, &hostScreen<kRouteRoadsDialog>),
-        GridMenuItem{}};
+    table.items = {menuItem("alternative_route", AlternativeRouteMenuDialog::kAnotherRoute),
+                   menuItem("roadblock", AlternativeRouteMenuDialog::kRoadBlock, kRoadBlockMenuDialog),
+                   menuItem("avoid_traffic", AlternativeRouteMenuDialog::kAvoidTraffic),
+                   menuItem("calculate_original", AlternativeRouteMenuDialog::kOriginalRoute),
+                   menuItem("avoid_route_part", AlternativeRouteMenuDialog::kAvoidRoads, kRouteRoadsDialog),
+                   GridMenuItem{}};
 }
 
-AlternativeRouteMenuDialog::AlternativeRouteMenuDialog()
-    : GridMenuDialog(&table, "AlternativeRouteMenuDialog", kColumns) {
-    if (!menuHost().trafficFeature()) grid()->hide(kAvoidTraffic);
+AlternativeRouteMenuDialog::AlternativeRouteMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &table, "AlternativeRouteMenuDialog", kColumns) {
+    if (!host().trafficFeature()) grid()->hide(kAvoidTraffic);
 }
 
 AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
@@ -37,19 +34,18 @@ AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
 void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
     const bool hasRoute = finder != nullptr && finder->currentRoute() != nullptr;
     const uint32_t alternative = finder != nullptr ? finder->request().alternativeIndex : 0;
-    const TrafficControl* traffic = menuHost().traffic();
+    const TrafficControl* traffic = host().traffic();
     // The route first computed honours neither traffic nor blocks.
     const bool original = hasRoute && alternative == 0 && (traffic == nullptr || !traffic->honoured().any());
     if (IconGridButton* cell = cellByCommand(kOriginalRoute)) cell->setFlag(kFlagEnabled, !original);
-    MenuHost& host = menuHost();
     if (IconGridButton* cell = cellByCommand(kAvoidTraffic)) {
-        cell->setFlag(kFlagEnabled, host.trafficOffered() && !host.trafficDisplayBlocksAvoiding());
+        cell->setFlag(kFlagEnabled, host().trafficOffered() && !host().trafficDisplayBlocksAvoiding());
     }
 }
 
 void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    RouteFinder* finder = menuHost().routeFinder();
-    const TrafficControl* traffic = menuHost().traffic();
+    RouteFinder* finder = host().routeFinder();
+    const TrafficControl* traffic = host().traffic();
     // Traffic already avoided: the item says so.
     const bool avoided = traffic != nullptr && traffic->trafficTable() != nullptr &&
                          traffic->honoured().traffic == traffic->trafficTable() && finder != nullptr &&
@@ -68,7 +64,7 @@ void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) 
 
 int AlternativeRouteMenuDialog::onMap(int action) {
     uiHost().returnToMap();
-    TrafficControl* traffic = menuHost().traffic();
+    TrafficControl* traffic = host().traffic();
     // Traffic control declines while a computation runs.
     return traffic != nullptr ? traffic->handleRoadBlock(action, 0) : 0;
 }
@@ -77,7 +73,7 @@ bool AlternativeRouteMenuDialog::activateItem(int commandId) {
     switch (commandId) {
         case kAvoidTraffic:
             if (onMap(RoadBlockAction::RecomputeWithTraffic) == 0) {
-                if (DialogStack* stack = DialogStack::current()) showMessagePane(*stack, kNoTrafficText);
+                showMessagePane(stack(), kNoTrafficText);
             }
             return true;
         case kAnotherRoute:

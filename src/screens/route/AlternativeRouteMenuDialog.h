@@ -4,8 +4,8 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 namespace korvel {
 
@@ -17,7 +17,7 @@ struct AlternativeRouteItems {
     GridMenuTable table;
 };
 
-class AlternativeRouteMenuDialog : private AlternativeRouteItems, public GridMenuDialog {
+class AlternativeRouteMenuDialog : private AlternativeRouteItems, public ProgramMenuDialog {
 public:
     static constexpr int kAnotherRoute = 289;
     static constexpr int kRoadBlock = 287;
@@ -28,9 +28,8 @@ public:
     static constexpr int kNoTrafficText = 296;
     static constexpr int kColumns = 6;
 
-    AlternativeRouteMenuDialog();
+    explicit AlternativeRouteMenuDialog(const MenuContext& context);
     ~AlternativeRouteMenuDialog() override;
-    static UIDialog* create() { return new AlternativeRouteMenuDialog(); }
 
     const char* getClassName() const override { return "AlternativeRouteMenuDialog"; }
     int getDialogId() const override { return kAlternativeRouteMenuDialog; }

@@ -1,7 +1,6 @@
 #include "screens/route/RoadBlockMenuDialog.h"
 
 #include "navigation/traffic/TrafficControl.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "storage/SettingsStore.h"
 #include "ui/UiHost.h"
@@ -18,10 +17,10 @@ constexpr RoadBlockEntry kEntries[4] = {
 };
 
 const GridMenuTable& roadBlockTable() {
-    static const GridMenuTable table = menuTable(
-        0, {16, 24, 32, 48, 64, 96, 128},
-        {menuItem("roadblock", kEntries[0].command, nullptr), menuItem("roadblock", kEntries[1].command, nullptr),
-         menuItem("roadblock", kEntries[2].command, nullptr), menuItem("roadblock", kEntries[3].command, nullptr)});
+    static const GridMenuTable table =
+        menuTable(0, {16, 24, 32, 48, 64, 96, 128},
+                  {menuItem("roadblock", kEntries[0].command), menuItem("roadblock", kEntries[1].command),
+                   menuItem("roadblock", kEntries[2].command), menuItem("roadblock", kEntries[3].command)});
     return table;
 }
 
@@ -35,7 +34,8 @@ bool RoadBlockMenuDialog::metric() {
     return getSettingString("DistanceUnits") == "kph";
 }
 
-RoadBlockMenuDialog::RoadBlockMenuDialog() : GridMenuDialog(&roadBlockTable(), "RoadBlockMenuDialog", kColumns) {}
+RoadBlockMenuDialog::RoadBlockMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &roadBlockTable(), "RoadBlockMenuDialog", kColumns) {}
 
 void RoadBlockMenuDialog::setCaptions() {
     const std::string block = menuText(kBlockText);
@@ -62,7 +62,7 @@ bool RoadBlockMenuDialog::activateItem(int commandId) {
         const uint32_t metres = metric() ? entry.metricMetres : entry.imperialMetres;
         // Back on the map first, so the detour is computed from there.
         uiHost().returnToMap();
-        if (TrafficControl* traffic = menuHost().traffic()) {
+        if (TrafficControl* traffic = host().traffic()) {
             traffic->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
         }
         return true;

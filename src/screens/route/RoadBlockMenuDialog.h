@@ -4,8 +4,8 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 #include <cstdint>
 
@@ -21,13 +21,12 @@ struct RoadBlockEntry {
     const char* imperialCaption;
 };
 
-class RoadBlockMenuDialog : public GridMenuDialog {
+class RoadBlockMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kBlockText = 303;
     static constexpr int kColumns = 4;
 
-    RoadBlockMenuDialog();
-    static UIDialog* create() { return new RoadBlockMenuDialog(); }
+    explicit RoadBlockMenuDialog(const MenuContext& context);
     // The entries in grid order.
     static const RoadBlockEntry (&entries())[4];
     // Whether the captions are metric: "DistanceUnits" is "kph".

@@ -3,7 +3,6 @@
 #include "core/text/TextFold.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/routing/RouteFinder.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -22,7 +21,8 @@ bool editionFormat() {
 
 }  // namespace
 
-RoadBookDialog::RoadBookDialog(RouteFinder* finder) : RouteListDialog(finder, kEventMask) {
+RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteFinder* finder)
+    : RouteListDialog(finder, kEventMask), context_(context) {
     buildItems();
 }
 
@@ -79,8 +79,8 @@ void RoadBookDialog::handleCommand(int code) {
     auto* entry = dynamic_cast<RoadBookEntry*>(selectedItem());
     if (entry == nullptr) return;
     // The start is no maneuver: the map shows none.
-    menuHost().showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
-    if (DialogStack* stack = DialogStack::current()) stack->closeToRoot();
+    context_.host.showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
+    context_.stack.closeToRoot();
     uiHost().refreshMapScreen();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/MenuHost.h"
 #include "screens/route/RoadBookEntry.h"
 #include "screens/route/RouteListDialog.h"
 #include "ui/DialogId.h"
@@ -25,7 +26,7 @@ public:
     static constexpr uint32_t kEventMask = kRouteEvents | 16;
     static constexpr uint32_t kDistanceEvent = 16;
 
-    explicit RoadBookDialog(RouteFinder* finder);
+    RoadBookDialog(const MenuContext& context, RouteFinder* finder);
     ~RoadBookDialog() override;
 
     const char* getClassName() const override { return "RoadBookDialog"; }
@@ -46,6 +47,7 @@ private:
     bool onOwnEvent(uint32_t event) override;
     const RouteSegment* carSegment() const;
 
+    MenuContext context_;
     std::vector<std::unique_ptr<RoadBookEntry>> entries_;
 };
 

@@ -26,8 +26,8 @@ const TrafficEvent* eventOn(const TrafficControl* traffic, const RouteSegment& s
 
 }  // namespace
 
-RouteRoadsDialog::RouteRoadsDialog(RouteFinder* finder, TrafficControl* traffic)
-    : RouteListDialog(finder, kRouteEvents), traffic_(traffic) {
+RouteRoadsDialog::RouteRoadsDialog(MenuHost& host, RouteFinder* finder, TrafficControl* traffic)
+    : RouteListDialog(finder, kRouteEvents), host_(host), traffic_(traffic) {
     buildItems();
 }
 
@@ -109,7 +109,7 @@ void RouteRoadsDialog::showTraffic() {
         if (current == nullptr) return;
         event = *current;
     }
-    showDialog(menuHost().createTrafficDetails(event));
+    showDialog(host_.createTrafficDetails(event));
 }
 
 void RouteRoadsDialog::handleCommand(int code) {

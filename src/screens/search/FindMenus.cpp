@@ -2,7 +2,6 @@
 
 #include "screens/ScreenId.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/CoordinatesDialog.h"
@@ -39,35 +38,29 @@ constexpr int kPoisNearItineraryMode = 11;
 constexpr int kItineraryTitle = 338;
 constexpr int kHomeText = 11;
 
-template <class Screen, uint32_t Mode>
-UIDialog* openScreen() {
-    return new Screen(Mode, nullptr, nullptr);
-}
-
 const GridMenuTable& findTable() {
     using A = AddressSearchDialog;
     static const GridMenuTable table =
         menuTable(18, {16, 24, 32, 48, 64, 96, 128},
-                  {menuItem("address_book3", kAddress, &openScreen<TownSearchDialog, A::kShowMode>),
-                   menuItem("books", kRecents, &openScreen<RecentDialog, A::kShowMode>),
-                   menuItem("pawn_view", kPlacesInTown, &openScreen<TownSearchDialog, A::kPlacesShowMode>),
-                   menuItem("home", FindMenuDialog::kHome, nullptr),
-                   menuItem("heart_new", kFavourites, &hostScreen<kFavouritesCategoriesDialog, A::kShowMode>),
-                   menuItem("pawn_new", kPoisNear, &hostScreen<kPoisGroupListDialog, kPoisNearMode>),
-                   menuItem("nav_coord", kCoordinates, &hostScreen<kCoordinatesDialog, A::kShowMode>),
-                   menuItem("postcode", kPostalCode, &hostScreen<kPostalCodeSearchDialog, A::kShowMode>),
-                   menuItem("online_poi_search", kOnlineSearch, &hostScreen<kOnlineSearchListDialog, A::kShowMode>)});
+                  {menuItem("address_book3", kAddress, kTownSearchDialog, A::kShowMode),
+                   menuItem("books", kRecents, kRecentDialog, A::kShowMode),
+                   menuItem("pawn_view", kPlacesInTown, kTownSearchDialog, A::kPlacesShowMode),
+                   menuItem("home", FindMenuDialog::kHome),
+                   menuItem("heart_new", kFavourites, kFavouritesCategoriesDialog, A::kShowMode),
+                   menuItem("pawn_new", kPoisNear, kPoisGroupListDialog, kPoisNearMode),
+                   menuItem("nav_coord", kCoordinates, kCoordinatesDialog, A::kShowMode),
+                   menuItem("postcode", kPostalCode, kPostalCodeSearchDialog, A::kShowMode),
+                   menuItem("online_poi_search", kOnlineSearch, kOnlineSearchListDialog, A::kShowMode)});
     return table;
 }
 
 // The find-location menu opens its screens itself, in the hand-over modes.
 const GridMenuTable& locationTable() {
-    static const GridMenuTable table =
-        menuTable(kLocationTitle, {16, 24, 32, 48, 64, 96, 128},
-                  {menuItem("address_book3", kAddress, nullptr), menuItem("books", kRecents, nullptr),
-                   menuItem("pawn_view", kPlacesInTown, nullptr), menuItem("nav_coord", kCoordinates, nullptr),
-                   menuItem("heart_new", kFavourites, nullptr), menuItem("pawn_new", kPoisNear, nullptr),
-                   menuItem("postcode", kPostalCode, nullptr)});
+    static const GridMenuTable table = menuTable(
+        kLocationTitle, {16, 24, 32, 48, 64, 96, 128},
+        {menuItem("address_book3", kAddress), menuItem("books", kRecents), menuItem("pawn_view", kPlacesInTown),
+         menuItem("nav_coord", kCoordinates), menuItem("heart_new", kFavourites), menuItem("pawn_new", kPoisNear),
+         menuItem("postcode", kPostalCode)});
     return table;
 }
 
@@ -76,14 +69,14 @@ const GridMenuTable& itineraryTable() {
     using A = AddressSearchDialog;
     static const GridMenuTable table =
         menuTable(kItineraryTitle, {16, 24, 32, 48, 64, 96, 128},
-                  {menuItem("address_book3", kAddress, &openScreen<TownSearchDialog, A::kItineraryMode>),
-                   menuItem("books", kRecents, &openScreen<RecentDialog, A::kItineraryMode>),
-                   menuItem("pawn_view", kPlacesInTown, &openScreen<TownSearchDialog, A::kPlacesItineraryMode>),
-                   menuItem("home", FindMenuDialog::kHome, nullptr),
-                   menuItem("postcode", kPostalCode, &openScreen<PostalCodeSearchDialog, A::kItineraryMode>),
-                   menuItem("pawn_new", kPoisNear, &hostScreen<kPoisGroupListDialog, kPoisNearItineraryMode>),
-                   menuItem("nav_coord", kCoordinates, &openScreen<CoordinatesDialog, A::kItineraryMode>),
-                   menuItem("heart_new", kFavourites, &hostScreen<kFavouritesCategoriesDialog, A::kItineraryMode>)});
+                  {menuItem("address_book3", kAddress, kTownSearchDialog, A::kItineraryMode),
+                   menuItem("books", kRecents, kRecentDialog, A::kItineraryMode),
+                   menuItem("pawn_view", kPlacesInTown, kTownSearchDialog, A::kPlacesItineraryMode),
+                   menuItem("home", FindMenuDialog::kHome),
+                   menuItem("postcode", kPostalCode, kPostalCodeSearchDialog, A::kItineraryMode),
+                   menuItem("pawn_new", kPoisNear, kPoisGroupListDialog, kPoisNearItineraryMode),
+                   menuItem("nav_coord", kCoordinates, kCoordinatesDialog, A::kItineraryMode),
+                   menuItem("heart_new", kFavourites, kFavouritesCategoriesDialog, A::kItineraryMode)});
     return table;
 }
 
@@ -102,7 +95,7 @@ MapPoint home() {
 
 }  // namespace
 
-bool offerStoreWithoutMaps(int commandId) {
+bool offerStoreWithoutMaps(const MenuContext& context, int commandId) {
     switch (commandId) {
         case FindMenuDialog::kHome:
         case kAddress:
@@ -114,19 +107,18 @@ bool offerStoreWithoutMaps(int commandId) {
         default:
             return false;
     }
-    if (menuHost().availableMapCount() > 0) return false;
-    DialogStack* stack = DialogStack::current();
-    UIDialog* store = menuHost().createScreen(kStoreListDialog, 0);
-    if (stack != nullptr && store != nullptr) askInternetAccess(*stack, store);
+    if (context.host.availableMapCount() > 0) return false;
+    if (UIDialog* store = context.host.createScreen(kStoreListDialog, 0)) askInternetAccess(context.stack, store);
     return true;
 }
 
-FindMenuDialog::FindMenuDialog() : GridMenuDialog(&findTable(), "FindMenuDialog", kColumns) {
-    if (!menuHost().onlineAvailable()) grid()->hide(kOnlineSearch);
+FindMenuDialog::FindMenuDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &findTable(), "FindMenuDialog", kColumns) {
+    if (!host().onlineAvailable()) grid()->hide(kOnlineSearch);
 }
 
 bool FindMenuDialog::activateItem(int commandId) {
-    if (offerStoreWithoutMaps(commandId)) return true;
+    if (offerStoreWithoutMaps(context(), commandId)) return true;
     if (commandId != kHome) return GridMenuDialog::activateItem(commandId);
     if (homeDefined()) {
         searchHost().centreOn(home(), AddressSearchDialog::kItemScale);
@@ -140,14 +132,14 @@ bool FindMenuDialog::activateItem(int commandId) {
 void FindMenuDialog::handleCommand(int code) {
     const int answered = closeQuestion(code, pendingQuestion_);
     if (answered == kSetHome) {
-        showDialog(new FindLocationDialog());
+        showDialog(new FindLocationDialog(context()));
     } else if (answered < 0) {
         GridMenuDialog::handleCommand(code);
     }
 }
 
 void FindMenuDialog::onLocationChosen(UIPoint position) {
-    menuHost().setHome(position);
+    host().setHome(position);
     homeChosen_ = true;
 }
 
@@ -160,10 +152,9 @@ void FindMenuDialog::setActive(bool active) {
     }
 }
 
-FindLocationDialog::FindLocationDialog()
-    : GridMenuDialog(&locationTable(), "FindLocationDialog", FindMenuDialog::kColumns) {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) returnDialog_ = stack->top();
-}
+FindLocationDialog::FindLocationDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &locationTable(), "FindLocationDialog", FindMenuDialog::kColumns),
+      returnDialog_(context.stack.top()) {}
 
 void FindLocationDialog::onShow() {
     GridMenuDialog::onShow();
@@ -172,7 +163,7 @@ void FindLocationDialog::onShow() {
 }
 
 bool FindLocationDialog::activateItem(int commandId) {
-    if (offerStoreWithoutMaps(commandId)) return true;
+    if (offerStoreWithoutMaps(context(), commandId)) return true;
     using A = AddressSearchDialog;
     switch (commandId) {
         case kAddress:
@@ -184,7 +175,7 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kFavourites:
             return showDialog(FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
         case kPoisNear:
-            return showDialog(menuHost().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
+            return showDialog(host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
             return showDialog(new CoordinatesDialog(A::kLocationMode, this, returnDialog_));
         case kPostalCode:
@@ -196,7 +187,7 @@ bool FindLocationDialog::activateItem(int commandId) {
 
 void FindLocationDialog::handleCommand(int code) {
     if (code == ENKey_Soft1 || code == ENKey_Soft2) {
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+        stack().close(this, false);
         return;
     }
     UIDialog::handleCommand(code);
@@ -204,13 +195,11 @@ void FindLocationDialog::handleCommand(int code) {
 
 void FindLocationDialog::onLocationChosen(UIPoint position) {
     // The place goes to the screen that opened this menu.
-    DialogStack* stack = DialogStack::current();
-    UIDialog* below = stack != nullptr ? stack->previousOf(this) : nullptr;
-    if (below != nullptr) below->onLocationChosen(position);
+    if (UIDialog* below = stack().previousOf(this)) below->onLocationChosen(position);
 }
 
-FindForItineraryDialog::FindForItineraryDialog()
-    : GridMenuDialog(&itineraryTable(), "FindForItineraryDialog", FindMenuDialog::kColumns) {}
+FindForItineraryDialog::FindForItineraryDialog(const MenuContext& context)
+    : ProgramMenuDialog(context, &itineraryTable(), "FindForItineraryDialog", FindMenuDialog::kColumns) {}
 
 void FindForItineraryDialog::onShow() {
     GridMenuDialog::onShow();
@@ -219,24 +208,22 @@ void FindForItineraryDialog::onShow() {
 }
 
 bool FindForItineraryDialog::activateItem(int commandId) {
-    if (offerStoreWithoutMaps(commandId)) return true;
+    if (offerStoreWithoutMaps(context(), commandId)) return true;
     if (commandId != FindMenuDialog::kHome) return GridMenuDialog::activateItem(commandId);
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return true;
     if (!homeDefined()) {
-        showMessagePane(*stack, kHomeNotSetText);
+        showMessagePane(stack(), kHomeNotSetText);
         return true;
     }
     const MapPoint at = home();
     const bool handed = handPlaceOn(AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
                                     AddressSearchDialog::kItemScale, nullptr);
-    if (!handed) stack->close(this, false);
+    if (!handed) stack().close(this, false);
     return true;
 }
 
 void FindForItineraryDialog::handleCommand(int code) {
     if (code == ENKey_Soft1 || code == ENKey_Soft2) {
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+        stack().close(this, false);
         return;
     }
     UIDialog::handleCommand(code);

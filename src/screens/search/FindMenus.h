@@ -5,18 +5,18 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 namespace korvel {
 
-class FindMenuDialog : public GridMenuDialog {
+class FindMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHome = 57;
     static constexpr int kColumns = 6;
     static constexpr int kSetHomeQuestion = 427;
 
-    FindMenuDialog();
+    explicit FindMenuDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "FindMenuDialog"; }
     int getDialogId() const override { return kFindMenuDialog; }
@@ -31,10 +31,10 @@ private:
     bool homeChosen_ = false;
 };
 
-class FindLocationDialog : public GridMenuDialog {
+class FindLocationDialog : public ProgramMenuDialog {
 public:
     // The screen to hand the place to is the one below this menu.
-    FindLocationDialog();
+    explicit FindLocationDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "FindLocationDialog"; }
     int getDialogId() const override { return kFindLocationDialog; }
@@ -49,11 +49,11 @@ private:
 
 // The find menu of the itinerary being edited: each entry's place becomes
 // a waypoint of the itinerary screen on the stack.
-class FindForItineraryDialog : public GridMenuDialog {
+class FindForItineraryDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHomeNotSetText = 27;
 
-    FindForItineraryDialog();
+    explicit FindForItineraryDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "FindForItineraryDialog"; }
     int getDialogId() const override { return kFindForItineraryDialog; }
@@ -64,6 +64,6 @@ public:
 
 // Without maps an entry that needs one opens the content store; true when
 // the entry was taken that way.
-bool offerStoreWithoutMaps(int commandId);
+bool offerStoreWithoutMaps(const MenuContext& context, int commandId);
 
 }  // namespace korvel

@@ -10,14 +10,14 @@
 
 namespace korvel {
 
-UIDialog* createSearchScreen(int dialogId, int mode) {
+UIDialog* createSearchScreen(const MenuContext& context, int dialogId, int mode) {
     switch (dialogId) {
         case kFindMenuDialog:
-            return new FindMenuDialog();
+            return new FindMenuDialog(context);
         case kFindLocationDialog:
-            return new FindLocationDialog();
+            return new FindLocationDialog(context);
         case kFindForItineraryDialog:
-            return new FindForItineraryDialog();
+            return new FindForItineraryDialog(context);
         case kTownSearchDialog:
             return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
         case kCoordinatesDialog:

@@ -3,10 +3,12 @@
 // for an id that is not a search screen.
 #pragma once
 
+#include "screens/menus/MenuHost.h"
+
 namespace korvel {
 
 class UIDialog;
 
-UIDialog* createSearchScreen(int dialogId, int mode);
+UIDialog* createSearchScreen(const MenuContext& context, int dialogId, int mode);
 
 }  // namespace korvel

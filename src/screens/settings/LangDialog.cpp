@@ -18,27 +18,27 @@ constexpr int kYesNo = 2;
 
 }  // namespace
 
-LangDialog::LangDialog() : BaseListDialog(&kDescriptor) {
-    originalVoice_ = menuHost().currentVoice().substr(0, kVoiceNameBytes);
+LangDialog::LangDialog(const MenuContext& context) : BaseListDialog(&kDescriptor), context_(context) {
+    originalVoice_ = context_.host.currentVoice().substr(0, kVoiceNameBytes);
     buildList();
 }
 
 LangDialog::~LangDialog() {
     listPane.container().setItems(nullptr, 0);
     // A switch the user did not confirm is taken back.
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     if (host.currentVoice() != originalVoice_ && host.selectVoiceFile(originalVoice_)) host.loadLanguageTables();
 }
 
-LangDialog* openLangDialog() {
-    auto* dialog = new LangDialog();
+LangDialog* openLangDialog(const MenuContext& context) {
+    auto* dialog = new LangDialog(context);
     dialog->bottomBar.leftButton.setFlag(kFlagVisible, false);
     dialog->firstStartNotice = true;
     return dialog;
 }
 
 void LangDialog::buildList() {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     voices_ = host.voices();
     const std::string current = host.currentVoice();
     rows_.clear();
@@ -76,9 +76,7 @@ void LangDialog::setActive(bool active) {
     BaseListDialog::setActive(active);
     if (!active || !firstStartNotice) return;
     firstStartNotice = false;
-    if (DialogStack* stack = DialogStack::current()) {
-        showDialog(new OptionPane(*stack, kOk, (menuText(kFirstStartText) + "<br/><br/>").c_str(), nullptr));
-    }
+    showDialog(new OptionPane(context_.stack, kOk, (menuText(kFirstStartText) + "<br/><br/>").c_str(), nullptr));
 }
 
 const VoiceChoice* LangDialog::highlighted() const {
@@ -91,7 +89,7 @@ const VoiceChoice* LangDialog::highlighted() const {
 
 bool LangDialog::selectVoice() {
     const VoiceChoice* voice = highlighted();
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     if (voice == nullptr || voice->fileName == host.currentVoice()) return true;
     const VoiceChoice chosen = *voice;
     if (host.selectVoiceFile(chosen.fileName)) {
@@ -106,14 +104,14 @@ bool LangDialog::selectVoice() {
         askWithCommand(kYesNo, menuText(kMissingVoiceText) + "<br/><br/>");
         return false;
     }
-    if (DialogStack* stack = DialogStack::current()) stack->relayoutAll();
+    context_.stack.relayoutAll();
     setSetting("OsAutoLanguageSelect", "false");
     return true;
 }
 
 void LangDialog::handleCommand(int code) {
-    MenuHost& host = menuHost();
-    DialogStack* stack = DialogStack::current();
+    MenuHost& host = context_.host;
+    DialogStack& stack = context_.stack;
     switch (code) {
         case ENKey_Enter:
             // Nothing is heard with the volume at 0.
@@ -125,12 +123,12 @@ void LangDialog::handleCommand(int code) {
             host.stopSound();
             if (selectVoice()) {
                 originalVoice_ = host.currentVoice().substr(0, kVoiceNameBytes);
-                if (stack != nullptr) stack->close(this, false);
+                stack.close(this, false);
             }
             return;
         case ENKey_Soft1:
-            if (closeMarked && stack != nullptr) {
-                stack->closeMarked();
+            if (closeMarked) {
+                stack.closeMarked();
                 return;
             }
             BaseListDialog::handleCommand(code);

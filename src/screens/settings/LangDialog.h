@@ -26,7 +26,7 @@ public:
     static constexpr size_t kVoiceNameBytes = 49;
     static constexpr int32_t kStoreQuestion = 1;
 
-    LangDialog();
+    explicit LangDialog(const MenuContext& context);
     ~LangDialog() override;
 
     const char* getClassName() const override { return "LangDialog"; }
@@ -48,6 +48,7 @@ private:
     void buildList();
     const VoiceChoice* highlighted() const;
 
+    MenuContext context_;
     std::vector<VoiceChoice> voices_;
     std::vector<std::unique_ptr<VoiceRowItem>> rows_;
     std::vector<ListItem*> items_;
@@ -59,6 +60,6 @@ private:
 
 // The language list of the first start: no left soft key, and a notice
 // once it is shown. The caller shows it.
-LangDialog* openLangDialog();
+LangDialog* openLangDialog(const MenuContext& context);
 
 }  // namespace korvel

@@ -1,6 +1,5 @@
 #include "screens/settings/SettingsGroupDialog.h"
 
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "screens/settings/SettingRows.h"
 #include "screens/settings/SettingsListDialog.h"
@@ -21,7 +20,7 @@ constexpr uint32_t kMacroPlaying = 0x10;
 
 }  // namespace
 
-SettingsGroupDialog::SettingsGroupDialog() : BaseListDialog(&kDescriptor) {
+SettingsGroupDialog::SettingsGroupDialog(const MenuContext& context) : BaseListDialog(&kDescriptor), context_(context) {
     const UIScheme& scheme = UIScheme::current();
     for (RowItem& row : rows_) {
         row.textColour = scheme.GenericRowTextColor;
@@ -34,11 +33,11 @@ SettingsGroupDialog::~SettingsGroupDialog() {
 }
 
 bool SettingsGroupDialog::recording() const {
-    return (menuHost().macroState() & kMacroRecording) != 0;
+    return (context_.host.macroState() & kMacroRecording) != 0;
 }
 
 void SettingsGroupDialog::fillRows() {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     const bool traffic = host.trafficOffered();
     const bool safety = !host.appearanceOption("HideSafetyOptions");
     shown_.clear();
@@ -90,13 +89,12 @@ void SettingsGroupDialog::handleCommand(int code) {
     }
     const int index = listPane.container().selectedItem();
     if (index < 0 || size_t(index) >= numbers_.size()) return;
-    DialogStack* stack = DialogStack::current();
     if (numbers_[size_t(index)] < 0) {
         uiHost().postAppEvent(recording() ? kMacroRecordStop : kMacroRecordStart, 0);
-        if (stack != nullptr) stack->closeToRoot();
+        context_.stack.closeToRoot();
         return;
     }
-    showDialog(new SettingsListDialog(numbers_[size_t(index)]));
+    showDialog(new SettingsListDialog(context_, numbers_[size_t(index)]));
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
@@ -21,9 +22,8 @@ public:
     static constexpr int kMacroRecordStart = 53;
     static constexpr int kMacroRecordStop = 54;
 
-    SettingsGroupDialog();
+    explicit SettingsGroupDialog(const MenuContext& context);
     ~SettingsGroupDialog() override;
-    static UIDialog* create() { return new SettingsGroupDialog(); }
 
     const char* getClassName() const override { return "SettingsGroupDialog"; }
     int getDialogId() const override { return kSettingsGroupDialog; }
@@ -40,6 +40,7 @@ private:
     void fillRows();
     bool recording() const;
 
+    MenuContext context_;
     std::array<RowItem, kRowSlots> rows_;
     std::vector<ListItem*> shown_;
     std::vector<int> numbers_;

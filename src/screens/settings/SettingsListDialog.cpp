@@ -41,8 +41,7 @@ constexpr int kEffectOrder[] = {
     kRowTrafficUpdateTime, kRowSpeedAlarm, kRowSpeedAlert,    kRowRadarAlert,       0,
     kRowCoordFormat,       kRowTimeFormat, kRowScreensaver};
 
-bool visible(const SettingRow& spec) {
-    MenuHost& host = menuHost();
+bool visible(MenuHost& host, const SettingRow& spec) {
     switch (spec.visibility) {
         case SettingVisibility::Always:
             return true;
@@ -105,7 +104,8 @@ std::optional<std::string> alertImportPath(const std::string& speedcamsFolder, c
     return file.string();
 }
 
-SettingsListDialog::SettingsListDialog(int groupNumber) : BaseListDialog(&kDescriptor) {
+SettingsListDialog::SettingsListDialog(const MenuContext& context, int groupNumber)
+    : BaseListDialog(&kDescriptor), context_(context) {
     buildRows();
     initialGroup_ = groupNumber;
 }
@@ -120,7 +120,7 @@ void SettingsListDialog::saveSpeakerVolume(int level) {
 }
 
 void SettingsListDialog::buildRows() {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     const UIScheme& scheme = UIScheme::current();
     groupPresent_.fill(true);
     groupPresent_[kTrafficGroup - 1] = host.trafficOffered();
@@ -131,7 +131,7 @@ void SettingsListDialog::buildRows() {
     }
     rows_.reserve(settingRows().size());
     for (const SettingRow& spec : settingRows()) {
-        if (!groupPresent_[size_t(spec.group - 1)] || !visible(spec)) continue;
+        if (!groupPresent_[size_t(spec.group - 1)] || !visible(context_.host, spec)) continue;
         SettingsListRow entry;
         entry.spec = &spec;
         if (spec.kind == SettingKind::Toggler) {
@@ -165,7 +165,7 @@ bool SettingsListDialog::changed(int number) const {
 }
 
 void SettingsListDialog::buildValueLists() {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     for (SettingsListRow& entry : rows_) {
         if (!entry.toggler) continue;
         entry.options.clear();
@@ -245,7 +245,7 @@ void SettingsListDialog::selectStored(SettingsListRow& entry) {
     std::string value;
     switch (spec.row) {
         case kRowGpsSwitch:
-            value = menuHost().gpsEnabled() ? "true" : "false";
+            value = context_.host.gpsEnabled() ? "true" : "false";
             break;
         case kRowAvoidTolls:
             value = storedText(spec.key) == "true" ? "false" : "true";
@@ -349,8 +349,7 @@ void SettingsListDialog::onValueStepped(int number) {
 }
 
 void SettingsListDialog::activateRow(int number) {
-    MenuHost& host = menuHost();
-    DialogStack* stack = DialogStack::current();
+    MenuHost& host = context_.host;
     switch (number) {
         case kRowLanguage:
             showDialog(host.createScreen(kLangDialog, 0));
@@ -363,9 +362,7 @@ void SettingsListDialog::activateRow(int number) {
             return;
         case kRowMapTemplates:
             if (host.availableMapCount() == 0) {
-                if (UIDialog* store = host.createScreen(kStoreListDialog, 0); store != nullptr && stack != nullptr) {
-                    askInternetAccess(*stack, store);
-                }
+                if (UIDialog* store = host.createScreen(kStoreListDialog, 0)) askInternetAccess(context_.stack, store);
                 return;
             }
             showDialog(new MapTemplateListDialog());
@@ -380,7 +377,7 @@ void SettingsListDialog::activateRow(int number) {
             return;
         case kRowAlertImport:
             if (!host.alertStoreReady()) {
-                if (stack != nullptr) showMessagePane(*stack, kAlertStoreText);
+                showMessagePane(context_.stack, kAlertStoreText);
                 return;
             }
             importPending_ = 1;
@@ -392,7 +389,7 @@ void SettingsListDialog::activateRow(int number) {
 }
 
 void SettingsListDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack& stack = context_.stack;
     switch (code) {
         case ENKey_Enter:
             activateRow(selectedRowNumber());
@@ -411,10 +408,8 @@ void SettingsListDialog::handleCommand(int code) {
             return;
         case ENKey_Soft2:
             saveSettings();
-            if (stack != nullptr) {
-                stack->close(this, false);
-                stack->prepareTop(stack->top());
-            }
+            stack.close(this, false);
+            stack.prepareTop(stack.top());
             return;
         default:
             break;
@@ -422,12 +417,12 @@ void SettingsListDialog::handleCommand(int code) {
     const int confirmed = closeQuestion(code, pendingQuestion_);
     if (confirmed < 0) {
         BaseListDialog::handleCommand(code);
-    } else if (confirmed == kLeaveQuestion && stack != nullptr) {
-        stack->close(this, false);
+    } else if (confirmed == kLeaveQuestion) {
+        stack.close(this, false);
     } else if (confirmed == kResetQuestion) {
-        menuHost().resetSettings();
+        context_.host.resetSettings();
     } else if (confirmed == kPowerOffQuestion) {
-        menuHost().suspendDevice();
+        context_.host.suspendDevice();
     }
 }
 
@@ -439,7 +434,7 @@ bool SettingsListDialog::hasChanges() const {
 }
 
 void SettingsListDialog::applyEffect(int number) {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     const std::string value = shownValue(number);
     switch (number) {
         case kRowLightMode:
@@ -495,7 +490,7 @@ void SettingsListDialog::applyEffect(int number) {
 }
 
 void SettingsListDialog::applyGps(bool portChanged, bool switchChanged) {
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     if (portChanged) {
         // A row that is not shown keeps what is stored.
         const int port = row(kRowGpsPort) != nullptr ? toNumber(shownValue(kRowGpsPort), kNoGpsPort)
@@ -522,7 +517,7 @@ void SettingsListDialog::saveSettings() {
         setSetting(spec->key, value);
         applyEffect(number);
         if (number == kRowTrafficUpdateTime || (number == kRowTraffic && !changed(kRowTrafficUpdateTime))) {
-            menuHost().refreshTraffic(false);
+            context_.host.refreshTraffic(false);
         }
     }
     // What was written is what the rows started from now.
@@ -534,7 +529,7 @@ void SettingsListDialog::saveSettings() {
 void SettingsListDialog::onFileChosen(const std::string& path) {
     if (importPending_ != 1) return;
     importPending_ = 0;
-    MenuHost& host = menuHost();
+    MenuHost& host = context_.host;
     if (const std::optional<std::string> file = alertImportPath(host.speedcamsFolder(), path)) {
         host.importAlertFile(*file);
     }

@@ -131,8 +131,8 @@ bool GridMenuDialog::activateItem(int commandId) {
         return false;
     }
     const GridMenuItem& item = items_->items[size_t(cell->itemIndex)];
-    if (item.dialogFactory == nullptr) return false;
-    UIDialog* dialog = item.dialogFactory();
+    if (item.dialogFactory == nullptr && item.screenId == 0) return false;
+    UIDialog* dialog = createItemDialog(item);
     DialogStack* stack = DialogStack::current();
     // An item that replaces the menu closes it first, so that leaving the
     // new dialog returns past the menu.
@@ -144,6 +144,10 @@ bool GridMenuDialog::activateItem(int commandId) {
     }
     stack->show(dialog);
     return true;
+}
+
+UIDialog* GridMenuDialog::createItemDialog(const GridMenuItem& item) {
+    return item.dialogFactory != nullptr ? item.dialogFactory() : nullptr;
 }
 
 IconTextElement* GridMenuDialog::toolButton(int code) {

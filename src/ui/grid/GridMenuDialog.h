@@ -71,6 +71,11 @@ public:
     // Inset of the grid inside the area between header and tool bar.
     int margin = 0;
 
+protected:
+    // The dialog an item opens: its factory's here; a menu that makes its
+    // screens itself opens the item's screenId. Null when there is none.
+    virtual UIDialog* createItemDialog(const GridMenuItem& item);
+
 private:
     void hideConfiguredItems(const char* menuName);
     void hideItem(int index);

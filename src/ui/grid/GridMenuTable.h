@@ -46,6 +46,11 @@ struct GridMenuItem {
     uint8_t push = 1;
     // Creates the item's dialog; null for items that open nothing.
     GridDialogFactory dialogFactory = nullptr;
+    // The dialog id of the screen the item opens, and the mode it opens
+    // in, for a menu that makes its items' screens itself
+    // (GridMenuDialog::createItemDialog); 0 for none.
+    int32_t screenId = 0;
+    int32_t screenMode = 0;
 };
 
 struct GridMenuTable {

@@ -42,6 +42,7 @@ protected:
         ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
         MapDialogSetup setup;
         setup.host = &viewHost_;
+        setup.menuHost = &test::testHosts().menu;
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         std::string error;

@@ -75,6 +75,7 @@ protected:
         screen = std::make_unique<TestScreen>(width, height);
         MapDialogSetup setup;
         setup.host = &viewHost;
+        setup.menuHost = &test::testHosts().menu;
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
         setup.maps = {&map_};

@@ -13,7 +13,6 @@
 #include "screens/menus/NavigationMenuDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "support/fakes/FakeMenuHost.h"
-#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 #include "ui/grid/LauncherMenuDialog.h"
@@ -50,16 +49,15 @@ public:
 struct MenusTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setMenuHost(&menus);
         host.customisation[3] = "Korvel";
         loadTexts({{426, "My %s"}, {543, "Account%s"}, {98, "Leave %s?"}});
         screen.show(new test::ProbeDialog("Map"));
     }
     void TearDown() override {
         screen.destroyAll();
-        setMenuHost(&test::testHosts().menu);
         test::UiTest::TearDown();
     }
+    MenuContext context() { return {menus, screen}; }
     template <typename Menu>
     Menu* show(Menu* menu) {
         screen.show(menu);
@@ -83,7 +81,7 @@ struct MenusTest : test::UiTest {
 TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
     for (bool kiosk : {false, true}) {
         menus.kiosk = kiosk;
-        auto* menu = show(new MainMenuDialog);
+        auto* menu = show(new MainMenuDialog(context()));
         EXPECT_EQ(menu->cellByCommand(MainMenuDialog::kExit) == nullptr, kiosk);
         EXPECT_EQ(menu->grid()->cellCount(), kiosk ? 5 : 6);
         EXPECT_FALSE(menu->toolBar.leftButton.isVisible());
@@ -96,7 +94,7 @@ TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
 TEST_F(MenusTest, TheMiddleButtonOpensTheEditionsProgramsWhenItListsSome) {
     for (bool listed : {false, true}) {
         host.programs = listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
-        auto* menu = show(new MainMenuDialog);
+        auto* menu = show(new MainMenuDialog(context()));
         EXPECT_EQ(menu->toolBar.middleButton.isVisible(), listed);
         menu->handleCommand(GridMenuDialog::kCommandMiddleButton);
         EXPECT_EQ(screen.top() != menu, listed);
@@ -106,7 +104,7 @@ TEST_F(MenusTest, TheMiddleButtonOpensTheEditionsProgramsWhenItListsSome) {
 }
 
 TEST_F(MenusTest, OnlyYesToTheOpenExitQuestionQuits) {
-    auto* menu = show(new MainMenuDialog);
+    auto* menu = show(new MainMenuDialog(context()));
     menu->activateItem(MainMenuDialog::kExit);
     EXPECT_EQ(menu->pendingQuestion(), MainMenuDialog::kExitQuestion);
     answer(ENKey_Soft2);  // No
@@ -121,21 +119,22 @@ TEST_F(MenusTest, OnlyYesToTheOpenExitQuestionQuits) {
 
 TEST_F(MenusTest, WithoutMapsTheDestinationItemOffersTheStore) {
     menus.maps = 0;
-    auto* menu = show(new MainMenuDialog);
+    auto* menu = show(new MainMenuDialog(context()));
     menu->activateItem(MainMenuDialog::kDestination);
     ASSERT_EQ(menus.opened.size(), 1u);
     EXPECT_EQ(menus.opened[0].first, kStoreListDialog);
-    EXPECT_STRNE(screen.top()->getClassName(), "NavigateMenuDialog");
     menus.maps = 1;
     menu->activateItem(MainMenuDialog::kDestination);
-    EXPECT_STREQ(screen.top()->getClassName(), "NavigateMenuDialog");
+    ASSERT_EQ(menus.opened.size(), 2u);
+    EXPECT_EQ(menus.opened[1].first, kNavigateMenuDialog);
+    EXPECT_EQ(screen.top()->getClassName(), "Screen" + std::to_string(kNavigateMenuDialog));
 }
 
 TEST_F(MenusTest, TheAccountCaptionFollowsTheConfiguration) {
     const std::pair<const char*, const char*> cases[] = {{"1", "Account"}, {"0", "My Korvel"}, {"", "My Korvel"}};
     for (auto [value, expected] : cases) {
         menus.useResources = value;
-        auto* menu = show(new MainMenuDialog);
+        auto* menu = show(new MainMenuDialog(context()));
         EXPECT_EQ(caption(*menu, MainMenuDialog::kAccount), expected) << value;
         screen.closeToRoot();
     }
@@ -145,7 +144,7 @@ TEST_F(MenusTest, TheNavigationMenuSetsAndTheItemsHiddenWhileComputing) {
     menus.route.active = true;
     menus.route.itineraryNavigated = true;
     menus.traffic = true;
-    auto* menu = dynamic_cast<NavigationMenuDialog*>(NavigationMenuDialog::open());
+    auto* menu = dynamic_cast<NavigationMenuDialog*>(NavigationMenuDialog::open(context()));
     ASSERT_NE(menu, nullptr);
     show(menu);
     EXPECT_EQ(menu->itemSet(), NavigationMenuSet::RoadWithItinerary);
@@ -166,12 +165,12 @@ TEST_F(MenusTest, TheNavigationMenuSetsAndTheItemsHiddenWhileComputing) {
         {NavigationMenuSet::Road, 8}, {NavigationMenuSet::DirectWithItinerary, 6}, {NavigationMenuSet::Direct, 5}};
     menus.traffic = true;
     for (auto [set, count] : counts) {
-        auto* other = show(new NavigationMenuDialog({0, 0}, set));
+        auto* other = show(new NavigationMenuDialog(context(), {0, 0}, set));
         EXPECT_EQ(other->grid()->cellCount(), count);
         screen.closeToRoot();
     }
     menus.route.active = false;
-    std::unique_ptr<UIDialog> idle(NavigationMenuDialog::open());
+    std::unique_ptr<UIDialog> idle(NavigationMenuDialog::open(context()));
     EXPECT_STREQ(idle->getClassName(), "MainMenuDialog") << "without a route the main menu opens";
 }
 
@@ -179,7 +178,7 @@ TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
     loadTexts({{NavigateMenuDialog::kHomeName, "Home"}});
     menus.route.active = true;
     menus.route.destinationName = "Home";
-    auto* menu = show(new NavigateMenuDialog);
+    auto* menu = show(new NavigateMenuDialog(context()));
     EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
     EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kOnlineSearch), nullptr) << "offline";
     menus.route.destinationName = "Vaduz";
@@ -191,10 +190,10 @@ TEST_F(MenusTest, TheDemoCardHoldsEveryTilesPictureAtEveryIconSize) {
     ZbiArchive images;
     ASSERT_TRUE(images.open(std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/images.zbi")) << images.lastError();
     std::unique_ptr<GridMenuDialog> menus[] = {
-        std::make_unique<MainMenuDialog>(), std::make_unique<MyKorvelMenuDialog>(),
-        std::make_unique<NavigateMenuDialog>(),
-        std::make_unique<NavigationMenuDialog>(UIPoint{0, 0}, NavigationMenuSet::RoadWithItinerary),
-        std::make_unique<AlternativeRouteMenuDialog>()};
+        std::make_unique<MainMenuDialog>(context()), std::make_unique<MyKorvelMenuDialog>(context()),
+        std::make_unique<NavigateMenuDialog>(context()),
+        std::make_unique<NavigationMenuDialog>(context(), UIPoint{0, 0}, NavigationMenuSet::RoadWithItinerary),
+        std::make_unique<AlternativeRouteMenuDialog>(context())};
     for (const auto& menu : menus) {
         const GridMenuTable& table = *menu->items();
         std::vector<std::string> names;

@@ -213,7 +213,7 @@ TEST_F(ItineraryMenuTest, HomeBecomesAWaypointOnlyOnceItIsSet) {
     start(menus);
     auto* itinerary = new Receiver("ItineraryListDialog");
     screen.show(itinerary);
-    auto* menu = new FindForItineraryDialog();
+    auto* menu = new FindForItineraryDialog(context());
     screen.show(menu);
     // Not set: both 0, or a key missing, only bring the message.
     for (const auto& [x, y] : {std::pair<const char*, const char*>{"0", "0"}, {"5710000", nullptr}}) {

@@ -53,7 +53,7 @@ struct LangDialogTest : test::SettingsStoreTest {
 };
 
 TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
-    LangDialog* dialog = show(new LangDialog);
+    LangDialog* dialog = show(new LangDialog(context()));
     EXPECT_EQ(dialog->currentIndex(), 0);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_STREQ(screen.top()->getClassName(), "Map");
@@ -62,7 +62,7 @@ TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
 }
 
 TEST_F(LangDialogTest, TheSampleIsHeardOnlyWithTheVolumeUp) {
-    LangDialog* dialog = show(new LangDialog);
+    LangDialog* dialog = show(new LangDialog(context()));
     setSetting("SpeakerVolume", "0");
     dialog->handleCommand(ENKey_Enter);
     EXPECT_TRUE(voices.samples.empty());
@@ -72,7 +72,7 @@ TEST_F(LangDialogTest, TheSampleIsHeardOnlyWithTheVolumeUp) {
 }
 
 TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
-    LangDialog* dialog = show(new LangDialog);
+    LangDialog* dialog = show(new LangDialog(context()));
     dialog->scrollToItem(2);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_STRNE(screen.top()->getClassName(), "LangDialog") << "the question is up";
@@ -83,7 +83,7 @@ TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
 }
 
 TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
-    LangDialog* dialog = show(new LangDialog);
+    LangDialog* dialog = show(new LangDialog(context()));
     dialog->scrollToItem(1);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_EQ(voices.current, "VoxaDE.zbi");
@@ -92,7 +92,7 @@ TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
     screen.flush();
     EXPECT_EQ(voices.current, "VoxaDE.zbi") << "a confirmed switch stays";
 
-    LangDialog* first = show(openLangDialog());
+    LangDialog* first = show(openLangDialog(context()));
     EXPECT_FALSE(first->bottomBar.leftButton.isVisible());
     EXPECT_STREQ(screen.top()->getClassName(), "OptionPane") << "the first start's notice";
     answer(ENKey_Soft1);

@@ -1,6 +1,7 @@
 // The screens' tests over a real settings store: a user database in the
 // test's folder with the default settings, published as the process-wide
-// store, a menu host, and a map screen stand-in as the stack's root.
+// store, the menu host the screens under test are built with, and a map
+// screen stand-in as the stack's root.
 #pragma once
 
 #include "core/Publications.h"
@@ -27,16 +28,17 @@ protected:
     }
     void TearDown() override {
         screen.destroyAll();
-        setMenuHost(&test::testHosts().menu);
         published().settings = nullptr;
         settings.reset();
         UiTest::TearDown();
     }
-    // Installs the menu host and puts the map screen's stand-in at the root.
+    // Takes the menu host for the screens a test builds (context()) and
+    // puts the map screen's stand-in at the root.
     void start(MenuHost& host) {
-        setMenuHost(&host);
+        menuHost = &host;
         screen.show(new ProbeDialog("Map"));
     }
+    MenuContext context() { return {*menuHost, screen}; }
     // A key on the question on top.
     void answer(int key) {
         screen.onKeyDown(key, true, -1);
@@ -46,6 +48,7 @@ protected:
     DBManager db;
     std::unique_ptr<SettingsStore> settings;
     TestScreen screen{480, 800};
+    MenuHost* menuHost = &testHosts().menu;
 };
 
 }  // namespace korvel::test

@@ -45,7 +45,7 @@ struct SettingsListTest : test::SettingsStoreTest {
         start(menus);
     }
     SettingsListDialog* show(int group = 0) {
-        auto* dialog = new SettingsListDialog(group);
+        auto* dialog = new SettingsListDialog(context(), group);
         screen.show(dialog);
         return dialog;
     }
@@ -194,7 +194,7 @@ TEST_F(SettingsListTest, ThePowerOffIsOfferedByTheProfileAndOnlyYesPowersOff) {
 
 TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {
     menus.traffic = false;
-    auto* groups = new SettingsGroupDialog;
+    auto* groups = new SettingsGroupDialog(context());
     screen.show(groups);
     EXPECT_EQ(groups->groupNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     groups->scrollToItem(6);

@@ -4,7 +4,6 @@ namespace korvel::test {
 
 FakeHosts::FakeHosts() {
     setUiHost(&ui);
-    setMenuHost(&menu);
     setSearchHost(&search);
     setPoiHost(&poi);
     setFavouritesHost(&favourites);
@@ -16,7 +15,6 @@ FakeHosts::~FakeHosts() {
     setFavouritesHost(nullptr);
     setPoiHost(nullptr);
     setSearchHost(nullptr);
-    setMenuHost(nullptr);
     setUiHost(nullptr);
 }
 

@@ -1,7 +1,8 @@
-// The fakes of every host that screens find through a locator, installed
-// for the life of this object: a tool, benchmark or test that draws screens
-// without the program states so with one of these, and installs its own
-// host over a fake where it stubs a behaviour.
+// The fakes of the hosts: those screens find through a locator are
+// installed for the life of this object, the menu host's is handed to the
+// screens a test builds. A tool, benchmark or test that draws screens
+// without the program states so with one of these, and installs or hands
+// over its own host where it stubs a behaviour.
 #pragma once
 
 #include "support/fakes/FakeCommunityHost.h"
