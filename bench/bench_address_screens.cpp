@@ -72,10 +72,8 @@ struct DemoCard : test::FakeSearchHost {
         bool created = false;
         if (database.open(folder + "/KorvelDB", created) != 0) return false;
         store = std::make_unique<RecentsDB>(&database);
-        setSearchHost(this);
         return engine.attach(*maps.entry(0));
     }
-    ~DemoCard() override { setSearchHost(&fakeHosts.search); }
     void search(uint32_t kind, const std::string& text) {
         engine.setKind(kind);
         engine.setQueryText(text);
@@ -121,7 +119,7 @@ void BM_TownKeystroke(benchmark::State& state) {
     if (!card.open(tempFolder())) return state.SkipWithError("cannot open the demo card's map");
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
-    auto* screen = new Typed<TownSearchDialog>(AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* screen = new Typed<TownSearchDialog>(card, AddressSearchDialog::kShowMode, nullptr, nullptr);
     surface.show(screen);
     size_t typed = 0, rows = 0;
     for (auto _ : state) {
@@ -146,7 +144,7 @@ void BM_StreetKeystroke(benchmark::State& state) {
     }
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
-    auto* screen = new Typed<StreetSearchDialog>(AddressSearchDialog::kShowMode, town, nullptr, nullptr);
+    auto* screen = new Typed<StreetSearchDialog>(card, AddressSearchDialog::kShowMode, town, nullptr, nullptr);
     surface.show(screen);
     size_t typed = 0, rows = 0;
     for (auto _ : state) {
@@ -178,14 +176,14 @@ void BM_RecentsFilled(benchmark::State& state) {
         destination.y = 28300000 + i * 100;
         destination.houseNumber = i;
         destination.text = "Street " + std::to_string(i);
-        setRecentMap(destination, map);
+        setRecentMap(card, destination, map);
         card.store->add(destination);
     }
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     size_t rows = 0;
     for (auto _ : state) {
-        auto* recents = new RecentDialog(AddressSearchDialog::kShowMode, nullptr, nullptr);
+        auto* recents = new RecentDialog(card, AddressSearchDialog::kShowMode, nullptr, nullptr);
         surface.show(recents);
         surface.flush();
         rows += recents->items().size();

@@ -104,7 +104,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kFavouritesCategoriesDialog:
             return FavouritesCategoriesDialog::createForMenu(mode);
         default:
-            return createSearchScreen(context, dialogId, mode);
+            return createSearchScreen(context, app_.search(), dialogId, mode);
     }
 }
 

@@ -13,14 +13,6 @@
 
 namespace korvel {
 
-AppSearchHost::AppSearchHost(Application& app) : app_(app) {
-    setSearchHost(this);
-}
-
-AppSearchHost::~AppSearchHost() {
-    setSearchHost(nullptr);
-}
-
 MapSearchWorker* AppSearchHost::worker() {
     return app_.screens.searchWorker.get();
 }

@@ -1,7 +1,7 @@
 // What the address search screens ask of the program: the map screen's
 // search worker and the registry it searches, the recents store, and the
-// map screen and routing where a picked place goes. Installed for the life
-// of this object.
+// map screen and routing where a picked place goes. The application holds
+// it and hands it to the search screens it builds.
 #pragma once
 
 #include "screens/search/SearchHost.h"
@@ -12,8 +12,7 @@ class Application;
 
 class AppSearchHost : public SearchHost {
 public:
-    explicit AppSearchHost(Application& app);
-    ~AppSearchHost() override;
+    explicit AppSearchHost(Application& app) : app_(app) {}
     AppSearchHost(const AppSearchHost&) = delete;
     AppSearchHost& operator=(const AppSearchHost&) = delete;
 

@@ -5,6 +5,7 @@
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
+#include "app/AppSearchHost.h"
 #include "app/AppUiHost.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -34,6 +35,7 @@ void setTheApplication(Application* app) {
 Application::Application()
     : uiHost_(std::make_unique<AppUiHost>(*this)),
       menuHost_(std::make_unique<AppMenuHost>(*this)),
+      searchHost_(std::make_unique<AppSearchHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {
     dialogQueue_.reserve(kDialogQueueCapacity);
 }
@@ -64,6 +66,10 @@ void Application::installHosts() {
 
 MenuHost& Application::menus() {
     return *menuHost_;
+}
+
+SearchHost& Application::search() {
+    return *searchHost_;
 }
 
 void Application::createLocks() {

@@ -32,9 +32,11 @@
 namespace korvel {
 
 class AppMenuHost;
-class MenuHost;
 class AppScreensaver;
+class AppSearchHost;
 class AppUiHost;
+class MenuHost;
+class SearchHost;
 
 // A dialog the boot wants shown once it has completed.
 struct QueuedDialog {
@@ -99,6 +101,8 @@ public:
     // The program's answers to the menus; it builds the screens that other
     // areas open by dialog id.
     MenuHost& menus();
+    // The program's answers to the search screens.
+    SearchHost& search();
 
     MapsWing maps;
     NavigationWing navigation;
@@ -131,6 +135,7 @@ protected:
 private:
     std::unique_ptr<AppUiHost> uiHost_;
     std::unique_ptr<AppMenuHost> menuHost_;
+    std::unique_ptr<AppSearchHost> searchHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};

@@ -7,7 +7,6 @@
 // (with --wav its voice speaks into a WAVE file); --prompts logs every
 // instruction it says as a line `say METRES m "SENTENCE"`.
 #include "app/AppRouting.h"
-#include "app/AppSearchHost.h"
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
@@ -185,7 +184,6 @@ int runProgram(const ProgramOptions& options) {
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
     ProgramCommunity community(app);
-    AppSearchHost searchScreens(app);
     // The screens close while the hosts above still stand: they ask them
     // on their way out.
     struct CloseFirst {

@@ -43,8 +43,9 @@ std::unique_ptr<FavouriteRecord> placeOf(const OnlineSearchResult& result) {
 
 }  // namespace
 
-OnlineSearchListDialog::OnlineSearchListDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog) {
+OnlineSearchListDialog::OnlineSearchListDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+                                               UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
     searchKind = kIconFieldKind;
     editBox.iconName = kBadgeIcon;
 }
@@ -158,7 +159,7 @@ void OnlineSearchListDialog::fillRow(RowItem& row, const Entry& entry) const {
 
 void OnlineSearchListDialog::handleCommand(int code) {
     if (code == ENKey_Soft4) {
-        push(new OnlineSearchProvidersListDialog());
+        push(new OnlineSearchProvidersListDialog(search()));
         return;
     }
     AddressSearchDialog::handleCommand(code == ENKey_Soft2 ? ENKey_Enter : code);

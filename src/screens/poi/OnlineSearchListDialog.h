@@ -26,8 +26,8 @@ public:
     static constexpr const char* kCodeNameSetting = "OnlineSearchProviderCodename";
     static constexpr const char* kNameSetting = "OnlineSearchProviderName";
 
-    explicit OnlineSearchListDialog(uint32_t mode, UIDialog* callbackTarget = nullptr,
-                                    UIDialog* returnDialog = nullptr);
+    OnlineSearchListDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget = nullptr,
+                           UIDialog* returnDialog = nullptr);
 
     const char* getClassName() const override { return "OnlineSearchListDialog"; }
     int getDialogId() const override { return kOnlineSearchListDialog; }

@@ -16,7 +16,8 @@ constexpr int16_t kCaptionKind = 5;
 
 }  // namespace
 
-OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog() : AddressSearchDialog(0, nullptr, nullptr) {
+OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog(SearchHost& search)
+    : AddressSearchDialog(search, 0, nullptr, nullptr) {
     searchKind = kCaptionKind;
 }
 

@@ -26,8 +26,9 @@ std::string searchText(int number) {
     return getString(number, 6);
 }
 
-AddressSearchDialog::AddressSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : searchMode_(mode), callbackTarget_(callbackTarget), returnDialog_(returnDialog) {}
+AddressSearchDialog::AddressSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+                                         UIDialog* returnDialog)
+    : searchMode_(mode), callbackTarget_(callbackTarget), returnDialog_(returnDialog), search_(search) {}
 
 bool AddressSearchDialog::entryOf(const SearchRecord* record, uint16_t type, uint16_t country, Entry& entry) {
     const auto* result = dynamic_cast<const SearchResultRecord*>(record);
@@ -56,7 +57,7 @@ void AddressSearchDialog::onActivated(bool active) {
 }
 
 void AddressSearchDialog::startSearch(const std::string& text) {
-    MapSearchWorker* worker = searchHost().worker();
+    MapSearchWorker* worker = search_.worker();
     // The engine is free before its request changes.
     if (worker != nullptr) worker->settle(true);
     if (worker == nullptr || this->worker() == nullptr || !writeRequest(worker->engine())) {
@@ -86,7 +87,7 @@ void AddressSearchDialog::fillResults(bool queryEmpty) {
     clearResultItems(true);
     entries_.clear();
     std::vector<const SearchRecord*> records;
-    MapSearchWorker* worker = searchHost().worker();
+    MapSearchWorker* worker = search_.worker();
     if (searching_ && !starting_ && worker != nullptr) {
         for (const auto& record : worker->results()) records.push_back(record.get());
     }
@@ -154,11 +155,11 @@ bool AddressSearchDialog::leaveForOpener() {
 void AddressSearchDialog::finish(MapPoint position, const std::string& name, float scale) {
     if (!valid(position)) return;
     if (searchMode_ == kLocationMode) {
-        handPlaceOn(searchMode_, position, name, scale, callbackTarget_);
+        handPlaceOn(search_, searchMode_, position, name, scale, callbackTarget_);
         leaveForOpener();
         return;
     }
-    handPlaceOn(searchMode_, position, name, scale, nullptr);
+    handPlaceOn(search_, searchMode_, position, name, scale, nullptr);
 }
 
 // The itinerary list and the screens that take a named place get the name
@@ -171,15 +172,16 @@ void givePlace(UIDialog& receiver, const std::string& name, UIPoint at) {
     }
 }
 
-bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget) {
+bool handPlaceOn(SearchHost& search, uint32_t mode, MapPoint position, const std::string& name, float scale,
+                 UIDialog* callbackTarget) {
     DialogStack* stack = DialogStack::current();
     const UIPoint at{position.x, position.y};
     switch (mode) {
         case AddressSearchDialog::kShowMode:
-            searchHost().centreOn(position, scale);
+            search.centreOn(position, scale);
             return true;
         case AddressSearchDialog::kNavigateMode:
-            searchHost().navigateTo(position, name);
+            search.navigateTo(position, name);
             return true;
         case AddressSearchDialog::kItineraryMode:
             if (UIDialog* itinerary = stack != nullptr ? stack->findByName(kItineraryDialog) : nullptr) {
@@ -210,7 +212,7 @@ void AddressSearchDialog::push(UIDialog* dialog) {
 }
 
 void AddressSearchDialog::addRecent(const RecentDestination& destination) {
-    searchHost().addRecent(destination);
+    search_.addRecent(destination);
 }
 
 }  // namespace korvel

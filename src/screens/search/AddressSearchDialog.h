@@ -18,6 +18,7 @@ namespace korvel {
 class MapFile;
 class MapSearchEngine;
 class RowItem;
+class SearchHost;
 struct SearchRecord;
 
 class AddressSearchDialog : public BaseSearchDialog {
@@ -52,7 +53,7 @@ public:
         uint32_t flags = 0;
     };
 
-    AddressSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    AddressSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     // The entry of a record of the given type tag; false for another
     // record. A map of one country leaves its records' country unset: the
     // screen's country stands for it.
@@ -68,6 +69,7 @@ public:
     uint32_t searchMode() const { return searchMode_; }
 
 protected:
+    SearchHost& search() const { return search_; }
     // Writes this screen's request into the engine; false runs no search.
     virtual bool writeRequest(MapSearchEngine& engine) = 0;
     // Builds the entries from the records of this screen's search (none
@@ -100,6 +102,7 @@ protected:
     UIDialog* returnDialog_;
 
 private:
+    SearchHost& search_;
     // The worker's records belong to this screen's search only between
     // its start and the screen's deactivation.
     bool searching_ = false;
@@ -109,7 +112,8 @@ private:
 // Hands a final place on by the mode: 3 the map, 4 a route, 9 the itinerary
 // on the stack (its waypoint), 14 the callback target; false when the mode
 // has no receiver here (none for 9 or 14, or another mode).
-bool handPlaceOn(uint32_t mode, MapPoint position, const std::string& name, float scale, UIDialog* callbackTarget);
+bool handPlaceOn(SearchHost& search, uint32_t mode, MapPoint position, const std::string& name, float scale,
+                 UIDialog* callbackTarget);
 
 // The town, street and row texts of language table 6.
 std::string searchText(int number);

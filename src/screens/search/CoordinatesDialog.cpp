@@ -44,8 +44,8 @@ const DialogDescriptor& descriptorFor(uint32_t mode) {
 }
 
 // The installed map with an element nearest the place, within the radius.
-const MapFile* mapNear(MapPoint position) {
-    MapRegistry* registry = searchHost().registry();
+const MapFile* mapNear(SearchHost& search, MapPoint position) {
+    MapRegistry* registry = search.registry();
     if (registry == nullptr) return nullptr;
     NearRoadHit best;
     bool found = false;
@@ -62,8 +62,10 @@ const MapFile* mapNear(MapPoint position) {
 
 }  // namespace
 
-CoordinatesDialog::CoordinatesDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
+CoordinatesDialog::CoordinatesDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+                                     UIDialog* returnDialog)
     : BaseDialog(&descriptorFor(mode)),
+      search_(search),
       searchMode_(mode),
       callbackTarget_(callbackTarget),
       returnDialog_(returnDialog),
@@ -235,9 +237,9 @@ void CoordinatesDialog::confirm() {
     recordRecent(position);
     const std::string name = formatCoordinates(position.x, position.y, uiHost().setting("CoordFormat"));
     UIDialog* target = searchMode_ == AddressSearchDialog::kLocationMode ? callbackTarget_ : nullptr;
-    if (!handPlaceOn(searchMode_, position, name, kCoordinatesScale, target)) {
+    if (!handPlaceOn(search_, searchMode_, position, name, kCoordinatesScale, target)) {
         // No itinerary or waiting screen to take it: the map shows it.
-        searchHost().centreOn(position, kCoordinatesScale);
+        search_.centreOn(position, kCoordinatesScale);
         return;
     }
     DialogStack* stack = DialogStack::current();
@@ -252,11 +254,11 @@ void CoordinatesDialog::recordRecent(MapPoint position) {
     destination.type = kRecentCoordinates;
     destination.x = position.x;
     destination.y = position.y;
-    if (const MapFile* map = mapNear(position); map != nullptr) {
+    if (const MapFile* map = mapNear(search_, position); map != nullptr) {
         destination.countryCode = map->getFirstCountry();
-        setRecentMap(destination, *map);
+        setRecentMap(search_, destination, *map);
     }
-    searchHost().addRecent(destination);
+    search_.addRecent(destination);
 }
 
 }  // namespace korvel

@@ -14,6 +14,8 @@
 
 namespace korvel {
 
+class SearchHost;
+
 class CoordinatesDialog : public BaseDialog, public NamedFields {
 public:
     static constexpr int kTitleText = 148;
@@ -22,7 +24,7 @@ public:
     // The keyboard's mode for coordinates.
     static constexpr int kCoordinatesInputMode = 7;
 
-    CoordinatesDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    CoordinatesDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     ~CoordinatesDialog() override;
 
     const char* getClassName() const override { return "CoordinatesDialog"; }
@@ -56,6 +58,7 @@ private:
     void confirm();
     void recordRecent(MapPoint position);
 
+    SearchHost& search_;
     uint32_t searchMode_;
     UIDialog* callbackTarget_;
     UIDialog* returnDialog_;

@@ -30,8 +30,9 @@ bool wideScreen(const Rect& bounds) {
 
 }  // namespace
 
-CountriesDialog::CountriesDialog(uint32_t mode, int openerDialogId)
+CountriesDialog::CountriesDialog(SearchHost& search, uint32_t mode, int openerDialogId)
     : BaseListDialog(&kDefaultListDescriptor),
+      search_(search),
       searchMode_(mode),
       fromTownSearch_(openerDialogId == kTownSearchDialog) {}
 
@@ -62,7 +63,7 @@ void CountriesDialog::fillRows() {
     listPane.container().setItems(nullptr, 0);
     items_.clear();
     rows_.clear();
-    MapRegistry* registry = searchHost().registry();
+    MapRegistry* registry = search_.registry();
     countries_ = registry != nullptr ? countriesOf(*registry, searchMode_) : std::vector<Country>{};
     for (const Country& country : countries_) {
         auto row = std::make_unique<RowItem>();
@@ -106,19 +107,20 @@ void CountriesDialog::pick() {
     DialogStack* stack = DialogStack::current();
     if (stack == nullptr) return;
     if (!country.map->hasFlags(MapFlags::Chosen)) {
-        if (country.code == searchHost().currentCountry()) stack->close(this, false);
+        if (country.code == search_.currentCountry()) stack->close(this, false);
         return;
     }
-    if (!searchHost().setActiveCountry(country.code, kNoState)) {
+    if (!search_.setActiveCountry(country.code, kNoState)) {
         uiHost().showRestartMessage("Deadlock, can't abort drawing thread");
         return;
     }
-    const bool states = fromTownSearch_ && StatesDialog::mapHasStates(country.code);
+    const bool states = fromTownSearch_ && StatesDialog::mapHasStates(search_, country.code);
     const uint32_t mode = searchMode_;
+    SearchHost& search = search_;
     stack->close(this, false);
     if (UIDialog* top = stack->top(); top != nullptr) stack->prepareTop(top);
     // This screen is gone: only locals from here on.
-    if (states) stack->show(new StatesDialog(mode, country.code, country.map));
+    if (states) stack->show(new StatesDialog(search, mode, country.code, country.map));
 }
 
 }  // namespace korvel

@@ -16,6 +16,7 @@ namespace korvel {
 class MapEntry;
 class MapRegistry;
 class RowItem;
+class SearchHost;
 
 class CountriesDialog : public BaseListDialog {
 public:
@@ -28,7 +29,7 @@ public:
     static constexpr int kTitleText = 283;
 
     // `openerDialogId` of the town search makes the state list follow.
-    CountriesDialog(uint32_t mode, int openerDialogId);
+    CountriesDialog(SearchHost& search, uint32_t mode, int openerDialogId);
     ~CountriesDialog() override;
 
     const char* getClassName() const override { return "CountriesDialog"; }
@@ -47,6 +48,7 @@ private:
     void fillRows();
     void pick();
 
+    SearchHost& search_;
     uint32_t searchMode_;
     bool fromTownSearch_;
     std::vector<Country> countries_;

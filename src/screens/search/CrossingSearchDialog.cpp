@@ -15,11 +15,11 @@ constexpr int kCrossingHint = 157;
 
 }  // namespace
 
-CrossingSearchDialog::CrossingSearchDialog(uint32_t mode, const Street& street, UIDialog* callbackTarget,
-                                           UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog), street_(street) {
+CrossingSearchDialog::CrossingSearchDialog(SearchHost& search, uint32_t mode, const Street& street,
+                                           UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), street_(street) {
     searchKind = 9;
-    searchHost().attachCountry(street.country);
+    search.attachCountry(street.country);
 }
 
 void CrossingSearchDialog::onShow() {
@@ -64,7 +64,7 @@ RecentDestination CrossingSearchDialog::streetRecent(int32_t type) const {
     destination.x = street_.position.x;
     destination.y = street_.position.y;
     destination.text = street_.name;
-    if (street_.map != nullptr) setRecentMap(destination, *street_.map);
+    if (street_.map != nullptr) setRecentMap(search(), destination, *street_.map);
     return destination;
 }
 
@@ -81,7 +81,7 @@ MapPoint CrossingSearchDialog::record(const Entry& entry) {
     crossing.x = at.x;
     crossing.y = at.y;
     crossing.text = entry.name;
-    setRecentMap(crossing, *entry.map);
+    setRecentMap(search(), crossing, *entry.map);
     addRecent(crossing);
     return at;
 }

@@ -13,7 +13,8 @@ class CrossingSearchDialog : public AddressSearchDialog {
 public:
     using Street = StreetNumberSearchDialog::Street;
 
-    CrossingSearchDialog(uint32_t mode, const Street& street, UIDialog* callbackTarget, UIDialog* returnDialog);
+    CrossingSearchDialog(SearchHost& search, uint32_t mode, const Street& street, UIDialog* callbackTarget,
+                         UIDialog* returnDialog);
 
     const char* getClassName() const override { return "CrossingSearchDialog"; }
     int getDialogId() const override { return kCrossingSearchDialog; }

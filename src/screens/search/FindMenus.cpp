@@ -112,8 +112,8 @@ bool offerStoreWithoutMaps(const MenuContext& context, int commandId) {
     return true;
 }
 
-FindMenuDialog::FindMenuDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &findTable(), "FindMenuDialog", kColumns) {
+FindMenuDialog::FindMenuDialog(const MenuContext& context, SearchHost& search)
+    : ProgramMenuDialog(context, &findTable(), "FindMenuDialog", kColumns), search_(search) {
     if (!host().onlineAvailable()) grid()->hide(kOnlineSearch);
 }
 
@@ -121,7 +121,7 @@ bool FindMenuDialog::activateItem(int commandId) {
     if (offerStoreWithoutMaps(context(), commandId)) return true;
     if (commandId != kHome) return GridMenuDialog::activateItem(commandId);
     if (homeDefined()) {
-        searchHost().centreOn(home(), AddressSearchDialog::kItemScale);
+        search_.centreOn(home(), AddressSearchDialog::kItemScale);
         return true;
     }
     pendingQuestion_ = kSetHome;
@@ -132,7 +132,7 @@ bool FindMenuDialog::activateItem(int commandId) {
 void FindMenuDialog::handleCommand(int code) {
     const int answered = closeQuestion(code, pendingQuestion_);
     if (answered == kSetHome) {
-        showDialog(new FindLocationDialog(context()));
+        showDialog(new FindLocationDialog(context(), search_));
     } else if (answered < 0) {
         GridMenuDialog::handleCommand(code);
     }
@@ -148,12 +148,13 @@ void FindMenuDialog::setActive(bool active) {
     // Back on top after Home was picked: the map shows the new Home.
     if (active && homeChosen_) {
         homeChosen_ = false;
-        searchHost().centreOn(home(), AddressSearchDialog::kItemScale);
+        search_.centreOn(home(), AddressSearchDialog::kItemScale);
     }
 }
 
-FindLocationDialog::FindLocationDialog(const MenuContext& context)
+FindLocationDialog::FindLocationDialog(const MenuContext& context, SearchHost& search)
     : ProgramMenuDialog(context, &locationTable(), "FindLocationDialog", FindMenuDialog::kColumns),
+      search_(search),
       returnDialog_(context.stack.top()) {}
 
 void FindLocationDialog::onShow() {
@@ -167,19 +168,19 @@ bool FindLocationDialog::activateItem(int commandId) {
     using A = AddressSearchDialog;
     switch (commandId) {
         case kAddress:
-            return showDialog(new TownSearchDialog(A::kLocationMode, this, returnDialog_));
+            return showDialog(new TownSearchDialog(search_, A::kLocationMode, this, returnDialog_));
         case kPlacesInTown:
-            return showDialog(new TownSearchDialog(A::kPlacesLocationMode, this, returnDialog_));
+            return showDialog(new TownSearchDialog(search_, A::kPlacesLocationMode, this, returnDialog_));
         case kRecents:
-            return showDialog(new RecentDialog(A::kLocationMode, this, returnDialog_));
+            return showDialog(new RecentDialog(search_, A::kLocationMode, this, returnDialog_));
         case kFavourites:
             return showDialog(FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
         case kPoisNear:
             return showDialog(host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
-            return showDialog(new CoordinatesDialog(A::kLocationMode, this, returnDialog_));
+            return showDialog(new CoordinatesDialog(search_, A::kLocationMode, this, returnDialog_));
         case kPostalCode:
-            return showDialog(new PostalCodeSearchDialog(A::kLocationMode, this, returnDialog_));
+            return showDialog(new PostalCodeSearchDialog(search_, A::kLocationMode, this, returnDialog_));
         default:
             return GridMenuDialog::activateItem(commandId);
     }
@@ -198,8 +199,9 @@ void FindLocationDialog::onLocationChosen(UIPoint position) {
     if (UIDialog* below = stack().previousOf(this)) below->onLocationChosen(position);
 }
 
-FindForItineraryDialog::FindForItineraryDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &itineraryTable(), "FindForItineraryDialog", FindMenuDialog::kColumns) {}
+FindForItineraryDialog::FindForItineraryDialog(const MenuContext& context, SearchHost& search)
+    : ProgramMenuDialog(context, &itineraryTable(), "FindForItineraryDialog", FindMenuDialog::kColumns),
+      search_(search) {}
 
 void FindForItineraryDialog::onShow() {
     GridMenuDialog::onShow();
@@ -215,7 +217,7 @@ bool FindForItineraryDialog::activateItem(int commandId) {
         return true;
     }
     const MapPoint at = home();
-    const bool handed = handPlaceOn(AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
+    const bool handed = handPlaceOn(search_, AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
                                     AddressSearchDialog::kItemScale, nullptr);
     if (!handed) stack().close(this, false);
     return true;

@@ -10,13 +10,17 @@
 
 namespace korvel {
 
+class SearchHost;
+
+// The menus take the menu host for their items and the search host for the
+// places they show or hand on.
 class FindMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHome = 57;
     static constexpr int kColumns = 6;
     static constexpr int kSetHomeQuestion = 427;
 
-    explicit FindMenuDialog(const MenuContext& context);
+    FindMenuDialog(const MenuContext& context, SearchHost& search);
 
     const char* getClassName() const override { return "FindMenuDialog"; }
     int getDialogId() const override { return kFindMenuDialog; }
@@ -27,6 +31,7 @@ public:
     void onLocationChosen(UIPoint position) override;
 
 private:
+    SearchHost& search_;
     int32_t pendingQuestion_ = 0;
     bool homeChosen_ = false;
 };
@@ -34,7 +39,7 @@ private:
 class FindLocationDialog : public ProgramMenuDialog {
 public:
     // The screen to hand the place to is the one below this menu.
-    explicit FindLocationDialog(const MenuContext& context);
+    FindLocationDialog(const MenuContext& context, SearchHost& search);
 
     const char* getClassName() const override { return "FindLocationDialog"; }
     int getDialogId() const override { return kFindLocationDialog; }
@@ -44,6 +49,7 @@ public:
     void onLocationChosen(UIPoint position) override;
 
 private:
+    SearchHost& search_;
     UIDialog* returnDialog_ = nullptr;
 };
 
@@ -53,13 +59,16 @@ class FindForItineraryDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHomeNotSetText = 27;
 
-    explicit FindForItineraryDialog(const MenuContext& context);
+    FindForItineraryDialog(const MenuContext& context, SearchHost& search);
 
     const char* getClassName() const override { return "FindForItineraryDialog"; }
     int getDialogId() const override { return kFindForItineraryDialog; }
     void onShow() override;
     bool activateItem(int commandId) override;
     void handleCommand(int code) override;
+
+private:
+    SearchHost& search_;
 };
 
 // Without maps an entry that needs one opens the content store; true when

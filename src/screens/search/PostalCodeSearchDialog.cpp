@@ -39,23 +39,24 @@ int rightCaption(uint32_t mode, bool wide) {
 
 // The town area of a postal street: the area whose street list holds it,
 // so that its recent row names the right town.
-uint32_t streetTownArea(uint32_t element) {
-    MapSearchWorker* worker = searchHost().worker();
+uint32_t streetTownArea(SearchHost& search, uint32_t element) {
+    MapSearchWorker* worker = search.worker();
     return worker != nullptr ? worker->engine().streetArea(element) : 0;
 }
 
-StreetNumberSearchDialog::Street postalStreet(MapFile* map, uint16_t country, uint32_t element,
+StreetNumberSearchDialog::Street postalStreet(SearchHost& search, MapFile* map, uint16_t country, uint32_t element,
                                               const std::string& name) {
     AddressSearchDialog::Entry street;
     street.map = map;
     street.value1 = element;
-    return StreetNumberSearchDialog::Street{map, country, 0, streetTownArea(element), element, streetMidpoint(street),
-                                            name};
+    return StreetNumberSearchDialog::Street{
+        map, country, 0, streetTownArea(search, element), element, streetMidpoint(street), name};
 }
 
 // Recent type 7 for a postal street; returns its midpoint.
-MapPoint recordPostalStreet(const AddressSearchDialog::Entry& entry, uint32_t element, const std::string& name) {
-    const StreetNumberSearchDialog::Street street = postalStreet(entry.map, entry.country, element, name);
+MapPoint recordPostalStreet(SearchHost& search, const AddressSearchDialog::Entry& entry, uint32_t element,
+                            const std::string& name) {
+    const StreetNumberSearchDialog::Street street = postalStreet(search, entry.map, entry.country, element, name);
     if (entry.map == nullptr) return street.position;
     RecentDestination destination;
     destination.type = kRecentPostalStreet;
@@ -65,15 +66,16 @@ MapPoint recordPostalStreet(const AddressSearchDialog::Entry& entry, uint32_t el
     destination.x = street.position.x;
     destination.y = street.position.y;
     destination.text = name;
-    setRecentMap(destination, *entry.map);
-    searchHost().addRecent(destination);
+    setRecentMap(search, destination, *entry.map);
+    search.addRecent(destination);
     return street.position;
 }
 
 }  // namespace
 
-PostalCodeSearchDialog::PostalCodeSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog) {
+PostalCodeSearchDialog::PostalCodeSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+                                               UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
     searchKind = 4;
     countryKey_ = uiHost().softKeyboardDisabled();
 }
@@ -87,7 +89,7 @@ void PostalCodeSearchDialog::onShow() {
 
 void PostalCodeSearchDialog::setActive(bool active) {
     if (active) {
-        MapSearchWorker* worker = searchHost().worker();
+        MapSearchWorker* worker = search().worker();
         NameTrie* trie = worker != nullptr ? worker->engine().postalTrie() : nullptr;
         setInputMode(trie != nullptr && trie->option0() ? kSecondStyleInputMode : kCodeInputMode);
     }
@@ -104,7 +106,7 @@ void PostalCodeSearchDialog::showNoCodesNotice() {
 }
 
 void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    const uint16_t current = searchHost().currentCountry();
+    const uint16_t current = search().currentCountry();
     if (current != countryCode_) {
         {
             std::unique_lock<std::mutex> lock = lockResults();
@@ -112,8 +114,8 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
         }
         editBox.field.setText("");
         countryCode_ = current;
-        MapSearchWorker* worker = searchHost().worker();
-        searchHost().attachCountry(current);
+        MapSearchWorker* worker = search().worker();
+        search().attachCountry(current);
         noCodesNotice_ = worker == nullptr || worker->engine().postalTrie() == nullptr;
     }
     // The notice follows when the screen is active on top again.
@@ -122,7 +124,7 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 
 void PostalCodeSearchDialog::handleCommand(int code) {
     if (code == ENKey_Soft2 && countryKey_) {
-        push(new CountriesDialog(searchMode_, kPostalCodeSearchDialog));
+        push(new CountriesDialog(search(), searchMode_, kPostalCodeSearchDialog));
         return;
     }
     AddressSearchDialog::handleCommand(code);
@@ -152,25 +154,28 @@ void PostalCodeSearchDialog::pick(const Entry& entry) {
     // value1 is set when the code has more than one street.
     if (entry.value1 == 0) {
         const StreetNumberSearchDialog::Street street =
-            postalStreet(entry.map, entry.country, entry.value3, entry.name + " " + entry.area);
-        push(new StreetNumberSearchDialog(searchMode_, street, kRecentPostalStreet, callbackTarget_, returnDialog_));
+            postalStreet(search(), entry.map, entry.country, entry.value3, entry.name + " " + entry.area);
+        push(new StreetNumberSearchDialog(search(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
+                                          returnDialog_));
         return;
     }
-    push(new PostalCodeStreetSearchDialog(searchMode_, entry.country, entry.value2, callbackTarget_, returnDialog_));
+    push(new PostalCodeStreetSearchDialog(search(), searchMode_, entry.country, entry.value2, callbackTarget_,
+                                          returnDialog_));
 }
 
 MapPoint PostalCodeSearchDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     name = entry->area;
-    return recordPostalStreet(*entry, entry->value3, entry->area);
+    return recordPostalStreet(search(), *entry, entry->value3, entry->area);
 }
 
-PostalCodeStreetSearchDialog::PostalCodeStreetSearchDialog(uint32_t mode, uint16_t country, uint32_t trieEntry,
-                                                           UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog), country_(country), trieEntry_(trieEntry) {
+PostalCodeStreetSearchDialog::PostalCodeStreetSearchDialog(SearchHost& search, uint32_t mode, uint16_t country,
+                                                           uint32_t trieEntry, UIDialog* callbackTarget,
+                                                           UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), country_(country), trieEntry_(trieEntry) {
     searchKind = 2;
-    searchHost().attachCountry(country);
+    search.attachCountry(country);
 }
 
 void PostalCodeStreetSearchDialog::onShow() {
@@ -201,11 +206,13 @@ void PostalCodeStreetSearchDialog::fillRow(RowItem& row, const Entry& entry) con
 
 void PostalCodeStreetSearchDialog::pick(const Entry& entry) {
     if (entry.map == nullptr) return;
-    const StreetNumberSearchDialog::Street street = postalStreet(entry.map, entry.country, entry.value1, entry.name);
+    const StreetNumberSearchDialog::Street street =
+        postalStreet(search(), entry.map, entry.country, entry.value1, entry.name);
     if (entry.map->hasHouseNumbers()) {
-        push(new StreetNumberSearchDialog(searchMode_, street, kRecentPostalStreet, callbackTarget_, returnDialog_));
+        push(new StreetNumberSearchDialog(search(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
+                                          returnDialog_));
     } else {
-        push(new CrossingSearchDialog(searchMode_, street, callbackTarget_, returnDialog_));
+        push(new CrossingSearchDialog(search(), searchMode_, street, callbackTarget_, returnDialog_));
     }
 }
 
@@ -213,7 +220,7 @@ MapPoint PostalCodeStreetSearchDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     name = entry->name;
-    return recordPostalStreet(*entry, entry->value1, entry->name);
+    return recordPostalStreet(search(), *entry, entry->value1, entry->name);
 }
 
 }  // namespace korvel

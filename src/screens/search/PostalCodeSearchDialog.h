@@ -14,7 +14,7 @@ class PostalCodeSearchDialog : public AddressSearchDialog {
 public:
     static constexpr int kNoCodesText = 206;
 
-    PostalCodeSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    PostalCodeSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
 
     const char* getClassName() const override { return "PostalCodeSearchDialog"; }
     int getDialogId() const override { return kPostalCodeSearchDialog; }
@@ -45,8 +45,8 @@ private:
 class PostalCodeStreetSearchDialog : public AddressSearchDialog {
 public:
     // The streets of the postal code whose trie entry is `trieEntry`.
-    PostalCodeStreetSearchDialog(uint32_t mode, uint16_t country, uint32_t trieEntry, UIDialog* callbackTarget,
-                                 UIDialog* returnDialog);
+    PostalCodeStreetSearchDialog(SearchHost& search, uint32_t mode, uint16_t country, uint32_t trieEntry,
+                                 UIDialog* callbackTarget, UIDialog* returnDialog);
 
     const char* getClassName() const override { return "PostalCodeStreetSearchDialog"; }
     int getDialogId() const override { return kPostalCodeStreetSearchDialog; }

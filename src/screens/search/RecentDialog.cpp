@@ -61,8 +61,9 @@ std::string favouriteImagePath(const std::string& dataFolder, const std::string&
     return path.string();
 }
 
-RecentDialog::RecentDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
+RecentDialog::RecentDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
     : BaseListDialog(&kDefaultListDescriptor),
+      search_(search),
       searchMode_(mode),
       callbackTarget_(callbackTarget),
       returnDialog_(returnDialog) {
@@ -77,8 +78,8 @@ void RecentDialog::fillItems() {
     listPane.container().setItems(nullptr, 0);
     rows_.clear();
     items_.clear();
-    MapRegistry* registry = searchHost().registry();
-    RecentsDB* recents = searchHost().recents();
+    MapRegistry* registry = search_.registry();
+    RecentsDB* recents = search_.recents();
     if (registry != nullptr && recents != nullptr && registry->count() > 0) {
         for (const RecentDestination& destination : recents->loadAll(listedMaps(*registry))) {
             items_.push_back(SearchResultItem::fromRecent(destination, int32_t(searchMode_)));
@@ -148,7 +149,7 @@ UIPoint RecentDialog::getFocusedPosition() const {
     // Recording it again moves it to the top of the list.
     RecentDestination again = item->destination;
     again.text = item->plainText;
-    searchHost().addRecent(again);
+    search_.addRecent(again);
     return {item->destination.x, item->destination.y};
 }
 
@@ -159,7 +160,7 @@ void RecentDialog::pick() {
     const UIPoint at = getFocusedPosition();
     const MapPoint position{at.x, at.y};
     if (searchMode_ == AddressSearchDialog::kLocationMode) {
-        handPlaceOn(searchMode_, position, name, kItemScale, callbackTarget_);
+        handPlaceOn(search_, searchMode_, position, name, kItemScale, callbackTarget_);
         DialogStack* stack = DialogStack::current();
         if (returnDialog_ != nullptr && stack != nullptr && stack->isOnStack(returnDialog_)) {
             stack->popTo(returnDialog_);
@@ -167,16 +168,16 @@ void RecentDialog::pick() {
         return;
     }
     // Modes other than the route, the itinerary and the hand-over show it.
-    if (!handPlaceOn(searchMode_, position, name, kItemScale, nullptr) &&
+    if (!handPlaceOn(search_, searchMode_, position, name, kItemScale, nullptr) &&
         searchMode_ != AddressSearchDialog::kItineraryMode) {
-        searchHost().centreOn(position, kItemScale);
+        search_.centreOn(position, kItemScale);
     }
 }
 
 void RecentDialog::handleCommand(int code) {
     const int answered = closeQuestion(code, pendingQuestion_);
     if (answered == kClearQuestion) {
-        if (RecentsDB* recents = searchHost().recents(); recents != nullptr) recents->clear();
+        if (RecentsDB* recents = search_.recents(); recents != nullptr) recents->clear();
         fillItems();
         updateListArea();
         invalidate();

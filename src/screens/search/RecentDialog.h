@@ -14,11 +14,13 @@
 
 namespace korvel {
 
+class SearchHost;
+
 class RecentDialog : public BaseListDialog {
 public:
     static constexpr int kClearQuestionText = 203;
 
-    RecentDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    RecentDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     ~RecentDialog() override;
 
     const char* getClassName() const override { return "RecentDialog"; }
@@ -37,6 +39,7 @@ private:
     const SearchResultItem* selected() const;
     void pick();
 
+    SearchHost& search_;
     uint32_t searchMode_;
     UIDialog* callbackTarget_;
     UIDialog* returnDialog_;

@@ -1,7 +1,8 @@
 // What the address search screens ask of the running program: the search
 // worker and its engine, the installed maps, the recent destinations, and
 // where a picked place goes (the map, a route, the recents). The
-// application installs its own host at start and implements every hook.
+// application implements every hook and hands its host to the search
+// screens it builds.
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -50,13 +51,8 @@ public:
     virtual void navigateTo(MapPoint position, const std::string& name) = 0;
 };
 
-// The installed host; asking for it while none is installed aborts.
-SearchHost& searchHost();
-// Installs a host (not owned); null removes it.
-void setSearchHost(SearchHost* host);
-
 // The map's path and release in a recent destination, as the recents
 // table matches them against the installed maps.
-void setRecentMap(RecentDestination& destination, const MapFile& map);
+void setRecentMap(SearchHost& host, RecentDestination& destination, const MapFile& map);
 
 }  // namespace korvel

@@ -10,24 +10,24 @@
 
 namespace korvel {
 
-UIDialog* createSearchScreen(const MenuContext& context, int dialogId, int mode) {
+UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, int dialogId, int mode) {
     switch (dialogId) {
         case kFindMenuDialog:
-            return new FindMenuDialog(context);
+            return new FindMenuDialog(context, search);
         case kFindLocationDialog:
-            return new FindLocationDialog(context);
+            return new FindLocationDialog(context, search);
         case kFindForItineraryDialog:
-            return new FindForItineraryDialog(context);
+            return new FindForItineraryDialog(context, search);
         case kTownSearchDialog:
-            return new TownSearchDialog(uint32_t(mode), nullptr, nullptr);
+            return new TownSearchDialog(search, uint32_t(mode), nullptr, nullptr);
         case kCoordinatesDialog:
-            return new CoordinatesDialog(uint32_t(mode), nullptr, nullptr);
+            return new CoordinatesDialog(search, uint32_t(mode), nullptr, nullptr);
         case kPostalCodeSearchDialog:
-            return new PostalCodeSearchDialog(uint32_t(mode), nullptr, nullptr);
+            return new PostalCodeSearchDialog(search, uint32_t(mode), nullptr, nullptr);
         case kOnlineSearchListDialog:
-            return new OnlineSearchListDialog(uint32_t(mode));
+            return new OnlineSearchListDialog(search, uint32_t(mode));
         case kRecentDialog:
-            return new RecentDialog(uint32_t(mode), nullptr, nullptr);
+            return new RecentDialog(search, uint32_t(mode), nullptr, nullptr);
         default:
             return nullptr;
     }

@@ -1,14 +1,16 @@
 // The search screens that other areas open by dialog id and mode (the
 // menus' items, the toolkit's global commands), owned by the caller; null
-// for an id that is not a search screen.
+// for an id that is not a search screen. The menus among them are built
+// with the menu context, every screen with the search host.
 #pragma once
 
 #include "screens/menus/MenuHost.h"
 
 namespace korvel {
 
+class SearchHost;
 class UIDialog;
 
-UIDialog* createSearchScreen(const MenuContext& context, int dialogId, int mode);
+UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, int dialogId, int mode);
 
 }  // namespace korvel

@@ -17,15 +17,15 @@ constexpr uint16_t kWholeCountryRecord = 4096;
 
 }  // namespace
 
-StatesDialog::StatesDialog(uint32_t mode, uint16_t country, MapEntry* map)
-    : AddressSearchDialog(mode, nullptr, nullptr), country_(country), map_(map) {
+StatesDialog::StatesDialog(SearchHost& search, uint32_t mode, uint16_t country, MapEntry* map)
+    : AddressSearchDialog(search, mode, nullptr, nullptr), country_(country), map_(map) {
     searchKind = 12;
-    searchHost().attachCountry(country);
+    search.attachCountry(country);
 }
 
-bool StatesDialog::mapHasStates(uint16_t country) {
-    MapSearchWorker* worker = searchHost().worker();
-    return worker != nullptr && searchHost().attachCountry(country) && !worker->engine().states().entries().empty();
+bool StatesDialog::mapHasStates(SearchHost& search, uint16_t country) {
+    MapSearchWorker* worker = search.worker();
+    return worker != nullptr && search.attachCountry(country) && !worker->engine().states().entries().empty();
 }
 
 void StatesDialog::onShow() {
@@ -70,7 +70,7 @@ void StatesDialog::handleCommand(int code) {
 
 void StatesDialog::pick(const Entry& entry) {
     const uint16_t state = uint16_t(entry.value1);
-    if (!searchHost().setActiveCountry(country_, state == kNoState ? kWholeCountryState : state)) {
+    if (!search().setActiveCountry(country_, state == kNoState ? kWholeCountryState : state)) {
         uiHost().showRestartMessage("Deadlock, can't abort drawing thread");
         return;
     }
@@ -79,7 +79,7 @@ void StatesDialog::pick(const Entry& entry) {
         destination.type = kRecentState;
         destination.countryCode = country_;
         destination.stateCode = state;
-        setRecentMap(destination, *map_->mapFile);
+        setRecentMap(search(), destination, *map_->mapFile);
         addRecent(destination);
     }
     DialogStack* stack = DialogStack::current();

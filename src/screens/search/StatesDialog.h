@@ -15,7 +15,7 @@ public:
     static constexpr int kWholeCountryText = 14;
     static constexpr int kHintText = 580;
 
-    StatesDialog(uint32_t mode, uint16_t country, MapEntry* map);
+    StatesDialog(SearchHost& search, uint32_t mode, uint16_t country, MapEntry* map);
 
     const char* getClassName() const override { return "StatesDialog"; }
     int getDialogId() const override { return kStatesDialog; }
@@ -23,7 +23,7 @@ public:
     void handleCommand(int code) override;
 
     // Whether the search engine, attached to the country's map, lists states.
-    static bool mapHasStates(uint16_t country);
+    static bool mapHasStates(SearchHost& search, uint16_t country);
 
 protected:
     bool writeRequest(MapSearchEngine& engine) override;

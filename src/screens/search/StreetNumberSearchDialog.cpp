@@ -49,13 +49,13 @@ void fillStreetOrNamedRow(RowItem& row, const AddressSearchDialog::Entry& entry)
     }
 }
 
-StreetNumberSearchDialog::StreetNumberSearchDialog(uint32_t mode, const Street& street, int32_t recentType,
-                                                   UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog), street_(street), recentType_(recentType) {
+StreetNumberSearchDialog::StreetNumberSearchDialog(SearchHost& search, uint32_t mode, const Street& street,
+                                                   int32_t recentType, UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), street_(street), recentType_(recentType) {
     searchKind = 3;
     setInputMode(kNumberInputMode);
-    searchHost().attachCountry(street.country);
-    RecentsDB* recents = searchHost().recents();
+    search.attachCountry(street.country);
+    RecentsDB* recents = search.recents();
     if (recents != nullptr && street.map != nullptr) {
         lastNumber_ =
             recents->houseNumbers(street.country, street.map->path(), street.map->releaseText(), street.streetId);
@@ -133,13 +133,13 @@ void StreetNumberSearchDialog::recordRecent(MapPoint position, uint32_t number) 
     destination.y = position.y;
     destination.text = street_.name;
     destination.houseNumber = int32_t(number);
-    setRecentMap(destination, *street_.map);
+    setRecentMap(search(), destination, *street_.map);
     addRecent(destination);
 }
 
 void StreetNumberSearchDialog::openCrossings() {
     toCrossing_ = false;
-    push(new CrossingSearchDialog(searchMode_, street_, callbackTarget_, returnDialog_));
+    push(new CrossingSearchDialog(search(), searchMode_, street_, callbackTarget_, returnDialog_));
 }
 
 void StreetNumberSearchDialog::pick(const Entry& entry) {

@@ -28,21 +28,20 @@ MapPoint streetMidpoint(const AddressSearchDialog::Entry& street) {
     return street.map->elementPointAtPercent(street.value3 != 0 ? street.value3 : street.value1, 50);
 }
 
-StreetSearchDialog::StreetSearchDialog(uint32_t mode, const Entry& town, UIDialog* callbackTarget,
+StreetSearchDialog::StreetSearchDialog(SearchHost& search, uint32_t mode, const Entry& town, UIDialog* callbackTarget,
                                        UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog), town_(town) {
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), town_(town) {
     searchKind = 2;
-    searchHost().attachCountry(town.country);
-    RecentsDB* recents = searchHost().recents();
+    search.attachCountry(town.country);
+    RecentsDB* recents = search.recents();
     if (recents != nullptr && town.map != nullptr) {
         recentStreets_ = recents->streetsInArea(town.value2, town.country, town.map->path(), town.map->releaseText());
     }
 }
 
 StreetSearchDialog::~StreetSearchDialog() {
-    if (MapRegistry* registry = searchHost().registry();
-        registry != nullptr && registry->currentCountry != town_.country) {
-        searchHost().attachCountry(registry->currentCountry);
+    if (MapRegistry* registry = search().registry(); registry != nullptr && registry->currentCountry != town_.country) {
+        search().attachCountry(registry->currentCountry);
     }
 }
 
@@ -56,7 +55,7 @@ void StreetSearchDialog::onShow() {
 
 bool StreetSearchDialog::writeRequest(MapSearchEngine& engine) {
     if (engine.map() == nullptr) return false;
-    MapSearchWorker* worker = searchHost().worker();
+    MapSearchWorker* worker = search().worker();
     engine.reset();
     if (!engine.requestTownStreets(worker, town_.value2)) return false;
     if (town_.map != nullptr) {
@@ -69,7 +68,7 @@ bool StreetSearchDialog::writeRequest(MapSearchEngine& engine) {
 void StreetSearchDialog::collect(const std::vector<const SearchRecord*>& records, bool queryEmpty) {
     if (queryEmpty) {
         entries_.push_back(town_);
-        MapRegistry* registry = searchHost().registry();
+        MapRegistry* registry = search().registry();
         for (const RecentDestination& street : recentStreets_) {
             MapEntry* entry = registry != nullptr ? registry->findMapByCountry(uint16_t(street.countryCode)) : nullptr;
             Entry recent;
@@ -126,7 +125,7 @@ void StreetSearchDialog::record(int32_t type, uint32_t id, const std::string& na
     destination.x = position.x;
     destination.y = position.y;
     destination.text = name;
-    setRecentMap(destination, *town_.map);
+    setRecentMap(search(), destination, *town_.map);
     addRecent(destination);
 }
 
@@ -143,9 +142,10 @@ void StreetSearchDialog::pick(const Entry& entry) {
     StreetNumberSearchDialog::Street street{entry.map,    entry.country,         town_.value1, town_.value2,
                                             entry.value1, streetMidpoint(entry), entry.name};
     if (entry.map->hasHouseNumbers()) {
-        push(new StreetNumberSearchDialog(searchMode_, street, kRecentStreet, callbackTarget_, returnDialog_));
+        push(
+            new StreetNumberSearchDialog(search(), searchMode_, street, kRecentStreet, callbackTarget_, returnDialog_));
     } else {
-        push(new CrossingSearchDialog(searchMode_, street, callbackTarget_, returnDialog_));
+        push(new CrossingSearchDialog(search(), searchMode_, street, callbackTarget_, returnDialog_));
     }
 }
 

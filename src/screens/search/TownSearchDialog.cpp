@@ -31,8 +31,8 @@ bool stateHoldsArea(const MapStateList& states, uint16_t state, uint16_t country
 
 }  // namespace
 
-TownSearchDialog::TownSearchDialog(uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(mode, callbackTarget, returnDialog) {
+TownSearchDialog::TownSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
     searchKind = 1;
     countryKey_ = uiHost().softKeyboardDisabled();
     takeCountry();
@@ -43,13 +43,13 @@ uint16_t TownSearchDialog::searchCountry(uint16_t country) {
 }
 
 void TownSearchDialog::takeCountry() {
-    MapRegistry* registry = searchHost().registry();
+    MapRegistry* registry = search().registry();
     recentTowns_.clear();
     if (registry == nullptr) return;
-    countryCode_ = searchCountry(searchHost().currentCountry());
-    stateCode_ = searchHost().currentState();
-    searchHost().attachCountry(countryCode_);
-    RecentsDB* recents = searchHost().recents();
+    countryCode_ = searchCountry(search().currentCountry());
+    stateCode_ = search().currentState();
+    search().attachCountry(countryCode_);
+    RecentsDB* recents = search().recents();
     if (recents == nullptr) return;
     std::vector<CountryMapRecord> countries;
     registry->collectCountries(countries);
@@ -63,7 +63,7 @@ void TownSearchDialog::takeCountry() {
 
 void TownSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // Another country chosen meanwhile: its towns, from an empty field.
-    if (searchCountry(searchHost().currentCountry()) != countryCode_ || searchHost().currentState() != stateCode_) {
+    if (searchCountry(search().currentCountry()) != countryCode_ || search().currentState() != stateCode_) {
         editBox.field.setText("");
         takeCountry();
         showHint();
@@ -82,8 +82,8 @@ void TownSearchDialog::onShow() {
 
 void TownSearchDialog::showHint() {
     editBox.field.hint = "< " + searchText(kTownHint) + " >";
-    if (stateCode_ == kNoState || searchHost().worker() == nullptr) return;
-    for (const auto& state : searchHost().worker()->engine().states().entries()) {
+    if (stateCode_ == kNoState || search().worker() == nullptr) return;
+    for (const auto& state : search().worker()->engine().states().entries()) {
         if ((state->id & 0xFFFF) != stateCode_) continue;
         editBox.field.hint = "< " + searchText(kTownHint) + " (" + state->name + ") >";
         return;
@@ -92,7 +92,7 @@ void TownSearchDialog::showHint() {
 
 void TownSearchDialog::handleCommand(int code) {
     if (code == ENKey_Soft2 && countryKey_) {
-        push(new CountriesDialog(searchMode_, kTownSearchDialog));
+        push(new CountriesDialog(search(), searchMode_, kTownSearchDialog));
         return;
     }
     AddressSearchDialog::handleCommand(code);
@@ -141,8 +141,8 @@ void TownSearchDialog::collect(const std::vector<const SearchRecord*>& records, 
         });
         return;
     }
-    MapRegistry* registry = searchHost().registry();
-    MapSearchWorker* worker = searchHost().worker();
+    MapRegistry* registry = search().registry();
+    MapSearchWorker* worker = search().worker();
     for (const RecentSettlement& town : recentTowns_) {
         const bool held = std::any_of(entries_.begin(), entries_.end(), [&town](const Entry& e) {
             return e.value1 == town.settlementId && e.value2 == town.areaId;
@@ -175,7 +175,7 @@ void TownSearchDialog::recordTown(const Entry& town, MapPoint position) {
     destination.areaId = town.value2;
     destination.settlementId = town.value1;
     destination.text = town.name;
-    setRecentMap(destination, *town.map);
+    setRecentMap(search(), destination, *town.map);
     addRecent(destination);
 }
 
@@ -191,7 +191,7 @@ void TownSearchDialog::pick(const Entry& entry) {
         push(new PoisGroupListDialog(int(searchMode_), town));
         return;
     }
-    push(new StreetSearchDialog(searchMode_, entry, callbackTarget_, returnDialog_));
+    push(new StreetSearchDialog(search(), searchMode_, entry, callbackTarget_, returnDialog_));
 }
 
 MapPoint TownSearchDialog::focusedPlace(std::string& name) {

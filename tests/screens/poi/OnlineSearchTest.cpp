@@ -87,7 +87,6 @@ struct OnlineSearchTest : test::UiTest {
         hosts.searchWorker = &worker;
         hosts.client = &client;
         setUiHost(&hosts);
-        setSearchHost(&hosts);
         setPoiHost(&hosts);
         setSearchWorker(&worker);
         screen.show(new test::ProbeDialog("MapDialog"));
@@ -96,7 +95,6 @@ struct OnlineSearchTest : test::UiTest {
         screen.destroyAll();
         setSearchWorker(nullptr);
         setPoiHost(&test::testHosts().poi);
-        setSearchHost(&test::testHosts().search);
         test::UiTest::TearDown();
     }
     // Ticks the screen on top until it lists a row.
@@ -123,7 +121,7 @@ struct OnlineSearchTest : test::UiTest {
 };
 
 TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
-    auto* dialog = new OnlineSearchListDialog(AddressSearchDialog::kShowMode);
+    auto* dialog = new OnlineSearchListDialog(hosts, AddressSearchDialog::kShowMode);
     screen.show(dialog);
     EXPECT_EQ(client.providerCode(), "default");
     EXPECT_EQ(dialog->editBox.field.hint, "") << "no provider name without the settings";
@@ -150,7 +148,7 @@ TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
 }
 
 TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
-    auto* results = new OnlineSearchListDialog(AddressSearchDialog::kShowMode);
+    auto* results = new OnlineSearchListDialog(hosts, AddressSearchDialog::kShowMode);
     screen.show(results);
     results->handleCommand(ENKey_Soft4);
     auto* providers = dynamic_cast<OnlineSearchProvidersListDialog*>(screen.top());
@@ -166,7 +164,7 @@ TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
 
 TEST_F(OnlineSearchTest, OfflineTheScreenSaysSoAndGoes) {
     hosts.client = nullptr;
-    auto* dialog = new OnlineSearchListDialog(AddressSearchDialog::kNavigateMode);
+    auto* dialog = new OnlineSearchListDialog(hosts, AddressSearchDialog::kNavigateMode);
     screen.show(dialog);
     auto* pane = dynamic_cast<OptionPane*>(screen.top());
     ASSERT_NE(pane, nullptr);

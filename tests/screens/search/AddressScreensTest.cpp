@@ -59,12 +59,10 @@ public:
 struct AddressScreensTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setSearchHost(&search);
         screen.show(map);
     }
     void TearDown() override {
         screen.destroyAll();
-        setSearchHost(&test::testHosts().search);
         test::UiTest::TearDown();
     }
 
@@ -94,7 +92,7 @@ TEST_F(AddressScreensTest, EachModeHandsTheFinalPickOnItsWay) {
         auto* target = new Receiver("FindLocationDialog");
         screen.show(itinerary);
         screen.show(target);
-        auto* dialog = new PickDialog(c.mode, target, target);
+        auto* dialog = new PickDialog(search, c.mode, target, target);
         screen.show(dialog);
         dialog->pickAt(place);
         EXPECT_EQ(search.centred.size(), c.centred);
@@ -114,7 +112,7 @@ TEST_F(AddressScreensTest, EachModeHandsTheFinalPickOnItsWay) {
 }
 
 TEST_F(AddressScreensTest, AnUnsetPositionEndsNothing) {
-    auto* dialog = new PickDialog(AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* dialog = new PickDialog(search, AddressSearchDialog::kShowMode, nullptr, nullptr);
     screen.show(dialog);
     dialog->pickAt({MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint});
     EXPECT_TRUE(search.centred.empty());
@@ -163,7 +161,7 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
     StreetNumberSearchDialog::Street street;
     street.name = "Im Pardiel";
     auto* dialog =
-        new StreetNumberSearchDialog(AddressSearchDialog::kShowMode, street, kRecentStreet, nullptr, nullptr);
+        new StreetNumberSearchDialog(search, AddressSearchDialog::kShowMode, street, kRecentStreet, nullptr, nullptr);
     screen.show(dialog);
     ASSERT_EQ(dialog->entries().size(), 2u);
     EXPECT_EQ(dialog->entries()[0].name, "Im Pardiel");
@@ -175,7 +173,7 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
 
 TEST_F(AddressScreensTest, AMapWithoutPostalCodesSaysSoOnce) {
     loadTexts({{155, "Postal code"}, {206, "This map has no postal codes."}});
-    auto* postal = new PostalCodeSearchDialog(AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* postal = new PostalCodeSearchDialog(search, AddressSearchDialog::kShowMode, nullptr, nullptr);
     screen.show(postal);
     ASSERT_STREQ(screen.top()->getClassName(), "OptionPane");
     screen.close(screen.top(), false);
@@ -213,7 +211,7 @@ TEST_F(ItineraryMenuTest, HomeBecomesAWaypointOnlyOnceItIsSet) {
     start(menus);
     auto* itinerary = new Receiver("ItineraryListDialog");
     screen.show(itinerary);
-    auto* menu = new FindForItineraryDialog(context());
+    auto* menu = new FindForItineraryDialog(context(), test::testHosts().search);
     screen.show(menu);
     // Not set: both 0, or a key missing, only bring the message.
     for (const auto& [x, y] : {std::pair<const char*, const char*>{"0", "0"}, {"5710000", nullptr}}) {

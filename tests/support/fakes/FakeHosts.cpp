@@ -4,7 +4,6 @@ namespace korvel::test {
 
 FakeHosts::FakeHosts() {
     setUiHost(&ui);
-    setSearchHost(&search);
     setPoiHost(&poi);
     setFavouritesHost(&favourites);
     setCommunityHost(&community);
@@ -14,7 +13,6 @@ FakeHosts::~FakeHosts() {
     setCommunityHost(nullptr);
     setFavouritesHost(nullptr);
     setPoiHost(nullptr);
-    setSearchHost(nullptr);
     setUiHost(nullptr);
 }
 
