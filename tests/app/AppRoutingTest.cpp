@@ -4,6 +4,7 @@
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "navigation/routing/RoutingFixture.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
