@@ -44,7 +44,7 @@ void AppEventHandler::waitForProgressTaken() {
 
 bool AppEventHandler::acceptsMessage(uint32_t message, int code) const {
     if (message == platform::kTimerTickMessage) {
-        return app_.running || app_.bootFailed;
+        return app_.running || app_.startUp().bootFailed;
     }
     return app_.running || isStartEvent(code);
 }
@@ -57,7 +57,7 @@ void AppEventHandler::discardMessage(uint32_t message, int code, intptr_t param)
 
 void AppEventHandler::showBootError(const std::string& text, bool flag) {
     bootErrorFlag = flag;
-    app_.bootFailed = true;
+    app_.startUp().bootFailed = true;
     bootErrorText = text;
     std::fprintf(stderr, "boot: %s\n", text.c_str());
     app_.postAppEventText(kEventBootFailed, text);
@@ -97,7 +97,7 @@ void AppEventHandler::onPoiVisibilityChanged(bool groups) {
 
 void AppEventHandler::onRestart() {
     app_.running = false;
-    app_.bootFailed = false;
+    app_.startUp().bootFailed = false;
     app_.restartProgram();
 }
 
@@ -154,7 +154,7 @@ void AppEventHandler::onInput(int code, intptr_t param) {
         return;
     }
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
-    if (app_.penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
+    if (app_.events().penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
         refreshScreen();
         return;
     }
@@ -188,7 +188,7 @@ void AppEventHandler::refreshScreen() {
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->flush();
-    if (!app_.screenEnabled) {
+    if (!app_.startUp().screenEnabled) {
         stack->copyToScreen(nullptr, true);
     }
 }
@@ -226,7 +226,7 @@ void AppEventHandler::onAskDeleteDatabase(std::unique_ptr<std::string> text) {
                                            app_.postAppEvent(kEventResetAllData, 0);
                                        } else {
                                            // The damaged database is kept: the start has failed.
-                                           app_.bootFailed = true;
+                                           app_.startUp().bootFailed = true;
                                            bootErrorText = reason;
                                            app_.destroyMainWindow();
                                        }
@@ -261,7 +261,7 @@ void AppEventHandler::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 // without a shell, and its other files opened as documents by the desktop;
 // a parameter of 0 says the program ended.
 void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
-    app_.penInputHeld = false;
+    app_.events().penInputHeld = false;
     if (!path) {
         app_.screensaver().externalProgramRunning = false;
         return;
@@ -298,7 +298,7 @@ void AppEventHandler::onBootCompleted() {
         static_cast<SplashDialog*>(app_.screens.splash)->setProgressText("");
         app_.screens.splash->invalidate();
     }
-    app_.showQueuedDialogs();
+    app_.dialogQueue().showQueued();
     app_.running = true;
     app_.screensaver().arm();
     // The ticks posted during the boot were not taken, which left the timer

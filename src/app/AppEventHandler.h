@@ -56,6 +56,8 @@ public:
     // start-up itself fails) and its flag.
     std::string bootErrorText;
     bool bootErrorFlag = false;
+    // The pen is ignored while a macro's message shows.
+    bool penInputHeld = false;
 
 private:
     void registerReceivers();

@@ -198,7 +198,7 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
         }
         stack.makeRoot(app_.screens.splash, true);
         app_.screens.splashOwnedByStack = true;
-        app_.screenEnabled = true;
+        screenEnabled = true;
         stack.flush();
     }
     if (customisation != nullptr) {
@@ -255,8 +255,8 @@ StartOutcome AppStartUp::checkInstalledData() {
 // without data offers the voice service's list, whose installation sets the
 // card up.
 void AppStartUp::startRepairPath(bool dataMissing) {
-    app_.bootFailed = true;
-    app_.screenEnabled = true;
+    bootFailed = true;
+    screenEnabled = true;
     app_.running = true;
     if (!app_.platform.timer) {
         app_.platform.timer = app_.createTimer();

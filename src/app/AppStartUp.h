@@ -3,6 +3,7 @@
 // decides between the boot and the repair path.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace korvel {
@@ -37,6 +38,13 @@ public:
     // Brings the marker file beside the program up to date (never over the
     // OEM configuration).
     void writeOemMarker();
+
+    // The start failed (its notice can still be answered).
+    std::atomic<bool> bootFailed{false};
+    // The boot passed all its steps.
+    std::atomic<bool> bootDone{false};
+    // The dialog stack may draw; cleared while the boot builds the map screen.
+    std::atomic<bool> screenEnabled{false};
 
 private:
     // Decides on the installed data and starts the boot or the repair path.

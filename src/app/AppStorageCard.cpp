@@ -84,7 +84,7 @@ void AppStorageCard::step(int percent, const char* text) {
 // Event 22: what reads the card lets go of it, and the watch looks for its
 // return. Before the boot has passed all its steps the program cannot go on.
 void AppStorageCard::onRemoved() {
-    if (!app_.bootDone) {
+    if (!app_.startUp().bootDone) {
         if (topIs(app_.dialogStack(), "OptionPane")) {
             app_.dialogStack()->close(app_.dialogStack()->top(), false);
         }
@@ -125,7 +125,7 @@ void AppStorageCard::onRemoved() {
 // Event 23: the maps and (when it lives on the card) the database are
 // opened again and the threads go on.
 void AppStorageCard::onInserted() {
-    if (!removalHandled || !app_.running || !app_.bootDone) {
+    if (!removalHandled || !app_.running || !app_.startUp().bootDone) {
         return;
     }
     std::fprintf(stderr, "card: back\n");

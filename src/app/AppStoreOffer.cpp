@@ -91,7 +91,7 @@ void AppStoreOffer::queueStoreQuestion() {
         return;
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.queueDialog(
+    app_.dialogQueue().queue(
         new OptionPane(*stack, 2, kStoreQuestionText, [this](UIDialog*, int result) { onStoreAnswer(result); }),
         app_.screens.mapScreen, 0);
 }

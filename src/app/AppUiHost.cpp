@@ -99,7 +99,7 @@ std::string AppUiHost::programFolder() {
 }
 
 bool AppUiHost::startupFailed() {
-    return app_.bootFailed;
+    return app_.startUp().bootFailed;
 }
 
 bool AppUiHost::customisationText(int entry, std::string& text) {
@@ -191,7 +191,7 @@ bool AppUiHost::rightToLeft() {
 }
 
 bool AppUiHost::screenOutputOn() {
-    return app_.screenEnabled;
+    return app_.startUp().screenEnabled;
 }
 
 bool AppUiHost::softKeyboardStartsMinimized() {
@@ -291,7 +291,7 @@ int AppUiHost::deviceModel() {
 }
 
 void AppUiHost::setPenInputHold(bool hold) {
-    app_.penInputHeld = hold;
+    app_.events().penInputHeld = hold;
 }
 
 bool AppUiHost::clockText(bool twelveHour, std::string& text) {

@@ -20,7 +20,6 @@ namespace korvel {
 namespace {
 
 std::atomic<Application*> application{nullptr};
-constexpr size_t kDialogQueueCapacity = 10;
 
 }  // namespace
 
@@ -36,9 +35,7 @@ Application::Application()
     : uiHost_(std::make_unique<AppUiHost>(*this)),
       menuHost_(std::make_unique<AppMenuHost>(*this)),
       searchHost_(std::make_unique<AppSearchHost>(*this)),
-      screensaver_(std::make_unique<AppScreensaver>(*this)) {
-    dialogQueue_.reserve(kDialogQueueCapacity);
-}
+      screensaver_(std::make_unique<AppScreensaver>(*this)) {}
 
 Application::~Application() {
     shutdown();
@@ -76,45 +73,6 @@ void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
     navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
-}
-
-void Application::queueDialog(UIDialog* dialog, UIDialog* anchor, uint32_t priority) {
-    dialogQueue_.push_back(QueuedDialog{dialog, anchor, priority & 0xFF, static_cast<uint32_t>(dialogQueue_.size())});
-}
-
-void Application::showQueuedDialogs() {
-    std::vector<QueuedDialog> queue;
-    queue.swap(dialogQueue_);
-    dialogQueue_.reserve(kDialogQueueCapacity);
-    std::stable_sort(queue.begin(), queue.end(), [](const QueuedDialog& a, const QueuedDialog& b) {
-        if ((a.dialog == nullptr) != (b.dialog == nullptr)) {
-            return b.dialog == nullptr;
-        }
-        return a.priority != b.priority ? a.priority < b.priority : a.sequence < b.sequence;
-    });
-    for (const QueuedDialog& record : queue) {
-        if (record.dialog == nullptr) {
-            continue;
-        }
-        if (bootDone) {
-            insertQueuedDialog(record.dialog, record.anchor);
-        } else {
-            postShowDialog(record.dialog, record.anchor);
-        }
-    }
-}
-
-void Application::insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) {
-    if (DialogStack* stack = dialogStack(); stack != nullptr) {
-        stack->insertAbove(dialog, anchor);
-    }
-}
-
-void Application::postShowDialog(UIDialog* dialog, UIDialog* anchor) {
-    auto record = std::make_unique<ShowDialogRecord>(ShowDialogRecord{dialog, anchor});
-    if (postAppEvent(kEventShowDialog, reinterpret_cast<intptr_t>(record.get()))) {
-        record.release();
-    }
 }
 
 }  // namespace korvel

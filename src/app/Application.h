@@ -8,6 +8,7 @@
 #include "app/AppCountryChange.h"
 #include "app/AppDataReset.h"
 #include "app/AppDemoControl.h"
+#include "app/AppDialogQueue.h"
 #include "app/AppEventHandler.h"
 #include "app/AppGps.h"
 #include "app/AppLaunchRequests.h"
@@ -27,7 +28,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace korvel {
 
@@ -37,15 +37,6 @@ class AppSearchHost;
 class AppUiHost;
 class MenuHost;
 class SearchHost;
-
-// A dialog the boot wants shown once it has completed.
-struct QueuedDialog {
-    UIDialog* dialog = nullptr;
-    // The dialog above which it goes; none for the top.
-    UIDialog* anchor = nullptr;
-    uint32_t priority = 0;
-    uint32_t sequence = 0;
-};
 
 class Application : public AppPlatform {
 public:
@@ -69,6 +60,7 @@ public:
     AppDataReset& dataReset() { return dataReset_; }
     AppEventHandler& events() { return events_; }
     AppCountryChange& countryChange() { return countryChange_; }
+    AppDialogQueue& dialogQueue() { return dialogQueue_; }
     // Makes the application's toolkit host the one the screens reach
     // (uiHost()); the menu host goes to the screens it builds.
     void installHosts();
@@ -78,13 +70,6 @@ public:
     bool postAppEvent(int code, intptr_t param = 0);
     // Posts a copy of the text as the event's parameter; the handler frees it.
     bool postAppEventText(int code, const std::string& text);
-
-    // Appends a dialog to be shown when the boot completes.
-    void queueDialog(UIDialog* dialog, UIDialog* anchor, uint32_t priority);
-    // Shows the queued dialogs in ascending priority (ties in queuing order),
-    // each above the previous one, and empties the queue.
-    void showQueuedDialogs();
-    const std::vector<QueuedDialog>& dialogQueue() const { return dialogQueue_; }
 
     // Releases everything the start-up and the boot made, in order
     // (AppShutdown.cpp). Safe after a failed start and when run twice.
@@ -116,21 +101,8 @@ public:
     // Borrowed: the main window's queue; null before it exists and after it is gone.
     platform::MessageSink* mainWindow = nullptr;
 
-    // The start has completed (or failed, so its notice can be answered).
+    // The start has completed.
     std::atomic<bool> running{false};
-    std::atomic<bool> bootFailed{false};
-    // The boot passed all its steps.
-    std::atomic<bool> bootDone{false};
-    // The dialog stack may draw; cleared while the boot builds the map screen.
-    std::atomic<bool> screenEnabled{false};
-    // The pen is ignored while a macro's message shows.
-    bool penInputHeld = false;
-
-protected:
-    // Inserts a queued dialog into the dialog stack above its anchor.
-    virtual void insertQueuedDialog(UIDialog* dialog, UIDialog* anchor);
-    // Hands a queued dialog to the user-interface thread (application event 17).
-    virtual void postShowDialog(UIDialog* dialog, UIDialog* anchor);
 
 private:
     std::unique_ptr<AppUiHost> uiHost_;
@@ -139,7 +111,7 @@ private:
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};
-    std::vector<QueuedDialog> dialogQueue_;
+    AppDialogQueue dialogQueue_{*this};
     AppGps gps_{*this};
     AppStorageCard card_{*this};
     AppPowerEvents powerEvents_{*this};

@@ -441,7 +441,7 @@ BootSequence::Next BootSequence::mapScreen() {
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->canvas().updateOrientationFontSize();
-    app_.screenEnabled = false;
+    app_.startUp().screenEnabled = false;
     app_.screens.mapScreen = screen;
     // The splash leaves the root kept, not deleted, and goes on top of
     // the map screen, owned by the stack again.
@@ -496,7 +496,7 @@ void BootSequence::gpsLogRecorder() {
     const std::optional<std::string> show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
     if (!show || show->empty() || *show == "true") {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.queueDialog(new LogRecordInfoDialog(app_.navigation.gpsLog.get()), nullptr, 1);
+        app_.dialogQueue().queue(new LogRecordInfoDialog(app_.navigation.gpsLog.get()), nullptr, 1);
     }
     if (settingIs(LogRecordInfoDialog::kAllowedSetting, "true")) {
         app_.navigation.gpsLog->start();
@@ -583,7 +583,7 @@ void BootSequence::queueReleaseNotice() {
         return;
     }
     if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *app_.maps.registry)) {
-        app_.queueDialog(notice, app_.screens.mapScreen, 0);
+        app_.dialogQueue().queue(notice, app_.screens.mapScreen, 0);
     }
 }
 
@@ -597,7 +597,7 @@ void BootSequence::finish() {
     if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);
     }
-    app_.bootDone = true;
+    app_.startUp().bootDone = true;
     if (cancelled()) {
         return;
     }
@@ -620,7 +620,7 @@ void BootSequence::finish() {
     queueReleaseNotice();
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.screenEnabled = true;
+        app_.startUp().screenEnabled = true;
         if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
             stack->top()->invalidate();
         }

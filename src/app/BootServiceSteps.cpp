@@ -296,7 +296,7 @@ void BootSequence::commsCheck() {
     progress("Checking comms ...");
     if (app_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.queueDialog(new PrivacyStatementDialog(), nullptr, 2);
+        app_.dialogQueue().queue(new PrivacyStatementDialog(), nullptr, 2);
     }
 }
 
@@ -332,7 +332,7 @@ void BootSequence::legalNotice() {
     const bool disclaimer =
         map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.queueDialog(new LegalInfoDialog(disclaimer), nullptr, 3);
+    app_.dialogQueue().queue(new LegalInfoDialog(disclaimer), nullptr, 3);
 }
 
 // Step 46: the language list on a first start, when the voice choice asks
@@ -350,7 +350,7 @@ void BootSequence::languageDialog() {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return;
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.queueDialog(openLangDialog({app_.menus(), *stack}), nullptr, 4);
+    app_.dialogQueue().queue(openLangDialog({app_.menus(), *stack}), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.

@@ -268,7 +268,7 @@ int runProgram(const ProgramOptions& options) {
         setenv(kScriptLineVariable, std::to_string(script.resumeLine()).c_str(), 1);
     }
     // A start that failed ends as a failure, whatever ended the run after it.
-    if (!restartRequested && app.bootFailed && !app.events().bootErrorText.empty()) {
+    if (!restartRequested && app.startUp().bootFailed && !app.events().bootErrorText.empty()) {
         std::fprintf(stderr, "korvel: %s\n", app.events().bootErrorText.c_str());
         return std::max(exitCode, 1);
     }

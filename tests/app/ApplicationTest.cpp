@@ -87,44 +87,39 @@ TEST(ApplicationTest, GpsWithSource) {
     EXPECT_EQ(app.gpsOffCalls, 1);
 }
 
-TEST(ApplicationTest, QueuedDialogsShowInAscendingPriority) {
+TEST(ApplicationTest, QueuedDialogsShowInAscendingPriorityTiesInQueuingOrder) {
     DialogSlots dialogs;
-    UIDialog *d4 = dialogs[0], *d1 = dialogs[1], *d3 = dialogs[2], *d2 = dialogs[3], *anchor = dialogs[4];
-    for (bool bootDone : {true, false}) {
-        test::TestApplication app;
-        app.bootDone = bootDone;
-        app.queueDialog(d4, nullptr, 4);
-        app.queueDialog(d1, anchor, 1);
-        app.queueDialog(d3, nullptr, 3);
-        app.queueDialog(nullptr, nullptr, 0);
-        app.queueDialog(d2, nullptr, 2);
-        app.showQueuedDialogs();
-        const auto& shown = bootDone ? app.insertedDialogs : app.postedDialogs;
-        ASSERT_EQ(shown.size(), 4u);
-        EXPECT_EQ(shown[0].first, d1);
-        EXPECT_EQ(shown[0].second, anchor);
-        EXPECT_EQ(shown[1].first, d2);
-        EXPECT_EQ(shown[2].first, d3);
-        // The highest priority goes last, so it ends on top.
-        EXPECT_EQ(shown[3].first, d4);
-        EXPECT_TRUE((bootDone ? app.postedDialogs : app.insertedDialogs).empty());
-        EXPECT_TRUE(app.dialogQueue().empty());
-    }
+    UIDialog *d4 = dialogs[0], *d1 = dialogs[1], *d2a = dialogs[2], *d2b = dialogs[3], *anchor = dialogs[4];
+    test::TestApplication app;
+    AppDialogQueue& queue = app.dialogQueue();
+    queue.queue(d4, nullptr, 4);
+    queue.queue(d2a, nullptr, 2);
+    queue.queue(d1, anchor, 1);
+    queue.queue(nullptr, nullptr, 0);
+    queue.queue(d2b, nullptr, 2);
+    const std::vector<QueuedDialog> order = queue.takeInShowingOrder();
+    ASSERT_EQ(order.size(), 4u) << "a record without a dialog is dropped";
+    EXPECT_EQ(order[0].dialog, d1);
+    EXPECT_EQ(order[0].anchor, anchor);
+    EXPECT_EQ(order[1].dialog, d2a);
+    EXPECT_EQ(order[2].dialog, d2b);
+    // The highest priority goes last, so it ends on top.
+    EXPECT_EQ(order[3].dialog, d4);
+    EXPECT_TRUE(queue.empty());
 }
 
-TEST(ApplicationTest, EqualPrioritiesKeepQueuingOrder) {
-    DialogSlots dialogs;
-    UIDialog *a = dialogs[0], *b = dialogs[1], *c = dialogs[2];
+TEST(ApplicationTest, AfterTheBootQueuedDialogsGoOntoTheStackHighestOnTop) {
     test::TestApplication app;
-    app.bootDone = true;
-    app.queueDialog(a, nullptr, 2);
-    app.queueDialog(b, nullptr, 1);
-    app.queueDialog(c, nullptr, 2);
-    app.showQueuedDialogs();
-    ASSERT_EQ(app.insertedDialogs.size(), 3u);
-    EXPECT_EQ(app.insertedDialogs[0].first, b);
-    EXPECT_EQ(app.insertedDialogs[1].first, a);
-    EXPECT_EQ(app.insertedDialogs[2].first, c);
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+    app.startUp().bootDone = true;
+    app.dialogQueue().queue(new test::ProbeDialog("Legal"), nullptr, 3);
+    app.dialogQueue().queue(new test::ProbeDialog("Privacy"), nullptr, 2);
+    app.dialogQueue().showQueued();
+    DialogStack& stack = *app.dialogStack();
+    ASSERT_NE(stack.top(), nullptr);
+    EXPECT_STREQ(stack.top()->getClassName(), "Legal");
+    EXPECT_STREQ(stack.previousOf(stack.top())->getClassName(), "Privacy");
 }
 
 TEST(ApplicationTest, AGpsRecordingReplacesTheSourceOnlyWhenItCanBeRead) {
@@ -187,10 +182,10 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
 // a boot failure): the run ends for the platform to start anew.
 TEST(ApplicationTest, RestartEndsTheRunForTheStartAgain) {
     test::TestApplication app;
-    app.bootFailed = true;
+    app.startUp().bootFailed = true;
     app.events().onAppEvent(kEventRestart, 0);
     EXPECT_FALSE(app.running);
-    EXPECT_FALSE(app.bootFailed);
+    EXPECT_FALSE(app.startUp().bootFailed);
     EXPECT_EQ(app.windowDestroyed, 1);
 }
 

@@ -38,7 +38,7 @@ protected:
         std::filesystem::create_directories(card());
         app.mainWindow = &loop;
         app.running = true;
-        app.bootDone = true;
+        app.startUp().bootDone = true;
         app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.card().present);
         app.platform.sysWatch->setWatchedPath(card());
         setUiHost(&host);
@@ -128,9 +128,9 @@ TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
 }
 
 TEST_F(CardEventsTest, RemovalDuringTheBootEndsIt) {
-    app.bootDone = false;
+    app.startUp().bootDone = false;
     app.events().onAppEvent(kEventCardRemoved, 0);
-    EXPECT_TRUE(app.bootFailed);
+    EXPECT_TRUE(app.startUp().bootFailed);
     EXPECT_EQ(app.events().bootErrorText, "The storage card was removed!");
     EXPECT_FALSE(app.card().removalHandled);
     EXPECT_EQ(events().size(), 1u);

@@ -129,10 +129,9 @@ TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
     StoreClient* store = start();
     ASSERT_TRUE(store->pendingQuery());
     app.storeOffer().queueStoreQuestion();
-    app.bootDone = true;
-    app.showQueuedDialogs();
-    ASSERT_EQ(app.insertedDialogs.size(), 1u);
-    UIDialog* question = app.insertedDialogs[0].first;
+    const std::vector<QueuedDialog> queued = app.dialogQueue().takeInShowingOrder();
+    ASSERT_EQ(queued.size(), 1u);
+    UIDialog* question = queued[0].dialog;
     app.dialogStack()->show(question);
     question->handleCommand(ENKey_Soft2);
     EXPECT_EQ(app.dialogStack()->findByName("OptionPane"), nullptr);

@@ -86,7 +86,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
                                                                 device.installedFolder());
     EXPECT_EQ(outcome, c.outcome) << c.name;
     EXPECT_EQ(app.platform.bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
-    EXPECT_EQ(app.bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
+    EXPECT_EQ(app.startUp().bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
     // Only a card without data is set up from the voice list's first start
     // (under the question whether to connect).
     const auto* voiceList = static_cast<const NetVoiceListDialog*>(app.dialogStack()->findByName("NetVoiceListDialog"));
@@ -143,7 +143,7 @@ TEST(OemMarker, AFirstStartLeavesTheConfigurationBesideTheProgramAlone) {
                                              device.installedFolder()),
               StartOutcome::Booting);
     // The fixture's images archive ends the boot after the marker's step.
-    auto ended = [&] { return app.bootDone.load() || app.bootFailed.load(); };
+    auto ended = [&] { return app.startUp().bootDone.load() || app.startUp().bootFailed.load(); };
     for (int i = 0; i < 2000 && !ended(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

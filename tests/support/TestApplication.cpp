@@ -23,12 +23,4 @@ int TestApplication::destroyMainWindow() {
     return 1;
 }
 
-void TestApplication::insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) {
-    insertedDialogs.emplace_back(dialog, anchor);
-}
-
-void TestApplication::postShowDialog(UIDialog* dialog, UIDialog* anchor) {
-    postedDialogs.emplace_back(dialog, anchor);
-}
-
 }  // namespace korvel::test

@@ -44,13 +44,6 @@ public:
     int gpsOffCalls = 0;
     int gpsOnCalls = 0;
     int windowDestroyed = 0;
-    // Dialogs in the order they reached the dialog stack or the event queue.
-    std::vector<std::pair<UIDialog*, UIDialog*>> insertedDialogs;
-    std::vector<std::pair<UIDialog*, UIDialog*>> postedDialogs;
-
-protected:
-    void insertQueuedDialog(UIDialog* dialog, UIDialog* anchor) override;
-    void postShowDialog(UIDialog* dialog, UIDialog* anchor) override;
 };
 
 }  // namespace korvel::test
