@@ -3,6 +3,7 @@
 // map (goal: 200 MB/s or more), and a template change in the chooser to the
 // new preview frame of Vaduz (goal: under 150 ms).
 #include "support/fakes/FakeHosts.h"
+#include "support/fakes/FakeMapListHost.h"
 #include "support/fakes/FakeMapViewHost.h"
 #include "ui/MemoryDialogStack.h"
 
@@ -32,18 +33,11 @@ test::FakeHosts fakeHosts;
 const std::string kBuild = KORVEL_BINARY_DIR;
 constexpr int kWidth = 800, kHeight = 480;
 
-class ListHost : public MapListHost {
+// Stubs the registry.
+class ListHost : public test::FakeMapListHost {
 public:
     explicit ListHost(MapRegistry& registry) : registry_(registry) {}
     MapRegistry* registry() override { return &registry_; }
-    bool mapScreenExists() override { return false; }
-    void setActiveCountry(uint16_t) override {}
-    void setMapView(int32_t, int32_t, float) override {}
-    void requestMapRedraw() override {}
-    void rebuildMapAdjacency() override {}
-    void returnToMap() override {}
-    void suspendUpdates(bool) override {}
-    bool runJob(std::function<void(const std::atomic<bool>&)>) override { return false; }
 
 private:
     MapRegistry& registry_;
@@ -62,7 +56,7 @@ void BM_MapListFillAndPaint(benchmark::State& state) {
     MemoryDialogStack surface;
     surface.onScreenResized(kWidth, kHeight);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
-    auto* list = new MapListDialog(host);
+    auto* list = new MapListDialog(host, surface);
     surface.show(list);
     surface.flush();
     for (auto _ : state) {

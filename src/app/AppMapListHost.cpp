@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
+#include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "mapdata/MapRegistry.h"
@@ -65,6 +66,10 @@ bool AppMapListHost::runJob(std::function<void(const std::atomic<bool>& abort)> 
 
 UIDialog* AppMapListHost::createMapInfo(MapFile& map) {
     return new MapInfoDialog(map, *this);
+}
+
+void AppMapListHost::startDemo() {
+    app_.postAppEvent(kEventStartDemo, 0);
 }
 
 std::optional<Map3DSectionInfo> AppMapListHost::objects3D(const std::string& mapPath) {

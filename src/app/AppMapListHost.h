@@ -25,6 +25,8 @@ public:
     void suspendUpdates(bool suspend) override;
     bool runJob(std::function<void(const std::atomic<bool>& abort)> job) override;
     UIDialog* createMapInfo(MapFile& map) override;
+    // The demonstration starts: application event 20.
+    void startDemo() override;
 
     std::optional<Map3DSectionInfo> objects3D(const std::string& mapPath) override;
     // From the country's alert database of the installed data.

@@ -73,6 +73,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return PoiGroupsSelectionDialog::open();
         case kMainMenuDialog:
             return new MainMenuDialog(context);
+        case kMapListDialog:
+            return new MapListDialog(mapList_, *stack);
         case kNavigationMenuDialog:
             return NavigationMenuDialog::open(context);
         case kNavigateMenuDialog:

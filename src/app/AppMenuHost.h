@@ -2,6 +2,8 @@
 // factory of the screens the toolkit's global commands and the menus open.
 #pragma once
 
+#include "app/AppMapListHost.h"
+#include "app/AppMapTemplatesHost.h"
 #include "screens/menus/MenuHost.h"
 
 namespace korvel {
@@ -14,6 +16,7 @@ public:
     explicit AppMenuHost(Application& app) : app_(app) {}
 
     UIDialog* createScreen(int dialogId, int mode) override;
+    MapTemplatesHost& mapTemplates() override { return mapTemplates_; }
     int availableMapCount() override;
     bool hasMapOfCountry(int countryCode) override;
     bool profileOption(std::string_view key) override;
@@ -93,6 +96,8 @@ private:
     MapDialog* mapScreen() const;
 
     Application& app_;
+    AppMapListHost mapList_{app_};
+    AppMapTemplatesHost mapTemplates_{app_};
 };
 
 }  // namespace korvel

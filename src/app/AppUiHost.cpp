@@ -1,20 +1,18 @@
 #include "app/AppUiHost.h"
 
 #include "app/AppDemo.h"
-#include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "core/text/Utf8Prefix.h"
 #include "datafile/CustomisationTable.h"
-#include "mapview/MapView.h"
 #include "navigation/positioning/GpsFix.h"
 #include "screens/ScreenId.h"
 #include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
-#include "screens/maps/MapTemplatesListDialog.h"
+#include "screens/maps/MapTemplatesHost.h"
 #include "screens/menus/MenuHost.h"
 #include "storage/DatabaseClock.h"
 #include "ui/DialogId.h"
@@ -109,8 +107,6 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
     switch (dialogId) {
-        case kMapListDialog:
-            return new MapListDialog(mapList_);
         case kGpsViewDialog:
             return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
         default:
@@ -132,19 +128,8 @@ UIDialog* AppUiHost::createCountryChooser() {
 }
 
 UIDialog* AppUiHost::createMapTemplateChooser(int mode) {
-    auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
-    MapView* view = screen != nullptr ? &screen->mapView() : nullptr;
-    Application& app = app_;
-    return new MapTemplatesListDialog(mode, view, joinPath(app_.environment.rootFolder, "templates"), [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
-        DialogStack* stack = app.dialogStack();
-        if (map == nullptr || stack == nullptr) return;
-        // The template of the time of day, as the settings now choose it.
-        if (!map->selectMapTemplate()) map->mapView().loadTemplate(startTemplatePath(app));
-        MapPane& pane = map->pane();
-        pane.setView(pane.centerX, pane.centerY, pane.scale, pane.angle, false);
-        map->layout(map->bounds(), stack->canvas());
-    });
+    DialogStack* stack = app_.dialogStack();
+    return stack != nullptr ? app_.menus().mapTemplates().createChooser(mode == 2, *stack) : nullptr;
 }
 
 void AppUiHost::endCardWait() {
@@ -267,12 +252,11 @@ void AppUiHost::refreshMapScreen() {
 }
 
 LightState AppUiHost::lightState() {
-    const auto* map = dynamic_cast<const MapDialog*>(app_.screens.mapScreen);
-    return map != nullptr ? map->lightState() : LightState{};
+    return app_.menus().mapTemplates().lightState();
 }
 
 void AppUiHost::selectMapTemplate() {
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->selectMapTemplate();
+    app_.menus().mapTemplates().applyTemplate();
 }
 
 void AppUiHost::changeVolume(int step) {

@@ -3,7 +3,6 @@
 // the shutdown.
 #pragma once
 
-#include "app/AppMapListHost.h"
 #include "ui/UiHost.h"
 
 namespace korvel {
@@ -12,7 +11,7 @@ class Application;
 
 class AppUiHost : public UiHost {
 public:
-    explicit AppUiHost(Application& application) : app_(application), mapList_(application) {}
+    explicit AppUiHost(Application& application) : app_(application) {}
 
     std::string setting(const std::string& name) override;
     bool setSetting(const std::string& name, const std::string& value) override;
@@ -96,7 +95,6 @@ public:
 
 private:
     Application& app_;
-    AppMapListHost mapList_;
 };
 
 }  // namespace korvel

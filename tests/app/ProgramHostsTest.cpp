@@ -132,6 +132,21 @@ TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
     EXPECT_EQ(probe->events.back(), (test::ProbeDialog::Event{kEventKindKeyDown, 'a'}));
 }
 
+TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
+    MapTemplatesHost& templates = menu_.mapTemplates();
+    for (const char* value : {"True", "1", "", "yes"}) {
+        app_.stores.settings->setSetting("MapTemplateAutoToggle", value);
+        EXPECT_FALSE(templates.automaticSwitch()) << value;
+    }
+    templates.setAutomaticSwitch(true);
+    EXPECT_EQ(setting("MapTemplateAutoToggle"), "true");
+    EXPECT_TRUE(templates.automaticSwitch());
+    templates.storeTemplate(false, "Light.xml");
+    templates.storeTemplate(true, "Dark.xml");
+    EXPECT_EQ(setting("DayMapTemplate"), "Light.xml");
+    EXPECT_EQ(templates.storedTemplate(true), "Dark.xml");
+}
+
 TEST_F(ProgramHostsTest, DemoFlagsAnswerTheMenus) {
     EXPECT_FALSE(menu_.unattendedDemo());
     app_.demoControl().setRunning(AppDemoControl::kInStoreMode);
@@ -316,7 +331,7 @@ TEST_F(MapScreenHostsTest, ClosedTemplateChooserKeepsTheNightTemplate) {
     app_.stores.settings->setSetting("NightMapTemplate", "missing-night.xml");
     map->nightMode = true;
     app_.environment.rootFolder = kCard;
-    UIDialog* chooser = ui_.createMapTemplateChooser(2);
+    UIDialog* chooser = menu_.mapTemplates().createChooser(true, *app_.dialogStack());
     ASSERT_NE(chooser, nullptr);
     app_.dialogStack()->show(chooser);
     testing::internal::CaptureStderr();

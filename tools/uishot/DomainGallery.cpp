@@ -1,5 +1,5 @@
 #include "DomainGallery.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeMapTemplatesHost.h"
 
 #include "graphics/image/Image.h"
 #include "screens/community/CommunityRowItem.h"
@@ -122,14 +122,10 @@ private:
 
 // Settings and a light state for the template page, by night with the
 // automatic switch on.
-class TemplateHost : public test::FakeUiHost {
+class TemplateHost : public test::FakeMapTemplatesHost {
 public:
-    std::string setting(const std::string& name) override {
-        if (name == "DayMapTemplate") return "Daylight.xml";
-        if (name == "NightMapTemplate") return "Moonlight.night.xml";
-        if (name == "MapTemplateAutoToggle") return "true";
-        return {};
-    }
+    std::string storedTemplate(bool night) override { return night ? "Moonlight.night.xml" : "Daylight.xml"; }
+    bool automaticSwitch() override { return true; }
     LightState lightState() override { return {true, "07:12", "17:45"}; }
 };
 
@@ -181,8 +177,7 @@ bool showDomainPage(DialogStack& stack, const std::string& page) {
     } else if (page == "photos") {
         stack.show(new PhotoSample);
     } else if (page == "templates") {
-        setUiHost(&templateHost());
-        stack.show(new MapTemplateListDialog);
+        stack.show(new MapTemplateListDialog(templateHost(), stack));
     } else if (page == "choice") {
         stack.show(new ChoiceSample);
     } else {

@@ -1,6 +1,5 @@
 #include "screens/maps/MapListDialog.h"
 
-#include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -8,7 +7,6 @@
 #include "screens/info/LanguageText.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/panes/ProgressPane.h"
 
@@ -40,7 +38,8 @@ bool builtIn(const MapFile& /*map*/) {
 
 }  // namespace
 
-MapListDialog::MapListDialog(MapListHost& host) : BaseListDialog(&kDefaultListDescriptor), host_(host) {
+MapListDialog::MapListDialog(MapListHost& host, DialogStack& stack)
+    : BaseListDialog(&kDefaultListDescriptor), host_(host), stack_(stack) {
     const MapRegistry* registry = host_.registry();
     warnMismatch_ = registry != nullptr && !registry->mismatchedGroups().empty();
 }
@@ -79,11 +78,10 @@ void MapListDialog::setActive(bool active) {
     if (!active || !warnMismatch_) return;
     warnMismatch_ = false;
     const MapRegistry* registry = host_.registry();
-    DialogStack* stack = DialogStack::current();
-    if (registry == nullptr || stack == nullptr) return;
-    const UIDialog* top = stack->top();
+    if (registry == nullptr) return;
+    const UIDialog* top = stack_.top();
     if (top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) return;
-    if (UIDialog* notice = mismatchNotice(*stack, *registry)) stack->show(notice);
+    if (UIDialog* notice = mismatchNotice(stack_, *registry)) stack_.show(notice);
 }
 
 UIDialog* MapListDialog::mismatchNotice(DialogStack& stack, const MapRegistry& registry) {
@@ -114,13 +112,11 @@ std::vector<PopupMenuEntry> MapListDialog::menuEntries() const {
 }
 
 void MapListDialog::openMenu() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || selectedMap() == nullptr) return;
-    stack->show(new PopupMenu(*stack, menuEntries()));
+    if (selectedMap() == nullptr) return;
+    stack_.show(new PopupMenu(stack_, menuEntries()));
 }
 
 void MapListDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
     MapFile* map = selectedMap();
     switch (code) {
         case ENKey_Enter:
@@ -138,11 +134,11 @@ void MapListDialog::handleCommand(int code) {
             }
             return;
         case ENKey_Soft1:
-            if (stack != nullptr) stack->close(this, false);
+            stack_.close(this, false);
             return;
         case ENKey_Yes:
         case ENKey_No:
-            if (code == ENKey_Yes && hiddenQuestionOpen_) uiHost().postAppEvent(kEventStartDemo, 0);
+            if (code == ENKey_Yes && hiddenQuestionOpen_) host_.startDemo();
             hiddenQuestionOpen_ = false;
             return;
         case ENKey_Cancel:
@@ -154,18 +150,17 @@ void MapListDialog::handleCommand(int code) {
 }
 
 void MapListDialog::onMenuItem(int commandId, uint32_t heldMilliseconds) {
-    DialogStack* stack = DialogStack::current();
     MapFile* map = selectedMap();
-    if (stack == nullptr || map == nullptr) return;
+    if (map == nullptr) return;
     switch (commandId) {
         case kAboutMap:
             if (heldMilliseconds >= kHiddenHoldMs) {
                 hiddenQuestionOpen_ = true;
-                stack->show(new OptionPane(*stack, kYesNo, kDemoQuestion, [](UIDialog* top, int result) {
+                stack_.show(new OptionPane(stack_, kYesNo, kDemoQuestion, [](UIDialog* top, int result) {
                     if (top != nullptr) top->handleCommand(result);
                 }));
             } else if (UIDialog* info = host_.createMapInfo(*map)) {
-                stack->show(info);
+                stack_.show(info);
             }
             return;
         case kCheckMap:
@@ -192,13 +187,11 @@ void MapListDialog::selectMap(MapFile& map) {
 }
 
 void MapListDialog::startCheck(MapFile& map) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     if (checkChannel_) checkChannel_->cancel();
     checkChannel_ = ProgressChannel::create();
     const std::string title = languageText(kCheckMap);
-    stack->show(new ProgressPane(
-        *stack,
+    stack_.show(new ProgressPane(
+        stack_,
         [](UIDialog* top, int result) {
             if (top != nullptr && result == ENKey_Cancel) top->handleCommand(result);
         },

@@ -24,7 +24,9 @@ class MapFile;
 class MapListHost : public MapActivationHost {
 public:
     // The information screen of the map, owned by the caller; null for none.
-    virtual UIDialog* createMapInfo(MapFile& /*map*/) { return nullptr; }
+    virtual UIDialog* createMapInfo(MapFile& map) = 0;
+    // The user asked for the demo data (the hidden question's Yes).
+    virtual void startDemo() = 0;
 };
 
 class MapListDialog : public BaseListDialog, public NamedFields {
@@ -40,7 +42,7 @@ public:
     static constexpr int kMismatchText = 281;
     static constexpr int kDemoQuestion = 249;
 
-    explicit MapListDialog(MapListHost& host);
+    MapListDialog(MapListHost& host, DialogStack& stack);
     ~MapListDialog() override;
 
     // The notice that the maps of a country group come from different
@@ -74,6 +76,7 @@ private:
     void selectMap(MapFile& map);
 
     MapListHost& host_;
+    DialogStack& stack_;
     std::vector<std::unique_ptr<MapListItem>> rows_;
     std::vector<ListItem*> items_;
     std::shared_ptr<ProgressChannel> checkChannel_;

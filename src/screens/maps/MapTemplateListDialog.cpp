@@ -3,7 +3,6 @@
 #include "core/text/LanguageTable.h"
 #include "core/text/Utf8Prefix.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
 #include <cstring>
@@ -24,7 +23,8 @@ std::string span(const std::string& from, const std::string& to) {
 }
 }  // namespace
 
-MapTemplateListDialog::MapTemplateListDialog() : BaseListDialog(&kDefaultListDescriptor) {
+MapTemplateListDialog::MapTemplateListDialog(MapTemplatesHost& host, DialogStack& stack)
+    : BaseListDialog(&kDefaultListDescriptor), host_(host), stack_(stack) {
     items_.reserve(10);
     fillItems();
 }
@@ -40,11 +40,10 @@ std::string MapTemplateListDialog::templateTitle(const std::string& fileName) {
 
 void MapTemplateListDialog::fillItems() {
     items_.clear();
-    UiHost& host = uiHost();
-    daySetting_ = host.setting("DayMapTemplate");
-    nightSetting_ = host.setting("NightMapTemplate");
-    automatic_ = host.setting("MapTemplateAutoToggle") == "true";
-    const LightState light = host.lightState();
+    daySetting_ = host_.storedTemplate(false);
+    nightSetting_ = host_.storedTemplate(true);
+    automatic_ = host_.automaticSwitch();
+    const LightState light = host_.lightState();
     const bool timesKnown = !light.dayStart.empty();
 
     const std::string title(utf8Prefix(text(kTitleText), kTitleBytes - 1));
@@ -97,23 +96,21 @@ void MapTemplateListDialog::handleCommand(int code) {
     if (code == kCommandToggle) {
         if (focused == &automaticSwitch_) {
             automatic_ = !automatic_;
-            uiHost().setSetting("MapTemplateAutoToggle", automatic_ ? "true" : "false");
+            host_.setAutomaticSwitch(automatic_);
             fillItems();
             updateListArea();
         }
         return;
     }
     if (code == kCommandPress) {
-        int mode = 0;
-        if (focused == &dayButton_ && dayButton_.enabled != 0) mode = kChooseDay;
-        if (focused == &nightButton_ && nightButton_.enabled != 0) mode = kChooseNight;
-        DialogStack* stack = DialogStack::current();
-        if (mode != 0 && stack != nullptr) {
-            if (UIDialog* chooser = uiHost().createMapTemplateChooser(mode)) stack->show(chooser);
+        const bool day = focused == &dayButton_ && dayButton_.enabled != 0;
+        const bool night = focused == &nightButton_ && nightButton_.enabled != 0;
+        if (day || night) {
+            if (UIDialog* chooser = host_.createChooser(night, stack_)) stack_.show(chooser);
         }
         return;
     }
-    uiHost().selectMapTemplate();
+    host_.applyTemplate();
     BaseListDialog::handleCommand(code);
 }
 

@@ -4,6 +4,7 @@
 // the map's template chooser; leaving the page applies the choice.
 #pragma once
 
+#include "screens/maps/MapTemplatesHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
 #include "ui/rows/ButtonRowItem.h"
@@ -24,10 +25,8 @@ public:
     // Commands of the rows: a button's press and the check box's toggle.
     static constexpr int kCommandPress = 1;
     static constexpr int kCommandToggle = -23;
-    static constexpr int kChooseDay = 1;
-    static constexpr int kChooseNight = 2;
 
-    MapTemplateListDialog();
+    MapTemplateListDialog(MapTemplatesHost& host, DialogStack& stack);
     ~MapTemplateListDialog() override;
 
     const char* getClassName() const override { return "MapTemplateListDialog"; }
@@ -50,6 +49,8 @@ public:
 private:
     void fillItems();
 
+    MapTemplatesHost& host_;
+    DialogStack& stack_;
     std::vector<ListItem*> items_;
     RowItem dayHeader_;
     ButtonRowItem dayButton_;

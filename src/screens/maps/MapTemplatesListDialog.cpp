@@ -7,7 +7,6 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
 #include "ui/lists/UIRow.h"
 
 #include <algorithm>
@@ -46,10 +45,16 @@ void listInto(const fs::path& folder, const fs::path& base, std::vector<std::str
 
 }  // namespace
 
-MapTemplatesListDialog::MapTemplatesListDialog(int mode, MapView* view, std::string folder,
-                                               std::function<void()> onClose)
-    : BaseDialog(&kDescriptor), mode_(mode), view_(view), folder_(std::move(folder)), onClose_(std::move(onClose)) {
-    if (mode_ == kChooseDay || mode_ == kChooseNight) currentName_ = uiHost().setting(settingKey());
+MapTemplatesListDialog::MapTemplatesListDialog(MapTemplatesHost& host, DialogStack& stack, bool night, MapView* view,
+                                               std::string folder, std::function<void()> onClose)
+    : BaseDialog(&kDescriptor),
+      host_(host),
+      stack_(stack),
+      night_(night),
+      view_(view),
+      folder_(std::move(folder)),
+      onClose_(std::move(onClose)) {
+    currentName_ = host_.storedTemplate(night_);
     for (const std::string& listed : listTemplates(folder_)) {
         const std::string name = storedName(listed);
         if (!name.empty()) fileNames_.push_back(name);
@@ -79,10 +84,6 @@ MapTemplatesListDialog::~MapTemplatesListDialog() {
     preview_.reset();
     chooserRow_.reset();
     if (onClose_) onClose_();
-}
-
-std::string MapTemplatesListDialog::settingKey() const {
-    return mode_ == kChooseDay ? "DayMapTemplate" : "NightMapTemplate";
 }
 
 std::vector<std::string> MapTemplatesListDialog::listTemplates(const std::string& folder) {
@@ -185,7 +186,6 @@ void MapTemplatesListDialog::handlePointer(int kind, PointerEvent& event) {
 }
 
 void MapTemplatesListDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
     switch (code) {
         case ENKey_Enter:
         case ENKey_Right:
@@ -199,14 +199,12 @@ void MapTemplatesListDialog::handleCommand(int code) {
             applySelected();
             return;
         case ENKey_Soft2:
-            if (chooser_.optionCount() > 0 && (mode_ == kChooseDay || mode_ == kChooseNight)) {
-                uiHost().setSetting(settingKey(), fileNames_[size_t(chooser_.currentIndex)]);
-            }
-            if (stack != nullptr) stack->close(this, false);
+            if (chooser_.optionCount() > 0) host_.storeTemplate(night_, fileNames_[size_t(chooser_.currentIndex)]);
+            stack_.close(this, false);
             return;
         case ENKey_Soft1:
         case ENKey_Soft3:
-            if (stack != nullptr) stack->close(this, false);
+            stack_.close(this, false);
             return;
         default:
             BaseDialog::handleCommand(code);

@@ -5,6 +5,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/map/MapPane.h"
+#include "screens/maps/MapTemplatesHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/rows/TogglerRowItem.h"
@@ -21,17 +22,17 @@ class UIRow;
 
 class MapTemplatesListDialog : public BaseDialog, public MapPaneOwner {
 public:
-    static constexpr int kChooseDay = 1;
-    static constexpr int kChooseNight = 2;
     static constexpr int kTitleText = 66;
     static constexpr uint32_t kFrameColour = 0xFF666666;
     static constexpr int kFramePen = 3;
     static constexpr int kGap = 5;
 
-    // view: the map screen's view the preview draws with (null: no preview);
+    // night: the chooser stores the night (else the day) template; view:
+    // the map screen's view the preview draws with (null: no preview);
     // folder: the "templates" folder; onClose: what the map screen needs
     // back when the chooser goes (its own view and template).
-    MapTemplatesListDialog(int mode, MapView* view, std::string folder, std::function<void()> onClose);
+    MapTemplatesListDialog(MapTemplatesHost& host, DialogStack& stack, bool night, MapView* view, std::string folder,
+                           std::function<void()> onClose);
     ~MapTemplatesListDialog() override;
 
     const char* getClassName() const override { return "MapTemplatesListDialog"; }
@@ -64,9 +65,10 @@ public:
 
 private:
     void applySelected();
-    std::string settingKey() const;
 
-    int mode_;
+    MapTemplatesHost& host_;
+    DialogStack& stack_;
+    bool night_;
     MapView* view_;
     std::string folder_;
     std::function<void()> onClose_;

@@ -16,6 +16,7 @@
 namespace korvel {
 
 class DialogStack;
+class MapTemplatesHost;
 class RouteFinder;
 class TrafficControl;
 struct RouteSegment;
@@ -69,6 +70,8 @@ public:
     // kItinerariesScreen.
     virtual UIDialog* createScreen(int dialogId, int mode) = 0;
     static constexpr int kItinerariesScreen = 0x100;
+    // What the map template page asks of the program.
+    virtual MapTemplatesHost& mapTemplates() = 0;
 
     virtual int availableMapCount() = 0;
     virtual bool hasMapOfCountry(int countryCode) = 0;

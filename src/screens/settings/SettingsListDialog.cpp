@@ -365,7 +365,7 @@ void SettingsListDialog::activateRow(int number) {
                 if (UIDialog* store = host.createScreen(kStoreListDialog, 0)) askInternetAccess(context_.stack, store);
                 return;
             }
-            showDialog(new MapTemplateListDialog());
+            showDialog(new MapTemplateListDialog(host.mapTemplates(), context_.stack));
             return;
         case kRowReset:
             pendingQuestion_ = kResetQuestion;

@@ -3,7 +3,6 @@
 // choices re-applied at start-up, the context menu and the integrity check.
 #include "core/Publications.h"
 #include "core/config/AppEnvironment.h"
-#include "core/events/AppEvents.h"
 #include "core/threading/WindowTimer.h"
 #include "datafile/PageCache.h"
 #include "map/MapRelease.h"
@@ -16,6 +15,7 @@
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeMapListHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
@@ -30,7 +30,9 @@ namespace fs = std::filesystem;
 const std::string kDemoMap = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/maps/LIE_OSM.map";
 constexpr const char* kLaterRelease = "20140115 08:30:00";
 
-class ListHost : public MapListHost {
+// Stubs the registry, the map screen's view and drawing thread, the
+// information screen and the demo.
+class ListHost : public test::FakeMapListHost {
 public:
     explicit ListHost(MapRegistry& registry) : registry_(registry) {}
     MapRegistry* registry() override { return &registry_; }
@@ -52,6 +54,7 @@ public:
         infoFor = &map;
         return new test::ProbeDialog("MapInfoDialog");
     }
+    void startDemo() override { ++demos; }
 
     struct View {
         int32_t x, y;
@@ -61,23 +64,16 @@ public:
     bool runJobCancelled = false;
     std::vector<uint16_t> countries;
     std::vector<View> views;
-    int redraws = 0, adjacencyBuilds = 0, returnsToMap = 0, suspended = 0;
+    int redraws = 0, adjacencyBuilds = 0, returnsToMap = 0, suspended = 0, demos = 0;
     MapFile* infoFor = nullptr;
 
 private:
     MapRegistry& registry_;
 };
 
-class EventHost : public test::FakeUiHost {
-public:
-    void postAppEvent(int code, intptr_t) override { posted.push_back(code); }
-    std::vector<int> posted;
-};
-
 struct MapListTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&events);
         bool created = false;
         ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
@@ -121,13 +117,12 @@ struct MapListTest : test::UiTest {
         return value;
     }
     MapListDialog* openList() {
-        auto* list = new MapListDialog(*host);
+        auto* list = new MapListDialog(*host, screen);
         screen.show(list);
         screen.flush();
         return list;
     }
 
-    EventHost events;
     DBManager db;
     std::unique_ptr<SettingsStore> settings;
     ScopedPageCache pageCache;
@@ -268,14 +263,14 @@ TEST_F(MapListTest, HoldingAboutAsksForTheDemoDataAndATapOpensTheInformation) {
     EXPECT_TRUE(list->demoQuestionOpen());
     screen.onKeyDown(ENKey_Soft2, true, -1);  // No
     screen.onKeyUp(ENKey_Soft2, true, -1);
-    EXPECT_TRUE(events.posted.empty());
+    EXPECT_EQ(host->demos, 0);
     EXPECT_FALSE(list->demoQuestionOpen());
     list->onMenuItem(MapListDialog::kAboutMap, 6000);
     screen.onKeyDown(ENKey_Soft1, true, -1);  // Yes
     screen.onKeyUp(ENKey_Soft1, true, -1);
-    EXPECT_EQ(events.posted, (std::vector<int>{kEventStartDemo}));
+    EXPECT_EQ(host->demos, 1);
     list->handleCommand(ENKey_Yes);
-    EXPECT_EQ(events.posted.size(), 1u) << "only the open question counts";
+    EXPECT_EQ(host->demos, 1) << "only the open question counts";
 }
 
 TEST_F(MapListTest, TheCheckReportsOkDamagedAndUnreadable) {

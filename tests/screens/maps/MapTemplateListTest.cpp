@@ -2,34 +2,38 @@
 // counts only "true" as on, the night rows it enables, the times it shows
 // and the chooser the buttons open.
 #include "screens/maps/MapTemplateListDialog.h"
+#include "support/fakes/FakeMapTemplatesHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
 namespace korvel {
 namespace {
 
-class TemplateHost : public test::FakeUiHost {
+// Stubs the stored templates and the switch, the times, the chooser and
+// the map taking up the template.
+class TemplateHost : public test::FakeMapTemplatesHost {
 public:
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        return true;
-    }
+    std::string storedTemplate(bool night) override { return night ? nightTemplate : dayTemplate; }
+    bool automaticSwitch() override { return automatic; }
+    void setAutomaticSwitch(bool on) override { switches.push_back(automatic = on); }
     LightState lightState() override { return light; }
-    UIDialog* createMapTemplateChooser(int mode) override {
-        chooserModes.push_back(mode);
+    UIDialog* createChooser(bool night, DialogStack&) override {
+        choosers.push_back(night ? "night" : "day");
         return new test::ProbeDialog("Chooser");
     }
-    void selectMapTemplate() override { ++templatesApplied; }
+    void applyTemplate() override { ++templatesApplied; }
 
+    std::string dayTemplate, nightTemplate;
+    bool automatic = false;
+    std::vector<bool> switches;
     LightState light{false, "07:12", "17:45"};
-    std::vector<int> chooserModes;
+    std::vector<std::string> choosers;
     int templatesApplied = 0;
 };
 
 struct MapTemplateListTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&templates);
         loadTexts({{MapTemplateListDialog::kTitleText, "Map colours"}, {MapTemplateListDialog::kDayText, "Day"}});
     }
     void TearDown() override {
@@ -37,7 +41,7 @@ struct MapTemplateListTest : test::UiTest {
         test::UiTest::TearDown();
     }
     MapTemplateListDialog* show() {
-        auto* dialog = new MapTemplateListDialog;
+        auto* dialog = new MapTemplateListDialog(templates, screen);
         screen.show(dialog);
         return dialog;
     }
@@ -58,18 +62,17 @@ TEST(MapTemplateTitle, TheTitleIsTheNameUpToItsFirstDot) {
     for (auto [name, title] : cases) EXPECT_EQ(MapTemplateListDialog::templateTitle(name), title) << name;
 }
 
-TEST_F(MapTemplateListTest, OnlyTheExactTextTrueSwitchesAutomaticallyAndEnablesTheNightRows) {
-    templates.settings["DayMapTemplate"] = "Daylight.xml";
-    templates.settings["NightMapTemplate"] = "Dark.night.xml";
-    for (const char* value : {"True", "1", "", "yes"}) {
-        templates.settings["MapTemplateAutoToggle"] = value;
-        MapTemplateListDialog dialog;
-        EXPECT_FALSE(dialog.automatic()) << value;
-        EXPECT_EQ(dialog.nightHeader().enabled, 0) << value;
-        EXPECT_EQ(dialog.nightButton().enabled, 0) << value;
+TEST_F(MapTemplateListTest, TheAutomaticSwitchEnablesTheNightRows) {
+    templates.dayTemplate = "Daylight.xml";
+    templates.nightTemplate = "Dark.night.xml";
+    {
+        MapTemplateListDialog dialog(templates, screen);
+        EXPECT_FALSE(dialog.automatic());
+        EXPECT_EQ(dialog.nightHeader().enabled, 0);
+        EXPECT_EQ(dialog.nightButton().enabled, 0);
     }
-    templates.settings["MapTemplateAutoToggle"] = "true";
-    MapTemplateListDialog dialog;
+    templates.automatic = true;
+    MapTemplateListDialog dialog(templates, screen);
     EXPECT_TRUE(dialog.automatic());
     EXPECT_EQ(dialog.automaticSwitch().checked, 1);
     EXPECT_EQ(dialog.nightButton().enabled, 1);
@@ -93,7 +96,7 @@ TEST_F(MapTemplateListTest, TheHeadersShowTheSpansAndTheSwitchTheNextChange) {
     };
     for (const Case& c : cases) {
         templates.light = c.light;
-        MapTemplateListDialog dialog;
+        MapTemplateListDialog dialog(templates, screen);
         EXPECT_EQ(dialog.dayHeader().extraText, c.dayExtra);
         EXPECT_EQ(dialog.nightHeader().extraText, c.nightExtra);
         EXPECT_EQ(dialog.automaticSwitch().secondText.value_or("?"), c.next);
@@ -104,20 +107,20 @@ TEST_F(MapTemplateListTest, TheSwitchWritesTheSettingAndUnlocksTheNightChooser) 
     MapTemplateListDialog* dialog = show();
     EXPECT_EQ(dialog->headerBar.title(), "Map colours");
     command(dialog, 3, MapTemplateListDialog::kCommandPress);
-    EXPECT_TRUE(templates.chooserModes.empty()) << "the night button is off while the switch is";
+    EXPECT_TRUE(templates.choosers.empty()) << "the night button is off while the switch is";
     EXPECT_EQ(screen.top(), dialog);
 
     command(dialog, 4, MapTemplateListDialog::kCommandToggle);
-    EXPECT_EQ(templates.settings["MapTemplateAutoToggle"], "true");
+    EXPECT_EQ(templates.switches, std::vector<bool>{true});
     EXPECT_EQ(dialog->nightButton().enabled, 1);
     command(dialog, 3, MapTemplateListDialog::kCommandPress);
     command(dialog, 1, MapTemplateListDialog::kCommandPress);
-    EXPECT_EQ(templates.chooserModes,
-              (std::vector<int>{MapTemplateListDialog::kChooseNight, MapTemplateListDialog::kChooseDay}));
+    EXPECT_EQ(templates.choosers, (std::vector<std::string>{"night", "day"}));
+    EXPECT_EQ(screen.top()->getClassName(), std::string("Chooser")) << "shown on the page's stack";
     screen.closeToRoot();
 
     command(dialog, 4, MapTemplateListDialog::kCommandToggle);
-    EXPECT_EQ(templates.settings["MapTemplateAutoToggle"], "false");
+    EXPECT_EQ(templates.switches, (std::vector<bool>{true, false}));
     EXPECT_EQ(templates.templatesApplied, 0);
     dialog->handleCommand(ENKey_Soft1);
     EXPECT_EQ(templates.templatesApplied, 1) << "other commands apply the choice to the map";

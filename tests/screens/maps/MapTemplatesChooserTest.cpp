@@ -4,30 +4,31 @@
 #include "render/MapRenderer.h"
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "storage/SettingsStore.h"
+#include "support/fakes/FakeMapTemplatesHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace korvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ChooserHost : public test::FakeUiHost {
+// Stubs the stored day and night templates.
+class ChooserHost : public test::FakeMapTemplatesHost {
 public:
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        return true;
-    }
+    std::string storedTemplate(bool night) override { return stored[night]; }
+    void storeTemplate(bool night, const std::string& fileName) override { stored[night] = fileName; }
+    std::map<bool, std::string> stored;
 };
 
 struct ChooserTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&chooserHost);
         folder = dir.file("templates");
         for (const char* name :
              {"day.xml", "night.xml", "Dark.ni.xml", "sub/Alpine.xml", ".hidden.xml", "noext", "readme.txt"}) {
@@ -41,8 +42,8 @@ struct ChooserTest : test::UiTest {
         screen.destroyAll();
         test::UiTest::TearDown();
     }
-    MapTemplatesListDialog* open(int mode) {
-        auto* chooser = new MapTemplatesListDialog(mode, nullptr, folder, [this] { ++closes; });
+    MapTemplatesListDialog* open(bool night) {
+        auto* chooser = new MapTemplatesListDialog(chooserHost, screen, night, nullptr, folder, [this] { ++closes; });
         screen.show(chooser);
         screen.flush();
         return chooser;
@@ -69,8 +70,8 @@ TEST(TemplateNames, StoredNamesAndPlainNames) {
 }
 
 TEST_F(ChooserTest, TheFolderIsOfferedByBaseNamesItsOwnFilesFirst) {
-    chooserHost.settings["DayMapTemplate"] = "night.xml";
-    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseDay);
+    chooserHost.stored[false] = "night.xml";
+    MapTemplatesListDialog* chooser = open(false);
     EXPECT_EQ(chooser->fileNames(), (std::vector<std::string>{"Dark.ni.", "day.xml", "night.xml", "Alpine.xml"}));
     EXPECT_EQ(shownName(*chooser), "night");
     chooser->handleCommand(ENKey_Left);
@@ -78,32 +79,32 @@ TEST_F(ChooserTest, TheFolderIsOfferedByBaseNamesItsOwnFilesFirst) {
     chooser->handleCommand(ENKey_Left);
     EXPECT_EQ(shownName(*chooser), "Dark") << "offered by its base name";
     chooser->handleCommand(ENKey_Soft2);
-    EXPECT_EQ(chooserHost.settings["DayMapTemplate"], "Dark.ni.") << "stored up to the second dot";
+    EXPECT_EQ(chooserHost.stored[false], "Dark.ni.") << "stored up to the second dot";
     EXPECT_EQ(screen.top()->getClassName(), std::string("MapDialog"));
     screen.purgePending();
     EXPECT_EQ(closes, 1);
 }
 
 TEST_F(ChooserTest, AnUnknownNamePreselectsTheLastAndTheLeftKeyKeepsTheSetting) {
-    chooserHost.settings["NightMapTemplate"] = "gone.xml";
-    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseNight);
+    chooserHost.stored[true] = "gone.xml";
+    MapTemplatesListDialog* chooser = open(true);
     EXPECT_EQ(shownName(*chooser), "Alpine");
     chooser->handleCommand(ENKey_Right);
     EXPECT_EQ(shownName(*chooser), "Dark") << "wraps around";
     chooser->handleCommand(ENKey_Soft1);
-    EXPECT_EQ(chooserHost.settings["NightMapTemplate"], "gone.xml");
+    EXPECT_EQ(chooserHost.stored[true], "gone.xml");
     EXPECT_EQ(screen.top()->getClassName(), std::string("MapDialog"));
 }
 
 TEST_F(ChooserTest, AnEmptyFolderStoresNothing) {
     folder = dir.file("empty");
-    chooserHost.settings["DayMapTemplate"] = "day.xml";
-    MapTemplatesListDialog* chooser = open(MapTemplatesListDialog::kChooseDay);
+    chooserHost.stored[false] = "day.xml";
+    MapTemplatesListDialog* chooser = open(false);
     EXPECT_EQ(chooser->chooser().optionCount(), 0);
     // The preview frame lies between the header and the chooser row.
     EXPECT_GT(chooser->previewRect().top, chooser->headerBar.bounds().bottom);
     chooser->handleCommand(ENKey_Soft2);
-    EXPECT_EQ(chooserHost.settings["DayMapTemplate"], "day.xml");
+    EXPECT_EQ(chooserHost.stored[false], "day.xml");
 }
 
 // The day and night templates of new settings come with the demo card: the
@@ -114,9 +115,9 @@ TEST_F(ChooserTest, TheDemoCardShipsTheTemplatesNewSettingsName) {
     for (const SettingsStore::DefaultSetting& setting : SettingsStore::defaults()) {
         const std::string key = setting.key;
         if (key != "DayMapTemplate" && key != "NightMapTemplate") continue;
-        chooserHost.settings[key] = setting.value;
-        MapTemplatesListDialog* chooser =
-            open(key == "DayMapTemplate" ? MapTemplatesListDialog::kChooseDay : MapTemplatesListDialog::kChooseNight);
+        const bool night = key == "NightMapTemplate";
+        chooserHost.stored[night] = setting.value;
+        MapTemplatesListDialog* chooser = open(night);
         const std::vector<std::string>& names = chooser->fileNames();
         EXPECT_NE(std::find(names.begin(), names.end(), setting.value), names.end()) << key;
         MapPainter painter("");

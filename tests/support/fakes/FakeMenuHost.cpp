@@ -10,6 +10,10 @@ UIDialog* FakeMenuHost::createScreen(int dialogId, int /*mode*/) {
     return uiHost().createDialog(dialogId);
 }
 
+MapTemplatesHost& FakeMenuHost::mapTemplates() {
+    return templates;
+}
+
 int FakeMenuHost::availableMapCount() {
     return 0;
 }

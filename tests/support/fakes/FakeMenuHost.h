@@ -4,12 +4,15 @@
 #pragma once
 
 #include "screens/menus/MenuHost.h"
+#include "support/fakes/FakeMapTemplatesHost.h"
 
 namespace korvel::test {
 
 class FakeMenuHost : public MenuHost {
 public:
     UIDialog* createScreen(int dialogId, int mode) override;
+    // The template page's host: templates.
+    MapTemplatesHost& mapTemplates() override;
     int availableMapCount() override;
     bool hasMapOfCountry(int countryCode) override;
     bool profileOption(std::string_view key) override;
@@ -77,6 +80,8 @@ public:
     void openStoreProduct(const std::string& productId) override;
     void resetSettings() override;
     void suspendDevice() override;
+
+    FakeMapTemplatesHost templates;
 };
 
 }  // namespace korvel::test
