@@ -119,7 +119,7 @@ void BM_TownKeystroke(benchmark::State& state) {
     if (!card.open(tempFolder())) return state.SkipWithError("cannot open the demo card's map");
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
-    auto* screen = new Typed<TownSearchDialog>(card, AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* screen = new Typed<TownSearchDialog>({card, surface}, AddressSearchDialog::kShowMode, nullptr, nullptr);
     surface.show(screen);
     size_t typed = 0, rows = 0;
     for (auto _ : state) {
@@ -144,7 +144,8 @@ void BM_StreetKeystroke(benchmark::State& state) {
     }
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
-    auto* screen = new Typed<StreetSearchDialog>(card, AddressSearchDialog::kShowMode, town, nullptr, nullptr);
+    auto* screen =
+        new Typed<StreetSearchDialog>({card, surface}, AddressSearchDialog::kShowMode, town, nullptr, nullptr);
     surface.show(screen);
     size_t typed = 0, rows = 0;
     for (auto _ : state) {
@@ -183,7 +184,7 @@ void BM_RecentsFilled(benchmark::State& state) {
     surface.onScreenResized(800, 480);
     size_t rows = 0;
     for (auto _ : state) {
-        auto* recents = new RecentDialog(card, AddressSearchDialog::kShowMode, nullptr, nullptr);
+        auto* recents = new RecentDialog({card, surface}, AddressSearchDialog::kShowMode, nullptr, nullptr);
         surface.show(recents);
         surface.flush();
         rows += recents->items().size();

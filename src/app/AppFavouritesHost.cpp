@@ -14,9 +14,17 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "search/RecentsDB.h"
+#include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr const char* kProviderCodeKey = "OnlineSearchProviderCodename";
+constexpr const char* kProviderNameKey = "OnlineSearchProviderName";
+
+}  // namespace
 
 FavouritesDB* AppFavouritesHost::store() {
     return app_.stores.favourites.get();
@@ -78,6 +86,13 @@ void AppFavouritesHost::returnToMap() {
 
 void AppFavouritesHost::redrawMap() {
     if (MapDialog* map = mapScreen(); map != nullptr) map->mapView().requestRedraw(true);
+}
+
+void AppFavouritesHost::forgetHome() {
+    if (SettingsStore* settings = app_.stores.settings.get()) {
+        settings->setSetting("HomeX", "0");
+        settings->setSetting("HomeY", "0");
+    }
 }
 
 void AppFavouritesHost::cancelRoute() {
@@ -169,6 +184,19 @@ MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
 
 SearchProviderClient* AppFavouritesHost::onlineSearch() {
     return app_.online.content ? app_.online.content->searchProviders() : nullptr;
+}
+
+OnlineProviderChoice AppFavouritesHost::chosenProvider() {
+    SettingsStore* settings = app_.stores.settings.get();
+    if (settings == nullptr) return {};
+    return {settings->find(kProviderCodeKey).value_or(""), settings->find(kProviderNameKey).value_or("")};
+}
+
+void AppFavouritesHost::chooseProvider(const OnlineProviderChoice& provider) {
+    if (SettingsStore* settings = app_.stores.settings.get()) {
+        settings->setSetting(kProviderCodeKey, provider.codeName);
+        settings->setSetting(kProviderNameKey, provider.name);
+    }
 }
 
 PoiVisibilityStore* AppFavouritesHost::poiVisibility() {

@@ -28,6 +28,8 @@ public:
     void showOnMap(MapPoint position, float scale) override;
     void returnToMap() override;
     void redrawMap() override;
+    // "HomeX" and "HomeY" back to 0.
+    void forgetHome() override;
     MapPlace cursorPlace() override;
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
@@ -48,6 +50,9 @@ public:
     const PoiIconTable* poiIcons() override;
     MapEntry* searchMap(uint16_t countryId) override;
     SearchProviderClient* onlineSearch() override;
+    // "OnlineSearchProviderCodename" and "OnlineSearchProviderName".
+    OnlineProviderChoice chosenProvider() override;
+    void chooseProvider(const OnlineProviderChoice& provider) override;
     PoiVisibilityStore* poiVisibility() override;
     void poiVisibilityChanged(bool groups) override;
     bool canCall() override;

@@ -1,6 +1,7 @@
 #include "app/AppSearchHost.h"
 #include "screens/search/MapSearchWorker.h"
 
+#include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
@@ -9,7 +10,10 @@
 #include "screens/map/MapDialog.h"
 #include "screens/search/SearchResultItem.h"
 #include "search/RecentsDB.h"
+#include "storage/SettingsStore.h"
 #include "ui/UiHost.h"
+
+#include <charconv>
 
 namespace korvel {
 
@@ -94,6 +98,26 @@ void AppSearchHost::centreOn(MapPoint position, float scale) {
 // The route's destination keeps the address it was found by.
 void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
     if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
+}
+
+int32_t AppSearchHost::settingNumber(const char* key) const {
+    const std::optional<std::string> text = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
+    long value = 0;
+    if (!text) return 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    return error == std::errc() && end == text->data() + text->size() ? int32_t(value) : 0;
+}
+
+MapPoint AppSearchHost::home() {
+    return {settingNumber("HomeX"), settingNumber("HomeY")};
+}
+
+std::string AppSearchHost::dataFolder() {
+    return app_.environment.rootFolder;
+}
+
+void AppSearchHost::showRestartMessage(const std::string& reason) {
+    korvel::showRestartMessage(app_, reason);
 }
 
 }  // namespace korvel

@@ -28,9 +28,14 @@ public:
     void addRecent(const RecentDestination& destination) override;
     void centreOn(MapPoint position, float scale) override;
     void navigateTo(MapPoint position, const std::string& name) override;
+    // "HomeX" and "HomeY" as whole numbers; other text counts as 0.
+    MapPoint home() override;
+    std::string dataFolder() override;
+    void showRestartMessage(const std::string& reason) override;
 
 private:
     uint16_t chooseState(uint16_t country, uint16_t state);
+    int32_t settingNumber(const char* key) const;
 
     Application& app_;
 };

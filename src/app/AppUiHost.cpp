@@ -1,11 +1,11 @@
 #include "app/AppUiHost.h"
 
 #include "app/AppDemo.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
-#include "core/text/Utf8Prefix.h"
 #include "datafile/CustomisationTable.h"
 #include "navigation/positioning/GpsFix.h"
 #include "screens/ScreenId.h"
@@ -17,7 +17,6 @@
 #include "storage/DatabaseClock.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
-#include "ui/panes/OptionPane.h"
 
 #include <algorithm>
 
@@ -25,9 +24,6 @@ namespace korvel {
 
 namespace {
 
-// The customisation entry that names where the user finds help.
-constexpr int kSupportTextEntry = 10;
-constexpr size_t kRestartReasonBytes = 1023;
 // The map screen's commands for one volume step up and down.
 constexpr intptr_t kVolumeUpCommand = 6;
 constexpr intptr_t kVolumeDownCommand = 7;
@@ -66,20 +62,7 @@ void AppUiHost::closeMainWindow() {
 }
 
 void AppUiHost::showRestartMessage(const std::string& reason) {
-    DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr) {
-        return;
-    }
-    std::string name;
-    std::string support;
-    if (!customisationText(kCustomAppName, name) || name.empty()) name = "????";
-    if (!customisationText(kSupportTextEntry, support) || support.empty()) support = "????";
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    // The reason is shown as it stands, never used as a format.
-    stack->show(new OptionPane(
-        *stack, 1, "<b><font color=\"ff0000\">%s</font></b><br>Please restart %s<br>For assistance visit:<br>%s",
-        [this](UIDialog*, int) { app_.destroyMainWindow(); },
-        {std::string(utf8Prefix(reason, kRestartReasonBytes)), name, support}));
+    korvel::showRestartMessage(app_, reason);
 }
 
 std::string AppUiHost::dataPath() {

@@ -1,11 +1,14 @@
 // The program's own menu and toolkit hosts acting on the application: the
 // macro recording the settings start and stop, Home, the effects of
 // confirmed settings on the map screen (units, lanes, clock, volume,
-// template), the device profile's answers, the store pages and the pen hold.
+// template), the device profile's answers, the store pages, the pen hold and
+// the settings the search and POI hosts read.
 #include "app/AppDemo.h"
+#include "app/AppFavouritesHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
+#include "app/AppSearchHost.h"
 #include "app/AppUiHost.h"
 #include "app/Application.h"
 #include "core/Publications.h"
@@ -177,6 +180,29 @@ TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
     menu_.setScreensaver(false);
     EXPECT_FALSE(app_.screensaver().shown());
     EXPECT_EQ(app_.screensaver().timer()->timerId(), 0u);
+}
+
+// Home as the search screens read it (only a whole number counts) and as
+// the favourites forget it, the online search provider kept in the
+// settings, and the restart notice.
+TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
+    AppSearchHost search(app_);
+    const std::pair<const char*, int32_t> homes[] = {{"5710000", 5710000}, {"-3", -3}, {"12abc", 0}, {"", 0}};
+    for (auto [text, x] : homes) {
+        app_.stores.settings->setSetting("HomeX", text);
+        EXPECT_EQ(search.home().x, x) << text;
+    }
+    AppFavouritesHost poi(app_);
+    poi.chooseProvider({"castles", "Castle guide"});
+    EXPECT_EQ(setting("OnlineSearchProviderCodename"), "castles");
+    EXPECT_EQ(poi.chosenProvider().name, "Castle guide");
+    app_.stores.settings->setSetting("HomeY", "28300000");
+    EXPECT_EQ(search.home().y, 28300000);
+    poi.forgetHome();
+    EXPECT_EQ(setting("HomeX"), "0");
+    EXPECT_EQ(search.home().y, 0);
+    search.showRestartMessage("Deadlock, can't abort drawing thread");
+    EXPECT_EQ(topName(), "OptionPane");
 }
 
 TEST_F(ProgramHostsTest, AlertStoreRowFollowsTheStore) {

@@ -21,7 +21,6 @@
 #include "storage/DBManager.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/panes/ProgressChannel.h"
 #include "ui/panes/ProgressPane.h"
@@ -739,8 +738,7 @@ void FavouritesCategoriesDialog::deleteSelected() {
     if (groupKind_ == kUserKind &&
         category.categoryId == store->categoryIdByName("Personal", store->groupIdByName("user"))) {
         // The home favourite lives in "Personal": without it there is no home.
-        uiHost().setSetting("HomeX", "0");
-        uiHost().setSetting("HomeY", "0");
+        favouritesHost().forgetHome();
         favouritesHost().redrawMap();
     }
     if (readOnly) {

@@ -61,6 +61,8 @@ public:
     virtual void returnToMap() = 0;
     // The map pane draws its favourites again.
     virtual void redrawMap() = 0;
+    // The Home favourite is gone: no Home is stored any more.
+    virtual void forgetHome() = 0;
     // The map screen's cursor place; an unset position when there is none.
     virtual MapPlace cursorPlace() = 0;
     // The details screen of a favourite in a list mode; null when the

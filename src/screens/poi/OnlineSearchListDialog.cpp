@@ -9,7 +9,6 @@
 #include "search/MapSearchEngine.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 #include "ui/panes/OptionPane.h"
 
@@ -43,9 +42,9 @@ std::unique_ptr<FavouriteRecord> placeOf(const OnlineSearchResult& result) {
 
 }  // namespace
 
-OnlineSearchListDialog::OnlineSearchListDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+OnlineSearchListDialog::OnlineSearchListDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
                                                UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
     searchKind = kIconFieldKind;
     editBox.iconName = kBadgeIcon;
 }
@@ -53,7 +52,7 @@ OnlineSearchListDialog::OnlineSearchListDialog(SearchHost& search, uint32_t mode
 void OnlineSearchListDialog::onShow() {
     BaseSearchDialog::onShow();
     bottomBar.setRightCaption(searchText(kOkText).c_str());
-    const std::string name = uiHost().setting(kNameSetting);
+    const std::string name = poiHost().chosenProvider().name;
     if (!name.empty()) {
         editBox.field.hint = std::string(utf8Prefix("< " + name + " >", kLongestHeader));
     }
@@ -64,10 +63,9 @@ void OnlineSearchListDialog::setActive(bool active) {
     // the client is shared with the provider list.
     SearchProviderClient* client = poiHost().onlineSearch();
     if (active && client != nullptr) {
-        const std::string code = uiHost().setting(kCodeNameSetting);
-        const std::string name = uiHost().setting(kNameSetting);
-        if (!code.empty() && !name.empty()) {
-            client->setProvider(code, name);
+        const OnlineProviderChoice chosen = poiHost().chosenProvider();
+        if (!chosen.codeName.empty() && !chosen.name.empty()) {
+            client->setProvider(chosen.codeName, chosen.name);
         } else {
             client->setProvider(kDefaultCodeName, "");
         }
@@ -93,10 +91,9 @@ void OnlineSearchListDialog::onActivated(bool active) {
 }
 
 void OnlineSearchListDialog::showOffline() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    stack->show(new OptionPane(*stack, kOkButtons, kOfflineText, [this](UIDialog* /*top*/, int /*result*/) {
-        if (DialogStack* s = DialogStack::current(); s != nullptr && s->isOnStack(this)) s->close(this, false);
+    DialogStack& stack = context().stack;
+    stack.show(new OptionPane(stack, kOkButtons, kOfflineText, [this, &stack](UIDialog* /*top*/, int /*result*/) {
+        if (stack.isOnStack(this)) stack.close(this, false);
     }));
 }
 
@@ -159,7 +156,7 @@ void OnlineSearchListDialog::fillRow(RowItem& row, const Entry& entry) const {
 
 void OnlineSearchListDialog::handleCommand(int code) {
     if (code == ENKey_Soft4) {
-        push(new OnlineSearchProvidersListDialog(search()));
+        push(new OnlineSearchProvidersListDialog(context()));
         return;
     }
     AddressSearchDialog::handleCommand(code == ENKey_Soft2 ? ENKey_Enter : code);

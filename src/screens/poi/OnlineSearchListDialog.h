@@ -23,10 +23,8 @@ public:
     static constexpr int kOkText = 96;
     static constexpr size_t kLongestHeader = 259;
     static constexpr const char* kDefaultCodeName = "default";
-    static constexpr const char* kCodeNameSetting = "OnlineSearchProviderCodename";
-    static constexpr const char* kNameSetting = "OnlineSearchProviderName";
 
-    OnlineSearchListDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget = nullptr,
+    OnlineSearchListDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget = nullptr,
                            UIDialog* returnDialog = nullptr);
 
     const char* getClassName() const override { return "OnlineSearchListDialog"; }

@@ -6,7 +6,6 @@
 #include "search/MapSearchEngine.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
@@ -16,8 +15,8 @@ constexpr int16_t kCaptionKind = 5;
 
 }  // namespace
 
-OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog(SearchHost& search)
-    : AddressSearchDialog(search, 0, nullptr, nullptr) {
+OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog(const SearchContext& context)
+    : AddressSearchDialog(context, 0, nullptr, nullptr) {
     searchKind = kCaptionKind;
 }
 
@@ -62,12 +61,10 @@ void OnlineSearchProvidersListDialog::pick(const Entry& entry) {
     // A provider without a display name goes by its code name.
     const std::string name = provider.name.empty() ? provider.codeName : provider.name;
     if (SearchProviderClient* client = poiHost().onlineSearch()) client->setProvider(provider.codeName, name);
-    uiHost().setSetting(OnlineSearchListDialog::kCodeNameSetting, provider.codeName);
-    uiHost().setSetting(OnlineSearchListDialog::kNameSetting, name);
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    stack->close(this, false);
-    if (UIDialog* top = stack->top()) stack->prepareTop(top);
+    poiHost().chooseProvider({provider.codeName, name});
+    DialogStack& stack = context().stack;
+    stack.close(this, false);
+    if (UIDialog* top = stack.top()) stack.prepareTop(top);
 }
 
 MapPoint OnlineSearchProvidersListDialog::focusedPlace(std::string& /*name*/) {

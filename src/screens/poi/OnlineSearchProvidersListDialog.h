@@ -14,7 +14,7 @@ class OnlineSearchProvidersListDialog : public AddressSearchDialog {
 public:
     static constexpr int kTitleText = 18;
 
-    explicit OnlineSearchProvidersListDialog(SearchHost& search);
+    explicit OnlineSearchProvidersListDialog(const SearchContext& context);
 
     const char* getClassName() const override { return "OnlineSearchProvidersListDialog"; }
     int getDialogId() const override { return kOnlineSearchProvidersListDialog; }

@@ -15,7 +15,6 @@
 #include "screens/poi/TitledListDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/menus/IPaneMenu.h"
 #include "ui/panes/OptionPane.h"
 
@@ -316,10 +315,7 @@ void PoiDetailDialog::askDelete() {
 void PoiDetailDialog::deleteFavourite() {
     FavouritesDB* store = favouritesHost().store();
     if (store == nullptr || !store->deleteFavourite(record_->favouriteId)) return;
-    if (record_->type == kFavouriteHome) {
-        uiHost().setSetting("HomeX", "0");
-        uiHost().setSetting("HomeY", "0");
-    }
+    if (record_->type == kFavouriteHome) favouritesHost().forgetHome();
     closeSelf();
     favouritesHost().redrawMap();
 }

@@ -16,6 +16,13 @@ class PoiIconTable;
 class SearchProviderClient;
 class PoiVisibilityStore;
 
+// The online search provider the user chose: its code name and the name
+// shown; both empty when none was chosen.
+struct OnlineProviderChoice {
+    std::string codeName;
+    std::string name;
+};
+
 class PoiHost {
 public:
     virtual ~PoiHost() = default;
@@ -33,6 +40,9 @@ public:
     virtual MapEntry* searchMap(uint16_t countryId) = 0;
     // The online search providers' client; null while offline.
     virtual SearchProviderClient* onlineSearch() = 0;
+    // The provider the user chose last, kept for the next searches.
+    virtual OnlineProviderChoice chosenProvider() = 0;
+    virtual void chooseProvider(const OnlineProviderChoice& provider) = 0;
 
     // What the messaging service can do.
     virtual bool canCall() = 0;

@@ -26,9 +26,13 @@ std::string searchText(int number) {
     return getString(number, 6);
 }
 
-AddressSearchDialog::AddressSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+AddressSearchDialog::AddressSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
                                          UIDialog* returnDialog)
-    : searchMode_(mode), callbackTarget_(callbackTarget), returnDialog_(returnDialog), search_(search) {}
+    : searchMode_(mode),
+      callbackTarget_(callbackTarget),
+      returnDialog_(returnDialog),
+      search_(context.host),
+      stack_(context.stack) {}
 
 bool AddressSearchDialog::entryOf(const SearchRecord* record, uint16_t type, uint16_t country, Entry& entry) {
     const auto* result = dynamic_cast<const SearchResultRecord*>(record);
@@ -128,24 +132,22 @@ void AddressSearchDialog::handleCommand(int code) {
     std::string name;
     const MapPoint position = focusedPlace(name);
     if (!valid(position)) {
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->closeToRoot();
+        stack_.closeToRoot();
         return;
     }
     finish(position, name, kItemScale);
 }
 
 bool AddressSearchDialog::leaveForOpener() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return false;
     if (searchMode_ >= kItineraryMode && searchMode_ <= 11) {
-        if (UIDialog* itinerary = stack->findByName(kItineraryDialog); itinerary != nullptr) stack->popTo(itinerary);
+        if (UIDialog* itinerary = stack_.findByName(kItineraryDialog); itinerary != nullptr) stack_.popTo(itinerary);
         return true;
     }
     if (searchMode_ == kLocationMode || searchMode_ == kPlacesLocationMode) {
-        if (returnDialog_ != nullptr && stack->isOnStack(returnDialog_)) {
-            stack->popTo(returnDialog_);
+        if (returnDialog_ != nullptr && stack_.isOnStack(returnDialog_)) {
+            stack_.popTo(returnDialog_);
         } else {
-            stack->close(this, false);
+            stack_.close(this, false);
         }
         return true;
     }
@@ -155,11 +157,11 @@ bool AddressSearchDialog::leaveForOpener() {
 void AddressSearchDialog::finish(MapPoint position, const std::string& name, float scale) {
     if (!valid(position)) return;
     if (searchMode_ == kLocationMode) {
-        handPlaceOn(search_, searchMode_, position, name, scale, callbackTarget_);
+        handPlaceOn(context(), searchMode_, position, name, scale, callbackTarget_);
         leaveForOpener();
         return;
     }
-    handPlaceOn(search_, searchMode_, position, name, scale, nullptr);
+    handPlaceOn(context(), searchMode_, position, name, scale, nullptr);
 }
 
 // The itinerary list and the screens that take a named place get the name
@@ -172,26 +174,26 @@ void givePlace(UIDialog& receiver, const std::string& name, UIPoint at) {
     }
 }
 
-bool handPlaceOn(SearchHost& search, uint32_t mode, MapPoint position, const std::string& name, float scale,
+bool handPlaceOn(const SearchContext& context, uint32_t mode, MapPoint position, const std::string& name, float scale,
                  UIDialog* callbackTarget) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack& stack = context.stack;
     const UIPoint at{position.x, position.y};
     switch (mode) {
         case AddressSearchDialog::kShowMode:
-            search.centreOn(position, scale);
+            context.host.centreOn(position, scale);
             return true;
         case AddressSearchDialog::kNavigateMode:
-            search.navigateTo(position, name);
+            context.host.navigateTo(position, name);
             return true;
         case AddressSearchDialog::kItineraryMode:
-            if (UIDialog* itinerary = stack != nullptr ? stack->findByName(kItineraryDialog) : nullptr) {
+            if (UIDialog* itinerary = stack.findByName(kItineraryDialog)) {
                 givePlace(*itinerary, name, at);
-                stack->popTo(itinerary);
+                stack.popTo(itinerary);
                 return true;
             }
             return false;
         case AddressSearchDialog::kLocationMode:
-            if (callbackTarget != nullptr && stack != nullptr && stack->isOnStack(callbackTarget)) {
+            if (callbackTarget != nullptr && stack.isOnStack(callbackTarget)) {
                 givePlace(*callbackTarget, name, at);
                 return true;
             }
@@ -202,13 +204,11 @@ bool handPlaceOn(SearchHost& search, uint32_t mode, MapPoint position, const std
 }
 
 void AddressSearchDialog::push(UIDialog* dialog) {
-    DialogStack* stack = DialogStack::current();
-    if (dialog == nullptr || stack == nullptr) {
+    if (dialog == nullptr) {
         std::fprintf(stderr, "search: %s: the next screen could not be made\n", getClassName());
-        delete dialog;
         return;
     }
-    stack->show(dialog);
+    stack_.show(dialog);
 }
 
 void AddressSearchDialog::addRecent(const RecentDestination& destination) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "screens/search/SearchHost.h"
 #include "search/RecentDestination.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -18,7 +19,6 @@ namespace korvel {
 class MapFile;
 class MapSearchEngine;
 class RowItem;
-class SearchHost;
 struct SearchRecord;
 
 class AddressSearchDialog : public BaseSearchDialog {
@@ -53,7 +53,7 @@ public:
         uint32_t flags = 0;
     };
 
-    AddressSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    AddressSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     // The entry of a record of the given type tag; false for another
     // record. A map of one country leaves its records' country unset: the
     // screen's country stands for it.
@@ -70,6 +70,8 @@ public:
 
 protected:
     SearchHost& search() const { return search_; }
+    // What the screens this one opens are built with.
+    SearchContext context() const { return {search_, stack_}; }
     // Writes this screen's request into the engine; false runs no search.
     virtual bool writeRequest(MapSearchEngine& engine) = 0;
     // Builds the entries from the records of this screen's search (none
@@ -103,6 +105,7 @@ protected:
 
 private:
     SearchHost& search_;
+    DialogStack& stack_;
     // The worker's records belong to this screen's search only between
     // its start and the screen's deactivation.
     bool searching_ = false;
@@ -112,7 +115,7 @@ private:
 // Hands a final place on by the mode: 3 the map, 4 a route, 9 the itinerary
 // on the stack (its waypoint), 14 the callback target; false when the mode
 // has no receiver here (none for 9 or 14, or another mode).
-bool handPlaceOn(SearchHost& search, uint32_t mode, MapPoint position, const std::string& name, float scale,
+bool handPlaceOn(const SearchContext& context, uint32_t mode, MapPoint position, const std::string& name, float scale,
                  UIDialog* callbackTarget);
 
 // The town, street and row texts of language table 6.

@@ -62,10 +62,11 @@ const MapFile* mapNear(SearchHost& search, MapPoint position) {
 
 }  // namespace
 
-CoordinatesDialog::CoordinatesDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+CoordinatesDialog::CoordinatesDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
                                      UIDialog* returnDialog)
     : BaseDialog(&descriptorFor(mode)),
-      search_(search),
+      search_(context.host),
+      stack_(context.stack),
       searchMode_(mode),
       callbackTarget_(callbackTarget),
       returnDialog_(returnDialog),
@@ -126,9 +127,8 @@ void CoordinatesDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 void CoordinatesDialog::placeBarAboveKeyboard() {
     // The keyboard covers the lower part of the screen: the soft keys move
     // above it, so that Back and the confirming key stay in reach.
-    DialogStack* stack = DialogStack::current();
-    if (keyboardState != kKeyboardShown || stack == nullptr) return;
-    const Rect& keys = stack->keyboard().bounds();
+    if (keyboardState != kKeyboardShown) return;
+    const Rect& keys = stack_.keyboard().bounds();
     const Rect& bar = bottomBar.bounds();
     if (keys.isEmpty() || keys.top > bar.top) return;
     bottomBar.setBounds(bar.left, keys.top - (bar.bottom - bar.top + 1), bar.right, keys.top - 1);
@@ -237,15 +237,14 @@ void CoordinatesDialog::confirm() {
     recordRecent(position);
     const std::string name = formatCoordinates(position.x, position.y, uiHost().setting("CoordFormat"));
     UIDialog* target = searchMode_ == AddressSearchDialog::kLocationMode ? callbackTarget_ : nullptr;
-    if (!handPlaceOn(search_, searchMode_, position, name, kCoordinatesScale, target)) {
+    if (!handPlaceOn({search_, stack_}, searchMode_, position, name, kCoordinatesScale, target)) {
         // No itinerary or waiting screen to take it: the map shows it.
         search_.centreOn(position, kCoordinatesScale);
         return;
     }
-    DialogStack* stack = DialogStack::current();
-    if (searchMode_ == AddressSearchDialog::kLocationMode && stack != nullptr && returnDialog_ != nullptr &&
-        stack->isOnStack(returnDialog_)) {
-        stack->popTo(returnDialog_);
+    if (searchMode_ == AddressSearchDialog::kLocationMode && returnDialog_ != nullptr &&
+        stack_.isOnStack(returnDialog_)) {
+        stack_.popTo(returnDialog_);
     }
 }
 

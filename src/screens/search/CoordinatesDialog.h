@@ -5,6 +5,7 @@
 #pragma once
 
 #include "screens/search/CoordinateEdit.h"
+#include "screens/search/SearchHost.h"
 #include "ui/NamedFields.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/text/TextLabel.h"
@@ -14,8 +15,6 @@
 
 namespace korvel {
 
-class SearchHost;
-
 class CoordinatesDialog : public BaseDialog, public NamedFields {
 public:
     static constexpr int kTitleText = 148;
@@ -24,7 +23,7 @@ public:
     // The keyboard's mode for coordinates.
     static constexpr int kCoordinatesInputMode = 7;
 
-    CoordinatesDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    CoordinatesDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     ~CoordinatesDialog() override;
 
     const char* getClassName() const override { return "CoordinatesDialog"; }
@@ -59,6 +58,7 @@ private:
     void recordRecent(MapPoint position);
 
     SearchHost& search_;
+    DialogStack& stack_;
     uint32_t searchMode_;
     UIDialog* callbackTarget_;
     UIDialog* returnDialog_;

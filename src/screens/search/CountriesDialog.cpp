@@ -10,7 +10,6 @@
 #include "screens/search/StatesDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 #include <algorithm>
@@ -30,9 +29,10 @@ bool wideScreen(const Rect& bounds) {
 
 }  // namespace
 
-CountriesDialog::CountriesDialog(SearchHost& search, uint32_t mode, int openerDialogId)
+CountriesDialog::CountriesDialog(const SearchContext& context, uint32_t mode, int openerDialogId)
     : BaseListDialog(&kDefaultListDescriptor),
-      search_(search),
+      search_(context.host),
+      stack_(context.stack),
       searchMode_(mode),
       fromTownSearch_(openerDialogId == kTownSearchDialog) {}
 
@@ -98,29 +98,27 @@ void CountriesDialog::handleCommand(int code) {
         pick();
         return;
     }
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+    stack_.close(this, false);
     BaseListDialog::handleCommand(code);
 }
 
 void CountriesDialog::pick() {
     const Country country = countries_[size_t(listPane.container().selectedItem())];
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     if (!country.map->hasFlags(MapFlags::Chosen)) {
-        if (country.code == search_.currentCountry()) stack->close(this, false);
+        if (country.code == search_.currentCountry()) stack_.close(this, false);
         return;
     }
     if (!search_.setActiveCountry(country.code, kNoState)) {
-        uiHost().showRestartMessage("Deadlock, can't abort drawing thread");
+        search_.showRestartMessage("Deadlock, can't abort drawing thread");
         return;
     }
     const bool states = fromTownSearch_ && StatesDialog::mapHasStates(search_, country.code);
     const uint32_t mode = searchMode_;
-    SearchHost& search = search_;
-    stack->close(this, false);
-    if (UIDialog* top = stack->top(); top != nullptr) stack->prepareTop(top);
+    const SearchContext context{search_, stack_};
+    stack_.close(this, false);
+    if (UIDialog* top = context.stack.top(); top != nullptr) context.stack.prepareTop(top);
     // This screen is gone: only locals from here on.
-    if (states) stack->show(new StatesDialog(search, mode, country.code, country.map));
+    if (states) context.stack.show(new StatesDialog(context, mode, country.code, country.map));
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/search/SearchHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ namespace korvel {
 class MapEntry;
 class MapRegistry;
 class RowItem;
-class SearchHost;
 
 class CountriesDialog : public BaseListDialog {
 public:
@@ -29,7 +29,7 @@ public:
     static constexpr int kTitleText = 283;
 
     // `openerDialogId` of the town search makes the state list follow.
-    CountriesDialog(SearchHost& search, uint32_t mode, int openerDialogId);
+    CountriesDialog(const SearchContext& context, uint32_t mode, int openerDialogId);
     ~CountriesDialog() override;
 
     const char* getClassName() const override { return "CountriesDialog"; }
@@ -49,6 +49,7 @@ private:
     void pick();
 
     SearchHost& search_;
+    DialogStack& stack_;
     uint32_t searchMode_;
     bool fromTownSearch_;
     std::vector<Country> countries_;

@@ -15,11 +15,11 @@ constexpr int kCrossingHint = 157;
 
 }  // namespace
 
-CrossingSearchDialog::CrossingSearchDialog(SearchHost& search, uint32_t mode, const Street& street,
+CrossingSearchDialog::CrossingSearchDialog(const SearchContext& context, uint32_t mode, const Street& street,
                                            UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), street_(street) {
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog), street_(street) {
     searchKind = 9;
-    search.attachCountry(street.country);
+    context.host.attachCountry(street.country);
 }
 
 void CrossingSearchDialog::onShow() {

@@ -13,7 +13,7 @@ class CrossingSearchDialog : public AddressSearchDialog {
 public:
     using Street = StreetNumberSearchDialog::Street;
 
-    CrossingSearchDialog(SearchHost& search, uint32_t mode, const Street& street, UIDialog* callbackTarget,
+    CrossingSearchDialog(const SearchContext& context, uint32_t mode, const Street& street, UIDialog* callbackTarget,
                          UIDialog* returnDialog);
 
     const char* getClassName() const override { return "CrossingSearchDialog"; }

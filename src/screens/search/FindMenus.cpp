@@ -12,9 +12,6 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
-
-#include <charconv>
 
 namespace korvel {
 namespace {
@@ -80,19 +77,6 @@ const GridMenuTable& itineraryTable() {
     return table;
 }
 
-bool settingNumber(const char* key, long& value) {
-    const std::string text = uiHost().setting(key);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-MapPoint home() {
-    long x = 0, y = 0;
-    settingNumber("HomeX", x);
-    settingNumber("HomeY", y);
-    return {int32_t(x), int32_t(y)};
-}
-
 }  // namespace
 
 bool offerStoreWithoutMaps(const MenuContext& context, int commandId) {
@@ -121,7 +105,7 @@ bool FindMenuDialog::activateItem(int commandId) {
     if (offerStoreWithoutMaps(context(), commandId)) return true;
     if (commandId != kHome) return GridMenuDialog::activateItem(commandId);
     if (homeDefined()) {
-        search_.centreOn(home(), AddressSearchDialog::kItemScale);
+        search_.centreOn(search_.home(), AddressSearchDialog::kItemScale);
         return true;
     }
     pendingQuestion_ = kSetHome;
@@ -148,7 +132,7 @@ void FindMenuDialog::setActive(bool active) {
     // Back on top after Home was picked: the map shows the new Home.
     if (active && homeChosen_) {
         homeChosen_ = false;
-        search_.centreOn(home(), AddressSearchDialog::kItemScale);
+        search_.centreOn(search_.home(), AddressSearchDialog::kItemScale);
     }
 }
 
@@ -168,19 +152,19 @@ bool FindLocationDialog::activateItem(int commandId) {
     using A = AddressSearchDialog;
     switch (commandId) {
         case kAddress:
-            return showDialog(new TownSearchDialog(search_, A::kLocationMode, this, returnDialog_));
+            return showDialog(new TownSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kPlacesInTown:
-            return showDialog(new TownSearchDialog(search_, A::kPlacesLocationMode, this, returnDialog_));
+            return showDialog(new TownSearchDialog({search_, stack()}, A::kPlacesLocationMode, this, returnDialog_));
         case kRecents:
-            return showDialog(new RecentDialog(search_, A::kLocationMode, this, returnDialog_));
+            return showDialog(new RecentDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kFavourites:
             return showDialog(FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
         case kPoisNear:
             return showDialog(host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
-            return showDialog(new CoordinatesDialog(search_, A::kLocationMode, this, returnDialog_));
+            return showDialog(new CoordinatesDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kPostalCode:
-            return showDialog(new PostalCodeSearchDialog(search_, A::kLocationMode, this, returnDialog_));
+            return showDialog(new PostalCodeSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         default:
             return GridMenuDialog::activateItem(commandId);
     }
@@ -216,8 +200,8 @@ bool FindForItineraryDialog::activateItem(int commandId) {
         showMessagePane(stack(), kHomeNotSetText);
         return true;
     }
-    const MapPoint at = home();
-    const bool handed = handPlaceOn(search_, AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
+    const MapPoint at = search_.home();
+    const bool handed = handPlaceOn({search_, stack()}, AddressSearchDialog::kItineraryMode, at, menuText(kHomeText),
                                     AddressSearchDialog::kItemScale, nullptr);
     if (!handed) stack().close(this, false);
     return true;

@@ -73,9 +73,9 @@ MapPoint recordPostalStreet(SearchHost& search, const AddressSearchDialog::Entry
 
 }  // namespace
 
-PostalCodeSearchDialog::PostalCodeSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget,
+PostalCodeSearchDialog::PostalCodeSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
                                                UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
     searchKind = 4;
     countryKey_ = uiHost().softKeyboardDisabled();
 }
@@ -98,11 +98,11 @@ void PostalCodeSearchDialog::setActive(bool active) {
 }
 
 void PostalCodeSearchDialog::showNoCodesNotice() {
-    DialogStack* stack = DialogStack::current();
+    DialogStack& stack = context().stack;
     // The notice goes above this screen: only once it is the active top.
-    if (!noCodesNotice_ || stack == nullptr || stack->top() != this) return;
+    if (!noCodesNotice_ || stack.top() != this) return;
     noCodesNotice_ = false;
-    showMessagePane(*stack, kNoCodesText);
+    showMessagePane(stack, kNoCodesText);
 }
 
 void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
@@ -124,7 +124,7 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 
 void PostalCodeSearchDialog::handleCommand(int code) {
     if (code == ENKey_Soft2 && countryKey_) {
-        push(new CountriesDialog(search(), searchMode_, kPostalCodeSearchDialog));
+        push(new CountriesDialog(context(), searchMode_, kPostalCodeSearchDialog));
         return;
     }
     AddressSearchDialog::handleCommand(code);
@@ -155,11 +155,11 @@ void PostalCodeSearchDialog::pick(const Entry& entry) {
     if (entry.value1 == 0) {
         const StreetNumberSearchDialog::Street street =
             postalStreet(search(), entry.map, entry.country, entry.value3, entry.name + " " + entry.area);
-        push(new StreetNumberSearchDialog(search(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
+        push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
                                           returnDialog_));
         return;
     }
-    push(new PostalCodeStreetSearchDialog(search(), searchMode_, entry.country, entry.value2, callbackTarget_,
+    push(new PostalCodeStreetSearchDialog(context(), searchMode_, entry.country, entry.value2, callbackTarget_,
                                           returnDialog_));
 }
 
@@ -170,12 +170,12 @@ MapPoint PostalCodeSearchDialog::focusedPlace(std::string& name) {
     return recordPostalStreet(search(), *entry, entry->value3, entry->area);
 }
 
-PostalCodeStreetSearchDialog::PostalCodeStreetSearchDialog(SearchHost& search, uint32_t mode, uint16_t country,
-                                                           uint32_t trieEntry, UIDialog* callbackTarget,
-                                                           UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), country_(country), trieEntry_(trieEntry) {
+PostalCodeStreetSearchDialog::PostalCodeStreetSearchDialog(const SearchContext& context, uint32_t mode,
+                                                           uint16_t country, uint32_t trieEntry,
+                                                           UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog), country_(country), trieEntry_(trieEntry) {
     searchKind = 2;
-    search.attachCountry(country);
+    context.host.attachCountry(country);
 }
 
 void PostalCodeStreetSearchDialog::onShow() {
@@ -209,10 +209,10 @@ void PostalCodeStreetSearchDialog::pick(const Entry& entry) {
     const StreetNumberSearchDialog::Street street =
         postalStreet(search(), entry.map, entry.country, entry.value1, entry.name);
     if (entry.map->hasHouseNumbers()) {
-        push(new StreetNumberSearchDialog(search(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
+        push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
                                           returnDialog_));
     } else {
-        push(new CrossingSearchDialog(search(), searchMode_, street, callbackTarget_, returnDialog_));
+        push(new CrossingSearchDialog(context(), searchMode_, street, callbackTarget_, returnDialog_));
     }
 }
 

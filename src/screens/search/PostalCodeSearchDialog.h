@@ -14,7 +14,8 @@ class PostalCodeSearchDialog : public AddressSearchDialog {
 public:
     static constexpr int kNoCodesText = 206;
 
-    PostalCodeSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    PostalCodeSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
+                           UIDialog* returnDialog);
 
     const char* getClassName() const override { return "PostalCodeSearchDialog"; }
     int getDialogId() const override { return kPostalCodeSearchDialog; }
@@ -45,7 +46,7 @@ private:
 class PostalCodeStreetSearchDialog : public AddressSearchDialog {
 public:
     // The streets of the postal code whose trie entry is `trieEntry`.
-    PostalCodeStreetSearchDialog(SearchHost& search, uint32_t mode, uint16_t country, uint32_t trieEntry,
+    PostalCodeStreetSearchDialog(const SearchContext& context, uint32_t mode, uint16_t country, uint32_t trieEntry,
                                  UIDialog* callbackTarget, UIDialog* returnDialog);
 
     const char* getClassName() const override { return "PostalCodeStreetSearchDialog"; }

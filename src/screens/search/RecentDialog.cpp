@@ -61,9 +61,11 @@ std::string favouriteImagePath(const std::string& dataFolder, const std::string&
     return path.string();
 }
 
-RecentDialog::RecentDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
+RecentDialog::RecentDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
+                           UIDialog* returnDialog)
     : BaseListDialog(&kDefaultListDescriptor),
-      search_(search),
+      search_(context.host),
+      stack_(context.stack),
       searchMode_(mode),
       callbackTarget_(callbackTarget),
       returnDialog_(returnDialog) {
@@ -85,7 +87,7 @@ void RecentDialog::fillItems() {
             items_.push_back(SearchResultItem::fromRecent(destination, int32_t(searchMode_)));
         }
     }
-    const std::string dataFolder = uiHost().dataPath();
+    const std::string dataFolder = search_.dataFolder();
     for (const auto& item : items_) {
         const RecentDestination& d = item->destination;
         const uint16_t country = uint16_t(d.countryCode & 0xFFFF);
@@ -160,15 +162,12 @@ void RecentDialog::pick() {
     const UIPoint at = getFocusedPosition();
     const MapPoint position{at.x, at.y};
     if (searchMode_ == AddressSearchDialog::kLocationMode) {
-        handPlaceOn(search_, searchMode_, position, name, kItemScale, callbackTarget_);
-        DialogStack* stack = DialogStack::current();
-        if (returnDialog_ != nullptr && stack != nullptr && stack->isOnStack(returnDialog_)) {
-            stack->popTo(returnDialog_);
-        }
+        handPlaceOn({search_, stack_}, searchMode_, position, name, kItemScale, callbackTarget_);
+        if (returnDialog_ != nullptr && stack_.isOnStack(returnDialog_)) stack_.popTo(returnDialog_);
         return;
     }
     // Modes other than the route, the itinerary and the hand-over show it.
-    if (!handPlaceOn(search_, searchMode_, position, name, kItemScale, nullptr) &&
+    if (!handPlaceOn({search_, stack_}, searchMode_, position, name, kItemScale, nullptr) &&
         searchMode_ != AddressSearchDialog::kItineraryMode) {
         search_.centreOn(position, kItemScale);
     }
@@ -184,7 +183,6 @@ void RecentDialog::handleCommand(int code) {
         return;
     }
     if (answered >= 0) return;
-    DialogStack* stack = DialogStack::current();
     switch (code) {
         case ENKey_Enter:
             pick();
@@ -196,12 +194,12 @@ void RecentDialog::handleCommand(int code) {
             }
             return;
         case ENKey_Soft2:
-            if (searchMode_ == AddressSearchDialog::kItineraryMode && stack != nullptr) {
-                if (UIDialog* itinerary = stack->findByName("ItineraryListDialog")) stack->popTo(itinerary);
+            if (searchMode_ == AddressSearchDialog::kItineraryMode) {
+                if (UIDialog* itinerary = stack_.findByName("ItineraryListDialog")) stack_.popTo(itinerary);
                 return;
             }
-            if (searchMode_ == AddressSearchDialog::kLocationMode && stack != nullptr) {
-                if (returnDialog_ != nullptr && stack->isOnStack(returnDialog_)) stack->popTo(returnDialog_);
+            if (searchMode_ == AddressSearchDialog::kLocationMode) {
+                if (returnDialog_ != nullptr && stack_.isOnStack(returnDialog_)) stack_.popTo(returnDialog_);
                 return;
             }
             pick();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/search/SearchHost.h"
 #include "screens/search/SearchResultItem.h"
 #include "ui/dialogs/BaseListDialog.h"
 
@@ -14,13 +15,11 @@
 
 namespace korvel {
 
-class SearchHost;
-
 class RecentDialog : public BaseListDialog {
 public:
     static constexpr int kClearQuestionText = 203;
 
-    RecentDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    RecentDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
     ~RecentDialog() override;
 
     const char* getClassName() const override { return "RecentDialog"; }
@@ -40,6 +39,7 @@ private:
     void pick();
 
     SearchHost& search_;
+    DialogStack& stack_;
     uint32_t searchMode_;
     UIDialog* callbackTarget_;
     UIDialog* returnDialog_;

@@ -12,6 +12,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class MapFile;
 class MapRegistry;
 class MapSearchEngine;
@@ -49,6 +50,19 @@ public:
     virtual void centreOn(MapPoint position, float scale) = 0;
     // Closes every screen above the map and routes to the place.
     virtual void navigateTo(MapPoint position, const std::string& name) = 0;
+    // The position stored as Home; (0, 0) when none is stored.
+    virtual MapPoint home() = 0;
+    // The folder of the installed data, where favourites' pictures lie.
+    virtual std::string dataFolder() = 0;
+    // Tells the user the program must restart, with the reason.
+    virtual void showRestartMessage(const std::string& reason) = 0;
+};
+
+// What a search screen is built with: the program's answers, and the stack
+// the screen is shown on.
+struct SearchContext {
+    SearchHost& host;
+    DialogStack& stack;
 };
 
 // The map's path and release in a recent destination, as the recents

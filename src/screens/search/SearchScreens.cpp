@@ -19,15 +19,15 @@ UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, int
         case kFindForItineraryDialog:
             return new FindForItineraryDialog(context, search);
         case kTownSearchDialog:
-            return new TownSearchDialog(search, uint32_t(mode), nullptr, nullptr);
+            return new TownSearchDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         case kCoordinatesDialog:
-            return new CoordinatesDialog(search, uint32_t(mode), nullptr, nullptr);
+            return new CoordinatesDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         case kPostalCodeSearchDialog:
-            return new PostalCodeSearchDialog(search, uint32_t(mode), nullptr, nullptr);
+            return new PostalCodeSearchDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         case kOnlineSearchListDialog:
-            return new OnlineSearchListDialog(search, uint32_t(mode));
+            return new OnlineSearchListDialog({search, context.stack}, uint32_t(mode));
         case kRecentDialog:
-            return new RecentDialog(search, uint32_t(mode), nullptr, nullptr);
+            return new RecentDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         default:
             return nullptr;
     }

@@ -7,7 +7,6 @@
 #include "search/MapSearchEngine.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
@@ -17,10 +16,10 @@ constexpr uint16_t kWholeCountryRecord = 4096;
 
 }  // namespace
 
-StatesDialog::StatesDialog(SearchHost& search, uint32_t mode, uint16_t country, MapEntry* map)
-    : AddressSearchDialog(search, mode, nullptr, nullptr), country_(country), map_(map) {
+StatesDialog::StatesDialog(const SearchContext& context, uint32_t mode, uint16_t country, MapEntry* map)
+    : AddressSearchDialog(context, mode, nullptr, nullptr), country_(country), map_(map) {
     searchKind = 12;
-    search.attachCountry(country);
+    context.host.attachCountry(country);
 }
 
 bool StatesDialog::mapHasStates(SearchHost& search, uint16_t country) {
@@ -71,7 +70,7 @@ void StatesDialog::handleCommand(int code) {
 void StatesDialog::pick(const Entry& entry) {
     const uint16_t state = uint16_t(entry.value1);
     if (!search().setActiveCountry(country_, state == kNoState ? kWholeCountryState : state)) {
-        uiHost().showRestartMessage("Deadlock, can't abort drawing thread");
+        search().showRestartMessage("Deadlock, can't abort drawing thread");
         return;
     }
     if (map_ != nullptr && map_->mapFile) {
@@ -82,11 +81,10 @@ void StatesDialog::pick(const Entry& entry) {
         setRecentMap(search(), destination, *map_->mapFile);
         addRecent(destination);
     }
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    stack->close(this, false);
+    DialogStack& stack = context().stack;
+    stack.close(this, false);
     // The town search below takes the new state when laid out again.
-    stack->relayoutAll();
+    stack.relayoutAll();
 }
 
 MapPoint StatesDialog::focusedPlace(std::string& /*name*/) {

@@ -15,7 +15,7 @@ public:
     static constexpr int kWholeCountryText = 14;
     static constexpr int kHintText = 580;
 
-    StatesDialog(SearchHost& search, uint32_t mode, uint16_t country, MapEntry* map);
+    StatesDialog(const SearchContext& context, uint32_t mode, uint16_t country, MapEntry* map);
 
     const char* getClassName() const override { return "StatesDialog"; }
     int getDialogId() const override { return kStatesDialog; }

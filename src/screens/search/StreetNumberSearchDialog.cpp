@@ -49,13 +49,13 @@ void fillStreetOrNamedRow(RowItem& row, const AddressSearchDialog::Entry& entry)
     }
 }
 
-StreetNumberSearchDialog::StreetNumberSearchDialog(SearchHost& search, uint32_t mode, const Street& street,
+StreetNumberSearchDialog::StreetNumberSearchDialog(const SearchContext& context, uint32_t mode, const Street& street,
                                                    int32_t recentType, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), street_(street), recentType_(recentType) {
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog), street_(street), recentType_(recentType) {
     searchKind = 3;
     setInputMode(kNumberInputMode);
-    search.attachCountry(street.country);
-    RecentsDB* recents = search.recents();
+    context.host.attachCountry(street.country);
+    RecentsDB* recents = context.host.recents();
     if (recents != nullptr && street.map != nullptr) {
         lastNumber_ =
             recents->houseNumbers(street.country, street.map->path(), street.map->releaseText(), street.streetId);
@@ -139,7 +139,7 @@ void StreetNumberSearchDialog::recordRecent(MapPoint position, uint32_t number) 
 
 void StreetNumberSearchDialog::openCrossings() {
     toCrossing_ = false;
-    push(new CrossingSearchDialog(search(), searchMode_, street_, callbackTarget_, returnDialog_));
+    push(new CrossingSearchDialog(context(), searchMode_, street_, callbackTarget_, returnDialog_));
 }
 
 void StreetNumberSearchDialog::pick(const Entry& entry) {
@@ -177,9 +177,7 @@ void StreetNumberSearchDialog::confirmNumber() {
         // The nearest number is offered in the field; the message only
         // says so, its OK leaves the choice to the user.
         setNumberText(found);
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-            showDialog(new OptionPane(*stack, kOkOnly, kNearestNumberText, nullptr, {int(found)}));
-        }
+        showDialog(new OptionPane(context().stack, kOkOnly, kNearestNumberText, nullptr, {int(found)}));
         return;
     }
     recordRecent(position, number);
@@ -198,7 +196,7 @@ void StreetNumberSearchDialog::handleCommand(int code) {
     }
     if (toCrossing_) {
         // The street has no numbers: this screen gives way to the crossings.
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+        context().stack.close(this, false);
         openCrossings();
         return;
     }

@@ -28,7 +28,7 @@ public:
 
     // `recentType` is recorded for a result: 3 from the street search, 7
     // from the postal codes.
-    StreetNumberSearchDialog(SearchHost& search, uint32_t mode, const Street& street, int32_t recentType,
+    StreetNumberSearchDialog(const SearchContext& context, uint32_t mode, const Street& street, int32_t recentType,
                              UIDialog* callbackTarget, UIDialog* returnDialog);
 
     const char* getClassName() const override { return "StreetNumberSearchDialog"; }

@@ -28,12 +28,12 @@ MapPoint streetMidpoint(const AddressSearchDialog::Entry& street) {
     return street.map->elementPointAtPercent(street.value3 != 0 ? street.value3 : street.value1, 50);
 }
 
-StreetSearchDialog::StreetSearchDialog(SearchHost& search, uint32_t mode, const Entry& town, UIDialog* callbackTarget,
-                                       UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog), town_(town) {
+StreetSearchDialog::StreetSearchDialog(const SearchContext& context, uint32_t mode, const Entry& town,
+                                       UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog), town_(town) {
     searchKind = 2;
-    search.attachCountry(town.country);
-    RecentsDB* recents = search.recents();
+    context.host.attachCountry(town.country);
+    RecentsDB* recents = context.host.recents();
     if (recents != nullptr && town.map != nullptr) {
         recentStreets_ = recents->streetsInArea(town.value2, town.country, town.map->path(), town.map->releaseText());
     }
@@ -142,10 +142,10 @@ void StreetSearchDialog::pick(const Entry& entry) {
     StreetNumberSearchDialog::Street street{entry.map,    entry.country,         town_.value1, town_.value2,
                                             entry.value1, streetMidpoint(entry), entry.name};
     if (entry.map->hasHouseNumbers()) {
-        push(
-            new StreetNumberSearchDialog(search(), searchMode_, street, kRecentStreet, callbackTarget_, returnDialog_));
+        push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentStreet, callbackTarget_,
+                                          returnDialog_));
     } else {
-        push(new CrossingSearchDialog(search(), searchMode_, street, callbackTarget_, returnDialog_));
+        push(new CrossingSearchDialog(context(), searchMode_, street, callbackTarget_, returnDialog_));
     }
 }
 

@@ -15,7 +15,7 @@ public:
     static constexpr size_t kMaxStreets = 100;
 
     // `town` is the town search's entry of the town (type 256).
-    StreetSearchDialog(SearchHost& search, uint32_t mode, const Entry& town, UIDialog* callbackTarget,
+    StreetSearchDialog(const SearchContext& context, uint32_t mode, const Entry& town, UIDialog* callbackTarget,
                        UIDialog* returnDialog);
     // Gives the engine back to the current country's map.
     ~StreetSearchDialog() override;

@@ -31,8 +31,9 @@ bool stateHoldsArea(const MapStateList& states, uint16_t state, uint16_t country
 
 }  // namespace
 
-TownSearchDialog::TownSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog)
-    : AddressSearchDialog(search, mode, callbackTarget, returnDialog) {
+TownSearchDialog::TownSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
+                                   UIDialog* returnDialog)
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
     searchKind = 1;
     countryKey_ = uiHost().softKeyboardDisabled();
     takeCountry();
@@ -92,7 +93,7 @@ void TownSearchDialog::showHint() {
 
 void TownSearchDialog::handleCommand(int code) {
     if (code == ENKey_Soft2 && countryKey_) {
-        push(new CountriesDialog(search(), searchMode_, kTownSearchDialog));
+        push(new CountriesDialog(context(), searchMode_, kTownSearchDialog));
         return;
     }
     AddressSearchDialog::handleCommand(code);
@@ -191,7 +192,7 @@ void TownSearchDialog::pick(const Entry& entry) {
         push(new PoisGroupListDialog(int(searchMode_), town));
         return;
     }
-    push(new StreetSearchDialog(search(), searchMode_, entry, callbackTarget_, returnDialog_));
+    push(new StreetSearchDialog(context(), searchMode_, entry, callbackTarget_, returnDialog_));
 }
 
 MapPoint TownSearchDialog::focusedPlace(std::string& name) {

@@ -16,7 +16,7 @@ public:
     static constexpr size_t kMaxTowns = 100;
     static constexpr int kRecentTownLimit = 6;
 
-    TownSearchDialog(SearchHost& search, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
+    TownSearchDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget, UIDialog* returnDialog);
 
     const char* getClassName() const override { return "TownSearchDialog"; }
     int getDialogId() const override { return kTownSearchDialog; }

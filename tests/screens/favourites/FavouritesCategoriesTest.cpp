@@ -328,8 +328,6 @@ TEST_F(FavouritesCategoriesTest, AReadOnlyCategoryIsEmptiedAndKeepsItsRow) {
 }
 
 TEST_F(FavouritesCategoriesTest, DeletingPersonalClearsHomeAndNoKeepsEverything) {
-    settingsHost.settings["HomeX"] = "5700000";
-    settingsHost.settings["HomeY"] = "28300000";
     addFavourite("Home", FavouritesDB::kPersonal);
     const int32_t museums = addCategory("Museums");
     Dialog* dialog = show(Dialog::kModeManage, Dialog::kUserKind);
@@ -344,13 +342,12 @@ TEST_F(FavouritesCategoriesTest, DeletingPersonalClearsHomeAndNoKeepsEverything)
     screen.tick();
     EXPECT_EQ(store->getCategory(museums), nullptr);
     EXPECT_EQ(rowOf(*dialog, "Museums"), -1);
-    EXPECT_EQ(settingsHost.settings["HomeX"], "5700000");
+    EXPECT_EQ(favourites.homesForgotten, 0);
 
     dialog->selectRow(rowOf(*dialog, "Personal"));
     dialog->itemChosen(Dialog::kCommandDelete);
     answer(true);
-    EXPECT_EQ(settingsHost.settings["HomeX"], "0");
-    EXPECT_EQ(settingsHost.settings["HomeY"], "0");
+    EXPECT_EQ(favourites.homesForgotten, 1);
     EXPECT_GT(favourites.redraws, 0);
 }
 

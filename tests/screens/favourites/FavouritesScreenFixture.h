@@ -19,7 +19,7 @@
 
 namespace korvel::test {
 
-// Settings the screens write (the home position) are kept.
+// Settings the screens read (the units) are kept.
 class SettingsHost : public FakeUiHost {
 public:
     bool setSetting(const std::string& name, const std::string& value) override {
@@ -38,6 +38,7 @@ public:
     void showOnMap(MapPoint position, float) override { shownAt.push_back(position); }
     void returnToMap() override { ++returnsToMap; }
     void redrawMap() override { ++redraws; }
+    void forgetHome() override { ++homesForgotten; }
     MapPlace cursorPlace() override { return cursor; }
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override {
         detailModes.push_back(mode);
@@ -54,6 +55,7 @@ public:
     std::vector<int> detailModes;
     int returnsToMap = 0;
     int redraws = 0;
+    int homesForgotten = 0;
 };
 
 // A dialog that takes places, as the itinerary list and the finders do.

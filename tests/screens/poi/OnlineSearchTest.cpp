@@ -67,17 +67,16 @@ private:
     std::vector<std::string> requests_;
 };
 
-struct Hosts : test::FakeSearchHost, test::FakePoiHost, test::FakeUiHost {
+struct Hosts : test::FakeSearchHost, test::FakePoiHost {
     MapSearchWorker* worker() override { return searchWorker; }
     SearchProviderClient* onlineSearch() override { return client; }
     MapPoint poiReference() override { return {5714400, 28283940}; }
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        return true;
-    }
+    OnlineProviderChoice chosenProvider() override { return chosen; }
+    void chooseProvider(const OnlineProviderChoice& provider) override { chosen = provider; }
 
     MapSearchWorker* searchWorker = nullptr;
     SearchProviderClient* client = nullptr;
+    OnlineProviderChoice chosen;
 };
 
 struct OnlineSearchTest : test::UiTest {
@@ -86,7 +85,6 @@ struct OnlineSearchTest : test::UiTest {
         loadTexts({{18, "Find"}, {590, "The online services are not available."}});
         hosts.searchWorker = &worker;
         hosts.client = &client;
-        setUiHost(&hosts);
         setPoiHost(&hosts);
         setSearchWorker(&worker);
         screen.show(new test::ProbeDialog("MapDialog"));
@@ -121,7 +119,7 @@ struct OnlineSearchTest : test::UiTest {
 };
 
 TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
-    auto* dialog = new OnlineSearchListDialog(hosts, AddressSearchDialog::kShowMode);
+    auto* dialog = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kShowMode);
     screen.show(dialog);
     EXPECT_EQ(client.providerCode(), "default");
     EXPECT_EQ(dialog->editBox.field.hint, "") << "no provider name without the settings";
@@ -148,7 +146,7 @@ TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
 }
 
 TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
-    auto* results = new OnlineSearchListDialog(hosts, AddressSearchDialog::kShowMode);
+    auto* results = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kShowMode);
     screen.show(results);
     results->handleCommand(ENKey_Soft4);
     auto* providers = dynamic_cast<OnlineSearchProvidersListDialog*>(screen.top());
@@ -156,15 +154,15 @@ TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
     ASSERT_TRUE(rowsArrive(*providers));
     providers->handleCommand(ENKey_Soft2);
     EXPECT_EQ(screen.top(), results);
-    EXPECT_EQ(hosts.settings[OnlineSearchListDialog::kCodeNameSetting], "castles");
-    EXPECT_EQ(hosts.settings[OnlineSearchListDialog::kNameSetting], "Castle guide");
+    EXPECT_EQ(hosts.chosen.codeName, "castles");
+    EXPECT_EQ(hosts.chosen.name, "Castle guide");
     EXPECT_EQ(client.providerCode(), "castles");
     EXPECT_EQ(results->editBox.field.hint, "< Castle guide >");
 }
 
 TEST_F(OnlineSearchTest, OfflineTheScreenSaysSoAndGoes) {
     hosts.client = nullptr;
-    auto* dialog = new OnlineSearchListDialog(hosts, AddressSearchDialog::kNavigateMode);
+    auto* dialog = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kNavigateMode);
     screen.show(dialog);
     auto* pane = dynamic_cast<OptionPane*>(screen.top());
     ASSERT_NE(pane, nullptr);

@@ -117,8 +117,7 @@ TEST_F(PoiDetailTest, DeletingTheHomeFavouriteResetsHome) {
     EXPECT_EQ(topName(), "OptionPane");
     screen.top()->handleCommand(ENKey_Soft1);  // Yes
     EXPECT_EQ(store->getFavourite(id), nullptr);
-    EXPECT_EQ(settingsHost.settings["HomeX"], "0");
-    EXPECT_EQ(settingsHost.settings["HomeY"], "0");
+    EXPECT_EQ(favourites.homesForgotten, 1);
     EXPECT_NE(topName(), "PoiDetailDialog");
 }
 

@@ -18,6 +18,7 @@
 #include "support/hosts/TestHosts.h"
 #include "ui/UiFixtures.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace korvel {
@@ -28,10 +29,12 @@ public:
     void addRecent(const RecentDestination& destination) override { recents.push_back(destination); }
     void centreOn(MapPoint position, float scale) override { centred.push_back({position, scale}); }
     void navigateTo(MapPoint position, const std::string& name) override { routes.push_back({position, name}); }
+    MapPoint home() override { return homeAt; }
 
     std::vector<RecentDestination> recents;
     std::vector<std::pair<MapPoint, float>> centred;
     std::vector<std::pair<MapPoint, std::string>> routes;
+    MapPoint homeAt;
 };
 
 // A screen that picks what the test tells it to.
@@ -92,7 +95,7 @@ TEST_F(AddressScreensTest, EachModeHandsTheFinalPickOnItsWay) {
         auto* target = new Receiver("FindLocationDialog");
         screen.show(itinerary);
         screen.show(target);
-        auto* dialog = new PickDialog(search, c.mode, target, target);
+        auto* dialog = new PickDialog({search, screen}, c.mode, target, target);
         screen.show(dialog);
         dialog->pickAt(place);
         EXPECT_EQ(search.centred.size(), c.centred);
@@ -112,7 +115,7 @@ TEST_F(AddressScreensTest, EachModeHandsTheFinalPickOnItsWay) {
 }
 
 TEST_F(AddressScreensTest, AnUnsetPositionEndsNothing) {
-    auto* dialog = new PickDialog(search, AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* dialog = new PickDialog({search, screen}, AddressSearchDialog::kShowMode, nullptr, nullptr);
     screen.show(dialog);
     dialog->pickAt({MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint});
     EXPECT_TRUE(search.centred.empty());
@@ -160,8 +163,8 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
     loadTexts({{24, "The whole street"}, {157, "Crossing"}, {159, "House number"}});
     StreetNumberSearchDialog::Street street;
     street.name = "Im Pardiel";
-    auto* dialog =
-        new StreetNumberSearchDialog(search, AddressSearchDialog::kShowMode, street, kRecentStreet, nullptr, nullptr);
+    auto* dialog = new StreetNumberSearchDialog({search, screen}, AddressSearchDialog::kShowMode, street, kRecentStreet,
+                                                nullptr, nullptr);
     screen.show(dialog);
     ASSERT_EQ(dialog->entries().size(), 2u);
     EXPECT_EQ(dialog->entries()[0].name, "Im Pardiel");
@@ -173,7 +176,7 @@ TEST_F(AddressScreensTest, TheHouseNumberScreenListsTheStreetAndItsCrossings) {
 
 TEST_F(AddressScreensTest, AMapWithoutPostalCodesSaysSoOnce) {
     loadTexts({{155, "Postal code"}, {206, "This map has no postal codes."}});
-    auto* postal = new PostalCodeSearchDialog(search, AddressSearchDialog::kShowMode, nullptr, nullptr);
+    auto* postal = new PostalCodeSearchDialog({search, screen}, AddressSearchDialog::kShowMode, nullptr, nullptr);
     screen.show(postal);
     ASSERT_STREQ(screen.top()->getClassName(), "OptionPane");
     screen.close(screen.top(), false);
@@ -192,26 +195,26 @@ public:
 };
 
 struct ItineraryMenuTest : test::SettingsStoreTest {
-    // Home as the settings store and the screens read it.
+    // Home as the settings store and the search host answer it.
     void setHome(const char* x, const char* y) {
         for (const auto& [key, value] : {std::pair<const char*, const char*>{"HomeX", x}, {"HomeY", y}}) {
             if (value == nullptr) {
                 settings->removeSetting(key);
-                host.settings.erase(key);
             } else {
                 settings->setSetting(key, value);
-                host.settings[key] = value;
             }
         }
+        search.homeAt = {x != nullptr ? std::atoi(x) : 0, y != nullptr ? std::atoi(y) : 0};
     }
     OneMapHost menus;
+    RecordingSearchHost search;
 };
 
 TEST_F(ItineraryMenuTest, HomeBecomesAWaypointOnlyOnceItIsSet) {
     start(menus);
     auto* itinerary = new Receiver("ItineraryListDialog");
     screen.show(itinerary);
-    auto* menu = new FindForItineraryDialog(context(), test::testHosts().search);
+    auto* menu = new FindForItineraryDialog(context(), search);
     screen.show(menu);
     // Not set: both 0, or a key missing, only bring the message.
     for (const auto& [x, y] : {std::pair<const char*, const char*>{"0", "0"}, {"5710000", nullptr}}) {

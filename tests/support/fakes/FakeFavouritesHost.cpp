@@ -24,6 +24,8 @@ void FakeFavouritesHost::returnToMap() {}
 
 void FakeFavouritesHost::redrawMap() {}
 
+void FakeFavouritesHost::forgetHome() {}
+
 MapPlace FakeFavouritesHost::cursorPlace() {
     return {};
 }

@@ -17,6 +17,7 @@ public:
     void showOnMap(MapPoint position, float scale) override;
     void returnToMap() override;
     void redrawMap() override;
+    void forgetHome() override;
     MapPlace cursorPlace() override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
     RunningItinerary* runningItinerary() override;

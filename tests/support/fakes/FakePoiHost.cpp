@@ -24,6 +24,12 @@ SearchProviderClient* FakePoiHost::onlineSearch() {
     return nullptr;
 }
 
+OnlineProviderChoice FakePoiHost::chosenProvider() {
+    return {};
+}
+
+void FakePoiHost::chooseProvider(const OnlineProviderChoice& /*provider*/) {}
+
 bool FakePoiHost::canCall() {
     return false;
 }

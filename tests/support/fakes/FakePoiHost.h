@@ -15,6 +15,8 @@ public:
     void poiVisibilityChanged(bool groups) override;
     MapEntry* searchMap(uint16_t countryId) override;
     SearchProviderClient* onlineSearch() override;
+    OnlineProviderChoice chosenProvider() override;
+    void chooseProvider(const OnlineProviderChoice& provider) override;
     bool canCall() override;
     bool canSendSms() override;
     bool canOpenWebPages() override;

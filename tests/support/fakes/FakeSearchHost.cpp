@@ -37,4 +37,14 @@ void FakeSearchHost::centreOn(MapPoint /*position*/, float /*scale*/) {}
 
 void FakeSearchHost::navigateTo(MapPoint /*position*/, const std::string& /*name*/) {}
 
+MapPoint FakeSearchHost::home() {
+    return {};
+}
+
+std::string FakeSearchHost::dataFolder() {
+    return {};
+}
+
+void FakeSearchHost::showRestartMessage(const std::string& /*reason*/) {}
+
 }  // namespace korvel::test

@@ -19,6 +19,9 @@ public:
     void addRecent(const RecentDestination& destination) override;
     void centreOn(MapPoint position, float scale) override;
     void navigateTo(MapPoint position, const std::string& name) override;
+    MapPoint home() override;
+    std::string dataFolder() override;
+    void showRestartMessage(const std::string& reason) override;
 };
 
 }  // namespace korvel::test
