@@ -399,7 +399,7 @@ TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
     itinerary.computePreview("trip", 1, stops);
     for (int leg = 0; leg < 4 && itinerary.preview() && itinerary.preview()->state == PreviewState::Computing; ++leg) {
         ASSERT_TRUE(finder.waitForWorker(60000));
-        finder.onPositionUpdate(100, PositionSample{});
+        finder.step(100);
         if (host.lastEvent == kEventItineraryRouteUpdate) itinerary.computeNextLeg();
     }
     ASSERT_NE(itinerary.preview(), nullptr);

@@ -453,12 +453,12 @@ void RouteFinder::recalculateFromPosition() {
     computeRoute(false);
 }
 
-void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix) {
+bool RouteFinder::step(uint32_t elapsedMs) {
     const uint32_t state = worker_->state();
-    if (worker_->isBusy()) return;
+    if (worker_->isBusy()) return false;
     if (state != SearchState::Idle && state != SearchState::Waiting && state != SearchState::Running) {
         onRouteComputed();
-        return;
+        return false;
     }
     if (state == SearchState::Idle && traffic_) traffic_->onWorkerIdle();
     if (reroutePending) {
@@ -467,27 +467,17 @@ void RouteFinder::onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix
             rerouteTimer = 0;
             recalculate();
         }
-        return;
+        return false;
     }
-    if (guidance_->stateFlags() & GuidanceState::Direct) {
-        if ((guidance_->stateFlags() & GuidanceState::Simulating) && fix.quality >= 2)
-            guidance_->startDirectGuidance(fix.position, guidance_->directDestination());
-        guidance_->update(elapsedMs);
-        if (guidance_->takeArrival()) onItineraryPosition();
-        return;
-    }
-    if (!currentRoute_) return;
-    if ((guidance_->stateFlags() & (GuidanceState::Simulating | GuidanceState::WaitingToStart)) && fix.quality >= 2) {
-        const MapPoint o = origin_.roadPosition;
-        if (geoDistance(fix.position.x, fix.position.y, o.x, o.y) > kDepartureKm) departed = true;
-        guidance_->startGuidance(*currentRoute_);
-    }
-    guidance_->update(elapsedMs);
-    if (guidance_->takeArrival()) {
-        onItineraryPosition();
-        return;
-    }
-    const RouteSegment* segment = guidance_->currentSegment();
+    return true;
+}
+
+void RouteFinder::noteGuidanceStart(MapPoint at) {
+    const MapPoint o = origin_.roadPosition;
+    if (geoDistance(at.x, at.y, o.x, o.y) > kDepartureKm) departed = true;
+}
+
+void RouteFinder::noteGuidedSegment(const RouteSegment* segment) {
     if (rerouteCount >= 1 && segment && !(segment->flags & SegmentFlags::RejoinDetour) && segment->previous &&
         (segment->previous->flags & SegmentFlags::RejoinDetour))
         rerouteCount = 0;

@@ -79,7 +79,18 @@ public:
     void recalculate();
     void recalculateFromPosition();
     void onRouteComputed();
-    void onPositionUpdate(uint32_t elapsedMs, const PositionSample& fix);
+    // The finder's share of a step of the drive, `elapsedMs` after the
+    // last: takes a finished computation and retries a pending re-route.
+    // True when guidance may follow the route in this step (nothing was
+    // taken and no re-route is pending).
+    bool step(uint32_t elapsedMs);
+    // Guidance starts for real with the vehicle `at` a position: far from
+    // the route's origin the vehicle counts as departed, and a re-route
+    // computes a new route rather than rejoining the old one.
+    void noteGuidanceStart(MapPoint at);
+    // Guidance moved on to `segment`: back on the route after a rejoin's
+    // detour, the count of re-routes starts again.
+    void noteGuidedSegment(const RouteSegment* segment);
     void clearRoute(bool resetRoadBlocks, bool resetGuidanceView);
     bool isIdle() const;
 

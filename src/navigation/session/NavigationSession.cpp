@@ -21,7 +21,12 @@ bool routeComputing(const RouteFinder& finder) {
 
 NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFinder& finder, RouteMonitor& monitor,
                                      std::function<bool()> freeMotion)
-    : fix_(fix), motion_(motion), finder_(finder), monitor_(monitor), freeMotion_(std::move(freeMotion)) {}
+    : fix_(fix),
+      motion_(motion),
+      finder_(finder),
+      monitor_(monitor),
+      freeMotion_(std::move(freeMotion)),
+      follower_(finder, monitor) {}
 
 // Every reading is stepped through on its own, in the drive's time: the
 // motion model first reaches the second the reading closes, then takes it;
@@ -48,7 +53,7 @@ void NavigationSession::step(uint32_t wallMs) {
         motion_.advance(frameMs, fresh, free);
     }
     if (hasRoute) {
-        finder_.onPositionUpdate(toReading + frameMs, fix);
+        follower_.step(toReading + frameMs, fix);
     }
     fix_.takeReading(fix.reading);
     publish(fix, fresh, moves);

@@ -1,13 +1,14 @@
 // The clock of guidance. Each step takes the receiver's published reading,
 // moves the motion model on by the drive's time, steps the route finder
-// (which takes a finished route from its worker and lets the route monitor
-// follow the fix) and publishes what the step left as one snapshot to its
+// (which takes a finished route from its worker) and lets the route monitor
+// follow the route and the fix, and publishes what the step left as one snapshot to its
 // listeners. Whoever owns the session drives its steps from a timer; no
 // screen needs to exist for a drive to be guided.
 #pragma once
 
 #include "navigation/session/DrivePace.h"
 #include "navigation/session/GuidanceSnapshot.h"
+#include "navigation/session/RouteFollower.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,7 @@ private:
     RouteFinder& finder_;
     RouteMonitor& monitor_;
     std::function<bool()> freeMotion_;
+    RouteFollower follower_;
     DrivePace pace_;
     PositionSample last_;
     std::vector<GuidanceListener*> listeners_;

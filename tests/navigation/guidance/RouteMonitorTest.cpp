@@ -8,6 +8,7 @@
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteListener.h"
+#include "navigation/session/RouteFollower.h"
 
 namespace korvel::test {
 namespace {
@@ -278,9 +279,10 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     routing.fixInfo.quality = 3;
     RouteFinder finder(scenario.registry(), routing, &monitor);
     host.finder = &finder;
+    RouteFollower follower(finder, monitor);
     auto settle = [&] {
         ASSERT_TRUE(finder.waitForWorker(30000));
-        finder.onPositionUpdate(100, routing.fixInfo);
+        follower.step(100, routing.fixInfo);
     };
 
     finder.setOrigin(pickAtNode(scenario.entry(), scenario.node('A')));
@@ -298,7 +300,7 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     host.matched.position = scenario.at('D');
     host.matched.routeSegment = nullptr;
     routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
-    for (int tick = 0; tick < 5; ++tick) finder.onPositionUpdate(1000, routing.fixInfo);
+    for (int tick = 0; tick < 5; ++tick) follower.step(1000, routing.fixInfo);
     EXPECT_EQ(host.recalculations, 1);
     EXPECT_TRUE(finder.reroutePending);
     settle();

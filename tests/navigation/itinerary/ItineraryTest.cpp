@@ -14,6 +14,7 @@
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/RouteFollower.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
 
@@ -200,7 +201,7 @@ TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {
     ASSERT_EQ(itinerary->current(), 1);
     auto routeFinished = [&] {
         ASSERT_TRUE(finder->waitForWorker(30000));
-        finder->onPositionUpdate(100, host.fixInfo);
+        finder->step(100);
         ASSERT_NE(finder->currentRoute(), nullptr);
     };
     routeFinished();
@@ -241,13 +242,14 @@ TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
     itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
     ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
     ASSERT_EQ(itinerary->current(), 1);
+    RouteFollower follower(*finder, monitor);
     ASSERT_TRUE(finder->waitForWorker(30000));
-    finder->onPositionUpdate(100, host.fixInfo);
+    follower.step(100, host.fixInfo);
     ASSERT_NE(finder->currentRoute(), nullptr);
 
     itineraryHost.now = 7000;
     monitor.startSimulation();
-    for (int tick = 0; tick < 200 && itinerary->current() == 1; ++tick) finder->onPositionUpdate(500, host.fixInfo);
+    for (int tick = 0; tick < 200 && itinerary->current() == 1; ++tick) follower.step(500, host.fixInfo);
     EXPECT_EQ(guidanceHost.arrivals, 1);
     EXPECT_EQ(itinerary->reached(), 1);
     EXPECT_EQ(itinerary->current(), 2);
@@ -290,7 +292,7 @@ TEST_F(ItineraryTest, PreviewRoutesTheLegsOneAfterTheOther) {
     EXPECT_EQ(itinerary->legsToRoute(), 2);
     for (int leg = 0; leg < 2; ++leg) {
         ASSERT_TRUE(finder->waitForWorker(30000)) << leg;
-        finder->onPositionUpdate(100, host.fixInfo);
+        finder->step(100);
         ASSERT_FALSE(itineraryHost.events.empty()) << leg;
         if (itineraryHost.events.back().first == kEventItineraryRouteUpdate) {
             EXPECT_TRUE(itinerary->computeNextLeg());
@@ -372,7 +374,7 @@ TEST_F(ItineraryTest, PreviewWaypointPositionsAndThoseStillToGo) {
 TEST_F(ItineraryTest, ANextLegWaitsWhileTheWorkerComputes) {
     itinerary->computePreview("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)});
     ASSERT_TRUE(finder->waitForWorker(30000));
-    finder->onPositionUpdate(100, host.fixInfo);
+    finder->step(100);
     ASSERT_EQ(itineraryHost.events.back().first, kEventItineraryRouteUpdate);
     finder->worker().setState(SearchState::Running);
     EXPECT_FALSE(itinerary->computeNextLeg()) << "the request must not change under a computation";

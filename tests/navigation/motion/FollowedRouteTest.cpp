@@ -10,6 +10,7 @@
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/motion/FollowedRoute.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/RouteFollower.h"
 
 namespace korvel::test {
 namespace {
@@ -39,7 +40,7 @@ TEST(FollowedRouteTest, MonitoredSegmentOnlyWhileGuidanceFollowsTheRoute) {
     finder.setDestinationRoad(pickAtNode(*maps.entry(0), 3));
     ASSERT_EQ(finder.computeRoute(false), 0u);
     ASSERT_TRUE(finder.waitForWorker(30000));
-    finder.onPositionUpdate(100, host.fixInfo);
+    RouteFollower(finder, guidance).step(100, host.fixInfo);
     ASSERT_NE(finder.currentRoute(), nullptr);
     guidance.segment = finder.currentRoute()->head()->next;
 

@@ -8,6 +8,7 @@
 #include "RoutingFixture.h"
 #include "mapdata/MapEntry.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/RouteFollower.h"
 
 namespace korvel::test {
 namespace {
@@ -55,7 +56,7 @@ protected:
     // Runs the handed-over computation to its end and applies it.
     void finish() {
         ASSERT_TRUE(finder->waitForWorker(30000));
-        finder->onPositionUpdate(100, host.fixInfo);
+        RouteFollower(*finder, guidance).step(100, host.fixInfo);
     }
     uint32_t route(uint32_t from, uint32_t to) {
         finder->setOrigin(at(from));
@@ -251,10 +252,10 @@ TEST_F(RouteFinderTest, AFailedRejoinFarMakesTheNextRerouteStartAfresh) {
 TEST_F(RouteFinderTest, APendingRerouteIsRetriedAfterTwoSeconds) {
     finder->reroutePending = true;
     for (int update = 1; update <= 3; ++update) {
-        finder->onPositionUpdate(500, host.fixInfo);
+        EXPECT_FALSE(finder->step(500));
         EXPECT_EQ(answers.soundStops, 0) << update;
     }
-    finder->onPositionUpdate(500, host.fixInfo);
+    EXPECT_FALSE(finder->step(500));
     EXPECT_EQ(answers.soundStops, 1);
     // Without a position the re-route ends as a failure without origin.
     ASSERT_FALSE(answers.results.empty());

@@ -8,6 +8,7 @@
 #include "../routing/RoutingFixture.h"
 #include "mapdata/MapEntry.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/RouteFollower.h"
 #include "navigation/traffic/TrafficControl.h"
 
 namespace korvel::test {
@@ -80,7 +81,7 @@ protected:
     TrafficControl& traffic() { return *trafficControl; }
     void finish() {
         ASSERT_TRUE(finder->waitForWorker(30000));
-        finder->onPositionUpdate(100, host.fixInfo);
+        RouteFollower(*finder, guidance).step(100, host.fixInfo);
     }
     void routeFromBottomToTop() {
         host.fixInfo.quality = -1;
@@ -286,7 +287,7 @@ TEST_F(TrafficControlTest, FeedChangesWaitWhileAComputationRuns) {
     EXPECT_EQ(addOn(segment(1), event(2, 40)), 1);
     EXPECT_EQ(traffic().trafficTable(), nullptr) << "the worker may be reading the table";
     finder->worker().setState(SearchState::Idle);
-    finder->onPositionUpdate(100, host.fixInfo);
+    RouteFollower(*finder, guidance).step(100, host.fixInfo);
     ASSERT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(traffic().trafficTable()->count(), 1u);
 
@@ -295,7 +296,7 @@ TEST_F(TrafficControlTest, FeedChangesWaitWhileAComputationRuns) {
     EXPECT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(addOn(segment(2), event(2, 40)), 1);
     finder->worker().setState(SearchState::Idle);
-    finder->onPositionUpdate(100, host.fixInfo);
+    RouteFollower(*finder, guidance).step(100, host.fixInfo);
     ASSERT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(traffic().trafficTable()->count(), 1u) << "cleared, then the later event added";
     EXPECT_NE(traffic().trafficTable()->find(LinkKey{segment(2)->elementId(), segment(2)->map}), nullptr);

@@ -4,6 +4,7 @@
 #include "graphics/canvas/PixelRules.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "navigation/session/RouteFollower.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/map/TrafficLightIcon.h"
 #include "ui/UiFixtures.h"
@@ -83,7 +84,7 @@ protected:
         finder->setDestinationRoad(pickAtNode(*maps.entry(0), 5));
         ASSERT_EQ(finder->computeRoute(false), 0u);
         ASSERT_TRUE(finder->waitForWorker(30000));
-        finder->onPositionUpdate(100, host.fixInfo);
+        RouteFollower(*finder, guidance).step(100, host.fixInfo);
         ASSERT_NE(finder->currentRoute(), nullptr);
         guidance.flags = 1;
         guidance.segment = segment(0);
