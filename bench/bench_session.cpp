@@ -16,6 +16,7 @@
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/session/NavigationSession.h"
+#include "navigation/session/RouteFollower.h"
 #include "support/fakes/FakeGuidanceHost.h"
 #include "support/fakes/FakeRouteFinderHost.h"
 
@@ -71,14 +72,15 @@ void BM_SessionStepWhileNavigating(benchmark::State& state) {
     GuidedHost guided(gps, motion);
     RouteMonitor monitor(guided, voice, nullptr);
     RouteHost routeHost(gps);
-    RouteFinder finder(registry, routeHost, &monitor);
+    RouteFinder finder(registry, routeHost);
+    RouteFollower follower(finder, monitor);
     finder.setOrigin(findNearestRoad(registry, {x, startY}, 2000));
     finder.setDestinationRoad(findNearestRoad(registry, {x, degreesToUnitsD(47.1650)}, 2000));
     if (finder.computeRouteAndWait(60000) != 0 || monitor.stateFlags() == 0) {
         state.SkipWithError("no route guided");
         return;
     }
-    NavigationSession session(gps, motion, finder, monitor, [] { return false; });
+    NavigationSession session(gps, motion, follower, monitor, [] { return false; });
     Counting listener;
     session.addListener(&listener);
     int step = 0;

@@ -6,7 +6,7 @@
 namespace korvel {
 
 AppNavigationSession::AppNavigationSession(GpsFix& fix, AppRouting& routing, std::function<bool()> freeMotion)
-    : routing_(routing), session_(fix, routing.motion(), routing.finder(), routing.monitor(), std::move(freeMotion)) {
+    : routing_(routing), session_(fix, routing.motion(), routing.follower(), routing.monitor(), std::move(freeMotion)) {
     session_.addListener(&routing_);
 }
 

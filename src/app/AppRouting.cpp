@@ -47,7 +47,8 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
 
 AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
     monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
-    finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this, monitor_.get());
+    finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this);
+    follower_ = std::make_unique<RouteFollower>(*finder_, *monitor_);
     traffic_ = std::make_unique<TrafficControl>(finder_->trafficRouting());
     finder_->addListener(&answers_);
     finder_->setProgressListener(this);
@@ -59,6 +60,7 @@ AppRouting::~AppRouting() {
     motion_.reset();
     followed_.reset();
     traffic_.reset();
+    follower_.reset();
     finder_.reset();
     monitor_.reset();
 }

@@ -16,6 +16,7 @@
 #include "navigation/motion/MotionModel.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/session/GuidanceSnapshot.h"
+#include "navigation/session/RouteFollower.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapSoundOutput.h"
@@ -51,6 +52,7 @@ public:
     // Traffic events, blocked roads and the road-block actions.
     TrafficControl& traffic() { return *traffic_; }
     RouteMonitor& monitor() { return *monitor_; }
+    RouteFollower& follower() { return *follower_; }
     MotionModel& motion() { return *motion_; }
 
     // What the map view's drawing thread reads of routing: published by
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<VoiceTee> loggedVoice_;
     std::unique_ptr<RouteMonitor> monitor_;
     std::unique_ptr<RouteFinder> finder_;
+    std::unique_ptr<RouteFollower> follower_;
     std::unique_ptr<TrafficControl> traffic_;
     RouteAnswers answers_{*this};
     std::unique_ptr<GuidedRoute> followed_;

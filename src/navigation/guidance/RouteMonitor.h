@@ -49,7 +49,7 @@ public:
     RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const ConfigValue* section);
     ~RouteMonitor() override;
 
-    // The route finder's side.
+    // What the route follower asks on the route finder's behalf.
     void startGuidance(const Route& route) override;
     void simulateRoute(const Route& route) override;
     void startSimulation() override;

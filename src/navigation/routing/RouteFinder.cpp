@@ -22,7 +22,8 @@ constexpr int32_t kNearRoadRadius = 250;
 // The voice item said when a new route is being computed.
 const std::string kCalculationItem = "route_calculation";
 
-// Guidance for a route finder that nobody follows: keeps no state.
+// The guidance read while nothing follows the finder's routes: no vehicle
+// on any route.
 class NoGuidance : public RouteGuidance {
 public:
     void startGuidance(const Route&) override {}
@@ -68,16 +69,12 @@ SearchEndpoint searchEndpointOf(const RouteEndpoint& e) {
     return s;
 }
 
+const NoGuidance kNoGuidance{};
+
 }  // namespace
 
-RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuidance* guidance)
-    : registry_(registry), host_(host), guidance_(guidance) {
-    // A guidance object follows one finder: one that already follows
-    // another is not driven from here.
-    if (!guidance_ || !guidance_->pairWith(this)) {
-        ownGuidance_ = std::make_unique<NoGuidance>();
-        guidance_ = ownGuidance_.get();
-    }
+RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host)
+    : registry_(registry), host_(host), guidance_(&kNoGuidance) {
     worker_ = std::make_unique<RouteFinderThread>(maps_);
     listeners_.reserve(10);
     registry_.addListener(this);
@@ -85,13 +82,16 @@ RouteFinder::RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuid
 }
 
 RouteFinder::~RouteFinder() {
-    if (!ownGuidance_) guidance_->pairWith(nullptr);
     registry_.removeListener(this);
     worker_.reset();
     std::lock_guard<std::recursive_mutex> hold(routeLock_);
     currentRoute_.reset();
     withdrawnRoute_.reset();
     oldRoute_.reset();
+}
+
+void RouteFinder::setGuidance(const RouteGuidance* guidance) {
+    guidance_ = guidance ? guidance : &kNoGuidance;
 }
 
 std::shared_ptr<const Route> RouteFinder::currentRoute() const {
@@ -150,10 +150,8 @@ void RouteFinder::setDestination(MapPoint target) {
     const PositionSample fix = host_.fix();
     const bool fromFix = fix.quality >= 2;
     const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
-    if (fromFix)
-        guidance_->startDirectGuidance(start, target);
-    else
-        guidance_->simulateDirect(start, target);
+    DirectTarget direct{start, target, fromFix};
+    notifyListeners(RouteEvent::GuideToPoint, reinterpret_cast<intptr_t>(&direct));
     routeBounds_ = MapRect{std::min(start.x, target.x), std::min(start.y, target.y), std::max(start.x, target.x),
                            std::max(start.y, target.y)};
     notifyListeners(RouteEvent::ShowRouteOverview, reinterpret_cast<intptr_t>(&routeBounds_));
@@ -278,10 +276,7 @@ bool RouteFinder::recomputeFromPosition() {
 
 void RouteFinder::rerouteAroundBlock(bool longBlock) {
     reroutePending = true;
-    if (guidance_->stateFlags() & GuidanceState::Simulating) {
-        guidance_->setSavedStateFlags(guidance_->stateFlags());
-        guidance_->stopGuidance();
-    }
+    notifyListeners(RouteEvent::HaltSimulation);
     rerouteCount = longBlock ? rerouteLimit + 1 : 0;
     recalculate();
 }
@@ -400,16 +395,9 @@ void RouteFinder::onRouteComputed() {
     notifyListeners(RouteEvent::ComputationEnded);
     reroutePending = false;
     rerouteTimer = 0;
-    if (host_.fix().quality >= 2) {
-        guidance_->startGuidance(*currentRoute_);
-        notifyListeners(RouteEvent::GuidanceStarted);
-    } else {
-        guidance_->simulateRoute(*currentRoute_);
-        const uint8_t saved = guidance_->savedStateFlags();
-        if ((saved & GuidanceState::Simulating) && !(saved & GuidanceState::WaitingToStart))
-            guidance_->startSimulation();
-    }
-    guidance_->setSavedStateFlags(0);
+    const bool withFix = host_.fix().quality >= 2;
+    notifyListeners(RouteEvent::FollowRoute, withFix ? 1 : 0);
+    if (withFix) notifyListeners(RouteEvent::GuidanceStarted);
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
     withdrawnRoute_.reset();
     oldRoute_.reset();
@@ -499,9 +487,8 @@ void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
     if (resetRoadBlocks) request_.alternativeIndex = 0;
     reroutePending = false;
     rerouteTimer = 0;
-    guidance_->stopGuidance();
+    notifyListeners(RouteEvent::StopGuidance);
     withdrawnRoute_.reset();
-    guidance_->setSavedStateFlags(0);
     if (resetGuidanceView) notifyListeners(RouteEvent::ResetGuidanceView);
 }
 

@@ -1,8 +1,10 @@
 // The one owner of routing: holds the route request, validates it, hands it
 // to the "RouteFinder" worker, publishes the finished route (shared and never
-// changed afterwards), starts guidance on it, tells its listeners what
-// happened and decides when and how to compute again. Every operation runs
-// on the user-interface thread; only the search runs on the worker.
+// changed afterwards), tells its listeners what happened (the guidance that
+// follows its routes among them) and decides when and how to compute again.
+// It reads where guidance has the vehicle but drives no guidance. Every
+// operation runs on the user-interface thread; only the search runs on the
+// worker.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +40,8 @@ public:
     static constexpr uint32_t kMinimumDistance = 10;
     static constexpr int32_t kRerouteRetryMs = 2000;
 
-    // Registers with the registry and builds the map tables. Without a
-    // guidance object the route is kept but nobody follows it.
-    RouteFinder(MapRegistry& registry, RouteFinderHost& host, RouteGuidance* guidance = nullptr);
+    // Registers with the registry and builds the map tables.
+    RouteFinder(MapRegistry& registry, RouteFinderHost& host);
     ~RouteFinder() override;
     RouteFinder(const RouteFinder&) = delete;
     RouteFinder& operator=(const RouteFinder&) = delete;
@@ -124,8 +125,11 @@ public:
     RouteFinderThread& worker() { return *worker_; }
     const RoutingMaps& maps() const { return maps_; }
     // The guidance following the current route (a stand-in that follows
-    // nothing when none was given).
+    // nothing when none is set).
     const RouteGuidance& guidance() const override { return *guidance_; }
+    // The guidance that now follows the routes, read where the vehicle is
+    // on the route; none: nothing follows them.
+    void setGuidance(const RouteGuidance* guidance);
     // What the traffic stage reaches of the finder; it attaches itself here.
     TrafficRouting& trafficRouting() { return *this; }
     const MapRect& routeBounds() const { return routeBounds_; }
@@ -171,8 +175,7 @@ private:
 
     MapRegistry& registry_;
     RouteFinderHost& host_;
-    RouteGuidance* guidance_;
-    std::unique_ptr<RouteGuidance> ownGuidance_;
+    const RouteGuidance* guidance_;
     RoutingMaps maps_;
     std::unique_ptr<RouteFinderThread> worker_;
     std::vector<RouteListener*> listeners_;

@@ -1,5 +1,7 @@
 // The guidance that follows the route finder's route: the route monitor
-// implements it; tools and tests give their own.
+// implements it; tools and tests give their own. The finder only reads it
+// (where the vehicle is on the route); the session's route follower drives
+// it, on the finder's route events and at each step.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +42,11 @@ public:
     virtual const RouteSegment* currentSegment() const = 0;
     // The segment whose maneuver comes next, or none.
     virtual const RouteSegment* maneuverSegment() const = 0;
-    // The route finder that owns this guidance tells it so (null when it
+    // The route follower pairs this guidance with a finder (null when it
     // goes); guidance answers false when it already follows another one.
     virtual bool pairWith(RouteFinder* finder) = 0;
     // True once after guidance reached the end of the route: the finder
-    // then ends the route and lets an itinerary go on.
+    // is then told to end the route and let an itinerary go on.
     virtual bool takeArrival() = 0;
     // The position the guidance reports (0x7FFFFFFF when unknown).
     virtual MapPoint position() const = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "geometry/MapPoint.h"
+
 namespace korvel {
 
 namespace RouteEvent {
@@ -34,7 +36,25 @@ inline constexpr uint32_t FollowMap = 65536;
 inline constexpr uint32_t RouteResult = 131072;
 inline constexpr uint32_t ResetGuidanceView = 262144;
 inline constexpr uint32_t StopSound = 524288;
+// Asked of the guidance that follows the finder's routes: follow the route
+// just published (the parameter is 1 when the vehicle has a fix, so the
+// route is guided at once; 0 shows it for a simulation to drive), stop
+// following, halt a simulation while a road block is routed round (it goes
+// on over the new route), and guide straight to a point (the parameter
+// points at the DirectTarget).
+inline constexpr uint32_t FollowRoute = 1u << 20;
+inline constexpr uint32_t StopGuidance = 1u << 21;
+inline constexpr uint32_t HaltSimulation = 1u << 22;
+inline constexpr uint32_t GuideToPoint = 1u << 23;
 }  // namespace RouteEvent
+
+// Where direct guidance starts and leads; from a fix, or from the map's
+// centre for a simulated drive.
+struct DirectTarget {
+    MapPoint start;
+    MapPoint target;
+    bool fromFix = false;
+};
 
 class RouteListener {
 public:

@@ -4,6 +4,7 @@
 #include "navigation/motion/MotionModel.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RouteFinder.h"
+#include "navigation/session/RouteFollower.h"
 
 #include <algorithm>
 
@@ -19,14 +20,9 @@ bool routeComputing(const RouteFinder& finder) {
     return state == SearchState::Waiting || state == SearchState::Running || finder.worker().isBusy();
 }
 
-NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFinder& finder, RouteMonitor& monitor,
+NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFollower& follower, RouteMonitor& monitor,
                                      std::function<bool()> freeMotion)
-    : fix_(fix),
-      motion_(motion),
-      finder_(finder),
-      monitor_(monitor),
-      freeMotion_(std::move(freeMotion)),
-      follower_(finder, monitor) {}
+    : fix_(fix), motion_(motion), follower_(follower), monitor_(monitor), freeMotion_(std::move(freeMotion)) {}
 
 // Every reading is stepped through on its own, in the drive's time: the
 // motion model first reaches the second the reading closes, then takes it;
@@ -37,7 +33,7 @@ void NavigationSession::step(uint32_t wallMs) {
     const bool fresh = readingChanged(fix, last_);
     const bool lost = last_.hasFix() && !fix.hasFix();
     last_ = fix;
-    const bool hasRoute = routeInHand(finder_, monitor_);
+    const bool hasRoute = routeInHand(follower_.finder(), monitor_);
     const bool simulated = hasRoute && (monitor_.stateFlags() & MonitorState::Simulation);
     if (lost) {
         motion_.reset(hasRoute);

@@ -8,7 +8,6 @@
 
 #include "navigation/session/DrivePace.h"
 #include "navigation/session/GuidanceSnapshot.h"
-#include "navigation/session/RouteFollower.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +19,7 @@ namespace korvel {
 class GpsFix;
 class MotionModel;
 class RouteFinder;
+class RouteFollower;
 class RouteMonitor;
 
 // A computed route, a route the monitor follows or a computation under way;
@@ -30,9 +30,10 @@ bool routeComputing(const RouteFinder& finder);
 
 class NavigationSession {
 public:
+    // `follower` lets `monitor` follow the route finder's routes;
     // freeMotion answers whether the motion model glides free of the roads
     // (the adventure mode). All parts outlive the session.
-    NavigationSession(GpsFix& fix, MotionModel& motion, RouteFinder& finder, RouteMonitor& monitor,
+    NavigationSession(GpsFix& fix, MotionModel& motion, RouteFollower& follower, RouteMonitor& monitor,
                       std::function<bool()> freeMotion);
     NavigationSession(const NavigationSession&) = delete;
     NavigationSession& operator=(const NavigationSession&) = delete;
@@ -52,10 +53,9 @@ private:
 
     GpsFix& fix_;
     MotionModel& motion_;
-    RouteFinder& finder_;
+    RouteFollower& follower_;
     RouteMonitor& monitor_;
     std::function<bool()> freeMotion_;
-    RouteFollower follower_;
     DrivePace pace_;
     PositionSample last_;
     std::vector<GuidanceListener*> listeners_;

@@ -7,8 +7,87 @@
 
 namespace korvel {
 
+namespace {
+
+constexpr uint32_t kEventMask =
+    RouteEvent::FollowRoute | RouteEvent::StopGuidance | RouteEvent::HaltSimulation | RouteEvent::GuideToPoint;
+
+}  // namespace
+
+RouteFollower::RouteFollower(RouteFinder& finder, RouteGuidance& guidance)
+    : RouteListener(kEventMask), finder_(finder), guidance_(guidance) {
+    paired_ = guidance_.pairWith(&finder_);
+    if (paired_) {
+        finder_.setGuidance(&guidance_);
+        finder_.addListener(this);
+    }
+}
+
+RouteFollower::~RouteFollower() {
+    if (paired_) {
+        finder_.removeListener(this);
+        finder_.setGuidance(nullptr);
+        guidance_.pairWith(nullptr);
+    }
+}
+
+void RouteFollower::onRouteEvent(uint32_t event, intptr_t parameter) {
+    switch (event) {
+        case RouteEvent::FollowRoute:
+            followPublished(parameter != 0);
+            break;
+        case RouteEvent::StopGuidance:
+            stopGuidance();
+            break;
+        case RouteEvent::HaltSimulation:
+            haltSimulation();
+            break;
+        case RouteEvent::GuideToPoint:
+            guideTo(*reinterpret_cast<const DirectTarget*>(parameter));
+            break;
+        default:
+            break;
+    }
+}
+
+// With a fix the new route is guided at once; without one it is shown, and
+// a simulation halted for it goes on driving unless it still waited to start.
+void RouteFollower::followPublished(bool withFix) {
+    const std::shared_ptr<const Route> route = finder_.currentRoute();
+    if (withFix) {
+        guidance_.startGuidance(*route);
+    } else {
+        guidance_.simulateRoute(*route);
+        const uint8_t saved = guidance_.savedStateFlags();
+        if ((saved & GuidanceState::Simulating) && !(saved & GuidanceState::WaitingToStart)) {
+            guidance_.startSimulation();
+        }
+    }
+    guidance_.setSavedStateFlags(0);
+}
+
+void RouteFollower::haltSimulation() {
+    if (guidance_.stateFlags() & GuidanceState::Simulating) {
+        guidance_.setSavedStateFlags(guidance_.stateFlags());
+        guidance_.stopGuidance();
+    }
+}
+
+void RouteFollower::stopGuidance() {
+    guidance_.stopGuidance();
+    guidance_.setSavedStateFlags(0);
+}
+
+void RouteFollower::guideTo(const DirectTarget& direct) {
+    if (direct.fromFix) {
+        guidance_.startDirectGuidance(direct.start, direct.target);
+    } else {
+        guidance_.simulateDirect(direct.start, direct.target);
+    }
+}
+
 void RouteFollower::step(uint32_t elapsedMs, const PositionSample& fix) {
-    if (!finder_.step(elapsedMs)) {
+    if (!finder_.step(elapsedMs) || !paired_) {
         return;
     }
     if (guidance_.stateFlags() & GuidanceState::Direct) {

@@ -277,7 +277,7 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     RouteMonitor monitor(host, voice, nullptr);
     RecordingHost routing;
     routing.fixInfo.quality = 3;
-    RouteFinder finder(scenario.registry(), routing, &monitor);
+    RouteFinder finder(scenario.registry(), routing);
     host.finder = &finder;
     RouteFollower follower(finder, monitor);
     auto settle = [&] {

@@ -234,7 +234,8 @@ TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
     RecordingVoice voice;
     RouteMonitor monitor(guidanceHost, voice, nullptr);
     itinerary.reset();
-    finder = std::make_unique<RouteFinder>(maps.registry(), host, &monitor);
+    finder = std::make_unique<RouteFinder>(maps.registry(), host);
+    auto follower = std::make_unique<RouteFollower>(*finder, monitor);
     itinerary = std::make_unique<Itinerary>(*finder, itineraryHost, db);
     EXPECT_EQ(monitor.finder(), finder.get());
     EXPECT_EQ(finder->itinerary(), itinerary.get());
@@ -242,14 +243,13 @@ TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
     itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
     ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
     ASSERT_EQ(itinerary->current(), 1);
-    RouteFollower follower(*finder, monitor);
     ASSERT_TRUE(finder->waitForWorker(30000));
-    follower.step(100, host.fixInfo);
+    follower->step(100, host.fixInfo);
     ASSERT_NE(finder->currentRoute(), nullptr);
 
     itineraryHost.now = 7000;
     monitor.startSimulation();
-    for (int tick = 0; tick < 200 && itinerary->current() == 1; ++tick) follower.step(500, host.fixInfo);
+    for (int tick = 0; tick < 200 && itinerary->current() == 1; ++tick) follower->step(500, host.fixInfo);
     EXPECT_EQ(guidanceHost.arrivals, 1);
     EXPECT_EQ(itinerary->reached(), 1);
     EXPECT_EQ(itinerary->current(), 2);
@@ -258,11 +258,15 @@ TEST_F(ItineraryTest, ASimulatedDriveReachesTheWaypointAndTheItineraryGoesOn) {
     EXPECT_EQ(itineraryHost.calculations, (std::vector<uint32_t>{0})) << "the map screen routes on";
 
     // A monitor follows one finder only.
-    RouteFinder other(maps.registry(), host, &monitor);
+    RouteFinder other(maps.registry(), host);
+    const RouteFollower otherFollower(other, monitor);
+    const RouteGuidance* const monitored = &monitor;
     EXPECT_EQ(monitor.finder(), finder.get());
-    itinerary.reset();
-    finder.reset();
+    EXPECT_EQ(&finder->guidance(), monitored);
+    EXPECT_NE(&other.guidance(), monitored);
+    follower.reset();
     EXPECT_EQ(monitor.finder(), nullptr);
+    EXPECT_NE(&finder->guidance(), monitored);
 }
 
 TEST_F(ItineraryTest, AWaypointThatCannotBeRoutedToIsSkipped) {

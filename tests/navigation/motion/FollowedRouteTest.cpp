@@ -29,7 +29,8 @@ TEST(FollowedRouteTest, MonitoredSegmentOnlyWhileGuidanceFollowsTheRoute) {
     ASSERT_EQ(maps.scan(), 1);
     RecordingHost host;
     FakeGuidance guidance;
-    RouteFinder finder(maps.registry(), host, &guidance);
+    RouteFinder finder(maps.registry(), host);
+    RouteFollower follower(finder, guidance);
     GuidedRoute followed(finder, guidance);
     RecordingListener listener(RouteEvent::RouteRemoved);
     followed.addListener(&listener);
@@ -40,7 +41,7 @@ TEST(FollowedRouteTest, MonitoredSegmentOnlyWhileGuidanceFollowsTheRoute) {
     finder.setDestinationRoad(pickAtNode(*maps.entry(0), 3));
     ASSERT_EQ(finder.computeRoute(false), 0u);
     ASSERT_TRUE(finder.waitForWorker(30000));
-    RouteFollower(finder, guidance).step(100, host.fixInfo);
+    follower.step(100, host.fixInfo);
     ASSERT_NE(finder.currentRoute(), nullptr);
     guidance.segment = finder.currentRoute()->head()->next;
 

@@ -43,10 +43,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(lineMap().write(maps.mapPath("line.map")));
         ASSERT_EQ(maps.scan(), 1);
-        finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        finder = std::make_unique<RouteFinder>(maps.registry(), host);
+        follower = std::make_unique<RouteFollower>(*finder, guidance);
         finder->addListener(&answers);
     }
-    void TearDown() override { finder.reset(); }
+    void TearDown() override {
+        follower.reset();
+        finder.reset();
+    }
 
     RoadPick at(uint32_t node, int link = 0) { return pickAtNode(*maps.entry(0), node, link); }
     static RoadPick shifted(RoadPick pick, int32_t dy) {
@@ -56,7 +60,7 @@ protected:
     // Runs the handed-over computation to its end and applies it.
     void finish() {
         ASSERT_TRUE(finder->waitForWorker(30000));
-        RouteFollower(*finder, guidance).step(100, host.fixInfo);
+        follower->step(100, host.fixInfo);
     }
     uint32_t route(uint32_t from, uint32_t to) {
         finder->setOrigin(at(from));
@@ -71,6 +75,7 @@ protected:
     RecordedAnswers answers;
     FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<RouteFollower> follower;
 };
 
 TEST_F(RouteFinderTest, ComputesARouteAndTellsTheApplication) {
@@ -160,10 +165,48 @@ TEST_F(RouteFinderTest, ListenersHearTheEventsOfTheirMask) {
     EXPECT_EQ(listener.events, (std::vector<uint32_t>{RouteEvent::ComputationEnded, RouteEvent::RouteRemoved}));
     EXPECT_EQ(all.events,
               (std::vector<uint32_t>{RouteEvent::Speak, RouteEvent::FollowMap, RouteEvent::ComputationEnded,
-                                     RouteEvent::GuidanceStarted, RouteEvent::RouteResult, RouteEvent::TrafficUpdated,
-                                     RouteEvent::RouteRemoved, RouteEvent::ResetGuidanceView}));
+                                     RouteEvent::FollowRoute, RouteEvent::GuidanceStarted, RouteEvent::RouteResult,
+                                     RouteEvent::TrafficUpdated, RouteEvent::RouteRemoved, RouteEvent::StopGuidance,
+                                     RouteEvent::ResetGuidanceView}));
     EXPECT_EQ(finder->removeListener(&listener), 1);
     EXPECT_EQ(finder->removeListener(&listener), 0);
+}
+
+// The finder asks; its follower answers on the guidance: a route found
+// with a fix is guided at once, one found without is shown and guided from
+// the first fix on (far from its origin the vehicle counts as departed); a
+// destination point is guided straight to; a cleared route stops guidance.
+TEST_F(RouteFinderTest, GuidanceFollowsWhatTheFinderPublishes) {
+    struct Case {
+        const char* name;
+        int32_t quality;
+        int starts, simulations, directStarts, directSimulations;
+    } cases[] = {
+        {"with a fix", 3, 1, 0, 1, 0},
+        {"without a fix", 0, 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        guidance = FakeGuidance();
+        host.fixInfo.quality = c.quality;
+        host.fixInfo.position = at(0).hit.nearest;
+        ASSERT_EQ(route(0, 4), 0u);
+        finder->setDestination(at(5).hit.nearest);
+        EXPECT_EQ(guidance.starts, c.starts);
+        EXPECT_EQ(guidance.simulations, c.simulations);
+        EXPECT_EQ(guidance.directStarts, c.directStarts);
+        EXPECT_EQ(guidance.directSimulations, c.directSimulations);
+        finder->clearRoute(true, true);
+        EXPECT_GE(guidance.stops, 1);
+    }
+    ASSERT_EQ(route(0, 4), 0u);
+    guidance.flags = GuidanceState::Simulating;
+    host.fixInfo.quality = 3;
+    host.fixInfo.position = at(7).hit.nearest;
+    EXPECT_FALSE(finder->departed);
+    follower->step(100, host.fixInfo);
+    EXPECT_EQ(guidance.starts, 1);
+    EXPECT_TRUE(finder->departed) << "the first fix lies 3 km from the origin";
 }
 
 TEST_F(RouteFinderTest, ReroutesOfLongRoutesRejoinNearTwiceThenFar) {

@@ -188,14 +188,14 @@ public:
 class FakeGuidance : public RouteGuidance {
 public:
     void startGuidance(const Route&) override { ++starts; }
-    void simulateRoute(const Route&) override {}
+    void simulateRoute(const Route&) override { ++simulations; }
     void startSimulation() override {}
     void stopGuidance() override {
         ++stops;
         flags = 0;
     }
-    void startDirectGuidance(MapPoint, MapPoint) override {}
-    void simulateDirect(MapPoint, MapPoint) override {}
+    void startDirectGuidance(MapPoint, MapPoint) override { ++directStarts; }
+    void simulateDirect(MapPoint, MapPoint) override { ++directSimulations; }
     MapPoint directDestination() const override { return {}; }
     void update(uint32_t) override {}
     uint8_t stateFlags() const override { return flags; }
@@ -211,6 +211,9 @@ public:
     uint8_t flags = 0;
     uint8_t saved = 0;
     int starts = 0;
+    int simulations = 0;
+    int directStarts = 0;
+    int directSimulations = 0;
     int stops = 0;
 };
 

@@ -68,12 +68,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(map.write(maps.mapPath("ladder.map")));
         ASSERT_EQ(maps.scan(), 1);
-        finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        finder = std::make_unique<RouteFinder>(maps.registry(), host);
+        follower = std::make_unique<RouteFollower>(*finder, guidance);
         trafficControl = std::make_unique<TrafficControl>(finder->trafficRouting());
         finder->addListener(&listener);
     }
     void TearDown() override {
         trafficControl.reset();
+        follower.reset();
         finder.reset();
     }
 
@@ -81,7 +83,7 @@ protected:
     TrafficControl& traffic() { return *trafficControl; }
     void finish() {
         ASSERT_TRUE(finder->waitForWorker(30000));
-        RouteFollower(*finder, guidance).step(100, host.fixInfo);
+        follower->step(100, host.fixInfo);
     }
     void routeFromBottomToTop() {
         host.fixInfo.quality = -1;
@@ -128,6 +130,7 @@ protected:
     FakeGuidance guidance;
     RecordingListener listener{RouteEvent::TrafficUpdated};
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<RouteFollower> follower;
     std::unique_ptr<TrafficControl> trafficControl;
 };
 
@@ -287,7 +290,7 @@ TEST_F(TrafficControlTest, FeedChangesWaitWhileAComputationRuns) {
     EXPECT_EQ(addOn(segment(1), event(2, 40)), 1);
     EXPECT_EQ(traffic().trafficTable(), nullptr) << "the worker may be reading the table";
     finder->worker().setState(SearchState::Idle);
-    RouteFollower(*finder, guidance).step(100, host.fixInfo);
+    follower->step(100, host.fixInfo);
     ASSERT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(traffic().trafficTable()->count(), 1u);
 
@@ -296,7 +299,7 @@ TEST_F(TrafficControlTest, FeedChangesWaitWhileAComputationRuns) {
     EXPECT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(addOn(segment(2), event(2, 40)), 1);
     finder->worker().setState(SearchState::Idle);
-    RouteFollower(*finder, guidance).step(100, host.fixInfo);
+    follower->step(100, host.fixInfo);
     ASSERT_NE(traffic().trafficTable(), nullptr);
     EXPECT_EQ(traffic().trafficTable()->count(), 1u) << "cleared, then the later event added";
     EXPECT_NE(traffic().trafficTable()->find(LinkKey{segment(2)->elementId(), segment(2)->map}), nullptr);

@@ -12,6 +12,7 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "navigation/session/RouteFollower.h"
 #include "screens/map/MapDialog.h"
 #include "storage/DBManager.h"
 #include "ui/KeyCodes.h"
@@ -138,7 +139,8 @@ TEST_F(ItineraryPreviewTest, TheItineraryFitsThePaneWithItsWaypointsMarked) {
     ASSERT_EQ(registry.count(), 1);
     RecordingHost routing;
     FakeGuidance guidance;
-    RouteFinder finder(registry, routing, &guidance);
+    RouteFinder finder(registry, routing);
+    RouteFollower follower(finder, guidance);
     NoItineraryHost itineraryHost;
     DBManager db;
     Itinerary itinerary(finder, itineraryHost, db);

@@ -77,20 +77,22 @@ protected:
         }
         ASSERT_TRUE(map.write(maps.mapPath("line.map")));
         ASSERT_EQ(maps.scan(), 1);
-        finder = std::make_unique<RouteFinder>(maps.registry(), host, &guidance);
+        finder = std::make_unique<RouteFinder>(maps.registry(), host);
+        follower = std::make_unique<RouteFollower>(*finder, guidance);
         traffic = std::make_unique<TrafficControl>(finder->trafficRouting());
         host.fixInfo.quality = -1;
         finder->setOrigin(pickAtNode(*maps.entry(0), 0));
         finder->setDestinationRoad(pickAtNode(*maps.entry(0), 5));
         ASSERT_EQ(finder->computeRoute(false), 0u);
         ASSERT_TRUE(finder->waitForWorker(30000));
-        RouteFollower(*finder, guidance).step(100, host.fixInfo);
+        follower->step(100, host.fixInfo);
         ASSERT_NE(finder->currentRoute(), nullptr);
         guidance.flags = 1;
         guidance.segment = segment(0);
     }
     void TearDown() override {
         traffic.reset();
+        follower.reset();
         finder.reset();
         UiTest::TearDown();
     }
@@ -112,6 +114,7 @@ protected:
     RecordingHost host;
     FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<RouteFollower> follower;
     std::unique_ptr<TrafficControl> traffic;
 };
 

@@ -10,6 +10,7 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "navigation/session/RouteFollower.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
@@ -55,7 +56,8 @@ struct RouteMenusTest : test::SettingsStoreTest {
     void SetUp() override {
         test::SettingsStoreTest::SetUp();
         ASSERT_EQ(registry->count(), 1) << "the demo card's map is missing";
-        finder = std::make_unique<RouteFinder>(*registry, routing, &guidance);
+        finder = std::make_unique<RouteFinder>(*registry, routing);
+        follower = std::make_unique<RouteFollower>(*finder, guidance);
         traffic = std::make_unique<TrafficControl>(finder->trafficRouting());
         menus.finder = finder.get();
         menus.trafficControl = traffic.get();
@@ -69,6 +71,7 @@ struct RouteMenusTest : test::SettingsStoreTest {
         screen.destroyAll();
         if (finder) finder->waitForWorker(60000);
         traffic.reset();
+        follower.reset();
         finder.reset();
         test::SettingsStoreTest::TearDown();
     }
@@ -109,6 +112,7 @@ struct RouteMenusTest : test::SettingsStoreTest {
     test::RecordingHost routing;
     test::FakeGuidance guidance;
     std::unique_ptr<RouteFinder> finder;
+    std::unique_ptr<RouteFollower> follower;
     std::unique_ptr<TrafficControl> traffic;
     FinderHost menus;
 };
