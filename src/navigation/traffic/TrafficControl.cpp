@@ -8,6 +8,8 @@
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteListener.h"
 
+#include <mutex>
+
 namespace korvel {
 
 namespace {
@@ -69,6 +71,8 @@ int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, st
         pendingEvents_.push_back(PendingEvent{key, std::move(event)});
         return 1;
     }
+    // The map view's thread reads the table under the route lock.
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (!table_) table_ = std::make_unique<TrafficTable>();
     return table_->add(key, std::move(event)) ? 1 : 0;
 }
@@ -82,6 +86,7 @@ void TrafficControl::clearTraffic() {
     pendingClear_ = false;
     trafficOnRoute_.clear();
     honour(nullptr, honoured_.blocked);
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     table_.reset();
 }
 
@@ -91,6 +96,7 @@ void TrafficControl::onWorkerIdle() {
     std::vector<PendingEvent> pending = std::move(pendingEvents_);
     pendingEvents_.clear();
     if (pendingClear_) clearTraffic();
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     for (PendingEvent& p : pending) {
         if (!table_) table_ = std::make_unique<TrafficTable>();
         table_->add(p.key, std::move(p.event));
