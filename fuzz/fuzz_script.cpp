@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptRunner runner;
     std::string error;
     if (!runner.load(path, error)) return 0;
-    ScreenDriver driver(screen);
+    ScreenDriver driver(screen, hosts.menu);
     runner.step(driver, out);
     runner.pause();
     return 0;
