@@ -3,9 +3,11 @@
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/Application.h"
+#include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
 #include "mapdata/PointListGeometry.h"
@@ -58,6 +60,9 @@ constexpr int kMenuTexts = 6;
 constexpr int kHomeText = 11;
 constexpr int kDefineHomeText = 427;
 constexpr int kYesNo = 2;
+// Entries of the customisation table: the edition's name and the menus' title.
+constexpr int kEditionNameEntry = 3;
+constexpr int kMenuTitleEntry = 24;
 
 }  // namespace
 
@@ -94,7 +99,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRoadBookDialog:
             return new RoadBookDialog(context, routeFinder());
         case kRouteRoadsDialog:
-            return new RouteRoadsDialog(*this, routeFinder(), traffic());
+            return new RouteRoadsDialog(context, routeFinder(), traffic());
         case kStoreListDialog:
             return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
@@ -172,6 +177,39 @@ bool AppMenuHost::trafficDisplayBlocksAvoiding() {
 
 void AppMenuHost::quit() {
     uiHost().leaveProgram();
+}
+
+std::string AppMenuHost::editionName() {
+    std::string name;
+    return uiHost().customisationText(kEditionNameEntry, name) ? name : std::string();
+}
+
+std::string AppMenuHost::menuTitle() {
+    std::string title;
+    if (uiHost().titleOverride(title) && !title.empty()) return title;
+    return uiHost().customisationText(kMenuTitleEntry, title) ? title : std::string();
+}
+
+bool AppMenuHost::hasExternalPrograms() {
+    return !uiHost().externalPrograms().empty();
+}
+
+// The recording starts from the map: the event is taken up once the
+// settings screens asking for it have closed.
+void AppMenuHost::setMacroRecording(bool on) {
+    app_.postAppEvent(on ? kEventMacroRecordStart : kEventMacroRecordEnd);
+}
+
+void AppMenuHost::returnToMap() {
+    uiHost().returnToMap();
+}
+
+void AppMenuHost::refreshMapScreen() {
+    uiHost().refreshMapScreen();
+}
+
+void AppMenuHost::showRestartMessage(const std::string& reason) {
+    korvel::showRestartMessage(app_, reason);
 }
 
 RouteMenuState AppMenuHost::routeState() {
@@ -454,8 +492,8 @@ void AppMenuHost::navigateHome() {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         // Yes opens the location menu; the place chosen there becomes Home
         // in the screen that asked, which then routes there.
-        stack->show(new OptionPane(*stack, kYesNo, kDefineHomeText, [this](UIDialog*, int answer) {
-            if (answer == ENKey_Yes) showDialog(createScreen(kFindLocationDialog, 0));
+        stack->show(new OptionPane(*stack, kYesNo, kDefineHomeText, [this, stack](UIDialog*, int answer) {
+            if (answer == ENKey_Yes) showDialog(*stack, createScreen(kFindLocationDialog, 0));
         }));
         return;
     }
@@ -527,15 +565,17 @@ void AppMenuHost::setScreensaver(bool on) {
 // A voice that names no product of the store (the installed voices do not
 // carry one) opens the store's list of voices instead.
 void AppMenuHost::openStoreProduct(const std::string& productId) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return;
     uint32_t id = 0;
     const auto [end, error] = std::from_chars(productId.data(), productId.data() + productId.size(), id);
     if (productId.empty() || error != std::errc() || end != productId.data() + productId.size()) {
-        showDialog(createScreen(kNetVoiceListDialog, 0));
+        showDialog(*stack, createScreen(kNetVoiceListDialog, 0));
         return;
     }
     StoreProduct product;
     product.id = id;
-    showDialog(new StoreProductDialog(app_.online.content.get(), product));
+    showDialog(*stack, new StoreProductDialog(app_.online.content.get(), product));
 }
 
 }  // namespace korvel

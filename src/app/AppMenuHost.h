@@ -33,6 +33,13 @@ public:
     bool communityHasCredentials() override;
     void uploadTrackLogs() override;
     void quit() override;
+    std::string editionName() override;
+    std::string menuTitle() override;
+    bool hasExternalPrograms() override;
+    void setMacroRecording(bool on) override;
+    void returnToMap() override;
+    void refreshMapScreen() override;
+    void showRestartMessage(const std::string& reason) override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
     TrafficControl* traffic() override;

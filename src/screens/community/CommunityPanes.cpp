@@ -7,13 +7,13 @@
 namespace korvel {
 
 void showCommunityPane(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool answerAsCommand) {
+    DialogStack* stack = DialogStack::current();
+    if (stack == nullptr) return;
     if (answerAsCommand) {
-        askWithCommand(buttonSet, textId, args);
+        askWithCommand(*stack, buttonSet, textId, args);
         return;
     }
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        showDialog(new OptionPane(*stack, buttonSet, textId, nullptr, args));
-    }
+    showDialog(*stack, new OptionPane(*stack, buttonSet, textId, nullptr, args));
 }
 
 }  // namespace korvel

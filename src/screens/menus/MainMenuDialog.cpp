@@ -5,13 +5,11 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/grid/LauncherMenuDialog.h"
 
 namespace korvel {
 namespace {
 
-constexpr int kCustomisationTitle = 24;
 constexpr size_t kTitleBytes = 256;
 constexpr int kAccountResourcesText = 543;
 constexpr int kAccountText = 426;
@@ -33,30 +31,24 @@ const GridMenuTable& mainMenuTable() {
 
 AccountCaption accountCaption(MenuHost& host) {
     if (host.configText("MyKorvel", "UseResources") == "1") return {menuText(kAccountResourcesText), ""};
-    return {menuText(kAccountText), applicationNameOrMissing()};
+    return {menuText(kAccountText), applicationNameOrMissing(host)};
 }
 
-std::string configuredMenuTitle() {
-    std::string title;
-    UiHost& host = uiHost();
-    if (!host.titleOverride(title) || title.empty()) {
-        title.clear();
-        if (!host.customisationText(kCustomisationTitle, title)) title.clear();
-    }
-    return title.substr(0, kTitleBytes);
+std::string configuredMenuTitle(MenuHost& host) {
+    return host.menuTitle().substr(0, kTitleBytes);
 }
 
 MainMenuDialog::MainMenuDialog(const MenuContext& context)
     : ProgramMenuDialog(context, &mainMenuTable(), "MainMenuDialog", kColumns) {
     // The edition's external programs are a menu of their own behind the
     // middle button, shown only when the edition lists some.
-    if (!uiHost().externalPrograms().empty()) toolBar.setMode(IconToolBar::kModeShape);
+    if (host().hasExternalPrograms()) toolBar.setMode(IconToolBar::kModeShape);
 }
 
 void MainMenuDialog::onShow() {
     const AccountCaption caption = accountCaption(host());
     setItemCaption(caption.format, kAccount, {caption.argument});
-    if (const std::string title = configuredMenuTitle(); !title.empty()) setTitle("%s", {title});
+    if (const std::string title = configuredMenuTitle(host()); !title.empty()) setTitle("%s", {title});
     GridMenuDialog::onShow();
 }
 
@@ -80,7 +72,7 @@ bool MainMenuDialog::activateItem(int commandId) {
             return false;
         case kExit:
             pendingQuestion_ = kExitQuestion;
-            askWithCommand(kYesNo, kExitQuestionText, {applicationNameOrMissing()});
+            askWithCommand(stack(), kYesNo, kExitQuestionText, {applicationNameOrMissing(host())});
             return true;
         default:
             return GridMenuDialog::activateItem(commandId);

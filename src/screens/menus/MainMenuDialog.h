@@ -50,8 +50,8 @@ struct AccountCaption {
 };
 AccountCaption accountCaption(MenuHost& host);
 
-// The title of a top menu: the configured title, else customisation entry
-// 24; empty when neither is set (the table's title stays).
-std::string configuredMenuTitle();
+// The title of a top menu, cut to 256 bytes; empty when the edition sets
+// none (the table's title stays).
+std::string configuredMenuTitle(MenuHost& host);
 
 }  // namespace korvel

@@ -138,6 +138,21 @@ public:
     virtual void uploadTrackLogs() = 0;
     // Leaves the program (the exit question's Yes).
     virtual void quit() = 0;
+    // The edition's name from the customisation table ("" for none), the
+    // title the grid menus show (the configured header text, else the
+    // customisation table's title; "" for none), and whether the edition
+    // lists external programs.
+    virtual std::string editionName() = 0;
+    virtual std::string menuTitle() = 0;
+    virtual bool hasExternalPrograms() = 0;
+    // Starts or ends the recording of a UI macro; it starts once the stack
+    // is back at the map.
+    virtual void setMacroRecording(bool on) = 0;
+    // Closes every screen above the map and redraws it; the redraw alone.
+    virtual void returnToMap() = 0;
+    virtual void refreshMapScreen() = 0;
+    // Tells the user the program must restart, with the reason.
+    virtual void showRestartMessage(const std::string& reason) = 0;
 
     // The program has a sound output, a screensaver timer, a backlight it
     // can set, and the device class (for the light modes).

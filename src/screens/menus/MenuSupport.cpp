@@ -2,10 +2,10 @@
 
 #include "core/Publications.h"
 #include "core/text/LanguageTable.h"
+#include "screens/menus/MenuHost.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/grid/IconGridButton.h"
 #include "ui/panes/OptionPane.h"
 
@@ -15,8 +15,6 @@ namespace korvel {
 namespace {
 
 constexpr int kLanguageTable = 6;
-constexpr int kNarrowScreenWidth = 240;
-constexpr int kApplicationNameEntry = 3;
 
 void answerAsCommand(UIDialog* top, int result) {
     if (top != nullptr && result != 0) top->handleCommand(result);
@@ -53,10 +51,9 @@ std::string menuText(int number) {
     return getString(number, kLanguageTable);
 }
 
-std::string applicationNameOrMissing() {
-    std::string name;
-    if (!uiHost().customisationText(kApplicationNameEntry, name) || name.empty()) return "????";
-    return name;
+std::string applicationNameOrMissing(MenuHost& host) {
+    std::string name = host.editionName();
+    return name.empty() ? "????" : name;
 }
 
 namespace {
@@ -79,19 +76,13 @@ bool homeDefined() {
     return storedNumber("HomeX", x) && storedNumber("HomeY", y) && (x != 0 || y != 0);
 }
 
-bool narrowScreen() {
-    const DialogStack* stack = DialogStack::current();
-    return stack != nullptr && stack->screenWidth() <= kNarrowScreenWidth;
-}
-
-bool showDialog(UIDialog* dialog) {
-    DialogStack* stack = DialogStack::current();
+bool showDialog(DialogStack& stack, UIDialog* dialog) {
     if (dialog == nullptr) return false;
-    if (stack == nullptr || stack->locked) {
+    if (stack.locked) {
         delete dialog;
         return false;
     }
-    stack->show(dialog);
+    stack.show(dialog);
     return true;
 }
 
@@ -102,14 +93,13 @@ int closeQuestion(int code, int32_t& pending) {
     return confirmed;
 }
 
-void askWithCommand(int buttonSet, int messageId, std::initializer_list<FormatArg> args) {
-    DialogStack* stack = DialogStack::current();
-    if (stack != nullptr) showDialog(new OptionPane(*stack, buttonSet, messageId, answerAsCommand, args));
+void askWithCommand(DialogStack& stack, int buttonSet, int messageId, std::initializer_list<FormatArg> args) {
+    showDialog(stack, new OptionPane(stack, buttonSet, messageId, answerAsCommand, args));
 }
 
-void askWithCommand(int buttonSet, const std::string& format, std::initializer_list<FormatArg> args) {
-    DialogStack* stack = DialogStack::current();
-    if (stack != nullptr) showDialog(new OptionPane(*stack, buttonSet, format.c_str(), answerAsCommand, args));
+void askWithCommand(DialogStack& stack, int buttonSet, const std::string& format,
+                    std::initializer_list<FormatArg> args) {
+    showDialog(stack, new OptionPane(stack, buttonSet, format.c_str(), answerAsCommand, args));
 }
 
 }  // namespace korvel

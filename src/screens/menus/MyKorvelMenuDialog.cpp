@@ -6,7 +6,6 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
@@ -60,16 +59,16 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
             if (!host.hasCommunityClient()) return false;
             if (!host.communityHasCredentials()) return GridMenuDialog::activateItem(commandId);
             pendingQuestion_ = kAccountQuestion;
-            askWithCommand(kYesNo, kAccountQuestionText, {"<br>"});
+            askWithCommand(stack(), kYesNo, kAccountQuestionText, {"<br>"});
             return true;
         case kSendTrackLogs:
             host.uploadTrackLogs();
             return true;
         case kItineraries:
-            return showDialog(host.createScreen(kFavouritesCategoriesDialog, kItineraryMode));
+            return showDialog(stack(), host.createScreen(kFavouritesCategoriesDialog, kItineraryMode));
         case kHome:
         case kHomeDefined:
-            return showDialog(host.createScreen(kFindLocationDialog, 0));
+            return showDialog(stack(), host.createScreen(kFindLocationDialog, 0));
         default:
             return GridMenuDialog::activateItem(commandId);
     }
@@ -80,7 +79,7 @@ void MyKorvelMenuDialog::handleCommand(int code) {
     if (confirmed < 0) {
         GridMenuDialog::handleCommand(code);
     } else if (confirmed == kAccountQuestion) {
-        showDialog(host().createScreen(kCommunityRegistrationInfoDialog, 0));
+        showDialog(stack(), host().createScreen(kCommunityRegistrationInfoDialog, 0));
     }
 }
 

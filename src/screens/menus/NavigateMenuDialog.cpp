@@ -60,10 +60,11 @@ bool NavigateMenuDialog::activateItem(int commandId) {
         const int state = host.itineraryState();
         if (state != 0 && state != 1) {
             return showDialog(
-                host.createScreen(kFavouritesCategoriesDialog, MenuHost::kItinerariesScreen | kNavigateMode));
+                stack(), host.createScreen(kFavouritesCategoriesDialog, MenuHost::kItinerariesScreen | kNavigateMode));
         }
         auto onAnswer = [&menus = host](UIDialog* /*top*/, int result) { menus.onResumeItineraryAnswer(result); };
-        return showDialog(new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {host.itineraryName()}));
+        return showDialog(stack(),
+                          new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {host.itineraryName()}));
     }
     return GridMenuDialog::activateItem(commandId);
 }

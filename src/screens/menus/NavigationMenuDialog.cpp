@@ -5,7 +5,6 @@
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <vector>
@@ -104,7 +103,7 @@ UIDialog* NavigationMenuDialog::open(const MenuContext& context) {
 }
 
 void NavigationMenuDialog::onShow() {
-    if (const std::string title = configuredMenuTitle(); !title.empty()) setTitle("%s", {title});
+    if (const std::string title = configuredMenuTitle(host()); !title.empty()) setTitle("%s", {title});
     GridMenuDialog::onShow();
 }
 
@@ -147,7 +146,7 @@ bool NavigationMenuDialog::activateItem(int commandId) {
     MenuHost& host = this->host();
     switch (commandId) {
         case kRoadBook:
-            return host.routeState().routeExists && showDialog(host.createScreen(kRoadBookDialog, 0));
+            return host.routeState().routeExists && showDialog(stack(), host.createScreen(kRoadBookDialog, 0));
         case kStopRoute:
             host.cancelRoute();
             closeMenu();
@@ -162,7 +161,7 @@ bool NavigationMenuDialog::activateItem(int commandId) {
             GridMenuDialog::handleCommand(ENKey_Soft2);
             return true;
         case kItineraryPoints:
-            return showDialog(host.createScreen(kItineraryListDialog, kItineraryListMode));
+            return showDialog(stack(), host.createScreen(kItineraryListDialog, kItineraryListMode));
         case kSavePosition:
             host.saveFavouriteAt(menuPosition_);
             return true;
@@ -173,7 +172,8 @@ bool NavigationMenuDialog::activateItem(int commandId) {
 
 void NavigationMenuDialog::handleCommand(int code) {
     if (code == ENKey_Soft1) {
-        showDialog(new OptionPane(stack(), kYesNo, kExitQuestionText, onExitAnswer, {applicationNameOrMissing()}));
+        showDialog(stack(), new OptionPane(stack(), kYesNo, kExitQuestionText, onExitAnswer,
+                                           {applicationNameOrMissing(host())}));
         return;
     }
     GridMenuDialog::handleCommand(code);

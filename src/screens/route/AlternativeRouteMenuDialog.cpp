@@ -6,7 +6,6 @@
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 
@@ -63,7 +62,7 @@ void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) 
 }
 
 int AlternativeRouteMenuDialog::onMap(int action) {
-    uiHost().returnToMap();
+    host().returnToMap();
     TrafficControl* traffic = host().traffic();
     // Traffic control declines while a computation runs.
     return traffic != nullptr ? traffic->handleRoadBlock(action, 0) : 0;

@@ -3,7 +3,6 @@
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/menus/MenuSupport.h"
 #include "storage/SettingsStore.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
@@ -61,7 +60,7 @@ bool RoadBlockMenuDialog::activateItem(int commandId) {
         if (entry.command != commandId) continue;
         const uint32_t metres = metric() ? entry.metricMetres : entry.imperialMetres;
         // Back on the map first, so the detour is computed from there.
-        uiHost().returnToMap();
+        host().returnToMap();
         if (TrafficControl* traffic = host().traffic()) {
             traffic->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
         }

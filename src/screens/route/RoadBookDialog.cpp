@@ -6,23 +6,19 @@
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
 
-constexpr int kApplicationNameEntry = 3;
-
 // The edition whose book shows the distance and time in one line.
-bool editionFormat() {
-    std::string name;
-    return uiHost().customisationText(kApplicationNameEntry, name) && accentFoldedEquals(name, "Zelkor");
+bool editionFormat(MenuHost& host) {
+    return accentFoldedEquals(host.editionName(), "Zelkor");
 }
 
 }  // namespace
 
 RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteFinder* finder)
-    : RouteListDialog(finder, kEventMask), context_(context) {
+    : RouteListDialog(context, finder, kEventMask) {
     buildItems();
 }
 
@@ -35,7 +31,7 @@ const RouteSegment* RoadBookDialog::carSegment() const {
 }
 
 void RoadBookDialog::buildRows(std::vector<ListItem*>& items) {
-    entries_ = RoadBookEntry::build(route(), editionFormat());
+    entries_ = RoadBookEntry::build(route(), editionFormat(context_.host));
     const RouteSegment* car = carSegment();
     for (const auto& entry : entries_) {
         entry->updateDistance(car);
@@ -79,9 +75,11 @@ void RoadBookDialog::handleCommand(int code) {
     auto* entry = dynamic_cast<RoadBookEntry*>(selectedItem());
     if (entry == nullptr) return;
     // The start is no maneuver: the map shows none.
-    context_.host.showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
+    MenuHost& host = context_.host;
+    host.showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
+    // Closing the book deletes it: only locals from here on.
     context_.stack.closeToRoot();
-    uiHost().refreshMapScreen();
+    host.refreshMapScreen();
 }
 
 }  // namespace korvel

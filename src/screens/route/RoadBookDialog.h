@@ -47,7 +47,6 @@ private:
     bool onOwnEvent(uint32_t event) override;
     const RouteSegment* carSegment() const;
 
-    MenuContext context_;
     std::vector<std::unique_ptr<RoadBookEntry>> entries_;
 };
 

@@ -10,8 +10,8 @@ constexpr DialogDescriptor kDescriptor{0, 79, 80, 68, 84};
 
 }  // namespace
 
-RouteListDialog::RouteListDialog(RouteFinder* finder, uint32_t eventMask)
-    : BaseListDialog(&kDescriptor), finder_(finder), listener_(*this, eventMask) {
+RouteListDialog::RouteListDialog(const MenuContext& context, RouteFinder* finder, uint32_t eventMask)
+    : BaseListDialog(&kDescriptor), context_(context), finder_(finder), listener_(*this, eventMask) {
     if (finder_ != nullptr) finder_->addListener(&listener_);
 }
 
@@ -43,14 +43,13 @@ void RouteListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void RouteListDialog::onRouteEvent(int event, intptr_t /*parameter*/) {
-    DialogStack* stack = DialogStack::current();
     switch (uint32_t(event)) {
         case RouteEvent::RerouteStarted:
             clearItems();
             break;
         case RouteEvent::ComputationEnded:
             buildItems();
-            if (stack != nullptr) stack->prepareTop(stack->top());
+            context_.stack.prepareTop(context_.stack.top());
             updateListArea();
             break;
         case RouteEvent::GuidanceInstruction:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "navigation/routing/RouteListener.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     static constexpr uint32_t kRouteEvents = 7;
 
     // eventMask: kRouteEvents and the deriving list's own events.
-    RouteListDialog(RouteFinder* finder, uint32_t eventMask);
+    RouteListDialog(const MenuContext& context, RouteFinder* finder, uint32_t eventMask);
     ~RouteListDialog() override;
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
@@ -44,6 +45,7 @@ protected:
     // The route the rows were built from; held while they point into it.
     const Route& route() const { return *route_; }
 
+    MenuContext context_;
     RouteFinder* finder_;
 
 private:

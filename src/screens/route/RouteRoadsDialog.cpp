@@ -9,7 +9,6 @@
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 #include <mutex>
 
@@ -26,8 +25,8 @@ const TrafficEvent* eventOn(const TrafficControl* traffic, const RouteSegment& s
 
 }  // namespace
 
-RouteRoadsDialog::RouteRoadsDialog(MenuHost& host, RouteFinder* finder, TrafficControl* traffic)
-    : RouteListDialog(finder, kRouteEvents), host_(host), traffic_(traffic) {
+RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteFinder* finder, TrafficControl* traffic)
+    : RouteListDialog(context, finder, kRouteEvents), traffic_(traffic) {
     buildItems();
 }
 
@@ -92,7 +91,7 @@ void RouteRoadsDialog::applyTicks() {
     if (!any) return;
     // Closing the list deletes it: only locals from here on.
     TrafficControl& traffic = *traffic_;
-    uiHost().returnToMap();
+    context_.host.returnToMap();
     // Declined while a computation runs; the blocks then wait for the next.
     traffic.handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0);
 }
@@ -109,7 +108,7 @@ void RouteRoadsDialog::showTraffic() {
         if (current == nullptr) return;
         event = *current;
     }
-    showDialog(host_.createTrafficDetails(event));
+    showDialog(context_.stack, context_.host.createTrafficDetails(event));
 }
 
 void RouteRoadsDialog::handleCommand(int code) {

@@ -17,7 +17,6 @@
 namespace korvel {
 
 class RouteFinder;
-class MenuHost;
 class TrafficControl;
 
 class RouteRoadsDialog : public RouteListDialog {
@@ -25,7 +24,7 @@ public:
     static constexpr int kTitleText = 304;
     static constexpr int kApplyText = 305;
     // Without traffic no road carries any and none can be blocked.
-    RouteRoadsDialog(MenuHost& host, RouteFinder* finder, TrafficControl* traffic);
+    RouteRoadsDialog(const MenuContext& context, RouteFinder* finder, TrafficControl* traffic);
     ~RouteRoadsDialog() override;
 
     const char* getClassName() const override { return "RouteRoadsDialog"; }
@@ -49,7 +48,6 @@ private:
     // The details of the traffic on the chosen road, when it carries any.
     void showTraffic();
 
-    MenuHost& host_;
     TrafficControl* traffic_;
     std::vector<std::unique_ptr<RouteRoadItem>> roads_;
 };

@@ -109,14 +109,14 @@ bool FindMenuDialog::activateItem(int commandId) {
         return true;
     }
     pendingQuestion_ = kSetHome;
-    askWithCommand(kYesNo, kSetHomeQuestion);
+    askWithCommand(stack(), kYesNo, kSetHomeQuestion);
     return true;
 }
 
 void FindMenuDialog::handleCommand(int code) {
     const int answered = closeQuestion(code, pendingQuestion_);
     if (answered == kSetHome) {
-        showDialog(new FindLocationDialog(context(), search_));
+        showDialog(stack(), new FindLocationDialog(context(), search_));
     } else if (answered < 0) {
         GridMenuDialog::handleCommand(code);
     }
@@ -152,19 +152,22 @@ bool FindLocationDialog::activateItem(int commandId) {
     using A = AddressSearchDialog;
     switch (commandId) {
         case kAddress:
-            return showDialog(new TownSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
+            return showDialog(stack(), new TownSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kPlacesInTown:
-            return showDialog(new TownSearchDialog({search_, stack()}, A::kPlacesLocationMode, this, returnDialog_));
+            return showDialog(stack(),
+                              new TownSearchDialog({search_, stack()}, A::kPlacesLocationMode, this, returnDialog_));
         case kRecents:
-            return showDialog(new RecentDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
+            return showDialog(stack(), new RecentDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kFavourites:
-            return showDialog(FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
+            return showDialog(stack(), FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
         case kPoisNear:
-            return showDialog(host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
+            return showDialog(stack(), host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:
-            return showDialog(new CoordinatesDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
+            return showDialog(stack(),
+                              new CoordinatesDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kPostalCode:
-            return showDialog(new PostalCodeSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
+            return showDialog(stack(),
+                              new PostalCodeSearchDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         default:
             return GridMenuDialog::activateItem(commandId);
     }

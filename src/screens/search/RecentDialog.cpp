@@ -190,7 +190,7 @@ void RecentDialog::handleCommand(int code) {
         case ENKey_Ok:
             if (!items_.empty()) {
                 pendingQuestion_ = kClearQuestion;
-                askWithCommand(kYesNo, kClearQuestionText);
+                askWithCommand(stack_, kYesNo, kClearQuestionText);
             }
             return;
         case ENKey_Soft2:

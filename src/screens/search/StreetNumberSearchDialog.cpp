@@ -73,7 +73,7 @@ void StreetNumberSearchDialog::onFirstActivate() {
     if (!hasNumbers_) {
         // OK comes back as command 16 and opens the crossings.
         toCrossing_ = true;
-        askWithCommand(kOkOnly, kNoNumbersText);
+        askWithCommand(context().stack, kOkOnly, kNoNumbersText);
     }
 }
 
@@ -177,7 +177,8 @@ void StreetNumberSearchDialog::confirmNumber() {
         // The nearest number is offered in the field; the message only
         // says so, its OK leaves the choice to the user.
         setNumberText(found);
-        showDialog(new OptionPane(context().stack, kOkOnly, kNearestNumberText, nullptr, {int(found)}));
+        showDialog(context().stack,
+                   new OptionPane(context().stack, kOkOnly, kNearestNumberText, nullptr, {int(found)}));
         return;
     }
     recordRecent(position, number);

@@ -4,7 +4,6 @@
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 namespace korvel {
@@ -76,7 +75,8 @@ void LangDialog::setActive(bool active) {
     BaseListDialog::setActive(active);
     if (!active || !firstStartNotice) return;
     firstStartNotice = false;
-    showDialog(new OptionPane(context_.stack, kOk, (menuText(kFirstStartText) + "<br/><br/>").c_str(), nullptr));
+    showDialog(context_.stack,
+               new OptionPane(context_.stack, kOk, (menuText(kFirstStartText) + "<br/><br/>").c_str(), nullptr));
 }
 
 const VoiceChoice* LangDialog::highlighted() const {
@@ -94,14 +94,14 @@ bool LangDialog::selectVoice() {
     const VoiceChoice chosen = *voice;
     if (host.selectVoiceFile(chosen.fileName)) {
         if (!host.loadLanguageTables()) {
-            uiHost().showRestartMessage("Unable to switch voice file!");
+            host.showRestartMessage("Unable to switch voice file!");
             return false;
         }
     } else if (!chosen.present || chosen.needsUpdate) {
         buildList();
         storeQuestion_ = kStoreQuestion;
         storeProduct_ = chosen.productId;
-        askWithCommand(kYesNo, menuText(kMissingVoiceText) + "<br/><br/>");
+        askWithCommand(context_.stack, kYesNo, menuText(kMissingVoiceText) + "<br/><br/>");
         return false;
     }
     context_.stack.relayoutAll();

@@ -5,7 +5,6 @@
 #include "screens/settings/SettingsListDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
 namespace korvel {
@@ -90,11 +89,11 @@ void SettingsGroupDialog::handleCommand(int code) {
     const int index = listPane.container().selectedItem();
     if (index < 0 || size_t(index) >= numbers_.size()) return;
     if (numbers_[size_t(index)] < 0) {
-        uiHost().postAppEvent(recording() ? kMacroRecordStop : kMacroRecordStart, 0);
+        context_.host.setMacroRecording(!recording());
         context_.stack.closeToRoot();
         return;
     }
-    showDialog(new SettingsListDialog(context_, numbers_[size_t(index)]));
+    showDialog(context_.stack, new SettingsListDialog(context_, numbers_[size_t(index)]));
 }
 
 }  // namespace korvel

@@ -18,9 +18,6 @@ class SettingsGroupDialog : public BaseListDialog {
 public:
     static constexpr int kRowSlots = 10;
     static constexpr int kMacroRow = 9;
-    // Application events of the macro row.
-    static constexpr int kMacroRecordStart = 53;
-    static constexpr int kMacroRecordStop = 54;
 
     explicit SettingsGroupDialog(const MenuContext& context);
     ~SettingsGroupDialog() override;

@@ -10,7 +10,6 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
 #include <filesystem>
@@ -112,7 +111,7 @@ SettingsListDialog::SettingsListDialog(const MenuContext& context, int groupNumb
 
 SettingsListDialog::~SettingsListDialog() {
     listPane.container().setItems(nullptr, 0);
-    uiHost().refreshMapScreen();
+    context_.host.refreshMapScreen();
 }
 
 void SettingsListDialog::saveSpeakerVolume(int level) {
@@ -352,28 +351,28 @@ void SettingsListDialog::activateRow(int number) {
     MenuHost& host = context_.host;
     switch (number) {
         case kRowLanguage:
-            showDialog(host.createScreen(kLangDialog, 0));
+            showDialog(context_.stack, host.createScreen(kLangDialog, 0));
             return;
         case kRowFavouriteCategories:
-            showDialog(host.createScreen(kFavouritesCategoriesDialog, kManageCategories));
+            showDialog(context_.stack, host.createScreen(kFavouritesCategoriesDialog, kManageCategories));
             return;
         case kRowPoiGroups:
-            showDialog(host.createScreen(kPoiGroupsSelectionDialog, 0));
+            showDialog(context_.stack, host.createScreen(kPoiGroupsSelectionDialog, 0));
             return;
         case kRowMapTemplates:
             if (host.availableMapCount() == 0) {
                 if (UIDialog* store = host.createScreen(kStoreListDialog, 0)) askInternetAccess(context_.stack, store);
                 return;
             }
-            showDialog(new MapTemplateListDialog(host.mapTemplates(), context_.stack));
+            showDialog(context_.stack, new MapTemplateListDialog(host.mapTemplates(), context_.stack));
             return;
         case kRowReset:
             pendingQuestion_ = kResetQuestion;
-            askWithCommand(kYesNo, kResetText);
+            askWithCommand(context_.stack, kYesNo, kResetText);
             return;
         case kRowPowerOff:
             pendingQuestion_ = kPowerOffQuestion;
-            askWithCommand(kYesNo, kPowerOffText, {"<br>", "<br>"});
+            askWithCommand(context_.stack, kYesNo, kPowerOffText, {"<br>", "<br>"});
             return;
         case kRowAlertImport:
             if (!host.alertStoreReady()) {
@@ -401,7 +400,7 @@ void SettingsListDialog::handleCommand(int code) {
         case ENKey_Soft1:
             if (hasChanges()) {
                 pendingQuestion_ = kLeaveQuestion;
-                askWithCommand(kYesNo, kLeaveText);
+                askWithCommand(context_.stack, kYesNo, kLeaveText);
                 return;
             }
             BaseListDialog::handleCommand(code);

@@ -36,6 +36,8 @@ public:
     bool onlineAvailable() override { return traffic; }
     RouteMenuState routeState() override { return route; }
     void quit() override { ++quits; }
+    std::string editionName() override { return "Korvel"; }
+    bool hasExternalPrograms() override { return !programs.empty(); }
 
     int maps = 1;
     bool kiosk = false;
@@ -44,12 +46,12 @@ public:
     RouteMenuState route;
     std::vector<std::pair<int, int>> opened;
     int quits = 0;
+    std::vector<std::string> programs;
 };
 
 struct MenusTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        host.customisation[3] = "Korvel";
         loadTexts({{426, "My %s"}, {543, "Account%s"}, {98, "Leave %s?"}});
         screen.show(new test::ProbeDialog("Map"));
     }
@@ -93,7 +95,8 @@ TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
 // edition without programs does not show.
 TEST_F(MenusTest, TheMiddleButtonOpensTheEditionsProgramsWhenItListsSome) {
     for (bool listed : {false, true}) {
-        host.programs = listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
+        // The edition's list as the menu host and the launcher read it.
+        menus.programs = host.programs = listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
         auto* menu = show(new MainMenuDialog(context()));
         EXPECT_EQ(menu->toolBar.middleButton.isVisible(), listed);
         menu->handleCommand(GridMenuDialog::kCommandMiddleButton);

@@ -30,6 +30,7 @@ public:
     RouteFinder* routeFinder() override { return finder; }
     TrafficControl* traffic() override { return trafficControl; }
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
+    void returnToMap() override { ++returnsToMap; }
     UIDialog* createTrafficDetails(const TrafficEvent& event) override {
         trafficShown.push_back(event.text1);
         return nullptr;
@@ -38,6 +39,7 @@ public:
     TrafficControl* trafficControl = nullptr;
     std::vector<const RouteSegment*> shown;
     std::vector<std::string> trafficShown;
+    int returnsToMap = 0;
 };
 
 struct RouteMenusTest : test::SettingsStoreTest {
@@ -142,9 +144,9 @@ TEST_F(RouteMenusTest, EachEntryBlocksWhatItsCaptionSaysInEitherUnit) {
         auto* menu = new RoadBlockMenuDialog(context());
         screen.show(menu);
         EXPECT_EQ(caption(*menu, c.command), c.caption) << c.units;
-        const int returns = host.returnsToMap;
+        const int returns = menus.returnsToMap;
         menu->activateItem(c.command);
-        EXPECT_EQ(host.returnsToMap, returns + 1) << "back to the map before the detour";
+        EXPECT_EQ(menus.returnsToMap, returns + 1) << "back to the map before the detour";
         EXPECT_EQ(blockedRoads(), expected) << c.caption;
         ASSERT_TRUE(finder->waitForWorker(60000));
         screen.closeToRoot();
@@ -176,7 +178,7 @@ TEST_F(RouteMenusTest, TheOriginalRouteItemWaitsForAnotherRoute) {
     ASSERT_NE(menu->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute), nullptr);
     EXPECT_FALSE(menu->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute)->hasFlag(kFlagEnabled));
     menu->activateItem(AlternativeRouteMenuDialog::kAnotherRoute);
-    EXPECT_EQ(host.returnsToMap, 1);
+    EXPECT_EQ(menus.returnsToMap, 1);
     ASSERT_TRUE(finder->waitForWorker(60000));
     finder->onRouteComputed();
     EXPECT_EQ(finder->request().alternativeIndex, 1u);
@@ -303,7 +305,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
     jam->text1 = "Queue at the bridge";
     jam->endTime = UINT32_MAX;
     ASSERT_EQ(traffic->addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
-    auto* list = new RouteRoadsDialog(*menuHost, finder.get(), traffic.get());
+    auto* list = new RouteRoadsDialog(context(), finder.get(), traffic.get());
     screen.show(list);
     const auto& roads = list->roads();
     int withTraffic = -1, without = -1;
@@ -326,7 +328,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
 // new route keeps off it.
 TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
     loadTexts({{RouteRoadsDialog::kTitleText, "Avoid roads"}, {RouteRoadsDialog::kApplyText, "Avoid"}});
-    auto* list = new RouteRoadsDialog(*menuHost, finder.get(), traffic.get());
+    auto* list = new RouteRoadsDialog(context(), finder.get(), traffic.get());
     const auto& roads = list->roads();
     ASSERT_GT(roads.size(), 4u);
     guidance.flags = MonitorState::OnRoute;
@@ -355,9 +357,9 @@ TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
         links.push_back(LinkKey{s->elementId(), s->map});
     }
     avoided.selection.set(true, false);
-    const int returns = host.returnsToMap;
+    const int returns = menus.returnsToMap;
     list->handleCommand(ENKey_Soft2);
-    EXPECT_EQ(host.returnsToMap, returns + 1);
+    EXPECT_EQ(menus.returnsToMap, returns + 1);
     EXPECT_EQ(blockedRoads(), int(links.size()));
     ASSERT_TRUE(finder->waitForWorker(60000));
     finder->onRouteComputed();

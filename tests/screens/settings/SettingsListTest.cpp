@@ -1,7 +1,7 @@
 // The settings list over a real settings store: the row table against the
 // store's defaults, the rows that follow other rows, what confirming
 // writes, edits that survive a relayout, the power-off behind its
-// question, and the names an alert import may read.
+// question, the macro row, and the names an alert import may read.
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/SettingRows.h"
 #include "screens/settings/SettingsFixture.h"
@@ -27,11 +27,18 @@ public:
     void reopenGps(int32_t port, uint32_t baud) override { reopened.emplace_back(port, baud); }
     void setGpsEnabled(bool on) override { gpsSwitched.push_back(on); }
     void refreshGuidance() override { ++guidanceRefreshed; }
-    bool profileOption(std::string_view key) override { return powerOffOffered && key == "EnableRestorePCSync"; }
+    bool profileOption(std::string_view key) override {
+        return (powerOffOffered && key == "EnableRestorePCSync") || (recordDemo && key == "RecordDemo");
+    }
     void suspendDevice() override { ++suspends; }
+    uint32_t macroState() override { return macro; }
+    void setMacroRecording(bool on) override { recordings.push_back(on); }
 
     bool traffic = true;
     bool powerOffOffered = false;
+    bool recordDemo = false;
+    uint32_t macro = 0;
+    std::vector<bool> recordings;
     int suspends = 0;
     std::vector<std::pair<bool, int32_t>> trafficCalls;
     std::vector<std::pair<int32_t, uint32_t>> reopened;
@@ -202,6 +209,22 @@ TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {
     auto* list = dynamic_cast<SettingsListDialog*>(screen.top());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->selectedItem(), list->shownItems()[size_t(list->groupStart(8))]) << "opens at the GPS group";
+}
+
+// The macro row, where the profile offers it, starts a recording or ends
+// the one running, and leaves the settings for the map.
+TEST_F(SettingsListTest, TheMacroRowStartsOrEndsTheRecordingFromTheMap) {
+    menus.recordDemo = true;
+    for (const uint32_t state : {0u, 1u}) {
+        menus.macro = state;
+        auto* groups = new SettingsGroupDialog(context());
+        screen.show(groups);
+        ASSERT_EQ(groups->groupNumbers().back(), -1);
+        groups->scrollToItem(int(groups->groupNumbers().size()) - 1);
+        groups->handleCommand(ENKey_Enter);
+        EXPECT_STREQ(screen.top()->getClassName(), "Map");
+    }
+    EXPECT_EQ(menus.recordings, (std::vector<bool>{true, false}));
 }
 
 TEST(AlertImportPath, OnlyKmlAndCsvFilesInsideTheFolder) {

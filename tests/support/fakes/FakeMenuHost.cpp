@@ -122,6 +122,26 @@ void FakeMenuHost::uploadTrackLogs() {}
 
 void FakeMenuHost::quit() {}
 
+std::string FakeMenuHost::editionName() {
+    return "";
+}
+
+std::string FakeMenuHost::menuTitle() {
+    return "";
+}
+
+bool FakeMenuHost::hasExternalPrograms() {
+    return false;
+}
+
+void FakeMenuHost::setMacroRecording(bool /*on*/) {}
+
+void FakeMenuHost::returnToMap() {}
+
+void FakeMenuHost::refreshMapScreen() {}
+
+void FakeMenuHost::showRestartMessage(const std::string& /*reason*/) {}
+
 bool FakeMenuHost::hasSoundOutput() {
     return false;
 }

@@ -45,6 +45,13 @@ public:
     bool communityHasCredentials() override;
     void uploadTrackLogs() override;
     void quit() override;
+    std::string editionName() override;
+    std::string menuTitle() override;
+    bool hasExternalPrograms() override;
+    void setMacroRecording(bool on) override;
+    void returnToMap() override;
+    void refreshMapScreen() override;
+    void showRestartMessage(const std::string& reason) override;
     bool hasSoundOutput() override;
     bool hasScreensaver() override;
     bool canSetBacklight() override;
