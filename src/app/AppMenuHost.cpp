@@ -101,9 +101,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRouteRoadsDialog:
             return new RouteRoadsDialog(context, routeFinder(), traffic());
         case kStoreListDialog:
-            return new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeCatalogue);
+            return new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0,
+                                       StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
-            return new NetVoiceListDialog(app_.online.content.get());
+            return new NetVoiceListDialog({app_.store(), *stack}, app_.online.content.get());
         case kCommunityDialog:
             return CommunityDialog::create();
         case kCommunityRegistrationInfoDialog:
@@ -575,7 +576,7 @@ void AppMenuHost::openStoreProduct(const std::string& productId) {
     }
     StoreProduct product;
     product.id = id;
-    showDialog(*stack, new StoreProductDialog(app_.online.content.get(), product));
+    showDialog(*stack, new StoreProductDialog({app_.store(), *stack}, app_.online.content.get(), product));
 }
 
 }  // namespace korvel

@@ -280,11 +280,12 @@ void AppStartUp::startRepairPath(bool dataMissing) {
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         DialogStack& stack = *app_.screens.dialogStack;
+        const StoreContext context{app_.store(), stack};
         if (dataMissing) {
-            stack.show(new NetVoiceListDialog(app_.online.content.get(), NetVoiceListDialog::kModeFirstStart,
+            stack.show(new NetVoiceListDialog(context, app_.online.content.get(), NetVoiceListDialog::kModeFirstStart,
                                               app_.systemLocale()));
         } else {
-            stack.show(UpdateDialog::openProgramUpdate(stack, app_.online.content.get()));
+            stack.show(UpdateDialog::openProgramUpdate(context, app_.online.content.get()));
         }
     }
     app_.postAppEvent(kEventRefreshDisplay, 0);

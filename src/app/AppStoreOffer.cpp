@@ -110,7 +110,8 @@ void AppStoreOffer::onStoreAnswer(int result) {
     if (result != ENKey_Yes || stack == nullptr) {
         return;
     }
-    auto* list = new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeInstall);
+    auto* list =
+        new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0, StoreListDialog::kModeInstall);
     if (app_.running) {
         stack->show(list);
         return;
@@ -124,7 +125,8 @@ void AppStoreOffer::onStoreStatus(intptr_t status) {
     if (status == kStoreStatusShowList && stack != nullptr) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->closeToRoot();
-        stack->show(new StoreListDialog(app_.online.content.get(), 0, StoreListDialog::kModeInstall));
+        stack->show(
+            new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0, StoreListDialog::kModeInstall));
     }
     if (StoreClient* store = storeClientOf(app_.online); store != nullptr) {
         store->setStatus(status != 0);

@@ -6,6 +6,7 @@
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
+#include "app/AppStoreHost.h"
 #include "app/AppUiHost.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -35,6 +36,7 @@ Application::Application()
     : uiHost_(std::make_unique<AppUiHost>(*this)),
       menuHost_(std::make_unique<AppMenuHost>(*this)),
       searchHost_(std::make_unique<AppSearchHost>(*this)),
+      storeHost_(std::make_unique<AppStoreHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {}
 
 Application::~Application() {
@@ -67,6 +69,10 @@ MenuHost& Application::menus() {
 
 SearchHost& Application::search() {
     return *searchHost_;
+}
+
+StoreHost& Application::store() {
+    return *storeHost_;
 }
 
 void Application::createLocks() {

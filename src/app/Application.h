@@ -34,9 +34,11 @@ namespace korvel {
 class AppMenuHost;
 class AppScreensaver;
 class AppSearchHost;
+class AppStoreHost;
 class AppUiHost;
 class MenuHost;
 class SearchHost;
+class StoreHost;
 
 class Application : public AppPlatform {
 public:
@@ -88,6 +90,8 @@ public:
     MenuHost& menus();
     // The program's answers to the search screens.
     SearchHost& search();
+    // The program's answers to the store, voice list and update screens.
+    StoreHost& store();
 
     MapsWing maps;
     NavigationWing navigation;
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<AppUiHost> uiHost_;
     std::unique_ptr<AppMenuHost> menuHost_;
     std::unique_ptr<AppSearchHost> searchHost_;
+    std::unique_ptr<AppStoreHost> storeHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};

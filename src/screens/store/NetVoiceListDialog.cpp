@@ -11,7 +11,6 @@
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +18,9 @@
 
 namespace korvel {
 
-NetVoiceListDialog::NetVoiceListDialog(OnlineContent* content, int mode, std::string locale)
-    : OnlineListDialog(content),
+NetVoiceListDialog::NetVoiceListDialog(const StoreContext& context, OnlineContent* content, int mode,
+                                       std::string locale)
+    : OnlineListDialog(context, content),
       mode_(mode),
       locale_(mode == kModeFirstStart ? std::move(locale) : std::string()),
       flagsAllowed_(locale_.empty()) {
@@ -88,19 +88,14 @@ void NetVoiceListDialog::onActivated(bool active) {
     }
     if (!connectAsked_) {
         connectAsked_ = true;
-        const std::string name = uiHost().applicationName();
         ask(kConnectQuestion, kTextFirstConnect, "In order to install %s must connect to internet?%sProceed?",
-            name.empty() ? "Korvel" : name);
+            programName(host_));
     }
 }
 
 void NetVoiceListDialog::ask(int question, int textId, const char* fallback, const std::string& first) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     pendingQuestion_ = question;
-    showStorePane(*stack, question != kNoQuestion, textId, fallback, first,
+    showStorePane(stack_, question != kNoQuestion, textId, fallback, first,
                   [this](int result) { handleCommand(result); });
 }
 
@@ -170,14 +165,12 @@ void NetVoiceListDialog::fillResults(bool /*queryEmpty*/) {
     if (loaded_ && voices_.empty() && !errorShown_ && voices != nullptr && !voices->errorText().empty()) {
         errorShown_ = true;
         languageAsked_ = true;
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-            // The service's text is shown as it is, never read as a format.
-            std::string text;
-            for (const char c : voices->errorText()) {
-                text += c == '%' ? std::string("%%") : std::string(1, c);
-            }
-            showStorePane(*stack, false, -1, text.c_str(), "", nullptr);
+        // The service's text is shown as it is, never read as a format.
+        std::string text;
+        for (const char c : voices->errorText()) {
+            text += c == '%' ? std::string("%%") : std::string(1, c);
         }
+        showStorePane(stack_, false, -1, text.c_str(), "", nullptr);
     }
     if (loaded_ && mode_ == kModeFirstStart && !languageAsked_) {
         languageAsked_ = true;
@@ -201,9 +194,7 @@ void NetVoiceListDialog::askLanguage() {
     // The list brings the texts of the locale's language: the screens
     // speak it from now on, unless the user declines the language.
     if (!voices->languageStrings().empty() && LanguageTable::global().loadBase64(voices->languageStrings())) {
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-            stack->reloadAll();
-        }
+        stack_.reloadAll();
     }
     voices->dropLanguageStrings();
     const std::string language = voiceLanguageName(voices_);
@@ -230,9 +221,7 @@ void NetVoiceListDialog::answerLanguage(bool yes) {
         }
     }
     LanguageTable::global().clearAdditional();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->reloadAll();
-    }
+    stack_.reloadAll();
     refreshResults();
     invalidate();
 }
@@ -269,7 +258,7 @@ void NetVoiceListDialog::handleCommand(int code) {
 
 void NetVoiceListDialog::endProgram() {
     detach();
-    uiHost().closeMainWindow();
+    host_.closeProgram();
 }
 
 // Every check is the voice's own here: only the first start limits the choice.
@@ -282,12 +271,10 @@ void NetVoiceListDialog::onConnectionEvent(int code) {
         return;
     }
     // The first start cannot go on offline: the program says how to go on.
-    DialogStack* stack = DialogStack::current();
-    if (UIDialog* top = stack != nullptr ? stack->top() : nullptr;
-        top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
-        stack->close(top, false);
+    if (UIDialog* top = stack_.top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack_.close(top, false);
     }
-    uiHost().showRestartMessage(storeText(kTextConnectionFailed, "Please configure your internet connection!<br>"));
+    host_.showRestartMessage(storeText(kTextConnectionFailed, "Please configure your internet connection!<br>"));
 }
 
 // The rows are made anew through the list's own refresh, which lays them
@@ -316,8 +303,7 @@ void NetVoiceListDialog::startInstall() {
         download = voiceBytesToDownload(voices_);
         if (firstStart) chosen = chosenVoice();
     }
-    DialogStack* stack = DialogStack::current();
-    if ((download == 0 && !firstStart) || stack == nullptr || content_ == nullptr) {
+    if ((download == 0 && !firstStart) || content_ == nullptr) {
         return;
     }
     // The first start fetches into the data folder, later runs into its voices.
@@ -347,8 +333,7 @@ std::string NetVoiceListDialog::chosenVoice() {
 
 void NetVoiceListDialog::install(const std::string& chosen) {
     UpdateManager* manager = content_ != nullptr ? content_->updateManager() : nullptr;
-    DialogStack* stack = DialogStack::current();
-    if (manager == nullptr || stack == nullptr) {
+    if (manager == nullptr) {
         return;
     }
     std::vector<std::unique_ptr<UpdateEntry>> selection;
@@ -361,13 +346,12 @@ void NetVoiceListDialog::install(const std::string& chosen) {
     if (!manager->queueVoiceSelection(selection)) {
         return;
     }
-    OnlineContent* content = content_;
     leave();
     if (mode_ == kModeFirstStart) {
         manager->setChosenVoice(chosen);
-        stack->show(UpdateDialog::openVoiceProgramUpdate(*stack, content));
+        stack_.show(UpdateDialog::openVoiceProgramUpdate({host_, stack_}, content_));
     } else {
-        stack->show(UpdateDialog::openVoiceDownload(*stack, content));
+        stack_.show(UpdateDialog::openVoiceDownload({host_, stack_}, content_));
     }
 }
 

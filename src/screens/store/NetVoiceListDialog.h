@@ -45,7 +45,8 @@ public:
 
     // `content` is borrowed (null or offline: the list says so). At the
     // first start `locale` names the system's language ("" for none).
-    explicit NetVoiceListDialog(OnlineContent* content, int mode = kModeMenu, std::string locale = std::string());
+    NetVoiceListDialog(const StoreContext& context, OnlineContent* content, int mode = kModeMenu,
+                       std::string locale = std::string());
     ~NetVoiceListDialog() override;
 
     const char* getClassName() const override { return "NetVoiceListDialog"; }

@@ -5,7 +5,8 @@
 
 namespace korvel {
 
-OnlineListDialog::OnlineListDialog(OnlineContent* content) : content_(content) {
+OnlineListDialog::OnlineListDialog(const StoreContext& context, OnlineContent* content)
+    : host_(context.host), stack_(context.stack), content_(content) {
     // The typed words filter the rows: a plain text field. The lists open
     // browsing, with their soft keys (and tabs) in view.
     searchKind = kFieldKind;
@@ -64,20 +65,16 @@ void OnlineListDialog::onFinished() {
 }
 
 void OnlineListDialog::showMessage(int textId, const char* fallback, bool closesList) {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        showStorePane(*stack, false, textId, fallback, "", [this, closesList](int) {
-            if (closesList) {
-                leave();
-            }
-        });
-    }
+    showStorePane(stack_, false, textId, fallback, "", [this, closesList](int) {
+        if (closesList) {
+            leave();
+        }
+    });
 }
 
 void OnlineListDialog::leave() {
     detach();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->close(this, false);
-    }
+    stack_.close(this, false);
 }
 
 }  // namespace korvel

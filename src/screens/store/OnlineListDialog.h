@@ -5,6 +5,7 @@
 #pragma once
 
 #include "content/StoreClient.h"
+#include "screens/store/StoreHost.h"
 #include "search/SearchWords.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -49,7 +50,7 @@ public:
 
 protected:
     // `content` is borrowed (null or offline: the list says so and goes).
-    explicit OnlineListDialog(OnlineContent* content);
+    OnlineListDialog(const StoreContext& context, OnlineContent* content);
 
     // Sends the list's request with this dialog as the client's observer.
     virtual Request request() = 0;
@@ -61,6 +62,8 @@ protected:
     void leave();
     bool rejected(const std::string& name) { return words_.rejects(name) != 0; }
 
+    StoreHost& host_;
+    DialogStack& stack_;
     OnlineContent* content_;
     // Written under the results lock.
     bool loaded_ = false;

@@ -12,7 +12,6 @@
 #include "screens/store/UpdateDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -27,8 +26,8 @@ constexpr const char* kInstallTab = "install";
 
 }  // namespace
 
-StoreListDialog::StoreListDialog(OnlineContent* content, uint32_t id, int mode)
-    : OnlineListDialog(content), id_(id), mode_(mode) {
+StoreListDialog::StoreListDialog(const StoreContext& context, OnlineContent* content, uint32_t id, int mode)
+    : OnlineListDialog(context, content), id_(id), mode_(mode) {
     autoInstall_ = mode_ == kModeInstall;
     if (mode_ == kModeProductInstall) {
         return;
@@ -111,13 +110,11 @@ void StoreListDialog::switchTab() {
     const std::string key = selectedTab();
     const bool toInstall = mode_ == kModeCatalogue && key == kInstallTab;
     const bool toStore = mode_ == kModeInstall && key == kStoreTab;
-    DialogStack* stack = DialogStack::current();
-    if ((!toInstall && !toStore) || stack == nullptr) {
+    if (!toInstall && !toStore) {
         return;
     }
-    OnlineContent* content = content_;
     leave();
-    stack->show(new StoreListDialog(content, 0, toInstall ? kModeInstall : kModeCatalogue));
+    stack_.show(new StoreListDialog({host_, stack_}, content_, 0, toInstall ? kModeInstall : kModeCatalogue));
 }
 
 void StoreListDialog::onShow() {
@@ -286,10 +283,6 @@ void StoreListDialog::handleCommand(int code) {
 }
 
 void StoreListDialog::onConnectionEvent(int code) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     if (code == kEventAbortConnection) {
         closeStoreLists();
         return;
@@ -297,36 +290,30 @@ void StoreListDialog::onConnectionEvent(int code) {
     if (code != kEventConnectionError) {
         return;
     }
-    if (UIDialog* top = stack->top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
-        stack->close(top, false);
+    if (UIDialog* top = stack_.top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
+        stack_.close(top, false);
     }
     pendingQuestion_ = kConnectionShown;
-    showStorePane(*stack, false, kTextConnectionFailed, "Please configure your internet connection!%s", "",
+    showStorePane(stack_, false, kTextConnectionFailed, "Please configure your internet connection!%s", "",
                   [this](int result) { handleCommand(result); });
 }
 
 void StoreListDialog::onStoreEvent(intptr_t /*param*/) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
-    std::string name = uiHost().applicationName();
+    const std::string name = programName(host_);
     pendingQuestion_ = kStoreMessageShown;
-    stack->show(new OptionPane(
-        *stack, 1, storeText(kTextIncomplete, "%s could not read the store's answer.%sPlease try again later.").c_str(),
-        [this](UIDialog*, int result) { handleCommand(result); }, {name.empty() ? "Korvel" : name.c_str(), "<br/>"}));
+    stack_.show(new OptionPane(
+        stack_, 1, storeText(kTextIncomplete, "%s could not read the store's answer.%sPlease try again later.").c_str(),
+        [this](UIDialog*, int result) { handleCommand(result); }, {name.c_str(), "<br/>"}));
 }
 
 void StoreListDialog::closeStoreLists() {
-    DialogStack* stack = DialogStack::current();
     if (StoreClient* store = client(); store != nullptr) {
         store->release(this);
     }
-    while (stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kDialogId &&
-           stack->top() != stack->root()) {
-        auto* list = static_cast<StoreListDialog*>(stack->top());
+    while (stack_.top() != nullptr && stack_.top()->getDialogId() == kDialogId && stack_.top() != stack_.root()) {
+        auto* list = static_cast<StoreListDialog*>(stack_.top());
         list->detach();
-        stack->close(list, false);
+        stack_.close(list, false);
     }
 }
 
@@ -340,14 +327,13 @@ void StoreListDialog::openSelected() {
             record = shownRecords_[static_cast<size_t>(index)];
         }
     }
-    DialogStack* stack = DialogStack::current();
-    if (record == nullptr || stack == nullptr) {
+    if (record == nullptr) {
         return;
     }
     if (record->kind == StoreCategory::kCategory) {
-        stack->show(new StoreListDialog(content_, record->id, kModeCatalogue));
+        stack_.show(new StoreListDialog({host_, stack_}, content_, record->id, kModeCatalogue));
     } else {
-        stack->show(new StoreProductDialog(content_, *record));
+        stack_.show(new StoreProductDialog({host_, stack_}, content_, *record));
     }
 }
 
@@ -389,12 +375,8 @@ void StoreListDialog::startInstall() {
         showMessage(kTextNoSpace, "Not enough free space!", false);
         return;
     }
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     pendingQuestion_ = kInstallQuestion;
-    showStorePane(*stack, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
+    showStorePane(stack_, true, kTextDownloadQuestion, "You are about to download %s!%sAre you sure?",
                   formatByteSize(totals.toDownload, 2), [this](int result) { handleCommand(result); });
 }
 
@@ -409,12 +391,11 @@ void StoreListDialog::install() {
         selection = std::move(entries_);
         entries_.clear();
     }
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || !manager->queueStoreSelection(selection)) {
+    if (!manager->queueStoreSelection(selection)) {
         return;
     }
     leave();
-    stack->show(UpdateDialog::openStoreDownload(*stack, content_));
+    stack_.show(UpdateDialog::openStoreDownload({host_, stack_}, content_));
 }
 
 }  // namespace korvel

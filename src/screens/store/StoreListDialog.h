@@ -24,7 +24,7 @@ public:
     enum TabText : int { kTextStoreTab = 520, kTextInstallTab = 541 };
     // `content` is borrowed (null or offline: the list says so). `id` is the
     // category (mode 0) or the product (mode 3, 0 for all) shown.
-    StoreListDialog(OnlineContent* content, uint32_t id, int mode);
+    StoreListDialog(const StoreContext& context, OnlineContent* content, uint32_t id, int mode);
     ~StoreListDialog() override;
 
     const char* getClassName() const override { return "StoreListDialog"; }

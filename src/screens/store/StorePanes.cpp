@@ -1,6 +1,7 @@
 #include "screens/store/StorePanes.h"
 
 #include "core/text/LanguageTable.h"
+#include "screens/store/StoreHost.h"
 #include "ui/DialogStack.h"
 #include "ui/panes/OptionPane.h"
 
@@ -20,6 +21,11 @@ uint16_t storeLanguageId() {
 std::string storeText(int id, const char* fallback) {
     const std::string text = presentString(id, 6);
     return text.empty() || text == LanguageTable::kMissingText ? fallback : text;
+}
+
+std::string programName(StoreHost& host) {
+    const std::string name = host.applicationName();
+    return name.empty() ? "Korvel" : name;
 }
 
 void showStorePane(DialogStack& stack, bool question, int id, const char* fallback, const std::string& first,

@@ -9,12 +9,11 @@
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 
-StoreProductDialog::StoreProductDialog(OnlineContent* content, const StoreCategory& record)
-    : content_(content), record_(record.copy()) {
+StoreProductDialog::StoreProductDialog(const StoreContext& context, OnlineContent* content, const StoreCategory& record)
+    : host_(context.host), stack_(context.stack), content_(content), record_(record.copy()) {
     bottomBar.rightButton.setEnabled(false);
     registerEvent(this);
 }
@@ -144,9 +143,7 @@ void StoreProductDialog::showBusy() {
     busyShown_ = true;
     bottomBar.rightButton.setEnabled(false);
     bottomBar.invalidate();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->showWaitIndicator();
-    }
+    stack_.showWaitIndicator();
 }
 
 void StoreProductDialog::showIdle() {
@@ -156,9 +153,7 @@ void StoreProductDialog::showIdle() {
         return;
     }
     busyShown_ = false;
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->hideWaitIndicator();
-    }
+    stack_.hideWaitIndicator();
 }
 
 void StoreProductDialog::rebuild() {
@@ -216,12 +211,9 @@ void StoreProductDialog::setCaptions() {
 
 void StoreProductDialog::handleCommand(int code) {
     if (code == ENKey_Soft2 && isProduct()) {
-        DialogStack* stack = DialogStack::current();
-        if (stack != nullptr) {
-            pendingQuestion_ = kGetQuestion;
-            showStorePane(*stack, true, kTextGetQuestion, "Do you want to install this product?%s", "",
-                          [this](int result) { handleCommand(result); });
-        }
+        pendingQuestion_ = kGetQuestion;
+        showStorePane(stack_, true, kTextGetQuestion, "Do you want to install this product?%s", "",
+                      [this](int result) { handleCommand(result); });
     } else if (code == ENKey_Yes && pendingQuestion_ == kGetQuestion) {
         pendingQuestion_ = kNoQuestion;
         openInstallList();
@@ -235,19 +227,14 @@ void StoreProductDialog::handleCommand(int code) {
 // The product's files are installed from the install list of the account
 // menu: the page and the lists under it go.
 void StoreProductDialog::openInstallList() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     if (StoreClient* store = client(); store != nullptr) {
         store->release(this);
     }
-    OnlineContent* content = content_;
-    stack->closeToRoot();
-    if (UIDialog* menu = uiHost().createDialog(kMyKorvelMenuDialog); menu != nullptr) {
-        stack->show(menu);
+    stack_.closeToRoot();
+    if (UIDialog* menu = host_.createScreen(kMyKorvelMenuDialog); menu != nullptr) {
+        stack_.show(menu);
     }
-    stack->show(new StoreListDialog(content, 0, StoreListDialog::kModeInstall));
+    stack_.show(new StoreListDialog({host_, stack_}, content_, 0, StoreListDialog::kModeInstall));
 }
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include "content/StoreClient.h"
 #include "content/StoreIcons.h"
 #include "screens/content/StoreItems.h"
+#include "screens/store/StoreHost.h"
 #include "ui/TickReceiver.h"
 #include "ui/dialogs/BaseListDialog.h"
 
@@ -31,7 +32,7 @@ public:
 
     // `content` is borrowed (null or offline: the page shows the record as
     // it came and never loads).
-    StoreProductDialog(OnlineContent* content, const StoreCategory& record);
+    StoreProductDialog(const StoreContext& context, OnlineContent* content, const StoreCategory& record);
     ~StoreProductDialog() override;
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
@@ -68,6 +69,8 @@ private:
     void setCaptions();
     void openInstallList();
 
+    StoreHost& host_;
+    DialogStack& stack_;
     OnlineContent* content_;
     // Replaced by the product's details on the job thread, under recordLock_.
     std::unique_ptr<StoreCategory> record_;

@@ -9,7 +9,6 @@
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,30 +27,31 @@ int64_t nowMicroseconds() {
 
 }  // namespace
 
-UpdateDialog* UpdateDialog::openProgramUpdate(DialogStack& stack, OnlineContent* content) {
-    return new UpdateDialog(stack, content, kModeProgram, kAskBeforeConnecting);
+UpdateDialog* UpdateDialog::openProgramUpdate(const StoreContext& context, OnlineContent* content) {
+    return new UpdateDialog(context, content, kModeProgram, kAskBeforeConnecting);
 }
 
-UpdateDialog* UpdateDialog::openStoreDownload(DialogStack& stack, OnlineContent* content) {
-    return new UpdateDialog(stack, content, kModeStore, kKeepStoreSelection);
+UpdateDialog* UpdateDialog::openStoreDownload(const StoreContext& context, OnlineContent* content) {
+    return new UpdateDialog(context, content, kModeStore, kKeepStoreSelection);
 }
 
-UpdateDialog* UpdateDialog::openVoiceDownload(DialogStack& stack, OnlineContent* content) {
-    return new UpdateDialog(stack, content, kModeVoices, kKeepVoiceSelection);
+UpdateDialog* UpdateDialog::openVoiceDownload(const StoreContext& context, OnlineContent* content) {
+    return new UpdateDialog(context, content, kModeVoices, kKeepVoiceSelection);
 }
 
-UpdateDialog* UpdateDialog::openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content) {
-    return new UpdateDialog(stack, content, kModeProgram, kKeepVoiceSelection);
+UpdateDialog* UpdateDialog::openVoiceProgramUpdate(const StoreContext& context, OnlineContent* content) {
+    return new UpdateDialog(context, content, kModeProgram, kKeepVoiceSelection);
 }
 
-UpdateDialog::UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags)
+UpdateDialog::UpdateDialog(const StoreContext& context, OnlineContent* content, int mode, int flags)
     : BaseDialog(nullptr),
-      stack_(stack),
+      host_(context.host),
+      stack_(context.stack),
       content_(content),
       manager_(content != nullptr ? content->updateManager() : nullptr),
       mode_(mode),
       flags_(flags),
-      view_(stack) {
+      view_(context.stack) {
     dialogStyle = kContentOnly;
     addChild(&view_);
     view_.callback = [this](UIDialog*, int, DialogStack&) { handleCommand(ENKey_Soft1); };
@@ -105,9 +105,8 @@ void UpdateDialog::setActive(bool active) {
     step_ = mode_ == kModeVoices ? kStepVoiceSelection : mode_ == kModeStore ? kStepStoreSelection : kStepListDownload;
     if (askBeforeConnecting_) {
         askBeforeConnecting_ = false;
-        std::string name = uiHost().applicationName();
         ask(kConnectQuestion, true, kTextConnect, "In order to install %s must connect to internet?%sProceed?",
-            name.empty() ? "Korvel" : name);
+            programName(host_));
         return;
     }
     runStep();
@@ -155,7 +154,7 @@ void UpdateDialog::runDueStep() {
     if (status.errorCode == kUpdateOk) {
         runStep();
     } else {
-        uiHost().showRestartMessage(status.errorText);
+        host_.showRestartMessage(status.errorText);
     }
 }
 
@@ -166,7 +165,7 @@ void UpdateDialog::runStep() {
         if (const size_t at = reason.find("%s"); at != std::string::npos) {
             reason.erase(at, 2);
         }
-        uiHost().showRestartMessage(reason);
+        host_.showRestartMessage(reason);
         return;
     }
     switch (step_) {
@@ -269,7 +268,7 @@ void UpdateDialog::cancel() {
     manager_->stop();
     manager_->reset(true, true);
     if (mode_ == kModeProgram) {
-        uiHost().closeMainWindow();
+        host_.closeProgram();
         return;
     }
     applyChanges(maps, voices, alerts);
@@ -295,18 +294,17 @@ void UpdateDialog::finish() {
             manager_->keepChosenVoice();
         }
         close();
-        uiHost().postAppEvent(kEventRestart, 0);
+        host_.restartProgram();
         return;
     }
     const bool voices = mode_ == kModeVoices || (manager_ != nullptr && manager_->voicesChanged());
     if (manager_ != nullptr) {
         applyChanges(manager_->mapsChanged(), voices, manager_->alertListsChanged());
     }
-    DialogStack& stack = stack_;
     close();
     // New voices are chosen where the installed ones are listed.
-    if (UIDialog* languages = voices ? uiHost().createDialog(kLangDialog) : nullptr; languages != nullptr) {
-        stack.show(languages);
+    if (UIDialog* languages = voices ? host_.createScreen(kLangDialog) : nullptr; languages != nullptr) {
+        stack_.show(languages);
     }
 }
 
@@ -351,7 +349,7 @@ void UpdateDialog::onConnectionEvent(int code) {
     if (UIDialog* top = stack_.top(); top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
         stack_.close(top, false);
     }
-    uiHost().showRestartMessage("Please configure your internet connection!");
+    host_.showRestartMessage("Please configure your internet connection!");
 }
 
 void UpdateDialog::close() {

@@ -7,6 +7,7 @@
 
 #include "content/UpdateManager.h"
 #include "core/threading/TimeValue.h"
+#include "screens/store/StoreHost.h"
 #include "ui/TickReceiver.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/panes/DownloadProgressView.h"
@@ -17,7 +18,6 @@
 
 namespace korvel {
 
-class DialogStack;
 class OnlineContent;
 
 class UpdateDialog : public BaseDialog, public TickReceiver, public UpdateObserver {
@@ -49,15 +49,15 @@ public:
     // The program's own files, fetched again when the start finds them
     // damaged or outdated or an update unfinished: asks before it connects,
     // restarts the program at its end.
-    static UpdateDialog* openProgramUpdate(DialogStack& stack, OnlineContent* content);
+    static UpdateDialog* openProgramUpdate(const StoreContext& context, OnlineContent* content);
     // The content store's installation (mode 3) and the voices' (mode 1).
-    static UpdateDialog* openStoreDownload(DialogStack& stack, OnlineContent* content);
-    static UpdateDialog* openVoiceDownload(DialogStack& stack, OnlineContent* content);
+    static UpdateDialog* openStoreDownload(const StoreContext& context, OnlineContent* content);
+    static UpdateDialog* openVoiceDownload(const StoreContext& context, OnlineContent* content);
     // The voices picked at the first start: a program run that restarts
     // the program with them.
-    static UpdateDialog* openVoiceProgramUpdate(DialogStack& stack, OnlineContent* content);
+    static UpdateDialog* openVoiceProgramUpdate(const StoreContext& context, OnlineContent* content);
 
-    UpdateDialog(DialogStack& stack, OnlineContent* content, int mode, int flags);
+    UpdateDialog(const StoreContext& context, OnlineContent* content, int mode, int flags);
     ~UpdateDialog() override;
 
     const char* getClassName() const override { return "UpdateDialog"; }
@@ -97,6 +97,7 @@ private:
     void refresh();
     void close();
 
+    StoreHost& host_;
     DialogStack& stack_;
     OnlineContent* content_;
     UpdateManager* manager_;

@@ -11,6 +11,7 @@
 #include "screens/store/StoreProductDialog.h"
 #include "screens/store/UpdateDialog.h"
 #include "support/HttpTestServer.h"
+#include "support/fakes/FakeStoreHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/UiFixtures.h"
@@ -109,13 +110,15 @@ protected:
         return false;
     }
 
+    StoreContext context() { return {store_, screen_}; }
+
     std::string topName() { return screen_.top() != nullptr ? screen_.top()->getClassName() : ""; }
 
     // An online store list over a root screen.
     StoreListDialog* showOverRoot(uint32_t id, int mode) {
         root_ = new test::ProbeDialog("Root");
         screen_.show(root_);
-        auto* list = new StoreListDialog(content(true), id, mode);
+        auto* list = new StoreListDialog(context(), content(true), id, mode);
         screen_.show(list);
         return list;
     }
@@ -138,12 +141,13 @@ protected:
     test::HttpTestServer server_;
     std::unique_ptr<OnlineContent> content_;
     test::TestScreen screen_{800, 480};
+    test::FakeStoreHost store_;
     UIDialog* root_ = nullptr;
 };
 
 TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     OnlineContent* online = content(true);
-    auto* catalogue = new StoreListDialog(online, 0, StoreListDialog::kModeCatalogue);
+    auto* catalogue = new StoreListDialog(context(), online, 0, StoreListDialog::kModeCatalogue);
     screen_.show(catalogue);
     ASSERT_TRUE(tickUntil([&] { return catalogue->loaded() && catalogue->resultItems.size() == 2; }));
 
@@ -156,7 +160,7 @@ TEST_F(StoreScreens, CatalogueProductInstallListAndTheRunThatInstalls) {
     ASSERT_NE(dynamic_cast<StoreProductDialog*>(screen_.top()), nullptr) << "a product opens its page";
     screen_.close(screen_.top(), false);
     ASSERT_EQ(screen_.top(), catalogue);
-    auto* install = new StoreListDialog(online, 12, StoreListDialog::kModeProductInstall);
+    auto* install = new StoreListDialog(context(), online, 12, StoreListDialog::kModeProductInstall);
     screen_.show(install);
     ASSERT_TRUE(tickUntil([&] { return install->loaded() && install->resultItems.size() == 1; }));
 
@@ -228,7 +232,10 @@ public:
 
 class QuickStorePage : public StoreProductDialog {
 public:
-    explicit QuickStorePage(const StoreCategory& record) : StoreProductDialog(nullptr, record) { store.page = this; }
+    QuickStorePage(const StoreContext& context, const StoreCategory& record)
+        : StoreProductDialog(context, nullptr, record) {
+        store.page = this;
+    }
     StoreClient* client() const override { return &store; }
     mutable QuickStore store;
 };
@@ -238,7 +245,7 @@ TEST_F(StoreScreens, AnAnswerInBeforeTheRequestReturnsLeavesThePageIdle) {
     StoreProduct product;
     product.id = 12;
     product.name = "Alps voice";
-    auto* page = new QuickStorePage(product);
+    auto* page = new QuickStorePage(context(), product);
     screen_.show(page);
     ASSERT_TRUE(tickUntil([&] {
         auto* row = page->listPane.container().itemCount() == 1 ? dynamic_cast<StoreProductItem*>(page->selectedItem())
@@ -275,7 +282,7 @@ TEST_F(StoreScreens, TabsSwitchBetweenCatalogueAndInstallList) {
 TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
     showOverRoot(0, StoreListDialog::kModeCatalogue);
     for (const bool incomplete : {false, true}) {
-        auto* category = new StoreListDialog(content_.get(), 4, StoreListDialog::kModeCatalogue);
+        auto* category = new StoreListDialog(context(), content_.get(), 4, StoreListDialog::kModeCatalogue);
         screen_.show(category);
         if (incomplete) {
             category->onStoreEvent(0);
@@ -292,12 +299,12 @@ TEST_F(StoreScreens, ConnectionFailureAndIncompleteAnswerCloseTheStoreLists) {
 // Without the connection the voice list and a store run end.
 TEST_F(StoreScreens, ConnectionLossEndsTheVoiceListAndTheStoreRun) {
     showOverRoot(0, StoreListDialog::kModeCatalogue);
-    auto* voices = new NetVoiceListDialog(content_.get());
+    auto* voices = new NetVoiceListDialog(context(), content_.get());
     screen_.show(voices);
     voices->onConnectionEvent(kEventConnectionError);
     EXPECT_NE(screen_.top(), voices);
     UIDialog* below = screen_.top();
-    UIDialog* run = UpdateDialog::openStoreDownload(screen_, content_.get());
+    UIDialog* run = UpdateDialog::openStoreDownload(context(), content_.get());
     screen_.show(run);
     run->onConnectionEvent(kEventAbortConnection);
     EXPECT_EQ(screen_.top(), below);
@@ -305,7 +312,7 @@ TEST_F(StoreScreens, ConnectionLossEndsTheVoiceListAndTheStoreRun) {
 
 TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
     OnlineContent* online = content(true);
-    auto* install = new StoreListDialog(online, 12, StoreListDialog::kModeProductInstall);
+    auto* install = new StoreListDialog(context(), online, 12, StoreListDialog::kModeProductInstall);
     screen_.show(install);
     ASSERT_TRUE(tickUntil([&] { return install->loaded() && install->resultItems.size() == 1; }));
     install->handleCommand(ENKey_Soft2);
@@ -317,7 +324,7 @@ TEST_F(StoreScreens, AnsweringNoToTheDownloadQuestionInstallsNothing) {
 
 TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
     OnlineContent* online = content(true);
-    auto* list = new NetVoiceListDialog(online);
+    auto* list = new NetVoiceListDialog(context(), online);
     screen_.show(list);
     ASSERT_TRUE(tickUntil([&] { return list->loaded() && list->resultItems.size() == 3; }));
     auto* first = static_cast<StoreRowItem*>(list->resultItems[0]);
@@ -339,7 +346,7 @@ TEST_F(StoreScreens, VoiceListChecksAVoiceAndAsksBeforeTheDownload) {
 // The flags go with the list.
 TEST_F(StoreScreens, VoiceRowsShowTheirFlagsWhileTheListShows) {
     OnlineContent* online = content(true);
-    auto* list = new NetVoiceListDialog(online);
+    auto* list = new NetVoiceListDialog(context(), online);
     screen_.show(list);
     auto picture = [&](size_t row) { return static_cast<StoreRowItem*>(list->resultItems[row])->imagePath; };
     ASSERT_TRUE(tickUntil(
@@ -362,8 +369,8 @@ TEST_F(StoreScreens, VoiceRowsShowTheirFlagsWhileTheListShows) {
 }
 
 // A host that records the program's end and its restart message.
-struct EndingHost : test::FakeUiHost {
-    void closeMainWindow() override { ++closed; }
+struct EndingHost : test::FakeStoreHost {
+    void closeProgram() override { ++closed; }
     void showRestartMessage(const std::string& reason) override { restartReason = reason; }
     int closed = 0;
     std::string restartReason;
@@ -375,9 +382,9 @@ struct EndingHost : test::FakeUiHost {
 // beside it. Declining to connect or confirming the cancel ends the program.
 TEST_F(StoreScreens, FirstStartAsksToConnectPicksTheLocalesVoiceAndOneMore) {
     EndingHost ending;
-    setUiHost(&ending);
     OnlineContent* online = content(true);
-    auto* list = new NetVoiceListDialog(online, NetVoiceListDialog::kModeFirstStart, "de");
+    auto* list =
+        new NetVoiceListDialog(StoreContext{ending, screen_}, online, NetVoiceListDialog::kModeFirstStart, "de");
     screen_.show(list);
     ASSERT_EQ(topName(), "OptionPane") << "the connect question";
     EXPECT_EQ(list->pendingQuestion(), NetVoiceListDialog::kConnectQuestion);
@@ -425,20 +432,18 @@ TEST_F(StoreScreens, FirstStartAsksToConnectPicksTheLocalesVoiceAndOneMore) {
     list->onConnectionEvent(kEventConnectionError);
     EXPECT_EQ(ending.restartReason, "Please configure your internet connection!<br>");
     screen_.destroyAll();
-    setUiHost(&host);
 }
 
 TEST_F(StoreScreens, DecliningTheFirstStartsConnectionEndsTheProgram) {
     EndingHost ending;
-    setUiHost(&ending);
-    auto* list = new NetVoiceListDialog(content(true), NetVoiceListDialog::kModeFirstStart, "de");
+    auto* list =
+        new NetVoiceListDialog(StoreContext{ending, screen_}, content(true), NetVoiceListDialog::kModeFirstStart, "de");
     screen_.show(list);
     ASSERT_EQ(topName(), "OptionPane");
     screen_.top()->handleCommand(ENKey_Soft2);
     EXPECT_EQ(ending.closed, 1);
     EXPECT_TRUE(voiceQueries().empty());
     screen_.destroyAll();
-    setUiHost(&host);
 }
 
 // The program update asks before it connects and before it downloads; No
@@ -446,16 +451,15 @@ TEST_F(StoreScreens, DecliningTheFirstStartsConnectionEndsTheProgram) {
 // mark in the update list once the engine goes, for the next start.
 TEST_F(StoreScreens, ProgramUpdateEndsTheProgramOnNoAndMarksADeclinedDownload) {
     EndingHost ending;
-    setUiHost(&ending);
     OnlineContent* online = content(true);
     const std::string list = online->updateManager()->listFile();
-    screen_.show(UpdateDialog::openProgramUpdate(screen_, online));
+    screen_.show(UpdateDialog::openProgramUpdate(StoreContext{ending, screen_}, online));
     ASSERT_EQ(topName(), "OptionPane") << "the connect question";
     screen_.top()->handleCommand(ENKey_Soft2);
     EXPECT_EQ(ending.closed, 1);
     screen_.destroyAll();
 
-    screen_.show(UpdateDialog::openProgramUpdate(screen_, online));
+    screen_.show(UpdateDialog::openProgramUpdate(StoreContext{ending, screen_}, online));
     screen_.top()->handleCommand(ENKey_Soft1);
     ASSERT_TRUE(tickUntil([&] { return topName() == "OptionPane"; })) << "the download question";
     auto* pane = dynamic_cast<OptionPane*>(screen_.top());
@@ -467,7 +471,6 @@ TEST_F(StoreScreens, ProgramUpdateEndsTheProgramOnNoAndMarksADeclinedDownload) {
     content_.reset();
     EXPECT_EQ(test::fileBytes(list), "reinstall");
     EXPECT_FALSE(std::filesystem::exists(dir.file("Korvel/voices/alps.txt")));
-    setUiHost(&host);
 }
 
 TEST_F(StoreScreens, OfflineTheListsSayThatAndGo) {
@@ -475,8 +478,9 @@ TEST_F(StoreScreens, OfflineTheListsSayThatAndGo) {
     ASSERT_FALSE(offline->online());
     auto* root = new test::ProbeDialog("Root");
     screen_.show(root);
-    for (UIDialog* list : {static_cast<UIDialog*>(new StoreListDialog(offline, 0, StoreListDialog::kModeCatalogue)),
-                           static_cast<UIDialog*>(new NetVoiceListDialog(offline))}) {
+    for (UIDialog* list :
+         {static_cast<UIDialog*>(new StoreListDialog(context(), offline, 0, StoreListDialog::kModeCatalogue)),
+          static_cast<UIDialog*>(new NetVoiceListDialog(context(), offline))}) {
         screen_.show(list);
         ASSERT_EQ(topName(), "OptionPane");
         screen_.top()->handleCommand(ENKey_Enter);

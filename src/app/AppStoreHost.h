@@ -1,0 +1,34 @@
+// What the store, voice list and update screens ask of the application: its
+// name, the restart notice, the end and the restart of the program, and the
+// screens of other areas through the menu host. The application holds it and
+// hands it to the store screens it builds.
+#pragma once
+
+#include "screens/store/StoreHost.h"
+
+namespace korvel {
+
+class Application;
+
+class AppStoreHost : public StoreHost {
+public:
+    explicit AppStoreHost(Application& app) : app_(app) {}
+    AppStoreHost(const AppStoreHost&) = delete;
+    AppStoreHost& operator=(const AppStoreHost&) = delete;
+
+    std::string applicationName() override;
+    // The reason in red, the line that asks for a restart and where help is
+    // found; nothing shows while there is no dialog stack.
+    void showRestartMessage(const std::string& reason) override;
+    // The main window closes, which ends the program.
+    void closeProgram() override;
+    // Posted as application event 11: the program restarts once the
+    // screen that asked has gone.
+    void restartProgram() override;
+    UIDialog* createScreen(int dialogId) override;
+
+private:
+    Application& app_;
+};
+
+}  // namespace korvel
