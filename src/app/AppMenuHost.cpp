@@ -12,6 +12,7 @@
 #include "favourites/FavouritesDB.h"
 #include "mapdata/PointListGeometry.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "navigation/positioning/GpsFix.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
 #include "screens/ScreenId.h"
@@ -20,6 +21,11 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FileChooserDialog.h"
 #include "screens/info/AboutDialog.h"
+#include "screens/info/InfoHost.h"
+#include "screens/info/LegalInfoDialog.h"
+#include "screens/info/LogRecordInfoDialog.h"
+#include "screens/info/VersionInfoDialog.h"
+#include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuSupport.h"
@@ -36,6 +42,7 @@
 #include "screens/search/SearchScreens.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsGroupDialog.h"
+#include "screens/start/PrivacyStatementDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/StoreListDialog.h"
 #include "screens/store/StoreProductDialog.h"
@@ -60,9 +67,9 @@ constexpr int kMenuTexts = 6;
 constexpr int kHomeText = 11;
 constexpr int kDefineHomeText = 427;
 constexpr int kYesNo = 2;
-// Entries of the customisation table: the edition's name and the menus' title.
-constexpr int kEditionNameEntry = 3;
+// The customisation table's entry of the menus' title.
 constexpr int kMenuTitleEntry = 24;
+constexpr const char* kStartupWizardSetting = "ShowStartupWizard";
 
 }  // namespace
 
@@ -91,7 +98,11 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kLangDialog:
             return new LangDialog(context);
         case kAboutDialog:
-            return new AboutDialog();
+            return new AboutDialog(context);
+        case kVersionInfoDialog:
+            return new VersionInfoDialog(app_.info());
+        case kGpsViewDialog:
+            return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
         case kAlternativeRouteMenuDialog:
             return new AlternativeRouteMenuDialog(context);
         case kRoadBlockMenuDialog:
@@ -181,8 +192,7 @@ void AppMenuHost::quit() {
 }
 
 std::string AppMenuHost::editionName() {
-    std::string name;
-    return uiHost().customisationText(kEditionNameEntry, name) ? name : std::string();
+    return app_.info().editionName();
 }
 
 std::string AppMenuHost::menuTitle() {
@@ -371,6 +381,20 @@ void AppMenuHost::setGpsEnabled(bool on) {
 
 void AppMenuHost::resetSettings() {
     if (app_.stores.settings && app_.stores.settings->resetSettingsToDefaults()) app_.stores.settings->loadSettings();
+}
+
+void AppMenuHost::resetStartupNotices(bool again) {
+    SettingsStore* settings = app_.stores.settings.get();
+    if (settings == nullptr) return;
+    if (again) {
+        for (const char* key : {kStartupWizardSetting, LegalInfoDialog::kSetting, PrivacyStatementDialog::kSetting,
+                                LogRecordInfoDialog::kShowSetting}) {
+            settings->setSetting(key, "true");
+        }
+    } else {
+        settings->setSetting(kStartupWizardSetting, "false");
+    }
+    settings->flushSettings();
 }
 
 void AppMenuHost::suspendDevice() {

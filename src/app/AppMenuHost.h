@@ -63,6 +63,7 @@ public:
     void reopenGps(int32_t port, uint32_t baud) override;
     void setGpsEnabled(bool on) override;
     void resetSettings() override;
+    void resetStartupNotices(bool again) override;
     void suspendDevice() override;
     std::vector<VoiceChoice> voices() override;
     std::string currentVoice() override;

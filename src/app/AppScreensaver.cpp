@@ -31,7 +31,7 @@ void AppScreensaver::arm() {
 
 void AppScreensaver::arm(std::string program) {
     program_ = std::move(program);
-    timer_ = std::make_unique<ScreensaverTimer>();
+    timer_ = std::make_unique<ScreensaverTimer>(app_.info());
     timer_->start(&onIdleTimeOut, this);
 }
 

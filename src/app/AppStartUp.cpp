@@ -190,7 +190,7 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         if (app_.screens.splash == nullptr) {
-            app_.screens.splash = new SplashDialog;
+            app_.screens.splash = new SplashDialog(app_.startScreens());
         }
         if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
             stack.canvas().dpi = dpi;

@@ -7,9 +7,7 @@
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "datafile/CustomisationTable.h"
-#include "navigation/positioning/GpsFix.h"
 #include "screens/ScreenId.h"
-#include "screens/map/GpsViewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
 #include "screens/maps/MapTemplatesHost.h"
@@ -89,12 +87,7 @@ bool AppUiHost::customisationText(int entry, std::string& text) {
 }
 
 UIDialog* AppUiHost::createDialog(int dialogId) {
-    switch (dialogId) {
-        case kGpsViewDialog:
-            return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
-        default:
-            return app_.menus().createScreen(dialogId, 0);
-    }
+    return app_.menus().createScreen(dialogId, 0);
 }
 
 // The main menu alone: its find item opens the find menu.

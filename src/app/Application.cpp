@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
+#include "app/AppInfoHost.h"
 #include "app/AppItinerary.h"
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
@@ -37,6 +38,7 @@ Application::Application()
       menuHost_(std::make_unique<AppMenuHost>(*this)),
       searchHost_(std::make_unique<AppSearchHost>(*this)),
       storeHost_(std::make_unique<AppStoreHost>(*this)),
+      infoHost_(std::make_unique<AppInfoHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {}
 
 Application::~Application() {
@@ -73,6 +75,14 @@ SearchHost& Application::search() {
 
 StoreHost& Application::store() {
     return *storeHost_;
+}
+
+InfoHost& Application::info() {
+    return *infoHost_;
+}
+
+StartHost& Application::startScreens() {
+    return *infoHost_;
 }
 
 void Application::createLocks() {

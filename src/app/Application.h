@@ -31,13 +31,16 @@
 
 namespace korvel {
 
+class AppInfoHost;
 class AppMenuHost;
 class AppScreensaver;
 class AppSearchHost;
 class AppStoreHost;
 class AppUiHost;
+class InfoHost;
 class MenuHost;
 class SearchHost;
+class StartHost;
 class StoreHost;
 
 class Application : public AppPlatform {
@@ -92,6 +95,10 @@ public:
     SearchHost& search();
     // The program's answers to the store, voice list and update screens.
     StoreHost& store();
+    // The program's answers to the information screens and to the start
+    // screens (one owner answers both).
+    InfoHost& info();
+    StartHost& startScreens();
 
     MapsWing maps;
     NavigationWing navigation;
@@ -113,6 +120,7 @@ private:
     std::unique_ptr<AppMenuHost> menuHost_;
     std::unique_ptr<AppSearchHost> searchHost_;
     std::unique_ptr<AppStoreHost> storeHost_;
+    std::unique_ptr<AppInfoHost> infoHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};

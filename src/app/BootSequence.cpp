@@ -494,9 +494,11 @@ void BootSequence::gpsLogRecorder() {
     // The next upload sends what was recorded after the last one.
     app_.navigation.gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
     const std::optional<std::string> show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
-    if (!show || show->empty() || *show == "true") {
+    DialogStack* stack = app_.dialogStack();
+    if (stack != nullptr && (!show || show->empty() || *show == "true")) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.dialogQueue().queue(new LogRecordInfoDialog(app_.navigation.gpsLog.get()), nullptr, 1);
+        app_.dialogQueue().queue(new LogRecordInfoDialog({app_.info(), *stack}, app_.navigation.gpsLog.get()), nullptr,
+                                 1);
     }
     if (settingIs(LogRecordInfoDialog::kAllowedSetting, "true")) {
         app_.navigation.gpsLog->start();

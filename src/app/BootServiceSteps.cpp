@@ -294,9 +294,10 @@ void BootSequence::connectionManager() {
 // until the user has read it.
 void BootSequence::commsCheck() {
     progress("Checking comms ...");
-    if (app_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack != nullptr && app_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.dialogQueue().queue(new PrivacyStatementDialog(), nullptr, 2);
+        app_.dialogQueue().queue(new PrivacyStatementDialog({app_.startScreens(), *stack}), nullptr, 2);
     }
 }
 
@@ -331,8 +332,12 @@ void BootSequence::legalNotice() {
         app_.maps.registry ? app_.maps.registry->findMapByCountry(app_.maps.registry->currentCountry) : nullptr;
     const bool disclaimer =
         map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.dialogQueue().queue(new LegalInfoDialog(disclaimer), nullptr, 3);
+    app_.dialogQueue().queue(new LegalInfoDialog({app_.info(), *stack}, disclaimer), nullptr, 3);
 }
 
 // Step 46: the language list on a first start, when the voice choice asks

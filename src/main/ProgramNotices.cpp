@@ -10,7 +10,7 @@ void fillEventNotice(BootServices& services) {
     services.eventNotice.create = [](Application& app, int kind) -> UIDialog* {
         DialogStack* stack = app.dialogStack();
         if (stack == nullptr) return nullptr;
-        return new AppEventDialog(*stack, kind, kind == AppEventDialog::kConnecting);
+        return new AppEventDialog({app.info(), *stack}, kind, kind == AppEventDialog::kConnecting);
     };
     services.eventNotice.setEvent = [](UIDialog& dialog, int kind) {
         if (auto* notice = dynamic_cast<AppEventDialog*>(&dialog)) notice->setEvent(kind);

@@ -1,10 +1,12 @@
 // The program's own menu and toolkit hosts acting on the application: the
 // macro recording the settings start and stop, Home, the effects of
 // confirmed settings on the map screen (units, lanes, clock, volume,
-// template), the device profile's answers, the store pages, the pen hold and
-// the settings the search and POI hosts read.
+// template), the device profile's answers, the store pages, the pen hold,
+// the settings the search and POI hosts read and the start-up notices'
+// settings of the information host.
 #include "app/AppDemo.h"
 #include "app/AppFavouritesHost.h"
+#include "app/AppInfoHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
@@ -203,6 +205,34 @@ TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
     EXPECT_EQ(search.home().y, 0);
     search.showRestartMessage("Deadlock, can't abort drawing thread");
     EXPECT_EQ(topName(), "OptionPane");
+}
+
+// The start-up notices as the information and start screens read them:
+// only "true" keeps a notice coming, a track-log answer never given counts
+// as allowed and is stored so, and the about menu's reset brings them back.
+TEST_F(ProgramHostsTest, InfoHostReadsAndKeepsTheNoticesSettings) {
+    AppInfoHost info(app_);
+    const std::pair<const char*, bool> shown[] = {{"true", true}, {"True", false}, {"", false}};
+    for (auto [text, on] : shown) {
+        app_.stores.settings->setSetting("ShowPrivacyStatement", text);
+        EXPECT_EQ(info.privacyStatementShown(), on) << text;
+    }
+    info.setLegalNoticeShown(false);
+    EXPECT_EQ(setting("ShowLegalInfo"), "false");
+    const std::pair<const char*, bool> allowed[] = {{"TRUE", true}, {"false", false}, {"", true}};
+    for (auto [text, on] : allowed) {
+        app_.stores.settings->setSetting("SilentLogRecordAllowed", text);
+        EXPECT_EQ(info.trackLoggingAllowed(), on) << text;
+    }
+    EXPECT_EQ(setting("SilentLogRecordAllowed"), "true") << "never answered counts as allowed";
+
+    menu_.resetStartupNotices(true);
+    for (const char* key : {"ShowStartupWizard", "ShowLegalInfo", "ShowPrivacyStatement", "ShowLogRecordInfo"}) {
+        EXPECT_EQ(setting(key), "true") << key;
+    }
+    menu_.resetStartupNotices(false);
+    EXPECT_EQ(setting("ShowStartupWizard"), "false");
+    EXPECT_EQ(setting("ShowLegalInfo"), "true");
 }
 
 TEST_F(ProgramHostsTest, AlertStoreRowFollowsTheStore) {

@@ -1,4 +1,5 @@
 #include "MapScreenGallery.h"
+#include "support/fakes/FakeStartHost.h"
 #include "support/fakes/FakeUiHost.h"
 
 #include "core/text/LanguageTable.h"
@@ -22,26 +23,29 @@
 namespace korvel {
 namespace {
 
-// What the pages ask of the application: the data folder, metric units
-// and a web address.
+// What the map widgets ask of the application: metric units.
 class GalleryHost : public test::FakeUiHost {
 public:
-    std::string dataPath() override { return folder; }
-    std::string setting(const std::string& name) override {
-        if (name == "DistanceUnits") return "kph";
-        if (name == PrivacyStatementDialog::kSetting) return "true";
-        return {};
-    }
-    bool customisationText(int entry, std::string& text) override {
-        if (entry != PrivacyStatementDialog::kWebAddressEntry) return false;
-        text = "korvel.example.org/privacy";
-        return true;
-    }
-    std::string folder;
+    std::string setting(const std::string& name) override { return name == "DistanceUnits" ? "kph" : ""; }
 };
 
 GalleryHost& galleryHost() {
     static GalleryHost host;
+    return host;
+}
+
+// What the start pages ask: the data folder, the statement kept coming and
+// a web address.
+class GalleryStartHost : public test::FakeStartHost {
+public:
+    std::string dataPath() override { return folder; }
+    bool privacyStatementShown() override { return true; }
+    std::string privacyAddress() override { return "korvel.example.org/privacy"; }
+    std::string folder;
+};
+
+GalleryStartHost& galleryStartHost() {
+    static GalleryStartHost host;
     return host;
 }
 
@@ -114,15 +118,13 @@ private:
 }  // namespace
 
 bool showMapScreenPage(DialogStack& stack, const std::string& page, const std::string& dataFolder) {
-    galleryHost().folder = dataFolder;
+    galleryStartHost().folder = dataFolder;
     if (page == "splash") {
-        setUiHost(&galleryHost());
-        auto* splash = new SplashDialog;
+        auto* splash = new SplashDialog(galleryStartHost());
         splash->setProgressText("Loading maps...");
         stack.show(splash);
     } else if (page == "privacy") {
-        setUiHost(&galleryHost());
-        stack.show(new PrivacyStatementDialog);
+        stack.show(new PrivacyStatementDialog({galleryStartHost(), stack}));
     } else if (page == "mapwidgets") {
         setUiHost(&galleryHost());
         stack.show(new WidgetSample);

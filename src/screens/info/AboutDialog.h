@@ -3,12 +3,12 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
-#include "ui/grid/GridMenuDialog.h"
 
 namespace korvel {
 
-class AboutDialog : public GridMenuDialog {
+class AboutDialog : public ProgramMenuDialog {
 public:
     // The items' commands, which are also their captions.
     static constexpr int kVersionItem = 6;
@@ -17,7 +17,7 @@ public:
     static constexpr int kGpsItem = 54;
     static constexpr int kResetQuestion = 556;
 
-    AboutDialog();
+    explicit AboutDialog(const MenuContext& context);
 
     const char* getClassName() const override { return "AboutDialog"; }
     int getDialogId() const override { return kAboutDialog; }

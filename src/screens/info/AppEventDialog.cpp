@@ -1,12 +1,10 @@
 #include "screens/info/AppEventDialog.h"
 
-#include "core/events/AppEvents.h"
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/info/LanguageText.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/text/UiFonts.h"
 
 #include <algorithm>
@@ -28,13 +26,6 @@ constexpr int kRemovedAfterResumeText = 201;
 constexpr int kBackAfterResumeText = 202;
 constexpr int kConnectingTextId = 346;
 constexpr int kConnectionErrorTextId = 29;
-constexpr int kApplicationNameEntry = 3;
-
-std::string applicationName() {
-    std::string name;
-    if (!uiHost().customisationText(kApplicationNameEntry, name)) name.clear();
-    return name;
-}
 
 bool endsNotice(int command) {
     return command == ENKey_Enter || command == ENKey_Soft1 || command == ENKey_Soft2;
@@ -42,8 +33,10 @@ bool endsNotice(int command) {
 
 }  // namespace
 
-AppEventDialog::AppEventDialog(DialogStack& stack, int code, bool cancellable)
-    : OptionPane(stack, cancellable ? kCancelButton : kExitButton, static_cast<const char*>(nullptr), ResultCallback{}),
+AppEventDialog::AppEventDialog(const InfoContext& context, int code, bool cancellable)
+    : OptionPane(context.stack, cancellable ? kCancelButton : kExitButton, static_cast<const char*>(nullptr),
+                 ResultCallback{}),
+      host_(context.host),
       eventCode_(code),
       cancellable_(cancellable) {
     progress_.setFlag(kFlagVisible, false);
@@ -60,28 +53,28 @@ AppEventDialog::~AppEventDialog() {
     removeChild(&connectionPanel_);
 }
 
-AppEventDialog* AppEventDialog::openWaitingForCard(DialogStack& stack) {
-    return new AppEventDialog(stack, kWaitingForCard, false);
+AppEventDialog* AppEventDialog::openWaitingForCard(const InfoContext& context) {
+    return new AppEventDialog(context, kWaitingForCard, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent22(DialogStack& stack) {
-    return new AppEventDialog(stack, kCardRemoved, false);
+AppEventDialog* AppEventDialog::openEvent22(const InfoContext& context) {
+    return new AppEventDialog(context, kCardRemoved, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent23(DialogStack& stack) {
-    return new AppEventDialog(stack, kCardBack, false);
+AppEventDialog* AppEventDialog::openEvent23(const InfoContext& context) {
+    return new AppEventDialog(context, kCardBack, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent26(DialogStack& stack) {
-    return new AppEventDialog(stack, kCardRemovedAfterResume, false);
+AppEventDialog* AppEventDialog::openEvent26(const InfoContext& context) {
+    return new AppEventDialog(context, kCardRemovedAfterResume, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent27(DialogStack& stack) {
-    return new AppEventDialog(stack, kCardBackAfterResume, false);
+AppEventDialog* AppEventDialog::openEvent27(const InfoContext& context) {
+    return new AppEventDialog(context, kCardBackAfterResume, false);
 }
 
-AppEventDialog* AppEventDialog::openConnecting(DialogStack& stack) {
-    return new AppEventDialog(stack, kConnecting, true);
+AppEventDialog* AppEventDialog::openConnecting(const InfoContext& context) {
+    return new AppEventDialog(context, kConnecting, true);
 }
 
 void AppEventDialog::showProgress(bool shown) {
@@ -126,7 +119,7 @@ void AppEventDialog::applyTexts() {
             message = languageText(kCardBackText);
             break;
         case kCardWaitGaveUp:
-            message = safeFormat(languageText(kGaveUpText), {"<br><br>", applicationName()});
+            message = safeFormat(languageText(kGaveUpText), {"<br><br>", host_.editionName()});
             break;
         case kCardRemovedAfterResume:
             message = languageText(kRemovedAfterResumeText);
@@ -164,7 +157,7 @@ void AppEventDialog::setEvent(int code) {
         message_.invalidate();
     }
     applyContent();
-    if (code == kCardWaitGaveUp) uiHost().endCardWait();
+    if (code == kCardWaitGaveUp) host_.endCardWait();
     if (code == kConnectionFailed) {
         setLeftCaption(buttonText(kOkText, "Ok").c_str());
         if (!errorShown_) {
@@ -232,13 +225,13 @@ void AppEventDialog::handleCommand(int command) {
         return;
     }
     if (cancellable_) {
-        if (eventCode_ == kConnecting) uiHost().postAppEvent(kEventAbortConnection, 0);
+        if (eventCode_ == kConnecting) host_.abortConnection();
         closeWith(ENKey_Cancel);
         return;
     }
     // The program waits for its card: the user chose to end it.
-    uiHost().endCardWait();
-    uiHost().closeMainWindow();
+    host_.endCardWait();
+    host_.closeMainWindow();
 }
 
 }  // namespace korvel

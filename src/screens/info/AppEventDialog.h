@@ -7,6 +7,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/info/InfoHost.h"
 #include "screens/info/NoticeProgress.h"
 #include "screens/map/AppEventPanel.h"
 #include "ui/DialogId.h"
@@ -38,16 +39,16 @@ public:
     static constexpr int kMinPanelHeight = 45;
     static constexpr int kGap = 5;
 
-    AppEventDialog(DialogStack& stack, int code, bool cancellable);
+    AppEventDialog(const InfoContext& context, int code, bool cancellable);
     ~AppEventDialog() override;
 
     // Each makes a notice; the caller shows it.
-    static AppEventDialog* openWaitingForCard(DialogStack& stack);
-    static AppEventDialog* openEvent22(DialogStack& stack);
-    static AppEventDialog* openEvent23(DialogStack& stack);
-    static AppEventDialog* openEvent26(DialogStack& stack);
-    static AppEventDialog* openEvent27(DialogStack& stack);
-    static AppEventDialog* openConnecting(DialogStack& stack);
+    static AppEventDialog* openWaitingForCard(const InfoContext& context);
+    static AppEventDialog* openEvent22(const InfoContext& context);
+    static AppEventDialog* openEvent23(const InfoContext& context);
+    static AppEventDialog* openEvent26(const InfoContext& context);
+    static AppEventDialog* openEvent27(const InfoContext& context);
+    static AppEventDialog* openConnecting(const InfoContext& context);
 
     const char* getClassName() const override { return "AppEventDialog"; }
     int getDialogId() const override { return kAppEventDialog; }
@@ -80,6 +81,7 @@ private:
     void showConnectionPanel(bool shown);
     bool usesConnectionPanel() const { return eventCode_ == kConnecting || eventCode_ == kConnectionFailed; }
 
+    InfoHost& host_;
     int eventCode_;
     bool cancellable_;
     NoticeProgress progress_;

@@ -6,7 +6,6 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/elements/CheckMark.h"
 #include "ui/theme/UIScheme.h"
 
@@ -21,8 +20,8 @@ constexpr int kMapDisclaimerText = 237;
 
 }  // namespace
 
-LegalInfoDialog::LegalInfoDialog(bool mapDisclaimer)
-    : initialShow_(uiHost().setting(kSetting) == "true"), useMapDisclaimer_(mapDisclaimer) {
+LegalInfoDialog::LegalInfoDialog(const InfoContext& context, bool mapDisclaimer)
+    : context_(context), initialShow_(context.host.legalNoticeShown()), useMapDisclaimer_(mapDisclaimer) {
     descriptor = &kDescriptor;
     textSizePoints = kReadingPoints;
     backgroundColour = UIScheme::current().DialogBackground;
@@ -33,7 +32,7 @@ LegalInfoDialog::LegalInfoDialog(bool mapDisclaimer)
 }
 
 LegalInfoDialog::~LegalInfoDialog() {
-    if (ticked() != initialShow_) uiHost().setSetting(kSetting, ticked() ? "true" : "false");
+    if (ticked() != initialShow_) context_.host.setLegalNoticeShown(ticked());
 }
 
 bool LegalInfoDialog::ticked() const {
@@ -42,23 +41,23 @@ bool LegalInfoDialog::ticked() const {
 
 void LegalInfoDialog::onShow() {
     BaseInfoCheckBox::onShow();
-    const std::string body = useMapDisclaimer_ ? languageText(kMapDisclaimerText)
-                                               : safeFormat(languageText(kNoticeText), {uiHost().applicationName()});
+    const std::string body = useMapDisclaimer_
+                                 ? languageText(kMapDisclaimerText)
+                                 : safeFormat(languageText(kNoticeText), {context_.host.applicationName()});
     text_ = std::string(utf8Prefix(body, kMaxBodyBytes));
     checkPanel.label = languageText(kCheckBoxText);
 }
 
 void LegalInfoDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
     switch (code) {
         case ENKey_Soft1:
             // Declined: the notice comes again, and the user may leave.
             checkPanel.setChecked(true);
-            if (stack != nullptr) askToLeaveProgram(*stack);
+            askToLeaveProgram(context_.stack);
             return;
         case ENKey_Soft2:
             checkPanel.setChecked(false);
-            if (stack != nullptr) stack->close(this, false);
+            context_.stack.close(this, false);
             return;
         case ENKey_Yes:
             return;

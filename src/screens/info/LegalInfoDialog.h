@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/info/InfoHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
@@ -15,7 +16,7 @@ public:
     static constexpr size_t kMaxBodyBytes = 2046;
 
     // mapDisclaimer: the map of the current country asks for its own text.
-    explicit LegalInfoDialog(bool mapDisclaimer);
+    LegalInfoDialog(const InfoContext& context, bool mapDisclaimer);
     // Stores the decision when it changed.
     ~LegalInfoDialog() override;
 
@@ -28,6 +29,7 @@ public:
     bool ticked() const;
 
 private:
+    InfoContext context_;
     bool initialShow_;
     bool useMapDisclaimer_;
 };

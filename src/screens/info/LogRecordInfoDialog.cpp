@@ -2,12 +2,10 @@
 
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
-#include "core/text/TextFold.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
 #include "screens/info/LanguageText.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/elements/CheckMark.h"
 
 namespace korvel {
@@ -20,17 +18,12 @@ constexpr int kCheckBoxText = 554;
 
 }  // namespace
 
-LogRecordInfoDialog::LogRecordInfoDialog(GpsLogRecorder* recorder) : recorder_(recorder) {
+LogRecordInfoDialog::LogRecordInfoDialog(const InfoContext& context, GpsLogRecorder* recorder)
+    : context_(context), recorder_(recorder) {
     descriptor = &kDescriptor;
     textSizePoints = kReadingPoints;
     checkPanel.setShown(false);
-    UiHost& host = uiHost();
-    std::string allowed = host.setting(kAllowedSetting);
-    if (allowed.empty()) {
-        allowed = "true";
-        host.setSetting(kAllowedSetting, allowed);
-    }
-    checkPanel.setChecked(foldedCompare(allowed, "true") == 0);
+    checkPanel.setChecked(context_.host.trackLoggingAllowed());
     setFlag(kFlagOpaque, true);
 }
 
@@ -40,7 +33,7 @@ bool LogRecordInfoDialog::ticked() const {
 
 void LogRecordInfoDialog::onShow() {
     BaseInfoCheckBox::onShow();
-    std::string name = uiHost().applicationName();
+    std::string name = context_.host.applicationName();
     const std::string question = languageText(kQuestionText, LanguageTable::kMissingText);
     // Without its own text or a name, the question names the program.
     if (question == LanguageTable::kMissingText || name.empty()) name = "Korvel";
@@ -53,16 +46,15 @@ void LogRecordInfoDialog::handleCommand(int code) {
         BaseInfoCheckBox::handleCommand(code);
         return;
     }
-    UiHost& host = uiHost();
-    host.setSetting(kShowSetting, "false");
+    context_.host.trackLoggingAnswered();
     checkPanel.setChecked(code == ENKey_Soft2);
     const bool allowed = ticked();
-    host.setSetting(kAllowedSetting, allowed ? "true" : "false");
+    context_.host.setTrackLoggingAllowed(allowed);
     if (recorder_ != nullptr) {
         if (allowed && !recorder_->isRecording()) recorder_->start();
         if (!allowed && recorder_->isRecording()) recorder_->stop();
     }
-    if (DialogStack* stack = DialogStack::current()) stack->close(this, false);
+    context_.stack.close(this, false);
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/info/InfoHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
@@ -17,7 +18,7 @@ public:
     static constexpr const char* kShowSetting = "ShowLogRecordInfo";
 
     // recorder: the application's GPS log recorder, or null when it has none.
-    explicit LogRecordInfoDialog(GpsLogRecorder* recorder);
+    LogRecordInfoDialog(const InfoContext& context, GpsLogRecorder* recorder);
 
     const char* getClassName() const override { return "LogRecordInfoDialog"; }
     int getDialogId() const override { return kLogRecordInfoDialog; }
@@ -27,6 +28,7 @@ public:
     bool ticked() const;
 
 private:
+    InfoContext context_;
     GpsLogRecorder* recorder_;
 };
 

@@ -1,13 +1,11 @@
 #include "screens/info/ScreensaverTimer.h"
 
-#include "ui/UiHost.h"
-
 #include <cerrno>
 #include <cstdlib>
 
 namespace korvel {
 
-ScreensaverTimer::ScreensaverTimer() : idleTime_(idleTimeFrom(uiHost().setting("ScreensaverIdleTime"))) {}
+ScreensaverTimer::ScreensaverTimer(InfoHost& host) : host_(host), idleTime_(idleTimeFrom(host.screensaverIdleTime())) {}
 
 ScreensaverTimer::~ScreensaverTimer() {
     cancel();
@@ -23,10 +21,6 @@ uint32_t ScreensaverTimer::idleTimeFrom(const std::string& seconds) {
     return uint32_t(value) * 1000;
 }
 
-bool ScreensaverTimer::switchedOn() {
-    return uiHost().setting("Screensaver") == "true";
-}
-
 void ScreensaverTimer::start(TimerCallback starter, void* argument) {
     starter_ = starter;
     argument_ = argument;
@@ -34,12 +28,12 @@ void ScreensaverTimer::start(TimerCallback starter, void* argument) {
 }
 
 void ScreensaverTimer::restart() {
-    if (!switchedOn() || starter_ == nullptr) return;
+    if (!host_.screensaverOn() || starter_ == nullptr) return;
     arm();
 }
 
 void ScreensaverTimer::onUserActivity() {
-    if (!switchedOn()) return;
+    if (!host_.screensaverOn()) return;
     restart();
     active = false;
 }

@@ -1,11 +1,12 @@
 // Measures how long nobody has touched the device and, once the idle time
 // the user set has passed, calls the application's screensaver starter. A
 // one-shot timer on the application's timer service that input re-arms
-// while the screensaver is switched on ("Screensaver" is "true"). The timer
-// service runs the starter on the user-interface thread.
+// while the screensaver is switched on. The timer service runs the starter
+// on the user-interface thread.
 #pragma once
 
 #include "core/threading/TimerThread.h"
+#include "screens/info/InfoHost.h"
 
 #include <cstdint>
 #include <string>
@@ -18,15 +19,15 @@ public:
     // The longest idle time in seconds that fits the timer in milliseconds.
     static constexpr long kMaxIdleSeconds = 2147483;
 
-    // Reads "ScreensaverIdleTime" once: a changed setting takes effect with
-    // a new instance.
-    ScreensaverTimer();
+    // Reads the idle time once: a changed setting takes effect with a new
+    // instance.
+    explicit ScreensaverTimer(InfoHost& host);
     // Cancels a pending timer.
     virtual ~ScreensaverTimer();
     ScreensaverTimer(const ScreensaverTimer&) = delete;
     ScreensaverTimer& operator=(const ScreensaverTimer&) = delete;
 
-    // The idle time in milliseconds of a "ScreensaverIdleTime" text (whole
+    // The idle time in milliseconds of a stored idle time text (whole
     // seconds); 120000 for a missing, unreadable, zero or negative value.
     static uint32_t idleTimeFrom(const std::string& seconds);
 
@@ -51,9 +52,9 @@ public:
 
 private:
     static void expired(uint32_t id, void* self);
-    static bool switchedOn();
     void arm();
 
+    InfoHost& host_;
     uint32_t idleTime_;
     uint32_t timerId_ = 0;
     TimerCallback starter_ = nullptr;

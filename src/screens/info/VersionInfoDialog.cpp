@@ -4,15 +4,12 @@
 #include "core/text/SafeFormat.h"
 #include "core/text/Utf8Prefix.h"
 #include "screens/info/LanguageText.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
 
 constexpr int kTitleFormat = 2;
 constexpr int kVersionText = 6;
-constexpr int kApplicationNameEntry = 3;
-constexpr int kSecondTitleEntry = 4;
 
 struct Component {
     const char* title;
@@ -39,11 +36,9 @@ constexpr Component kComponents[] = {
      "https://github.com/espeak-ng/espeak-ng"},
 };
 
-// A customisation text, "????" when it is missing, empty or not a text.
-std::string customText(int entry) {
-    std::string text;
-    if (!uiHost().customisationText(entry, text) || text.empty()) return "????";
-    return text;
+// An edition's text, "????" when it has none.
+std::string orMissing(std::string text) {
+    return text.empty() ? "????" : text;
 }
 
 std::string block(const std::string& text, size_t bytes) {
@@ -52,14 +47,10 @@ std::string block(const std::string& text, size_t bytes) {
 
 }  // namespace
 
-VersionInfoDialog::VersionInfoDialog() : BaseListDialog(&kDefaultListDescriptor) {}
+VersionInfoDialog::VersionInfoDialog(InfoHost& host) : BaseListDialog(&kDefaultListDescriptor), host_(host) {}
 
 VersionInfoDialog::~VersionInfoDialog() {
     listPane.container().setItems(nullptr, 0);
-}
-
-UIDialog* VersionInfoDialog::create() {
-    return new VersionInfoDialog;
 }
 
 std::string VersionInfoDialog::creditsBlock() {
@@ -73,18 +64,17 @@ std::string VersionInfoDialog::creditsBlock() {
 }
 
 void VersionInfoDialog::buildBlocks() {
-    const std::string name = customText(kApplicationNameEntry);
+    const std::string name = orMissing(host_.editionName());
     headerBlock_ = block("<b>" + name + "</b>", kBlockBytes);
     std::string version =
         safeFormat("<br>%s <mrac>%s</mrac> <mrac>%s</mrac><br>", {languageText(kVersionText), kAppVersion, kBuildText});
-    std::string oemInfo;
-    if (uiHost().oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", oemInfo)) version += "<br>" + oemInfo;
+    if (const std::string note = host_.versionNote(); !note.empty()) version += "<br>" + note;
     versionBlock_ = block(version, kBlockBytes);
     modulesBlock_ =
         block("<br><b><font color=\"000000\">Enabled Modules:</font></b></color><br><br>Auto Install", kBlockBytes);
     creditsBlock_ = creditsBlock();
     const std::string title =
-        block(safeFormat(languageText(kTitleFormat), {name, customText(kSecondTitleEntry)}), kTitleBytes);
+        block(safeFormat(languageText(kTitleFormat), {name, orMissing(host_.editionSubtitle())}), kTitleBytes);
     if (title != title_) {
         title_ = title;
         headerBar.setTitle(title_.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/info/InfoHost.h"
 #include "screens/info/InfoRowItem.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
@@ -21,10 +22,8 @@ public:
     static constexpr size_t kTitleBytes = 256;
     static constexpr const char* kBuildText = "(1136) H";
 
-    VersionInfoDialog();
+    explicit VersionInfoDialog(InfoHost& host);
     ~VersionInfoDialog() override;
-    // The factory of the about menu's version item.
-    static UIDialog* create();
 
     const char* getClassName() const override { return "VersionInfoDialog"; }
     int getDialogId() const override { return kVersionInfoDialog; }
@@ -44,6 +43,7 @@ public:
 private:
     void buildBlocks();
 
+    InfoHost& host_;
     std::string headerBlock_, versionBlock_, modulesBlock_, creditsBlock_, title_;
     std::unique_ptr<InfoRowItem> row_;
     std::vector<ListItem*> items_;

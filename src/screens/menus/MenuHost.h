@@ -203,6 +203,9 @@ public:
     virtual void openStoreProduct(const std::string& productId) = 0;
     // Every setting back to its default.
     virtual void resetSettings() = 0;
+    // Every start-up notice comes again at the next start (`again`), or
+    // only the start-up wizard stays away; stored at once.
+    virtual void resetStartupNotices(bool again) = 0;
     // Powers the device off (the system suspends it); where it cannot, the
     // reason is logged and the program goes on.
     virtual void suspendDevice() = 0;

@@ -7,7 +7,6 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/elements/CheckMark.h"
 
 #include <cstring>
@@ -28,23 +27,23 @@ std::string tableText(int id) {
 
 }  // namespace
 
-PrivacyStatementDialog::PrivacyStatementDialog() {
+PrivacyStatementDialog::PrivacyStatementDialog(const StartContext& context) : context_(context) {
     descriptor = &kDescriptor;
-    initiallyChecked_ = uiHost().setting(kSetting) == "true";
+    initiallyChecked_ = context_.host.privacyStatementShown();
     checkPanel.setChecked(initiallyChecked_);
     setFlag(kFlagOpaque, true);
 }
 
 PrivacyStatementDialog::~PrivacyStatementDialog() {
     const bool ticked = checkPanel.checkBox.hasFlag(CheckBoxElement::kFlagTicked);
-    if (ticked != initiallyChecked_) uiHost().setSetting(kSetting, ticked ? "true" : "false");
+    if (ticked != initiallyChecked_) context_.host.setPrivacyStatementShown(ticked);
 }
 
 void PrivacyStatementDialog::onShow() {
     BaseInfoCheckBox::onShow();
-    std::string address;
-    if (!uiHost().customisationText(kWebAddressEntry, address) || address.empty()) address = "????";
-    if (uiHost().rightToLeft()) address = markRightToLeftRuns(address);
+    std::string address = context_.host.privacyAddress();
+    if (address.empty()) address = "????";
+    if (context_.host.rightToLeft()) address = markRightToLeftRuns(address);
     const char* br = "<br>";
     const std::string statement =
         safeFormat(tableText(kStatementText), {"<b>", "</b>", br, br, br, br, br, br, br, br, address});
@@ -54,17 +53,16 @@ void PrivacyStatementDialog::onShow() {
 }
 
 void PrivacyStatementDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
     if (code == ENKey_Soft2) {
         // Accepting always leaves the statement off for the next start.
         checkPanel.setChecked(false);
-        if (stack != nullptr) stack->close(this, false);
+        context_.stack.close(this, false);
         return;
     }
     if (code == ENKey_Soft1) {
-        if (stack == nullptr || questionOpen_) return;
+        if (questionOpen_) return;
         questionOpen_ = true;
-        askToLeaveProgram(*stack);
+        askToLeaveProgram(context_.stack);
         return;
     }
     BaseInfoCheckBox::handleCommand(code);

@@ -1,10 +1,10 @@
-// The privacy statement shown at start-up while "ShowPrivacyStatement" is
-// "true": the statement with the customisation's web address, a check box
-// that keeps it coming at every start, an exit key that offers to quit and
-// an accept key.
+// The privacy statement shown at start-up while the user keeps it coming:
+// the statement with the edition's web address, a check box that keeps it
+// coming at every start, an exit key that offers to quit and an accept key.
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/start/StartHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
@@ -15,10 +15,7 @@ public:
     static constexpr const char* kSetting = "ShowPrivacyStatement";
     // The statement's longest text, in bytes.
     static constexpr size_t kMaxStatementBytes = 2047;
-    // The customisation table's entry with the web address named.
-    static constexpr int kWebAddressEntry = 10;
-
-    PrivacyStatementDialog();
+    explicit PrivacyStatementDialog(const StartContext& context);
     // Stores the check box when it changed.
     ~PrivacyStatementDialog() override;
 
@@ -31,6 +28,7 @@ public:
     bool questionOpen() const { return questionOpen_; }
 
 private:
+    StartContext context_;
     bool initiallyChecked_ = false;
     bool questionOpen_ = false;
 };

@@ -6,7 +6,6 @@
 #include "graphics/canvas/LinearGradient.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
-#include "ui/UiHost.h"
 #include "ui/elements/ImageElement.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/elements/UiText.h"
@@ -33,7 +32,7 @@ std::unique_ptr<Image> decodeEntry(ZbiArchive& archive, const std::string& name)
 
 }  // namespace
 
-SplashDialog::SplashDialog() {
+SplashDialog::SplashDialog(StartHost& host) : host_(host) {
     setFlag(kFlagOpaque, true);
 }
 
@@ -58,7 +57,7 @@ SplashDialog::PictureSize SplashDialog::nearestPictureSize(int width, int height
 
 void SplashDialog::loadBackground(int width, int height) {
     background_.reset();
-    const std::string folder = uiHost().dataPath();
+    const std::string folder = host_.dataPath();
     if (folder.empty()) return;
     const std::string own = folder + "/" + kOwnPictureFile;
     if (pictureFileAllowed(own.c_str())) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/start/StartHost.h"
 #include "ui/DialogId.h"
 #include "ui/UIDialog.h"
 
@@ -31,7 +32,8 @@ public:
     static constexpr PictureSize kPictureSizes[] = {{320, 460}, {320, 480}, {480, 320}, {240, 320}, {272, 480},
                                                     {320, 240}, {480, 272}, {480, 800}, {800, 480}};
 
-    SplashDialog();
+    // host: where the pictures are found.
+    explicit SplashDialog(StartHost& host);
     ~SplashDialog() override;
 
     const char* getClassName() const override { return "SplashDialog"; }
@@ -58,6 +60,7 @@ public:
 private:
     void loadBackground(int width, int height);
 
+    StartHost& host_;
     std::unique_ptr<Image> background_;
     std::unique_ptr<Image> secondImage_;
     std::mutex textLock_;

@@ -1,20 +1,21 @@
 // The waiting notices: what each code shows, switching codes, progress
 // texts, and what the keys do on a connection notice and on a card wait.
-#include "core/events/AppEvents.h"
 #include "screens/info/AppEventDialog.h"
+#include "support/fakes/FakeInfoHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
 namespace korvel {
 namespace {
 
-class NoticeHost : public test::FakeUiHost {
+class NoticeHost : public test::FakeInfoHost {
 public:
-    void postAppEvent(int code, intptr_t param) override { posted.push_back({code, param}); }
+    std::string editionName() override { return "Korvel"; }
+    void abortConnection() override { ++aborts; }
     void closeMainWindow() override { ++windowClosed; }
     void endCardWait() override { ++cardWaitsEnded; }
 
-    std::vector<std::pair<int, intptr_t>> posted;
+    int aborts = 0;
     int windowClosed = 0;
     int cardWaitsEnded = 0;
 };
@@ -22,8 +23,6 @@ public:
 struct AppEventDialogTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&notices);
-        notices.customisation[3] = "Korvel";
         loadTexts({{197, "The card was removed."},
                    {198, "Unloading"},
                    {199, "Card found"},
@@ -44,6 +43,8 @@ struct AppEventDialogTest : test::UiTest {
         return notice;
     }
 
+    InfoContext context() { return {notices, screen}; }
+
     NoticeHost notices;
     test::TestScreen screen{480, 272};
     test::ProbeDialog* beneath = new test::ProbeDialog("MapDialog");
@@ -51,7 +52,7 @@ struct AppEventDialogTest : test::UiTest {
 
 TEST_F(AppEventDialogTest, EachCodeShowsItsTextsAndProgress) {
     struct Case {
-        AppEventDialog* (*opener)(DialogStack&);
+        AppEventDialog* (*opener)(const InfoContext&);
         int code;
         const char* message;
         const char* caption;
@@ -65,7 +66,7 @@ TEST_F(AppEventDialogTest, EachCodeShowsItsTextsAndProgress) {
         {&AppEventDialog::openEvent27, 27, "Card back after resume", "Card found", 0},
     };
     for (const Case& c : cases) {
-        AppEventDialog* notice = open(c.opener(screen));
+        AppEventDialog* notice = open(c.opener(context()));
         EXPECT_EQ(notice->eventCode(), c.code);
         EXPECT_FALSE(notice->cancellable());
         EXPECT_EQ(notice->shownMessage(), c.message) << c.code;
@@ -84,7 +85,7 @@ TEST_F(AppEventDialogTest, EachCodeShowsItsTextsAndProgress) {
 
 TEST_F(AppEventDialogTest, UnknownAndImageryCodesShowOnlyThePlaceholder) {
     for (int code : {24, 92, 93}) {
-        AppEventDialog* notice = open(new AppEventDialog(screen, code, false));
+        AppEventDialog* notice = open(new AppEventDialog(context(), code, false));
         EXPECT_EQ(notice->shownMessage(), AppEventDialog::kUnknownText) << code;
         EXPECT_EQ(notice->progress().percent(), 100u) << code;
         screen.closeToRoot();
@@ -92,7 +93,7 @@ TEST_F(AppEventDialogTest, UnknownAndImageryCodesShowOnlyThePlaceholder) {
 }
 
 TEST_F(AppEventDialogTest, TheConnectionTextFallsBackWhenTheLanguageLacksIt) {
-    AppEventDialog* notice = open(AppEventDialog::openConnecting(screen));
+    AppEventDialog* notice = open(AppEventDialog::openConnecting(context()));
     EXPECT_TRUE(notice->cancellable());
     EXPECT_TRUE(notice->connectionPanel().isVisible());
     EXPECT_FALSE(notice->progress().isVisible());
@@ -103,7 +104,7 @@ TEST_F(AppEventDialogTest, TheConnectionTextFallsBackWhenTheLanguageLacksIt) {
     screen.closeToRoot();
 
     loadTexts({{1, "Yes"}});  // a language without texts 29 and 346
-    notice = open(AppEventDialog::openConnecting(screen));
+    notice = open(AppEventDialog::openConnecting(context()));
     EXPECT_EQ(notice->connectionPanel().message.text(), "Connecting...");
     // The connection fails: the error text and an OK button.
     notice->setEvent(AppEventDialog::kConnectionFailed);
@@ -112,13 +113,13 @@ TEST_F(AppEventDialogTest, TheConnectionTextFallsBackWhenTheLanguageLacksIt) {
     EXPECT_TRUE(notice->connectionPanel().failurePicture.isVisible());
 }
 
-TEST_F(AppEventDialogTest, CancellingTheConnectionPostsTheAbortAndCloses) {
+TEST_F(AppEventDialogTest, CancellingTheConnectionAbortsItAndCloses) {
+    int aborts = 0;
     for (int key : {ENKey_Soft1, ENKey_Soft2, ENKey_Enter}) {
-        notices.posted.clear();
-        open(AppEventDialog::openConnecting(screen));
+        open(AppEventDialog::openConnecting(context()));
         screen.onKeyDown(key, true, -1);
         screen.onKeyUp(key, true, -1);
-        EXPECT_EQ(notices.posted, (std::vector<std::pair<int, intptr_t>>{{kEventAbortConnection, 0}})) << key;
+        EXPECT_EQ(notices.aborts, ++aborts) << key;
         EXPECT_EQ(screen.top(), beneath) << key;
     }
     EXPECT_EQ(notices.windowClosed, 0);
@@ -127,23 +128,23 @@ TEST_F(AppEventDialogTest, CancellingTheConnectionPostsTheAbortAndCloses) {
 TEST_F(AppEventDialogTest, AnySoftKeyWhileWaitingForTheCardEndsTheProgram) {
     int ends = 0;
     for (int key : {ENKey_Soft1, ENKey_Soft2, ENKey_Enter}) {
-        AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(screen));
+        AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(context()));
         notice->handleCommand(key);
         ++ends;
         EXPECT_EQ(notices.windowClosed, ends) << key;
         EXPECT_EQ(notices.cardWaitsEnded, ends) << key;
-        EXPECT_TRUE(notices.posted.empty());
+        EXPECT_EQ(notices.aborts, 0);
         screen.closeToRoot();
     }
     // Other commands leave the notice alone.
-    AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(screen));
+    AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(context()));
     notice->handleCommand(ENKey_Up);
     EXPECT_EQ(notices.windowClosed, ends);
     EXPECT_EQ(screen.top(), notice);
 }
 
 TEST_F(AppEventDialogTest, SwitchingCodesAndProgressTexts) {
-    AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(screen));
+    AppEventDialog* notice = open(AppEventDialog::openWaitingForCard(context()));
     notice->setText(40, "Unloading Maps...");
     EXPECT_EQ(notice->progressText(), "Unloading Maps...");
     EXPECT_EQ(notice->progress().caption(), "Unloading Maps...");

@@ -1,41 +1,66 @@
-// The information screens: the about menu's reset question, the version
-// page's blocks, the legal notice's accept and decline, and the log-record
-// question driving the recorder.
+// The information screens: the about menu's reset question and its items,
+// the version page's blocks, the legal notice's accept and decline, and the
+// log-record question driving the recorder.
 #include "navigation/gpslog/GpsLogRecorder.h"
 #include "screens/ScreenId.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/info/LogRecordInfoDialog.h"
 #include "screens/info/VersionInfoDialog.h"
+#include "support/fakes/FakeInfoHost.h"
+#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
+
+#include <optional>
 
 namespace korvel {
 namespace {
 
-class InfoHost : public test::FakeUiHost {
+// The notices' settings as the program keeps them, and the edition's texts.
+class NoticesHost : public test::FakeInfoHost {
 public:
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        writes.push_back(name + "=" + value);
-        return true;
-    }
     std::string applicationName() override { return "Korvel"; }
-    void leaveProgram() override { ++leaves; }
-    UIDialog* createDialog(int dialogId) override {
+    std::string editionName() override { return edition; }
+    std::string versionNote() override { return note; }
+    bool legalNoticeShown() override { return legalShown; }
+    void setLegalNoticeShown(bool shown) override { legalShown = shown; }
+    bool trackLoggingAllowed() override { return allowed.value_or(true); }
+    void setTrackLoggingAllowed(bool on) override { allowed = on; }
+    void trackLoggingAnswered() override { ++answers; }
+
+    std::string edition;
+    std::string note;
+    bool legalShown = false;
+    std::optional<bool> allowed;
+    int answers = 0;
+};
+
+// The about menu's screens by dialog id, and the notices' reset.
+class AboutHost : public test::FakeMenuHost {
+public:
+    UIDialog* createScreen(int dialogId, int /*mode*/) override {
         opened.push_back(dialogId);
         return new test::ProbeDialog("Opened");
     }
+    void resetStartupNotices(bool again) override { resets.push_back(again); }
 
-    std::vector<std::string> writes;
     std::vector<int> opened;
+    std::vector<bool> resets;
+};
+
+// The question to leave the program.
+class LeavingHost : public test::FakeUiHost {
+public:
+    std::string applicationName() override { return "Korvel"; }
+    void leaveProgram() override { ++leaves; }
     int leaves = 0;
 };
 
 struct InfoScreensTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&info);
+        setUiHost(&ui);
         loadTexts({{1, "%s shows the way; look at the road."},
                    {2, "%s %s"},
                    {6, "Version"},
@@ -60,46 +85,46 @@ struct InfoScreensTest : test::UiTest {
         screen.onKeyDown(key, true, -1);
         screen.onKeyUp(key, true, -1);
     }
+    InfoContext context() { return {notices, screen}; }
+    MenuContext menuContext() { return {menus, screen}; }
 
-    InfoHost info;
+    LeavingHost ui;
+    NoticesHost notices;
+    AboutHost menus;
     test::TestScreen screen{480, 272};
 };
 
 TEST_F(InfoScreensTest, TheResetQuestionRestoresTheNoticesOrOnlyTurnsTheWizardOff) {
-    AboutDialog* about = open(new AboutDialog);
+    AboutDialog* about = open(new AboutDialog(menuContext()));
     ASSERT_TRUE(about->activateItem(AboutDialog::kResetItem));
     EXPECT_EQ(std::string(screen.top()->getClassName()), "OptionPane");
     answer(ENKey_Soft1);  // Yes
     EXPECT_EQ(screen.top(), about);
-    EXPECT_EQ(info.writes, (std::vector<std::string>{"ShowStartupWizard=true", "ShowLegalInfo=true",
-                                                     "ShowPrivacyStatement=true", "ShowLogRecordInfo=true"}));
     EXPECT_FALSE(about->resetQuestionOpen());
-
-    info.writes.clear();
     about->activateItem(AboutDialog::kResetItem);
     answer(ENKey_Soft2);  // No
-    EXPECT_EQ(info.writes, (std::vector<std::string>{"ShowStartupWizard=false"}));
+    EXPECT_EQ(menus.resets, (std::vector<bool>{true, false}));
 
     // A Yes without the question open changes nothing.
-    info.writes.clear();
     about->handleCommand(ENKey_Yes);
-    EXPECT_TRUE(info.writes.empty());
+    EXPECT_EQ(menus.resets.size(), 2u);
     EXPECT_EQ(screen.top(), about);
 }
 
 TEST_F(InfoScreensTest, TheAboutItemsOpenTheirScreens) {
-    AboutDialog* about = open(new AboutDialog);
-    EXPECT_TRUE(about->activateItem(AboutDialog::kVersionItem));
-    EXPECT_EQ(std::string(screen.top()->getClassName()), "VersionInfoDialog");
-    screen.close(screen.top(), false);
-    EXPECT_TRUE(about->activateItem(AboutDialog::kGpsItem));
-    EXPECT_EQ(info.opened, (std::vector<int>{kGpsViewDialog}));
+    AboutDialog* about = open(new AboutDialog(menuContext()));
+    for (const int item : {AboutDialog::kVersionItem, AboutDialog::kMapsItem, AboutDialog::kGpsItem}) {
+        EXPECT_TRUE(about->activateItem(item)) << item;
+        EXPECT_EQ(std::string(screen.top()->getClassName()), "Opened") << item;
+        screen.close(screen.top(), false);
+    }
+    EXPECT_EQ(menus.opened, (std::vector<int>{kVersionInfoDialog, kMapListDialog, kGpsViewDialog}));
 }
 
 TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents) {
-    info.customisation[3] = "Korvel";
-    info.oem["AdditionalStrings/VersionInfoDialog/OEMInfo"] = "Fleet edition";
-    VersionInfoDialog* page = open(new VersionInfoDialog);
+    notices.edition = "Korvel";
+    notices.note = "Fleet edition";
+    VersionInfoDialog* page = open(new VersionInfoDialog(notices));
     EXPECT_EQ(page->headerBlock(), "<b>Korvel</b>");
     EXPECT_EQ(page->versionBlock(), "<br>Version <mrac>10.1.15</mrac> <mrac>(1136) H</mrac><br><br>Fleet edition");
     EXPECT_EQ(page->title(),
@@ -107,7 +132,7 @@ TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents)
               "?"
               "?"
               "?")
-        << "a missing customisation entry shows question marks";
+        << "a missing edition text shows question marks";
     ASSERT_NE(page->row(), nullptr);
     const std::string credits = page->row()->texts[3].value_or("");
     for (const char* part : {"OpenStreetMap contributors", "ODbL", "SDL2", "FreeType", "libpng", "libjpeg-turbo",
@@ -116,9 +141,9 @@ TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents)
     }
     EXPECT_LT(credits.size(), VersionInfoDialog::kCreditsBytes);
 
-    info.customisation.erase(3);
-    info.oem.clear();
-    VersionInfoDialog* bare = open(new VersionInfoDialog);
+    notices.edition.clear();
+    notices.note.clear();
+    VersionInfoDialog* bare = open(new VersionInfoDialog(notices));
     EXPECT_EQ(bare->headerBlock(),
               "<b>?"
               "?"
@@ -127,52 +152,52 @@ TEST_F(InfoScreensTest, TheVersionPageNamesTheProgramItsVersionAndItsComponents)
 }
 
 TEST_F(InfoScreensTest, TheLegalNoticeStoresAcceptAndDecline) {
-    info.settings["ShowLegalInfo"] = "true";
+    notices.legalShown = true;
     {
-        LegalInfoDialog* legal = open(new LegalInfoDialog(false));
+        LegalInfoDialog* legal = open(new LegalInfoDialog(context(), false));
         EXPECT_EQ(legal->text(), "Korvel shows the way; look at the road.");
         legal->handleCommand(ENKey_Soft2);  // accept
         EXPECT_NE(screen.top(), legal);
     }
     screen.purgePending();
-    EXPECT_EQ(info.settings["ShowLegalInfo"], "false");
+    EXPECT_FALSE(notices.legalShown);
 
-    info.writes.clear();
-    LegalInfoDialog* legal = open(new LegalInfoDialog(true));
+    LegalInfoDialog* legal = open(new LegalInfoDialog(context(), true));
     EXPECT_FALSE(legal->initialShow());
     EXPECT_EQ(legal->text(), "The map's own disclaimer.");
     legal->handleCommand(ENKey_Soft1);  // decline
     EXPECT_EQ(std::string(screen.top()->getClassName()), "OptionPane");
     answer(ENKey_Soft1);  // Yes: leave
-    EXPECT_EQ(info.leaves, 1);
+    EXPECT_EQ(ui.leaves, 1);
     legal->handleCommand(ENKey_Yes);
     EXPECT_EQ(screen.top(), legal) << "a stray Yes is ignored";
     screen.close(legal, false);
     screen.purgePending();
-    EXPECT_EQ(info.settings["ShowLegalInfo"], "true");
+    EXPECT_TRUE(notices.legalShown);
 }
 
 TEST_F(InfoScreensTest, TheLogRecordAnswerDrivesTheRecorder) {
     GpsLogRecorder recorder(dir.path().string());
-    LogRecordInfoDialog* question = open(new LogRecordInfoDialog(&recorder));
-    EXPECT_EQ(info.settings["SilentLogRecordAllowed"], "true") << "missing counts as allowed";
+    LogRecordInfoDialog* question = open(new LogRecordInfoDialog(context(), &recorder));
     EXPECT_TRUE(question->ticked());
     EXPECT_EQ(question->text(), "May Korvel record its tracks?");
     question->handleCommand(ENKey_Soft2);
     EXPECT_TRUE(recorder.isRecording());
-    EXPECT_EQ(info.settings["ShowLogRecordInfo"], "false");
-    EXPECT_EQ(info.settings["SilentLogRecordAllowed"], "true");
+    EXPECT_EQ(notices.answers, 1);
+    EXPECT_EQ(notices.allowed, true);
+    EXPECT_NE(screen.top(), question);
 
-    question = open(new LogRecordInfoDialog(&recorder));
+    question = open(new LogRecordInfoDialog(context(), &recorder));
     question->handleCommand(ENKey_Soft1);
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(info.settings["SilentLogRecordAllowed"], "false");
+    EXPECT_EQ(notices.allowed, false);
 
     // Without a recorder only the settings change.
-    question = open(new LogRecordInfoDialog(nullptr));
+    question = open(new LogRecordInfoDialog(context(), nullptr));
     EXPECT_FALSE(question->ticked());
     question->handleCommand(ENKey_Soft2);
-    EXPECT_EQ(info.settings["SilentLogRecordAllowed"], "true");
+    EXPECT_EQ(notices.allowed, true);
+    EXPECT_EQ(notices.answers, 3);
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 #include "screens/info/ScreensaverTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/hosts/TestHosts.h"
-#include "ui/UiFixtures.h"
+#include "support/fakes/FakeInfoHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,21 @@
 namespace korvel {
 namespace {
 
+// The screensaver's settings as the user left them.
+class SaverSettings : public test::FakeInfoHost {
+public:
+    bool screensaverOn() override { return on; }
+    std::string screensaverIdleTime() override { return idleTime; }
+    bool on = false;
+    std::string idleTime;
+};
+
 struct ScreensaverTimerTest : ::testing::Test {
     void SetUp() override {
-        setUiHost(&host);
         setAppTimer(&timer);
         timer.start();
     }
-    void TearDown() override {
-        setAppTimer(nullptr);
-        setUiHost(&test::testHosts().ui);
-    }
+    void TearDown() override { setAppTimer(nullptr); }
     // Ticks every quarter second, as the timer thread does: one long step
     // would count as a jump of the clock.
     void tickAfter(int64_t ms) {
@@ -35,7 +39,7 @@ struct ScreensaverTimerTest : ::testing::Test {
     }
     static void starter(uint32_t /*id*/, void* argument) { ++*static_cast<int*>(argument); }
 
-    test::FakeUiHost host;
+    SaverSettings host;
     test::FakeClock clock;
     test::TestMessageLoop loop;
     WindowTimer timer{&loop};
@@ -56,8 +60,8 @@ TEST(ScreensaverIdleTime, WholeSecondsOrTheDefault) {
 }
 
 TEST_F(ScreensaverTimerTest, StartArmsTheIdleTimeFromTheSetting) {
-    host.settings["ScreensaverIdleTime"] = "30";
-    ScreensaverTimer saver;
+    host.idleTime = "30";
+    ScreensaverTimer saver(host);
     EXPECT_EQ(saver.idleTime(), 30000u);
     saver.start(&ScreensaverTimerTest::starter, &starts);
     EXPECT_NE(saver.timerId(), 0u);
@@ -69,15 +73,15 @@ TEST_F(ScreensaverTimerTest, StartArmsTheIdleTimeFromTheSetting) {
     tickAfter(60000);
     EXPECT_EQ(starts, 1);
 
-    host.settings.erase("ScreensaverIdleTime");
-    ScreensaverTimer fresh;
+    host.idleTime.clear();
+    ScreensaverTimer fresh(host);
     EXPECT_EQ(fresh.idleTime(), 120000u);
 }
 
 TEST_F(ScreensaverTimerTest, InputReArmsOnlyWhileSwitchedOn) {
-    host.settings["ScreensaverIdleTime"] = "10";
-    host.settings["Screensaver"] = "true";
-    ScreensaverTimer saver;
+    host.idleTime = "10";
+    host.on = true;
+    ScreensaverTimer saver(host);
     saver.start(&ScreensaverTimerTest::starter, &starts);
     saver.active = true;
     tickAfter(8000);
@@ -88,7 +92,7 @@ TEST_F(ScreensaverTimerTest, InputReArmsOnlyWhileSwitchedOn) {
     tickAfter(2001);
     EXPECT_EQ(starts, 1);
 
-    host.settings["Screensaver"] = "false";
+    host.on = false;
     saver.start(&ScreensaverTimerTest::starter, &starts);
     const uint32_t pending = saver.timerId();
     saver.active = true;
@@ -103,7 +107,7 @@ TEST_F(ScreensaverTimerTest, InputReArmsOnlyWhileSwitchedOn) {
 }
 
 TEST_F(ScreensaverTimerTest, CancelTwiceIsHarmless) {
-    ScreensaverTimer saver;
+    ScreensaverTimer saver(host);
     saver.start(&ScreensaverTimerTest::starter, &starts);
     saver.cancel();
     saver.cancel();

@@ -4,6 +4,7 @@
 #include "graphics/image/Image.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "screens/start/SplashDialog.h"
+#include "support/fakes/FakeStartHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 #include "ui/elements/CheckMark.h"
@@ -12,19 +13,24 @@
 namespace korvel::test {
 namespace {
 
-class StartupHost : public FakeUiHost {
+class StartupHost : public FakeStartHost {
 public:
     std::string dataPath() override { return folder; }
-    bool setSetting(const std::string& name, const std::string& value) override {
-        written.push_back(name + "=" + value);
-        settings[name] = value;
-        return true;
-    }
+    bool privacyStatementShown() override { return shown; }
+    void setPrivacyStatementShown(bool on) override { written.push_back(on); }
+    std::string privacyAddress() override { return address; }
+    std::string folder;
+    bool shown = false;
+    std::string address;
+    std::vector<bool> written;
+};
+
+// The question to leave the program.
+class LeavingHost : public FakeUiHost {
+public:
     std::string applicationName() override { return appName; }
     void leaveProgram() override { ++leaves; }
-    std::string folder;
     std::string appName;
-    std::vector<std::string> written;
     int leaves = 0;
 };
 
@@ -33,7 +39,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         startup.folder = dir.path().string();
-        setUiHost(&startup);
+        setUiHost(&ui);
     }
     // The built-in pictures of the given sizes, each a solid square scaled
     // to its size.
@@ -49,6 +55,7 @@ protected:
         writeFile(dir.file(SplashDialog::kPictureArchive), bytes);
     }
     StartupHost startup;
+    LeavingHost ui;
 };
 
 TEST(SplashPictureSize, NearestBuiltInSizeIsNoTallerThanTheScreen) {
@@ -71,7 +78,7 @@ TEST_F(StartupTest, SplashCentresTheExactOrNearestPictureAndAnOwnPictureWins) {
     };
     for (const Case& c : {Case{240, 400, 480, 320}, Case{480, 640, 320, 460}, Case{240, 320, 240, 320}}) {
         TestScreen screen(c.width, c.height);
-        auto* splash = new SplashDialog;
+        auto* splash = new SplashDialog(startup);
         screen.show(splash);
         ASSERT_NE(splash->background(), nullptr) << c.width << "x" << c.height;
         EXPECT_EQ(splash->background()->width, c.pictureWidth);
@@ -81,7 +88,7 @@ TEST_F(StartupTest, SplashCentresTheExactOrNearestPictureAndAnOwnPictureWins) {
     }
     writeFile(dir.file(SplashDialog::kOwnPictureFile), squarePng(50));
     TestScreen screen(240, 400);
-    auto* splash = new SplashDialog;
+    auto* splash = new SplashDialog(startup);
     screen.show(splash);
     ASSERT_NE(splash->background(), nullptr);
     EXPECT_EQ(splash->background()->width, 50) << "the data folder's own picture";
@@ -95,7 +102,7 @@ TEST_F(StartupTest, SplashWithoutPicturesShowsTheFillAndTheProgressBand) {
     const uint16_t band = uint16_t(packColor(scheme.SplashBGLoadingBackgroundColor));
     const uint16_t fill = uint16_t(packColor(scheme.SplashBGToColor16));
     TestScreen screen(240, 320);
-    auto* splash = new SplashDialog;
+    auto* splash = new SplashDialog(startup);
     screen.show(splash);
     screen.flush();
     EXPECT_EQ(splash->background(), nullptr);
@@ -119,11 +126,11 @@ protected:
                    {4, "Exit"},
                    {5, "Accept"},
                    {98, "Leave %s?"}});
-        startup.customisation[PrivacyStatementDialog::kWebAddressEntry] = "korvel.example.org/privacy";
+        startup.address = "korvel.example.org/privacy";
     }
-    PrivacyStatementDialog* show(const char* setting) {
-        startup.settings[PrivacyStatementDialog::kSetting] = setting;
-        auto* dialog = new PrivacyStatementDialog;
+    PrivacyStatementDialog* show(bool shown) {
+        startup.shown = shown;
+        auto* dialog = new PrivacyStatementDialog({startup, screen});
         screen.show(dialog);
         return dialog;
     }
@@ -135,33 +142,33 @@ protected:
 };
 
 TEST_F(PrivacyTest, StatementIsFormattedSafelyWithTheWebAddress) {
-    PrivacyStatementDialog* dialog = show("true");
+    PrivacyStatementDialog* dialog = show(true);
     EXPECT_EQ(dialog->text(), "<b>Note</b><br><br><br><br><br><br><br><br>See korvel.example.org/privacy %n %s");
     EXPECT_EQ(dialog->checkPanel.label, "Show at every start");
     EXPECT_TRUE(dialog->checkPanel.checkBox.hasFlag(CheckBoxElement::kFlagTicked));
     screen.destroyAll();
-    startup.customisation.clear();
-    EXPECT_NE(show("true")->text().find("See ???? "), std::string::npos);
+    startup.address.clear();
+    EXPECT_NE(show(true)->text().find("See ???? "), std::string::npos);
 }
 
 TEST_F(PrivacyTest, AcceptingLeavesTheStatementOff) {
     struct Case {
-        const char* setting;
-        std::vector<std::string> written;
+        bool shown;
+        std::vector<bool> written;
     };
-    for (const Case& c : {Case{"true", {"ShowPrivacyStatement=false"}}, Case{"false", {}}, Case{"True", {}}}) {
+    for (const Case& c : {Case{true, {false}}, Case{false, {}}}) {
         startup.written.clear();
-        show(c.setting);
+        show(c.shown);
         key(ENKey_Soft2);
         screen.purgePending();
-        EXPECT_EQ(screen.top(), nullptr) << c.setting;
-        EXPECT_EQ(startup.written, c.written) << c.setting;
+        EXPECT_EQ(screen.top(), nullptr) << c.shown;
+        EXPECT_EQ(startup.written, c.written) << c.shown;
     }
 }
 
 TEST_F(PrivacyTest, ExitAsksAndNoKeepsTheDialog) {
-    startup.appName = "Korvel Navigator";
-    PrivacyStatementDialog* dialog = show("true");
+    ui.appName = "Korvel Navigator";
+    PrivacyStatementDialog* dialog = show(true);
     key(ENKey_Soft1);
     auto* pane = dynamic_cast<OptionPane*>(screen.top());
     ASSERT_NE(pane, nullptr);
@@ -169,10 +176,10 @@ TEST_F(PrivacyTest, ExitAsksAndNoKeepsTheDialog) {
     key(ENKey_Soft2);  // No
     EXPECT_EQ(screen.top(), dialog);
     EXPECT_FALSE(dialog->questionOpen());
-    EXPECT_EQ(startup.leaves, 0);
+    EXPECT_EQ(ui.leaves, 0);
     key(ENKey_Soft1);
     key(ENKey_Soft1);  // Yes
-    EXPECT_EQ(startup.leaves, 1);
+    EXPECT_EQ(ui.leaves, 1);
     screen.destroyAll();
     EXPECT_TRUE(startup.written.empty()) << "the box was not touched";
 }

@@ -240,6 +240,8 @@ void FakeMenuHost::openStoreProduct(const std::string& /*productId*/) {}
 
 void FakeMenuHost::resetSettings() {}
 
+void FakeMenuHost::resetStartupNotices(bool /*again*/) {}
+
 void FakeMenuHost::suspendDevice() {}
 
 }  // namespace korvel::test

@@ -86,6 +86,7 @@ public:
     void stopSound() override;
     void openStoreProduct(const std::string& productId) override;
     void resetSettings() override;
+    void resetStartupNotices(bool again) override;
     void suspendDevice() override;
 
     FakeMapTemplatesHost templates;

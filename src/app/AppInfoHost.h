@@ -1,0 +1,46 @@
+// What the information and start screens ask of the application: the
+// start-up notices' settings, the edition's texts, the screensaver's
+// settings and the program's reactions to the waiting notices. The
+// application holds one and hands it to the screens it builds.
+#pragma once
+
+#include "screens/info/InfoHost.h"
+#include "screens/start/StartHost.h"
+
+namespace korvel {
+
+class Application;
+
+class AppInfoHost : public InfoHost, public StartHost {
+public:
+    explicit AppInfoHost(Application& app) : app_(app) {}
+    AppInfoHost(const AppInfoHost&) = delete;
+    AppInfoHost& operator=(const AppInfoHost&) = delete;
+
+    std::string applicationName() override;
+    std::string editionName() override;
+    std::string editionSubtitle() override;
+    std::string versionNote() override;
+    bool legalNoticeShown() override;
+    void setLegalNoticeShown(bool shown) override;
+    bool trackLoggingAllowed() override;
+    void setTrackLoggingAllowed(bool allowed) override;
+    void trackLoggingAnswered() override;
+    bool screensaverOn() override;
+    std::string screensaverIdleTime() override;
+    // Posted: the connection's owner gives up on the main loop's turn.
+    void abortConnection() override;
+    void endCardWait() override;
+    void closeMainWindow() override;
+
+    std::string dataPath() override;
+    bool privacyStatementShown() override;
+    void setPrivacyStatementShown(bool shown) override;
+    std::string privacyAddress() override;
+    bool rightToLeft() override;
+
+private:
+    Application& app_;
+};
+
+}  // namespace korvel
