@@ -45,6 +45,7 @@ public:
         MapDialogSetup setup;
         setup.host = &host;
         setup.menuHost = &fakeHosts.menu;
+        setup.screenHost = &fakeHosts.mapScreen;
         setup.maps = {&map};
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
@@ -159,6 +160,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     MapDialogSetup setup;
     setup.host = &host;
     setup.menuHost = &fakeHosts.menu;
+    setup.screenHost = &fakeHosts.mapScreen;
     setup.maps = {&map};
     setup.templatePath = kCard + "/data/day.xml";
     setup.fixSample = [&fix] { return fix; };

@@ -1,6 +1,7 @@
 #include "app/AppItinerary.h"
 
 #include "app/AppRouting.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
@@ -55,8 +56,7 @@ AppItinerary::AppItinerary(Application& app, AppRouting& routing)
       itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores.mainDb)) {}
 
 std::string AppItinerary::setting(const char* key) const {
-    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
-    return value.value_or(std::string());
+    return settingText(app_, key);
 }
 
 Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const {

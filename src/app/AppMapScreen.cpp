@@ -4,6 +4,7 @@
 
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapScreenHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppTraffic.h"
@@ -249,10 +250,14 @@ UIDialog* createMapScreen(Application& app) {
     if (!app.screens.volumeHost) {
         app.screens.volumeHost = std::make_unique<AppVolumeHost>(app);
     }
+    if (!app.screens.mapScreenHost) {
+        app.screens.mapScreenHost = std::make_unique<AppMapScreenHost>(app);
+    }
     MapDialogSetup setup;
     setup.host = app.screens.mapViewHost.get();
     setup.menuHost = &app.menus();
     setup.volumeHost = app.screens.volumeHost.get();
+    setup.screenHost = app.screens.mapScreenHost.get();
     setup.templatePath = startTemplatePath(app);
     setup.fontFolder = app.environment.fontsFolder;
     setup.noMapsLoaded = true;

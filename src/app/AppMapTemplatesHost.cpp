@@ -1,13 +1,13 @@
 #include "app/AppMapTemplatesHost.h"
 
 #include "app/AppMapScreen.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
 #include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
 #include "screens/maps/MapTemplatesListDialog.h"
-#include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 
 namespace korvel {
@@ -24,29 +24,22 @@ MapDialog* AppMapTemplatesHost::mapScreen() const {
     return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
 }
 
-std::string AppMapTemplatesHost::setting(const char* key) const {
-    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
-    return value.value_or(std::string());
-}
-
-void AppMapTemplatesHost::store(const char* key, const std::string& value) {
-    if (app_.stores.settings) app_.stores.settings->setSetting(key, value);
-}
-
+// A settings file of an older edition names the day template "MapTemplate".
 std::string AppMapTemplatesHost::storedTemplate(bool night) {
-    return setting(templateKey(night));
+    const std::string name = settingText(app_, templateKey(night));
+    return name.empty() && !night ? settingText(app_, "MapTemplate") : name;
 }
 
 void AppMapTemplatesHost::storeTemplate(bool night, const std::string& fileName) {
-    store(templateKey(night), fileName);
+    storeSetting(app_, templateKey(night), fileName);
 }
 
 bool AppMapTemplatesHost::automaticSwitch() {
-    return setting("MapTemplateAutoToggle") == "true";
+    return settingText(app_, "MapTemplateAutoToggle") == "true";
 }
 
 void AppMapTemplatesHost::setAutomaticSwitch(bool on) {
-    store("MapTemplateAutoToggle", on ? "true" : "false");
+    storeSetting(app_, "MapTemplateAutoToggle", on ? "true" : "false");
 }
 
 LightState AppMapTemplatesHost::lightState() {

@@ -28,8 +28,6 @@ public:
 
 private:
     MapDialog* mapScreen() const;
-    std::string setting(const char* key) const;
-    void store(const char* key, const std::string& value);
 
     Application& app_;
 };

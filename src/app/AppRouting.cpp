@@ -1,6 +1,7 @@
 #include "app/AppRouting.h"
 
 #include "app/AppItinerary.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
@@ -94,14 +95,11 @@ bool AppRouting::settingBool(const std::string& key) const {
 }
 
 std::string AppRouting::settingString(const std::string& key) const {
-    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
-    return value.value_or(std::string());
+    return settingText(app_, key);
 }
 
 void AppRouting::setSetting(const std::string& key, const std::string& value) {
-    if (app_.stores.settings) {
-        app_.stores.settings->setSetting(key, value);
-    }
+    storeSetting(app_, key, value);
 }
 
 // Positions ------------------------------------------------------------------

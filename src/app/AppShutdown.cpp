@@ -16,6 +16,7 @@
 #include "core/io/ErrorLog.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "platform/EglContext.h"
+#include "screens/map/MapScreenHost.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/MapSearchWorker.h"
 

@@ -1,4 +1,5 @@
 #include "app/AppUiHost.h"
+#include "app/AppSettings.h"
 
 #include "app/AppDemo.h"
 #include "app/AppRestartMessage.h"
@@ -29,8 +30,7 @@ constexpr intptr_t kVolumeDownCommand = 7;
 }  // namespace
 
 std::string AppUiHost::setting(const std::string& name) {
-    const std::optional<std::string> value = app_.stores.settings ? app_.stores.settings->find(name) : std::nullopt;
-    return value.value_or(std::string());
+    return settingText(app_, name);
 }
 
 bool AppUiHost::setSetting(const std::string& name, const std::string& value) {

@@ -59,6 +59,7 @@ class CustomisationTable;
 class MapSearchWorker;
 class SearchEngines;
 class VolumeControlHost;
+class MapScreenHost;
 
 // The maps and what is read with them.
 struct MapsWing {
@@ -151,6 +152,8 @@ struct ScreensWing {
     std::unique_ptr<MapViewHost> mapViewHost;
     // What the map screen's volume widget asks; released after the stack too.
     std::unique_ptr<VolumeControlHost> volumeHost;
+    // What the map screen keeps in the settings; released after the stack too.
+    std::unique_ptr<MapScreenHost> mapScreenHost;
     // The favourites and traffic events the map draws; released with the host.
     std::unique_ptr<OverlaySource> overlay;
     std::unique_ptr<DialogStack> dialogStack;

@@ -11,6 +11,7 @@
 #include "app/AppUiHost.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
+#include "screens/map/MapScreenHost.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/MapSearchWorker.h"
 

@@ -5,6 +5,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
@@ -74,8 +75,7 @@ void BootSequence::skipped(int step, const char* service) {
 }
 
 bool BootSequence::settingIs(const char* key, const char* value) {
-    const std::optional<std::string> stored = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
-    return stored.has_value() && *stored == value;
+    return settingText(app_, key) == value;
 }
 
 void BootSequence::setSetting(const char* key, const char* value) {

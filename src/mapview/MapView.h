@@ -108,6 +108,8 @@ public:
     AerialImageryLayer& aerialLayer() { return aerialLayer_; }
     bool aerialShown() const { return aerialShown_; }
     OverlayPainter& painter() { return painter_; }
+    // What the view asks of the program; its panes ask it too.
+    MapViewHost& host() { return host_; }
     bool worldRasterLatched() const { return worldRasterLatched_; }
     static float clampScaleToWorld(int width, int height, float scale);
 

@@ -8,6 +8,7 @@
 #include "app/AppFavouritesHost.h"
 #include "app/AppInfoHost.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMapScreenHost.h"
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
@@ -150,6 +151,39 @@ TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
     templates.storeTemplate(true, "Dark.xml");
     EXPECT_EQ(setting("DayMapTemplate"), "Light.xml");
     EXPECT_EQ(templates.storedTemplate(true), "Dark.xml");
+    templates.storeTemplate(false, "");
+    app_.stores.settings->setSetting("MapTemplate", "Old.xml");
+    EXPECT_EQ(templates.storedTemplate(false), "Old.xml") << "the older edition's key";
+}
+
+// The map screen's settings read typed and stored back under the keys
+// earlier starts and the boot use.
+TEST_F(ProgramHostsTest, MapScreenSettingsReadTypedAndKeepTheirKeys) {
+    AppMapScreenHost host(app_);
+    for (const char* x : {"", "2147483647", "12abc"}) {
+        app_.stores.settings->setSetting("WorldX", x);
+        EXPECT_FALSE(host.storedView().stored()) << x;
+    }
+    host.storeView({{5712345, 28284567}, 13});
+    EXPECT_EQ(setting("WorldX") + " " + setting("WorldY") + " " + setting("ScaleFactor"), "5712345 28284567 13");
+    EXPECT_TRUE(host.storedView().stored());
+    host.storeRouteOrigin({});
+    EXPECT_EQ(setting("OriginX"), "2147483647");
+
+    app_.stores.settings->setSetting("FreeRoadTogglerSet", "Speed  Hour Altitude ");
+    EXPECT_EQ(host.shownFields(HudFieldSet::FreeRoad), (std::vector<std::string>{"Speed", "Hour", "Altitude"}));
+    host.storeShownFields(HudFieldSet::AdventureNavigation, {"Altitude", "Speed"});
+    EXPECT_EQ(setting("AdventureNavigationTogglerSet"), "Altitude Speed");
+
+    host.setSimplifiedLanes(!host.simplifiedLanes());
+    EXPECT_EQ(setting("LaneAssistant"), "simplified");
+    app_.stores.settings->setSetting("SpeakerVolume", "");
+    EXPECT_EQ(host.speakerVolume(), -1);
+    host.setSpeakerVolume(2);
+    EXPECT_EQ(setting("SpeakerVolume"), "2");
+    host.storeRouteChoices({"pedestrian", true});
+    EXPECT_EQ(setting("RoutingMode") + " " + setting("AvoidTolls"), "pedestrian true");
+    EXPECT_EQ(host.routeChoices().mode, "pedestrian");
 }
 
 TEST_F(ProgramHostsTest, DemoFlagsAnswerTheMenus) {
@@ -272,7 +306,8 @@ protected:
         app_.stores.settings->setSetting("DistanceUnits", "kph");
         MapDialogSetup setup;
         setup.host = &viewHost_;
-        setup.menuHost = &test::testHosts().menu;
+        setup.menuHost = &menu_;
+        setup.screenHost = &screenHost_;
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         setup.dataFolder = kCard;
@@ -293,6 +328,7 @@ protected:
 
     struct PlainHost : test::FakeMapViewHost {};
     PlainHost viewHost_;
+    AppMapScreenHost screenHost_{app_};
     ScopedPageCache cache_;
     MapFile map_;
     MapDialog* map = nullptr;

@@ -102,7 +102,7 @@ void LaneAssistantPanel::update(bool forceSimplified) {
         return;
     }
     const size_t sets = info_->sets->size();
-    bool simplified = uiHost().setting("LaneAssistant") == "simplified" || sets == 1 || forceSimplified || sets > 2;
+    bool simplified = simplifiedChosen || sets == 1 || forceSimplified || sets > 2;
     if (!simplified) {
         mode_ = kDetailed;
         const bool shown = layoutDetailed(*canvas);

@@ -72,6 +72,8 @@ public:
     bool setLaneInfo(const LaneInfo* info);
     using UIElement::update;
     void update(bool forceSimplified);
+    // The user chose the simplified form.
+    bool simplifiedChosen = false;
     // Frees the columns; the signpost texts become null.
     void clear();
     // A box with left 0 and top -1 is unset.

@@ -51,7 +51,8 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       dataFolder(setup.dataFolder),
       routeOrigin_(setup.routeOrigin),
       fixSample_(setup.fixSample),
-      menuHost_(setup.menuHost) {}
+      menuHost_(setup.menuHost),
+      screenHost_(setup.screenHost) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
@@ -60,6 +61,10 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     }
     if (setup.menuHost == nullptr) {
         error = "the map screen has no menu host";
+        return false;
+    }
+    if (setup.screenHost == nullptr) {
+        error = "the map screen has no screen host";
         return false;
     }
     painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
@@ -74,6 +79,8 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     pane_ = std::make_unique<MapPane>(view_.get(), MapPaneMode::FreeMap, this);
     pane_->setStretchMap(setup.stretchMap);
     pane_->startCentre = setup.startCentre;
+    pane_->storedView = screenHost_->storedView();
+    laneAssistant_.simplifiedChosen = screenHost_->simplifiedLanes();
     noMapsLoaded = setup.noMapsLoaded;
     MapHostDialog::mapPane = pane_.get();
 
@@ -127,14 +134,10 @@ MapDialog::~MapDialog() {
     if (view_ != nullptr) {
         view_->abortAndWait();
         if (pane_ != nullptr) {
-            const MapPoint centre = view_->requestedCentre();
-            uiHost().setSetting("WorldX", std::to_string(centre.x));
-            uiHost().setSetting("WorldY", std::to_string(centre.y));
-            uiHost().setSetting("ScaleFactor", std::to_string(int(view_->requestedScale() + 0.5f)));
+            // Kept whole: the scale is stored as a whole number.
+            screenHost_->storeView({view_->requestedCentre(), float(int(view_->requestedScale() + 0.5f))});
         }
-        const MapPoint origin = routeOrigin_ ? routeOrigin_() : MapPoint{MapView::kUnset, MapView::kUnset};
-        uiHost().setSetting("OriginX", std::to_string(origin.x));
-        uiHost().setSetting("OriginY", std::to_string(origin.y));
+        screenHost_->storeRouteOrigin(routeOrigin_ ? routeOrigin_() : MapPoint{});
     }
     removeAllChildren();
     togglers_.removeAll();
@@ -183,7 +186,7 @@ void MapDialog::applyFieldSet(bool navigation) {
         }
     }
     togglers_.hideAllFields();
-    showStoredFields(fieldSetKey(navigation ? MapScreenMode::Navigation : MapScreenMode::FreeMap, adventureNavigation));
+    showStoredFields(fieldSet(navigation ? MapScreenMode::Navigation : MapScreenMode::FreeMap, adventureNavigation));
     togglers_.rebuild();
     formatClock();
     setVisible(togglers_, true);
@@ -196,41 +199,33 @@ void MapDialog::applyFieldSet(bool navigation) {
     }
 }
 
-void MapDialog::showStoredFields(const char* key) {
-    if (key == nullptr || togglers_.wantedSlots == 0) {
+void MapDialog::showStoredFields(std::optional<HudFieldSet> set) {
+    if (!set || togglers_.wantedSlots == 0) {
         return;
     }
-    const std::string value = uiHost().setting(key);
-    size_t used = 0, start = 0;
-    while (start < value.size() && used < togglers_.wantedSlots) {
-        const size_t end = std::min(value.find(' ', start), value.size());
-        if (end > start) {
-            ++used;
-            // Exact names only: the table's own lookup ignores case.
-            const std::string_view name(value.data() + start, end - start);
-            HudField* field = togglers_.findField(name);
-            if (field != nullptr && field->name() == name) {
-                field->shown = true;
-            }
+    const std::vector<std::string> names = screenHost_->shownFields(*set);
+    for (size_t i = 0; i < names.size() && i < size_t(togglers_.wantedSlots); ++i) {
+        // Exact names only: the table's own lookup ignores case.
+        HudField* field = togglers_.findField(names[i]);
+        if (field != nullptr && field->name() == names[i]) {
+            field->shown = true;
         }
-        start = end + 1;
     }
 }
 
 void MapDialog::saveFieldSet() {
-    const char* key = fieldSetKey(screenMode_, adventureNavigation);
-    if (key == nullptr || togglers_.wantedSlots == 0) {
+    const std::optional<HudFieldSet> set = fieldSet(screenMode_, adventureNavigation);
+    if (!set || togglers_.wantedSlots == 0) {
         return;
     }
-    std::string value;
-    int names = 0;
-    for (int i = 0; i < togglers_.fieldCount() && names < togglers_.wantedSlots; ++i) {
+    std::vector<std::string> names;
+    for (int i = 0; i < togglers_.fieldCount() && names.size() < size_t(togglers_.wantedSlots); ++i) {
         const HudField* f = togglers_.fieldAt(i);
         if (f->shown) {
-            value += (names++ > 0 ? " " : "") + f->name();
+            names.push_back(f->name());
         }
     }
-    uiHost().setSetting(key, value);
+    screenHost_->storeShownFields(*set, names);
 }
 
 // Modes ----------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "screens/map/MapHostDialog.h"
 #include "screens/map/MapNavigation.h"
 #include "screens/map/MapPane.h"
+#include "screens/map/MapScreenHost.h"
 #include "screens/map/MapScreenMode.h"
 #include "screens/map/MapSoundOutput.h"
 #include "screens/map/MapStatusButton.h"
@@ -41,6 +42,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ struct MapDialogSetup {
     // What the screen asks of the menus' side of the program: Home, the
     // device class, the store's screen. Required.
     MenuHost* menuHost = nullptr;
+    // What the screen keeps in the settings and tells the program.
+    // Required.
+    MapScreenHost* screenHost = nullptr;
     std::vector<const MapFile*> maps;
     // None of the maps is open: the first activation shows the world and
     // offers the store.
@@ -251,7 +256,6 @@ public:
     // The question whether to start the guidance simulation (no fix).
     void showConfigMessage();
     void onConfigMessageAnswer(int result);
-    void onResumeDestinationAnswer(int result);
 
     // The automatic light (null: the device has none to drive).
     void setBacklight(std::unique_ptr<MapBacklight> backlight);
@@ -338,6 +342,9 @@ public:
     MapScreenMode screenMode() const { return screenMode_; }
     MapPane& pane() { return *pane_; }
     MapView& mapView() { return *view_; }
+    // What the screen keeps in the settings; its confirmation pane stores
+    // the route choices there too.
+    MapScreenHost& screenHost() { return *screenHost_; }
     TogglerSetPane& togglerSetPane() { return togglers_; }
     HudField& field(Field f) { return fields_[size_t(f)]; }
     ActionBarPane& actionBar() { return actionBar_; }
@@ -409,7 +416,7 @@ private:
     bool build(const MapDialogSetup& setup, std::string& error);
     void setupHudFields();
     void applyFieldSet(bool navigation);
-    void showStoredFields(const char* key);
+    void showStoredFields(std::optional<HudFieldSet> set);
     void setScreenMode(MapScreenMode mode);
     MeasureText clockTexts(int64_t secondsFromNow) const;
     bool showClock(HudField& field, const MeasureText& text);
@@ -454,6 +461,7 @@ private:
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     MenuHost* menuHost_ = nullptr;
+    MapScreenHost* screenHost_ = nullptr;
     PositionSample lastFix_;
     NavigationSession* session_ = nullptr;
     // The session's last step.

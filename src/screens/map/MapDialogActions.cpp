@@ -59,7 +59,7 @@ void MapDialog::openFavouriteCategories() {
 }
 
 void MapDialog::openGpsView() {
-    showDialog(uiHost().createDialog(kGpsViewDialog));
+    showDialog(menuHost_->createScreen(kGpsViewDialog, 0));
 }
 
 // Outside the cursor the key steps the second heads-up field; in the
@@ -194,7 +194,7 @@ bool MapDialog::trafficPointer(int kind, const UIPoint& point) {
         trafficPressed_ = true;
     } else if (kind == kPointerRelease && trafficPressed_) {
         trafficPressed_ = false;
-        showDialog(uiHost().createDialog(kAlternativeRouteMenuDialog));
+        showDialog(menuHost_->createScreen(kAlternativeRouteMenuDialog, 0));
     }
     traffic_.invalidate();
     return true;
@@ -218,14 +218,14 @@ bool MapDialog::lanePointer(int kind, const UIPoint& point) {
 }
 
 void MapDialog::toggleLaneAssistant() {
-    UiHost& host = uiHost();
-    host.setSetting("LaneAssistant", host.setting("LaneAssistant") == "detailed" ? "simplified" : "detailed");
+    screenHost_->setSimplifiedLanes(!screenHost_->simplifiedLanes());
     readLaneAssistantSetting();
 }
 
 // The lane assistant takes the form the setting names at once; the signs
 // below it and the lane pane follow its new height.
 void MapDialog::readLaneAssistantSetting() {
+    laneAssistant_.simplifiedChosen = screenHost_->simplifiedLanes();
     laneAssistant_.update(false);
     const bool shown = !laneAssistant_.columns().empty() && screenMode_ == MapScreenMode::Navigation;
     setVisible(laneAssistant_, shown);
@@ -263,7 +263,7 @@ void MapDialog::checkCountryChange() {
     if (country == kNoCountryId || (alertCountry && alertCountry() == country)) {
         return;
     }
-    uiHost().postAppEvent(kEventCountryChanged, intptr_t(country));
+    screenHost_->countryChanged(country);
 }
 
 // What the pane asks to show the route and to follow again -------------------

@@ -59,7 +59,7 @@ void MapDialog::applyLightMode() {
     if (backlight_ == nullptr) {
         return;
     }
-    if (uiHost().setting("LightMode") == "automatic") {
+    if (screenHost_->automaticLight()) {
         updateBacklight(backlight_->released(), false);
         return;
     }

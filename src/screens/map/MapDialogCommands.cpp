@@ -15,15 +15,10 @@ namespace korvel {
 
 namespace {
 
-constexpr int kMaxVolume = 5;
+constexpr int kMaxVolume = 5, kDefaultVolume = 4;
 
 bool isClick(int kind) {
     return kind == kEventKindKeyUp;
-}
-
-int32_t settingNumber(const char* key, int32_t missing) {
-    const std::string text = uiHost().setting(key);
-    return text.empty() ? missing : int32_t(std::strtol(text.c_str(), nullptr, 10));
 }
 
 }  // namespace
@@ -180,15 +175,15 @@ void MapDialog::menuKey(int kind) {
 
 // The new volume shows for a moment over the map, and a beep sounds at it.
 void MapDialog::changeVolume(bool up) {
-    UiHost& host = uiHost();
-    const int32_t level = settingNumber("SpeakerVolume", 4);
+    const int stored = screenHost_->speakerVolume();
+    const int level = stored < 0 ? kDefaultVolume : stored;
     if (up ? level < kMaxVolume : level > 0) {
-        host.setSetting("SpeakerVolume", std::to_string(up ? level + 1 : level - 1));
+        screenHost_->setSpeakerVolume(up ? level + 1 : level - 1);
     }
     if (sounds_ != nullptr && sounds_->ready()) {
         sounds_->playPrompt("beep");
     }
-    volume_.setLevel(settingNumber("SpeakerVolume", -1));
+    volume_.setLevel(screenHost_->speakerVolume());
     setVisible(volume_, true);
     volumeShown = true;
     volumeShownTime = 0;

@@ -19,7 +19,6 @@ namespace korvel {
 namespace {
 
 constexpr int kStartQuestion = 30;
-constexpr const char* kNoPosition = "2147483647";
 
 }  // namespace
 
@@ -221,19 +220,6 @@ void MapDialog::onConfigMessageAnswer(int result) {
     if (result == ENKey_Yes && navigation_ != nullptr) {
         navigation_->resumeGuidance();
     }
-}
-
-void MapDialog::onResumeDestinationAnswer(int result) {
-    UiHost& host = uiHost();
-    if (result == ENKey_Yes && navigation_ != nullptr) {
-        const auto number = [&host](const char* key) {
-            return int32_t(std::strtol(host.setting(key).c_str(), nullptr, 10));
-        };
-        navigation_->navigateTo({number("DestinationX"), number("DestinationY")});
-        return;
-    }
-    host.setSetting("DestinationX", kNoPosition);
-    host.setSetting("DestinationY", kNoPosition);
 }
 
 }  // namespace korvel

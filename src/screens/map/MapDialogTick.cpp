@@ -12,6 +12,8 @@
 #include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/map/MapDialog.h"
+#include "screens/maps/MapTemplatesHost.h"
+#include "screens/menus/MenuHost.h"
 #include "ui/DialogHost.h"
 #include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
@@ -353,7 +355,7 @@ void MapDialog::followClockLight(uint32_t periodMs) {
     if (isNight(clock.utcSeconds) == nightMode) return;
     nightMode = !nightMode;
     // Without the switch the day template stays: nothing to load again.
-    if (uiHost().setting("MapTemplateAutoToggle") == "true") selectMapTemplate();
+    if (menuHost_->mapTemplates().automaticSwitch()) selectMapTemplate();
 }
 
 bool MapDialog::isNight(int32_t utcSeconds) const {
@@ -387,16 +389,8 @@ LightState MapDialog::lightState() const {
 }
 
 bool MapDialog::selectMapTemplate() {
-    UiHost& host = uiHost();
-    std::string name;
-    if (host.setting("MapTemplateAutoToggle") == "true") {
-        name = host.setting(nightMode ? "NightMapTemplate" : "DayMapTemplate");
-    } else {
-        name = host.setting("DayMapTemplate");
-        if (name.empty()) {
-            name = host.setting("MapTemplate");
-        }
-    }
+    MapTemplatesHost& templates = menuHost_->mapTemplates();
+    const std::string name = templates.storedTemplate(templates.automaticSwitch() && nightMode);
     if (!name.empty()) {
         // The log tells when the map changed its colours, and why not.
         if (view_->loadTemplate(joinPath(joinPath(dataFolder, "templates"), name))) {

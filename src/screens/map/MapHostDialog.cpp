@@ -1,7 +1,5 @@
 #include "screens/map/MapHostDialog.h"
 
-#include "ui/UiHost.h"
-
 namespace korvel {
 
 void setMapPaneActive(MapDrawingPane& pane, bool active) {
@@ -14,9 +12,7 @@ void setMapPaneActive(MapDrawingPane& pane, bool active) {
         return;
     }
     pane.drawingSuspended = true;
-    if (!pane.abortDrawing()) {
-        uiHost().showRestartMessage(MapHostDialog::kDeadlockMessage);
-    }
+    pane.abortDrawing();
 }
 
 void MapHostDialog::setActive(bool active) {

@@ -14,9 +14,9 @@ public:
     virtual ~MapDrawingPane() = default;
     // Asks the drawing thread to draw the pending frame again.
     virtual void resumeDrawing() = 0;
-    // Aborts the drawing in progress and waits for the thread; false when
-    // the thread did not stop.
-    virtual bool abortDrawing() = 0;
+    // Aborts the drawing in progress and waits for the thread; a thread
+    // that does not stop asks the program for a restart.
+    virtual void abortDrawing() = 0;
 
     bool drawingSuspended = false;
     bool resumePending = false;

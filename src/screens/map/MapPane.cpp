@@ -19,14 +19,6 @@ namespace {
 constexpr float kDimmed = 0.3f;
 constexpr int kFixedPointOne = 4096;
 
-int32_t settingNumber(const char* key) {
-    const std::string text = uiHost().setting(key);
-    if (text.empty()) {
-        return -1;
-    }
-    return int32_t(std::strtol(text.c_str(), nullptr, 10));
-}
-
 int32_t limitMagnitude(int32_t value, int32_t limit) {
     return std::clamp(value, -limit, limit);
 }
@@ -99,12 +91,14 @@ void MapPane::resumeDrawing() {
     }
 }
 
-bool MapPane::abortDrawing() {
+void MapPane::abortDrawing() {
     if (view_ == nullptr) {
-        return true;
+        return;
     }
     view_->setSuspended(true);
-    return view_->abortAndWait();
+    if (!view_->abortAndWait()) {
+        view_->host().showRestartMessage(MapHostDialog::kDeadlockMessage);
+    }
 }
 
 // View state -----------------------------------------------------------------
@@ -255,12 +249,11 @@ void MapPane::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);
     placeCursor();
     if (centerX == kUnset && view_ != nullptr) {
-        int32_t x = settingNumber("WorldX"), y = settingNumber("WorldY");
-        float s = float(settingNumber("ScaleFactor"));
-        // A first start stores no view ("2147483647" or nothing): the map's
-        // middle then, rather than an empty sea at 0, 0.
-        const bool stored = x != -1 && y != -1 && x != kUnset && y != kUnset;
-        if (!stored && startCentre.x != kUnset) {
+        int32_t x = storedView.centre.x, y = storedView.centre.y;
+        float s = storedView.scale;
+        // A first start stores no view: the map's middle then, rather than
+        // an empty sea at 0, 0.
+        if (!storedView.stored() && startCentre.x != kUnset) {
             x = startCentre.x;
             y = startCentre.y;
             s = s > 0 ? s : kStartScale;
@@ -270,6 +263,14 @@ void MapPane::layout(const Rect& rect, RasterCanvas& canvas) {
             centerY = y;
             scale = s;
             angle = 0;
+        }
+        // Nothing stored for a view that shows a place already (a preview
+        // over the map screen's view): the pane starts where the view is.
+        const MapPoint shown = view_->requestedCentre();
+        if (centerX == kUnset && !shown.isUnset()) {
+            centerX = shown.x;
+            centerY = shown.y;
+            scale = view_->requestedScale();
         }
     }
     layoutControls(widthChanged);

@@ -94,7 +94,7 @@ public:
 
     // MapDrawingPane.
     void resumeDrawing() override;
-    bool abortDrawing() override;
+    void abortDrawing() override;
 
     void setParent(UIComponent* parent) override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
@@ -239,7 +239,9 @@ public:
     int32_t idleMs = 0;
     bool redrawPending = false;
     int32_t scaleBarInset = 0, tiltButtonLimit = 0;
-    // The view shown when the stored one is refused.
+    // The view the screen was left at, taken up at the first layout; the
+    // start centre is shown when none was stored.
+    StoredMapView storedView;
     MapPoint startCentre{kUnset, kUnset};
     static constexpr float kStartScale = 16.0f;
 

@@ -68,18 +68,18 @@ MapPaneMode paneModeFor(MapScreenMode mode, MapScreenMode from, MapPaneMode curr
     }
 }
 
-const char* fieldSetKey(MapScreenMode mode, bool adventure) {
+std::optional<HudFieldSet> fieldSet(MapScreenMode mode, bool adventure) {
     switch (mode) {
         case Mode::FreeMap:
-            return "FreeRoadTogglerSet";
+            return HudFieldSet::FreeRoad;
         case Mode::Navigation:
         case Mode::RouteOverview:
-            return adventure ? "AdventureNavigationTogglerSet" : "NavigationTogglerSet";
+            return adventure ? HudFieldSet::AdventureNavigation : HudFieldSet::Navigation;
         case Mode::Cursor:
         case Mode::RouteConfirmation:
-            return "ContextTogglerSet";
+            return HudFieldSet::Context;
         default:
-            return nullptr;
+            return std::nullopt;
     }
 }
 

@@ -3,7 +3,10 @@
 // with each screen mode.
 #pragma once
 
+#include "screens/map/MapScreenHost.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace korvel {
 
@@ -63,8 +66,8 @@ MapScreenMode restoredScreenMode(MapScreenState state);
 // keeps the pane's mode (`current`).
 MapPaneMode paneModeFor(MapScreenMode mode, MapScreenMode from, MapPaneMode current);
 
-// The settings key that stores the field pair chosen in the mode; null
-// for the expanded bar, which stores none.
-const char* fieldSetKey(MapScreenMode mode, bool adventure);
+// The set of heads-up fields chosen in the mode; none for the expanded
+// bar, which stores none.
+std::optional<HudFieldSet> fieldSet(MapScreenMode mode, bool adventure);
 
 }  // namespace korvel

@@ -45,15 +45,13 @@ RoutingConfirmationDialog::RoutingConfirmationDialog(DialogStack& stack, MapDial
     buildChoices();
     modeRow_ = std::make_unique<ChoiceSelector>(&modeList_);
     tollRow_ = std::make_unique<ChoiceSelector>(&tollList_);
-    const std::pair<ChoiceSelector*, const char*> rows[] = {{modeRow_.get(), kModeSetting},
-                                                            {tollRow_.get(), kTollSetting}};
-    for (const auto& [row, key] : rows) {
-        const std::string value = uiHost().setting(key);
-        row->selectByName(value);
+    choices_ = screen.screenHost().routeChoices();
+    modeRow_->selectByName(choices_.mode);
+    tollRow_->selectByName(choices_.avoidTolls ? "true" : "false");
+    for (ChoiceSelector* row : {modeRow_.get(), tollRow_.get()}) {
         addChild(row);
         if (row->isVisible()) {
             rows_.push_back(row);
-            rowSettings_.push_back(key);
             rowIndex_.push_back(row->currentIndex());
         }
     }
@@ -172,10 +170,19 @@ void RoutingConfirmationDialog::storeChangedChoices() {
             continue;
         }
         rowIndex_[i] = index;
-        uiHost().setSetting(rowSettings_[i], list[size_t(index)]->name);
+        const std::string& name = list[size_t(index)]->name;
+        if (rows_[i] == modeRow_.get()) {
+            choices_.mode = name;
+        } else {
+            choices_.avoidTolls = name == "true";
+        }
         changed = true;
     }
-    if (changed && mode_ == kRoute) {
+    if (!changed) {
+        return;
+    }
+    screen_.screenHost().storeRouteChoices(choices_);
+    if (mode_ == kRoute) {
         screen_.applyRouteSettings();
     }
 }

@@ -5,6 +5,7 @@
 // stored and the route is computed again with it.
 #pragma once
 
+#include "screens/map/MapScreenHost.h"
 #include "screens/map/RouteProgressPanel.h"
 #include "ui/TickReceiver.h"
 #include "ui/choice/ChoiceSelector.h"
@@ -25,9 +26,6 @@ public:
     static constexpr int kDialogId = 70;
     static constexpr int kConfirmMs = 4500;
     enum Mode { kRoute = 0, kItineraryLeg = 1 };
-    // The settings the two rows stand for.
-    static constexpr const char* kModeSetting = "RoutingMode";
-    static constexpr const char* kTollSetting = "AvoidTolls";
 
     RoutingConfirmationDialog(DialogStack& stack, MapDialog& screen, int mode);
     ~RoutingConfirmationDialog() override;
@@ -75,7 +73,8 @@ private:
     std::vector<ChoiceOption*> modeList_, tollList_;
     std::unique_ptr<ChoiceSelector> modeRow_, tollRow_;
     std::vector<ChoiceSelector*> rows_;
-    std::vector<std::string> rowSettings_;
+    // The choices as stored; a row stepped to another choice changes them.
+    RouteChoices choices_;
     // The choice each row showed last (a missing setting shows the first).
     std::vector<int> rowIndex_;
     int focused_ = -1;

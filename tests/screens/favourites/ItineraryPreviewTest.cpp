@@ -44,6 +44,7 @@ protected:
         MapDialogSetup setup;
         setup.host = &viewHost_;
         setup.menuHost = &test::testHosts().menu;
+        setup.screenHost = &test::testHosts().mapScreen;
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         std::string error;

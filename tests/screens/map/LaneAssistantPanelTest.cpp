@@ -85,22 +85,22 @@ TEST_F(LaneAssistantPanelTest, ModeFollowsTheLaneSetsAndTheSetting) {
     struct Case {
         const char* what;
         int sets;
-        const char* setting;
+        bool chosen;
         bool force;
         int mode;
         size_t columns;
     };
     const Case cases[] = {
-        {"one set", 1, "detailed", false, LaneAssistantPanel::kSimplified, 1},
-        {"two sets", 2, "detailed", false, LaneAssistantPanel::kDetailed, 2},
-        {"three sets", 3, "detailed", false, LaneAssistantPanel::kSimplified, 1},
-        {"two sets, setting simplified", 2, "simplified", false, LaneAssistantPanel::kSimplified, 1},
-        {"two sets, forced", 2, "", true, LaneAssistantPanel::kSimplified, 1},
+        {"one set", 1, false, false, LaneAssistantPanel::kSimplified, 1},
+        {"two sets", 2, false, false, LaneAssistantPanel::kDetailed, 2},
+        {"three sets", 3, false, false, LaneAssistantPanel::kSimplified, 1},
+        {"two sets, simplified chosen", 2, true, false, LaneAssistantPanel::kSimplified, 1},
+        {"two sets, forced", 2, false, true, LaneAssistantPanel::kSimplified, 1},
     };
     for (const Case& c : cases) {
         sets.clear();
         addSets(c.sets);
-        host.settings["LaneAssistant"] = c.setting;
+        panel.simplifiedChosen = c.chosen;
         panel.setLaneInfo(&info);
         if (c.force) panel.update(true);
         EXPECT_EQ(panel.mode(), c.mode) << c.what;

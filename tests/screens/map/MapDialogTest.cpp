@@ -14,6 +14,7 @@
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
+#include "support/fakes/FakeMapScreenHost.h"
 #include "support/fakes/FakeMapViewHost.h"
 #include "support/fakes/FakePoiHost.h"
 #include "support/hosts/TestHosts.h"
@@ -33,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -48,8 +50,29 @@ struct StoringHost : FakeUiHost {
         settings[name] = value;
         return true;
     }
-    void postAppEvent(int code, intptr_t param) override { events.push_back({code, param}); }
-    std::vector<std::pair<int, intptr_t>> events;
+};
+
+// Keeps what the screen stores and hears the countries it announces.
+struct StoringScreenHost : FakeMapScreenHost {
+    StoredMapView storedView() override { return view; }
+    void storeView(const StoredMapView& stored) override { view = stored; }
+    void storeRouteOrigin(MapPoint stored) override { origin = stored; }
+    std::vector<std::string> shownFields(HudFieldSet set) override { return fields[set]; }
+    void storeShownFields(HudFieldSet set, const std::vector<std::string>& names) override { fields[set] = names; }
+    bool automaticLight() override { return automatic; }
+    int speakerVolume() override { return volume; }
+    void setSpeakerVolume(int level) override { volume = level; }
+    RouteChoices routeChoices() override { return choices; }
+    void storeRouteChoices(const RouteChoices& stored) override { choices = stored; }
+    void countryChanged(uint16_t country) override { countries.push_back(country); }
+
+    StoredMapView view;
+    MapPoint origin{0, 0};
+    std::map<HudFieldSet, std::vector<std::string>> fields;
+    bool automatic = false;
+    int volume = -1;
+    RouteChoices choices;
+    std::vector<uint16_t> countries;
 };
 
 struct PlainHost : test::FakeMapViewHost {};
@@ -61,9 +84,11 @@ protected:
         if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
         ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
         setUiHost(&host);
-        host.settings = {{"FreeRoadTogglerSet", "Speed Hour"},
-                         {"NavigationTogglerSet", "TimeDestination DistanceDestination"},
-                         {"DistanceUnits", "kph"}};
+        host.settings = {{"DistanceUnits", "kph"}};
+        screenHost.fields = {{HudFieldSet::FreeRoad, {"Speed", "Hour"}},
+                             {HudFieldSet::Navigation, {"TimeDestination", "DistanceDestination"}}};
+        // The screens start at a stored view next to the world's origin.
+        screenHost.view.centre = {-1, -1};
     }
     void TearDown() override {
         screen.reset();
@@ -76,6 +101,7 @@ protected:
         MapDialogSetup setup;
         setup.host = &viewHost;
         setup.menuHost = &test::testHosts().menu;
+        setup.screenHost = &screenHost;
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
         setup.maps = {&map_};
@@ -109,6 +135,7 @@ protected:
     }
 
     StoringHost host;
+    StoringScreenHost screenHost;
     PlainHost viewHost;
     PositionSample fix;
     bool playOnOffWarning = true;
@@ -326,8 +353,8 @@ TEST_F(MapDialogTest, FieldChoiceIsStoredUnderTheModesKey) {
     MapDialog& map = open(800, 480);
     EXPECT_EQ(map.togglerSetPane().slot(0).field(), &map.field(MapDialog::kHour));
     EXPECT_EQ(map.togglerSetPane().slot(1).field(), &map.field(MapDialog::kSpeed));
-    // Speed, Hour and Altitude, doubled spaces: the first two names count.
-    host.settings["FreeRoadTogglerSet"] = "Speed  Hour Altitude";
+    // Speed, Hour and Altitude: the first two names count.
+    screenHost.fields[HudFieldSet::FreeRoad] = {"Speed", "Hour", "Altitude"};
     map.routeOverviewActive = false;
     map.applyEvent(MapScreenEvent::NavigationStopped);
     map.layout(map.bounds(), screen->canvas());
@@ -340,8 +367,8 @@ TEST_F(MapDialogTest, FieldChoiceIsStoredUnderTheModesKey) {
     map.togglerSetPane().pressSecondSlot(kPointerPress);
     map.togglerSetPane().pressSecondSlot(kPointerRelease);
     // TimeDestination steps on to Speed, which stays available while navigating.
-    EXPECT_EQ(host.settings["NavigationTogglerSet"], "DistanceDestination Speed");
-    EXPECT_EQ(host.settings["FreeRoadTogglerSet"], "Speed  Hour Altitude");
+    EXPECT_EQ(screenHost.fields[HudFieldSet::Navigation], (std::vector<std::string>{"DistanceDestination", "Speed"}));
+    EXPECT_EQ(screenHost.fields[HudFieldSet::FreeRoad], (std::vector<std::string>{"Speed", "Hour", "Altitude"}));
 }
 
 TEST_F(MapDialogTest, CursorPlacement) {
@@ -852,11 +879,9 @@ TEST_F(MapDialogTest, TeardownStoresTheViewAndNoOrigin) {
     MapDialog& map = open(480, 272);
     ASSERT_TRUE(map.pane().setView(5712345, 28284567, 12.6f, 0, false));
     screen->destroyAll();
-    EXPECT_EQ(host.settings["WorldX"], "5712345");
-    EXPECT_EQ(host.settings["WorldY"], "28284567");
-    EXPECT_EQ(host.settings["ScaleFactor"], "13");
-    EXPECT_EQ(host.settings["OriginX"], "2147483647");
-    EXPECT_EQ(host.settings["OriginY"], "2147483647");
+    EXPECT_EQ(screenHost.view.centre, (MapPoint{5712345, 28284567}));
+    EXPECT_EQ(screenHost.view.scale, 13.0f);
+    EXPECT_TRUE(screenHost.origin.isUnset());
 }
 
 }  // namespace
@@ -1268,21 +1293,6 @@ TEST_F(MapDialogTest, NavigationStartsAndStopsOnce) {
     EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor) << "a second stop changes nothing";
 }
 
-TEST_F(MapDialogTest, NoToTheDestinationQuestionForgetsIt) {
-    MapDialog& map = open(800, 480);
-    FakeNavigation navigation;
-    map.setNavigation(&navigation, nullptr);
-    host.settings["DestinationX"] = "5000";
-    host.settings["DestinationY"] = "6000";
-    map.onResumeDestinationAnswer(ENKey_Yes);
-    ASSERT_EQ(navigation.targets.size(), 1u);
-    EXPECT_EQ(navigation.targets[0].x, 5000);
-    map.onResumeDestinationAnswer(ENKey_No);
-    EXPECT_EQ(host.settings["DestinationX"], "2147483647");
-    EXPECT_EQ(host.settings["DestinationY"], "2147483647");
-    map.setNavigation(nullptr, nullptr);
-}
-
 struct RecordingPoiHost : test::FakePoiHost {
     void sendLocation(const std::string& name, MapPoint position) override { sent.push_back({name, position}); }
     std::vector<std::pair<std::string, MapPoint>> sent;
@@ -1389,22 +1399,22 @@ TEST_F(MapDialogTest, VolumeSwipeStaysOnTheBar) {
     MapDialog& map = open(800, 480);
     const Rect bar = map.actionBar().bounds();
     const int y = (bar.top + bar.bottom) / 2;
-    host.settings["SpeakerVolume"] = "3";
+    screenHost.volume = 3;
     map.onSwipe(kSwipeRight, 1, {bar.left + 10, y}, {bar.right - 10, y});
-    EXPECT_EQ(host.settings["SpeakerVolume"], "4");
+    EXPECT_EQ(screenHost.volume, 4);
     EXPECT_TRUE(map.volumeShown);
     map.onSwipe(kSwipeLeft, 1, {bar.right - 10, y}, {bar.left + 10, y});
     map.onSwipe(kSwipeLeft, 1, {bar.right - 10, y}, {bar.left + 10, y});
-    EXPECT_EQ(host.settings["SpeakerVolume"], "2");
+    EXPECT_EQ(screenHost.volume, 2);
     map.onSwipe(kSwipeLeft, 1, {bar.right - 10, 100}, {bar.left + 10, y});
-    EXPECT_EQ(host.settings["SpeakerVolume"], "2") << "started on the map";
+    EXPECT_EQ(screenHost.volume, 2) << "started on the map";
     // The indicator shows the level for 1.5 s; a stored level out of range
     // keeps the icon it had but still shows.
     EXPECT_TRUE(map.volumeIndicator().isVisible());
     EXPECT_EQ(map.volumeIndicator().level(), 2);
     for (int t = 0; t < MapDialog::kVolumeShownMs; t += 100) map.tick(100, 100);
     EXPECT_FALSE(map.volumeIndicator().isVisible());
-    host.settings["SpeakerVolume"] = "9";
+    screenHost.volume = 9;
     map.handleEvent(1, 6);
     EXPECT_TRUE(map.volumeIndicator().isVisible());
     EXPECT_EQ(map.volumeIndicator().level(), 2);
@@ -1595,7 +1605,7 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     EXPECT_TRUE(map.nextStreetPane().isVisible());
     // Another light mode ends the rule: the light is held, nothing counts down.
     map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
-    host.settings["LightMode"] = "always_on";
+    screenHost.automatic = false;
     map.applyLightMode();
     EXPECT_FALSE(map.backlightReleasePending());
     EXPECT_EQ(light.holds.back(), true);
@@ -1692,15 +1702,14 @@ TEST_F(MapDialogTest, CentringAnnouncesANewCountryOnce) {
     EXPECT_EQ(map.pane().centerX, vaduz.x);
     EXPECT_FLOAT_EQ(map.pane().scale, 3.0f);
     EXPECT_TRUE(map.pane().isPositionHeld());
-    ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events[0].first, 87);
-    alerts = uint16_t(host.events[0].second);
+    ASSERT_EQ(screenHost.countries.size(), 1u);
+    alerts = screenHost.countries[0];
     EXPECT_EQ(alerts, map_.getFirstCountry());
     map.centerOn(vaduz.x + 100, vaduz.y, 3.0f);
-    EXPECT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(screenHost.countries.size(), 1u);
     // Far out at sea no map element names a country.
     map.centerOn(0, 0, 3.0f);
-    EXPECT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(screenHost.countries.size(), 1u);
 }
 
 }  // namespace
@@ -1756,8 +1765,7 @@ TEST_F(MapDialogTest, ConfirmationRowsWrapAndAChangedChoiceRoutesAgainOnce) {
     FakeNavigation navigation;
     navigation.route = true;
     map.setNavigation(&navigation, nullptr);
-    host.settings["RoutingMode"] = "fastest";
-    host.settings["AvoidTolls"] = "false";
+    screenHost.choices = {"fastest", false};
     map.openRoutingConfirmation();
     RoutingConfirmationDialog* pane = map.routingConfirmation();
     ASSERT_NE(pane, nullptr);
@@ -1775,7 +1783,7 @@ TEST_F(MapDialogTest, ConfirmationRowsWrapAndAChangedChoiceRoutesAgainOnce) {
     // Stepping the mode row stores the choice and routes to the same place again.
     pane->row(0).handleEvent(kEventKindKeyUp, ENKey_Enter);
     pane->advance(90);
-    EXPECT_EQ(host.settings["RoutingMode"], "shortest");
+    EXPECT_EQ(screenHost.choices.mode, "shortest");
     ASSERT_EQ(navigation.targets.size(), 1u);
     EXPECT_EQ(navigation.targets[0].x, 100);
     EXPECT_EQ(navigation.clears, 1);

@@ -67,16 +67,16 @@ TEST(MapScreenModes, PaneModesAndFieldSetKeys) {
     EXPECT_EQ(paneModeFor(Mode::RouteOverview, Mode::FreeMap, MapPaneMode::FreeMap), MapPaneMode::Navigation);
     EXPECT_EQ(paneModeFor(Mode::RouteConfirmation, Mode::Navigation, MapPaneMode::Navigation), MapPaneMode::Navigation);
 
-    const std::pair<Mode, const char*> keys[] = {
-        {Mode::FreeMap, "FreeRoadTogglerSet"},          {Mode::Navigation, "NavigationTogglerSet"},
-        {Mode::RouteOverview, "NavigationTogglerSet"},  {Mode::Cursor, "ContextTogglerSet"},
-        {Mode::RouteConfirmation, "ContextTogglerSet"},
+    const std::pair<Mode, HudFieldSet> sets[] = {
+        {Mode::FreeMap, HudFieldSet::FreeRoad},          {Mode::Navigation, HudFieldSet::Navigation},
+        {Mode::RouteOverview, HudFieldSet::Navigation},  {Mode::Cursor, HudFieldSet::Context},
+        {Mode::RouteConfirmation, HudFieldSet::Context},
     };
-    for (const auto& [mode, key] : keys) {
-        EXPECT_STREQ(fieldSetKey(mode, false), key) << int(mode);
+    for (const auto& [mode, set] : sets) {
+        EXPECT_EQ(fieldSet(mode, false), set) << int(mode);
     }
-    EXPECT_STREQ(fieldSetKey(Mode::Navigation, true), "AdventureNavigationTogglerSet");
-    EXPECT_EQ(fieldSetKey(Mode::ExpandedActionBar, false), nullptr);
+    EXPECT_EQ(fieldSet(Mode::Navigation, true), HudFieldSet::AdventureNavigation);
+    EXPECT_EQ(fieldSet(Mode::ExpandedActionBar, false), std::nullopt);
 }
 
 class TogglerSetPaneTest : public UiTest {

@@ -7,6 +7,7 @@
 
 #include "support/fakes/FakeCommunityHost.h"
 #include "support/fakes/FakeFavouritesHost.h"
+#include "support/fakes/FakeMapScreenHost.h"
 #include "support/fakes/FakeMenuHost.h"
 #include "support/fakes/FakePoiHost.h"
 #include "support/fakes/FakeSearchHost.h"
@@ -27,6 +28,7 @@ public:
     FakePoiHost poi;
     FakeFavouritesHost favourites;
     FakeCommunityHost community;
+    FakeMapScreenHost mapScreen;
 };
 
 }  // namespace korvel::test
