@@ -1,7 +1,7 @@
 #include "app/AppNavigationSession.h"
 
 #include "app/AppRouting.h"
-#include "ui/DialogHost.h"
+#include "ui/TickReceiver.h"
 
 namespace korvel {
 
@@ -16,7 +16,7 @@ AppNavigationSession::~AppNavigationSession() {
 
 void AppNavigationSession::start() {
     watch_.lap();
-    timer_.restart(DialogHost::kTickPeriod, &AppNavigationSession::onTimer, this);
+    timer_.restart(TickReceiver::kTickPeriod, &AppNavigationSession::onTimer, this);
 }
 
 void AppNavigationSession::step() {

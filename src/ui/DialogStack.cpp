@@ -14,27 +14,37 @@
 #include <cstring>
 
 namespace korvel {
+namespace {
+
+DialogStack* programStack = nullptr;
+
+}  // namespace
 
 DialogStack::DialogStack(std::string_view fontFolder)
-    : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>()) {
+    : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>(*this)) {
     keyboard_->setFlag(kFlagVisible, false);
     periodicListeners_.reserve(10);
-    if (DialogHost::current() == nullptr) {
-        setCurrent(this);
+    if (programStack == nullptr) {
+        programStack = this;
     }
 }
 
 DialogStack::~DialogStack() {
     macroRecorder_.recordEnd();
+    for (UIDialog* d = root_; d != nullptr; d = d->next) {
+        d->setDialogStack(nullptr);
+    }
+    // The keyboard, destroyed after this, then finds no dialog to leave.
+    root_ = nullptr;
+    top_ = nullptr;
     tickTimer_.cancel();
-    if (DialogHost::current() == this) {
-        setCurrent(nullptr);
+    if (programStack == this) {
+        programStack = nullptr;
     }
 }
 
 DialogStack* DialogStack::current() {
-    // The stack is the only host there is.
-    return static_cast<DialogStack*>(DialogHost::current());
+    return programStack;
 }
 
 bool DialogStack::isOnStack(const UIDialog* dialog) const {
@@ -58,6 +68,7 @@ void DialogStack::show(UIDialog* dialog) {
         root_ = dialog;
     }
     top_ = dialog;
+    dialog->setDialogStack(this);
     prepareTop(dialog);
     dialog->setActive(true);
     macroRecorder_.recordDialog(*dialog);
@@ -86,6 +97,15 @@ void DialogStack::pendAbove(UIDialog* dialog) {
     }
 }
 
+void DialogStack::leave(UIDialog* dialog, bool keep) {
+    if (keep) {
+        dialog->setActive(false);
+        dialog->setDialogStack(nullptr);
+    } else {
+        moveToPending(dialog);
+    }
+}
+
 void DialogStack::close(UIDialog* dialog, bool keep) {
     if (root_ == nullptr || dialog == nullptr) {
         return;
@@ -95,11 +115,7 @@ void DialogStack::close(UIDialog* dialog, bool keep) {
         pendAbove(root_);
         root_ = nullptr;
         top_ = nullptr;
-        if (keep) {
-            dialog->setActive(false);
-        } else {
-            moveToPending(dialog);
-        }
+        leave(dialog, keep);
         return;
     }
     UIDialog* previous = root_;
@@ -112,11 +128,7 @@ void DialogStack::close(UIDialog* dialog, bool keep) {
             top_ = previous;
         }
         dialog->next = nullptr;
-        if (keep) {
-            dialog->setActive(false);
-        } else {
-            moveToPending(dialog);
-        }
+        leave(dialog, keep);
     }
     top_->invalidate();
     top_->setActive(true);
@@ -127,6 +139,7 @@ void DialogStack::moveToPending(UIDialog* dialog) {
     pendingHead_ = dialog;
     dialog->setActive(false);
     dialog->onRemoved();
+    dialog->setDialogStack(nullptr);
 }
 
 void DialogStack::purgePending() {
@@ -181,13 +194,10 @@ void DialogStack::makeRoot(UIDialog* dialog, bool keep) {
         root_ = dialog;
         if (oldRoot != nullptr) {
             oldRoot->next = nullptr;
-            if (keep) {
-                oldRoot->setActive(false);
-            } else {
-                moveToPending(oldRoot);
-            }
+            leave(oldRoot, keep);
         }
     }
+    dialog->setDialogStack(this);
     if (dialog->next == nullptr) {
         top_ = dialog;
     }
@@ -207,6 +217,7 @@ void DialogStack::insertAbove(UIDialog* dialog, UIDialog* anchor) {
     anchor->setActive(false);
     dialog->next = anchor->next;
     anchor->next = dialog;
+    dialog->setDialogStack(this);
     preparationTop_ = anchor;
     prepare(dialog);
     preparationTop_ = nullptr;
@@ -278,7 +289,7 @@ void DialogStack::addPeriodicListener(UIDialog* dialog) {
     periodicListeners_.push_back(dialog);
     // Also armed here when the first listeners came before the timer service.
     if (periodicListeners_.size() == 1 || tickTimer_.id() == 0) {
-        tickTimer_.restartOnce(kTickPeriod, &DialogStack::onTickTimer, this);
+        tickTimer_.restartOnce(TickReceiver::kTickPeriod, &DialogStack::onTickTimer, this);
     }
 }
 
@@ -665,7 +676,7 @@ void DialogStack::tick() {
     }
     // Keep a steady rhythm: the next tick comes 90 ms after this one began.
     const uint32_t took = platform::Clock::now() - started;
-    const uint32_t delay = took < kTickPeriod ? kTickPeriod - took : 1;
+    const uint32_t delay = took < TickReceiver::kTickPeriod ? TickReceiver::kTickPeriod - took : 1;
     tickTimer_.restartOnce(delay, &DialogStack::onTickTimer, this);
 }
 

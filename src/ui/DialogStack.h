@@ -3,11 +3,12 @@
 // top dialog, the repaint and copy of its dirty rectangles, and the 90 ms
 // tick for animated content. The frame buffer and the copy to the display
 // belong to the platform's screen surface, which derives from this class.
+// Every dialog on the stack knows it (UIDialog::dialogStack), and so does
+// every element of their trees.
 #pragma once
 
 #include "core/threading/Stopwatch.h"
 #include "core/threading/TimerSlot.h"
-#include "ui/DialogHost.h"
 #include "ui/Rect.h"
 #include "ui/elements/BusyIndicator.h"
 #include "ui/input/GestureStroke.h"
@@ -25,7 +26,7 @@ class OnScreenKeyboard;
 class RasterCanvas;
 class UIDialog;
 
-class DialogStack : public DialogHost, private KeypadHost {
+class DialogStack : private KeypadHost {
 public:
     // Dirty rectangles covering this share of the screen (percent) or more
     // are copied as one full screen.
@@ -33,9 +34,12 @@ public:
 
     // The canvas loads its fonts from fontFolder ("" for the built-in ones).
     explicit DialogStack(std::string_view fontFolder);
+    // Dialogs still on the stack forget it.
     ~DialogStack() override;
+    DialogStack(const DialogStack&) = delete;
+    DialogStack& operator=(const DialogStack&) = delete;
 
-    // The stack of the program, or null while there is none.
+    // The stack of the program (the first one made), or null while there is none.
     static DialogStack* current();
 
     // The platform's screen surface.
@@ -55,25 +59,27 @@ public:
     virtual void onPointerDown(UIPoint point, bool live);
 
     // Stack operations.
-    void show(UIDialog* dialog) override;
-    void prepareTop(UIDialog* dialog) override { prepare(dialog); }
+    void show(UIDialog* dialog);
+    // Lays the top dialog out again for its new keyboard state.
+    void prepareTop(UIDialog* dialog) { prepare(dialog); }
     void prepare(UIDialog* dialog);
-    void close(UIDialog* dialog, bool keep) override;
+    void close(UIDialog* dialog, bool keep);
     void moveToPending(UIDialog* dialog);
     void purgePending();
     void popTo(UIDialog* dialog);
-    void closeToRoot() override;
+    void closeToRoot();
     void destroyAll();
     void makeRoot(UIDialog* dialog, bool keep);
     void insertAbove(UIDialog* dialog, UIDialog* anchor);
     UIDialog* previousOf(const UIDialog* dialog) const;
     UIDialog* findByName(const char* name) const;
-    bool isOnStack(const UIDialog* dialog) const override;
+    bool isOnStack(const UIDialog* dialog) const;
     void relayoutAll();
     void reloadAll();
     void closeMarked();
-    void addPeriodicListener(UIDialog* dialog) override;
-    void removePeriodicListener(UIDialog* dialog) override;
+    // A dialog with tick receivers is ticked while it is listed here.
+    void addPeriodicListener(UIDialog* dialog);
+    void removePeriodicListener(UIDialog* dialog);
 
     // Input; live is false for events replayed from a macro file.
     void onKeyDown(int key, bool live, int extra);
@@ -92,9 +98,9 @@ public:
     bool waitIndicatorShown() const { return waitShown_; }
     const BusyIndicator& waitIndicator() const { return wait_; }
 
-    UIDialog* root() const override { return root_; }
-    UIDialog* top() const override { return top_; }
-    RasterCanvas& canvas() override { return *canvas_; }
+    UIDialog* root() const { return root_; }
+    UIDialog* top() const { return top_; }
+    RasterCanvas& canvas() { return *canvas_; }
     // The on-screen keyboard, drawn over the top dialog while its keyboard
     // state is 0; laid out to the whole screen.
     OnScreenKeyboard& keyboard() { return *keyboard_; }
@@ -135,6 +141,8 @@ private:
     bool keyboardOpen() const;
     // Moves every dialog above `dialog` to the pending list, lowest first.
     void pendAbove(UIDialog* dialog);
+    // Takes a dialog off the stack: kept inactive by its owner, or pending.
+    void leave(UIDialog* dialog, bool keep);
     void countIdleTime();
     void recordKey(int kind, int key, bool live, int extra);
     void recordPointer(int kind, UIPoint point, bool live);

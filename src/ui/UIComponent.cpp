@@ -122,6 +122,15 @@ void UIComponent::addChild(UIElement* child) {
     }
     child->setParent(this);
     children_.push_back(child);
+    if (DialogStack* stack = dialogStack()) {
+        child->joinStack(*stack);
+    }
+}
+
+void UIComponent::joinStack(DialogStack& stack) {
+    for (UIElement* child : children_) {
+        child->joinStack(stack);
+    }
 }
 
 void UIComponent::detach(UIElement* child) {

@@ -35,7 +35,10 @@ public:
     void deselect() override;
     void invalidate() override;
     void setParent(UIComponent* parent) override;
+    // Passes the stack on to every child.
+    void joinStack(DialogStack& stack) override;
 
+    // A child added to a shown dialog joins its stack at once.
     virtual void addChild(UIElement* child);
     virtual void removeChild(UIElement* child);
     virtual void removeAllChildren();

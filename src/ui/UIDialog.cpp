@@ -1,7 +1,7 @@
 #include "ui/UIDialog.h"
 
-#include "ui/DialogHost.h"
 #include "ui/DialogId.h"
+#include "ui/DialogStack.h"
 #include "ui/ElementColours.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiHost.h"
@@ -21,9 +21,30 @@ UIDialog::UIDialog() {
 UIDialog::~UIDialog() {
     clearProperties();
     // The stack must not tick a dialog that is gone.
-    if (DialogHost* stack = DialogHost::current()) {
-        stack->removePeriodicListener(this);
+    if (stack_ != nullptr) {
+        stack_->removePeriodicListener(this);
     }
+}
+
+DialogStack* UIDialog::dialogStack() const {
+    return stack_ != nullptr ? stack_ : UIComponent::dialogStack();
+}
+
+void UIDialog::setDialogStack(DialogStack* stack) {
+    if (stack == stack_) {
+        return;
+    }
+    if (stack_ != nullptr) {
+        stack_->removePeriodicListener(this);
+    }
+    stack_ = stack;
+    if (stack_ == nullptr) {
+        return;
+    }
+    if (!tickReceivers_.empty()) {
+        stack_->addPeriodicListener(this);
+    }
+    joinStack(*stack_);
 }
 
 void UIDialog::loadInputMode() {
@@ -83,10 +104,8 @@ void UIDialog::registerEvent(TickReceiver* receiver) {
         return;
     }
     tickReceivers_.push_back(receiver);
-    if (tickReceivers_.size() == 1) {
-        if (DialogHost* stack = DialogHost::current()) {
-            stack->addPeriodicListener(this);
-        }
+    if (tickReceivers_.size() == 1 && stack_ != nullptr) {
+        stack_->addPeriodicListener(this);
     }
 }
 
@@ -96,10 +115,8 @@ void UIDialog::unregisterEvent(TickReceiver* receiver) {
         return;
     }
     tickReceivers_.erase(it);
-    if (tickReceivers_.empty()) {
-        if (DialogHost* stack = DialogHost::current()) {
-            stack->removePeriodicListener(this);
-        }
+    if (tickReceivers_.empty() && stack_ != nullptr) {
+        stack_->removePeriodicListener(this);
     }
 }
 
@@ -158,31 +175,31 @@ void UIDialog::handleEvent(int kind, intptr_t id) {
 }
 
 void UIDialog::handleCommand(int id) {
-    DialogHost* stack = DialogHost::current();
+    DialogStack* stack = dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
     UiHost& host = uiHost();
     switch (id) {
         case kCommandBackToMap:
             host.returnToMap();
             break;
         case kCommandCloseTop:
-            if (stack != nullptr && stack->top() != stack->root()) {
+            if (stack->top() != stack->root()) {
                 stack->close(stack->top(), false);
             }
             break;
         case kCommandMainMenu:
-            if (stack != nullptr) {
-                stack->closeToRoot();
-                if (UIDialog* menu = host.createMainMenu()) stack->show(menu);
-            }
+            stack->closeToRoot();
+            if (UIDialog* menu = host.createMainMenu()) stack->show(menu);
             break;
-        case kCommandNavigationMenu:
-            if (stack != nullptr) {
-                stack->closeToRoot();
-                const UIDialog* root = stack->root();
-                if (root != nullptr && root->isGlobalMenu()) break;
-                if (UIDialog* menu = host.createNavigationMenu()) stack->show(menu);
-            }
+        case kCommandNavigationMenu: {
+            stack->closeToRoot();
+            const UIDialog* root = stack->root();
+            if (root != nullptr && root->isGlobalMenu()) break;
+            if (UIDialog* menu = host.createNavigationMenu()) stack->show(menu);
             break;
+        }
         default:
             break;
     }

@@ -2,7 +2,8 @@
 // collects the dirty rectangles of its tree, paints its dirty children and
 // the registered regions, turns key releases into commands, keeps the tick
 // receivers the stack serves while it is the top, and a small property
-// store. The dialog stack links dialogs through `next`.
+// store. The dialog stack links dialogs through `next` and tells each
+// dialog the stack it is shown on.
 #pragma once
 
 #include "core/threading/TimerSlot.h"
@@ -16,6 +17,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class TickReceiver;
 
 enum KeyboardState : int {
@@ -38,6 +40,14 @@ public:
     // Leaves the stack's tick list; armed timers are cancelled.
     ~UIDialog() override;
 
+    // The stack this dialog is shown on (also while others cover it); null
+    // before it is shown and after it left the stack.
+    DialogStack* dialogStack() const override;
+    // Set by the stack as it shows the dialog, cleared as the dialog leaves
+    // it. Joining hands the stack the dialog's tick receivers and lets the
+    // dialog's tree take what it needs of the stack.
+    void setDialogStack(DialogStack* stack);
+
     const char* getClassName() const override { return "undefined"; }
     void paint(RasterCanvas& canvas) override;
     void invalidate() override;
@@ -45,6 +55,7 @@ public:
     void unregisterEvent(TickReceiver* receiver) override;
     void invalidateRect(const Rect& rect) override;
     void handleEvent(int kind, intptr_t id) override;
+    // The global commands; nothing on a dialog that is on no stack.
     void handleCommand(int id) override;
 
     // Subclasses (re)build their texts and content; called before each layout.
@@ -156,6 +167,7 @@ private:
         intptr_t value;
     };
 
+    DialogStack* stack_ = nullptr;
     std::vector<TickReceiver*> tickReceivers_;
     std::vector<DialogProperty> properties_;
 };

@@ -1,6 +1,7 @@
 #include "ui/UIElement.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogStack.h"
 #include "ui/ElementColours.h"
 #include "ui/UIComponent.h"
 #include "ui/UiHost.h"
@@ -97,6 +98,15 @@ void UIElement::unregisterEvent(TickReceiver* receiver) {
     if (parent_ != nullptr) {
         parent_->unregisterEvent(receiver);
     }
+}
+
+DialogStack* UIElement::dialogStack() const {
+    return parent_ != nullptr ? parent_->dialogStack() : nullptr;
+}
+
+RasterCanvas* UIElement::stackCanvas() const {
+    DialogStack* stack = dialogStack();
+    return stack != nullptr ? &stack->canvas() : nullptr;
 }
 
 void UIElement::notifyParent(const Rect& rect) {

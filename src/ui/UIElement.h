@@ -11,6 +11,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class RasterCanvas;
 class TickReceiver;
 class UIComponent;
@@ -59,6 +60,15 @@ public:
     virtual void unregisterEvent(TickReceiver* receiver);
     // Asks the root to repaint this element by itself within rect.
     virtual void notifyParent(const Rect& rect);
+    // The stack the dialog at the root of this element's tree is shown on;
+    // null while that dialog is on no stack (or the tree has no dialog).
+    virtual DialogStack* dialogStack() const;
+    // The canvas of that stack; null while there is none.
+    RasterCanvas* stackCanvas() const;
+    // This element's tree became part of a dialog shown on stack: the dialog
+    // was shown, or the element joined a shown dialog. Widgets that draw
+    // with the stack's canvas take what they need of it here.
+    virtual void joinStack(DialogStack& /*stack*/) {}
 
     const Rect& bounds() const { return bounds_; }
     UIComponent* parent() const { return parent_; }

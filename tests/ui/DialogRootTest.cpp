@@ -56,13 +56,15 @@ TEST_F(DialogRoot, PropertiesKeepTheirFirstValue) {
 }
 
 TEST_F(DialogRoot, OnlyTheCloseKeysAndGlobalCommandsBecomeCommands) {
-    test::ProbeDialog probe;
-    probe.handleEvent(kEventKindKeyDown, 6);
-    probe.handleEvent(kEventKindKeyUp, 10);
-    EXPECT_TRUE(probe.commands.empty());
-    probe.handleEvent(kEventKindKeyUp, 6);
-    probe.handleEvent(kEventKindKeyUp, -29);
-    EXPECT_EQ(probe.commands, (std::vector<int>{6, -29}));
+    test::TestScreen screen{320, 240};
+    auto* probe = new test::ProbeDialog;
+    screen.show(probe);
+    probe->handleEvent(kEventKindKeyDown, 6);
+    probe->handleEvent(kEventKindKeyUp, 10);
+    EXPECT_TRUE(probe->commands.empty());
+    probe->handleEvent(kEventKindKeyUp, 6);
+    probe->handleEvent(kEventKindKeyUp, -29);
+    EXPECT_EQ(probe->commands, (std::vector<int>{6, -29}));
     EXPECT_EQ(UIDialog::lastGlobalCommand, -29);
 }
 

@@ -344,6 +344,41 @@ TEST_F(Ticking, AClosedListenerIsNotTickedOnceDeleted) {
     EXPECT_EQ(counter.ticks, 0);
 }
 
+// A dialog and the elements of its tree know the stack while the dialog is
+// on it, covered too; what it registered before it was shown ticks once it
+// is, and off the stack it takes no global command.
+TEST_F(Ticking, ADialogKnowsItsStackOnlyWhileOnItAndHandsItsEarlyReceiversOver) {
+    push("root");
+    auto* dialog = new ProbeDialog("dialog", &deaths);
+    UIElement leaf;
+    dialog->addChild(&leaf);
+    TickCounter early(clock);
+    dialog->registerEvent(&early);
+    EXPECT_EQ(leaf.dialogStack(), nullptr);
+    EXPECT_FALSE(screen.tickPending());
+
+    screen.show(dialog);
+    EXPECT_EQ(dialog->dialogStack(), &screen);
+    EXPECT_EQ(leaf.stackCanvas(), &screen.canvas());
+    after(91);
+    EXPECT_EQ(early.ticks, 1);
+
+    ProbeDialog* menu = push("menu");
+    EXPECT_EQ(leaf.dialogStack(), &screen);
+    screen.close(dialog, true);
+    EXPECT_EQ(dialog->dialogStack(), nullptr);
+    EXPECT_EQ(leaf.dialogStack(), nullptr);
+    EXPECT_FALSE(screen.tickPending());
+    dialog->handleCommand(kCommandCloseTop);
+    EXPECT_EQ(screen.top(), menu);
+
+    screen.show(dialog);
+    after(91);
+    EXPECT_EQ(early.ticks, 2);
+    screen.close(dialog, false);
+    EXPECT_EQ(leaf.dialogStack(), nullptr);
+}
+
 // A receiver that acts on the stack when it is ticked.
 struct Acting : TickReceiver {
     explicit Acting(std::function<void()> action) : action(std::move(action)) {}

@@ -123,6 +123,10 @@ TEST_F(TabBarTest, TabsShowTheirCaptionOrTheirIcon) {
     entries[1]->iconName = "cart";
     entries[1]->iconFolder = "shop";
     bar.rebuild();
+    // The icon size is the canvas's of the stack the bar's dialog is shown on.
+    auto* holder = new ProbeDialog("TabHolder");
+    holder->addChild(&bar);
+    screen.show(holder);
     screen.canvas().iconStep = 24;
     bar.setBounds(0, 200, 319, 239);  // 40 high: radius 13, icons up to 27
     EXPECT_TRUE(bar.button(0)->captionShown());

@@ -44,8 +44,8 @@ public:
     bool recordsPenAtMapCursor() const override { return name_ == "MapDialog"; }
     void handleEvent(int kind, intptr_t id) override {
         events.push_back({kind, int(id)});
-        if (closeSelfOnKey && DialogStack::current() != nullptr) {
-            DialogStack::current()->close(this, false);
+        if (closeSelfOnKey && dialogStack() != nullptr) {
+            dialogStack()->close(this, false);
             if (deaths_ != nullptr) deaths_->push_back(name_ + " handled");  // still running its own handler
         }
         UIDialog::handleEvent(kind, id);

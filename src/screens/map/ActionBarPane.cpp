@@ -2,7 +2,6 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/DialogHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -22,13 +21,9 @@ constexpr std::array<int, ActionBarPane::kButtonCount> kCommands = {
     ActionBarPane::kMenuCommand, ActionBarPane::kSmsCommand, ActionBarPane::kFavouriteCommand,
     ActionBarPane::kNavigateCommand, ActionBarPane::kItineraryCommand};
 
-bool landscapeScreen() {
-    const DialogHost* host = DialogHost::current();
-    if (host == nullptr) {
-        return true;
-    }
-    const RasterCanvas& canvas = const_cast<DialogHost*>(host)->canvas();
-    return canvas.width() > canvas.height();
+// Landscape too while there is no canvas.
+bool landscapeScreen(const RasterCanvas* canvas) {
+    return canvas == nullptr || canvas->width() > canvas->height();
 }
 
 // The largest icon size that fits s, at least the smallest.
@@ -140,7 +135,7 @@ void ActionBarPane::layout(const Rect& rect, RasterCanvas& canvas) {
 void ActionBarPane::layoutMenuButton() {
     const Rect& r = bounds_;
     const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-    const int width = landscapeScreen() ? w * 27 / 100 : w * 20 / 100;
+    const int width = landscapeScreen(stackCanvas()) ? w * 27 / 100 : w * 20 / 100;
     IconTextElement& menu = buttons_[kMenu];
     menu.setFlag(kFlagVisible, true);
     const int m = (h - h * 80 / 100 - borderWidth) / 2;

@@ -4,7 +4,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "navigation/positioning/GpsFix.h"
-#include "ui/DialogStack.h"
+#include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -171,7 +171,7 @@ void GpsViewDialog::handlePointer(int kind, PointerEvent& event) {
 }
 
 void GpsViewDialog::onTick() {
-    elapsed_ += static_cast<int>(DialogStack::kTickPeriod);
+    elapsed_ += static_cast<int>(TickReceiver::kTickPeriod);
     if (elapsed_ < kRedrawMs) return;
     elapsed_ = 0;
     blink_ = !blink_;

@@ -5,7 +5,6 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/ScreenId.h"
 #include "ui/DialogHelpers.h"
-#include "ui/DialogHost.h"
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"

@@ -18,8 +18,8 @@
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/poi/PoiHost.h"
-#include "ui/DialogHost.h"
 #include "ui/DialogId.h"
+#include "ui/DialogStack.h"
 #include "ui/UiHost.h"
 #include "ui/input/GestureStroke.h"
 
@@ -34,8 +34,7 @@ constexpr int kTextTable = 6;
 constexpr int kUnnamedPlaceText = 15, kPlaceOfText = 215;
 constexpr uint16_t kNoCountryId = 65535;
 
-void showDialog(UIDialog* dialog) {
-    DialogHost* stack = DialogHost::current();
+void showDialog(DialogStack* stack, UIDialog* dialog) {
     if (dialog != nullptr && stack != nullptr) {
         stack->show(dialog);
     } else {
@@ -54,12 +53,13 @@ void MapDialog::showWholeRoute() {
 }
 
 void MapDialog::openFavouriteCategories() {
-    showDialog(new (std::nothrow) FavouritesCategoriesDialog(
-        FavouritesCategoriesDialog::kModeChoose, FavouritesCategoriesDialog::kUserKind, nullptr, 0, nullptr, nullptr));
+    showDialog(dialogStack(), new (std::nothrow) FavouritesCategoriesDialog(FavouritesCategoriesDialog::kModeChoose,
+                                                                            FavouritesCategoriesDialog::kUserKind,
+                                                                            nullptr, 0, nullptr, nullptr));
 }
 
 void MapDialog::openGpsView() {
-    showDialog(menuHost_->createScreen(kGpsViewDialog, 0));
+    showDialog(dialogStack(), menuHost_->createScreen(kGpsViewDialog, 0));
 }
 
 // Outside the cursor the key steps the second heads-up field; in the
@@ -88,7 +88,7 @@ void MapDialog::openNewFavourite(MapPoint place) {
     record->name = placeName(place);
     record->x = place.x;
     record->y = place.y;
-    showDialog(new (std::nothrow) FavouriteEditorDialog(record.release(), true));
+    showDialog(dialogStack(), new (std::nothrow) FavouriteEditorDialog(record.release(), true));
 }
 
 // The name of the map element nearest the place; a place without one is
@@ -194,7 +194,7 @@ bool MapDialog::trafficPointer(int kind, const UIPoint& point) {
         trafficPressed_ = true;
     } else if (kind == kPointerRelease && trafficPressed_) {
         trafficPressed_ = false;
-        showDialog(menuHost_->createScreen(kAlternativeRouteMenuDialog, 0));
+        showDialog(dialogStack(), menuHost_->createScreen(kAlternativeRouteMenuDialog, 0));
     }
     traffic_.invalidate();
     return true;

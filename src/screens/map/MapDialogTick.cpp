@@ -14,7 +14,7 @@
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapTemplatesHost.h"
 #include "screens/menus/MenuHost.h"
-#include "ui/DialogHost.h"
+#include "ui/DialogStack.h"
 #include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
@@ -43,7 +43,7 @@ int32_t daySeconds(float hours) {
 // A frame drawn while a pane covers the screen (the first one of a start
 // that asks a question at once) reaches the pane's picture of the map.
 void MapDialog::showFramesBeneath() {
-    const DialogHost* stack = DialogHost::current();
+    const DialogStack* stack = dialogStack();
     if (view_ == nullptr || stack == nullptr || view_->framesDrawn() == framesBeneath_) return;
     framesBeneath_ = view_->framesDrawn();
     if (UIDialog* top = stack->top(); top != nullptr && top != this) top->onBeneathChanged();
@@ -56,7 +56,7 @@ void MapDialog::showOverDrawnMap(UIDialog* dialog) {
 }
 
 void MapDialog::showDialogOverDrawnMap(uint32_t periodMs) {
-    DialogHost* stack = DialogHost::current();
+    DialogStack* stack = dialogStack();
     if (!overDrawnMap_ || stack == nullptr) return;
     dialogWaitedMs_ += periodMs;
     if ((view_ != nullptr && view_->framesDrawn() != framesBeforeDialog_) || dialogWaitedMs_ >= kDrawnWaitMs) {
@@ -65,7 +65,7 @@ void MapDialog::showDialogOverDrawnMap(uint32_t periodMs) {
 }
 
 void MapDialog::onTick() {
-    tick(uint32_t(tickWatch_.lap() / 1000), DialogHost::kTickPeriod);
+    tick(uint32_t(tickWatch_.lap() / 1000), TickReceiver::kTickPeriod);
 }
 
 void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
@@ -114,7 +114,7 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     if (computing && !newFixPending) {
         return;
     }
-    DialogHost* stack = DialogHost::current();
+    const DialogStack* stack = dialogStack();
     if (stack == nullptr || stack->top() == this) {
         if (screenMode_ == MapScreenMode::Cursor || screenMode_ == MapScreenMode::ExpandedActionBar) {
             if (pane_->idleMs <= kPaneBusyMs) {
@@ -286,7 +286,7 @@ void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
         if (playFixSound(true)) {
             lastFixStatus = fix.quality;
             if (hasRoute && configMessage_ != nullptr) {
-                DialogHost* stack = DialogHost::current();
+                DialogStack* stack = dialogStack();
                 if (stack != nullptr && stack->top() == configMessage_) {
                     stack->close(configMessage_, false);
                 }

@@ -2,7 +2,8 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
-#include "ui/DialogHost.h"
+#include "ui/DialogStack.h"
+#include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/text/UiFonts.h"
@@ -235,7 +236,7 @@ void MapPane::placeCursor() {
 
 void MapPane::requestRedraw() {
     redrawPending = true;
-    const DialogHost* stack = DialogHost::current();
+    const DialogStack* stack = dialogStack();
     if (view_ != nullptr && stack != nullptr && stack->top() == root()) {
         view_->requestRedraw(false);
         redrawPending = false;
@@ -1109,7 +1110,7 @@ bool MapPane::isPositionHeld() const {
 
 void MapPane::onTick() {
     const int64_t lapMs = tickWatch_.lap() / 1000;
-    advance(int(lapMs), int(DialogHost::kTickPeriod));
+    advance(int(lapMs), int(TickReceiver::kTickPeriod));
 }
 
 void MapPane::advance(int elapsedMs, int periodMs) {

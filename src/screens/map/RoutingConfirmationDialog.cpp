@@ -3,9 +3,9 @@
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/map/MapDialog.h"
-#include "ui/DialogHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
+#include "ui/TickReceiver.h"
 #include "ui/UiHost.h"
 #include "ui/text/UiFonts.h"
 
@@ -130,7 +130,7 @@ void RoutingConfirmationDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void RoutingConfirmationDialog::onTick() {
-    advance(DialogHost::kTickPeriod);
+    advance(TickReceiver::kTickPeriod);
 }
 
 void RoutingConfirmationDialog::advance(uint32_t elapsedMs) {

@@ -8,7 +8,7 @@
 #include "mapdata/RouteSegment.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/traffic/TrafficControl.h"
-#include "ui/DialogStack.h"
+#include "ui/TickReceiver.h"
 #include "ui/elements/UiText.h"
 #include "ui/panes/ProgressChannel.h"
 #include "ui/theme/UIScheme.h"
@@ -156,7 +156,7 @@ std::shared_ptr<ProgressChannel> TrafficLightIcon::importView() {
 void TrafficLightIcon::onTick() {
     if (entriesChanged_.exchange(false)) invalidate();
     if (tickElapsed_ <= kCheckPeriodMs) {
-        tickElapsed_ += DialogStack::kTickPeriod;
+        tickElapsed_ += TickReceiver::kTickPeriod;
         return;
     }
     tickElapsed_ = 0;

@@ -2,7 +2,7 @@
 
 #include "core/config/SpeakerVolume.h"
 #include "core/text/SafeFormat.h"
-#include "ui/DialogHost.h"
+#include "ui/DialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/theme/UIScheme.h"
@@ -24,9 +24,8 @@ int iconSizeFor(int height) {
     return size;
 }
 
-void sendToRoot(int id) {
-    DialogHost* host = DialogHost::current();
-    if (UIDialog* root = host != nullptr ? host->root() : nullptr; root != nullptr) {
+void sendToRoot(const DialogStack* stack, int id) {
+    if (UIDialog* root = stack != nullptr ? stack->root() : nullptr; root != nullptr) {
         root->handleEvent(kEventCommand, id);
     }
 }
@@ -100,7 +99,7 @@ void VolumeControl::bringLevelToBar() {
     for (int step = 0; step < kMaxLevelSteps; ++step) {
         const int level = host_.speakerLevel();
         if (level == wanted) return;
-        sendToRoot(wanted > level ? kCommandVolumeUp : kCommandVolumeDown);
+        sendToRoot(dialogStack(), wanted > level ? kCommandVolumeUp : kCommandVolumeDown);
     }
 }
 
@@ -128,9 +127,9 @@ void VolumeControl::handlePointer(int kind, PointerEvent& event) {
     releaseButtonsExcept(nullptr);
     if (kind != kPointerRelease) return;
     if (touched == &speakerButton && speakerWasPressed) {
-        sendToRoot(kCommandSpeaker);
+        sendToRoot(dialogStack(), kCommandSpeaker);
     } else if (touched == &musicButton && musicWasPressed) {
-        sendToRoot(kCommandMusic);
+        sendToRoot(dialogStack(), kCommandMusic);
     }
 }
 

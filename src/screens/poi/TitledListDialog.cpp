@@ -191,7 +191,7 @@ void TitledListDialog::handleCommand(int code) {
             DialogStack* stack = DialogStack::current();
             UIDialog* below = stack != nullptr ? stack->previousOf(this) : nullptr;
             if (below == nullptr || below == this) break;
-            showPositionForMode(below->getFocusedPosition(), inputMode, false);
+            showPositionForMode(stack, below->getFocusedPosition(), inputMode, false);
             return;
         }
         case ENKey_Ok: {

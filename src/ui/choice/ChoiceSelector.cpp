@@ -11,7 +11,6 @@
 namespace korvel {
 
 ChoiceSelector::ChoiceSelector(const std::vector<ChoiceOption*>* options) : options_(options) {
-    if (DialogStack* stack = DialogStack::current()) iconSize_ = stack->canvas().iconStep;
     addChild(&caption_);
     setFlag(kFlagPressed, false);
     setFlag(kFlagSelected, false);
@@ -21,6 +20,11 @@ ChoiceSelector::ChoiceSelector(const std::vector<ChoiceOption*>* options) : opti
 
 ChoiceSelector::~ChoiceSelector() {
     removeAllChildren();
+}
+
+void ChoiceSelector::joinStack(DialogStack& stack) {
+    UIComponent::joinStack(stack);
+    iconSize_ = stack.canvas().iconStep;
 }
 
 void ChoiceSelector::loadIcon(const ChoiceOption& option) {

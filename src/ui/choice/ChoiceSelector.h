@@ -32,6 +32,8 @@ public:
     void paint(RasterCanvas& canvas) override;
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
+    // Icons take the icon size of the stack's canvas from then on.
+    void joinStack(DialogStack& stack) override;
     void setPressed(bool pressed) override;
     void handleEvent(int kind, intptr_t code) override;
     void handlePointer(int kind, PointerEvent& event) override;

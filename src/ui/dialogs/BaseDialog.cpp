@@ -72,7 +72,7 @@ void BaseDialog::onShow() {
     if (descriptor == nullptr) return;
     buildTitle();
     if (dialogStyle == kStyleClose) return;
-    const DialogStack* stack = DialogStack::current();
+    const DialogStack* stack = dialogStack();
     const bool wide = stack != nullptr && stack->screenWidth() > kNarrowScreenWidth;
     bottomBar.setLeftCaption(
         getString(wide ? descriptor->leftCaptionWide : descriptor->leftCaptionNarrow, kLanguageTable));
@@ -258,7 +258,7 @@ void BaseDialog::handleEvent(int kind, intptr_t id) {
             return;
         case kCommandNavigationMenu:
             if (up) {
-                const DialogStack* stack = DialogStack::current();
+                const DialogStack* stack = dialogStack();
                 const bool opensMenu = stack != nullptr && stack->top() != nullptr && stack->top()->menuKeyOpensMenu();
                 handleCommand(opensMenu ? int(kCommandNavigationMenu) : int(ENKey_Ok));
             }
@@ -413,7 +413,7 @@ void BaseDialog::DeleteRepeat::onTick() {
 }
 
 void BaseDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     switch (code) {
         case ENKey_ShowKeyboard:
             setKeyboardState(kKeyboardShown, true);  // the profile may keep it hidden

@@ -21,11 +21,6 @@ constexpr int kLanguageTable = 6;
 constexpr int kMinFieldHeight = 20;
 constexpr int kMinKeyWidth = 32;
 
-OnScreenKeyboard* stackKeyboard() {
-    DialogStack* stack = DialogStack::current();
-    return stack != nullptr ? &stack->keyboard() : nullptr;
-}
-
 bool pressable(const UIElement& e, UIPoint point) {
     return e.isVisible() && e.hasFlag(kFlagEnabled) && e.bounds().contains(point);
 }
@@ -44,7 +39,6 @@ BaseEditDialog::BaseEditDialog(ResultFunction resultFunction, const char* prompt
     addChild(&okKey);
     addChild(&deleteKey);
     setInputMode(mode);
-    if (OnScreenKeyboard* keyboard = stackKeyboard()) keyboard->preferredMode = mode;
     setFlag(kFlagOpaque, true);
     setKeyboardState(kKeyboardShown, false);
     if (initialText != nullptr) editField_->setText(initialText);
@@ -53,15 +47,33 @@ BaseEditDialog::BaseEditDialog(ResultFunction resultFunction, const char* prompt
 }
 
 BaseEditDialog::~BaseEditDialog() {
+    releaseKeyboard();
+    removeAllChildren();
+}
+
+OnScreenKeyboard* BaseEditDialog::stackKeyboard() const {
+    DialogStack* stack = dialogStack();
+    return stack != nullptr ? &stack->keyboard() : nullptr;
+}
+
+void BaseEditDialog::joinStack(DialogStack& stack) {
+    HeaderDialog::joinStack(stack);
+    stack.keyboard().preferredMode = inputMode;
+}
+
+void BaseEditDialog::onRemoved() {
+    releaseKeyboard();
+}
+
+void BaseEditDialog::releaseKeyboard() {
     if (OnScreenKeyboard* keyboard = stackKeyboard()) {
         if (pressedKey_ == &deleteKey) keyboard->stopKeyRepeat();
         keyboard->preferredMode = kKeyboardFromSetting;
     }
-    removeAllChildren();
 }
 
 void BaseEditDialog::onShow() {
-    const DialogStack* stack = DialogStack::current();
+    const DialogStack* stack = dialogStack();
     const bool wide = stack != nullptr && stack->screenWidth() > BaseDialog::kNarrowScreenWidth;
     bottomBar.setLeftCaption(getString(wide ? leftCaptionWide : leftCaptionNarrow, kLanguageTable));
     bottomBar.setRightCaption(getString(wide ? rightCaptionWide : rightCaptionNarrow, kLanguageTable));
@@ -251,7 +263,7 @@ void BaseEditDialog::handleEvent(int kind, intptr_t id) {
 }
 
 void BaseEditDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     switch (code) {
         case ENKey_Enter:
         case ENKey_Soft2:

@@ -19,6 +19,7 @@
 namespace korvel {
 
 class DialogStack;
+class OnScreenKeyboard;
 
 class BaseEditDialog : public HeaderDialog {
 public:
@@ -47,6 +48,10 @@ public:
     int getBaseDialogId() const override { return kBaseEditDialog; }
     int getDialogId() const override { return kBaseEditDialog; }
     int commandAt(UIPoint point) override;
+    // The stack's keyboard opens in this dialog's input mode.
+    void joinStack(DialogStack& stack) override;
+    // The keyboard stops a held delete key and returns to the set mode.
+    void onRemoved() override;
 
     const EditField& field() const { return *editField_; }
     const Rect& editArea() const { return editArea_; }
@@ -64,6 +69,9 @@ public:
     int32_t rightCaptionNarrow = kRightCaption;
 
 private:
+    // The keyboard of the stack this dialog is shown on; null while on none.
+    OnScreenKeyboard* stackKeyboard() const;
+    void releaseKeyboard();
     // Places the field, the delete key and the OK key between the header
     // and the keyboard (or the bottom bar).
     void layoutEditArea();

@@ -18,11 +18,10 @@ bool noPosition(UIPoint p) {
 }  // namespace
 
 void showFocusedPosition(UIDialog& dialog, bool allModesShow) {
-    showPositionForMode(dialog.getFocusedPosition(), dialog.inputMode, allModesShow);
+    showPositionForMode(dialog.dialogStack(), dialog.getFocusedPosition(), dialog.inputMode, allModesShow);
 }
 
-void showPositionForMode(UIPoint position, int mode, bool allModesShow) {
-    DialogStack* stack = DialogStack::current();
+void showPositionForMode(DialogStack* stack, UIPoint position, int mode, bool allModesShow) {
     if (noPosition(position)) {
         if (stack != nullptr) stack->closeToRoot();
         uiHost().returnToMap();
@@ -65,7 +64,7 @@ void BaseListDialog::updateListArea() {
         bottom = bottomBar.bounds().top - 1;
         bottomBar.setFlag(kFlagVisible, true);
     }
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     if (stack == nullptr) return;
     listPane.layout(Rect{bounds_.left, top, bounds_.right, bottom}, stack->canvas());
 }
@@ -122,7 +121,7 @@ void BaseListDialog::handleEvent(int kind, intptr_t id) {
             return;
         }
         if (code == kCommandCloseTop || code == kCommandMainMenu || code == kCommandNavigationMenu) {
-            DialogStack* stack = DialogStack::current();
+            DialogStack* stack = dialogStack();
             const bool ignored = stack != nullptr && stack->top() != nullptr && stack->top()->ignoresGlobalCommands();
             if (!ignored) handleCommand(code);
             return;

@@ -43,7 +43,8 @@ public:
 // start navigation in modes 4 and 8, nothing in modes 9 to 11 (unless
 // allModesShow), else show it on the map; without a position, back to the map.
 void showFocusedPosition(UIDialog& dialog, bool allModesShow);
-// The same for a position and dialog mode given by the caller.
-void showPositionForMode(UIPoint position, int mode, bool allModesShow);
+// The same for a position and dialog mode given by the caller; stack (null
+// for none) is the one the caller is shown on.
+void showPositionForMode(DialogStack* stack, UIPoint position, int mode, bool allModesShow);
 
 }  // namespace korvel

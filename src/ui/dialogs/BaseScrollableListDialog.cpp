@@ -27,7 +27,7 @@ BaseScrollableListDialog::~BaseScrollableListDialog() {
 }
 
 void BaseScrollableListDialog::placeList() {
-    if (DialogStack* stack = DialogStack::current()) listPane.layout(listRect_, stack->canvas());
+    if (DialogStack* stack = dialogStack()) listPane.layout(listRect_, stack->canvas());
     emptyText.setBounds(listRect_);
 }
 
@@ -63,7 +63,7 @@ void BaseScrollableListDialog::refreshList() {
 
 void BaseScrollableListDialog::slide(int direction) {
     if (sliding_) return;
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     if (stack == nullptr) return;
     RasterCanvas& canvas = stack->canvas();
     // The picture of the old page; without memory the slide runs without it.

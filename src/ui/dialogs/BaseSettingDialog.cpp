@@ -193,7 +193,7 @@ void BaseSettingDialog::handleCommand(int code) {
         const bool leave = leaveQuestionPending;
         leaveQuestionPending = false;
         if (leave) {
-            if (DialogStack* stack = DialogStack::current()) stack->close(this, false);
+            if (DialogStack* stack = dialogStack()) stack->close(this, false);
         }
         return;
     }

@@ -33,8 +33,8 @@ void copyRows(RasterCanvas& canvas, const Rect& rect, size_t bufferSize, Copy&& 
 }  // namespace
 
 UIDialog* dialogBeneath(const UIDialog* dialog) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || dialog == nullptr || dialog == stack->root()) return nullptr;
+    const DialogStack* stack = dialog != nullptr ? dialog->dialogStack() : nullptr;
+    if (stack == nullptr || dialog == stack->root()) return nullptr;
     return stack->previousOf(dialog);
 }
 

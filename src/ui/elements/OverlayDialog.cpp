@@ -21,7 +21,7 @@ void OverlayDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void OverlayDialog::onFirstActivate() {
-    if (DialogStack* stack = DialogStack::current()) capture(stack->canvas());
+    if (DialogStack* stack = dialogStack()) capture(stack->canvas());
 }
 
 void OverlayDialog::paint(RasterCanvas& canvas) {

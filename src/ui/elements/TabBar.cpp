@@ -29,8 +29,8 @@ void TabButton::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     penWidth_ = 1;
     const int h = bottom - top + 1;
     cornerRadius_ = h / 3;
-    const DialogStack* stack = DialogStack::current();
-    iconSize_ = stack != nullptr ? const_cast<DialogStack*>(stack)->canvas().iconStep : 16;
+    RasterCanvas* canvas = stackCanvas();
+    iconSize_ = canvas != nullptr ? canvas->iconStep : 16;
     if (iconSize_ > h - cornerRadius_) {
         iconSize_ = 16;
         for (int size : {128, 64, 48, 32, 24, 16}) {
@@ -44,7 +44,6 @@ void TabButton::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     const bool hasText = std::string_view(text) != LanguageTable::kMissingText;
     caption.setFlag(kFlagVisible, hasText);
     if (hasText) {
-        RasterCanvas* canvas = stackCanvas();
         caption.attachCanvas(canvas, boldFace(canvas, uiPointsToPixels(canvas, 6)), uiPointsToPixels(canvas, 8));
         caption.colour = UIScheme::current().FooterTextColor;
         caption.align = kAlignCentre | kAlignMiddle;

@@ -36,7 +36,7 @@ GridMenuDialog::GridMenuDialog(const GridMenuTable* table, const char* menuName,
     items_ = count > 0 ? table : nullptr;
     visibleItems_ = count;
     grid_ = std::make_unique<IconGrid>(
-        items_, gridParameter, DialogStack::current(),
+        items_, gridParameter,
         [this](UIDialog* /*top*/, int commandId, uint32_t /*holdMs*/) { activateItem(commandId); }, 0);
     addChild(grid_.get());
     hideConfiguredItems(menuName);
@@ -106,7 +106,7 @@ void GridMenuDialog::onShow() {
     } else if (!namedTitle && items_ != nullptr && items_->header.title != 0) {
         setTitleText(text(items_->header.title));
     }
-    const DialogStack* stack = DialogStack::current();
+    const DialogStack* stack = dialogStack();
     const bool narrow = stack != nullptr && stack->screenWidth() <= kNarrowScreenWidth;
     const GridMenuHeader* h = items_ != nullptr ? &items_->header : nullptr;
     if (narrow) {
@@ -133,7 +133,7 @@ bool GridMenuDialog::activateItem(int commandId) {
     const GridMenuItem& item = items_->items[size_t(cell->itemIndex)];
     if (item.dialogFactory == nullptr && item.screenId == 0) return false;
     UIDialog* dialog = createItemDialog(item);
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     // An item that replaces the menu closes it first, so that leaving the
     // new dialog returns past the menu.
     if (item.push != 1 && stack != nullptr) stack->close(this, false);
@@ -218,7 +218,7 @@ void GridMenuDialog::handlePointer(int kind, PointerEvent& event) {
 }
 
 void GridMenuDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     switch (code) {
         case ENKey_Soft1:
             if (stack != nullptr) stack->close(this, false);

@@ -48,12 +48,11 @@ float visibleShare(const Rect& cell, int overhang, bool fromStart) {
 
 }  // namespace
 
-IconGrid::IconGrid(const GridMenuTable* table, int perPage, DialogStack* stack, ChooseCallback onChoose, int popupStyle)
+IconGrid::IconGrid(const GridMenuTable* table, int perPage, ChooseCallback onChoose, int popupStyle)
     : prevArrow(1, popupStyle),
       nextArrow(0, popupStyle),
       table_(table),
       perPage_(std::max(perPage, GridArrangement::kMinPerPage)),
-      stack_(stack),
       onChoose_(std::move(onChoose)),
       popupStyle_(popupStyle),
       gap_(popupStyle == 0 ? kMenuGap : 0) {
@@ -160,8 +159,9 @@ void IconGrid::clearCells() {
 void IconGrid::layout(const Rect& rect, RasterCanvas& canvas) {
     const int arrowWidth = (rect.right - rect.left + 1) * 10 / 100;
     UIComponent::layout(rect, canvas);
-    const bool wide = stack_ != nullptr && stack_->screenWidth() > 0 &&
-                      float(stack_->screenHeight()) / float(stack_->screenWidth()) <= kLandscapeRatio;
+    const DialogStack* stack = dialogStack();
+    const bool wide = stack != nullptr && stack->screenWidth() > 0 &&
+                      float(stack->screenHeight()) / float(stack->screenWidth()) <= kLandscapeRatio;
     landscape_ = itemCount_ >= perPage_ && wide && !landscapeOrder.empty();
     clearCells();
     createCells(canvas);
@@ -341,7 +341,8 @@ void IconGrid::paintBackground(RasterCanvas& canvas) {
         return;
     }
     // The pop-up shows the dialog below through its gaps.
-    if (stack_ != nullptr && stack_->top() != nullptr) stack_->top()->invalidate();
+    const DialogStack* stack = dialogStack();
+    if (stack != nullptr && stack->top() != nullptr) stack->top()->invalidate();
 }
 
 void IconGrid::setFocus(int index) {
@@ -400,9 +401,10 @@ void IconGrid::pressAt(UIPoint point, bool pressed) {
 }
 
 void IconGrid::choose(IconGridButton& c) {
-    if (!c.hasFlag(kFlagEnabled) || !onChoose_ || stack_ == nullptr || stack_->top() == nullptr) return;
+    const DialogStack* stack = dialogStack();
+    if (!c.hasFlag(kFlagEnabled) || !onChoose_ || stack == nullptr || stack->top() == nullptr) return;
     const uint32_t held = pressClock_.isRunning() ? uint32_t(pressClock_.stop() / 1000) : 0;
-    onChoose_(stack_->top(), c.commandId, held);
+    onChoose_(stack->top(), c.commandId, held);
 }
 
 void IconGrid::pagePress(PageButton& arrow, int kind) {

@@ -49,8 +49,8 @@ public:
     // the cell was held (milliseconds, 0 when unknown).
     using ChooseCallback = std::function<void(UIDialog* top, int commandId, uint32_t holdMs)>;
 
-    // perPage below two counts as two.
-    IconGrid(const GridMenuTable* table, int perPage, DialogStack* stack, ChooseCallback onChoose, int popupStyle);
+    // perPage below two counts as two. The grid serves the stack its dialog is shown on.
+    IconGrid(const GridMenuTable* table, int perPage, ChooseCallback onChoose, int popupStyle);
     ~IconGrid() override;
     IconGrid(const IconGrid&) = delete;
     IconGrid& operator=(const IconGrid&) = delete;
@@ -155,7 +155,6 @@ private:
     const GridMenuTable* table_;
     int itemCount_ = 0;
     int perPage_;
-    DialogStack* stack_;
     ChooseCallback onChoose_;
     int popupStyle_;
     int gap_;

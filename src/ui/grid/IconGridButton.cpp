@@ -21,10 +21,6 @@ constexpr const char* kSampleText = "\xC3\x89\xC3\xA7";
 
 IconGridButton::IconGridButton(const char* name)
     : style(UIScheme::current().MenuButtonStyle), baseName_(name != nullptr ? name : "") {
-    RasterCanvas* screen = stackCanvas();
-    captionSize = screen != nullptr ? screen->defaultFontSize : 0;
-    captionFont = boldFace(screen, uiPointsToPixels(screen, kCaptionPoints));
-    caption.attachCanvas(screen, captionFont, captionSize);
     caption.colour = UIScheme::current().ButtonTextColor;
     setFlag(kFlagOpaque, true);
 }
@@ -45,6 +41,7 @@ void IconGridButton::dropIcon() {
 
 void IconGridButton::layout(const Rect& rect, RasterCanvas& canvas) {
     captionSize = canvas.defaultFontSize;
+    if (captionFont == nullptr) captionFont = boldFace(&canvas, uiPointsToPixels(&canvas, kCaptionPoints));
     if (icon_ == nullptr) {
         const std::string& name = externalImage ? placeholderIcon : iconName;
         if (!name.empty()) icon_ = loadCachedImage(name, pinned);

@@ -76,8 +76,9 @@ public:
     int style;
     bool firstRow = false;
     bool firstColumn = false;
-    int captionSize;
-    Font* captionFont;
+    // The caption's pixel size and face: the layout's canvas gives them.
+    int captionSize = 0;
+    Font* captionFont = nullptr;
     bool externalImage = false;
     std::string placeholderIcon;
     int cellValue = 0;

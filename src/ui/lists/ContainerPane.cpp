@@ -18,8 +18,7 @@ namespace korvel {
 
 namespace {
 // The top dialog's on-screen keyboard gives way to scrolling.
-void hideKeyboardOfTop() {
-    DialogStack* stack = DialogStack::current();
+void hideKeyboardOfTop(const DialogStack* stack) {
     UIDialog* top = stack != nullptr ? stack->top() : nullptr;
     if (top != nullptr && top->keyboardState == kKeyboardShown) top->setKeyboardState(kKeyboardMinimised, false);
 }
@@ -27,8 +26,11 @@ void hideKeyboardOfTop() {
 
 ContainerPane::ContainerPane() : scroller_(*this) {
     rowHeights_.reserve(10);
-    DialogStack* stack = DialogStack::current();
-    canvas_ = stack != nullptr ? &stack->canvas() : nullptr;
+}
+
+void ContainerPane::joinStack(DialogStack& stack) {
+    UIComponent::joinStack(stack);
+    if (canvas_ == nullptr) canvas_ = &stack.canvas();
 }
 
 ContainerPane::~ContainerPane() {
@@ -357,9 +359,9 @@ void ContainerPane::handlePointer(int kind, PointerEvent& event) {
                 const bool moved = scrollToPercent(applyStep(dragAccum_));
                 dragging_ = moved && contentHeight_ > paneHeight();
                 dragAccum_ = 0;
-                DialogStack* stack = DialogStack::current();
+                DialogStack* stack = dialogStack();
                 if (stack != nullptr && stack->top() != nullptr && stack->top()->keyboardState == kKeyboardShown) {
-                    hideKeyboardOfTop();
+                    hideKeyboardOfTop(stack);
                     dragging_ = false;
                 }
                 captured_ = true;
@@ -388,7 +390,7 @@ void ContainerPane::fling(int /*direction*/, int speed, UIPoint start, UIPoint e
     if (pressTime_.isRunning()) pressTime_.stop();
     const int v = std::abs(int(KineticScroller::kTickMs * speed * 0.001));
     scroller_.start(v, end.y - start.y < 0 ? -1 : 1);
-    hideKeyboardOfTop();
+    hideKeyboardOfTop(dialogStack());
     if (scroller_.tick()) selectedItemIndex_ = -1;
     lastPointer_ = {-1, -1};
 }

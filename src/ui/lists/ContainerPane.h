@@ -38,6 +38,8 @@ public:
 
     void paint(RasterCanvas& canvas) override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
+    // Rows are measured on the stack's canvas until a layout gives one.
+    void joinStack(DialogStack& stack) override;
     void handleEvent(int kind, intptr_t key) override { handleKey(kind, int(key)); }
     void handlePointer(int kind, PointerEvent& event) override;
 

@@ -39,8 +39,6 @@ int PaneMenuPages::itemsPerPage(int rowsPerPage, int fixedButtons) {
 }
 
 IPaneMenu::IPaneMenu(std::vector<SoftKeyBar*> items) : items_(std::move(items)) {
-    DialogStack* stack = DialogStack::current();
-    owner_ = stack != nullptr ? stack->top() : nullptr;
     styleButton(close_);
     styleButton(page_);
     for (SoftKeyBar* item : items_) {
@@ -154,16 +152,18 @@ void IPaneMenu::activateSelected() {
     if (size_t(selectedIndex_) >= children_.size()) return;
     SoftKeyBar* button = children_[size_t(selectedIndex_)];
     button->setFlag(kFlagPressed, false);
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     if (button == &page_) {
         nextPage();
         return;
     }
+    if (stack == nullptr) return;
     const auto item = std::find(items_.begin(), items_.end(), button);
-    UIDialog* owner = owner_;
-    if (stack != nullptr) stack->close(this, false);
+    // The menu was shown over the dialog that opened it.
+    UIDialog* owner = stack->previousOf(this);
+    stack->close(this, false);
     if (button == &close_ || item == items_.end()) return;
-    if (owner != nullptr && stack != nullptr && stack->isOnStack(owner)) {
+    if (owner != this && stack->isOnStack(owner)) {
         owner->onMenuItem(int(item - items_.begin()), held);
     }
 }

@@ -68,7 +68,6 @@ private:
     SoftKeyBar* buttonAt(UIPoint point) const;
     void styleButton(SoftKeyBar& button) const;
 
-    UIDialog* owner_;
     RasterCanvas* canvas_ = nullptr;
     SoftKeyBar close_;
     SoftKeyBar page_;

@@ -33,7 +33,7 @@ PopupMenu::PopupMenu(DialogStack& stack, const std::vector<PopupMenuEntry>& sour
     addChild(&closeIcon_);
     buildItems(source);
     grid_ = std::make_unique<IconGrid>(
-        &items_, kCellsPerPage, &stack, [this](UIDialog*, int command, uint32_t heldMs) { choose(command, heldMs); },
+        &items_, kCellsPerPage, [this](UIDialog*, int command, uint32_t heldMs) { choose(command, heldMs); },
         kPopupStyle);
     addChild(grid_.get());
 }

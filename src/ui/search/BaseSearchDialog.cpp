@@ -112,7 +112,7 @@ void BaseSearchDialog::layoutResults() {
     int bottom = bounds_.bottom;
     if (keyboardState == kKeyboardShown) {
         // The list ends above the keyboard, so that a key tapped is no row.
-        DialogStack* stack = DialogStack::current();
+        DialogStack* stack = dialogStack();
         const Rect& keys = stack != nullptr ? stack->keyboard().bounds() : Rect{};
         if (!keys.isEmpty() && keys.top > editBox.bounds().bottom) bottom = keys.top - 1;
     } else {
@@ -189,7 +189,7 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
             return;
         case kCommandNavigationMenu: {
             if (!up) return;
-            DialogStack* stack = DialogStack::current();
+            DialogStack* stack = dialogStack();
             const bool houseNumbers =
                 stack != nullptr && stack->top() != nullptr && stack->top()->getDialogId() == kHouseNumberDialogId;
             handleCommand(houseNumbers ? int(kCommandNavigationMenu) : int(ENKey_Ok));
@@ -213,7 +213,7 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
 }
 
 void BaseSearchDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
+    DialogStack* stack = dialogStack();
     switch (code) {
         case ENKey_Soft1:
         case ENKey_Soft3:

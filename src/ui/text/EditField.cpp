@@ -17,7 +17,7 @@ namespace korvel {
 namespace {
 
 // The caret blinks every 300 ms, in whole ticks.
-constexpr int kBlinkTicks = 300 / int(DialogStack::kTickPeriod);
+constexpr int kBlinkTicks = 300 / int(TickReceiver::kTickPeriod);
 constexpr uint32_t kFirstWideCharacter = 0x700;
 
 }  // namespace
@@ -39,8 +39,7 @@ void EditField::reset() {
     text_.clear();
     display_.clear();
     mask_.clear();
-    RasterCanvas* canvas = stackCanvas();
-    font_ = regularFace(canvas, uiPointsToPixels(canvas, kDefaultPoints));
+    font_ = regularFaceAt(stackCanvas(), kDefaultPoints);
     caretVisible_ = false;
     blinkTicks_ = 0;
     capitaliseNext_ = false;
@@ -80,6 +79,18 @@ void EditField::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
     textAreaWidth_ = (right - left) - caretSize_ - 9 - 2 * (inset - 2);
     fontSize_ = maxFontSize_;
     layoutText(false, true);
+}
+
+void EditField::joinStack(DialogStack& stack) {
+    UIComponent::joinStack(stack);
+    if (font_ != nullptr) {
+        return;
+    }
+    font_ = regularFaceAt(&stack.canvas(), kDefaultPoints);
+    // Laid out before: again, with the font and the canvas's DPI.
+    if (!bounds_.isEmpty()) {
+        setBounds(bounds_);
+    }
 }
 
 void EditField::setParent(UIComponent* parent) {

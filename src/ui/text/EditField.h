@@ -40,6 +40,8 @@ public:
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
     void setParent(UIComponent* parent) override;
+    // A field without a font takes the regular face of the stack's canvas.
+    void joinStack(DialogStack& stack) override;
     // kind 2: a key going down (14 and 15 delete the last character, 32 and
     // above type one); kind 1: the same key coming up.
     void handleEvent(int kind, intptr_t key) override;

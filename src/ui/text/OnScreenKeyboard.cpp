@@ -1,6 +1,6 @@
 #include "ui/text/OnScreenKeyboard.h"
 
-#include "ui/DialogHost.h"
+#include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/UIDialog.h"
 #include "ui/UiHost.h"
@@ -16,14 +16,9 @@ constexpr KeyGrid kDigitsGrid{5, 4};
 constexpr KeyGrid kNoKeysGrid{10, 5};
 constexpr KeyGrid kNumericGrid{4, 3};
 
-UIDialog* topDialog() {
-    DialogHost* stack = DialogHost::current();
-    return stack != nullptr ? stack->top() : nullptr;
-}
-
 }  // namespace
 
-OnScreenKeyboard::OnScreenKeyboard() : tables_(&keyboardTables("")) {
+OnScreenKeyboard::OnScreenKeyboard(DialogStack& stack) : stack_(stack), tables_(&keyboardTables("")) {
     setFlag(kFlagContainer, true);
 }
 
@@ -70,7 +65,7 @@ void OnScreenKeyboard::invalidate() {
     // the area it covers.
     UIElement::invalidate();
     for (const auto& key : keys_) key->invalidate();
-    if (UIDialog* top = topDialog()) {
+    if (UIDialog* top = stack_.top()) {
         top->invalidateRect(bounds_);
     }
 }
@@ -208,14 +203,14 @@ void OnScreenKeyboard::releasePressed() {
 }
 
 void OnScreenKeyboard::sendToTop(int kind, int code) {
-    if (UIDialog* top = topDialog()) {
+    if (UIDialog* top = stack_.top()) {
         top->handleEvent(kind, code);
     }
 }
 
 void OnScreenKeyboard::listen() {
     if (listeningTo_ == nullptr) {
-        listeningTo_ = topDialog();
+        listeningTo_ = stack_.top();
         if (listeningTo_ != nullptr) listeningTo_->registerEvent(this);
     }
 }
@@ -225,8 +220,7 @@ void OnScreenKeyboard::stopListeningIfIdle() {
         return;
     }
     // The dialog may have been closed and deleted meanwhile.
-    DialogHost* stack = DialogHost::current();
-    if (stack != nullptr && stack->isOnStack(listeningTo_)) {
+    if (stack_.isOnStack(listeningTo_)) {
         listeningTo_->unregisterEvent(this);
     }
     listeningTo_ = nullptr;
@@ -340,20 +334,20 @@ void OnScreenKeyboard::runFunction(uint16_t code) {
         default:
             return;
     }
-    if (UIDialog* top = topDialog()) {
+    if (UIDialog* top = stack_.top()) {
         top->setInputMode(mode_);
     }
 }
 
 void OnScreenKeyboard::hide() {
-    UIDialog* top = topDialog();
+    UIDialog* top = stack_.top();
     if (top != nullptr) {
         top->keyboardState = kKeyboardMinimised;
     }
     setFlag(kFlagVisible, false);
     invalidate();
     if (top != nullptr) {
-        DialogHost::current()->prepareTop(top);
+        stack_.prepareTop(top);
         top->setInputMode(mode_);
     }
 }
@@ -374,7 +368,7 @@ void OnScreenKeyboard::stopKeyRepeat() {
 
 void OnScreenKeyboard::onTick() {
     if ((activity_ & kRepeating) != 0) {
-        repeatElapsed_ += DialogHost::kTickPeriod;
+        repeatElapsed_ += kTickPeriod;
         if (repeatElapsed_ >= kRepeatDelayMs) {
             if (pressedKey_ != nullptr) {
                 if (!pressedKey_->isFunction()) sendToTop(kEventKindKeyDown, pressedKey_->sentCode());
@@ -385,7 +379,7 @@ void OnScreenKeyboard::onTick() {
     }
     if ((activity_ & kMultiTapping) != 0 && mode_ == kKeyboardPhone && multiTapKey_ != nullptr &&
         pressedKey_ == nullptr) {
-        multiTapElapsed_ += DialogHost::kTickPeriod;
+        multiTapElapsed_ += kTickPeriod;
         if (multiTapElapsed_ >= kMultiTapMs) {
             commitMultiTap();
         }

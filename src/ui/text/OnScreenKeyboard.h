@@ -17,6 +17,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class UIDialog;
 
 enum KeyboardMode : int {
@@ -38,8 +39,12 @@ public:
     static constexpr uint32_t kMultiTapMs = 500;
     static constexpr int kHeightPercent = 60;
 
-    OnScreenKeyboard();
+    // The keyboard of stack: it belongs to no dialog, and serves the
+    // stack's top one.
+    explicit OnScreenKeyboard(DialogStack& stack);
     ~OnScreenKeyboard() override;
+
+    DialogStack* dialogStack() const override { return &stack_; }
 
     // The key tables of the encoding (others: the Latin set); null does nothing.
     void setLayout(const char* encoding);
@@ -92,6 +97,7 @@ private:
     int mode_ = kKeyboardLetters;
     int columns_ = 0;
     int rows_ = 0;
+    DialogStack& stack_;
     int availableWidth_ = 0;
     int availableHeight_ = 0;
     const KeyboardTableSet* tables_;

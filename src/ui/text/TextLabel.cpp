@@ -12,9 +12,7 @@
 
 namespace korvel {
 
-TextLabel::TextLabel()
-    : font(regularFace(stackCanvas(), uiPointsToPixels(stackCanvas(), kDefaultPoints))),
-      colour(UIScheme::current().ListRowTextColor) {}
+TextLabel::TextLabel() : colour(UIScheme::current().ListRowTextColor) {}
 
 TextLabel::~TextLabel() {
     if (parent_ != nullptr) {
@@ -62,6 +60,16 @@ void TextLabel::setParent(UIComponent* parent) {
     registerEvent(this);
 }
 
+void TextLabel::joinStack(DialogStack& stack) {
+    if (font != nullptr) {
+        return;
+    }
+    font = regularFaceAt(&stack.canvas(), kDefaultPoints);
+    if (!bounds_.isEmpty()) {
+        updateText();
+    }
+}
+
 void TextLabel::paint(RasterCanvas& canvas) {
     if (font == nullptr || !displayText_) {
         return;
@@ -99,7 +107,7 @@ void TextLabel::paint(RasterCanvas& canvas) {
 
 void TextLabel::onTick() {
     if (marquee_ && hasFlag(kFlagSelected)) {
-        pauseElapsed_ += DialogStack::kTickPeriod;
+        pauseElapsed_ += kTickPeriod;
         if (!scrolling_) {
             if (pauseElapsed_ >= kMarqueePauseMs) {
                 scrolling_ = true;

@@ -32,6 +32,8 @@ public:
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
     void setParent(UIComponent* parent) override;
+    // A label without a font takes the regular face of the stack's canvas.
+    void joinStack(DialogStack& stack) override;
     void paint(RasterCanvas& canvas) override;
     void onTick() override;
 
@@ -42,6 +44,7 @@ public:
     bool isScrolling() const { return scrolling_; }
     int baseline() const { return baseline_; }
 
+    // Null until the label joins a shown dialog, unless its owner sets one.
     Font* font = nullptr;
     // Pixels; 0 takes 70 % of the height at the first setBounds.
     int fontSize = 0;

@@ -2,7 +2,6 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/FontSet.h"
-#include "ui/DialogHost.h"
 
 namespace korvel {
 namespace {
@@ -18,13 +17,12 @@ Font* face(RasterCanvas* canvas, int pixelSize, bool bold, bool italic) {
 
 }  // namespace
 
-RasterCanvas* stackCanvas() {
-    DialogHost* stack = DialogHost::current();
-    return stack != nullptr ? &stack->canvas() : nullptr;
-}
-
 Font* regularFace(RasterCanvas* canvas, int pixelSize) {
     return face(canvas, pixelSize, false, false);
+}
+
+Font* regularFaceAt(RasterCanvas* canvas, int points) {
+    return regularFace(canvas, uiPointsToPixels(canvas, points));
 }
 
 Font* boldFace(RasterCanvas* canvas, int pixelSize) {

@@ -66,6 +66,7 @@ struct LaneAssistantPanelTest : ::testing::Test {
             return at == kNames.end() ? std::string() : at->second;
         };
         panel.setLayoutBoxes({10, 10, 309, 129}, {10, 140, 309, 169});
+        screen.dialog->addChild(&panel);  // the panel draws with its stack's canvas
     }
     ~LaneAssistantPanelTest() override { setUiHost(&test::testHosts().ui); }
 

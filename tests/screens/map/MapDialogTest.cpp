@@ -1220,7 +1220,7 @@ TEST_F(MapDialogTest, AnIdleMapScreenIsNotRepainted) {
     test::FakeClock clock;
     const auto secondOfTicks = [&] {
         for (int i = 0; i < 11; ++i) {
-            clock.advance(DialogHost::kTickPeriod);
+            clock.advance(TickReceiver::kTickPeriod);
             screen->tick();
             screen->flush();
         }
@@ -1234,7 +1234,7 @@ TEST_F(MapDialogTest, AnIdleMapScreenIsNotRepainted) {
         ADD_FAILURE() << "copied " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
     fix.quality = 3;
     fix.position = {5712000, 28284000};
-    clock.advance(DialogHost::kTickPeriod);
+    clock.advance(TickReceiver::kTickPeriod);
     screen->tick();
     screen->flush();
     EXPECT_FALSE(screen->copies.empty());

@@ -45,6 +45,7 @@ struct VolumeRoot : ProbeDialog {
 struct VolumeControlTest : ::testing::Test {
     VolumeRoot* showRoot(bool answers) {
         auto* root = new VolumeRoot(host, answers);
+        root->addChild(&control);  // the control reaches the root through its stack
         screen.show(root);
         root->events.clear();
         return root;

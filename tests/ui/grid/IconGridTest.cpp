@@ -14,7 +14,7 @@ public:
     GridHolder(const GridMenuTable* table, int perPage, int popup, Rect area)
         : ProbeDialog("GridHolder"),
           grid(
-              table, perPage, DialogStack::current(),
+              table, perPage,
               [this](UIDialog*, int command, uint32_t held) {
                   chosen.push_back({command, int(held)});
               },

@@ -43,7 +43,7 @@ struct KeyboardTest : ::testing::Test {
     }
     std::vector<Event>& events() { return screen.dialog->events; }
     test::TextScreen screen{320, 480};
-    OnScreenKeyboard keyboard;
+    OnScreenKeyboard keyboard{screen};
 };
 
 TEST_F(KeyboardTest, EveryTableFillsItsGridInBothOrientations) {

@@ -138,6 +138,7 @@ TEST_F(TextLabelTest, PlacementLeftRightToLeftAndCentred) {
         host.rtl = c.rightToLeft;
         setUiHost(&host);
         TextLabel placed;
+        screen.dialog->addChild(&placed);  // takes the face of the screen's canvas
         placed.fontSize = 16;
         placed.colour = 0xFFFFFFFF;
         placed.centred = c.centred;
