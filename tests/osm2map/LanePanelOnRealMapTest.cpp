@@ -50,6 +50,7 @@ TEST(LanePanelOnRealMap, OneLaneSetShowsTheSimplifiedFormWithItsRoadNumber) {
             };
             LaneAssistantPanel panel;
             panel.setLayoutBoxes({4, 4, 300, 120}, {4, 200, 475, 240});
+            screen.dialog->addChild(&panel);  // the panel draws with its stack's canvas
             ASSERT_TRUE(panel.setLaneInfo(&info)) << "way " << piece.wayId;
             EXPECT_EQ(panel.mode(), LaneAssistantPanel::kSimplified);
             ASSERT_EQ(panel.columns().size(), 1u);
