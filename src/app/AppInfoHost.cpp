@@ -1,5 +1,6 @@
 #include "app/AppInfoHost.h"
 
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
@@ -21,12 +22,12 @@ std::string customText(int entry) {
     return uiHost().customisationText(entry, text) ? text : std::string();
 }
 
-bool switchedOn(const char* key) {
-    return uiHost().setting(key) == "true";
+bool switchedOn(const Application& app, const char* key) {
+    return settingText(app, key) == "true";
 }
 
-void storeSwitch(const char* key, bool on) {
-    uiHost().setSetting(key, on ? "true" : "false");
+void storeSwitch(Application& app, const char* key, bool on) {
+    storeSetting(app, key, on ? "true" : "false");
 }
 
 }  // namespace
@@ -49,15 +50,15 @@ std::string AppInfoHost::versionNote() {
 }
 
 bool AppInfoHost::legalNoticeShown() {
-    return switchedOn(LegalInfoDialog::kSetting);
+    return switchedOn(app_, LegalInfoDialog::kSetting);
 }
 
 void AppInfoHost::setLegalNoticeShown(bool shown) {
-    storeSwitch(LegalInfoDialog::kSetting, shown);
+    storeSwitch(app_, LegalInfoDialog::kSetting, shown);
 }
 
 bool AppInfoHost::trackLoggingAllowed() {
-    const std::string allowed = uiHost().setting(LogRecordInfoDialog::kAllowedSetting);
+    const std::string allowed = settingText(app_, LogRecordInfoDialog::kAllowedSetting);
     if (allowed.empty()) {
         setTrackLoggingAllowed(true);
         return true;
@@ -66,19 +67,19 @@ bool AppInfoHost::trackLoggingAllowed() {
 }
 
 void AppInfoHost::setTrackLoggingAllowed(bool allowed) {
-    storeSwitch(LogRecordInfoDialog::kAllowedSetting, allowed);
+    storeSwitch(app_, LogRecordInfoDialog::kAllowedSetting, allowed);
 }
 
 void AppInfoHost::trackLoggingAnswered() {
-    storeSwitch(LogRecordInfoDialog::kShowSetting, false);
+    storeSwitch(app_, LogRecordInfoDialog::kShowSetting, false);
 }
 
 bool AppInfoHost::screensaverOn() {
-    return switchedOn("Screensaver");
+    return switchedOn(app_, "Screensaver");
 }
 
 std::string AppInfoHost::screensaverIdleTime() {
-    return uiHost().setting("ScreensaverIdleTime");
+    return settingText(app_, "ScreensaverIdleTime");
 }
 
 void AppInfoHost::abortConnection() {
@@ -98,11 +99,11 @@ std::string AppInfoHost::dataPath() {
 }
 
 bool AppInfoHost::privacyStatementShown() {
-    return switchedOn(PrivacyStatementDialog::kSetting);
+    return switchedOn(app_, PrivacyStatementDialog::kSetting);
 }
 
 void AppInfoHost::setPrivacyStatementShown(bool shown) {
-    storeSwitch(PrivacyStatementDialog::kSetting, shown);
+    storeSwitch(app_, PrivacyStatementDialog::kSetting, shown);
 }
 
 std::string AppInfoHost::privacyAddress() {

@@ -3,6 +3,7 @@
 
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "mapdata/MapEntry.h"
@@ -12,8 +13,6 @@
 #include "search/RecentsDB.h"
 #include "storage/SettingsStore.h"
 #include "ui/UiHost.h"
-
-#include <charconv>
 
 namespace korvel {
 
@@ -100,16 +99,8 @@ void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
     if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
 }
 
-int32_t AppSearchHost::settingNumber(const char* key) const {
-    const std::optional<std::string> text = app_.stores.settings ? app_.stores.settings->find(key) : std::nullopt;
-    long value = 0;
-    if (!text) return 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    return error == std::errc() && end == text->data() + text->size() ? int32_t(value) : 0;
-}
-
 MapPoint AppSearchHost::home() {
-    return {settingNumber("HomeX"), settingNumber("HomeY")};
+    return {settingNumber(app_, "HomeX").value_or(0), settingNumber(app_, "HomeY").value_or(0)};
 }
 
 std::string AppSearchHost::dataFolder() {

@@ -35,7 +35,6 @@ public:
 
 private:
     uint16_t chooseState(uint16_t country, uint16_t state);
-    int32_t settingNumber(const char* key) const;
 
     Application& app_;
 };
