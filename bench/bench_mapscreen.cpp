@@ -46,6 +46,7 @@ public:
         setup.host = &host;
         setup.menuHost = &fakeHosts.menu;
         setup.screenHost = &fakeHosts.mapScreen;
+        setup.stack = &surface;
         setup.maps = {&map};
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
@@ -161,6 +162,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     setup.host = &host;
     setup.menuHost = &fakeHosts.menu;
     setup.screenHost = &fakeHosts.mapScreen;
+    setup.stack = &surface;
     setup.maps = {&map};
     setup.templatePath = kCard + "/data/day.xml";
     setup.fixSample = [&fix] { return fix; };

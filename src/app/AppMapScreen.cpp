@@ -256,6 +256,7 @@ UIDialog* createMapScreen(Application& app) {
     MapDialogSetup setup;
     setup.host = app.screens.mapViewHost.get();
     setup.menuHost = &app.menus();
+    setup.stack = app.dialogStack();
     setup.volumeHost = app.screens.volumeHost.get();
     setup.screenHost = app.screens.mapScreenHost.get();
     setup.templatePath = startTemplatePath(app);

@@ -308,6 +308,7 @@ protected:
         setup.host = &viewHost_;
         setup.menuHost = &menu_;
         setup.screenHost = &screenHost_;
+        setup.stack = app_.dialogStack();
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         setup.dataFolder = kCard;

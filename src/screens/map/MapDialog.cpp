@@ -51,7 +51,8 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       routeOrigin_(setup.routeOrigin),
       fixSample_(setup.fixSample),
       menuHost_(setup.menuHost),
-      screenHost_(setup.screenHost) {}
+      screenHost_(setup.screenHost),
+      stack_(setup.stack) {}
 
 bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     if (setup.host == nullptr) {
@@ -64,6 +65,10 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     }
     if (setup.screenHost == nullptr) {
         error = "the map screen has no screen host";
+        return false;
+    }
+    if (setup.stack == nullptr) {
+        error = "the map screen has no dialog stack";
         return false;
     }
     painter_ = std::make_unique<OverlayPainter>(setup.fontFolder);
@@ -546,8 +551,7 @@ void MapDialog::showWorldWithoutMaps() {
     constexpr float kWorldScale = 450000.0f;
     // The device whose own shell offers the store gets no offer here.
     constexpr int kModelWithoutStoreOffer = 38;
-    DialogStack* stack = DialogStack::current();
-    if (!noMapsLoaded || stack == nullptr || pane_ == nullptr || !programRunning || !programRunning()) {
+    if (!noMapsLoaded || pane_ == nullptr || !programRunning || !programRunning()) {
         return;
     }
     noMapsLoaded = false;
@@ -556,29 +560,27 @@ void MapDialog::showWorldWithoutMaps() {
     if (menuHost_->deviceClass() == kModelWithoutStoreOffer) {
         return;
     }
-    stack->show(new OptionPane(*stack, 1, kNoMapText, [menus = menuHost_](UIDialog*, int result) {
-        DialogStack* current = DialogStack::current();
-        if (result != ENKey_Ok || current == nullptr) {
+    stack_->show(new OptionPane(*stack_, 1, kNoMapText, [menus = menuHost_, stack = stack_](UIDialog*, int result) {
+        if (result != ENKey_Ok) {
             return;
         }
         if (UIDialog* store = menus->createScreen(kStoreListDialog, 0)) {
-            askInternetAccess(*current, store);
+            askInternetAccess(*stack, store);
         }
     }));
 }
 
 void MapDialog::offerAlertImport() {
-    DialogStack* stack = DialogStack::current();
-    if (!alertImportOfferPending || stack == nullptr || !alertImportWaiting || !alertImportWaiting()) {
+    if (!alertImportOfferPending || !alertImportWaiting || !alertImportWaiting()) {
         return;
     }
     alertImportOfferPending = false;
-    UIDialog* top = stack->top();
+    UIDialog* top = stack_->top();
     if (top != nullptr && std::strcmp(top->getBaseClassName(), "OptionPane") == 0) {
         return;
     }
-    stack->show(new OptionPane(*stack, 2, kAlertImportQuestion,
-                               [this](UIDialog*, int result) { onAlertImportAnswer(result); }, {"<br>"}));
+    stack_->show(new OptionPane(*stack_, 2, kAlertImportQuestion,
+                                [this](UIDialog*, int result) { onAlertImportAnswer(result); }, {"<br>"}));
 }
 
 void MapDialog::onAlertImportAnswer(int result) {

@@ -48,6 +48,7 @@
 
 namespace korvel {
 
+class DialogStack;
 class MapFile;
 class MenuHost;
 class NavigationSession;
@@ -71,6 +72,9 @@ struct MapDialogSetup {
     // What the screen keeps in the settings and tells the program.
     // Required.
     MapScreenHost* screenHost = nullptr;
+    // The stack the screen is the root of, where it shows its questions and
+    // the screens it opens. Required.
+    DialogStack* stack = nullptr;
     std::vector<const MapFile*> maps;
     // None of the maps is open: the first activation shows the world and
     // offers the store.
@@ -462,6 +466,7 @@ private:
     std::function<PositionSample()> fixSample_;
     MenuHost* menuHost_ = nullptr;
     MapScreenHost* screenHost_ = nullptr;
+    DialogStack* stack_ = nullptr;
     PositionSample lastFix_;
     NavigationSession* session_ = nullptr;
     // The session's last step.

@@ -33,19 +33,13 @@ void MapDialog::onDownloadProgress(int percent) {
 
 void MapDialog::onTransferCancelled(intptr_t /*param*/) {
     traffic_.stopProgress();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        refreshNavigationMenu(*stack);
-    }
+    refreshNavigationMenu(*stack_);
 }
 
 void MapDialog::onDownloadFinished(intptr_t /*param*/) {
     traffic_.stopProgress();
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
-    refreshNavigationMenu(*stack);
-    if (stack->top() == this) {
+    refreshNavigationMenu(*stack_);
+    if (stack_->top() == this) {
         pane_->requestRedraw();
     }
 }
@@ -58,15 +52,11 @@ void MapDialog::onConnectionEvent(int code) {
 
 void MapDialog::onDownloadFailed(int /*code*/) {
     traffic_.stopProgress();
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
+    if (stack_->top() != this && stack_->top() != nullptr) {
+        stack_->prepareTop(stack_->top());
     }
-    if (stack->top() != this && stack->top() != nullptr) {
-        stack->prepareTop(stack->top());
-    }
-    stack->show(
-        new OptionPane(*stack, 1, kTrafficFailedText, [this](UIDialog*, int result) { handleCommand(result); }));
+    stack_->show(
+        new OptionPane(*stack_, 1, kTrafficFailedText, [this](UIDialog*, int result) { handleCommand(result); }));
 }
 
 }  // namespace korvel

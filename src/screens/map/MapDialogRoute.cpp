@@ -164,12 +164,11 @@ void MapDialog::applyRouteSettings() {
 // Confirmation ---------------------------------------------------------------
 
 void MapDialog::openRoutingConfirmation() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || confirmation_ != nullptr) {
+    if (confirmation_ != nullptr) {
         return;
     }
-    confirmation_ = new RoutingConfirmationDialog(*stack, *this, RoutingConfirmationDialog::kRoute);
-    stack->show(confirmation_);
+    confirmation_ = new RoutingConfirmationDialog(*stack_, *this, RoutingConfirmationDialog::kRoute);
+    stack_->show(confirmation_);
 }
 
 void MapDialog::dismissRoutingConfirmation(bool close) {
@@ -177,9 +176,7 @@ void MapDialog::dismissRoutingConfirmation(bool close) {
         if (close) {
             RoutingConfirmationDialog* closing = confirmation_;
             confirmation_ = nullptr;
-            if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-                stack->close(closing, false);
-            }
+            stack_->close(closing, false);
         } else {
             confirmation_->refreshSummary();
         }
@@ -201,8 +198,7 @@ void MapDialog::confirmationGone(const RoutingConfirmationDialog* dialog) {
 
 // Only a route the monitor waits to simulate (no fix) asks whether to start.
 void MapDialog::showConfigMessage() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || configMessage_ != nullptr || navigation_ == nullptr ||
+    if (configMessage_ != nullptr || navigation_ == nullptr ||
         !(navigation_->guidanceFlags() & GuidanceState::WaitingToStart)) {
         return;
     }
@@ -210,9 +206,9 @@ void MapDialog::showConfigMessage() {
     if (name.empty()) {
         name = "????";
     }
-    configMessage_ = new OptionPane(*stack, 2, kStartQuestion,
+    configMessage_ = new OptionPane(*stack_, 2, kStartQuestion,
                                     [this](UIDialog*, int result) { onConfigMessageAnswer(result); }, {name});
-    stack->show(configMessage_);
+    stack_->show(configMessage_);
 }
 
 void MapDialog::onConfigMessageAnswer(int result) {

@@ -45,6 +45,7 @@ protected:
         setup.host = &viewHost_;
         setup.menuHost = &test::testHosts().menu;
         setup.screenHost = &test::testHosts().mapScreen;
+        setup.stack = &screen;
         setup.templatePath = kCard + "/data/day.xml";
         setup.maps = {&map_};
         std::string error;

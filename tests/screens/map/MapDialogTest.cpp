@@ -102,6 +102,7 @@ protected:
         setup.host = &viewHost;
         setup.menuHost = &test::testHosts().menu;
         setup.screenHost = &screenHost;
+        setup.stack = screen.get();
         setup.templatePath = kCard + "/data/day.xml";
         setup.stretchMap = stretch;
         setup.maps = {&map_};
