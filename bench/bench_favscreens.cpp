@@ -80,12 +80,10 @@ struct Screens {
         search = std::make_unique<EngineFavouritesSearch>(engine, [] { return MapPoint{5712000, 28284000}; });
         host.db = store.get();
         host.searcher = search.get();
-        setFavouritesHost(&host);
         surface.onScreenResized(800, 480);
     }
     ~Screens() {
         surface.destroyAll();
-        setFavouritesHost(&fakeHosts.favourites);
         store.reset();
         db.close();
         fs::remove_all(folder);
@@ -123,26 +121,36 @@ Screens& screens() {
 
 // The number of rows a dialog lists, for the check after the paint.
 struct Categories : FavouritesCategoriesDialog {
-    Categories() : FavouritesCategoriesDialog(kModeManage, kUserKind, nullptr, 0, nullptr, nullptr) {}
+    explicit Categories(const FavouritesContext& context)
+        : FavouritesCategoriesDialog(context, kModeManage, kUserKind, nullptr, 0, nullptr, nullptr) {}
     size_t listRows() const { return rowCount(); }
 };
 
 struct Favourites : FavouritesListDialog {
-    explicit Favourites(int32_t category) : FavouritesListDialog(category, kModeManage, nullptr, nullptr) {}
+    Favourites(const FavouritesContext& context, int32_t category)
+        : FavouritesListDialog(context, category, kModeManage, nullptr, nullptr) {}
     size_t listRows() const { return resultCount(); }
 };
 
 void BM_CategoriesDialog500(benchmark::State& state) {
     Screens& s = screens();
     s.showAndPaint(
-        state, [] { return new Categories; }, kCategories);
+        state,
+        [&s] {
+            return new Categories({s.host, s.surface});
+        },
+        kCategories);
 }
 BENCHMARK(BM_CategoriesDialog500)->Unit(benchmark::kMillisecond);
 
 void BM_FavouritesList10000(benchmark::State& state) {
     Screens& s = screens();
     s.showAndPaint(
-        state, [&s] { return new Favourites(s.places); }, FavouritesListDialog::kMaxResults);
+        state,
+        [&s] {
+            return new Favourites({s.host, s.surface}, s.places);
+        },
+        FavouritesListDialog::kMaxResults);
 }
 BENCHMARK(BM_FavouritesList10000)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "geometry/LocationMessage.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/ScreenId.h"
+#include "screens/community/CommunityHost.h"
 #include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
@@ -164,10 +165,45 @@ UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<Favour
 // itinerary.
 UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::string& title) {
     MapDialog* map = mapScreen();
-    if (map == nullptr) return nullptr;
-    if (point != nullptr) return new ItineraryPreviewDialog(&map->mapView(), *point, title);
+    DialogStack* stack = app_.dialogStack();
+    if (map == nullptr || stack == nullptr) return nullptr;
+    const FavouritesContext context{*this, *stack};
+    if (point != nullptr) return new ItineraryPreviewDialog(context, &map->mapView(), *point, title);
     const Itinerary* itinerary = app_.navigation.routing ? app_.navigation.routing->finder().itinerary() : nullptr;
-    return itinerary != nullptr ? new ItineraryPreviewDialog(&map->mapView(), *itinerary) : nullptr;
+    return itinerary != nullptr ? new ItineraryPreviewDialog(context, &map->mapView(), *itinerary) : nullptr;
+}
+
+std::string AppFavouritesHost::distanceUnits() {
+    return setting("DistanceUnits");
+}
+
+std::string AppFavouritesHost::coordinateFormat() {
+    return setting("CoordFormat");
+}
+
+bool AppFavouritesHost::rightToLeft() {
+    return app_.platform.voices && app_.platform.voices->rightToLeft();
+}
+
+std::string AppFavouritesHost::setting(const char* key) const {
+    SettingsStore* settings = app_.stores.settings.get();
+    return settings != nullptr ? settings->find(key).value_or(std::string()) : std::string();
+}
+
+std::string AppFavouritesHost::dataFolder() {
+    return app_.environment.rootFolder;
+}
+
+// The community screens' host, which the program installs beside this one.
+CommunityHost& AppFavouritesHost::community() {
+    return communityHost();
+}
+
+void AppFavouritesHost::releaseSearch() {
+    retiredSearch_.reset();
+    search_.reset();
+    engine_.reset();
+    retiredEngine_.reset();
 }
 
 const PoiIconTable* AppFavouritesHost::poiIcons() {

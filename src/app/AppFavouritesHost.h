@@ -45,6 +45,13 @@ public:
     // The itinerary find menu.
     UIDialog* createWaypointFinder() override;
     UIDialog* createPreview(const PointItem* point, const std::string& title) override;
+    std::string distanceUnits() override;
+    std::string coordinateFormat() override;
+    bool rightToLeft() override;
+    std::string dataFolder() override;
+    CommunityHost& community() override;
+    // The searches and their engines go; the next search makes them anew.
+    void releaseSearch();
 
     MapPoint poiReference() override { return referencePosition(); }
     const PoiIconTable* poiIcons() override;
@@ -68,6 +75,8 @@ private:
     MapDialog* mapScreen() const;
     // Where distances are measured from: the fix, else the map's centre.
     MapPoint referencePosition() const;
+    // A settings value; "" when it or the settings are missing.
+    std::string setting(const char* key) const;
 
     Application& app_;
     // The searches' engines first: each search uses its engine.

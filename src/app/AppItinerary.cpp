@@ -271,7 +271,8 @@ void AppItinerary::showWaypoints() {
             }
         }
     }
-    stack->show(new ItineraryListDialog(ItineraryListDialog::kModeNavigate, std::move(data), true));
+    stack->show(new ItineraryListDialog({app_.favourites(), *stack}, ItineraryListDialog::kModeNavigate,
+                                        std::move(data), true));
 }
 
 void AppItinerary::onRouteUpdate() {

@@ -18,6 +18,7 @@
 #include "screens/ScreenId.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
+#include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FileChooserDialog.h"
 #include "screens/info/AboutDialog.h"
@@ -71,6 +72,17 @@ constexpr int kYesNo = 2;
 constexpr int kMenuTitleEntry = 24;
 constexpr const char* kStartupWizardSetting = "ShowStartupWizard";
 
+// The categories in the mode a menu or the map screen asks for; handing a
+// favourite over, the menu on top takes it and the lists return to the
+// screen below that menu.
+UIDialog* favouriteCategories(const FavouritesContext& context, int mode) {
+    if (mode != FavouritesCategoriesDialog::kModeHandOver) {
+        return FavouritesCategoriesDialog::createForMenu(context, mode);
+    }
+    UIDialog* asking = context.stack.top();
+    return FavouritesCategoriesDialog::createForHandOver(context, asking, context.stack.previousOf(asking));
+}
+
 }  // namespace
 
 UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
@@ -121,7 +133,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kCommunityRegistrationInfoDialog:
             return CommunityRegistrationInfoDialog::create();
         case kFavouritesCategoriesDialog:
-            return FavouritesCategoriesDialog::createForMenu(mode);
+            return favouriteCategories({app_.favourites(), *stack}, mode);
         default:
             return createSearchScreen(context, app_.search(), dialogId, mode);
     }
@@ -476,8 +488,8 @@ std::string AppMenuHost::speedcamsFolder() {
 bool AppMenuHost::chooseAlertFile(std::function<void(const std::string&)> onChosen) {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr || app_.environment.speedCamFolder.empty()) return false;
-    auto* chooser =
-        new FileChooserDialog(FileChooserDialog::kModeSettingsImport, app_.environment.speedCamFolder, "*.kml,*.csv");
+    auto* chooser = new FileChooserDialog({app_.favourites(), *stack}, FileChooserDialog::kModeSettingsImport,
+                                          app_.environment.speedCamFolder, "*.kml,*.csv");
     chooser->chosenCallback = [onChosen = std::move(onChosen)](UIDialog*, const std::string& path) { onChosen(path); };
     stack->show(chooser);
     return true;
@@ -500,7 +512,14 @@ UIPoint AppMenuHost::mapCentre() {
 }
 
 void AppMenuHost::saveFavouriteAt(UIPoint position) {
-    if (MapDialog* map = mapScreen(); map != nullptr) map->openNewFavourite({position.x, position.y});
+    MapDialog* map = mapScreen();
+    DialogStack* stack = app_.dialogStack();
+    if (map == nullptr || stack == nullptr) return;
+    auto* record = new FavouriteRecord(kFavouriteOrdinary);
+    record->name = map->placeName({position.x, position.y});
+    record->x = position.x;
+    record->y = position.y;
+    stack->show(new FavouriteEditorDialog({app_.favourites(), *stack}, record, true));
 }
 
 void AppMenuHost::navigateHome() {

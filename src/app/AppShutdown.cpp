@@ -4,6 +4,7 @@
 // still write to them.
 #include "app/AppDataConnection.h"
 #include "app/AppDemo.h"
+#include "app/AppFavouritesHost.h"
 #include "app/AppItinerary.h"
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
@@ -32,6 +33,9 @@ void Application::shutdown() {
         platform.bootThread->interrupt();
         platform.bootThread.reset();
     }
+    // The favourites screens' searches go while the stores and maps they
+    // read still stand.
+    favouritesHost_->releaseSearch();
     // The demo player posts input to the screens: it stops before them.
     navigation.demo.reset();
     // A demonstration's data set goes; the user's stores are written back.

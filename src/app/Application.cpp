@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
+#include "app/AppFavouritesHost.h"
 #include "app/AppInfoHost.h"
 #include "app/AppItinerary.h"
 #include "app/AppMenuHost.h"
@@ -40,6 +41,7 @@ Application::Application()
       searchHost_(std::make_unique<AppSearchHost>(*this)),
       storeHost_(std::make_unique<AppStoreHost>(*this)),
       infoHost_(std::make_unique<AppInfoHost>(*this)),
+      favouritesHost_(std::make_unique<AppFavouritesHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {}
 
 Application::~Application() {
@@ -84,6 +86,14 @@ InfoHost& Application::info() {
 
 StartHost& Application::startScreens() {
     return *infoHost_;
+}
+
+FavouritesHost& Application::favourites() {
+    return *favouritesHost_;
+}
+
+PoiHost& Application::poi() {
+    return *favouritesHost_;
 }
 
 void Application::createLocks() {

@@ -31,14 +31,17 @@
 
 namespace korvel {
 
+class AppFavouritesHost;
 class AppInfoHost;
 class AppMenuHost;
 class AppScreensaver;
 class AppSearchHost;
 class AppStoreHost;
 class AppUiHost;
+class FavouritesHost;
 class InfoHost;
 class MenuHost;
+class PoiHost;
 class SearchHost;
 class StartHost;
 class StoreHost;
@@ -99,6 +102,9 @@ public:
     // screens (one owner answers both).
     InfoHost& info();
     StartHost& startScreens();
+    // The program's answers to the favourites, itinerary and POI screens.
+    FavouritesHost& favourites();
+    PoiHost& poi();
 
     MapsWing maps;
     NavigationWing navigation;
@@ -121,6 +127,7 @@ private:
     std::unique_ptr<AppSearchHost> searchHost_;
     std::unique_ptr<AppStoreHost> storeHost_;
     std::unique_ptr<AppInfoHost> infoHost_;
+    std::unique_ptr<AppFavouritesHost> favouritesHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};

@@ -38,7 +38,9 @@ std::string ProgramCommunity::countryCode(uint16_t country) {
 }
 
 UIDialog* ProgramCommunity::createCategoryList(int32_t categoryId) {
-    return new FavouritesListDialog(categoryId, kCategoryMode, nullptr, nullptr);
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return nullptr;
+    return new FavouritesListDialog({app_.favourites(), *stack}, categoryId, kCategoryMode, nullptr, nullptr);
 }
 
 void ProgramCommunity::showAccountMenu() {

@@ -5,19 +5,20 @@
 #include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesListDialog.h"
+#include "screens/poi/PoiHost.h"
 #include "ui/DialogStack.h"
 
 namespace korvel {
 
-ProgramFavourites::ProgramFavourites(Application& app) : app_(app), host_(app) {
-    setFavouritesHost(&host_);
-    setPoiHost(&host_);
+ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {
+    setFavouritesHost(&app.favourites());
+    setPoiHost(&app.poi());
     // The companions' launch action 2: every favourite, to navigate to.
     app.bootServices.favouritesList = [this](Application&) {
-        FavouritesDB* store = host_.store();
+        FavouritesDB* store = app_.favourites().store();
         DialogStack* stack = app_.dialogStack();
         if (store == nullptr || stack == nullptr || store->countUserFavourites(0) == 0) return false;
-        stack->show(FavouritesListDialog::create());
+        stack->show(FavouritesListDialog::create({app_.favourites(), *stack}));
         return true;
     };
 }
@@ -30,24 +31,26 @@ ProgramFavourites::~ProgramFavourites() {
 
 bool ProgramFavourites::open(const std::string& name, std::string& reason) {
     DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr || host_.store() == nullptr) {
+    FavouritesHost& host = app_.favourites();
+    if (stack == nullptr || host.store() == nullptr) {
         reason = "the favourites store is not open";
         return false;
     }
+    const FavouritesContext context{host, *stack};
     UIDialog* dialog = nullptr;
     if (name == "FavouritesCategoriesDialog") {
-        dialog = new FavouritesCategoriesDialog(FavouritesCategoriesDialog::kModeManage,
+        dialog = new FavouritesCategoriesDialog(context, FavouritesCategoriesDialog::kModeManage,
                                                 FavouritesCategoriesDialog::kUserKind, nullptr, 0, nullptr, nullptr);
     } else if (name == "FavouriteEditorDialog") {
         auto* record = new FavouriteRecord;
         record->categoryId = FavouritesDB::kPersonal;
-        const MapPlace place = host_.cursorPlace();
+        const MapPlace place = host.cursorPlace();
         record->x = place.position.x;
         record->y = place.position.y;
         record->name = place.name;
-        dialog = new FavouriteEditorDialog(record, true);
+        dialog = new FavouriteEditorDialog(context, record, true);
     } else if (name == "FavouritesListDialog") {
-        dialog = FavouritesListDialog::create();
+        dialog = FavouritesListDialog::create(context);
     } else {
         reason = "no screen named " + name;
         return false;

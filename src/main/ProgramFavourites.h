@@ -1,10 +1,9 @@
-// The favourites screens in the program: their host over the application,
-// installed for the life of this object, the favourites list of the
+// The favourites screens in the program: the application's host of the
+// favourites and POI screens, installed for the life of this object for
+// the screens that still look it up, the favourites list of the
 // companions' launch action, and the screens a script opens by name
 // ("open FavouritesCategoriesDialog").
 #pragma once
-
-#include "app/AppFavouritesHost.h"
 
 #include <string>
 
@@ -28,7 +27,6 @@ public:
 
 private:
     Application& app_;
-    AppFavouritesHost host_;
 };
 
 }  // namespace korvel

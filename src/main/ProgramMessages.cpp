@@ -25,8 +25,9 @@ void fillMessageCreators(BootServices& services) {
         };
         received.navigateTo = [](int32_t x, int32_t y) { uiHost().navigateTo(UIPoint{x, y}); };
         // A shared category is downloaded by the favourite categories.
-        received.sharedCategoryDialog = [](uint32_t serverId) -> UIDialog* {
-            return FavouritesCategoriesDialog::createForSharedCategory(serverId);
+        received.sharedCategoryDialog = [&app](uint32_t serverId) -> UIDialog* {
+            return FavouritesCategoriesDialog::createForSharedCategory({app.favourites(), *app.dialogStack()},
+                                                                       serverId);
         };
         return new ReceivedSMSDialog(*app.dialogStack(), std::move(received), kind, sender, text);
     };

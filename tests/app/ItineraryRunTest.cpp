@@ -3,7 +3,6 @@
 // for the preview, leg by leg over events 83 and 84; a leg that cannot be
 // routed and the question it asks, with each answer; and the itinerary
 // driven when the program ends, offered again at the next start.
-#include "app/AppFavouritesHost.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
@@ -17,6 +16,7 @@
 #include "geometry/WorldUnits.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "platform/WindowEvents.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/ItineraryListDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
@@ -98,15 +98,13 @@ protected:
             *app_->navigation.gpsFix, *app_->navigation.routing, [] { return false; });
         app_->navigation.itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation.routing);
         attachRouting(*app_);
-        favourites_ = std::make_unique<AppFavouritesHost>(*app_);
-        setFavouritesHost(favourites_.get());
+        setFavouritesHost(&app_->favourites());
         app_->running = true;
     }
     // The program's own end, as the window's closing runs it.
     void stop() {
         if (!app_) return;
         setFavouritesHost(&test::testHosts().favourites);
-        favourites_.reset();
         app_->shutdown();
         setUiHost(&test::testHosts().ui);
         uiHost_.reset();
@@ -193,7 +191,6 @@ protected:
     TestMessageLoop loop_;
     std::unique_ptr<TestApplication> app_;
     std::unique_ptr<AppUiHost> uiHost_;
-    std::unique_ptr<AppFavouritesHost> favourites_;
     std::vector<int> events_;
 };
 
@@ -203,7 +200,7 @@ protected:
 TEST_F(ItineraryRunTest, ThePreviewRoutesEveryLegThroughTheEvents) {
     loadTexts({{174, "Calculating"}});
     mapAtVaduz();
-    auto* list = new ItineraryListDialog(ItineraryListDialog::kModeEdit, tour(), true);
+    auto* list = new ItineraryListDialog({app_->favourites(), stack()}, ItineraryListDialog::kModeEdit, tour(), true);
     stack().show(list);
     list->itemChosen(ItineraryListDialog::kCommandNavigate);
     ASSERT_EQ(topName(), "RoutingConfirmationDialog");

@@ -219,8 +219,9 @@ TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
 }
 
 // Home as the search screens read it (only a whole number counts) and as
-// the favourites forget it, the online search provider kept in the
-// settings, and the restart notice.
+// the favourites forget it, the online search provider and the units and
+// coordinate format the lists print by, kept in the settings, and the
+// restart notice.
 TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
     AppSearchHost search(app_);
     const std::pair<const char*, int32_t> homes[] = {{"5710000", 5710000}, {"-3", -3}, {"12abc", 0}, {"", 0}};
@@ -232,6 +233,10 @@ TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
     poi.chooseProvider({"castles", "Castle guide"});
     EXPECT_EQ(setting("OnlineSearchProviderCodename"), "castles");
     EXPECT_EQ(poi.chosenProvider().name, "Castle guide");
+    app_.stores.settings->setSetting("DistanceUnits", "mph");
+    app_.stores.settings->setSetting("CoordFormat", "DMS");
+    EXPECT_EQ(poi.distanceUnits(), "mph");
+    EXPECT_EQ(poi.coordinateFormat(), "DMS");
     app_.stores.settings->setSetting("HomeY", "28300000");
     EXPECT_EQ(search.home().y, 28300000);
     poi.forgetHome();

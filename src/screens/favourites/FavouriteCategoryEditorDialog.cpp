@@ -9,7 +9,6 @@
 #include "screens/favourites/IconFile.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/dialogs/BaseEditDialog.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/text/EditField.h"
@@ -29,18 +28,23 @@ bool isDefaultCategory(int32_t id) {
 
 }  // namespace
 
-FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const CategoryRecord& category, bool redrawMapOnSave)
-    : category_(category), isNew_(false), redrawMapOnSave_(redrawMapOnSave) {
+FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const FavouritesContext& context,
+                                                             const CategoryRecord& category, bool redrawMapOnSave)
+    : host_(context.host),
+      stack_(context.stack),
+      category_(category),
+      isNew_(false),
+      redrawMapOnSave_(redrawMapOnSave) {
     category_.name = category.title();
-    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+    if (FavouritesDB* store = host_.store(); store != nullptr) {
         group_ = store->getGroup(category_.groupId);
     }
     buildOptions();
 }
 
-FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(bool redrawMapOnSave)
-    : isNew_(true), redrawMapOnSave_(redrawMapOnSave) {
-    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const FavouritesContext& context, bool redrawMapOnSave)
+    : host_(context.host), stack_(context.stack), isNew_(true), redrawMapOnSave_(redrawMapOnSave) {
+    if (FavouritesDB* store = host_.store(); store != nullptr) {
         category_.groupId = store->groupIdByName("user");
         group_ = store->getGroup(category_.groupId);
         if (group_ != nullptr) category_.icon = group_->groupIcon;
@@ -54,7 +58,7 @@ FavouriteCategoryEditorDialog::~FavouriteCategoryEditorDialog() {
 
 void FavouriteCategoryEditorDialog::buildOptions() {
     visibilityOptions_ = {{screenText(kTextYes), kShown}, {screenText(kTextNo), kHidden}};
-    const bool metric = uiHost().setting("DistanceUnits") != "mph";
+    const bool metric = host_.distanceUnits() != "mph";
     scaleOptions_.clear();
     for (int level = 0; level < kScaleLevelCount; ++level) {
         scaleOptions_.push_back({scaleLevelLabel(level, metric), std::to_string(level)});
@@ -105,7 +109,7 @@ void FavouriteCategoryEditorDialog::buildRows() {
     boundScales();
     enableScales();
 
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     // The default categories show their own names under their icons.
     std::string named = category_.title();
     if (store != nullptr && !category_.icon.empty()) {
@@ -197,7 +201,7 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
             }
             return;
         case ENKey_Soft1:
-            if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+            stack_.close(this, false);
             return;
         case ENKey_Soft2:
             save();
@@ -209,8 +213,6 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
 }
 
 void FavouriteCategoryEditorDialog::editName() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     commitTogglers();
     editedField_ = kNameKey;
     auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
@@ -218,16 +220,16 @@ void FavouriteCategoryEditorDialog::editName() {
     };
     // The edit screen puts its own "Edit" before the caption.
     const std::string prompt = screenText(kTextCategoryNamePrompt);
-    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(),
+    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(),
                                    kEditName, -1));
 }
 
 void FavouriteCategoryEditorDialog::chooseIcon() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (store == nullptr) return;
     commitTogglers();
     editedField_ = kIconKey;
-    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+    FileChooserDialog::showIconChooser({host_, stack_}, *this, store->setup().dataFolder,
                                        [this](const std::string& path) { onFieldEdited(&path); });
 }
 
@@ -238,36 +240,33 @@ void FavouriteCategoryEditorDialog::onFieldEdited(const std::string* text) {
         category_.icon = text != nullptr ? *text : std::string();
     }
     editedField_.clear();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
-        stack->prepareTop(stack->top());
-    }
+    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
 }
 
 void FavouriteCategoryEditorDialog::save() {
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (store == nullptr || stack == nullptr) return;
+    FavouritesDB* store = host_.store();
+    if (store == nullptr) return;
     if (nameEditable()) {
         if (category_.title().empty()) {
-            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNoName).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNoName).c_str(), nullptr));
             return;
         }
         int32_t existing = 0;
         const bool found = store->findCategoryByName(category_.title(), category_.groupId, existing);
         if (found && (isDefaultCategory(existing) || existing != category_.categoryId)) {
-            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextCategoryExists).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextCategoryExists).c_str(), nullptr));
             return;
         }
     }
     commitTogglers();
     if (!store->saveCategory(category_, isNew_, true)) {
         // The editor stays open with what the user gave.
-        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
         return;
     }
-    if (redrawMapOnSave_) favouritesHost().redrawMap();
-    stack->close(this, false);
-    if (stack->top() != nullptr) stack->prepareTop(stack->top());
+    if (redrawMapOnSave_) host_.redrawMap();
+    stack_.close(this, false);
+    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
 }
 
 }  // namespace korvel

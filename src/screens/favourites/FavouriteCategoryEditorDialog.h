@@ -6,6 +6,7 @@
 
 #include "favourites/CategoryRecord.h"
 #include "favourites/GroupRecord.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
@@ -25,9 +26,10 @@ public:
     enum RowIndex : int { kNameRow, kVisibilityRow, kMinimumRow, kMaximumRow, kIconRow };
 
     // Edits a copy of the category.
-    FavouriteCategoryEditorDialog(const CategoryRecord& category, bool redrawMapOnSave);
+    FavouriteCategoryEditorDialog(const FavouritesContext& context, const CategoryRecord& category,
+                                  bool redrawMapOnSave);
     // A new category of the group "user".
-    explicit FavouriteCategoryEditorDialog(bool redrawMapOnSave);
+    FavouriteCategoryEditorDialog(const FavouritesContext& context, bool redrawMapOnSave);
     ~FavouriteCategoryEditorDialog() override;
 
     const char* getClassName() const override { return "FavouriteCategoryEditorDialog"; }
@@ -62,6 +64,8 @@ private:
     void save();
     int selectedRow() const;
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     CategoryRecord category_;
     std::unique_ptr<GroupRecord> group_;
     bool isNew_;

@@ -27,8 +27,8 @@ constexpr std::array<int, FavouriteEditorDialog::kFieldCount> kFields = {
 
 }  // namespace
 
-FavouriteEditorDialog::FavouriteEditorDialog(FavouriteRecord* record, bool ownsRecord)
-    : record_(record), ownsRecord_(ownsRecord) {}
+FavouriteEditorDialog::FavouriteEditorDialog(const FavouritesContext& context, FavouriteRecord* record, bool ownsRecord)
+    : host_(context.host), stack_(context.stack), record_(record), ownsRecord_(ownsRecord) {}
 
 FavouriteEditorDialog::~FavouriteEditorDialog() {
     listPane.container().setItems(nullptr, 0);
@@ -36,7 +36,7 @@ FavouriteEditorDialog::~FavouriteEditorDialog() {
 }
 
 void FavouriteEditorDialog::refreshCategoryName() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (store == nullptr || record_ == nullptr) return;
     if (const int32_t resource = store->categoryResourceId(record_->categoryId); resource != 0) {
         categoryName_ = korvel::titleText(resource);
@@ -122,14 +122,13 @@ void FavouriteEditorDialog::handleCommand(int code) {
 }
 
 void FavouriteEditorDialog::editField(int fieldId) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || record_ == nullptr) return;
+    if (record_ == nullptr) return;
     editedField_ = fieldId;
     if (fieldId == kTextCategory) {
-        auto chosen = [this, stack](UIDialog* /*top*/, const std::string& id) {
-            if (stack->isOnStack(this)) onFieldEdited(&id);
+        auto chosen = [this](UIDialog* /*top*/, const std::string& id) {
+            if (stack_.isOnStack(this)) onFieldEdited(&id);
         };
-        stack->show(new FavouritesCategoriesDialog(FavouritesCategoriesDialog::kModeChoose,
+        stack_.show(new FavouritesCategoriesDialog({host_, stack_}, FavouritesCategoriesDialog::kModeChoose,
                                                    FavouritesCategoriesDialog::kUserKind, chosen, record_->categoryId,
                                                    nullptr, nullptr));
         return;
@@ -141,7 +140,7 @@ void FavouriteEditorDialog::editField(int fieldId) {
     const bool address = fieldId == kTextWebPage || fieldId == kTextEmail;
     // The edit screen puts its own "Edit" before the caption.
     const std::string prompt = screenText(fieldId);
-    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxFieldLength, phone ? kPhoneInput : inputMode,
+    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxFieldLength, phone ? kPhoneInput : inputMode,
                                    fieldValue(fieldId).c_str(), address ? kAddressKind : kEditName, -1));
 }
 
@@ -157,7 +156,7 @@ void FavouriteEditorDialog::onFieldEdited(const std::string* text) {
                 std::from_chars(value.data(), value.data() + value.size(), id);
                 record_->categoryId = id;
                 refreshCategoryName();
-                FavouritesDB* store = favouritesHost().store();
+                FavouritesDB* store = host_.store();
                 record_->iconName = store != nullptr ? store->categoryIcon(id).value_or("") : std::string();
                 break;
             }
@@ -184,19 +183,15 @@ void FavouriteEditorDialog::onFieldEdited(const std::string* text) {
         }
     }
     editedField_ = 0;
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
-        stack->prepareTop(stack->top());
-    }
+    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
 }
 
 void FavouriteEditorDialog::refuse(int textId, int buttonSet) {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->show(new OptionPane(*stack, buttonSet, screenText(textId).c_str(), nullptr));
-    }
+    stack_.show(new OptionPane(stack_, buttonSet, screenText(textId).c_str(), nullptr));
 }
 
 void FavouriteEditorDialog::save() {
-    FavouritesDB* db = favouritesHost().store();
+    FavouritesDB* db = host_.store();
     if (record_ == nullptr || record_->name.empty()) {
         refuse(kTextNoNameGiven, 1);
         return;
@@ -221,22 +216,21 @@ void FavouriteEditorDialog::save() {
         }
     }
     refuse(kTextNameTaken, 1);
-    favouritesHost().redrawMap();
+    host_.redrawMap();
 }
 
 void FavouriteEditorDialog::storeRecord() {
-    FavouritesDB* db = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (db == nullptr || stack == nullptr) return;
+    FavouritesDB* db = host_.store();
+    if (db == nullptr) return;
     // A store that fails (a full storage) keeps the editor open with the
     // user's text, so that nothing typed is lost.
     if (!db->addFavourite(*record_, 0, true)) {
         refuse(kTextNotStored, 1);
         return;
     }
-    stack->close(this, false);
-    if (stack->top() != nullptr) stack->prepareTop(stack->top());
-    favouritesHost().redrawMap();
+    stack_.close(this, false);
+    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
+    host_.redrawMap();
 }
 
 }  // namespace korvel

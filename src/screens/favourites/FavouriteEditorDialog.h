@@ -5,6 +5,7 @@
 #pragma once
 
 #include "favourites/FavouriteRecord.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/rows/EditableRowItem.h"
 
@@ -20,7 +21,7 @@ public:
     static constexpr size_t kFieldCount = 8;
 
     // An owned record without a favourite id is a new favourite.
-    FavouriteEditorDialog(FavouriteRecord* record, bool ownsRecord);
+    FavouriteEditorDialog(const FavouritesContext& context, FavouriteRecord* record, bool ownsRecord);
     ~FavouriteEditorDialog() override;
 
     const char* getClassName() const override { return "FavouriteEditorDialog"; }
@@ -47,6 +48,8 @@ private:
     void storeRecord();
     void refuse(int textId, int buttonSet);
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     FavouriteRecord* record_;
     bool ownsRecord_;
     int editedField_ = 0;

@@ -36,33 +36,22 @@ constexpr int kYesNo = 2;
 // Categories 1 to 3 (Personal, Friends, Work) stay on the device.
 constexpr int32_t kLastFixedCategory = 3;
 
-DialogStack* stack() {
-    return DialogStack::current();
-}
-
-void showOrDrop(UIDialog* dialog) {
-    if (dialog == nullptr) return;
-    if (DialogStack* s = stack(); s != nullptr) {
-        s->show(dialog);
-    } else {
-        delete dialog;
-    }
-}
-
 }  // namespace
 
-FavouritesCategoriesDialog::FavouritesCategoriesDialog(int mode, int groupKind, ChosenCallback chosenCallback,
-                                                       int32_t categoryToSelect, UIDialog* targetDialog,
-                                                       UIDialog* returnDialog)
-    : mode_(mode),
+FavouritesCategoriesDialog::FavouritesCategoriesDialog(const FavouritesContext& context, int mode, int groupKind,
+                                                       ChosenCallback chosenCallback, int32_t categoryToSelect,
+                                                       UIDialog* targetDialog, UIDialog* returnDialog)
+    : host_(context.host),
+      stack_(context.stack),
+      mode_(mode),
       groupKind_(groupKind),
       chosenCallback_(std::move(chosenCallback)),
       categoryToSelect_(categoryToSelect),
       targetDialog_(targetDialog),
       returnDialog_(returnDialog),
-      cursorPlace_(favouritesHost().cursorPlace()),
-      community_(communityHost().client()) {
-    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+      cursorPlace_(host_.cursorPlace()),
+      community_(host_.community().client()) {
+    if (FavouritesDB* store = host_.store(); store != nullptr) {
         const std::vector<const char*> names = groupKind_ == kItineraryKind
                                                    ? std::vector<const char*>{"itinerary"}
                                                    : std::vector<const char*>{"user", "community"};
@@ -98,39 +87,30 @@ FavouritesCategoriesDialog::~FavouritesCategoriesDialog() {
     listPane.container().setItems(nullptr, 0);
 }
 
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode3() {
-    return new FavouritesCategoriesDialog(kModeFind, kUserKind, nullptr, 0, nullptr, nullptr);
-}
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode4() {
-    return new FavouritesCategoriesDialog(kModeNavigate, kUserKind, nullptr, 0, nullptr, nullptr);
-}
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode9() {
-    return new FavouritesCategoriesDialog(kModeItinerary, kUserKind, nullptr, 0, nullptr, nullptr);
-}
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode13() {
-    return new FavouritesCategoriesDialog(kModeManageShared, kUserKind, nullptr, 0, nullptr, nullptr);
-}
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMode14(UIDialog* targetDialog,
-                                                                        UIDialog* returnDialog) {
-    return new FavouritesCategoriesDialog(kModeHandOver, kUserKind, nullptr, 0, targetDialog, returnDialog);
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForHandOver(const FavouritesContext& context,
+                                                                          UIDialog* targetDialog,
+                                                                          UIDialog* returnDialog) {
+    return new FavouritesCategoriesDialog(context, kModeHandOver, kUserKind, nullptr, 0, targetDialog, returnDialog);
 }
 
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForSharedCategory(uint32_t serverId) {
-    auto* dialog = new FavouritesCategoriesDialog(kModeManage, kUserKind, nullptr, 0, nullptr, nullptr);
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForSharedCategory(const FavouritesContext& context,
+                                                                                uint32_t serverId) {
+    auto* dialog = new FavouritesCategoriesDialog(context, kModeManage, kUserKind, nullptr, 0, nullptr, nullptr);
     dialog->sharedCategoryId_ = serverId;
     dialog->downloadPending_ = serverId != 0;
     return dialog;
 }
 
-FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMenu(int menuMode) {
+FavouritesCategoriesDialog* FavouritesCategoriesDialog::createForMenu(const FavouritesContext& context, int menuMode) {
     const int kind = (menuMode & MenuHost::kItinerariesScreen) != 0 ? kItineraryKind : kUserKind;
     const int mode = menuMode & ~MenuHost::kItinerariesScreen;
     // The menus open the itineraries to manage or to navigate, and the
     // user's categories in every mode without a caller's dialogs.
-    const bool known = kind == kItineraryKind ? mode == kModeManage || mode == kModeNavigate
-                                              : mode == kModeManage || mode == kModeFind || mode == kModeNavigate ||
-                                                    mode == kModeItinerary || mode == kModeManageShared;
-    return known ? new FavouritesCategoriesDialog(mode, kind, nullptr, 0, nullptr, nullptr) : nullptr;
+    const bool known = kind == kItineraryKind
+                           ? mode == kModeManage || mode == kModeNavigate
+                           : mode == kModeManage || mode == kModeChoose || mode == kModeFind || mode == kModeNavigate ||
+                                 mode == kModeItinerary || mode == kModeManageShared;
+    return known ? new FavouritesCategoriesDialog(context, mode, kind, nullptr, 0, nullptr, nullptr) : nullptr;
 }
 
 // ---- showing
@@ -150,7 +130,7 @@ void FavouritesCategoriesDialog::onShow() {
     title_ = std::string(utf8Prefix(title_, kTitleBytes - 1));
     headerBar.setTitle(title_.c_str());
 
-    const bool wide = stack() != nullptr && stack()->screenWidth() > kNarrowScreenWidth;
+    const bool wide = stack_.screenWidth() > kNarrowScreenWidth;
     bottomBar.setLeftCaption(screenText(wide ? kTextBackWide : kTextBackNarrow).c_str());
     switch (mode_) {
         case kModeManage:
@@ -229,12 +209,10 @@ void FavouritesCategoriesDialog::onConnectionEvent(int code) {
 }
 
 void FavouritesCategoriesDialog::showWaiting(bool on) {
-    DialogStack* s = stack();
-    if (s == nullptr) return;
     if (on) {
-        s->showWaitIndicator();
+        stack_.showWaitIndicator();
     } else {
-        s->hideWaitIndicator();
+        stack_.hideWaitIndicator();
     }
 }
 
@@ -247,7 +225,7 @@ void FavouritesCategoriesDialog::reload() {
         results_.clear();
     }
     firstLoad_ = false;
-    if (FavouritesSearch* search = favouritesHost().search(); search != nullptr) {
+    if (FavouritesSearch* search = host_.search(); search != nullptr) {
         search->run(request_, *this);
     }
     // A search that has already ended is shown now rather than at the next tick.
@@ -311,8 +289,7 @@ std::unique_ptr<FavouriteRowItem> FavouritesCategoriesDialog::makeRow(const Cate
     row->description = category.description;
     row->value = mode_;
     row->setText(category.title().c_str());
-    const std::string dataFolder =
-        favouritesHost().store() != nullptr ? favouritesHost().store()->setup().dataFolder : std::string();
+    const std::string dataFolder = host_.store() != nullptr ? host_.store()->setup().dataFolder : std::string();
     if (isIconFile(category.icon)) {
         // A file outside the data folder is never shown: the default icon stands in.
         row->setIcon("default", "favorites", nullptr);
@@ -324,8 +301,7 @@ std::unique_ptr<FavouriteRowItem> FavouritesCategoriesDialog::makeRow(const Cate
     } else {
         row->setIcon(category.icon.c_str(), "favorites", nullptr);
     }
-    const CategoryCommunityState community =
-        readCategoryCommunityState(favouritesHost().store(), community_, category.categoryId);
+    const CategoryCommunityState community = readCategoryCommunityState(host_.store(), community_, category.categoryId);
     // An itinerary's favourites are its waypoints.
     const std::string counted = groupKind_ == kItineraryKind ? waypointCountText(category.favouriteCount)
                                                              : favouriteCountText(category.favouriteCount);
@@ -417,7 +393,7 @@ void FavouritesCategoriesDialog::handleCommand(int code) {
             return;
         case ENKey_Yes:
             if (pendingQuestion_ == kDeleteQuestion) deleteSelected();
-            if (pendingQuestion_ == kRegistrationQuestion) showOrDrop(CommunityRegistrationInfoDialog::create());
+            if (pendingQuestion_ == kRegistrationQuestion) stack_.show(CommunityRegistrationInfoDialog::create());
             pendingQuestion_ = kNoQuestion;
             deletePending_ = false;
             return;
@@ -455,7 +431,7 @@ void FavouritesCategoriesDialog::onSelect() {
 
 void FavouritesCategoriesDialog::openItineraryList() {
     const CategoryRecord* itinerary = selectedCategory();
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (itinerary == nullptr || store == nullptr) return;
     auto data = std::make_unique<ItineraryData>();
     data->category = *itinerary;
@@ -463,13 +439,13 @@ void FavouritesCategoriesDialog::openItineraryList() {
     if (std::unique_ptr<SortedPointList> points = store->pointItemsOfCategory(itinerary->categoryId)) {
         for (size_t i = 0; i < points->size(); ++i) data->waypoints.push_back((*points)[i]);
     }
-    showOrDrop(new ItineraryListDialog(mode_, std::move(data), true));
+    stack_.show(new ItineraryListDialog({host_, stack_}, mode_, std::move(data), true));
     reloadOnActivate_ = true;
 }
 
 void FavouritesCategoriesDialog::onRight() {
     if (mode_ == kModeFind) {
-        favouritesHost().returnToMap();
+        host_.returnToMap();
         return;
     }
     if (mode_ == kModeHandOver) {
@@ -494,8 +470,8 @@ void FavouritesCategoriesDialog::openFavouritesList(int mode, bool withDialogs) 
     const CategoryRecord* category = selectedCategory();
     if (category == nullptr) return;
     const bool handOver = mode == kModeHandOver && withDialogs;
-    showOrDrop(new FavouritesListDialog(category->categoryId, mode, handOver ? targetDialog_ : nullptr,
-                                        handOver ? returnDialog_ : nullptr));
+    stack_.show(new FavouritesListDialog({host_, stack_}, category->categoryId, mode,
+                                         handOver ? targetDialog_ : nullptr, handOver ? returnDialog_ : nullptr));
 }
 
 void FavouritesCategoriesDialog::reportAndClose() {
@@ -503,15 +479,13 @@ void FavouritesCategoriesDialog::reportAndClose() {
     if (category == nullptr) return;
     const std::string id = std::to_string(category->categoryId);
     ChosenCallback callback = chosenCallback_;
-    DialogStack* s = stack();
-    if (s == nullptr) return;
-    s->close(this, false);
-    if (callback) callback(s->top(), id);
+    stack_.close(this, false);
+    if (callback) callback(stack_.top(), id);
 }
 
 void FavouritesCategoriesDialog::addPlaceAndClose() {
     const CategoryRecord* itinerary = selectedCategory();
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (itinerary != nullptr && store != nullptr && !cursorPlace_.position.isUnset()) {
         FavouriteRecord waypoint;
         waypoint.iconName = "itinerary_waypoint";
@@ -523,16 +497,14 @@ void FavouritesCategoriesDialog::addPlaceAndClose() {
         store->addFavourite(waypoint, 0, true);
     }
     closing_ = true;
-    if (DialogStack* s = stack(); s != nullptr) s->close(this, false);
+    stack_.close(this, false);
 }
 
 void FavouritesCategoriesDialog::goBack() {
-    DialogStack* s = stack();
-    if (s == nullptr) return;
-    if (returnDialog_ != nullptr && s->isOnStack(returnDialog_)) {
-        s->popTo(returnDialog_);
+    if (returnDialog_ != nullptr && stack_.isOnStack(returnDialog_)) {
+        stack_.popTo(returnDialog_);
     } else {
-        s->close(this, false);
+        stack_.close(this, false);
     }
 }
 
@@ -564,7 +536,7 @@ std::vector<PopupMenuEntry> FavouritesCategoriesDialog::categoryMenu() const {
         entries.push_back({kCommandPublish, kCommandPublish, "publish",
                            category != nullptr && communityEntryEnabled(*category, true)});
     }
-    if (communityHost().canSendMessages()) {
+    if (host_.community().canSendMessages()) {
         entries.push_back(
             {kCommandShare, kCommandShare, "sms", category != nullptr && communityEntryEnabled(*category, false)});
     }
@@ -573,15 +545,12 @@ std::vector<PopupMenuEntry> FavouritesCategoriesDialog::categoryMenu() const {
 
 void FavouritesCategoriesDialog::openMenu() {
     const std::vector<PopupMenuEntry> entries = dialogMenu();
-    DialogStack* s = stack();
-    if (entries.empty() || s == nullptr) return;
-    s->show(new PopupMenu(*s, entries));
+    if (entries.empty()) return;
+    stack_.show(new PopupMenu(stack_, entries));
 }
 
 void FavouritesCategoriesDialog::openCategoryMenu() {
-    DialogStack* s = stack();
-    if (s == nullptr) return;
-    s->show(new PopupMenu(*s, categoryMenu()));
+    stack_.show(new PopupMenu(stack_, categoryMenu()));
 }
 
 void FavouritesCategoriesDialog::itemChosen(int commandId) {
@@ -602,7 +571,7 @@ void FavouritesCategoriesDialog::itemChosen(int commandId) {
             newCategory();
             return;
         case kCommandNewItinerary:
-            showOrDrop(new ItineraryListDialog(mode_, nullptr, false));
+            stack_.show(new ItineraryListDialog({host_, stack_}, mode_, nullptr, false));
             reloadOnActivate_ = true;
             selectLast_ = true;
             return;
@@ -627,29 +596,29 @@ void FavouritesCategoriesDialog::editCategory() {
     selectById_ = true;
     CategoryRecord copy = *category;
     if (copy.icon.empty()) {
-        if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+        if (FavouritesDB* store = host_.store(); store != nullptr) {
             copy.icon = store->categoryIcon(copy.categoryId).value_or("");
         }
     }
     const bool redraw = mode_ != kModeManage && mode_ != kModeChoose && mode_ != kModeManageShared;
     if (groupKind_ == kItineraryKind) {
-        showOrDrop(new ItineraryEditorDialog(mode_, copy, nullptr));
+        stack_.show(new ItineraryEditorDialog({host_, stack_}, mode_, copy, nullptr));
     } else {
-        showOrDrop(new FavouriteCategoryEditorDialog(copy, redraw));
+        stack_.show(new FavouriteCategoryEditorDialog({host_, stack_}, copy, redraw));
     }
     reloadOnActivate_ = true;
 }
 
 void FavouritesCategoriesDialog::newCategory() {
     const bool redraw = mode_ != kModeManage && mode_ != kModeChoose && mode_ != kModeManageShared;
-    showOrDrop(new FavouriteCategoryEditorDialog(redraw));
+    stack_.show(new FavouriteCategoryEditorDialog({host_, stack_}, redraw));
     reloadOnActivate_ = true;
     selectLast_ = true;
 }
 
 const std::string& FavouritesCategoriesDialog::importFolder() const {
     static const std::string none;
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (store == nullptr) return none;
     return groupKind_ == kItineraryKind ? store->setup().itinerariesFolder : store->setup().favouritesFolder;
 }
@@ -657,18 +626,18 @@ const std::string& FavouritesCategoriesDialog::importFolder() const {
 void FavouritesCategoriesDialog::chooseImport() {
     const std::string& folder = importFolder();
     if (folder.empty()) return;
-    FileChooserDialog* chooser = groupKind_ == kItineraryKind ? FileChooserDialog::createForItineraries(folder)
-                                                              : FileChooserDialog::createForFavourites(folder);
+    FileChooserDialog* chooser = groupKind_ == kItineraryKind
+                                     ? FileChooserDialog::createForItineraries({host_, stack_}, folder)
+                                     : FileChooserDialog::createForFavourites({host_, stack_}, folder);
     chooser->chosenCallback = [this](UIDialog* top, const std::string& path) {
         if (top == this) importFile(path);
     };
-    showOrDrop(chooser);
+    stack_.show(chooser);
 }
 
 void FavouritesCategoriesDialog::importFile(const std::string& chosen) {
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* s = stack();
-    if (store == nullptr || s == nullptr) return;
+    FavouritesDB* store = host_.store();
+    if (store == nullptr) return;
     // The chooser answers a path below its folder, starting with "/".
     const std::string name = chosen.substr(
         chosen.find_first_not_of('/') == std::string::npos ? chosen.size() : chosen.find_first_not_of('/'));
@@ -676,15 +645,13 @@ void FavouritesCategoriesDialog::importFile(const std::string& chosen) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     auto job = std::make_shared<ProgressJob>(folder + name, groupKind_);
     const std::string text = safeFormat(screenText(kTextWorking), {name});
-    s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
-    favouritesHost().postJob(
+    stack_.show(new JobProgressPane(stack_, nullptr, text.c_str(), job));
+    host_.postJob(
         [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->importFileJob(*job); }); });
     reloadOnActivate_ = true;
 }
 
 void FavouritesCategoriesDialog::ask(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool community) {
-    DialogStack* s = stack();
-    if (s == nullptr) return;
     auto answer = [this, community](UIDialog* top, int result) {
         if (top != this) return;
         if (community) {
@@ -693,13 +660,11 @@ void FavouritesCategoriesDialog::ask(int buttonSet, int textId, std::initializer
             handleCommand(result);
         }
     };
-    s->show(new OptionPane(*s, buttonSet, screenText(textId).c_str(), answer, args));
+    stack_.show(new OptionPane(stack_, buttonSet, screenText(textId).c_str(), answer, args));
 }
 
 void FavouritesCategoriesDialog::notice(int textId) {
-    if (DialogStack* s = stack(); s != nullptr) {
-        s->show(new OptionPane(*s, kOkOnly, screenText(textId).c_str(), nullptr));
-    }
+    stack_.show(new OptionPane(stack_, kOkOnly, screenText(textId).c_str(), nullptr));
 }
 
 void FavouritesCategoriesDialog::askDelete() {
@@ -719,7 +684,7 @@ void FavouritesCategoriesDialog::askDelete() {
 }
 
 void FavouritesCategoriesDialog::deleteSelected() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     const int index = selectedIndex();
     if (store == nullptr || index < 0 || !deletePending_) return;
     std::lock_guard<std::mutex> lock(resultsLock_);
@@ -727,7 +692,7 @@ void FavouritesCategoriesDialog::deleteSelected() {
     const bool readOnly = category.readOnly && groupKind_ == kUserKind;
     if (groupKind_ == kItineraryKind) {
         // The itinerary being navigated ends with its category.
-        RunningItinerary* running = favouritesHost().runningItinerary();
+        RunningItinerary* running = host_.runningItinerary();
         if (running != nullptr && running->categoryId() == category.categoryId) running->clear();
     }
     if (readOnly) {
@@ -738,8 +703,8 @@ void FavouritesCategoriesDialog::deleteSelected() {
     if (groupKind_ == kUserKind &&
         category.categoryId == store->categoryIdByName("Personal", store->groupIdByName("user"))) {
         // The home favourite lives in "Personal": without it there is no home.
-        favouritesHost().forgetHome();
-        favouritesHost().redrawMap();
+        host_.forgetHome();
+        host_.redrawMap();
     }
     if (readOnly) {
         category.favouriteCount = store->countFavouritesInCategory(category.categoryId);
@@ -754,16 +719,15 @@ void FavouritesCategoriesDialog::deleteSelected() {
 
 void FavouritesCategoriesDialog::exportSelected() {
     const CategoryRecord* category = selectedCategory();
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* s = stack();
-    if (store == nullptr || s == nullptr) return;
+    FavouritesDB* store = host_.store();
+    if (store == nullptr) return;
     if (groupKind_ == kUserKind) {
         if (category == nullptr) {
-            s->show(new OptionPane(*s, kOkOnly, screenText(kTextNoCategorySelected).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNoCategorySelected).c_str(), nullptr));
             return;
         }
         if (category->favouriteCount == 0) {
-            s->show(new OptionPane(*s, kOkOnly, screenText(kTextCategoryEmpty).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextCategoryEmpty).c_str(), nullptr));
             return;
         }
     }
@@ -774,8 +738,8 @@ void FavouritesCategoriesDialog::exportSelected() {
     auto job = std::make_shared<ProgressJob>(fileName);
     job->subject = category->categoryId;
     const std::string text = safeFormat(screenText(kTextWorking), {fileName});
-    s->show(new JobProgressPane(*s, nullptr, text.c_str(), job));
-    favouritesHost().postJob(
+    stack_.show(new JobProgressPane(stack_, nullptr, text.c_str(), job));
+    host_.postJob(
         [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->exportKml(*job); }); });
 }
 
@@ -785,7 +749,7 @@ bool FavouritesCategoriesDialog::communityEntryEnabled(const CategoryRecord& cat
     if (category.categoryId <= kLastFixedCategory || category.favouriteCount == 0) return false;
     if (!publish) return true;
     // Only its publisher publishes a category again.
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     uint32_t publisher = 0;
     std::string publisherName;
     if (store == nullptr || !store->communityPublisher(category.categoryId, publisher, publisherName)) return true;
@@ -810,7 +774,7 @@ void FavouritesCategoriesDialog::publishChosen() {
 
 void FavouritesCategoriesDialog::shareChosen() {
     const CategoryRecord* category = selectedCategory();
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (community_ == nullptr || category == nullptr || store == nullptr) return;
     const int32_t id = category->categoryId;
     uint32_t expiry = 0;
@@ -842,7 +806,6 @@ void FavouritesCategoriesDialog::shareChosen() {
 
 void FavouritesCategoriesDialog::onCommunityAnswer(int result) {
     if (community_ == nullptr) return;
-    DialogStack* s = stack();
     switch (result) {
         case ENKey_Cancel:
             community_->uploadChannel().cancel();
@@ -852,7 +815,7 @@ void FavouritesCategoriesDialog::onCommunityAnswer(int result) {
             return;
         case 0:
         case ENKey_Ok:
-            if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
+            if (stack_.top() != this && stack_.top() != nullptr) stack_.close(stack_.top(), false);
             shareBySms(temporaryCategory_);
             return;
         case ENKey_Yes:
@@ -892,15 +855,13 @@ void FavouritesCategoriesDialog::startTransfer(bool media) {
         showWaiting(true);
         return;
     }
-    if (DialogStack* s = stack(); s != nullptr && s->top() != this) s->close(s->top(), false);
+    if (stack_.top() != this) stack_.close(stack_.top(), false);
     pendingQuestion_ = kNoQuestion;
     detachTemporary();
     notice(kTextCommunityFailed);
 }
 
 void FavouritesCategoriesDialog::showTransferPane() {
-    DialogStack* s = stack();
-    if (s == nullptr) return;
     auto channel = ProgressChannel::create();
     {
         std::lock_guard<std::mutex> lock(transferLock_);
@@ -908,7 +869,7 @@ void FavouritesCategoriesDialog::showTransferPane() {
     }
     const std::string text = screenText(kTextSending);
     auto* pane = new ProgressPane(
-        *s,
+        stack_,
         [this](UIDialog* top, int result) {
             if (top == this && result == ENKey_Cancel) onCommunityAnswer(ENKey_Cancel);
         },
@@ -916,14 +877,14 @@ void FavouritesCategoriesDialog::showTransferPane() {
     pane->onDone = [this](UIDialog* top, float value) {
         if (top == this) onTransferDone(value);
     };
-    s->show(pane);
+    stack_.show(pane);
 }
 
 void FavouritesCategoriesDialog::onTransferDone(float value) {
     transferRunning_ = false;
     busyWanted_ = false;
     showWaiting(false);
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     const bool publication = pendingQuestion_ == kPublishQuestion || pendingQuestion_ == kShareQuestion;
     uint32_t serverId = 0;
     const bool published = value >= 100 && store != nullptr && community_ != nullptr &&
@@ -952,7 +913,7 @@ void FavouritesCategoriesDialog::onTransferDone(float value) {
 }
 
 void FavouritesCategoriesDialog::shareBySms(int32_t categoryId) {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     uint32_t serverId = 0;
     if (categoryId != 0 && store != nullptr && community_ != nullptr &&
         store->communityServerId(1, categoryId, serverId) && serverId != 0) {
@@ -961,7 +922,7 @@ void FavouritesCategoriesDialog::shareBySms(int32_t categoryId) {
         if (!community_->expireDate(categoryId, &expiry, &expired)) expiry = 0;
         // The message layer escapes the name itself; it goes as it is.
         const std::unique_ptr<CategoryRecord> category = store->getCategory(categoryId);
-        if (category != nullptr) communityHost().shareCategory(serverId, category->title(), expiry);
+        if (category != nullptr) host_.community().shareCategory(serverId, category->title(), expiry);
     }
     detachTemporary();
 }
@@ -1001,8 +962,7 @@ void FavouritesCategoriesDialog::showTransferFailure() {
     transferRunning_ = false;
     busyWanted_ = false;
     showWaiting(false);
-    DialogStack* s = stack();
-    if (s != nullptr && s->top() != this && s->top() != nullptr) s->close(s->top(), false);
+    if (stack_.top() != this && stack_.top() != nullptr) stack_.close(stack_.top(), false);
     pendingQuestion_ = kNoQuestion;
     detachTemporary();
     notice(kTextConnectionError);
@@ -1017,7 +977,7 @@ void FavouritesCategoriesDialog::startSharedDownload() {
 }
 
 void FavouritesCategoriesDialog::onImportDone(float value) {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (value < 100 || store == nullptr) return;
     // The import stamped the category it wrote as the latest change.
     int categoryId = 0;
@@ -1029,7 +989,7 @@ void FavouritesCategoriesDialog::onImportDone(float value) {
     categoryToSelect_ = categoryId;
     reloadOnActivate_ = true;
     selectById_ = true;
-    showOrDrop(new FavouritesListDialog(categoryId, mode_, nullptr, nullptr));
+    stack_.show(new FavouritesListDialog({host_, stack_}, categoryId, mode_, nullptr, nullptr));
 }
 
 }  // namespace korvel

@@ -72,21 +72,20 @@ public:
     // category's id in decimal.
     using ChosenCallback = std::function<void(UIDialog* top, const std::string& categoryId)>;
 
-    FavouritesCategoriesDialog(int mode, int groupKind, ChosenCallback chosenCallback, int32_t categoryToSelect,
-                               UIDialog* targetDialog, UIDialog* returnDialog);
+    FavouritesCategoriesDialog(const FavouritesContext& context, int mode, int groupKind, ChosenCallback chosenCallback,
+                               int32_t categoryToSelect, UIDialog* targetDialog, UIDialog* returnDialog);
     ~FavouritesCategoriesDialog() override;
 
-    static FavouritesCategoriesDialog* createForMode3();
-    static FavouritesCategoriesDialog* createForMode4();
-    static FavouritesCategoriesDialog* createForMode9();
-    static FavouritesCategoriesDialog* createForMode13();
-    static FavouritesCategoriesDialog* createForMode14(UIDialog* targetDialog, UIDialog* returnDialog);
+    // The user's categories, whose favourite chosen goes to targetDialog;
+    // the lists then pop back to returnDialog.
+    static FavouritesCategoriesDialog* createForHandOver(const FavouritesContext& context, UIDialog* targetDialog,
+                                                         UIDialog* returnDialog);
     // Mode 1 on the user's categories, downloading the category that
     // another user shared (its community id) once the list has loaded.
-    static FavouritesCategoriesDialog* createForSharedCategory(uint32_t serverId);
+    static FavouritesCategoriesDialog* createForSharedCategory(const FavouritesContext& context, uint32_t serverId);
     // The dialog a menu opens by mode (the itinerary kind when the mode
     // carries MenuHost::kItinerariesScreen); null for a mode it has none for.
-    static FavouritesCategoriesDialog* createForMenu(int menuMode);
+    static FavouritesCategoriesDialog* createForMenu(const FavouritesContext& context, int menuMode);
 
     const char* getClassName() const override { return "FavouritesCategoriesDialog"; }
     int getDialogId() const override { return kDialogId; }
@@ -185,6 +184,8 @@ private:
     static void onTransferProgressValue(void* self, int kind, int percent);
     static void onMessageTimer(uint32_t id, void* self);
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     int mode_;
     int groupKind_;
     ChosenCallback chosenCallback_;

@@ -1,9 +1,10 @@
 // What the favourites and itinerary screens ask of the program they run in:
 // the favourites store and its search, the position distances are measured
 // from, the recent destinations, the map screen (show a place, navigate,
-// redraw, the cursor's place), the details screen of a favourite and the
-// worker that runs imports and exports. The program installs its host at
-// start and implements every hook.
+// redraw, the cursor's place), the details screen of a favourite, the
+// worker that runs imports and exports, the settings the lists print by
+// and the community service. The application implements every hook and
+// hands its host to the screens it builds (FavouritesContext).
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -17,6 +18,8 @@
 
 namespace korvel {
 
+class CommunityHost;
+class DialogStack;
 class FavouritesDB;
 class FavouritesSearch;
 class RoutingConfirmationDialog;
@@ -97,6 +100,25 @@ public:
     // with the flag that asks it to end early (the program quits).
     using WorkerJob = std::function<void(const std::atomic<bool>& stop)>;
     virtual void postJob(WorkerJob job) = 0;
+    // The "DistanceUnits" setting, by which distances are printed ("mph":
+    // imperial), and the "CoordFormat" setting, by which positions are.
+    virtual std::string distanceUnits() = 0;
+    virtual std::string coordinateFormat() = 0;
+    // The interface language reads right to left: a distance puts its unit first.
+    virtual bool rightToLeft() = 0;
+    // The application's data folder, where files are chosen from unless a
+    // screen names another; "" while it is not known.
+    virtual std::string dataFolder() = 0;
+    // What the categories list asks of the community service: its client,
+    // the text messages that share a category.
+    virtual CommunityHost& community() = 0;
+};
+
+// What a favourites or itinerary screen is built with: the program's
+// answers, and the stack the screen is shown on.
+struct FavouritesContext {
+    FavouritesHost& host;
+    DialogStack& stack;
 };
 
 // The installed host; asking for it while none is installed aborts.

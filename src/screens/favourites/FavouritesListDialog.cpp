@@ -7,13 +7,18 @@
 #include "screens/favourites/PlaceReceiver.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 namespace korvel {
 
-FavouritesListDialog::FavouritesListDialog(int32_t categoryId, int mode, UIDialog* targetDialog, UIDialog* returnDialog)
-    : categoryId_(categoryId), mode_(mode), targetDialog_(targetDialog), returnDialog_(returnDialog) {
+FavouritesListDialog::FavouritesListDialog(const FavouritesContext& context, int32_t categoryId, int mode,
+                                           UIDialog* targetDialog, UIDialog* returnDialog)
+    : host_(context.host),
+      stack_(context.stack),
+      categoryId_(categoryId),
+      mode_(mode),
+      targetDialog_(targetDialog),
+      returnDialog_(returnDialog) {
     searchKind = kFieldKind;
     setKeyboardState(kKeyboardShown, false);
 }
@@ -24,8 +29,8 @@ FavouritesListDialog::~FavouritesListDialog() {
     clearResultItems(true);
 }
 
-FavouritesListDialog* FavouritesListDialog::create() {
-    return new FavouritesListDialog(0, kModeNavigate, nullptr, nullptr);
+FavouritesListDialog* FavouritesListDialog::create(const FavouritesContext& context) {
+    return new FavouritesListDialog(context, 0, kModeNavigate, nullptr, nullptr);
 }
 
 int FavouritesListDialog::selectedIndex() const {
@@ -50,7 +55,7 @@ void FavouritesListDialog::startSearch(const std::string& text) {
         clearResults(true);
         points_.clear();
     }
-    if (FavouritesSearch* search = favouritesHost().search(); search != nullptr) {
+    if (FavouritesSearch* search = host_.search(); search != nullptr) {
         FavouritesSearchRequest request;
         request.kind = FavouritesSearchRequest::kFavourites;
         request.categoryId = categoryId_;
@@ -73,8 +78,8 @@ bool FavouritesListDialog::onPointResult(int pointKind, std::unique_ptr<PointIte
 void FavouritesListDialog::fillResults(bool /*queryEmpty*/) {
     resultPane.container().setItems(nullptr, 0);
     clearResultItems(true);
-    const std::string units = uiHost().setting("DistanceUnits");
-    const int32_t rtl = uiHost().rightToLeft() ? 1 : 0;
+    const std::string units = host_.distanceUnits();
+    const int32_t rtl = host_.rightToLeft() ? 1 : 0;
     for (const std::unique_ptr<PointItem>& point : points_) {
         auto* row = new RowItem;
         row->setText(point->name.c_str());
@@ -88,7 +93,7 @@ void FavouritesListDialog::fillResults(bool /*queryEmpty*/) {
 
 void FavouritesListDialog::onShow() {
     BaseSearchDialog::onShow();
-    if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+    if (FavouritesDB* store = host_.store(); store != nullptr) {
         if (std::unique_ptr<CategoryRecord> category = store->getCategory(categoryId_); category != nullptr) {
             title_ = category->title();
         }
@@ -158,44 +163,38 @@ void FavouritesListDialog::handleCommand(int code) {
 }
 
 void FavouritesListDialog::showDetails(const PointItem& point) {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     std::unique_ptr<FavouriteRecord> record = store != nullptr ? store->getFavourite(point.favouriteId) : nullptr;
     if (record != nullptr) {
         record->type = kFavouriteOrdinary;
-        UIDialog* details = favouritesHost().createDetailDialog(mode_, std::move(record));
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr && details != nullptr) {
-            stack->show(details);
-        } else {
-            delete details;
-        }
+        UIDialog* details = host_.createDetailDialog(mode_, std::move(record));
+        stack_.show(details);
     }
     returningFromDetails_ = true;
 }
 
 void FavouritesListDialog::showOnMap(const PointItem& point) {
-    favouritesHost().showOnMap(MapPoint{point.x, point.y}, kShowScale);
+    host_.showOnMap(MapPoint{point.x, point.y}, kShowScale);
     addRecent(point);
 }
 
 void FavouritesListDialog::navigate(const PointItem& point) {
-    favouritesHost().navigateTo(MapPoint{point.x, point.y}, point.name);
+    host_.navigateTo(MapPoint{point.x, point.y}, point.name);
     addRecent(point);
 }
 
 void FavouritesListDialog::addToItinerary(const PointItem& point) {
     addRecent(point);
-    DialogStack* stack = DialogStack::current();
-    UIDialog* list = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr;
+    UIDialog* list = stack_.findByName("ItineraryListDialog");
     auto* receiver = dynamic_cast<PlaceReceiver*>(list);
     if (receiver == nullptr) return;
     receiver->addPlace(point.name, point.x, point.y, 0);
-    stack->popTo(list);
+    stack_.popTo(list);
 }
 
 void FavouritesListDialog::handOver(const PointItem& point) {
     addRecent(point);
-    DialogStack* stack = DialogStack::current();
-    if (targetDialog_ != nullptr && stack != nullptr && stack->isOnStack(targetDialog_)) {
+    if (targetDialog_ != nullptr && stack_.isOnStack(targetDialog_)) {
         if (auto* receiver = dynamic_cast<PlaceReceiver*>(targetDialog_); receiver != nullptr) {
             receiver->addPlace(point.name, point.x, point.y, 0);
         } else {
@@ -207,17 +206,15 @@ void FavouritesListDialog::handOver(const PointItem& point) {
 }
 
 void FavouritesListDialog::goBack() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    if (returnDialog_ != nullptr && stack->isOnStack(returnDialog_)) {
-        stack->popTo(returnDialog_);
+    if (returnDialog_ != nullptr && stack_.isOnStack(returnDialog_)) {
+        stack_.popTo(returnDialog_);
     } else {
-        stack->close(this, false);
+        stack_.close(this, false);
     }
 }
 
 void FavouritesListDialog::addRecent(const PointItem& point) {
-    FavouritesHost& host = favouritesHost();
+    FavouritesHost& host = host_;
     if (!host.hasCurrentMap()) return;
     RecentDestination destination;
     destination.type = kRecentFavourite;

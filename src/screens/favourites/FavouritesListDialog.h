@@ -6,6 +6,7 @@
 #pragma once
 
 #include "favourites/PointItem.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
 #include "ui/NamedFields.h"
 #include "ui/search/BaseSearchDialog.h"
@@ -35,10 +36,11 @@ public:
 
     // targetDialog receives the chosen place in mode 14, returnDialog is
     // where the list pops back to; neither is owned.
-    FavouritesListDialog(int32_t categoryId, int mode, UIDialog* targetDialog, UIDialog* returnDialog);
+    FavouritesListDialog(const FavouritesContext& context, int32_t categoryId, int mode, UIDialog* targetDialog,
+                         UIDialog* returnDialog);
     ~FavouritesListDialog() override;
     // The list of the launch action: every category, navigating.
-    static FavouritesListDialog* create();
+    static FavouritesListDialog* create(const FavouritesContext& context);
 
     const char* getClassName() const override { return "FavouritesListDialog"; }
     int getDialogId() const override { return kDialogId; }
@@ -75,6 +77,8 @@ private:
     void goBack();
     void addRecent(const PointItem& point);
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     int32_t categoryId_;
     int mode_;
     UIDialog* targetDialog_;

@@ -7,7 +7,6 @@
 #include "screens/favourites/IconFile.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -49,9 +48,12 @@ std::string withoutTrailingSeparator(std::string folder) {
 
 }  // namespace
 
-FileChooserDialog::FileChooserDialog(int mode, const std::string& startFolder, const char* filter)
-    : mode_(mode),
-      rootFolder_(withoutTrailingSeparator(startFolder.empty() ? uiHost().dataPath() : startFolder)),
+FileChooserDialog::FileChooserDialog(const FavouritesContext& context, int mode, const std::string& startFolder,
+                                     const char* filter)
+    : host_(context.host),
+      stack_(context.stack),
+      mode_(mode),
+      rootFolder_(withoutTrailingSeparator(startFolder.empty() ? host_.dataFolder() : startFolder)),
       currentFolder_(rootFolder_),
       previousFolder_(rootFolder_),
       patterns_(splitFilter(filter)) {
@@ -63,31 +65,31 @@ FileChooserDialog::~FileChooserDialog() {
     listPane.container().setItems(nullptr, 0);
 }
 
-FileChooserDialog* FileChooserDialog::createForItineraries(const std::string& folder) {
-    return new FileChooserDialog(kModeImport, folder, "*.kml");
+FileChooserDialog* FileChooserDialog::createForItineraries(const FavouritesContext& context,
+                                                           const std::string& folder) {
+    return new FileChooserDialog(context, kModeImport, folder, "*.kml");
 }
 
-FileChooserDialog* FileChooserDialog::createForFavourites(const std::string& folder) {
-    return new FileChooserDialog(kModeImport, folder, "*.kml,*.csv");
+FileChooserDialog* FileChooserDialog::createForFavourites(const FavouritesContext& context, const std::string& folder) {
+    return new FileChooserDialog(context, kModeImport, folder, "*.kml,*.csv");
 }
 
-FileChooserDialog* FileChooserDialog::createForImages(const std::string& dataFolder) {
-    return new FileChooserDialog(kModeImage, dataFolder, "*.png,*.jpg");
+FileChooserDialog* FileChooserDialog::createForImages(const FavouritesContext& context, const std::string& dataFolder) {
+    return new FileChooserDialog(context, kModeImage, dataFolder, "*.png,*.jpg");
 }
 
-void FileChooserDialog::showIconChooser(UIDialog& editor, const std::string& dataFolder,
+void FileChooserDialog::showIconChooser(const FavouritesContext& context, UIDialog& editor,
+                                        const std::string& dataFolder,
                                         std::function<void(const std::string& path)> onChosen) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    FileChooserDialog* chooser = createForImages(dataFolder);
+    FileChooserDialog* chooser = createForImages(context, dataFolder);
     chooser->imagePixelLimit = kIconPixelLimit;
     chooser->startInIconFolder(dataFolder + "/" + kIconsFolder, kIconSize);
     // Leaving the chooser without a file changes nothing.
-    chooser->chosenCallback = [&editor, onChosen = std::move(onChosen)](UIDialog* /*top*/, const std::string& path) {
-        DialogStack* s = DialogStack::current();
-        if (s != nullptr && s->isOnStack(&editor)) onChosen(path);
+    chooser->chosenCallback = [&stack = context.stack, &editor, onChosen = std::move(onChosen)](
+                                  UIDialog* /*top*/, const std::string& path) {
+        if (stack.isOnStack(&editor)) onChosen(path);
     };
-    stack->show(chooser);
+    context.stack.show(chooser);
 }
 
 void FileChooserDialog::startInIconFolder(const std::string& iconsFolder, int size) {
@@ -132,8 +134,8 @@ void FileChooserDialog::startListing() {
     entries_.clear();
     buildRows();
     // The job keeps its own share: a chooser closed meanwhile is never reached.
-    favouritesHost().postJob([listing = listing_, root = rootFolder_, folder = currentFolder_, patterns = patterns_](
-                                 const std::atomic<bool>&) { listing->run(root, folder, patterns); });
+    host_.postJob([listing = listing_, root = rootFolder_, folder = currentFolder_,
+                   patterns = patterns_](const std::atomic<bool>&) { listing->run(root, folder, patterns); });
     onTick();
 }
 
@@ -219,7 +221,7 @@ void FileChooserDialog::handleCommand(int code) {
             if (currentFolder_ != rootFolder_) {
                 navigate(false);
             } else if (code == ENKey_Soft1) {
-                if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+                stack_.close(this, false);
             }
             return;
         case ENKey_Soft2:
@@ -233,8 +235,7 @@ void FileChooserDialog::handleCommand(int code) {
 
 void FileChooserDialog::choose() {
     const int index = selectedIndex();
-    DialogStack* stack = DialogStack::current();
-    if (index < 0 || stack == nullptr) return;
+    if (index < 0) return;
     const FolderEntry entry = entries_[size_t(index)];
     if (entry.folder) {
         navigate(true);
@@ -245,19 +246,19 @@ void FileChooserDialog::choose() {
         int width = 0;
         int height = 0;
         if (!isImageFileName(entry.name) || !getImageFileSize(full, width, height)) {
-            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextImageUnreadable).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextImageUnreadable).c_str(), nullptr));
             return;
         }
         if (uint64_t(width) * uint64_t(height) > imagePixelLimit) {
-            stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextImageTooLarge).c_str(), nullptr));
+            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextImageTooLarge).c_str(), nullptr));
             return;
         }
     }
     const std::string path =
         currentFolder_ == rootFolder_ ? "/" + entry.name : currentFolder_.substr(rootFolder_.size()) + "/" + entry.name;
     ChosenCallback callback = chosenCallback;
-    stack->close(this, false);
-    if (callback) callback(stack->top(), path);
+    stack_.close(this, false);
+    if (callback) callback(stack_.top(), path);
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 // "/sub/name"). No path ever leads above the start folder.
 #pragma once
 
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FolderListing.h"
 #include "ui/TickReceiver.h"
 #include "ui/dialogs/BaseScrollableListDialog.h"
@@ -25,12 +26,12 @@ public:
     using ChosenCallback = std::function<void(UIDialog* top, const std::string& path)>;
 
     // An empty start folder starts in the data folder.
-    FileChooserDialog(int mode, const std::string& startFolder, const char* filter);
+    FileChooserDialog(const FavouritesContext& context, int mode, const std::string& startFolder, const char* filter);
     ~FileChooserDialog() override;
 
-    static FileChooserDialog* createForItineraries(const std::string& folder);
-    static FileChooserDialog* createForFavourites(const std::string& folder);
-    static FileChooserDialog* createForImages(const std::string& dataFolder);
+    static FileChooserDialog* createForItineraries(const FavouritesContext& context, const std::string& folder);
+    static FileChooserDialog* createForFavourites(const FavouritesContext& context, const std::string& folder);
+    static FileChooserDialog* createForImages(const FavouritesContext& context, const std::string& dataFolder);
     // Starts in the icon folder of that size below the icons folder, when
     // it exists.
     void startInIconFolder(const std::string& iconsFolder, int size);
@@ -47,7 +48,7 @@ public:
     // The image chooser of an editor's icon row: images of the data folder
     // within the icon pixel limit, starting in the icon folder; the chosen
     // path goes to onChosen while the editor is still on the stack.
-    static void showIconChooser(UIDialog& editor, const std::string& dataFolder,
+    static void showIconChooser(const FavouritesContext& context, UIDialog& editor, const std::string& dataFolder,
                                 std::function<void(const std::string& path)> onChosen);
     // The largest width times height of an icon image.
     static constexpr uint32_t kIconPixelLimit = 16384;
@@ -76,6 +77,8 @@ private:
     void choose();
     int selectedIndex() const;
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     int mode_;
     std::string rootFolder_;
     std::string currentFolder_;

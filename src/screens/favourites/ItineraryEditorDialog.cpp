@@ -21,8 +21,9 @@ constexpr int kOkOnly = 1;
 constexpr const char* kDefaultIcon = "my_itinerary";
 }  // namespace
 
-ItineraryEditorDialog::ItineraryEditorDialog(int mode, const CategoryRecord& category, ItineraryListDialog* list)
-    : mode_(mode), category_(category), list_(list) {}
+ItineraryEditorDialog::ItineraryEditorDialog(const FavouritesContext& context, int mode, const CategoryRecord& category,
+                                             ItineraryListDialog* list)
+    : host_(context.host), stack_(context.stack), mode_(mode), category_(category), list_(list) {}
 
 ItineraryEditorDialog::~ItineraryEditorDialog() {
     listPane.container().setItems(nullptr, 0);
@@ -37,7 +38,7 @@ void ItineraryEditorDialog::buildRows() {
     descriptionRow_.label = category_.description.empty()
                                 ? safeFormat("%s %s", {screenText(kTextAdd), screenText(kTextDescription)})
                                 : screenText(kTextDescription);
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", kDefaultIcon, name);
     rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
     listPane.container().setItems(&rows_, 0);
@@ -68,7 +69,7 @@ void ItineraryEditorDialog::handleCommand(int code) {
             if (row == kIconRow) chooseIcon();
             return;
         case ENKey_Soft1:
-            if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+            stack_.close(this, false);
             return;
         case ENKey_Soft2:
             save();
@@ -80,21 +81,19 @@ void ItineraryEditorDialog::handleCommand(int code) {
 }
 
 void ItineraryEditorDialog::editText(const char* key, const std::string& value) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     editedField_ = key;
     auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
         if (s.isOnStack(this)) onFieldEdited(&text);
     };
     const std::string prompt = screenText(kTextItineraryNamePrompt);
-    stack->show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), kEditName, -1));
+    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), kEditName, -1));
 }
 
 void ItineraryEditorDialog::chooseIcon() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.store();
     if (store == nullptr) return;
     editedField_ = kIconKey;
-    FileChooserDialog::showIconChooser(*this, store->setup().dataFolder,
+    FileChooserDialog::showIconChooser({host_, stack_}, *this, store->setup().dataFolder,
                                        [this](const std::string& path) { onFieldEdited(&path); });
 }
 
@@ -109,39 +108,36 @@ void ItineraryEditorDialog::onFieldEdited(const std::string* text) {
         category_.icon = value;
     }
     editedField_.clear();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
-        stack->prepareTop(stack->top());
-    }
+    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
 }
 
 void ItineraryEditorDialog::save() {
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (store == nullptr || stack == nullptr) return;
+    FavouritesDB* store = host_.store();
+    if (store == nullptr) return;
     if (category_.title().empty()) {
-        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextItineraryNoName).c_str(), nullptr));
+        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextItineraryNoName).c_str(), nullptr));
         return;
     }
     int32_t existing = 0;
     if (store->findCategoryByName(category_.title(), category_.groupId, existing) && existing != category_.categoryId) {
-        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextItineraryNameTaken).c_str(), nullptr));
+        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextItineraryNameTaken).c_str(), nullptr));
         return;
     }
     if (!store->saveCategory(category_, category_.categoryId == 0, true)) {
         // The editor stays open with what the user gave.
-        stack->show(new OptionPane(*stack, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
         return;
     }
-    if (list_ != nullptr && stack->isOnStack(list_)) {
-        ItineraryListDialog::storeWaypoints(category_, list_->waypoints(), list_->removed());
+    if (list_ != nullptr && stack_.isOnStack(list_)) {
+        ItineraryListDialog::storeWaypoints(host_, category_, list_->waypoints(), list_->removed());
     }
     if (mode_ == ItineraryListDialog::kModeFromMap) {
-        stack->closeToRoot();
-        favouritesHost().redrawMap();
-    } else if (UIDialog* categories = stack->findByName("FavouritesCategoriesDialog"); categories != nullptr) {
-        stack->popTo(categories);
+        stack_.closeToRoot();
+        host_.redrawMap();
+    } else if (UIDialog* categories = stack_.findByName("FavouritesCategoriesDialog"); categories != nullptr) {
+        stack_.popTo(categories);
     } else {
-        stack->close(this, false);
+        stack_.close(this, false);
     }
 }
 

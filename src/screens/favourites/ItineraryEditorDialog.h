@@ -4,6 +4,7 @@
 #pragma once
 
 #include "favourites/CategoryRecord.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
@@ -24,7 +25,8 @@ public:
     enum RowIndex : int { kNameRow, kDescriptionRow, kIconRow };
 
     // list: the itinerary list whose waypoints are stored with it (not owned; may be null).
-    ItineraryEditorDialog(int mode, const CategoryRecord& category, ItineraryListDialog* list);
+    ItineraryEditorDialog(const FavouritesContext& context, int mode, const CategoryRecord& category,
+                          ItineraryListDialog* list);
     ~ItineraryEditorDialog() override;
 
     const char* getClassName() const override { return "ItineraryEditorDialog"; }
@@ -45,6 +47,8 @@ private:
     void chooseIcon();
     void save();
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     int mode_;
     CategoryRecord category_;
     ItineraryListDialog* list_;

@@ -11,7 +11,6 @@
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -29,25 +28,15 @@ constexpr int kResultDone = 0;
 constexpr int kResultCancelled = 14;
 constexpr const char* kWaypointIcon = "itinerary_waypoint";
 
-void showOrDrop(UIDialog* dialog) {
-    DialogStack* stack = DialogStack::current();
-    if (dialog == nullptr) return;
-    if (stack != nullptr) {
-        stack->show(dialog);
-    } else {
-        delete dialog;
-    }
-}
-
 }  // namespace
 
-ItineraryListDialog::ItineraryListDialog(int mode, std::unique_ptr<ItineraryData> data, bool saveAllowed)
-    : mode_(mode), data_(std::move(data)), saveAllowed_(saveAllowed) {
-    FavouritesHost& host = favouritesHost();
+ItineraryListDialog::ItineraryListDialog(const FavouritesContext& context, int mode,
+                                         std::unique_ptr<ItineraryData> data, bool saveAllowed)
+    : host_(context.host), stack_(context.stack), mode_(mode), data_(std::move(data)), saveAllowed_(saveAllowed) {
     if (data_ == nullptr) {
         data_ = std::make_unique<ItineraryData>();
         newItinerary_ = true;
-        if (FavouritesDB* store = host.store(); store != nullptr) {
+        if (FavouritesDB* store = host_.store(); store != nullptr) {
             data_->category.groupId = store->groupIdByName("itinerary");
             data_->category.icon = store->groupIcon(data_->category.groupId).value_or("");
         }
@@ -55,9 +44,9 @@ ItineraryListDialog::ItineraryListDialog(int mode, std::unique_ptr<ItineraryData
         std::stable_sort(data_->waypoints.begin(), data_->waypoints.end(),
                          [](const PointItem& a, const PointItem& b) { return a.range < b.range; });
     }
-    if (data_->isCurrent) running_ = host.runningItinerary();
+    if (data_->isCurrent) running_ = host_.runningItinerary();
     if (mode_ == kModeFromMap) {
-        const MapPlace place = host.cursorPlace();
+        const MapPlace place = host_.cursorPlace();
         if (!place.position.isUnset()) addPlace(place.name, place.position.x, place.position.y, 0);
         changed_ = false;
     }
@@ -69,7 +58,7 @@ ItineraryListDialog::~ItineraryListDialog() {
 }
 
 std::string ItineraryListDialog::rowTitle(const PointItem& point) const {
-    return point.name.empty() ? formatCoordinates(point.x, point.y, uiHost().setting("CoordFormat")) : point.name;
+    return point.name.empty() ? formatCoordinates(point.x, point.y, host_.coordinateFormat()) : point.name;
 }
 
 void ItineraryListDialog::buildRows() {
@@ -100,8 +89,8 @@ void ItineraryListDialog::updateDistances() {
     // The first row measures from where the user is (modes 4 and 12 only),
     // each later row from the waypoint before it.
     MapPoint from;
-    if (mode_ == kModeNavigate || mode_ == kModeRunning) from = favouritesHost().cursorPlace().position;
-    const std::string units = uiHost().setting("DistanceUnits");
+    if (mode_ == kModeNavigate || mode_ == kModeRunning) from = host_.cursorPlace().position;
+    const std::string units = host_.distanceUnits();
     for (size_t i = 0; i < rows_.size(); ++i) {
         const PointItem& point = data_->waypoints[i];
         if (from.isUnset()) {
@@ -170,20 +159,17 @@ std::vector<PopupMenuEntry> ItineraryListDialog::rowMenu() const {
 }
 
 void ItineraryListDialog::ask(int textId) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     pendingQuestion_ = textId;
     auto answer = [this](UIDialog* top, int result) {
         if (top == this && result != 0) handleCommand(result);
     };
-    stack->show(new OptionPane(*stack, kYesNo, screenText(textId).c_str(), answer));
+    stack_.show(new OptionPane(stack_, kYesNo, screenText(textId).c_str(), answer));
 }
 
 void ItineraryListDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
     switch (code) {
         case ENKey_Enter:
-            if (selectedIndex() >= 0 && stack != nullptr) stack->show(new PopupMenu(*stack, rowMenu()));
+            if (selectedIndex() >= 0) stack_.show(new PopupMenu(stack_, rowMenu()));
             return;
         case ENKey_Soft1:
             if (mode_ == kModeEdit && changed_) {
@@ -213,17 +199,17 @@ void ItineraryListDialog::handleCommand(int code) {
                 leave();
             } else if (question == kTextContinueChanged) {
                 applyEdits(true);
-                favouritesHost().returnToMap();
-                favouritesHost().navigateItinerary();
+                host_.returnToMap();
+                host_.navigateItinerary();
             } else if (question == kTextAllReached) {
-                favouritesHost().cancelRoute();
+                host_.cancelRoute();
                 if (running_ != nullptr) running_->clear();
-                favouritesHost().returnToMap();
+                host_.returnToMap();
             }
             return;
         }
         case ENKey_No:
-            if (pendingQuestion_ == kTextContinueChanged) favouritesHost().returnToMap();
+            if (pendingQuestion_ == kTextContinueChanged) host_.returnToMap();
             pendingQuestion_ = 0;
             return;
         default:
@@ -233,14 +219,13 @@ void ItineraryListDialog::handleCommand(int code) {
 }
 
 void ItineraryListDialog::leave() {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+    stack_.close(this, false);
 }
 
 void ItineraryListDialog::openMenu() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || (mode_ != kModeEdit && mode_ != kModeFromMap)) return;
+    if (mode_ != kModeEdit && mode_ != kModeFromMap) return;
     const bool routable = data_->waypoints.size() >= 2;
-    stack->show(new PopupMenu(*stack, {{kCommandAddWaypoint, kCommandAddWaypoint, "add_waypoint", true},
+    stack_.show(new PopupMenu(stack_, {{kCommandAddWaypoint, kCommandAddWaypoint, "add_waypoint", true},
                                        {kCommandNavigate, kCommandNavigate, "navigate", routable}}));
 }
 
@@ -264,7 +249,7 @@ void ItineraryListDialog::itemChosen(int commandId) {
     bool moved = true;
     switch (commandId) {
         case kCommandView:
-            if (index >= 0) showOrDrop(favouritesHost().createPreview(&data_->waypoints[size_t(index)], title_));
+            if (index >= 0) stack_.show(host_.createPreview(&data_->waypoints[size_t(index)], title_));
             return;
         case kCommandNext:
             if (index < 0) return;
@@ -291,7 +276,7 @@ void ItineraryListDialog::itemChosen(int commandId) {
         case kCommandAddBelow:
         case kCommandAddWaypoint:
             insertIndex_ = commandId == kCommandAddWaypoint ? -1 : index + (commandId == kCommandAddBelow ? 1 : 0);
-            showOrDrop(favouritesHost().createWaypointFinder());
+            stack_.show(host_.createWaypointFinder());
             moved = false;
             changed_ = commandId != kCommandAddWaypoint || changed_;
             break;
@@ -332,25 +317,23 @@ void ItineraryListDialog::addPlace(const std::string& name, int32_t x, int32_t y
 }
 
 void ItineraryListDialog::navigate() {
-    FavouritesHost& host = favouritesHost();
-    if (!changedSinceRoute_ && host.routeOfItinerary(data_->category.categoryId)) {
-        showOrDrop(host.createPreview(nullptr, title_));
+    if (!changedSinceRoute_ && host_.routeOfItinerary(data_->category.categoryId)) {
+        stack_.show(host_.createPreview(nullptr, title_));
         return;
     }
-    if (!host.openSavedItinerary(data_->category, data_->waypoints)) return;
+    if (!host_.openSavedItinerary(data_->category, data_->waypoints)) return;
     changedSinceRoute_ = false;
-    DialogStack* stack = DialogStack::current();
-    routingDialog_ = stack != nullptr ? host.createRoutingDialog() : nullptr;
+    routingDialog_ = host_.createRoutingDialog();
     if (routingDialog_ == nullptr) return;
     routingDialog_->legProgress = [this](uint32_t percent) { onRouteProgress(percent); };
-    routingDialog_->itineraryCancelled = [] { favouritesHost().discardItineraryRoute(); };
+    routingDialog_->itineraryCancelled = [&host = host_] { host.discardItineraryRoute(); };
     onRouteProgress(0);
-    stack->show(routingDialog_);
+    stack_.show(routingDialog_);
 }
 
 void ItineraryListDialog::onRouteProgress(uint32_t percent) {
     if (routingDialog_ == nullptr) return;
-    const ItineraryRouteState route = favouritesHost().itineraryRoute();
+    const ItineraryRouteState route = host_.itineraryRoute();
     if (route.legs <= 0) return;
     const int share = 100 / route.legs;
     const int total = share * int(percent) / 100 + share * route.leg;
@@ -360,24 +343,23 @@ void ItineraryListDialog::onRouteProgress(uint32_t percent) {
 }
 
 void ItineraryListDialog::onRouteCalculated() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || routingDialog_ == nullptr || stack->top() != routingDialog_) return;
-    stack->close(routingDialog_, false);
+    if (routingDialog_ == nullptr || stack_.top() != routingDialog_) return;
+    stack_.close(routingDialog_, false);
     routingDialog_ = nullptr;
-    FavouritesHost& host = favouritesHost();
-    const ItineraryRouteState route = host.itineraryRoute();
+    const ItineraryRouteState route = host_.itineraryRoute();
     if (route.result == kResultDone) {
-        showOrDrop(host.createPreview(nullptr, title_));
-        if (route.straightLegs > 0) stack->show(new OptionPane(*stack, kOk, kTextSkippedWaypoints, nullptr));
+        stack_.show(host_.createPreview(nullptr, title_));
+        if (route.straightLegs > 0) stack_.show(new OptionPane(stack_, kOk, kTextSkippedWaypoints, nullptr));
         return;
     }
-    stack->show(new OptionPane(*stack, kOk, route.result == kResultCancelled ? kTextRouteCancelled : kTextRouteFailed,
+    stack_.show(new OptionPane(stack_, kOk, route.result == kResultCancelled ? kTextRouteCancelled : kTextRouteFailed,
                                nullptr));
 }
 
-void ItineraryListDialog::storeWaypoints(const CategoryRecord& category, const std::vector<PointItem>& waypoints,
+void ItineraryListDialog::storeWaypoints(FavouritesHost& host, const CategoryRecord& category,
+                                         const std::vector<PointItem>& waypoints,
                                          const std::vector<PointItem>& removed) {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host.store();
     if (store == nullptr) return;
     for (size_t i = 0; i < waypoints.size(); ++i) {
         FavouriteRecord record;
@@ -396,34 +378,31 @@ void ItineraryListDialog::storeWaypoints(const CategoryRecord& category, const s
 }
 
 void ItineraryListDialog::save() {
-    FavouritesHost& host = favouritesHost();
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     if (newItinerary_) {
-        stack->show(new ItineraryEditorDialog(mode_, data_->category, this));
+        stack_.show(new ItineraryEditorDialog({host_, stack_}, mode_, data_->category, this));
         return;
     }
     switch (mode_) {
         case kModeEdit:
             if (saveAllowed_ && changed_) {
-                storeWaypoints(data_->category, data_->waypoints, removed_);
+                storeWaypoints(host_, data_->category, data_->waypoints, removed_);
                 // The running itinerary of this category no longer matches it.
-                RunningItinerary* running = host.runningItinerary();
+                RunningItinerary* running = host_.runningItinerary();
                 if (running != nullptr && running->categoryId() == data_->category.categoryId) running->clear();
             }
-            stack->close(this, false);
-            if (stack->top() != nullptr) stack->prepareTop(stack->top());
+            stack_.close(this, false);
+            if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
             return;
         case kModeNavigate:
             if (!data_->isCurrent) {
-                host.routeSavedItinerary(data_->category, data_->waypoints);
+                host_.routeSavedItinerary(data_->category, data_->waypoints);
             } else {
                 applyEdits(true);
-                host.navigateItinerary();
+                host_.navigateItinerary();
             }
             return;
         case kModeRunning:
-            if (edits_.empty() || applyEdits(false)) host.returnToMap();
+            if (edits_.empty() || applyEdits(false)) host_.returnToMap();
             return;
         default:
             return;

@@ -6,6 +6,7 @@
 
 #include "favourites/CategoryRecord.h"
 #include "favourites/PointItem.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/PlaceReceiver.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
@@ -54,7 +55,8 @@ public:
     };
 
     // Without data: a new itinerary (of the group "itinerary").
-    ItineraryListDialog(int mode, std::unique_ptr<ItineraryData> data, bool saveAllowed);
+    ItineraryListDialog(const FavouritesContext& context, int mode, std::unique_ptr<ItineraryData> data,
+                        bool saveAllowed);
     ~ItineraryListDialog() override;
 
     const char* getClassName() const override { return "ItineraryListDialog"; }
@@ -92,8 +94,8 @@ public:
     void selectRow(int index) { listPane.container().setSelectedItem(index); }
     // Stores the waypoints of the category in their order, deletes the
     // removed ones (the itinerary editor saves through this too).
-    static void storeWaypoints(const CategoryRecord& category, const std::vector<PointItem>& waypoints,
-                               const std::vector<PointItem>& removed);
+    static void storeWaypoints(FavouritesHost& host, const CategoryRecord& category,
+                               const std::vector<PointItem>& waypoints, const std::vector<PointItem>& removed);
 
 private:
     void buildRows();
@@ -108,6 +110,8 @@ private:
     void openMenu();
     void leave();
 
+    FavouritesHost& host_;
+    DialogStack& stack_;
     int mode_;
     std::unique_ptr<ItineraryData> data_;
     std::vector<PointItem> removed_;

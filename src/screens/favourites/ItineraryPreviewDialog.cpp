@@ -7,7 +7,6 @@
 #include "navigation/itinerary/Itinerary.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
@@ -22,8 +21,9 @@ int even(int x) {
 
 }  // namespace
 
-ItineraryPreviewDialog::ItineraryPreviewDialog(MapView* view, bool pointMode)
-    : view_(view),
+ItineraryPreviewDialog::ItineraryPreviewDialog(DialogStack& stack, MapView* view, bool pointMode)
+    : stack_(stack),
+      view_(view),
       pointMode_(pointMode),
       pane_(std::make_unique<MapPane>(view, pointMode ? MapPaneMode::LocationPreview : MapPaneMode::ItineraryPreview,
                                       this)),
@@ -35,17 +35,19 @@ ItineraryPreviewDialog::ItineraryPreviewDialog(MapView* view, bool pointMode)
     addChild(&bar_);
 }
 
-ItineraryPreviewDialog::ItineraryPreviewDialog(MapView* view, const PointItem& point, const std::string& title)
-    : ItineraryPreviewDialog(view, true) {
+ItineraryPreviewDialog::ItineraryPreviewDialog(const FavouritesContext& context, MapView* view, const PointItem& point,
+                                               const std::string& title)
+    : ItineraryPreviewDialog(context.stack, view, true) {
     point_ = MapPoint{point.x, point.y};
     showMarkers({point_});
     bar_.setTitleText(title);
-    bar_.setDetailText(point.name.empty() ? formatCoordinates(point.x, point.y, uiHost().setting("CoordFormat"))
+    bar_.setDetailText(point.name.empty() ? formatCoordinates(point.x, point.y, context.host.coordinateFormat())
                                           : point.name);
 }
 
-ItineraryPreviewDialog::ItineraryPreviewDialog(MapView* view, const Itinerary& itinerary)
-    : ItineraryPreviewDialog(view, false) {
+ItineraryPreviewDialog::ItineraryPreviewDialog(const FavouritesContext& context, MapView* view,
+                                               const Itinerary& itinerary)
+    : ItineraryPreviewDialog(context.stack, view, false) {
     std::vector<MapPoint> remaining;
     // A saved itinerary's preview marks what is left of it; the itinerary
     // being driven marks its own waypoints.
@@ -153,14 +155,12 @@ void ItineraryPreviewDialog::setActive(bool active) {
     MapHostDialog::setActive(active);
     if (active && view_ != nullptr) {
         view_->setSuspended(false);
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() == this) {
-            pane_->requestRedraw();
-        }
+        if (stack_.top() == this) pane_->requestRedraw();
     }
 }
 
 void ItineraryPreviewDialog::close() {
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) stack->close(this, false);
+    stack_.close(this, false);
 }
 
 }  // namespace korvel

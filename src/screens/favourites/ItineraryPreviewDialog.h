@@ -9,6 +9,7 @@
 #include "geometry/MapPoint.h"
 #include "graphics/canvas/LinearGradient.h"
 #include "screens/ScreenId.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/MapPane.h"
 #include "ui/DialogId.h"
@@ -31,9 +32,10 @@ public:
 
     // One waypoint: the bar shows the title and the point's name (its
     // position when it has none).
-    ItineraryPreviewDialog(MapView* view, const PointItem& point, const std::string& title);
+    ItineraryPreviewDialog(const FavouritesContext& context, MapView* view, const PointItem& point,
+                           const std::string& title);
     // The itinerary's route with the waypoints not yet reached.
-    ItineraryPreviewDialog(MapView* view, const Itinerary& itinerary);
+    ItineraryPreviewDialog(const FavouritesContext& context, MapView* view, const Itinerary& itinerary);
     ~ItineraryPreviewDialog() override;
 
     const char* getClassName() const override { return "ItineraryPreviewDialog"; }
@@ -53,7 +55,7 @@ public:
     const std::vector<MapPoint>& markers() const { return markers_; }
 
 private:
-    ItineraryPreviewDialog(MapView* view, bool pointMode);
+    ItineraryPreviewDialog(DialogStack& stack, MapView* view, bool pointMode);
     // Hands the markers to the view, keeping what it marked before.
     void showMarkers(std::vector<MapPoint> markers);
     // The pane shows the point, or the whole rectangle.
@@ -61,6 +63,7 @@ private:
     void close();
     void restoreView();
 
+    DialogStack& stack_;
     MapView* view_;
     bool pointMode_;
     std::unique_ptr<MapPane> pane_;

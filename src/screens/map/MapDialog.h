@@ -381,9 +381,10 @@ public:
     std::function<bool()> trafficShown;
     uint32_t trafficClock = 0;
     static constexpr uint32_t kTrafficRefreshMs = 60000;
-    // A new favourite at the place, named after the map element there,
-    // opened in the favourite editor.
-    void openNewFavourite(MapPoint place);
+    // The name of the map element nearest the place, by which a new
+    // favourite there is named; a place without one is named by the date
+    // and time it was marked.
+    std::string placeName(MapPoint place);
     // The map pane's rectangle after the layout.
     const Rect& mapRect() const { return pane_->bounds(); }
 
@@ -449,7 +450,6 @@ private:
     void openFavouriteCategories();
     void openGpsView();
     void fieldKeyOrFavourite(int kind);
-    std::string placeName(MapPoint place);
     void sendMarkerLocation();
     void setMarkerAsHome();
     void tapMarker();

@@ -5,14 +5,12 @@
 // what the map pane asks of the screen to show and leave the route overview.
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
-#include "favourites/FavouriteRecord.h"
 #include "favourites/FavouritesDB.h"
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/ScreenId.h"
-#include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/map/MapDialog.h"
@@ -53,9 +51,7 @@ void MapDialog::showWholeRoute() {
 }
 
 void MapDialog::openFavouriteCategories() {
-    showDialog(dialogStack(), new (std::nothrow) FavouritesCategoriesDialog(FavouritesCategoriesDialog::kModeChoose,
-                                                                            FavouritesCategoriesDialog::kUserKind,
-                                                                            nullptr, 0, nullptr, nullptr));
+    showDialog(dialogStack(), menuHost_->createScreen(kFavouritesCategoriesDialog, FavouritesCategoriesDialog::kModeChoose));
 }
 
 void MapDialog::openGpsView() {
@@ -80,15 +76,7 @@ void MapDialog::fieldKeyOrFavourite(int kind) {
     }
     const MapPoint place = marker_;
     restoreMode();
-    openNewFavourite(place);
-}
-
-void MapDialog::openNewFavourite(MapPoint place) {
-    auto record = std::make_unique<FavouriteRecord>(kFavouriteOrdinary);
-    record->name = placeName(place);
-    record->x = place.x;
-    record->y = place.y;
-    showDialog(dialogStack(), new (std::nothrow) FavouriteEditorDialog(record.release(), true));
+    menuHost_->saveFavouriteAt({place.x, place.y});
 }
 
 // The name of the map element nearest the place; a place without one is

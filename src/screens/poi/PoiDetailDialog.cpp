@@ -264,7 +264,7 @@ void PoiDetailDialog::onPaneMenuPick(Entry entry) {
             if (!isUserFavourite()) return;
             editing_ = true;
             if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-                stack->show(new FavouriteEditorDialog(record_.get(), false));
+                stack->show(new FavouriteEditorDialog({favouritesHost(), *stack}, record_.get(), false));
             }
             return;
         case kDelete:

@@ -159,7 +159,8 @@ bool FindLocationDialog::activateItem(int commandId) {
         case kRecents:
             return showDialog(stack(), new RecentDialog({search_, stack()}, A::kLocationMode, this, returnDialog_));
         case kFavourites:
-            return showDialog(stack(), FavouritesCategoriesDialog::createForMode14(this, returnDialog_));
+            return showDialog(
+                stack(), host().createScreen(kFavouritesCategoriesDialog, FavouritesCategoriesDialog::kModeHandOver));
         case kPoisNear:
             return showDialog(stack(), host().createScreen(kPoisGroupListDialog, kPoisNearLocationMode));
         case kCoordinates:

@@ -15,7 +15,7 @@ namespace {
 
 struct FavouriteEditorTest : test::FavouritesScreenTest {
     FavouriteEditorDialog* edit(FavouriteRecord* record, bool owned) {
-        auto* editor = new FavouriteEditorDialog(record, owned);
+        auto* editor = new FavouriteEditorDialog({favourites, screen}, record, owned);
         screen.show(editor);
         return editor;
     }
@@ -113,7 +113,7 @@ TEST_F(FavouriteEditorTest, AFavouriteWithoutANameIsNotStored) {
 
 struct CategoryEditorTest : test::FavouritesScreenTest {
     FavouriteCategoryEditorDialog* edit(int32_t id) {
-        auto* editor = new FavouriteCategoryEditorDialog(*store->getCategory(id), false);
+        auto* editor = new FavouriteCategoryEditorDialog({favourites, screen}, *store->getCategory(id), false);
         screen.show(editor);
         return editor;
     }
@@ -143,7 +143,7 @@ TEST_F(CategoryEditorTest, ANewCategoryNeedsANameNoOtherCategoryHas) {
     addCategory("Castles");
     for (const Case& c : {Case{"", false}, Case{"Personal", false}, Case{"Castles", false}, Case{"Bridges", true}}) {
         SCOPED_TRACE(c.name);
-        auto* editor = new FavouriteCategoryEditorDialog(false);
+        auto* editor = new FavouriteCategoryEditorDialog({favourites, screen}, false);
         screen.show(editor);
         editor->listPane.container().setSelectedItem(FavouriteCategoryEditorDialog::kNameRow);
         editor->handleCommand(ENKey_Enter);
@@ -200,13 +200,13 @@ TEST_F(CategoryEditorTest, ScaleRowsFollowTheVisibilityAndNeverCross) {
 
 TEST_F(CategoryEditorTest, MilesShowYardsAndMilesForTheSameLevels) {
     const int32_t id = addCategory("Castles");
-    settingsHost.settings["DistanceUnits"] = "mph";
+    favourites.units = "mph";
     FavouriteCategoryEditorDialog* editor = edit(id);
     const TogglerRowItem& lowest = editor->minimumRow();
     const TogglerRowItem& highest = editor->maximumRow();
     EXPECT_EQ(lowest.currentText(), "20yd");
     EXPECT_EQ(highest.currentText(), "20mi");
-    settingsHost.settings["DistanceUnits"] = "kph";
+    favourites.units = "kph";
     screen.prepareTop(editor);
     EXPECT_EQ(lowest.currentText(), "20m");
     EXPECT_EQ(highest.currentText(), "50km");

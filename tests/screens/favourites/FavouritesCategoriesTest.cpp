@@ -28,7 +28,7 @@ using Dialog = FavouritesCategoriesDialog;
 
 struct FavouritesCategoriesTest : test::FavouritesScreenTest {
     Dialog* show(int mode, int kind, Dialog::ChosenCallback chosen = nullptr, int32_t select = 0) {
-        auto* dialog = new Dialog(mode, kind, std::move(chosen), select, nullptr, nullptr);
+        auto* dialog = new Dialog({favourites, screen}, mode, kind, std::move(chosen), select, nullptr, nullptr);
         screen.show(dialog);
         return dialog;
     }
@@ -97,15 +97,16 @@ TEST_F(FavouritesCategoriesTest, MenusOpenTheKindAndModeTheyAskFor) {
         {9, Dialog::kModeItinerary, Dialog::kUserKind},
         {kItineraries | 1, Dialog::kModeManage, Dialog::kItineraryKind},
         {kItineraries | 4, Dialog::kModeNavigate, Dialog::kItineraryKind},
-        // The choice and the hand-over need their caller's dialogs.
-        {2, 0, 0},
+        // The map screen's categories key: a choice that no caller awaits.
+        {2, Dialog::kModeChoose, Dialog::kUserKind},
+        // The hand-over needs its caller's dialogs.
         {14, 0, 0},
         {kItineraries | 13, 0, 0},
         {0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuMode);
-        std::unique_ptr<Dialog> dialog(Dialog::createForMenu(c.menuMode));
+        std::unique_ptr<Dialog> dialog(Dialog::createForMenu({favourites, screen}, c.menuMode));
         if (c.mode == 0) {
             EXPECT_EQ(dialog, nullptr);
             continue;
@@ -134,11 +135,10 @@ struct FavouritesCommunityTest : FavouritesCategoriesTest {
         CommunityClient::prepareDatabase(db);
         client = std::make_unique<CommunityClient>(&db, store.get(), CommunitySetup{});
         host.community = client.get();
-        setCommunityHost(&host);
+        favourites.service = &host;
     }
     void TearDown() override {
         screen.destroyAll();
-        setCommunityHost(&test::testHosts().community);
         client.reset();
         FavouritesCategoriesTest::TearDown();
     }
@@ -227,7 +227,7 @@ TEST_F(FavouritesCommunityTest, WithoutAServiceAPublicationCannotStartAndSaysSo)
 }
 
 TEST_F(FavouritesCommunityTest, ASharedCategoryThatCannotBeFetchedSaysSoAfterTheFirstLoad) {
-    auto* dialog = Dialog::createForSharedCategory(901);
+    auto* dialog = Dialog::createForSharedCategory({favourites, screen}, 901);
     EXPECT_TRUE(dialog->downloadPending());
     screen.show(dialog);
     screen.tick();

@@ -30,7 +30,7 @@ public:
 
 struct FavouritesListTest : FavouritesScreenTest {
     FavouritesListDialog* show(int32_t category, int mode, UIDialog* target = nullptr, UIDialog* back = nullptr) {
-        auto* list = new FavouritesListDialog(category, mode, target, back);
+        auto* list = new FavouritesListDialog({favourites, screen}, category, mode, target, back);
         screen.show(list);
         return list;
     }

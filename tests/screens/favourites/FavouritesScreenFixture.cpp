@@ -12,7 +12,6 @@ namespace korvel::test {
 
 void FavouritesScreenTest::SetUp() {
     UiTest::SetUp();
-    setUiHost(&settingsHost);
     bool created = false;
     ASSERT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
     ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);

@@ -19,15 +19,6 @@
 
 namespace korvel::test {
 
-// Settings the screens read (the units) are kept.
-class SettingsHost : public FakeUiHost {
-public:
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        return true;
-    }
-};
-
 class RecordingFavouritesHost : public test::FakeFavouritesHost {
 public:
     FavouritesDB* store() override { return db; }
@@ -45,11 +36,17 @@ public:
         detailNames.push_back(record->name);
         return new ProbeDialog("PoiDetailDialog");
     }
+    std::string distanceUnits() override { return units; }
+    CommunityHost& community() override { return service != nullptr ? *service : communityService; }
 
     FavouritesDB* db = nullptr;
     FavouritesSearch* searcher = nullptr;
     bool currentMap = true;
     MapPlace cursor;
+    std::string units;
+    // The community service the categories list works with; null: the
+    // fake's, which has no client.
+    CommunityHost* service = nullptr;
     std::vector<std::string> recents, navigations, detailNames;
     std::vector<MapPoint> shownAt;
     std::vector<int> detailModes;
@@ -78,7 +75,6 @@ protected:
     void key(int code);
     std::string topName() const;
 
-    SettingsHost settingsHost;
     TestScreen screen{800, 480};
     DBManager db;
     std::unique_ptr<SettingsStore> settings;

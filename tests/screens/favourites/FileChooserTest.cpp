@@ -43,7 +43,7 @@ struct FileChooserTest : test::FavouritesScreenTest {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     FileChooserDialog* open(int mode, const char* filter) {
-        auto* chooser = new FileChooserDialog(mode, root, filter);
+        auto* chooser = new FileChooserDialog({favourites, screen}, mode, root, filter);
         chooser->chosenCallback = [this](UIDialog*, const std::string& path) { chosen.push_back(path); };
         screen.show(chooser);
         return chooser;
@@ -120,15 +120,13 @@ TEST_F(FileChooserTest, AFolderOfManyFilesShowsTheFirstHundred) {
 TEST_F(FileChooserTest, AnEmptyFolderShowsLoadingThenNoItems) {
     LaterHost later;
     later.db = store.get();
-    setFavouritesHost(&later);
     fs::create_directories(root + "/empty");
-    auto* chooser = new FileChooserDialog(FileChooserDialog::kModeImport, root + "/empty", "*.kml");
+    auto* chooser = new FileChooserDialog({later, screen}, FileChooserDialog::kModeImport, root + "/empty", "*.kml");
     screen.show(chooser);
     EXPECT_EQ(chooser->emptyListText(), "Loading...");
     later.runJobs();
     chooser->onTick();
     EXPECT_EQ(chooser->emptyListText(), "0 items");
-    setFavouritesHost(&favourites);
 }
 
 TEST_F(FileChooserTest, ImageNamesAndTheImageSizeLimit) {
@@ -167,8 +165,9 @@ TEST_F(FileChooserTest, AFileChosenFromTheCategoriesIsImported) {
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
            "<Folder><name>Bridges</name><Placemark><name>Alte Rheinbruecke</name><Point>"
            "<coordinates>9.5106,47.1418,0</coordinates></Point></Placemark></Folder></Document></kml>\n";
-    auto* categories = new FavouritesCategoriesDialog(
-        FavouritesCategoriesDialog::kModeManage, FavouritesCategoriesDialog::kUserKind, nullptr, 0, nullptr, nullptr);
+    auto* categories =
+        new FavouritesCategoriesDialog({favourites, screen}, FavouritesCategoriesDialog::kModeManage,
+                                       FavouritesCategoriesDialog::kUserKind, nullptr, 0, nullptr, nullptr);
     screen.show(categories);
     categories->itemChosen(FavouritesCategoriesDialog::kCommandImport);
     ASSERT_EQ(topName(), "FileChooserDialog");

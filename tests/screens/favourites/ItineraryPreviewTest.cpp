@@ -106,7 +106,7 @@ TEST_F(ItineraryPreviewTest, AWaypointIsShownNamedOrByItsPosition) {
         point.name = c.name;
         point.x = x;
         point.y = y;
-        auto* preview = new ItineraryPreviewDialog(&view, point, "Trip");
+        auto* preview = new ItineraryPreviewDialog({test::testHosts().favourites, screen}, &view, point, "Trip");
         showAndDraw(preview);
         EXPECT_EQ(preview->actionBar().caption().text(), c.caption);
         EXPECT_EQ(view.routePoints, (std::vector<MapPoint>{MapPoint{x, y}}));
@@ -153,7 +153,7 @@ TEST_F(ItineraryPreviewTest, TheItineraryFitsThePaneWithItsWaypointsMarked) {
     itinerary.assign("Ruggell, Vaduz, Balzers", 7, stops, 0);
 
     MapView& view = mapScreen->mapView();
-    auto* preview = new ItineraryPreviewDialog(&view, itinerary);
+    auto* preview = new ItineraryPreviewDialog({test::testHosts().favourites, screen}, &view, itinerary);
     showAndDraw(preview);
     EXPECT_FALSE(preview->pointMode());
     EXPECT_EQ(preview->markers().size(), 3u);

@@ -73,7 +73,6 @@ struct ItineraryScreensTest : test::FavouritesScreenTest {
         test::FavouritesScreenTest::SetUp();
         host.db = store.get();
         host.searcher = search.get();
-        setFavouritesHost(&host);
         screen.show(new test::ProbeDialog("MapDialog"));
         itinerary = addCategory("Ruggell Vaduz Balzers", "itinerary");
         for (const char* name : {"Ruggell", "Vaduz", "Balzers"}) {
@@ -96,7 +95,7 @@ struct ItineraryScreensTest : test::FavouritesScreenTest {
         data->waypoints = points;
         data->isCurrent = isCurrent;
         if (isCurrent) host.running = &running;
-        auto* list = new ItineraryListDialog(mode, std::move(data), true);
+        auto* list = new ItineraryListDialog({host, screen}, mode, std::move(data), true);
         screen.show(list);
         return list;
     }
@@ -118,7 +117,7 @@ struct ItineraryScreensTest : test::FavouritesScreenTest {
 
 TEST_F(ItineraryScreensTest, ANewItineraryFromTheMapStartsAtTheCursorAndSavingReturnsToTheMap) {
     host.cursor = MapPlace{MapPoint{degreesToUnitsD(9.50), degreesToUnitsD(47.24)}, ""};
-    auto* list = new ItineraryListDialog(ItineraryListDialog::kModeFromMap, nullptr, false);
+    auto* list = new ItineraryListDialog({host, screen}, ItineraryListDialog::kModeFromMap, nullptr, false);
     screen.show(list);
     ASSERT_EQ(list->rowCount(), 1u);
     // An unnamed waypoint shows its position.

@@ -11,6 +11,8 @@
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/TrafficControl.h"
+#include "screens/ScreenId.h"
+#include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/poi/PoiHost.h"
@@ -100,7 +102,7 @@ protected:
         screen = std::make_unique<TestScreen>(width, height);
         MapDialogSetup setup;
         setup.host = &viewHost;
-        setup.menuHost = &test::testHosts().menu;
+        setup.menuHost = menus;
         setup.screenHost = &screenHost;
         setup.stack = screen.get();
         setup.templatePath = kCard + "/data/day.xml";
@@ -138,6 +140,8 @@ protected:
     StoringHost host;
     StoringScreenHost screenHost;
     PlainHost viewHost;
+    // The map screen's menu host.
+    MenuHost* menus = &test::testHosts().menu;
     PositionSample fix;
     bool playOnOffWarning = true;
     bool drawBuildingsWithFix = true;
@@ -1299,34 +1303,59 @@ struct RecordingPoiHost : test::FakePoiHost {
     std::vector<std::pair<std::string, MapPoint>> sent;
 };
 
+// What the map screen asks its menu host to open: screens by id and mode,
+// and the editor of a new favourite.
+struct OpeningMenuHost : test::FakeMenuHost {
+    UIDialog* createScreen(int dialogId, int mode) override {
+        screens.push_back({dialogId, mode});
+        return nullptr;
+    }
+    void saveFavouriteAt(UIPoint position) override { favourites.push_back(position); }
+    std::vector<std::pair<int, int>> screens;
+    std::vector<UIPoint> favourites;
+};
+
 // The cursor's commands act on the tapped place: the location message
 // names what the bubble shows (or gives the coordinates), the favourite
-// key opens the editor on the place, and the categories key its list.
+// key asks for the editor on the place, and the categories key for their
+// list to choose from.
 TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
     RecordingPoiHost poi;
     setPoiHost(&poi);
+    OpeningMenuHost opening;
+    menus = &opening;
     struct Row {
         int command;
-        const char* topAfter;
         size_t sent;
+        size_t favourites;
+        size_t screens;
     };
-    for (const Row& row : {Row{-7, "MapDialog", 1}, Row{-8, "FavouriteEditorDialog", 0},
-                           Row{-22, "FavouritesCategoriesDialog", 0}, Row{-6, "MapDialog", 0}}) {
+    for (const Row& row : {Row{-7, 1, 0, 0}, Row{-8, 0, 1, 0}, Row{-22, 0, 0, 1}, Row{-6, 0, 0, 0}}) {
         poi.sent.clear();
+        opening.favourites.clear();
+        opening.screens.clear();
         MapDialog& map = open(800, 480);
         ASSERT_TRUE(showView(map, {int32_t(9.5209 * 600000), int32_t(47.1410 * 600000)}, 2.0f));
         map.pane().handlePointerKind(kPointerPress, {400, 200});
         map.handleEvent(1, map.pane().handlePointerKind(kPointerRelease, {400, 200}));
         ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
         map.handleEvent(1, row.command);
-        EXPECT_EQ(std::string(screen->top()->getClassName()), row.topAfter) << row.command;
         EXPECT_EQ(map.screenMode(), row.command == -22 ? MapScreenMode::Cursor : MapScreenMode::FreeMap) << row.command;
         ASSERT_EQ(poi.sent.size(), row.sent) << row.command;
         if (row.sent > 0) {
             EXPECT_EQ(poi.sent[0].second, map.markerPosition());
             EXPECT_FALSE(poi.sent[0].first.empty());
         }
+        ASSERT_EQ(opening.favourites.size(), row.favourites) << row.command;
+        if (row.favourites > 0) {
+            EXPECT_EQ(opening.favourites[0].x, map.markerPosition().x);
+            EXPECT_EQ(opening.favourites[0].y, map.markerPosition().y);
+        }
+        const std::vector<std::pair<int, int>> none,
+            categories = {{kFavouritesCategoriesDialog, FavouritesCategoriesDialog::kModeChoose}};
+        EXPECT_EQ(opening.screens, row.screens > 0 ? categories : none) << row.command;
     }
+    menus = &test::testHosts().menu;
     setPoiHost(&test::testHosts().poi);
 }
 

@@ -78,4 +78,24 @@ void FakeFavouritesHost::postJob(WorkerJob job) {
     job(running);
 }
 
+std::string FakeFavouritesHost::distanceUnits() {
+    return {};
+}
+
+std::string FakeFavouritesHost::coordinateFormat() {
+    return {};
+}
+
+bool FakeFavouritesHost::rightToLeft() {
+    return false;
+}
+
+std::string FakeFavouritesHost::dataFolder() {
+    return {};
+}
+
+CommunityHost& FakeFavouritesHost::community() {
+    return communityService;
+}
+
 }  // namespace korvel::test

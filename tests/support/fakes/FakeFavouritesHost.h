@@ -4,6 +4,7 @@
 #pragma once
 
 #include "screens/favourites/FavouritesHost.h"
+#include "support/fakes/FakeCommunityHost.h"
 
 namespace korvel::test {
 
@@ -32,6 +33,14 @@ public:
     UIDialog* createPreview(const PointItem* point, const std::string& title) override;
     UIDialog* createWaypointFinder() override;
     void postJob(WorkerJob job) override;
+    std::string distanceUnits() override;
+    std::string coordinateFormat() override;
+    bool rightToLeft() override;
+    std::string dataFolder() override;
+    CommunityHost& community() override;
+
+    // What community() answers.
+    FakeCommunityHost communityService;
 };
 
 }  // namespace korvel::test
