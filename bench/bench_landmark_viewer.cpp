@@ -48,7 +48,7 @@ void BM_LandmarkViewerFrame(benchmark::State& state) {
         record.id = offset != 0 && objects.loadSection(path, offset) == 1 ? firstModelId() : -1;
         MemoryDialogStack surface;
         surface.onScreenResized(480, 272);
-        auto* viewer = new LandmarkViewerDialog(record, {0, 0}, 0);
+        auto* viewer = new LandmarkViewerDialog({fakeHosts.poi, fakeHosts.favourites, surface}, record, {0, 0}, 0);
         surface.show(viewer);
         surface.flush();
         if (!viewer->modelView().drawsModel()) {

@@ -40,7 +40,8 @@ void BM_PoiDetailShown(benchmark::State& state) {
     MemoryDialogStack surface;
     surface.onScreenResized(800, 480);
     for (auto _ : state) {
-        auto* details = new PoiDetailDialog(7, museum(), 65535, nullptr);
+        auto* details =
+            new PoiDetailDialog({fakeHosts.poi, fakeHosts.favourites, surface}, 7, museum(), 65535, nullptr);
         surface.show(details);
         surface.flush();
         state.PauseTiming();
@@ -63,7 +64,7 @@ void BM_PoiListCapAndRows(benchmark::State& state) {
     for (auto _ : state) {
         PoiResultCap cap;
         for (const PoiRecord& record : records) cap.offer(record);
-        for (const PoiRecord& poi : cap.sorted()) delete poiResultRow(poi, 7, false);
+        for (const PoiRecord& poi : cap.sorted()) delete poiResultRow(poi, 7, PoiRowStyle{});
     }
 }
 BENCHMARK(BM_PoiListCapAndRows)->Unit(benchmark::kMicrosecond);

@@ -158,7 +158,9 @@ void AppFavouritesHost::postJob(WorkerJob job) {
 }
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
-    return new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return nullptr;
+    return new PoiDetailDialog({*this, *this, *stack}, mode, std::move(record), 65535, nullptr);
 }
 
 // On the map screen's view; the route preview needs the route finder's

@@ -190,15 +190,12 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
         object.name = picked.kind == MapPickKind::Poi ? picked.text : picked.title;
         object.landmark = picked.landmark;
         FavouritesDB* store = app.stores.favourites.get();
-        const PickedObjectOpener opener(store, store != nullptr ? store->setup().traffic : nullptr);
+        DialogStack* stack = app.dialogStack();
+        if (stack == nullptr) return;
+        const PickedObjectOpener opener({app.poi(), app.favourites(), *stack}, store,
+                                        store != nullptr ? store->setup().traffic : nullptr);
         const uint16_t country = app.maps.registry ? app.maps.registry->currentCountry : 65535;
-        UIDialog* shown = opener.screenFor(object, 0, country);
-        DialogStack* stack = DialogStack::current();
-        if (shown != nullptr && stack != nullptr) {
-            stack->show(shown);
-        } else {
-            delete shown;
-        }
+        stack->show(opener.screenFor(object, 0, country));
     };
 }
 

@@ -90,11 +90,12 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return nullptr;
     const MenuContext context{*this, *stack};
+    const PoiContext poiContext{app_.poi(), app_.favourites(), *stack};
     switch (dialogId) {
         case kPoisGroupListDialog:
-            return PoisGroupListDialog::openNear(mode);
+            return PoisGroupListDialog::openNear(poiContext, mode);
         case kPoiGroupsSelectionDialog:
-            return PoiGroupsSelectionDialog::open();
+            return PoiGroupsSelectionDialog::open(poiContext);
         case kMainMenuDialog:
             return new MainMenuDialog(context);
         case kMapListDialog:
@@ -298,6 +299,8 @@ void AppMenuHost::showManeuver(const RouteSegment* segment) {
 }
 
 UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return nullptr;
     FeedTrafficEvent feed;
     feed.kind = event.kind;
     feed.x = event.position.x;
@@ -306,7 +309,8 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.text2 = event.text2;
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
-    return PickedObjectOpener(app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
+    const PoiContext context{app_.poi(), app_.favourites(), *stack};
+    return PickedObjectOpener(context, app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {

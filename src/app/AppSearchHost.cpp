@@ -111,4 +111,12 @@ void AppSearchHost::showRestartMessage(const std::string& reason) {
     korvel::showRestartMessage(app_, reason);
 }
 
+PoiHost& AppSearchHost::poi() {
+    return app_.poi();
+}
+
+FavouritesHost& AppSearchHost::favourites() {
+    return app_.favourites();
+}
+
 }  // namespace korvel

@@ -32,6 +32,8 @@ public:
     MapPoint home() override;
     std::string dataFolder() override;
     void showRestartMessage(const std::string& reason) override;
+    PoiHost& poi() override;
+    FavouritesHost& favourites() override;
 
 private:
     uint16_t chooseState(uint16_t country, uint16_t state);

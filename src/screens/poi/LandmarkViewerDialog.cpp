@@ -33,8 +33,10 @@ void styleArrow(AlignedShapeElement& arrow, AlignedShapeElement::Edge edge, bool
 
 }  // namespace
 
-LandmarkViewerDialog::LandmarkViewerDialog(const LandmarkRecord& landmark, MapPoint position, int mode)
+LandmarkViewerDialog::LandmarkViewerDialog(const PoiContext& context, const LandmarkRecord& landmark, MapPoint position,
+                                           int mode)
     : BaseDialog(&kViewerDescriptor),
+      context_(context),
       modelView_(landmark.id),
       landmark_(landmark),
       position_(position),
@@ -189,26 +191,25 @@ std::unique_ptr<FavouriteRecord> LandmarkViewerDialog::makePlaceRecord() const {
     if (landmark_.map != nullptr && landmark_.map->readNameRecord(uint32_t(landmark_.nameRef), name, main) < 0) {
         name.clear();
     }
-    return makeMapPoiRecord({landmark_.map, landmark_.elementOffset, landmark_.category, name, position_, ""});
+    return makeMapPoiRecord({landmark_.map, landmark_.elementOffset, landmark_.category, name, position_, ""},
+                            context_.host.poiIcons());
 }
 
 void LandmarkViewerDialog::openDetails() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     // Opened from the details: back to them rather than a second pair.
-    const UIDialog* below = stack->previousOf(this);
+    const UIDialog* below = context_.stack.previousOf(this);
     if (below != nullptr && std::strcmp(below->getClassName(), "PoiDetailDialog") == 0) {
-        stack->close(this, false);
+        context_.stack.close(this, false);
         return;
     }
     const uint16_t country =
         landmark_.map != nullptr && !landmark_.map->countries().empty() ? landmark_.map->countries().front() : 0;
     // The detail screen reads the map; it never writes it.
-    auto* details =
-        new (std::nothrow) PoiDetailDialog(mode_, makePlaceRecord(), country, const_cast<MapFile*>(landmark_.map));
+    auto* details = new (std::nothrow)
+        PoiDetailDialog(context_, mode_, makePlaceRecord(), country, const_cast<MapFile*>(landmark_.map));
     if (details == nullptr) return;
     details->setLandmark(landmark_);
-    stack->show(details);
+    context_.stack.show(details);
 }
 
 }  // namespace korvel

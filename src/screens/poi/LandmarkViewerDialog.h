@@ -8,6 +8,7 @@
 #include "render/FrameLists.h"
 #include "screens/ScreenId.h"
 #include "screens/poi/LandmarkModelView.h"
+#include "screens/poi/PoiHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/elements/AlignedShapeElement.h"
@@ -28,7 +29,7 @@ public:
     // landmark: the map's record of the landmark (its model id, map, name
     // entry, category and element); position: where it stands; mode: the
     // dialog mode the details open in.
-    LandmarkViewerDialog(const LandmarkRecord& landmark, MapPoint position, int mode);
+    LandmarkViewerDialog(const PoiContext& context, const LandmarkRecord& landmark, MapPoint position, int mode);
     ~LandmarkViewerDialog() override;
 
     const char* getClassName() const override { return "LandmarkViewerDialog"; }
@@ -60,6 +61,7 @@ private:
     void releaseArrow();
     void openDetails();
 
+    PoiContext context_;
     LandmarkModelView modelView_;
     LandmarkRecord landmark_;
     MapPoint position_;

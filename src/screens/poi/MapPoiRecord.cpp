@@ -8,14 +8,15 @@
 
 namespace korvel {
 
-std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, std::vector<uint32_t>* photos) {
+std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, const PoiIconTable* icons,
+                                                  std::vector<uint32_t>* photos) {
     auto record = std::make_unique<FavouriteRecord>(kFavouriteMapPoi);
     record->categoryId = poi.categoryId;
     record->name = poi.name;
     record->x = poi.position.x;
     record->y = poi.position.y;
     record->address = poi.address;
-    const std::string icon = categoryIconName(poi.categoryId);
+    const std::string icon = categoryIconName(icons, poi.categoryId);
     record->iconName = icon.empty() ? LanguageTable::kMissingText : icon;
     if (poi.map == nullptr) return record;
     PoiDetailTable details(*poi.map);

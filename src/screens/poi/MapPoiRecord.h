@@ -13,6 +13,7 @@
 namespace korvel {
 
 class MapFile;
+class PoiIconTable;
 struct FavouriteRecord;
 
 struct MapPoiPlace {
@@ -26,8 +27,10 @@ struct MapPoiPlace {
     std::string address;
 };
 
-// `photos`, when given, receives the offsets of the POI's photos in the
-// map's photo section (none when the map keeps none).
-std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, std::vector<uint32_t>* photos = nullptr);
+// The icon is the category's in `icons` (null: none). `photos`, when
+// given, receives the offsets of the POI's photos in the map's photo
+// section (none when the map keeps none).
+std::unique_ptr<FavouriteRecord> makeMapPoiRecord(const MapPoiPlace& poi, const PoiIconTable* icons,
+                                                  std::vector<uint32_t>* photos = nullptr);
 
 }  // namespace korvel

@@ -42,9 +42,9 @@ std::unique_ptr<FavouriteRecord> placeOf(const OnlineSearchResult& result) {
 
 }  // namespace
 
-OnlineSearchListDialog::OnlineSearchListDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget,
-                                               UIDialog* returnDialog)
-    : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
+OnlineSearchListDialog::OnlineSearchListDialog(const SearchContext& context, const PoiContext& poi, uint32_t mode,
+                                               UIDialog* callbackTarget, UIDialog* returnDialog)
+    : AddressSearchDialog(context, mode, callbackTarget, returnDialog), poi_(poi) {
     searchKind = kIconFieldKind;
     editBox.iconName = kBadgeIcon;
 }
@@ -52,7 +52,7 @@ OnlineSearchListDialog::OnlineSearchListDialog(const SearchContext& context, uin
 void OnlineSearchListDialog::onShow() {
     BaseSearchDialog::onShow();
     bottomBar.setRightCaption(searchText(kOkText).c_str());
-    const std::string name = poiHost().chosenProvider().name;
+    const std::string name = poi_.host.chosenProvider().name;
     if (!name.empty()) {
         editBox.field.hint = std::string(utf8Prefix("< " + name + " >", kLongestHeader));
     }
@@ -61,9 +61,9 @@ void OnlineSearchListDialog::onShow() {
 void OnlineSearchListDialog::setActive(bool active) {
     // The provider chosen in the settings, else the service's default one;
     // the client is shared with the provider list.
-    SearchProviderClient* client = poiHost().onlineSearch();
+    SearchProviderClient* client = poi_.host.onlineSearch();
     if (active && client != nullptr) {
-        const OnlineProviderChoice chosen = poiHost().chosenProvider();
+        const OnlineProviderChoice chosen = poi_.host.chosenProvider();
         if (!chosen.codeName.empty() && !chosen.name.empty()) {
             client->setProvider(chosen.codeName, chosen.name);
         } else {
@@ -75,7 +75,7 @@ void OnlineSearchListDialog::setActive(bool active) {
 
 void OnlineSearchListDialog::onActivated(bool active) {
     if (!active) return;
-    if (poiHost().onlineSearch() == nullptr) {
+    if (poi_.host.onlineSearch() == nullptr) {
         // Once: the screen is active again while the notice closes.
         if (!offlineShown_) showOffline();
         offlineShown_ = true;
@@ -118,9 +118,9 @@ void OnlineSearchListDialog::runQuery() {
 }
 
 bool OnlineSearchListDialog::writeRequest(MapSearchEngine& engine) {
-    SearchProviderClient* client = poiHost().onlineSearch();
+    SearchProviderClient* client = poi_.host.onlineSearch();
     if (client == nullptr || query().empty()) return false;
-    const MapPoint at = poiHost().poiReference();
+    const MapPoint at = poi_.host.poiReference();
     engine.reset();
     engine.setProviderClient(client);
     engine.setKind(kSearchOnline);
@@ -156,7 +156,7 @@ void OnlineSearchListDialog::fillRow(RowItem& row, const Entry& entry) const {
 
 void OnlineSearchListDialog::handleCommand(int code) {
     if (code == ENKey_Soft4) {
-        push(new OnlineSearchProvidersListDialog(context()));
+        push(new OnlineSearchProvidersListDialog(context(), poi_.host));
         return;
     }
     AddressSearchDialog::handleCommand(code == ENKey_Soft2 ? ENKey_Enter : code);
@@ -168,7 +168,7 @@ void OnlineSearchListDialog::pick(const Entry& entry) {
         finish({result.x, result.y}, result.title, kItemScale);
         return;
     }
-    push(new PoiDetailDialog(int(searchMode_), placeOf(result), result.country, result.map));
+    push(new PoiDetailDialog(poi_, int(searchMode_), placeOf(result), result.country, result.map));
 }
 
 MapPoint OnlineSearchListDialog::focusedPlace(std::string& name) {

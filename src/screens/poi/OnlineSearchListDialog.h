@@ -8,6 +8,7 @@
 
 #include "core/threading/TimeValue.h"
 #include "screens/ScreenId.h"
+#include "screens/poi/PoiHost.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "search/OnlineSearchClient.h"
 
@@ -24,8 +25,9 @@ public:
     static constexpr size_t kLongestHeader = 259;
     static constexpr const char* kDefaultCodeName = "default";
 
-    OnlineSearchListDialog(const SearchContext& context, uint32_t mode, UIDialog* callbackTarget = nullptr,
-                           UIDialog* returnDialog = nullptr);
+    // The POI context answers the providers and builds the details of a place.
+    OnlineSearchListDialog(const SearchContext& context, const PoiContext& poi, uint32_t mode,
+                           UIDialog* callbackTarget = nullptr, UIDialog* returnDialog = nullptr);
 
     const char* getClassName() const override { return "OnlineSearchListDialog"; }
     int getDialogId() const override { return kOnlineSearchListDialog; }
@@ -52,6 +54,7 @@ private:
     void runQuery();
     void showOffline();
 
+    PoiContext poi_;
     std::vector<OnlineSearchResult> results_;
     bool queryPending_ = false;
     TimeValue queryDue_;

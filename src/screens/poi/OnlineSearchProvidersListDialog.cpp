@@ -15,8 +15,8 @@ constexpr int16_t kCaptionKind = 5;
 
 }  // namespace
 
-OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog(const SearchContext& context)
-    : AddressSearchDialog(context, 0, nullptr, nullptr) {
+OnlineSearchProvidersListDialog::OnlineSearchProvidersListDialog(const SearchContext& context, PoiHost& poi)
+    : AddressSearchDialog(context, 0, nullptr, nullptr), poi_(poi) {
     searchKind = kCaptionKind;
 }
 
@@ -27,7 +27,7 @@ void OnlineSearchProvidersListDialog::onShow() {
 }
 
 bool OnlineSearchProvidersListDialog::writeRequest(MapSearchEngine& engine) {
-    SearchProviderClient* client = poiHost().onlineSearch();
+    SearchProviderClient* client = poi_.onlineSearch();
     if (client == nullptr) return false;
     engine.reset();
     engine.setProviderClient(client);
@@ -60,8 +60,8 @@ void OnlineSearchProvidersListDialog::pick(const Entry& entry) {
     const OnlineSearchProvider& provider = providers_[entry.value1];
     // A provider without a display name goes by its code name.
     const std::string name = provider.name.empty() ? provider.codeName : provider.name;
-    if (SearchProviderClient* client = poiHost().onlineSearch()) client->setProvider(provider.codeName, name);
-    poiHost().chooseProvider({provider.codeName, name});
+    if (SearchProviderClient* client = poi_.onlineSearch()) client->setProvider(provider.codeName, name);
+    poi_.chooseProvider({provider.codeName, name});
     DialogStack& stack = context().stack;
     stack.close(this, false);
     if (UIDialog* top = stack.top()) stack.prepareTop(top);

@@ -10,11 +10,13 @@
 
 namespace korvel {
 
+class PoiHost;
+
 class OnlineSearchProvidersListDialog : public AddressSearchDialog {
 public:
     static constexpr int kTitleText = 18;
 
-    explicit OnlineSearchProvidersListDialog(const SearchContext& context);
+    OnlineSearchProvidersListDialog(const SearchContext& context, PoiHost& poi);
 
     const char* getClassName() const override { return "OnlineSearchProvidersListDialog"; }
     int getDialogId() const override { return kOnlineSearchProvidersListDialog; }
@@ -30,6 +32,7 @@ protected:
     MapPoint focusedPlace(std::string& name) override;
 
 private:
+    PoiHost& poi_;
     std::vector<OnlineSearchProvider> providers_;
 };
 

@@ -19,9 +19,10 @@ UIDialog* PickedObjectOpener::screenFor(const PickedObject& object, int mode, ui
     switch (object.kind) {
         case PickedObject::kPoi: {
             std::vector<uint32_t> photos;
-            std::unique_ptr<FavouriteRecord> record = makeMapPoiRecord(
-                {object.map, object.element, object.category, object.name, object.position, ""}, &photos);
-            return new PoiDetailDialog(mode, std::move(record), countryId, object.map, std::move(photos));
+            std::unique_ptr<FavouriteRecord> record =
+                makeMapPoiRecord({object.map, object.element, object.category, object.name, object.position, ""},
+                                 context_.host.poiIcons(), &photos);
+            return new PoiDetailDialog(context_, mode, std::move(record), countryId, object.map, std::move(photos));
         }
         case PickedObject::kTypedFavourite:
         case PickedObject::kFavourite:
@@ -29,7 +30,7 @@ UIDialog* PickedObjectOpener::screenFor(const PickedObject& object, int mode, ui
         case PickedObject::kTrafficEvent:
             return trafficEventScreen(static_cast<uint32_t>(object.id), mode);
         case PickedObject::kLandmark:
-            return new LandmarkViewerDialog(object.landmark, object.position, mode);
+            return new LandmarkViewerDialog(context_, object.landmark, object.position, mode);
         default:
             return nullptr;
     }
@@ -41,7 +42,7 @@ UIDialog* PickedObjectOpener::favouriteScreen(int32_t favouriteId, bool typed, i
     if (record == nullptr) return nullptr;
     // The store may have given the entry of a dynamic group another type.
     if (typed) record->type = kFavouriteFeedItem;
-    return new PoiDetailDialog(mode, std::move(record), kNoCountry, nullptr);
+    return new PoiDetailDialog(context_, mode, std::move(record), kNoCountry, nullptr);
 }
 
 UIDialog* PickedObjectOpener::trafficEventScreen(uint32_t eventId, int mode) const {
@@ -56,7 +57,7 @@ UIDialog* PickedObjectOpener::trafficEventScreen(const FeedTrafficEvent& event, 
     if (favourites_ == nullptr) return nullptr;
     auto record = std::make_unique<FavouriteRecord>(favourites_->trafficRecord(event));
     record->type = kFavouriteFeedItem;
-    return new PoiDetailDialog(mode, std::move(record), kNoCountry, nullptr);
+    return new PoiDetailDialog(context_, mode, std::move(record), kNoCountry, nullptr);
 }
 
 }  // namespace korvel

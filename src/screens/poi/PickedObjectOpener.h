@@ -6,6 +6,7 @@
 
 #include "geometry/MapPoint.h"
 #include "render/FrameLists.h"
+#include "screens/poi/PoiHost.h"
 
 #include <cstdint>
 #include <string>
@@ -44,9 +45,10 @@ struct PickedObject {
 
 class PickedObjectOpener {
 public:
-    // Either may be null: no favourite, or no traffic event, opens then.
-    PickedObjectOpener(FavouritesDB* favourites, const TrafficEventTable* traffic)
-        : favourites_(favourites), traffic_(traffic) {}
+    // The screens are built with the context. Either store may be null:
+    // no favourite, or no traffic event, opens then.
+    PickedObjectOpener(const PoiContext& context, FavouritesDB* favourites, const TrafficEventTable* traffic)
+        : context_(context), favourites_(favourites), traffic_(traffic) {}
 
     // The screen of the object in the map screen's mode, or null; the caller
     // shows it. countryId is the map registry's current country.
@@ -60,6 +62,7 @@ public:
 private:
     UIDialog* favouriteScreen(int32_t favouriteId, bool typed, int mode) const;
 
+    PoiContext context_;
     FavouritesDB* favourites_;
     const TrafficEventTable* traffic_;
 };

@@ -7,8 +7,9 @@
 
 namespace korvel {
 
-PoiCategoriesSelectionDialog::PoiCategoriesSelectionDialog(uint32_t groupId, PoiSource source)
-    : PoiSelectionDialog(source), groupId_(uint16_t(groupId & 0xFFFF)) {}
+PoiCategoriesSelectionDialog::PoiCategoriesSelectionDialog(const PoiContext& context, uint32_t groupId,
+                                                           PoiSource source)
+    : PoiSelectionDialog(context, source), groupId_(uint16_t(groupId & 0xFFFF)) {}
 
 PoiCategoriesSelectionDialog::~PoiCategoriesSelectionDialog() {
     applyChanges();
@@ -31,7 +32,7 @@ void PoiCategoriesSelectionDialog::listEntries(PoiVisibilityStore& store) {
         }
         const std::string icon = !category.icon.empty() || entry.favourites
                                      ? category.icon
-                                     : categoryIconName(uint16_t(category.categoryId));
+                                     : categoryIconName(context().host.poiIcons(), uint16_t(category.categoryId));
         addRow(entry, std::move(title), icon, store.isCategoryVisible(category.categoryId, source()));
     }
 }
@@ -41,11 +42,10 @@ void PoiCategoriesSelectionDialog::setShown(PoiVisibilityStore& store, const Ent
 }
 
 void PoiCategoriesSelectionDialog::announceChange() {
-    poiHost().poiVisibilityChanged(false);
+    context().host.poiVisibilityChanged(false);
     // The group screen below shows the new partial states.
-    DialogStack* stack = DialogStack::current();
-    UIDialog* top = stack != nullptr ? stack->top() : nullptr;
-    if (top != nullptr && top != this) stack->prepareTop(top);
+    UIDialog* top = context().stack.top();
+    if (top != nullptr && top != this) context().stack.prepareTop(top);
 }
 
 }  // namespace korvel

@@ -9,7 +9,7 @@ namespace korvel {
 class PoiCategoriesSelectionDialog : public PoiSelectionDialog {
 public:
     // Keeps the low 16 bits of the group id.
-    PoiCategoriesSelectionDialog(uint32_t groupId, PoiSource source);
+    PoiCategoriesSelectionDialog(const PoiContext& context, uint32_t groupId, PoiSource source);
     ~PoiCategoriesSelectionDialog() override;
 
     const char* getClassName() const override { return "PoiCategoriesSelectionDialog"; }

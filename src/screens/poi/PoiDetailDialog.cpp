@@ -36,9 +36,14 @@ size_t buttonOf(PoiDetailDialog::Entry entry) {
 
 }  // namespace
 
-PoiDetailDialog::PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map,
-                                 std::vector<uint32_t> photos)
-    : BaseListDialog(&kDetailDescriptor), mode_(mode), record_(std::move(record)), countryId_(countryId), map_(map) {
+PoiDetailDialog::PoiDetailDialog(const PoiContext& context, int mode, std::unique_ptr<FavouriteRecord> record,
+                                 uint16_t countryId, MapFile* map, std::vector<uint32_t> photos)
+    : BaseListDialog(&kDetailDescriptor),
+      context_(context),
+      mode_(mode),
+      record_(std::move(record)),
+      countryId_(countryId),
+      map_(map) {
     if (map_ == nullptr || photos.empty()) return;
     // The photo count is 16 bits wide.
     if (photos.size() > UINT16_MAX) photos.resize(UINT16_MAX);
@@ -71,17 +76,15 @@ void PoiDetailDialog::onShow() {
 }
 
 void PoiDetailDialog::showMenu() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     shownEntries_ = menuEntries();
     std::vector<SoftKeyBar*> buttons;
     for (Entry entry : shownEntries_) buttons.push_back(&entryButtons_[buttonOf(entry)]);
-    stack->show(new IPaneMenu(std::move(buttons)));
+    context_.stack.show(new IPaneMenu(std::move(buttons)));
 }
 
 void PoiDetailDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     listPane.container().setItems(nullptr, 0);
-    row_ = std::make_unique<PoiDetailRowItem>(record_.get(), map_);
+    row_ = std::make_unique<PoiDetailRowItem>(record_.get(), map_, context_.favourites);
     rows_.assign(1, row_.get());
     listPane.container().setItems(&rows_, 0);
     BaseListDialog::layout(rect, canvas);
@@ -90,7 +93,7 @@ void PoiDetailDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 std::vector<NamedField> PoiDetailDialog::namedFields() const {
     std::vector<NamedField> fields{{"Title", headerBar.title()}};
     if (record_ == nullptr) return fields;
-    PoiDetailRowItem item(record_.get(), map_);
+    PoiDetailRowItem item(record_.get(), map_, context_.favourites);
     fields.push_back({"Category", item.buildText()});
     fields.push_back({"Name", record_->name});
     fields.push_back({"Address", record_->address});
@@ -108,7 +111,7 @@ std::vector<NamedField> PoiDetailDialog::namedFields() const {
 std::vector<PoiDetailDialog::Entry> PoiDetailDialog::menuEntries() const {
     std::vector<Entry> entries{kNavigate};
     if (record_ == nullptr) return entries;
-    PoiHost& host = poiHost();
+    PoiHost& host = context_.host;
     if (!record_->phone.empty() && host.canCall()) entries.push_back(kCall);
     if (host.canSendSms()) entries.push_back(kSendSms);
     if (host.canOpenWebPages()) {
@@ -127,7 +130,7 @@ std::vector<PoiDetailDialog::Entry> PoiDetailDialog::menuEntries() const {
 UIPoint PoiDetailDialog::getFocusedPosition() const {
     const bool placeType = record_ != nullptr && (isUserFavourite() || record_->type == kFavouriteFeedItem ||
                                                   record_->type == kFavouriteMapPoi);
-    if (!placeType || !favouritesHost().hasCurrentMap()) return {kUnsetCoordinate, kUnsetCoordinate};
+    if (!placeType || !context_.favourites.hasCurrentMap()) return {kUnsetCoordinate, kUnsetCoordinate};
     addRecent();
     return {record_->x, record_->y};
 }
@@ -143,7 +146,7 @@ void PoiDetailDialog::addRecent() const {
     destination.text = record_->name;
     destination.icon = record_->iconName;
     if (record_->type != kFavouriteMapPoi) {
-        if (FavouritesDB* store = favouritesHost().store(); store != nullptr) {
+        if (FavouritesDB* store = context_.favourites.store(); store != nullptr) {
             destination.groupId = uint32_t(store->categoryGroupId(record_->categoryId));
         }
     }
@@ -151,7 +154,7 @@ void PoiDetailDialog::addRecent() const {
         destination.countryCode = countryId_;
         if (map_ != nullptr) destination.mapName = map_->path();
     }
-    favouritesHost().addRecent(destination);
+    context_.favourites.addRecent(destination);
 }
 
 void PoiDetailDialog::handleCommand(int code) {
@@ -205,32 +208,31 @@ void PoiDetailDialog::navigate() {
     if (record_ == nullptr) return;
     const UIPoint position = getFocusedPosition();
     if (position.x == kUnsetCoordinate) return;
-    favouritesHost().navigateTo(MapPoint{position.x, position.y}, record_->name);
+    context_.favourites.navigateTo(MapPoint{position.x, position.y}, record_->name);
 }
 
 void PoiDetailDialog::rightSoftKey() {
     if (record_ == nullptr) return;
     if (PoiSearchDialog::isItineraryMode(mode_)) {
-        DialogStack* stack = DialogStack::current();
-        UIDialog* list = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr;
+        UIDialog* list = context_.stack.findByName("ItineraryListDialog");
         auto* receiver = dynamic_cast<PlaceReceiver*>(list);
         if (receiver == nullptr) return;
         const UIPoint position = getFocusedPosition();
         receiver->addPlace(record_->name, position.x, position.y, 0);
-        stack->popTo(list);
+        context_.stack.popTo(list);
         return;
     }
     if (mode_ == PoiSearchDialog::kTownNavigate || mode_ == PoiSearchDialog::kNearNavigate) {
-        favouritesHost().navigateTo(MapPoint{record_->x, record_->y}, {});
+        context_.favourites.navigateTo(MapPoint{record_->x, record_->y}, {});
         return;
     }
     addRecent();
-    favouritesHost().showOnMap(MapPoint{record_->x, record_->y}, kShowScale);
+    context_.favourites.showOnMap(MapPoint{record_->x, record_->y}, kShowScale);
 }
 
 void PoiDetailDialog::onPaneMenuPick(Entry entry) {
     if (record_ == nullptr) return;
-    PoiHost& host = poiHost();
+    PoiHost& host = context_.host;
     switch (entry) {
         case kNavigate:
             navigate();
@@ -263,9 +265,7 @@ void PoiDetailDialog::onPaneMenuPick(Entry entry) {
         case kEdit:
             if (!isUserFavourite()) return;
             editing_ = true;
-            if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-                stack->show(new FavouriteEditorDialog({favouritesHost(), *stack}, record_.get(), false));
-            }
+            context_.stack.show(new FavouriteEditorDialog({context_.favourites, context_.stack}, record_.get(), false));
             return;
         case kDelete:
             if (isUserFavourite()) askDelete();
@@ -280,27 +280,23 @@ void PoiDetailDialog::onPaneMenuPick(Entry entry) {
 }
 
 void PoiDetailDialog::showMoreDetails() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || !extraDetails_) return;
-    stack->show(new TitledListDialog(record_ != nullptr ? record_->name.c_str() : nullptr, mode_, &*extraDetails_,
-                                     TitledListDialog::kGridView, 0, nullptr));
+    if (!extraDetails_) return;
+    context_.stack.show(new TitledListDialog(context_.stack, record_ != nullptr ? record_->name.c_str() : nullptr,
+                                             mode_, &*extraDetails_, TitledListDialog::kGridView, 0, nullptr));
 }
 
 void PoiDetailDialog::showLandmark() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr || !landmark_) return;
+    if (!landmark_) return;
     // Opened from the viewer: back to it rather than a second one.
-    const UIDialog* below = stack->previousOf(this);
+    const UIDialog* below = context_.stack.previousOf(this);
     if (below != nullptr && std::strcmp(below->getClassName(), "LandmarkViewerDialog") == 0) {
-        stack->close(this, false);
+        context_.stack.close(this, false);
         return;
     }
-    stack->show(new LandmarkViewerDialog(*landmark_, {record_->x, record_->y}, mode_));
+    context_.stack.show(new LandmarkViewerDialog(context_, *landmark_, {record_->x, record_->y}, mode_));
 }
 
 void PoiDetailDialog::askDelete() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     deletePending_ = true;
     constexpr int kYesNo = 2;
     // The answer comes back as the Yes or No command.
@@ -309,22 +305,20 @@ void PoiDetailDialog::askDelete() {
             details->handleCommand(result);
         }
     };
-    stack->show(new OptionPane(*stack, kYesNo, kDeleteQuestionText, answer));
+    context_.stack.show(new OptionPane(context_.stack, kYesNo, kDeleteQuestionText, answer));
 }
 
 void PoiDetailDialog::deleteFavourite() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = context_.favourites.store();
     if (store == nullptr || !store->deleteFavourite(record_->favouriteId)) return;
-    if (record_->type == kFavouriteHome) favouritesHost().forgetHome();
+    if (record_->type == kFavouriteHome) context_.favourites.forgetHome();
     closeSelf();
-    favouritesHost().redrawMap();
+    context_.favourites.redrawMap();
 }
 
 void PoiDetailDialog::closeSelf() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    stack->close(this, false);
-    if (UIDialog* top = stack->top(); top != nullptr) stack->prepareTop(top);
+    context_.stack.close(this, false);
+    if (UIDialog* top = context_.stack.top(); top != nullptr) context_.stack.prepareTop(top);
 }
 
 }  // namespace korvel

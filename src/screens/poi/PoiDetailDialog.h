@@ -10,6 +10,7 @@
 #include "render/FrameLists.h"
 #include "screens/ScreenId.h"
 #include "screens/poi/PoiDetailRowItem.h"
+#include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiPhotoSection.h"
 #include "ui/NamedFields.h"
 #include "ui/bars/SoftKeyBar.h"
@@ -49,8 +50,8 @@ public:
 
     // `photos`: the offsets of a map POI's photos in the map's photo
     // section, its further details.
-    PoiDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId, MapFile* map,
-                    std::vector<uint32_t> photos = {});
+    PoiDetailDialog(const PoiContext& context, int mode, std::unique_ptr<FavouriteRecord> record, uint16_t countryId,
+                    MapFile* map, std::vector<uint32_t> photos = {});
     ~PoiDetailDialog() override;
 
     const char* getClassName() const override { return "PoiDetailDialog"; }
@@ -92,6 +93,7 @@ private:
     // The place's photos in a photo list above this screen.
     void showMoreDetails();
 
+    PoiContext context_;
     int mode_;
     std::unique_ptr<FavouriteRecord> record_;
     uint16_t countryId_;

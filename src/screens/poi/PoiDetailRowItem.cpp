@@ -14,7 +14,8 @@ PoiDetailRowItem::PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFil
     if (record != nullptr) loadThumbnail(record->thumbnailOffset);
 }
 
-PoiDetailRowItem::PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile) : place(place), mapFile(mapFile) {
+PoiDetailRowItem::PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile, FavouritesHost& favourites)
+    : place(place), favourites(&favourites), mapFile(mapFile) {
     standardHeight = 0;
     if (place != nullptr) loadThumbnail(place->picture);
     if (mapFile == nullptr || !mapFile->info().present) return;
@@ -39,7 +40,7 @@ std::string PoiDetailRowItem::buildText() const {
     if (place->type == kFavouriteMapPoi) return mapCategoryName(uint16_t(place->categoryId));
     // A place of no stored category (an online result) carries its label.
     if (place->categoryId == 0) return place->categoryText;
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = favourites->store();
     std::unique_ptr<CategoryRecord> category = store != nullptr ? store->getCategory(place->categoryId) : nullptr;
     return category != nullptr ? category->title() : std::string();
 }

@@ -12,6 +12,7 @@
 
 namespace korvel {
 
+class FavouritesHost;
 class MapFile;
 struct FavouriteRecord;
 struct PoiPhotoRecord;
@@ -21,8 +22,9 @@ public:
     // Reads the thumbnail when the record names one and the map holds it.
     PoiDetailRowItem(const PoiPhotoRecord* record, MapFile* mapFile);
     // The detail row of a place (not owned; it outlives the item), with its
-    // picture when the place names one and the map holds it.
-    PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile);
+    // picture when the place names one and the map holds it; the
+    // favourites host gives the categories and the coordinate format.
+    PoiDetailRowItem(const FavouriteRecord* place, MapFile* mapFile, FavouritesHost& favourites);
 
     UIRow* createRow() override;
     // The category line: a map category's name, or the favourite's
@@ -30,6 +32,7 @@ public:
     std::string buildText() const;
 
     const FavouriteRecord* place = nullptr;  // not owned
+    FavouritesHost* favourites = nullptr;    // not owned
     // The map provider's notice on its POIs (the map information's
     // "poiinfo"; empty for none), its colours (0xRRGGBB: border, gradient
     // top, gradient bottom) and the name of its logo, which the map keeps

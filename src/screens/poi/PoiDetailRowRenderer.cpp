@@ -5,8 +5,8 @@
 #include "geometry/GeoAngle.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapdata/MapFile.h"
+#include "screens/favourites/FavouritesHost.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -59,7 +59,7 @@ std::array<std::string, PoiDetailRowRenderer::kLineCount> PoiDetailRowRenderer::
     texts[kName] = place->name;
     texts[kAddress] = !place->address.empty()
                           ? place->address
-                          : formatCoordinates(place->x, place->y, uiHost().setting("CoordFormat"), "(", ")");
+                          : formatCoordinates(place->x, place->y, item_->favourites->coordinateFormat(), "(", ")");
     texts[kPhone] = place->phone;
     texts[kFax] = place->fax;
     texts[kWeb] = place->webpage;

@@ -8,11 +8,13 @@
 
 namespace korvel {
 
-PoiGroupsSelectionDialog* PoiGroupsSelectionDialog::open() {
-    return new PoiGroupsSelectionDialog(poiHost().canOpenWebPages() ? PoiSource::Favourites : PoiSource::MapPoi);
+PoiGroupsSelectionDialog* PoiGroupsSelectionDialog::open(const PoiContext& context) {
+    return new PoiGroupsSelectionDialog(context,
+                                        context.host.canOpenWebPages() ? PoiSource::Favourites : PoiSource::MapPoi);
 }
 
-PoiGroupsSelectionDialog::PoiGroupsSelectionDialog(PoiSource source) : PoiSelectionDialog(source) {}
+PoiGroupsSelectionDialog::PoiGroupsSelectionDialog(const PoiContext& context, PoiSource source)
+    : PoiSelectionDialog(context, source) {}
 
 PoiGroupsSelectionDialog::~PoiGroupsSelectionDialog() {
     applyChanges();
@@ -46,7 +48,7 @@ void PoiGroupsSelectionDialog::setShown(PoiVisibilityStore& store, const Entry& 
 }
 
 void PoiGroupsSelectionDialog::announceChange() {
-    poiHost().poiVisibilityChanged(true);
+    context().host.poiVisibilityChanged(true);
 }
 
 void PoiGroupsSelectionDialog::handleCommand(int code) {
@@ -64,10 +66,8 @@ void PoiGroupsSelectionDialog::handleCommand(int code) {
     }
     if (visibleCount + hiddenCount == 0) return;
     applyChanges();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-        stack->show(
-            new PoiCategoriesSelectionDialog(entry.id, entry.favourites ? PoiSource::Favourites : PoiSource::MapPoi));
-    }
+    context().stack.show(new PoiCategoriesSelectionDialog(
+        context(), entry.id, entry.favourites ? PoiSource::Favourites : PoiSource::MapPoi));
 }
 
 }  // namespace korvel

@@ -12,8 +12,8 @@ class PoiGroupsSelectionDialog : public PoiSelectionDialog {
 public:
     // The favourites groups when the messaging can open web pages (their
     // feeds come from the web), else the map's groups.
-    static PoiGroupsSelectionDialog* open();
-    explicit PoiGroupsSelectionDialog(PoiSource source);
+    static PoiGroupsSelectionDialog* open(const PoiContext& context);
+    PoiGroupsSelectionDialog(const PoiContext& context, PoiSource source);
     ~PoiGroupsSelectionDialog() override;
 
     const char* getClassName() const override { return "PoiGroupsSelectionDialog"; }

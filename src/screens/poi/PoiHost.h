@@ -1,7 +1,8 @@
 // What the POI screens ask of the program beyond the favourites host: the
 // point that "near" searches measure from, the POI icon table, the online
-// search providers and the phone's messaging (call, location by SMS, web page, e-mail). The
-// program installs its host at start and implements every hook.
+// search providers and the phone's messaging (call, location by SMS, web
+// page, e-mail). The application implements every hook and hands its host
+// to the screens it builds (PoiContext).
 #pragma once
 
 #include "geometry/MapPoint.h"
@@ -11,6 +12,8 @@
 
 namespace korvel {
 
+class DialogStack;
+class FavouritesHost;
 class MapEntry;
 class PoiIconTable;
 class SearchProviderClient;
@@ -54,6 +57,15 @@ public:
     virtual void sendLocation(const std::string& name, MapPoint position) = 0;
     virtual void openWebPage(const std::string& url) = 0;
     virtual void writeEmail(const std::string& address) = 0;
+};
+
+// What a POI screen is built with: the program's POI answers, its
+// favourites (the store, the recents, the map and navigation, the settings
+// lists print by), and the stack the screen is shown on.
+struct PoiContext {
+    PoiHost& host;
+    FavouritesHost& favourites;
+    DialogStack& stack;
 };
 
 // The installed host; asking for it while none is installed aborts.

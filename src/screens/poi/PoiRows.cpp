@@ -4,8 +4,6 @@
 #include "core/text/LanguageTable.h"
 #include "core/text/RightToLeftText.h"
 #include "datafile/PoiIconTable.h"
-#include "screens/poi/PoiHost.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 #include <cstring>
@@ -25,8 +23,7 @@ std::string tableIcon(const char* name) {
     return name == nullptr || std::strcmp(name, LanguageTable::kMissingText) == 0 ? std::string() : name;
 }
 
-std::string groupIconName(uint16_t groupId) {
-    const PoiIconTable* icons = poiHost().poiIcons();
+std::string groupIconName(const PoiIconTable* icons, uint16_t groupId) {
     return icons != nullptr ? tableIcon(icons->groupIconName(groupId)) : std::string();
 }
 
@@ -53,8 +50,7 @@ std::string mapCategoryName(uint16_t categoryId) {
     return presentString(categoryId, 3);
 }
 
-std::string categoryIconName(uint16_t categoryId) {
-    const PoiIconTable* icons = poiHost().poiIcons();
+std::string categoryIconName(const PoiIconTable* icons, uint16_t categoryId) {
     return icons != nullptr ? tableIcon(icons->categoryIconName(categoryId)) : std::string();
 }
 
@@ -72,33 +68,32 @@ RowItem* allPoisRow(int mode) {
     return makeRow(presentString(kAllText, 6), kAllIcon, kMapIcons, mode);
 }
 
-RowItem* poiGroupRow(const PoiGroupRecord& group, int mode) {
+RowItem* poiGroupRow(const PoiGroupRecord& group, int mode, const PoiIconTable* icons) {
     if (group.favourites) {
         RowItem* row = makeRow(poiGroupName(group), group.icon, kFavouriteIcons, mode);
         row->setSecondaryIcon("download");
         return row;
     }
     constexpr uint16_t kAllGroupsIconGroup = 14;
-    const std::string icon = group.groupId == kAllGroupsIconGroup ? kAllIcon : groupIconName(group.groupId);
+    const std::string icon = group.groupId == kAllGroupsIconGroup ? kAllIcon : groupIconName(icons, group.groupId);
     return makeRow(poiGroupName(group), icon, kMapIcons, mode);
 }
 
-RowItem* poiCategoryRow(const PoiCategoryRecord& category, int mode) {
+RowItem* poiCategoryRow(const PoiCategoryRecord& category, int mode, const PoiIconTable* icons) {
     if (category.favourites) return makeRow(poiCategoryName(category), category.icon, kFavouriteIcons, mode);
-    return makeRow(poiCategoryName(category), categoryIconName(category.categoryId), kMapIcons, mode);
+    return makeRow(poiCategoryName(category), categoryIconName(icons, category.categoryId), kMapIcons, mode);
 }
 
-RowItem* poiResultRow(const PoiRecord& poi, int mode, bool rightToLeft) {
+RowItem* poiResultRow(const PoiRecord& poi, int mode, const PoiRowStyle& style) {
     std::string icon = poi.iconName;
-    if (!poi.isFavourite && icon.empty()) icon = categoryIconName(poi.categoryId);
-    if (!poi.isFavourite && icon.empty()) icon = groupIconName(poi.groupId);
+    if (!poi.isFavourite && icon.empty()) icon = categoryIconName(style.icons, poi.categoryId);
+    if (!poi.isFavourite && icon.empty()) icon = groupIconName(style.icons, poi.groupId);
     if (!poi.isFavourite && icon.empty()) icon = kAllIcon;
     // An unnamed map POI is shown by its category.
     const std::string title = poi.name.empty() && !poi.isFavourite ? mapCategoryName(poi.categoryId) : poi.name;
     RowItem* row = makeRow(title, icon, poi.isFavourite ? kFavouriteIcons : kMapIcons, mode);
-    const std::string units = uiHost().setting("DistanceUnits");
-    const bool reversed = readsRightToLeft(poi, rightToLeft);
-    std::string distance = formatDistanceByUnits(float(poi.distance), 2, reversed ? 1 : 0, units);
+    const bool reversed = readsRightToLeft(poi, style.rightToLeft);
+    std::string distance = formatDistanceByUnits(float(poi.distance), 2, reversed ? 1 : 0, style.distanceUnits);
     // Whole numbers come right-aligned in three places; a row's text starts
     // at its left edge like the rows around it.
     distance.erase(0, distance.find_first_not_of(' '));

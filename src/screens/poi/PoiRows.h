@@ -10,19 +10,28 @@
 
 namespace korvel {
 
+class PoiIconTable;
 class RowItem;
+
+// What the rows of found POIs are drawn by: the icon table (null: none),
+// the "DistanceUnits" setting and the language's reading direction.
+struct PoiRowStyle {
+    const PoiIconTable* icons = nullptr;
+    std::string distanceUnits;
+    bool rightToLeft = false;
+};
 
 // The first row of the group and category lists: every group or category.
 RowItem* allPoisRow(int mode);
-RowItem* poiGroupRow(const PoiGroupRecord& group, int mode);
-RowItem* poiCategoryRow(const PoiCategoryRecord& category, int mode);
-RowItem* poiResultRow(const PoiRecord& poi, int mode, bool rightToLeft);
+RowItem* poiGroupRow(const PoiGroupRecord& group, int mode, const PoiIconTable* icons);
+RowItem* poiCategoryRow(const PoiCategoryRecord& category, int mode, const PoiIconTable* icons);
+RowItem* poiResultRow(const PoiRecord& poi, int mode, const PoiRowStyle& style);
 
 std::string poiGroupName(const PoiGroupRecord& group);
 std::string poiCategoryName(const PoiCategoryRecord& category);
 // The name of a map POI category ("?????" for an unknown one).
 std::string mapCategoryName(uint16_t categoryId);
 // A map category's icon in the POI icon table; "" without a table.
-std::string categoryIconName(uint16_t categoryId);
+std::string categoryIconName(const PoiIconTable* icons, uint16_t categoryId);
 
 }  // namespace korvel

@@ -20,8 +20,8 @@ constexpr int kTownText = 20;
 
 }  // namespace
 
-PoiSearchDialog::PoiSearchDialog(int mode, PoiSearchPlace place)
-    : BaseSearchDialog(0, place.countryId), mode_(mode), place_(std::move(place)) {
+PoiSearchDialog::PoiSearchDialog(const PoiContext& context, int mode, PoiSearchPlace place)
+    : BaseSearchDialog(0, place.countryId), context_(context), mode_(mode), place_(std::move(place)) {
     // The keyboard waits minimised: the bar's keyboard button and a tap on
     // the name field open it to filter the list by name.
     setKeyboardState(kKeyboardMinimised, false);
@@ -73,7 +73,7 @@ uint16_t PoiSearchDialog::openCountry() const {
     const MapSearchEngine* engine = searchEngine();
     const uint16_t current = engine != nullptr ? engine->currentCountry() : kNone;
     if (current != kNone) return current;
-    const MapEntry* entry = poiHost().searchMap(place_.countryId);
+    const MapEntry* entry = host().searchMap(place_.countryId);
     return entry != nullptr && entry->mapFile != nullptr ? entry->mapFile->getFirstCountry() : kNone;
 }
 
@@ -85,7 +85,7 @@ void PoiSearchDialog::startSearch(const std::string& text) {
     MapSearchEngine& engine = mapSearch->engine();
     // Before the position names a country the engine may have no map yet.
     if (engine.map() == nullptr) {
-        if (MapEntry* entry = poiHost().searchMap(place_.countryId); entry != nullptr) engine.attach(*entry);
+        if (MapEntry* entry = host().searchMap(place_.countryId); entry != nullptr) engine.attach(*entry);
     }
     engine.reset();
     engine.setRequestPoint(place_.reference.x, place_.reference.y);
@@ -117,24 +117,20 @@ void PoiSearchDialog::settleSearch() {
 }
 
 void PoiSearchDialog::showNext(UIDialog* dialog) {
-    DialogStack* stack = DialogStack::current();
-    if (dialog == nullptr || stack == nullptr) {
+    if (dialog == nullptr) {
         char line[96];
         std::snprintf(line, sizeof line, "%s: the next screen could not be opened", getClassName());
         logErrorLine(line);
-        delete dialog;
         return;
     }
-    stack->show(dialog);
+    stack().show(dialog);
 }
 
 void PoiSearchDialog::goBack() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
-    if (place_.returnDialog != nullptr && stack->isOnStack(place_.returnDialog)) {
-        stack->popTo(place_.returnDialog);
+    if (place_.returnDialog != nullptr && stack().isOnStack(place_.returnDialog)) {
+        stack().popTo(place_.returnDialog);
     } else {
-        stack->close(this, false);
+        stack().close(this, false);
     }
 }
 
@@ -165,10 +161,9 @@ void PoiSearchDialog::setPickCaptions(int cancelText) {
 }
 
 bool PoiSearchDialog::returnToItinerary() {
-    DialogStack* stack = DialogStack::current();
-    UIDialog* list = stack != nullptr ? stack->findByName("ItineraryListDialog") : nullptr;
+    UIDialog* list = stack().findByName("ItineraryListDialog");
     if (list == nullptr) return false;
-    stack->popTo(list);
+    stack().popTo(list);
     return true;
 }
 

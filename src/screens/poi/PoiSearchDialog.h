@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "screens/poi/PoiHost.h"
 #include "ui/NamedFields.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -51,7 +52,7 @@ public:
     };
     static constexpr uint16_t kAll = 65535;
 
-    PoiSearchDialog(int mode, PoiSearchPlace place);
+    PoiSearchDialog(const PoiContext& context, int mode, PoiSearchPlace place);
 
     static bool isNearMode(int mode);
     static bool isHandOverMode(int mode) { return mode >= kTownHandOverAlt && mode <= kNearHandOver; }
@@ -68,6 +69,10 @@ public:
     void onActivated(bool active) override;
 
 protected:
+    const PoiContext& context() const { return context_; }
+    PoiHost& host() const { return context_.host; }
+    FavouritesHost& favourites() const { return context_.favourites; }
+    DialogStack& stack() const { return context_.stack; }
     // Writes this screen's request into the engine (kind, scope, filters).
     virtual void writeRequest(MapSearchEngine& engine) = 0;
     // The map worker's engine; null without a map worker.
@@ -109,6 +114,7 @@ protected:
 private:
     MapSearchWorker* mapWorker() const;
 
+    PoiContext context_;
     int mode_;
     PoiSearchPlace place_;
 };

@@ -18,14 +18,15 @@ bool changedSinceFirstFill(const SelectionState& state) {
 
 }  // namespace
 
-PoiSelectionDialog::PoiSelectionDialog(PoiSource source) : BaseListDialog(&kSelectionDescriptor), source_(source) {}
+PoiSelectionDialog::PoiSelectionDialog(const PoiContext& context, PoiSource source)
+    : BaseListDialog(&kSelectionDescriptor), context_(context), source_(source) {}
 
 PoiSelectionDialog::~PoiSelectionDialog() {
     listPane.container().setItems(nullptr, 0);
 }
 
 PoiVisibilityStore* PoiSelectionDialog::store() const {
-    return poiHost().poiVisibility();
+    return context_.host.poiVisibility();
 }
 
 void PoiSelectionDialog::onShow() {

@@ -4,6 +4,7 @@
 // every row, and the applying of the changes when the screen is left.
 #pragma once
 
+#include "screens/poi/PoiHost.h"
 #include "search/PoiVisibilityStore.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/rows/PoiRowItem.h"
@@ -20,7 +21,7 @@ public:
     static constexpr int kRowToggled = -23;
     static constexpr int kToggleAll = 16;
 
-    explicit PoiSelectionDialog(PoiSource source);
+    PoiSelectionDialog(const PoiContext& context, PoiSource source);
     ~PoiSelectionDialog() override;
 
     void onShow() override;
@@ -55,6 +56,7 @@ protected:
     void addRow(const Entry& entry, std::string title, const std::string& icon, bool visible);
     PoiVisibilityStore* store() const;
     int selectedRow() const;
+    const PoiContext& context() const { return context_; }
 
     std::vector<Entry> entries_;
 
@@ -63,6 +65,7 @@ private:
     void onRowToggled(int index);
     void updateSelectAllNext();
 
+    PoiContext context_;
     PoiSource source_;
     std::vector<std::unique_ptr<PoiRowItem>> rows_;
     std::vector<ListItem*> items_;

@@ -14,9 +14,9 @@
 
 namespace korvel {
 
-PoisCategoriesListDialog::PoisCategoriesListDialog(int mode, PoiSearchPlace place, uint16_t groupId, bool favourites,
-                                                   std::string title)
-    : PoiSearchDialog(mode, std::move(place)), groupId_(groupId), favourites_(favourites) {
+PoisCategoriesListDialog::PoisCategoriesListDialog(const PoiContext& context, int mode, PoiSearchPlace place,
+                                                   uint16_t groupId, bool favourites, std::string title)
+    : PoiSearchDialog(context, mode, std::move(place)), groupId_(groupId), favourites_(favourites) {
     searchKind = kSearchLayout;
     title_ = std::move(title);
 }
@@ -51,7 +51,8 @@ void PoisCategoriesListDialog::fillResults(bool /*queryEmpty*/) {
     std::stable_sort(categories_.begin(), categories_.end(),
                      [](const PoiCategoryRecord& a, const PoiCategoryRecord& b) { return a.lastUse > b.lastUse; });
     std::vector<RowItem*> rows;
-    for (const PoiCategoryRecord& category : categories_) rows.push_back(poiCategoryRow(category, mode()));
+    for (const PoiCategoryRecord& category : categories_)
+        rows.push_back(poiCategoryRow(category, mode(), host().poiIcons()));
     showRowsAfterAll(rows);
 }
 
@@ -84,16 +85,16 @@ void PoisCategoriesListDialog::handleCommand(int code) {
 void PoisCategoriesListDialog::pickRow(int row) {
     settleSearch();
     if (row == 0) {
-        showNext(new PoisListDialog(mode(), place(), groupId_, kAll, favourites_, title_));
+        showNext(new PoisListDialog(context(), mode(), place(), groupId_, kAll, favourites_, title_));
         return;
     }
     if (size_t(row - 1) >= categories_.size()) return;
     const PoiCategoryRecord& category = categories_[size_t(row - 1)];
     // A map category moves up in the lists by its last use.
-    if (PoiVisibilityStore* store = poiHost().poiVisibility(); store != nullptr && !category.favourites) {
+    if (PoiVisibilityStore* store = host().poiVisibility(); store != nullptr && !category.favourites) {
         store->setCategoryLastUse(category.categoryId, uint32_t(std::time(nullptr)));
     }
-    showNext(new PoisListDialog(mode(), place(), groupId_, category.categoryId, favourites_,
+    showNext(new PoisListDialog(context(), mode(), place(), groupId_, category.categoryId, favourites_,
                                 title_ + " > " + poiCategoryName(category)));
 }
 

@@ -17,7 +17,8 @@ public:
 
     // groupId 65535: every group; favourites: the group is one of the
     // user's favourites groups. title names the chain up to the group.
-    PoisCategoriesListDialog(int mode, PoiSearchPlace place, uint16_t groupId, bool favourites, std::string title);
+    PoisCategoriesListDialog(const PoiContext& context, int mode, PoiSearchPlace place, uint16_t groupId,
+                             bool favourites, std::string title);
 
     const char* getClassName() const override { return "PoisCategoriesListDialog"; }
     int getDialogId() const override { return kPoisCategoriesListDialog; }

@@ -55,13 +55,13 @@ bool listedBefore(const PoiGroupRecord& a, const PoiGroupRecord& b) {
 
 }  // namespace
 
-PoisGroupListDialog::PoisGroupListDialog(int mode, PoiSearchPlace place)
-    : PoiSearchDialog(townMode(mode), std::move(place)) {
+PoisGroupListDialog::PoisGroupListDialog(const PoiContext& context, int mode, PoiSearchPlace place)
+    : PoiSearchDialog(context, townMode(mode), std::move(place)) {
     searchKind = kSearchLayout;
     title_ = placeTitle(kNearText);
     MapSearchEngine* engine = searchEngine();
     dynamicGroupsAllowed_ = engine != nullptr && openCountry() == kDynamicCountry;
-    if (dynamicGroupsAllowed_ && poiHost().canOpenWebPages()) {
+    if (dynamicGroupsAllowed_ && host().canOpenWebPages()) {
         std::vector<std::unique_ptr<PoiGroupRecord>> groups;
         engine->dynamicGroups(groups);
         for (const std::unique_ptr<PoiGroupRecord>& group : groups) {
@@ -70,13 +70,14 @@ PoisGroupListDialog::PoisGroupListDialog(int mode, PoiSearchPlace place)
     }
 }
 
-PoisGroupListDialog* PoisGroupListDialog::openNear(int mode, UIDialog* callbackTarget, UIDialog* returnDialog) {
+PoisGroupListDialog* PoisGroupListDialog::openNear(const PoiContext& context, int mode, UIDialog* callbackTarget,
+                                                   UIDialog* returnDialog) {
     if (!isNearMode(mode)) return nullptr;
     PoiSearchPlace place;
-    place.reference = poiHost().poiReference();
+    place.reference = context.host.poiReference();
     place.callbackTarget = callbackTarget;
     place.returnDialog = returnDialog;
-    return new PoisGroupListDialog(mode, std::move(place));
+    return new PoisGroupListDialog(context, mode, std::move(place));
 }
 
 void PoisGroupListDialog::writeRequest(MapSearchEngine& engine) {
@@ -105,7 +106,7 @@ void PoisGroupListDialog::fillResults(bool /*queryEmpty*/) {
     groups_.insert(groups_.end(), dynamic_.begin(), dynamic_.end());
     std::stable_sort(groups_.begin(), groups_.end(), listedBefore);
     std::vector<RowItem*> rows;
-    for (const PoiGroupRecord& group : groups_) rows.push_back(poiGroupRow(group, mode()));
+    for (const PoiGroupRecord& group : groups_) rows.push_back(poiGroupRow(group, mode(), host().poiIcons()));
     showRowsAfterAll(rows);
 }
 
@@ -120,7 +121,7 @@ void PoisGroupListDialog::readProvisionalGroups(MapSearchEngine& engine) {
         provisional_.push_back(group);
     };
     if (mode() == kNearDetails || mode() == kNearNavigate || mode() == kNearItinerary) {
-        PoiVisibilityStore* store = poiHost().poiVisibility();
+        PoiVisibilityStore* store = host().poiVisibility();
         if (store == nullptr) return;
         std::vector<PoiGroupItem> present;
         store->listGroups(present, PoiSource::MapPoi);
@@ -153,7 +154,7 @@ void PoisGroupListDialog::handleCommand(int code) {
             return;
         case ENKey_Yes:
             if (!std::exchange(offerPending_, false)) break;
-            if (poiHost().canOpenWebPages()) downloadFeed();
+            if (host().canOpenWebPages()) downloadFeed();
             return;
         case ENKey_No:
             if (!std::exchange(offerPending_, false)) break;
@@ -162,14 +163,14 @@ void PoisGroupListDialog::handleCommand(int code) {
         case ENKey_Cancel:
             // The download pane's Cancel: the feed is dropped.
             if (!std::exchange(feedRequested_, false)) break;
-            if (FavouritesDB* store = favouritesHost().store(); store != nullptr) store->importDownloadedFeed();
+            if (FavouritesDB* store = favourites().store(); store != nullptr) store->importDownloadedFeed();
             return;
         case ENKey_Soft2: {
             if (isHandOverMode(mode()) && !dynamicGroupsAllowed_) break;
             // The right soft key offers a favourites group's feed, asked
             // again even when it was asked before.
             const PoiGroupRecord* group = selectedGroup();
-            if (group != nullptr && group->favourites && poiHost().canOpenWebPages()) {
+            if (group != nullptr && group->favourites && host().canOpenWebPages()) {
                 offerDownload(*group);
             } else {
                 pickRow(std::max(selectedRow(), 0));
@@ -183,22 +184,20 @@ void PoisGroupListDialog::handleCommand(int code) {
 }
 
 void PoisGroupListDialog::offerDownload(const PoiGroupRecord& group) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     if (std::find(offered_.begin(), offered_.end(), group.groupId) == offered_.end()) offered_.push_back(group.groupId);
     constexpr int kYesNoButtons = 2;
     offerPending_ = true;
     // The answer acts on this group even when a refill moved the selection.
     offeredGroup_ = group;
-    stack->show(new OptionPane(*stack, kYesNoButtons, kOfferText,
-                               [](UIDialog* top, int result) {
-                                   if (top != nullptr && result != 0) top->handleCommand(result);
-                               },
-                               {poiGroupName(group)}));
+    stack().show(new OptionPane(stack(), kYesNoButtons, kOfferText,
+                                [](UIDialog* top, int result) {
+                                    if (top != nullptr && result != 0) top->handleCommand(result);
+                                },
+                                {poiGroupName(group)}));
 }
 
 void PoisGroupListDialog::downloadFeed() {
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = favourites().store();
     if (store == nullptr) return;
     const std::optional<std::string> name = store->groupName(offeredGroup_.groupId);
     if (!name) return;
@@ -206,12 +205,11 @@ void PoisGroupListDialog::downloadFeed() {
 }
 
 void PoisGroupListDialog::onConnectionEvent(int code) {
-    DialogStack* stack = DialogStack::current();
-    FavouritesDB* store = favouritesHost().store();
-    if (code != kEventConnectionResult || !feedRequested_ || stack == nullptr || stack->top() != this ||
-        store == nullptr || !store->feedPending())
+    FavouritesDB* store = favourites().store();
+    if (code != kEventConnectionResult || !feedRequested_ || stack().top() != this || store == nullptr ||
+        !store->feedPending())
         return;
-    stack->show(new DownloadPane(*stack, kDownloadText, [](UIDialog* top, int result) {
+    stack().show(new DownloadPane(stack(), kDownloadText, [](UIDialog* top, int result) {
         if (top != nullptr && result != 0) top->handleCommand(result);
     }));
 }
@@ -219,31 +217,30 @@ void PoisGroupListDialog::onConnectionEvent(int code) {
 void PoisGroupListDialog::onDownloadFinished(intptr_t /*param*/) {
     // The pane closing tells this screen before the store has imported the
     // feed; the group opens once the store is done with it.
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = favourites().store();
     if (!feedRequested_ || store == nullptr || store->feedPending()) return;
     feedRequested_ = false;
     openGroup(offeredGroup_, true);
 }
 
 bool PoisGroupListDialog::showEmergencyNotice() {
-    const MapEntry* entry = place().map == nullptr ? poiHost().searchMap(place().countryId) : nullptr;
+    const MapEntry* entry = place().map == nullptr ? host().searchMap(place().countryId) : nullptr;
     const MapFile* map = place().map != nullptr ? place().map : entry != nullptr ? entry->mapFile.get() : nullptr;
-    DialogStack* stack = DialogStack::current();
-    if (map == nullptr || !map->info().present || !map->info().emergencyPois || stack == nullptr) return false;
+    if (map == nullptr || !map->info().present || !map->info().emergencyPois) return false;
     constexpr int kOkButtons = 1;
     emergencyPending_ = true;
-    stack->show(new OptionPane(*stack, kOkButtons, kEmergencyText,
-                               [](UIDialog* top, int result) {
-                                   if (top != nullptr && result != 0) top->handleCommand(result);
-                               },
-                               {"<br>", "<br>"}));
+    stack().show(new OptionPane(stack(), kOkButtons, kEmergencyText,
+                                [](UIDialog* top, int result) {
+                                    if (top != nullptr && result != 0) top->handleCommand(result);
+                                },
+                                {"<br>", "<br>"}));
     return true;
 }
 
 void PoisGroupListDialog::pickRow(int row) {
     settleSearch();
     if (row == 0) {
-        showNext(new PoisListDialog(mode(), place(), kAll, kAll, false, title_));
+        showNext(new PoisListDialog(context(), mode(), place(), kAll, kAll, false, title_));
         return;
     }
     if (size_t(row - 1) < groups_.size()) openGroup(groups_[size_t(row - 1)]);
@@ -254,29 +251,27 @@ void PoisGroupListDialog::openGroup(const PoiGroupRecord& group, bool picking) {
     if (!group.favourites) {
         if (picking && group.groupId == MapSearchEngine::kEmergencyGroup && showEmergencyNotice()) return;
         // The group moves up in the lists by its last use.
-        if (PoiVisibilityStore* store = poiHost().poiVisibility(); store != nullptr) {
+        if (PoiVisibilityStore* store = host().poiVisibility(); store != nullptr) {
             store->setGroupLastUse(group.groupId, uint32_t(std::time(nullptr)));
         }
-        showNext(new PoisCategoriesListDialog(mode(), place(), group.groupId, false, title));
+        showNext(new PoisCategoriesListDialog(context(), mode(), place(), group.groupId, false, title));
         return;
     }
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = favourites().store();
     const std::vector<int32_t> categories =
         store != nullptr ? store->categoriesWithFavouritesInBox(group.groupId, place().reference.x, place().reference.y,
                                                                 kFavouritesBoxMetres)
                          : std::vector<int32_t>{};
     if (categories.size() == 1) {
-        showNext(new PoisListDialog(mode(), place(), group.groupId, uint16_t(categories[0]), true, title));
+        showNext(new PoisListDialog(context(), mode(), place(), group.groupId, uint16_t(categories[0]), true, title));
     } else if (categories.size() > 1) {
-        showNext(new PoisCategoriesListDialog(mode(), place(), group.groupId, true, title));
-    } else if (poiHost().canOpenWebPages() &&
+        showNext(new PoisCategoriesListDialog(context(), mode(), place(), group.groupId, true, title));
+    } else if (host().canOpenWebPages() &&
                std::find(offered_.begin(), offered_.end(), group.groupId) == offered_.end()) {
         offerDownload(group);
     } else {
         constexpr int kOkButtons = 1;
-        if (DialogStack* stack = DialogStack::current(); stack != nullptr) {
-            stack->show(new OptionPane(*stack, kOkButtons, kNoFavouritesNearText, nullptr));
-        }
+        stack().show(new OptionPane(stack(), kOkButtons, kNoFavouritesNearText, nullptr));
     }
 }
 

@@ -17,10 +17,10 @@ public:
     static constexpr int kSearchLayout = 5;
 
     // A given 5 becomes 3 and 6 becomes 4 (the town search's numbers).
-    PoisGroupListDialog(int mode, PoiSearchPlace place);
+    PoisGroupListDialog(const PoiContext& context, int mode, PoiSearchPlace place);
     // The group list around the user's position in a near mode (7, 8, 11,
     // 16); null for another mode.
-    static PoisGroupListDialog* openNear(int mode, UIDialog* callbackTarget = nullptr,
+    static PoisGroupListDialog* openNear(const PoiContext& context, int mode, UIDialog* callbackTarget = nullptr,
                                          UIDialog* returnDialog = nullptr);
 
     const char* getClassName() const override { return "PoisGroupListDialog"; }

@@ -12,22 +12,18 @@
 #include "search/MapSearchEngine.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/lists/ListItem.h"
 
 namespace korvel {
 
-PoisListDialog::PoisListDialog(int mode, PoiSearchPlace place, uint16_t groupId, uint16_t categoryId, bool favourites,
-                               std::string title)
-    : PoiSearchDialog(mode, std::move(place)), groupId_(groupId), categoryId_(categoryId), favourites_(favourites) {
+PoisListDialog::PoisListDialog(const PoiContext& context, int mode, PoiSearchPlace place, uint16_t groupId,
+                               uint16_t categoryId, bool favourites, std::string title)
+    : PoiSearchDialog(context, mode, std::move(place)),
+      groupId_(groupId),
+      categoryId_(categoryId),
+      favourites_(favourites) {
     searchKind = kSearchLayout;
     title_ = std::move(title);
-}
-
-PoisListDialog* PoisListDialog::openAll(int mode, PoiSearchPlace place) {
-    PoisListDialog* list = new PoisListDialog(mode, std::move(place), kAll, kAll, false, {});
-    list->title_ = list->placeTitle(62);
-    return list;
 }
 
 void PoisListDialog::writeRequest(MapSearchEngine& engine) {
@@ -49,8 +45,8 @@ void PoisListDialog::fillResults(bool /*queryEmpty*/) {
     cap_.reset();
     for (const SearchRecord* record : currentRecords()) cap_.offer(*record);
     results_ = cap_.sorted();
-    const bool rightToLeft = uiHost().rightToLeft();
-    for (const PoiRecord& poi : results_) resultItems.push_back(poiResultRow(poi, mode(), rightToLeft));
+    const PoiRowStyle style{host().poiIcons(), favourites().distanceUnits(), favourites().rightToLeft()};
+    for (const PoiRecord& poi : results_) resultItems.push_back(poiResultRow(poi, mode(), style));
     resultPane.container().setItems(&resultItems, 0);
 }
 
@@ -105,8 +101,7 @@ void PoisListDialog::pick(const PoiRecord& poi) {
 void PoisListDialog::handOver(const PoiRecord& poi) {
     addRecent(poi);
     UIDialog* target = place().callbackTarget;
-    DialogStack* stack = DialogStack::current();
-    if (target != nullptr && stack != nullptr && stack->isOnStack(target)) {
+    if (target != nullptr && stack().isOnStack(target)) {
         if (auto* receiver = dynamic_cast<PlaceReceiver*>(target); receiver != nullptr) {
             receiver->addPlace(poi.name, poi.x, poi.y, 0);
         }
@@ -116,18 +111,18 @@ void PoisListDialog::handOver(const PoiRecord& poi) {
 
 void PoisListDialog::navigate(const PoiRecord& poi) {
     addRecent(poi);
-    favouritesHost().navigateTo(MapPoint{poi.x, poi.y}, poi.name);
+    favourites().navigateTo(MapPoint{poi.x, poi.y}, poi.name);
 }
 
 std::unique_ptr<FavouriteRecord> PoisListDialog::detailRecord(const PoiRecord& poi,
                                                               std::vector<uint32_t>& photos) const {
     if (poi.isFavourite) {
-        FavouritesDB* store = favouritesHost().store();
+        FavouritesDB* store = favourites().store();
         return store != nullptr ? store->getFavourite(poi.favouriteId) : nullptr;
     }
     return makeMapPoiRecord(
         {poi.map, poi.recordOffset, poi.categoryId, poi.name, MapPoint{poi.x, poi.y}, poi.address.value_or("")},
-        &photos);
+        host().poiIcons(), &photos);
 }
 
 void PoisListDialog::showDetails(const PoiRecord& poi) {
@@ -135,7 +130,7 @@ void PoisListDialog::showDetails(const PoiRecord& poi) {
     std::vector<uint32_t> photos;
     std::unique_ptr<FavouriteRecord> record = detailRecord(poi, photos);
     if (record == nullptr) return;
-    showNext(new PoiDetailDialog(mode(), std::move(record), poi.country, poi.map, std::move(photos)));
+    showNext(new PoiDetailDialog(context(), mode(), std::move(record), poi.country, poi.map, std::move(photos)));
 }
 
 void PoisListDialog::addRecent(const PoiRecord& poi) const {
@@ -146,14 +141,14 @@ void PoisListDialog::addRecent(const PoiRecord& poi) const {
     destination.x = poi.x;
     destination.y = poi.y;
     destination.text = poi.name;
-    destination.icon = poi.iconName.empty() ? categoryIconName(poi.categoryId) : poi.iconName;
+    destination.icon = poi.iconName.empty() ? categoryIconName(host().poiIcons(), poi.categoryId) : poi.iconName;
     destination.countryCode = poi.country;
     destination.groupId = 65535;
-    if (FavouritesDB* store = favouritesHost().store(); poi.isFavourite && store != nullptr) {
+    if (FavouritesDB* store = favourites().store(); poi.isFavourite && store != nullptr) {
         destination.groupId = uint32_t(store->categoryGroupId(poi.categoryId));
     }
     if (poi.map != nullptr) destination.mapName = poi.map->path();
-    favouritesHost().addRecent(destination);
+    favourites().addRecent(destination);
 }
 
 }  // namespace korvel

@@ -22,10 +22,8 @@ public:
 
     // groupId and categoryId 65535: all; favourites: the group is one of
     // the user's favourites groups.
-    PoisListDialog(int mode, PoiSearchPlace place, uint16_t groupId, uint16_t categoryId, bool favourites,
-                   std::string title);
-    // The POIs of every group and category from the map.
-    static PoisListDialog* openAll(int mode, PoiSearchPlace place);
+    PoisListDialog(const PoiContext& context, int mode, PoiSearchPlace place, uint16_t groupId, uint16_t categoryId,
+                   bool favourites, std::string title);
 
     const char* getClassName() const override { return "PoisListDialog"; }
     int getDialogId() const override { return kPoisListDialog; }

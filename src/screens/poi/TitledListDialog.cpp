@@ -17,9 +17,10 @@ constexpr int kLanguageTable = 6;
 constexpr int kCommandActivate = 1;
 }  // namespace
 
-TitledListDialog::TitledListDialog(const char* name, int dialogMode, const PoiPhotoRecord* record, int view,
-                                   int currentPhoto, std::shared_ptr<Image> initialImage)
+TitledListDialog::TitledListDialog(DialogStack& stack, const char* name, int dialogMode, const PoiPhotoRecord* record,
+                                   int view, int currentPhoto, std::shared_ptr<Image> initialImage)
     : BaseListDialog(&kDefaultListDescriptor),
+      stack_(stack),
       record_(record),
       view_(view),
       currentPhoto_(currentPhoto),
@@ -162,10 +163,8 @@ void TitledListDialog::openCurrentPhoto() {
     if (currentPhoto_ < 0 || size_t(currentPhoto_) >= pictures.size() || pictures[size_t(currentPhoto_)] == nullptr) {
         return;
     }
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
     cancelLoader();
-    stack->show(new TitledListDialog(name_ ? name_->c_str() : nullptr, inputMode, record_, kSinglePhotoView,
+    stack_.show(new TitledListDialog(stack_, name_ ? name_->c_str() : nullptr, inputMode, record_, kSinglePhotoView,
                                      currentPhoto_, pictures[size_t(currentPhoto_)]));
 }
 
@@ -188,17 +187,14 @@ void TitledListDialog::handleCommand(int code) {
                 step(1);
                 return;
             }
-            DialogStack* stack = DialogStack::current();
-            UIDialog* below = stack != nullptr ? stack->previousOf(this) : nullptr;
+            UIDialog* below = stack_.previousOf(this);
             if (below == nullptr || below == this) break;
             showPositionForMode(stack, below->getFocusedPosition(), inputMode, false);
             return;
         }
-        case ENKey_Ok: {
-            DialogStack* stack = DialogStack::current();
-            if (stack != nullptr) stack->close(this, false);
+        case ENKey_Ok:
+            stack_.close(this, false);
             return;
-        }
         default:
             break;
     }

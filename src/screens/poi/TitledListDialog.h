@@ -16,6 +16,7 @@
 
 namespace korvel {
 
+class DialogStack;
 struct PoiPhotoRecord;
 
 class TitledListDialog : public BaseListDialog, public NamedFields {
@@ -28,8 +29,8 @@ public:
 
     // name may be null; the record must outlive the dialog; initialImage is
     // shown in the single-photo view until the photo has been read again.
-    TitledListDialog(const char* name, int dialogMode, const PoiPhotoRecord* record, int view, int currentPhoto,
-                     std::shared_ptr<Image> initialImage);
+    TitledListDialog(DialogStack& stack, const char* name, int dialogMode, const PoiPhotoRecord* record, int view,
+                     int currentPhoto, std::shared_ptr<Image> initialImage);
     ~TitledListDialog() override;
 
     const char* getClassName() const override { return "TitledListDialog"; }
@@ -64,6 +65,7 @@ private:
     void openCurrentPhoto();
 
     std::optional<std::string> name_;
+    DialogStack& stack_;
     const PoiPhotoRecord* record_;
     int view_;
     PhotoGalleryItem photoItem_;

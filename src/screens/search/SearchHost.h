@@ -13,10 +13,12 @@
 namespace korvel {
 
 class DialogStack;
+class FavouritesHost;
 class MapFile;
 class MapRegistry;
 class MapSearchEngine;
 class MapSearchWorker;
+class PoiHost;
 class RecentsDB;
 
 // The state asked for when the whole country is chosen: none, and not the
@@ -56,6 +58,10 @@ public:
     virtual std::string dataFolder() = 0;
     // Tells the user the program must restart, with the reason.
     virtual void showRestartMessage(const std::string& reason) = 0;
+    // What the POI screens of a town and the online search ask of the
+    // program (their PoiContext).
+    virtual PoiHost& poi() = 0;
+    virtual FavouritesHost& favourites() = 0;
 };
 
 // What a search screen is built with: the program's answers, and the stack

@@ -25,7 +25,8 @@ UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, int
         case kPostalCodeSearchDialog:
             return new PostalCodeSearchDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         case kOnlineSearchListDialog:
-            return new OnlineSearchListDialog({search, context.stack}, uint32_t(mode));
+            return new OnlineSearchListDialog({search, context.stack},
+                                              {search.poi(), search.favourites(), context.stack}, uint32_t(mode));
         case kRecentDialog:
             return new RecentDialog({search, context.stack}, uint32_t(mode), nullptr, nullptr);
         default:

@@ -189,7 +189,7 @@ void TownSearchDialog::pick(const Entry& entry) {
         recordTown(entry, position);
         const PoiSearchPlace town{position,        entry.name,   entry.map, entry.country, int32_t(entry.value2),
                                   callbackTarget_, returnDialog_};
-        push(new PoisGroupListDialog(int(searchMode_), town));
+        push(new PoisGroupListDialog({search().poi(), search().favourites(), context().stack}, int(searchMode_), town));
         return;
     }
     push(new StreetSearchDialog(context(), searchMode_, entry, callbackTarget_, returnDialog_));

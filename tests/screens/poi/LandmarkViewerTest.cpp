@@ -29,7 +29,8 @@ protected:
     LandmarkViewerDialog* open(int32_t modelId) {
         LandmarkRecord record;
         record.id = modelId;
-        auto* viewer = new LandmarkViewerDialog(record, {5714400, 28283340}, 0);
+        auto* viewer = new LandmarkViewerDialog({test::testHosts().poi, test::testHosts().favourites, screen}, record,
+                                                {5714400, 28283340}, 0);
         screen.show(viewer);
         screen.flush();
         return viewer;
@@ -169,7 +170,8 @@ TEST_F(LandmarkViewerTest, TheCastleStaysWhollyInSightInWideAndTallViews) {
         test::TestScreen shape{width, height};
         LandmarkRecord record;
         record.id = id;
-        auto* viewer = new LandmarkViewerDialog(record, {0, 0}, 0);
+        auto* viewer =
+            new LandmarkViewerDialog({test::testHosts().poi, test::testHosts().favourites, shape}, record, {0, 0}, 0);
         shape.show(viewer);
         shape.flush();
         ASSERT_TRUE(viewer->modelView().drawsModel());

@@ -85,14 +85,12 @@ struct OnlineSearchTest : test::UiTest {
         loadTexts({{18, "Find"}, {590, "The online services are not available."}});
         hosts.searchWorker = &worker;
         hosts.client = &client;
-        setPoiHost(&hosts);
         setSearchWorker(&worker);
         screen.show(new test::ProbeDialog("MapDialog"));
     }
     void TearDown() override {
         screen.destroyAll();
         setSearchWorker(nullptr);
-        setPoiHost(&test::testHosts().poi);
         test::UiTest::TearDown();
     }
     // Ticks the screen on top until it lists a row.
@@ -108,6 +106,7 @@ struct OnlineSearchTest : test::UiTest {
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     SearchProviderClient client{service.server.url(""), &request};
     Hosts hosts;
+    test::FakeFavouritesHost favourites;
     test::FakeMapViewHost viewHost;
     OverlayPainter painter{""};
     MapView view{painter, viewHost, nullptr};
@@ -119,7 +118,8 @@ struct OnlineSearchTest : test::UiTest {
 };
 
 TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
-    auto* dialog = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kShowMode);
+    auto* dialog =
+        new OnlineSearchListDialog({hosts, screen}, {hosts, favourites, screen}, AddressSearchDialog::kShowMode);
     screen.show(dialog);
     EXPECT_EQ(client.providerCode(), "default");
     EXPECT_EQ(dialog->editBox.field.hint, "") << "no provider name without the settings";
@@ -146,7 +146,8 @@ TEST_F(OnlineSearchTest, OneQueryToTheDefaultProviderOnceTheTextRests) {
 }
 
 TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
-    auto* results = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kShowMode);
+    auto* results =
+        new OnlineSearchListDialog({hosts, screen}, {hosts, favourites, screen}, AddressSearchDialog::kShowMode);
     screen.show(results);
     results->handleCommand(ENKey_Soft4);
     auto* providers = dynamic_cast<OnlineSearchProvidersListDialog*>(screen.top());
@@ -162,7 +163,8 @@ TEST_F(OnlineSearchTest, AChosenProviderIsKeptAndNamesTheHeader) {
 
 TEST_F(OnlineSearchTest, OfflineTheScreenSaysSoAndGoes) {
     hosts.client = nullptr;
-    auto* dialog = new OnlineSearchListDialog({hosts, screen}, AddressSearchDialog::kNavigateMode);
+    auto* dialog =
+        new OnlineSearchListDialog({hosts, screen}, {hosts, favourites, screen}, AddressSearchDialog::kNavigateMode);
     screen.show(dialog);
     auto* pane = dynamic_cast<OptionPane*>(screen.top());
     ASSERT_NE(pane, nullptr);

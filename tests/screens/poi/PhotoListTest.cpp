@@ -14,6 +14,7 @@
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiPhotoSection.h"
 #include "screens/poi/TitledListDialog.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 
@@ -151,8 +152,9 @@ struct PhotoDialogTest : test::UiTest {
         screen.destroyAll();
         test::UiTest::TearDown();
     }
+    PoiContext context() { return {test::testHosts().poi, test::testHosts().favourites, screen}; }
     TitledListDialog* showGrid() {
-        auto* grid = new TitledListDialog("Vaduz Castle", 0, &record, TitledListDialog::kGridView, 0, nullptr);
+        auto* grid = new TitledListDialog(screen, "Vaduz Castle", 0, &record, TitledListDialog::kGridView, 0, nullptr);
         screen.show(grid);
         for (int i = 0; i < record.photoCount; ++i) grid->loadNextPhoto();
         return grid;
@@ -221,7 +223,8 @@ TEST_F(PhotoDialogTest, TapsOpenTheTappedPhotoOrTheFirstButNeverOneThatIsMissing
 TEST_F(PhotoDialogTest, TheSinglePhotoViewStepsWithWrapAroundAndKeepsTheGridsPhoto) {
     TitledListDialog* grid = showGrid();
     std::shared_ptr<Image> shown = grid->photoItem().pictures[4];
-    auto* single = new TitledListDialog("Vaduz Castle", 0, &record, TitledListDialog::kSinglePhotoView, 4, shown);
+    auto* single =
+        new TitledListDialog(screen, "Vaduz Castle", 0, &record, TitledListDialog::kSinglePhotoView, 4, shown);
     screen.show(single);
     // The grid lays out again meanwhile and drops its photos.
     grid->layout(screen.screenRect(), screen.canvas());
@@ -265,7 +268,7 @@ TEST_F(PhotoDialogTest, TheDetailsShowTheMapPoisPictureAndOpenItsPhotos) {
          {std::tuple{record.thumbnailOffset, 240, 64}, std::tuple{int64_t(record.photoOffsets[0]), 240, 230},
           std::tuple{int64_t(-1), 240, 0}}) {
         place->picture = picture;
-        PoiDetailRowItem item(place.get(), &map);
+        PoiDetailRowItem item(place.get(), &map, test::testHosts().favourites);
         PoiDetailRowRenderer row(&item);
         const int height = row.bindItem(screen.canvas(), rowWidth, 48);
         row.setBounds(0, 0, rowWidth - 1, height - 1);
@@ -275,9 +278,9 @@ TEST_F(PhotoDialogTest, TheDetailsShowTheMapPoisPictureAndOpenItsPhotos) {
     }
 
     const std::vector<PoiDetailDialog::Entry> plain =
-        PoiDetailDialog(0, std::make_unique<FavouriteRecord>(kFavouriteMapPoi), 65535, &map).menuEntries();
+        PoiDetailDialog(context(), 0, std::make_unique<FavouriteRecord>(kFavouriteMapPoi), 65535, &map).menuEntries();
     EXPECT_EQ(std::count(plain.begin(), plain.end(), PoiDetailDialog::kMoreDetails), 0);
-    auto* details = new PoiDetailDialog(0, std::move(place), 65535, &map, record.photoOffsets);
+    auto* details = new PoiDetailDialog(context(), 0, std::move(place), 65535, &map, record.photoOffsets);
     screen.show(details);
     EXPECT_EQ(details->menuEntries().back(), PoiDetailDialog::kMoreDetails);
     details->onPaneMenuPick(PoiDetailDialog::kMoreDetails);

@@ -48,7 +48,7 @@ TEST_F(FavouritesScreenTest, PickedObjectsOpenTheirScreens) {
     jam.kind = 3;
     jam.text1 = "Landstrasse: queue";
     traffic.events.push_back(jam);
-    const PickedObjectOpener opener(store.get(), &traffic);
+    const PickedObjectOpener opener({test::testHosts().poi, favourites, screen}, store.get(), &traffic);
 
     struct Case {
         const char* what;
@@ -82,7 +82,9 @@ TEST_F(FavouritesScreenTest, APickedLandmarkOpensItsViewer) {
     PickedObject landmark = picked(PickedObject::kLandmark, 7);
     landmark.landmark.id = 7;
     landmark.landmark.nameRef = 12;
-    std::unique_ptr<UIDialog> opened(PickedObjectOpener(store.get(), nullptr).screenFor(landmark, 7, 65535));
+    std::unique_ptr<UIDialog> opened(
+        PickedObjectOpener({test::testHosts().poi, favourites, screen}, store.get(), nullptr)
+            .screenFor(landmark, 7, 65535));
     auto* viewer = dynamic_cast<LandmarkViewerDialog*>(opened.get());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->landmark().id, 7);

@@ -42,16 +42,8 @@ std::unique_ptr<FavouriteRecord> place(int32_t type, const char* webpage = "http
 }
 
 struct PoiDetailTest : FavouritesScreenTest {
-    void SetUp() override {
-        FavouritesScreenTest::SetUp();
-        setPoiHost(&messaging);
-    }
-    void TearDown() override {
-        FavouritesScreenTest::TearDown();
-        setPoiHost(&test::testHosts().poi);
-    }
     PoiDetailDialog* show(int mode, std::unique_ptr<FavouriteRecord> record) {
-        auto* details = new PoiDetailDialog(mode, std::move(record), 65535, nullptr);
+        auto* details = new PoiDetailDialog({messaging, favourites, screen}, mode, std::move(record), 65535, nullptr);
         screen.show(details);
         return details;
     }
@@ -92,7 +84,8 @@ TEST_F(PoiDetailTest, OffersWhatThePlaceAndTheMessagingAllow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messaging.capable = c.capable;
-        PoiDetailDialog details(PoiSearchDialog::kNearDetails, place(c.type, c.webpage), 65535, nullptr);
+        PoiDetailDialog details({messaging, favourites, screen}, PoiSearchDialog::kNearDetails,
+                                place(c.type, c.webpage), 65535, nullptr);
         EXPECT_EQ(details.menuEntries(), c.entries);
     }
 }
@@ -123,7 +116,7 @@ TEST_F(PoiDetailTest, DeletingTheHomeFavouriteResetsHome) {
 
 TEST_F(PoiDetailTest, APlaceWithoutAddressShowsItsCoordinatesOnTheNavigateLine) {
     std::unique_ptr<FavouriteRecord> record = place(kFavouriteMapPoi);
-    PoiDetailRowItem item(record.get(), nullptr);
+    PoiDetailRowItem item(record.get(), nullptr, favourites);
     PoiDetailRowRenderer row(&item);
     EXPECT_GT(row.bindItem(screen.canvas(), 800, 48), 0);
     const std::string line = row.lineText(PoiDetailRowRenderer::kAddress);
@@ -158,7 +151,8 @@ TEST_F(PoiDetailTest, TheItineraryModesHandThePlaceToTheItineraryList) {
 TEST_F(PoiDetailTest, TheViewerAndTheDetailsOfALandmarkReturnToEachOther) {
     LandmarkRecord castle;
     castle.id = 3;
-    auto* viewer = new LandmarkViewerDialog(castle, {5714400, 28283340}, PoiSearchDialog::kNearDetails);
+    auto* viewer = new LandmarkViewerDialog({messaging, favourites, screen}, castle, {5714400, 28283340},
+                                            PoiSearchDialog::kNearDetails);
     screen.show(viewer);
     viewer->handleEvent(kEventKindKeyUp, ENKey_Ok);
     auto* details = dynamic_cast<PoiDetailDialog*>(screen.top());

@@ -34,15 +34,13 @@ struct PoiSelectionTest : test::FavouritesScreenTest {
         for (uint16_t group : {kLeisure, kMotoring}) tables.setPoiGroupVisible(group, true);
         for (int category : {70, 71, 10}) tables.setPoiCategoryVisible(category, true);
         host.store = visibility.get();
-        setPoiHost(&host);
     }
     void TearDown() override {
         FavouritesScreenTest::TearDown();
-        setPoiHost(&test::testHosts().poi);
         visibility.reset();
     }
     PoiGroupsSelectionDialog* showGroups() {
-        auto* groups = new PoiGroupsSelectionDialog(PoiSource::MapPoi);
+        auto* groups = new PoiGroupsSelectionDialog({host, favourites, screen}, PoiSource::MapPoi);
         screen.show(groups);
         return groups;
     }
@@ -79,7 +77,7 @@ TEST_F(PoiSelectionTest, AHiddenGroupWithHiddenCategoriesIsTickedPartlyAndKeepsT
 
 TEST_F(PoiSelectionTest, UntickingEveryCategoryLeavesTheGroupTickedAndPartlyShown) {
     PoiGroupsSelectionDialog* groups = showGroups();
-    auto* categories = new PoiCategoriesSelectionDialog(kLeisure, PoiSource::MapPoi);
+    auto* categories = new PoiCategoriesSelectionDialog({host, favourites, screen}, kLeisure, PoiSource::MapPoi);
     screen.show(categories);
     ASSERT_EQ(categories->rowCount(), 2u);
     categories->handleCommand(PoiSelectionDialog::kToggleAll);  // every row was ticked: untick all

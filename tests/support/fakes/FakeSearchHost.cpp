@@ -47,4 +47,12 @@ std::string FakeSearchHost::dataFolder() {
 
 void FakeSearchHost::showRestartMessage(const std::string& /*reason*/) {}
 
+PoiHost& FakeSearchHost::poi() {
+    return poiService;
+}
+
+FavouritesHost& FakeSearchHost::favourites() {
+    return favouritesService;
+}
+
 }  // namespace korvel::test

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "screens/search/SearchHost.h"
+#include "support/fakes/FakeFavouritesHost.h"
+#include "support/fakes/FakePoiHost.h"
 
 namespace korvel::test {
 
@@ -22,6 +24,12 @@ public:
     MapPoint home() override;
     std::string dataFolder() override;
     void showRestartMessage(const std::string& reason) override;
+    PoiHost& poi() override;
+    FavouritesHost& favourites() override;
+
+    // What poi() and favourites() answer.
+    FakePoiHost poiService;
+    FakeFavouritesHost favouritesService;
 };
 
 }  // namespace korvel::test
