@@ -149,12 +149,7 @@ MapPlace AppFavouritesHost::cursorPlace() {
 }
 
 void AppFavouritesHost::postJob(WorkerJob job) {
-    BootThread* worker = app_.platform.bootThread.get();
-    // Without the worker (or while it cannot take the job) the job runs here.
-    if (worker == nullptr || !worker->post(job)) {
-        const std::atomic<bool> running{false};
-        job(running);
-    }
+    postOrRun(app_.platform.bootThread.get(), std::move(job));
 }
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
@@ -196,9 +191,8 @@ std::string AppFavouritesHost::dataFolder() {
     return app_.environment.rootFolder;
 }
 
-// The community screens' host, which the program installs beside this one.
 CommunityHost& AppFavouritesHost::community() {
-    return communityHost();
+    return app_.community();
 }
 
 void AppFavouritesHost::releaseSearch() {

@@ -130,9 +130,9 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kNetVoiceListDialog:
             return new NetVoiceListDialog({app_.store(), *stack}, app_.online.content.get());
         case kCommunityDialog:
-            return CommunityDialog::create();
+            return new CommunityDialog({app_.community(), *stack});
         case kCommunityRegistrationInfoDialog:
-            return CommunityRegistrationInfoDialog::create();
+            return CommunityRegistrationInfoDialog::create({app_.community(), *stack});
         case kFavouritesCategoriesDialog:
             return favouriteCategories({app_.favourites(), *stack}, mode);
         default:

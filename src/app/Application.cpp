@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/AppCommunityHost.h"
 #include "app/AppDemo.h"
 #include "app/AppFavouritesHost.h"
 #include "app/AppInfoHost.h"
@@ -42,6 +43,7 @@ Application::Application()
       storeHost_(std::make_unique<AppStoreHost>(*this)),
       infoHost_(std::make_unique<AppInfoHost>(*this)),
       favouritesHost_(std::make_unique<AppFavouritesHost>(*this)),
+      communityHost_(std::make_unique<AppCommunityHost>(*this)),
       screensaver_(std::make_unique<AppScreensaver>(*this)) {}
 
 Application::~Application() {
@@ -94,6 +96,10 @@ FavouritesHost& Application::favourites() {
 
 PoiHost& Application::poi() {
     return *favouritesHost_;
+}
+
+CommunityHost& Application::community() {
+    return *communityHost_;
 }
 
 void Application::createLocks() {

@@ -31,6 +31,7 @@
 
 namespace korvel {
 
+class AppCommunityHost;
 class AppFavouritesHost;
 class AppInfoHost;
 class AppMenuHost;
@@ -38,6 +39,7 @@ class AppScreensaver;
 class AppSearchHost;
 class AppStoreHost;
 class AppUiHost;
+class CommunityHost;
 class FavouritesHost;
 class InfoHost;
 class MenuHost;
@@ -105,6 +107,8 @@ public:
     // The program's answers to the favourites, itinerary and POI screens.
     FavouritesHost& favourites();
     PoiHost& poi();
+    // The program's answers to the community screens.
+    CommunityHost& community();
 
     MapsWing maps;
     NavigationWing navigation;
@@ -128,6 +132,7 @@ private:
     std::unique_ptr<AppStoreHost> storeHost_;
     std::unique_ptr<AppInfoHost> infoHost_;
     std::unique_ptr<AppFavouritesHost> favouritesHost_;
+    std::unique_ptr<AppCommunityHost> communityHost_;
     std::unique_ptr<AppScreensaver> screensaver_;
     AppEventHandler events_{*this};
     AppStartUp startUp_{*this};

@@ -72,4 +72,11 @@ bool BootThread::post(Job job) {
     return true;
 }
 
+void postOrRun(BootThread* worker, BootThread::Job job) {
+    if (worker == nullptr || !worker->post(job)) {
+        const std::atomic<bool> running{false};
+        job(running);
+    }
+}
+
 }  // namespace korvel

@@ -48,4 +48,8 @@ private:
     Job job_;
 };
 
+// Hands the job to the worker; without one, or while it cannot take the
+// job, runs it here (its stop flag stays clear).
+void postOrRun(BootThread* worker, BootThread::Job job);
+
 }  // namespace korvel

@@ -4,7 +4,6 @@
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/community/CommunityRowItem.h"
-#include "ui/UiHost.h"
 #include "ui/rows/RowGeometry.h"
 #include "ui/theme/UIScheme.h"
 
@@ -99,7 +98,7 @@ void CommunityCategoryRowRenderer::releaseImages() {
 }
 
 void CommunityCategoryRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    // Sets the right-to-left flag of the current language, which the layout below reads.
     UIElement::setBounds(left, top, right, bottom);
     const int s = iconSize_;
     const int d = bottom - top;

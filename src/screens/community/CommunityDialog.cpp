@@ -5,17 +5,13 @@
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
-#include "screens/ScreenId.h"
-#include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityPanes.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/community/CommunityRowItem.h"
 #include "screens/community/CommunityVoteDialog.h"
-#include "screens/favourites/FavouritesHost.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
 #include "ui/menus/PopupMenu.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/panes/ProgressChannel.h"
@@ -74,13 +70,17 @@ std::string withSlash(std::string folder) {
 
 }  // namespace
 
-CommunityDialog::CommunityDialog() : client_(communityHost().client()), country_(communityHost().currentCountry()) {
+CommunityDialog::CommunityDialog(const CommunityContext& context)
+    : host_(context.host),
+      stack_(context.stack),
+      client_(context.host.client()),
+      country_(context.host.currentCountry()) {
     if (client_ != nullptr) {
         listPath_ = client_->dataPath("categories_lst.tmp");
-        download_ =
-            std::make_unique<CommunityDownload>(*this, client_, client_->dataPath(CommunityClient::kDownloadAnswer));
+        download_ = std::make_unique<CommunityDownload>(context, *this, client_,
+                                                        client_->dataPath(CommunityClient::kDownloadAnswer));
         download_->onImported = [this](float value) { showImportResult(value); };
-        download_->onFailed = [](int /*code*/) { showCommunityPane(kOk, kConnectionError, {}, false); };
+        download_->onFailed = [this](int /*code*/) { showCommunityPane(stack_, kOk, kConnectionError, {}, false); };
         client_->downloadChannel().cancel();
     }
     for (size_t i = 0; i < std::size(kTabs); ++i) {
@@ -110,7 +110,7 @@ CommunityDialog::~CommunityDialog() {
             client_->uploadChannel().cancel();
         }
     }
-    uiHost().setDownloadPane(nullptr);
+    host_.setDownloadPane(nullptr);
     {
         std::unique_lock<std::mutex> lock = lockResults();
         resultPane.container().setItems(nullptr, 0);
@@ -191,7 +191,7 @@ void CommunityDialog::requestList() {
                               ? tabs_[size_t(tabBar.selectedIndex)].get()
                               : nullptr;
     std::vector<uint32_t> ids;
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.favourites();
     if (myCategories_ && store != nullptr) {
         ids = store->communityCategoryIds();
     }
@@ -199,11 +199,11 @@ void CommunityDialog::requestList() {
     callbacks.context = this;
     callbacks.answer = &CommunityDialog::onListAnswer;
     callbacks.error = &CommunityDialog::onTransferError;
-    const std::string country = communityHost().countryCode(country_);
+    const std::string country = host_.countryCode(country_);
     if (client_->listCategories(callbacks, query(), tab != nullptr ? tab->key : std::string(), country, ids,
                                 listPath_) == 1) {
         onSearchProgress();
-        uiHost().setDownloadPane(this);
+        host_.setDownloadPane(this);
     }
 }
 
@@ -234,7 +234,7 @@ CommunityDialog::Entry CommunityDialog::describe(const CommunityListEntry& liste
     Entry entry;
     entry.listed = listed;
     entry.described = true;
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.favourites();
     if (store == nullptr || client_ == nullptr) {
         return entry;
     }
@@ -281,7 +281,7 @@ CommunityRowItem* CommunityDialog::rowFor(const Entry& entry) const {
     row->upToDate = entry.upToDate;
     row->iconFolder = "favorites";
     row->iconName = "default";
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.favourites();
     const std::string data = client_ != nullptr ? withSlash(client_->dataPath("")) : std::string();
     std::string image;
     if (entry.mine && entry.localId != 0 && store != nullptr) {
@@ -339,13 +339,12 @@ bool CommunityDialog::selectedEntry(Entry& entry) {
 
 void CommunityDialog::onFirstActivate() {
     BaseSearchDialog::onFirstActivate();
-    DialogStack* stack = DialogStack::current();
-    if ((client_ == nullptr || !client_->available()) && stack != nullptr) {
+    if (client_ == nullptr || !client_->available()) {
         // Without a service nothing is asked: the screen says so and goes.
         requestOnFirstActivation_ = false;
-        stack->show(new OptionPane(*stack, kOk, kOffline, [this](UIDialog* top, int /*result*/) {
-            if (DialogStack* s = DialogStack::current(); s != nullptr && top == this) {
-                s->close(this, false);
+        stack_.show(new OptionPane(stack_, kOk, kOffline, [this](UIDialog* top, int /*result*/) {
+            if (top == this) {
+                stack_.close(this, false);
             }
         }));
         return;
@@ -357,7 +356,7 @@ void CommunityDialog::onFirstActivate() {
 }
 
 void CommunityDialog::setActive(bool active) {
-    const uint16_t country = communityHost().currentCountry();
+    const uint16_t country = host_.currentCountry();
     if (active && (country != country_ || refreshNeeded_)) {
         UIDialog::setActive(active);
         country_ = country;
@@ -394,12 +393,8 @@ void CommunityDialog::handleCommand(int code) {
             tabChanged();
             return;
         case ENKey_Soft2:
-            if (UIDialog* countries = uiHost().createDialog(kCountriesDialog)) {
-                if (DialogStack* stack = DialogStack::current()) {
-                    stack->show(countries);
-                } else {
-                    delete countries;
-                }
+            if (UIDialog* countries = host_.createCountryChooser(); countries != nullptr) {
+                stack_.show(countries);
             }
             return;
         case ENKey_Ok:
@@ -417,9 +412,7 @@ void CommunityDialog::handleCommand(int code) {
                 }
             } else if (state_ == kRegistrationQuestion) {
                 state_ = kIdle;
-                if (DialogStack* stack = DialogStack::current()) {
-                    stack->show(CommunityRegistrationInfoDialog::create());
-                }
+                stack_.show(CommunityRegistrationInfoDialog::create({host_, stack_}));
                 return;
             }
             break;
@@ -456,19 +449,15 @@ void CommunityDialog::activateSelected() {
         return;
     }
     state_ = kDownloadRequested;
-    showCommunityPane(kYesNo, kDownloadQuestion, {entry.listed.name.c_str()}, true);
+    showCommunityPane(stack_, kYesNo, kDownloadQuestion, {entry.listed.name.c_str()}, true);
 }
 
 void CommunityDialog::openActions() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     std::vector<PopupMenuEntry> items = {{kActionUpdate, 0, "update", true}, {kActionVote, 0, "vote", true}};
-    if (communityHost().canSendMessages()) {
+    if (host_.canSendMessages()) {
         items.push_back({kActionSms, 0, "sms", true});
     }
-    stack->show(new PopupMenu(*stack, items));
+    stack_.show(new PopupMenu(stack_, items));
 }
 
 void CommunityDialog::onMenuItem(int commandId, uint32_t /*heldMilliseconds*/) {
@@ -488,17 +477,17 @@ void CommunityDialog::runAction(int action) {
             return;
         case kActionVote:
             if (entry.mine) {
-                showCommunityPane(kOk, kOwnVote, {}, false);
+                showCommunityPane(stack_, kOk, kOwnVote, {}, false);
             } else if (!account) {
                 askRegistration();
-            } else if (DialogStack* stack = DialogStack::current()) {
+            } else {
                 float stored = 0;
                 const int initial = client_->votedRating(entry.listed.serverId, &stored) ? int(std::ceil(stored)) : 1;
                 state_ = kVotePane;
                 voteServerId_ = 0;
                 voteRating_ = 0;
-                stack->show(new CommunityVoteDialog(
-                    *stack, entry.listed.serverId,
+                stack_.show(new CommunityVoteDialog(
+                    stack_, entry.listed.serverId,
                     [this](UIDialog* top, uint32_t serverId, uint32_t rating) {
                         if (top == this) {
                             voteServerId_ = serverId;
@@ -512,7 +501,7 @@ void CommunityDialog::runAction(int action) {
             if (entry.mine && !account) {
                 askRegistration();
             } else {
-                communityHost().shareCategory(entry.listed.serverId, entry.listed.name, 0);
+                host_.shareCategory(entry.listed.serverId, entry.listed.name, 0);
             }
             return;
         default:
@@ -522,13 +511,12 @@ void CommunityDialog::runAction(int action) {
 
 void CommunityDialog::askRegistration() {
     state_ = kRegistrationQuestion;
-    showCommunityPane(kYesNo, kRegistrationQuestion, {"<br>"}, true);
+    showCommunityPane(stack_, kYesNo, kRegistrationQuestion, {"<br>"}, true);
 }
 
 void CommunityDialog::closeTopPane() {
-    DialogStack* stack = DialogStack::current();
-    if (stack != nullptr && stack->top() != nullptr && stack->top() != this) {
-        stack->close(stack->top(), false);
+    if (stack_.top() != nullptr && stack_.top() != this) {
+        stack_.close(stack_.top(), false);
     }
 }
 
@@ -538,15 +526,11 @@ void CommunityDialog::download(const Entry& entry, uint32_t lastUpdate) {
     // From here the download reports through its own panes.
     state_ = kIdle;
     if (download_ == nullptr || !download_->start(entry.listed.serverId, lastUpdate, kPleaseWait)) {
-        showCommunityPane(kOk, kDownloadRefused, {}, false);
+        showCommunityPane(stack_, kOk, kDownloadRefused, {}, false);
     }
 }
 
 void CommunityDialog::showVotePane() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     auto channel = ProgressChannel::create();
     {
         std::lock_guard<std::mutex> lock(answerMutex_);
@@ -554,7 +538,7 @@ void CommunityDialog::showVotePane() {
     }
     const std::string text = getString(kSendingVote, 6);
     auto* pane = new ProgressPane(
-        *stack,
+        stack_,
         [this](UIDialog* top, int /*result*/) {
             if (top == this) {
                 // The vote has gone (or failed): the list shows it.
@@ -563,7 +547,7 @@ void CommunityDialog::showVotePane() {
             }
         },
         text.c_str(), std::move(channel), true);
-    stack->show(pane);
+    stack_.show(pane);
 }
 
 void CommunityDialog::onTransferError(void* self, int code) {
@@ -589,31 +573,27 @@ void CommunityDialog::handleReports() {
     if (transferFailed_.exchange(false)) {
         const int code = transferError_.load();
         if (code != kCancelledTransfer) {
-            showCommunityPane(kOk, kConnectionError, {}, false);
+            showCommunityPane(stack_, kOk, kConnectionError, {}, false);
         }
     }
     if (voteFailed_.exchange(false)) {
         closeTopPane();
         state_ = kIdle;
-        showCommunityPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(stack_, kOk, kConnectionError, {}, false);
     }
 }
 
 void CommunityDialog::showImportResult(float value) {
     state_ = kIdle;
-    FavouritesDB* store = favouritesHost().store();
+    FavouritesDB* store = host_.favourites();
     if (value < 100 || store == nullptr || client_ == nullptr) {
         return;
     }
     refreshNeeded_ = true;
     int32_t localId = 0;
     if (store->communityLocalId(download_->serverId(), localId) && localId != 0) {
-        if (UIDialog* list = communityHost().createCategoryList(localId)) {
-            if (DialogStack* stack = DialogStack::current()) {
-                stack->show(list);
-            } else {
-                delete list;
-            }
+        if (UIDialog* list = host_.createCategoryList(localId); list != nullptr) {
+            stack_.show(list);
         }
     }
 }
@@ -628,7 +608,7 @@ void CommunityDialog::sendVote() {
     callbacks.error = &CommunityDialog::onVoteError;
     if (client_ == nullptr || client_->vote(callbacks, voteServerId_, voteRating_) != 1) {
         state_ = kIdle;
-        showCommunityPane(kOk, kVoteRefused, {}, false);
+        showCommunityPane(stack_, kOk, kVoteRefused, {}, false);
         return;
     }
     state_ = kVoteSending;

@@ -10,6 +10,7 @@
 #include "community/CommunityListAnswer.h"
 #include "core/threading/TimerSlot.h"
 #include "screens/community/CommunityDownload.h"
+#include "screens/community/CommunityHost.h"
 #include "ui/elements/TabBar.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -57,8 +58,7 @@ public:
         uint32_t localLastChange = 0;
     };
 
-    static CommunityDialog* create() { return new CommunityDialog(); }
-    CommunityDialog();
+    explicit CommunityDialog(const CommunityContext& context);
     ~CommunityDialog() override;
 
     const char* getClassName() const override { return "CommunityDialog"; }
@@ -117,6 +117,8 @@ private:
     void showVotePane();
     void closeTopPane();
 
+    CommunityHost& host_;
+    DialogStack& stack_;
     CommunityClient* client_;
     std::string listPath_;
     std::vector<std::unique_ptr<TabEntry>> tabs_;

@@ -4,7 +4,6 @@
 #include "core/text/LanguageTable.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
-#include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/JobProgressPane.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -24,8 +23,9 @@ constexpr int kCancelledTransfer = -5;
 
 }  // namespace
 
-CommunityDownload::CommunityDownload(UIDialog& owner, CommunityClient* client, std::string answerPath)
-    : owner_(owner), client_(client), answerPath_(std::move(answerPath)) {}
+CommunityDownload::CommunityDownload(const CommunityContext& context, UIDialog& owner, CommunityClient* client,
+                                     std::string answerPath)
+    : host_(context.host), stack_(context.stack), owner_(owner), client_(client), answerPath_(std::move(answerPath)) {}
 
 CommunityDownload::~CommunityDownload() {
     cancel();
@@ -34,8 +34,7 @@ CommunityDownload::~CommunityDownload() {
 }
 
 bool CommunityDownload::start(uint32_t serverId, uint32_t lastUpdate, int paneText) {
-    DialogStack* stack = DialogStack::current();
-    if (client_ == nullptr || stack == nullptr) return false;
+    if (client_ == nullptr) return false;
     CommunityCallbacks callbacks;
     callbacks.context = this;
     callbacks.answer = &CommunityDownload::onAnswer;
@@ -53,8 +52,8 @@ bool CommunityDownload::start(uint32_t serverId, uint32_t lastUpdate, int paneTe
         channel_ = channel;
     }
     const std::string text = getString(paneText, 6);
-    stack->show(new ProgressPane(
-        *stack,
+    stack_.show(new ProgressPane(
+        stack_,
         [this](UIDialog* top, int result) {
             if (top == &owner_ && result == ENKey_Cancel) cancel();
         },
@@ -122,14 +121,12 @@ void CommunityDownload::onImportTimer(uint32_t /*id*/, void* self) {
 }
 
 void CommunityDownload::closePaneAbove() {
-    DialogStack* stack = DialogStack::current();
-    if (stack != nullptr && stack->top() != nullptr && stack->top() != &owner_) stack->close(stack->top(), false);
+    if (stack_.top() != nullptr && stack_.top() != &owner_) stack_.close(stack_.top(), false);
 }
 
 void CommunityDownload::startImport() {
-    FavouritesDB* store = favouritesHost().store();
-    DialogStack* stack = DialogStack::current();
-    if (!running_ || store == nullptr || stack == nullptr) {
+    FavouritesDB* store = host_.favourites();
+    if (!running_ || store == nullptr) {
         running_ = false;
         return;
     }
@@ -146,13 +143,13 @@ void CommunityDownload::startImport() {
     if (!text.empty()) std::ofstream(answerPath_, std::ios::binary | std::ios::trunc) << text;
     auto job = std::make_shared<ProgressJob>(answerPath_);
     const std::string paneText = getString(kImportingText, 6);
-    auto* pane = new JobProgressPane(*stack, nullptr, paneText.c_str(), job);
+    auto* pane = new JobProgressPane(stack_, nullptr, paneText.c_str(), job);
     pane->autoClose = true;
     pane->onDone = [this](UIDialog* top, float value) {
         if (top == &owner_ && onImported) onImported(value);
     };
-    stack->show(pane);
-    favouritesHost().postJob(
+    stack_.show(pane);
+    host_.postJob(
         [store, job](const std::atomic<bool>& stop) { job->runStoppable(stop, [&] { store->importFileJob(*job); }); });
 }
 

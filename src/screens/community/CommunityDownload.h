@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/threading/TimerSlot.h"
+#include "screens/community/CommunityHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,9 +18,7 @@
 
 namespace korvel {
 
-class CommunityClient;
 class ProgressChannel;
-class UIDialog;
 
 class CommunityDownload {
 public:
@@ -27,7 +26,8 @@ public:
     static constexpr uint32_t kReportDelayMs = 10;
 
     // `answerPath` is the file the answer and the import go through.
-    CommunityDownload(UIDialog& owner, CommunityClient* client, std::string answerPath);
+    CommunityDownload(const CommunityContext& context, UIDialog& owner, CommunityClient* client,
+                      std::string answerPath);
     ~CommunityDownload();
     CommunityDownload(const CommunityDownload&) = delete;
     CommunityDownload& operator=(const CommunityDownload&) = delete;
@@ -57,6 +57,8 @@ private:
     void startImport();
     void closePaneAbove();
 
+    CommunityHost& host_;
+    DialogStack& stack_;
     UIDialog& owner_;
     CommunityClient* client_;
     std::string answerPath_;

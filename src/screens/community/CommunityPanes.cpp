@@ -6,14 +6,13 @@
 
 namespace korvel {
 
-void showCommunityPane(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool answerAsCommand) {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) return;
+void showCommunityPane(DialogStack& stack, int buttonSet, int textId, std::initializer_list<FormatArg> args,
+                       bool answerAsCommand) {
     if (answerAsCommand) {
-        askWithCommand(*stack, buttonSet, textId, args);
+        askWithCommand(stack, buttonSet, textId, args);
         return;
     }
-    showDialog(*stack, new OptionPane(*stack, buttonSet, textId, nullptr, args));
+    showDialog(stack, new OptionPane(stack, buttonSet, textId, nullptr, args));
 }
 
 }  // namespace korvel

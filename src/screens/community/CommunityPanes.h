@@ -7,9 +7,13 @@
 
 namespace korvel {
 
-// An option pane (button set, text of table 6, arguments) over the current
-// screen. With answerAsCommand its answer reaches the dialog beneath as a
-// command (16 OK, 17 Yes, 18 No, 19 Cancel); otherwise it only informs.
-void showCommunityPane(int buttonSet, int textId, std::initializer_list<FormatArg> args, bool answerAsCommand);
+class DialogStack;
+
+// An option pane (button set, text of table 6, arguments) over the top
+// screen of the stack. With answerAsCommand its answer reaches the dialog
+// beneath as a command (16 OK, 17 Yes, 18 No, 19 Cancel); otherwise it only
+// informs.
+void showCommunityPane(DialogStack& stack, int buttonSet, int textId, std::initializer_list<FormatArg> args,
+                       bool answerAsCommand);
 
 }  // namespace korvel

@@ -2,7 +2,6 @@
 
 #include "community/CommunityAccountAnswer.h"
 #include "community/CommunityClient.h"
-#include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityPanes.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "ui/DialogStack.h"
@@ -50,23 +49,21 @@ bool passwordStep(int step) {
     return step == CommunityRegistrationDialog::kPassword || step == CommunityRegistrationDialog::kConfirmation;
 }
 
-std::string uriPath() {
-    CommunityClient* client = communityHost().client();
-    return client != nullptr ? client->dataPath("uri.tmp") : std::string();
-}
-
 }  // namespace
 
-CommunityRegistrationDialog::CommunityRegistrationDialog(int kind, int step, std::string text, UIDialog* returnTo)
+CommunityRegistrationDialog::CommunityRegistrationDialog(const CommunityContext& context, int kind, int step,
+                                                         std::string text, UIDialog* returnTo)
     : BaseEditDialog(nullptr, nullptr, kMaxLength, 0, nullptr, passwordStep(step) ? kEditPassword : kEditWords,
                      titleOf(step)),
+      host_(context.host),
+      stack_(context.stack),
       kind_(kind),
       step_(step),
       text_(std::move(text)),
       returnTo_(returnTo),
       answered_(step == kPassword),
-      reply_(uriPath()),
-      client_(communityHost().client()) {
+      reply_(accountAnswerPath(context.host.client())),
+      client_(context.host.client()) {
     leftCaptionWide = leftCaptionNarrow = kCaptionLeft;
     rightCaptionWide = rightCaptionNarrow = kCaptionRight;
     reply_.onHandle = [this] { onReply(); };
@@ -97,7 +94,7 @@ void CommunityRegistrationDialog::handleCommand(int code) {
             nextStep();
             return;
         case kCommandCancelWait:
-            if (CommunityClient* client = communityHost().client(); client != nullptr && nicknameStep()) {
+            if (CommunityClient* client = host_.client(); client != nullptr && nicknameStep()) {
                 client->uploadChannel().cancel();
             }
             return;
@@ -106,88 +103,83 @@ void CommunityRegistrationDialog::handleCommand(int code) {
     }
 }
 
-void CommunityRegistrationDialog::follow(UIDialog* dialog) {
-    if (DialogStack* stack = DialogStack::current()) {
-        stack->show(dialog);
-    } else {
-        delete dialog;
-    }
+void CommunityRegistrationDialog::follow(int step, std::string text) {
+    stack_.show(new CommunityRegistrationDialog({host_, stack_}, kind_, step, std::move(text), returnTo_));
 }
 
 void CommunityRegistrationDialog::nextStep() {
     const std::string text = field().text();
-    CommunityClient* client = communityHost().client();
+    CommunityClient* client = host_.client();
     if (nicknameStep()) {
         nicknameStep(text);
         return;
     }
     if (text.empty()) {
-        showCommunityPane(kOk, kNoPassword, {"1"}, false);
+        showCommunityPane(stack_, kOk, kNoPassword, {"1"}, false);
     } else if (step_ == kPassword) {
-        follow(new CommunityRegistrationDialog(kind_, kConfirmation, text, returnTo_));
+        follow(kConfirmation, text);
     } else if (text != text_) {
         // Compared as typed: another letter case is another password.
-        showCommunityPane(kOk, kPasswordsDiffer, {}, false);
+        showCommunityPane(stack_, kOk, kPasswordsDiffer, {}, false);
     } else if (client != nullptr) {
         answered_ = true;
         client->account().setPassword(text);
-        follow(new CommunityRegistrationInfoDialog(CommunityRegistrationInfoDialog::kModeRequest,
-                                                   client->account().newAccount(), returnTo_));
+        stack_.show(new CommunityRegistrationInfoDialog({host_, stack_}, CommunityRegistrationInfoDialog::kModeRequest,
+                                                        client->account().newAccount(), returnTo_));
     }
 }
 
 void CommunityRegistrationDialog::nicknameStep(const std::string& text) {
     if (!answered_ || text != checked_) {
         if (text.empty()) {
-            showCommunityPane(kOk, kind_ == kNewAccount ? kNoNewNickname : kNoNickname, {"1"}, false);
+            showCommunityPane(stack_, kOk, kind_ == kNewAccount ? kNoNewNickname : kNoNickname, {"1"}, false);
         } else {
             checkNickname(text);
         }
         return;
     }
     if (exists_ && !confirmed_) {
-        showCommunityPane(kYesNo, kNicknameTaken, {"<br>"}, true);
+        showCommunityPane(stack_, kYesNo, kNicknameTaken, {"<br>"}, true);
         return;
     }
-    CommunityClient* client = communityHost().client();
+    CommunityClient* client = host_.client();
     if (client == nullptr) {
         return;
     }
     client->account().setUserName(text);
     client->account().setNewAccount(!exists_);
-    follow(new CommunityRegistrationDialog(kind_, kPassword, std::string(), returnTo_));
+    follow(kPassword, std::string());
 }
 
 void CommunityRegistrationDialog::checkNickname(const std::string& text) {
     answered_ = false;
     confirmed_ = false;
-    CommunityClient* client = communityHost().client();
+    CommunityClient* client = host_.client();
     if (client == nullptr) {
         return;
     }
     reply_.clear();
     checked_ = text;
     if (client->check(text, {}, reply_.callbacks(), reply_.answerPath()) != 1) {
-        showCommunityPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(stack_, kOk, kConnectionError, {}, false);
         return;
     }
-    showCommunityPane(kCancelOnly, kind_ == kNewAccount ? kChecking : kLookingUp, {text}, true);
+    showCommunityPane(stack_, kCancelOnly, kind_ == kNewAccount ? kChecking : kLookingUp, {text}, true);
 }
 
 void CommunityRegistrationDialog::onReply() {
-    DialogStack* stack = DialogStack::current();
-    if (stack != nullptr && stack->top() != this && stack->top() != nullptr) {
-        stack->close(stack->top(), false);
+    if (stack_.top() != this && stack_.top() != nullptr) {
+        stack_.close(stack_.top(), false);
     }
     if (reply_.error() != 0) {
-        showCommunityPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(stack_, kOk, kConnectionError, {}, false);
         return;
     }
     const CommunityAccountAnswer answer = reply_.textInMemory()
                                               ? CommunityAccountAnswer::parse(reply_.text())
                                               : CommunityAccountAnswer::parseFile(reply_.answerPath());
     if (!nicknameStep() || !answer.hasNicknameFlag) {
-        showCommunityPane(kOk, kConnectionError, {}, false);
+        showCommunityPane(stack_, kOk, kConnectionError, {}, false);
         return;
     }
     exists_ = answer.nicknameFlag == 1;

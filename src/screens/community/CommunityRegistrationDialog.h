@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/text/SafeFormat.h"
+#include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityReply.h"
 #include "ui/dialogs/BaseEditDialog.h"
 
@@ -14,8 +15,6 @@
 #include <string>
 
 namespace korvel {
-
-class CommunityClient;
 
 class CommunityRegistrationDialog : public BaseEditDialog {
 public:
@@ -31,7 +30,8 @@ public:
 
     // `text` is, for the confirmation, the password of the step before.
     // `returnTo` is the screen the registration goes back to at its end.
-    CommunityRegistrationDialog(int kind, int step, std::string text, UIDialog* returnTo);
+    CommunityRegistrationDialog(const CommunityContext& context, int kind, int step, std::string text,
+                                UIDialog* returnTo);
     ~CommunityRegistrationDialog() override;
 
     const char* getClassName() const override { return "CommunityRegistrationDialog"; }
@@ -50,8 +50,10 @@ private:
     void nicknameStep(const std::string& text);
     void checkNickname(const std::string& text);
     void onReply();
-    void follow(UIDialog* dialog);
+    void follow(int step, std::string text);
 
+    CommunityHost& host_;
+    DialogStack& stack_;
     int kind_;
     int step_;
     std::string text_;
@@ -62,8 +64,7 @@ private:
     bool exists_ = false;
     bool confirmed_ = false;
     CommunityReply reply_;
-    // The client this screen's request went to, kept for the destructor: at
-    // the program's end the screens go after the host that hands it out.
+    // The client this screen's request went to, kept for the destructor.
     CommunityClient* const client_;
 };
 

@@ -4,7 +4,6 @@
 #include "community/CommunityClient.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
-#include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityRegistrationDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -42,20 +41,21 @@ std::string tableText(int id) {
     return text;
 }
 
-std::string uriPath() {
-    CommunityClient* client = communityHost().client();
-    return client != nullptr ? client->dataPath("uri.tmp") : std::string();
-}
-
 }  // namespace
 
-CommunityRegistrationInfoDialog* CommunityRegistrationInfoDialog::create() {
-    DialogStack* stack = DialogStack::current();
-    return new CommunityRegistrationInfoDialog(kModeIntroduction, false, stack != nullptr ? stack->top() : nullptr);
+CommunityRegistrationInfoDialog* CommunityRegistrationInfoDialog::create(const CommunityContext& context) {
+    return new CommunityRegistrationInfoDialog(context, kModeIntroduction, false, context.stack.top());
 }
 
-CommunityRegistrationInfoDialog::CommunityRegistrationInfoDialog(int mode, bool newAccount, UIDialog* returnTo)
-    : mode_(mode), newAccount_(newAccount), returnTo_(returnTo), reply_(uriPath()), client_(communityHost().client()) {
+CommunityRegistrationInfoDialog::CommunityRegistrationInfoDialog(const CommunityContext& context, int mode,
+                                                                 bool newAccount, UIDialog* returnTo)
+    : host_(context.host),
+      stack_(context.stack),
+      mode_(mode),
+      newAccount_(newAccount),
+      returnTo_(returnTo),
+      reply_(accountAnswerPath(context.host.client())),
+      client_(context.host.client()) {
     descriptor = &kDescriptor;
     setFlag(kFlagOpaque, true);
     reply_.onHandle = [this] { onReply(); };
@@ -96,7 +96,7 @@ void CommunityRegistrationInfoDialog::setActive(bool active) {
 }
 
 void CommunityRegistrationInfoDialog::sendRequest() {
-    CommunityClient* client = communityHost().client();
+    CommunityClient* client = host_.client();
     if (client == nullptr || client->account().userName().empty()) {
         return;
     }
@@ -113,13 +113,12 @@ void CommunityRegistrationInfoDialog::sendRequest() {
 }
 
 void CommunityRegistrationInfoDialog::onReply() {
-    DialogStack* stack = DialogStack::current();
-    CommunityClient* client = communityHost().client();
-    if (stack == nullptr || client == nullptr) {
+    CommunityClient* client = host_.client();
+    if (client == nullptr) {
         return;
     }
-    if (stack->top() != this && stack->top() != nullptr) {
-        stack->close(stack->top(), false);
+    if (stack_.top() != this && stack_.top() != nullptr) {
+        stack_.close(stack_.top(), false);
     }
     if (reply_.error() != 0) {
         showError();
@@ -135,10 +134,8 @@ void CommunityRegistrationInfoDialog::onReply() {
         account.save();
         client->buildUserElement();
         client->updateReady();
-        UIDialog* returnTo = returnTo_;
-        const bool created = newAccount_;
-        stack->close(this, false);
-        stack->show(new CommunityRegistrationInfoDialog(kModeResult, created, returnTo));
+        stack_.close(this, false);
+        stack_.show(new CommunityRegistrationInfoDialog({host_, stack_}, kModeResult, newAccount_, returnTo_));
         return;
     }
     if (!newAccount_ && !answer.loginRefused()) {
@@ -147,25 +144,20 @@ void CommunityRegistrationInfoDialog::onReply() {
     }
     // Refused: back to the password step, under this screen and the
     // confirmation.
-    stack->show(new OptionPane(*stack, kOk, kRefused, [this](UIDialog* top, int /*result*/) {
-        DialogStack* s = DialogStack::current();
-        if (s == nullptr || top != this) {
+    stack_.show(new OptionPane(stack_, kOk, kRefused, [this](UIDialog* top, int /*result*/) {
+        if (top != this) {
             return;
         }
-        s->close(this, false);
-        if (UIDialog* confirmation = s->top(); confirmation != nullptr && confirmation != returnTo_) {
-            s->close(confirmation, false);
+        stack_.close(this, false);
+        if (UIDialog* confirmation = stack_.top(); confirmation != nullptr && confirmation != returnTo_) {
+            stack_.close(confirmation, false);
         }
     }));
 }
 
 void CommunityRegistrationInfoDialog::showError() {
-    DialogStack* stack = DialogStack::current();
-    if (stack == nullptr) {
-        return;
-    }
     failed_ = true;
-    stack->show(new OptionPane(*stack, kOk, kConnectionError, [this](UIDialog* top, int result) {
+    stack_.show(new OptionPane(stack_, kOk, kConnectionError, [this](UIDialog* top, int result) {
         if (top == this) {
             handleCommand(result);
         }
@@ -173,38 +165,34 @@ void CommunityRegistrationInfoDialog::showError() {
 }
 
 void CommunityRegistrationInfoDialog::leave() {
-    if (DialogStack* stack = DialogStack::current()) {
-        stack->close(this, false);
-    }
+    stack_.close(this, false);
 }
 
 void CommunityRegistrationInfoDialog::handleCommand(int code) {
-    DialogStack* stack = DialogStack::current();
-    CommunityClient* client = communityHost().client();
+    CommunityClient* client = host_.client();
     switch (code) {
         case ENKey_Soft2:
-            if (mode_ == kModeResult && stack != nullptr) {
-                if (returnTo_ != nullptr && stack->isOnStack(returnTo_)) {
-                    stack->popTo(returnTo_);
+            if (mode_ == kModeResult) {
+                if (returnTo_ != nullptr && stack_.isOnStack(returnTo_)) {
+                    stack_.popTo(returnTo_);
                 } else {
                     leave();
                 }
-            } else if (mode_ == kModeIntroduction && stack != nullptr && (client == nullptr || !client->available())) {
+            } else if (mode_ == kModeIntroduction && (client == nullptr || !client->available())) {
                 // Without a service the registration cannot start.
-                stack->show(new OptionPane(*stack, kOk, kOffline, nullptr));
-            } else if (mode_ == kModeIntroduction && stack != nullptr) {
+                stack_.show(new OptionPane(stack_, kOk, kOffline, nullptr));
+            } else if (mode_ == kModeIntroduction) {
                 const bool existing = checkPanel.checkBox.hasFlag(CheckBoxElement::kFlagTicked);
-                stack->show(
-                    existing
-                        ? new CommunityRegistrationDialog(CommunityRegistrationDialog::kExistingAccount,
-                                                          CommunityRegistrationDialog::kNicknameExisting, {}, returnTo_)
-                        : new CommunityRegistrationDialog(CommunityRegistrationDialog::kNewAccount,
-                                                          CommunityRegistrationDialog::kNickname, {}, returnTo_));
+                const int kind =
+                    existing ? CommunityRegistrationDialog::kExistingAccount : CommunityRegistrationDialog::kNewAccount;
+                const int step =
+                    existing ? CommunityRegistrationDialog::kNicknameExisting : CommunityRegistrationDialog::kNickname;
+                stack_.show(new CommunityRegistrationDialog({host_, stack_}, kind, step, {}, returnTo_));
             }
             return;
         case ENKey_Soft1:
             if (mode_ == kModeResult) {
-                communityHost().showAccountMenu();
+                host_.showAccountMenu();
                 return;
             }
             leave();

@@ -5,13 +5,12 @@
 // to the password step; a success stores the account.
 #pragma once
 
+#include "screens/community/CommunityHost.h"
 #include "screens/community/CommunityReply.h"
 #include "ui/NamedFields.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
 namespace korvel {
-
-class CommunityClient;
 
 class CommunityRegistrationInfoDialog : public BaseInfoCheckBox, public NamedFields {
 public:
@@ -19,9 +18,9 @@ public:
     enum Mode : int { kModeIntroduction = 1, kModeRequest = 2, kModeResult = 3 };
 
     // A new introduction that goes back to the dialog now on top at the end.
-    static CommunityRegistrationInfoDialog* create();
+    static CommunityRegistrationInfoDialog* create(const CommunityContext& context);
 
-    CommunityRegistrationInfoDialog(int mode, bool newAccount, UIDialog* returnTo);
+    CommunityRegistrationInfoDialog(const CommunityContext& context, int mode, bool newAccount, UIDialog* returnTo);
     ~CommunityRegistrationInfoDialog() override;
 
     const char* getClassName() const override { return "CommunityRegistrationInfoDialog"; }
@@ -42,6 +41,8 @@ private:
     void showError();
     void leave();
 
+    CommunityHost& host_;
+    DialogStack& stack_;
     int mode_;
     bool newAccount_;
     UIDialog* returnTo_;
@@ -49,8 +50,7 @@ private:
     // A request failed: the error's OK closes this screen.
     bool failed_ = false;
     CommunityReply reply_;
-    // The client this screen's request went to, kept for the destructor: at
-    // the program's end the screens go after the host that hands it out.
+    // The client this screen's request went to, kept for the destructor.
     CommunityClient* const client_;
 };
 

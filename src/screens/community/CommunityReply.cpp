@@ -1,6 +1,12 @@
 #include "screens/community/CommunityReply.h"
 
+#include "community/CommunityClient.h"
+
 namespace korvel {
+
+std::string accountAnswerPath(CommunityClient* client) {
+    return client != nullptr ? client->dataPath("uri.tmp") : std::string();
+}
 
 CommunityReply::CommunityReply(std::string answerPath) : answerPath_(std::move(answerPath)) {}
 

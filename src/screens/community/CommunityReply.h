@@ -15,6 +15,12 @@
 
 namespace korvel {
 
+class CommunityClient;
+
+// The file a registration step's long answer goes to: "uri.tmp" in the
+// client's data folder, "" without a client.
+std::string accountAnswerPath(CommunityClient* client);
+
 class CommunityReply {
 public:
     static constexpr uint32_t kDelayMs = 500;

@@ -65,7 +65,7 @@ FavouritesCategoriesDialog::FavouritesCategoriesDialog(const FavouritesContext& 
         mode_ == kModeManage || mode_ == kModeChoose || mode_ == kModeManageShared ? kStyleAdd : kStyleDefault;
     tabMode = kTabModeTabs;
     if (community_ != nullptr) {
-        download_ = std::make_unique<CommunityDownload>(*this, community_,
+        download_ = std::make_unique<CommunityDownload>(CommunityContext{host_.community(), stack_}, *this, community_,
                                                         community_->dataPath(CommunityClient::kDownloadAnswer));
         download_->onImported = [this](float value) { onImportDone(value); };
         download_->onFailed = [this](int /*code*/) { showTransferFailure(); };
@@ -393,7 +393,9 @@ void FavouritesCategoriesDialog::handleCommand(int code) {
             return;
         case ENKey_Yes:
             if (pendingQuestion_ == kDeleteQuestion) deleteSelected();
-            if (pendingQuestion_ == kRegistrationQuestion) stack_.show(CommunityRegistrationInfoDialog::create());
+            if (pendingQuestion_ == kRegistrationQuestion) {
+                stack_.show(CommunityRegistrationInfoDialog::create({host_.community(), stack_}));
+            }
             pendingQuestion_ = kNoQuestion;
             deletePending_ = false;
             return;

@@ -11,7 +11,6 @@
 #include "screens/community/CommunityRegistrationDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"
 #include "screens/community/CommunityVoteDialog.h"
-#include "screens/favourites/FavouritesHost.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
@@ -19,8 +18,6 @@
 #include "support/HttpTestServer.h"
 #include "support/TestMessageLoop.h"
 #include "support/fakes/FakeCommunityHost.h"
-#include "support/fakes/FakeFavouritesHost.h"
-#include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/TestScreen.h"
@@ -37,15 +34,19 @@ namespace {
 
 constexpr uint32_t kPublished = 1700000000;
 
-class Hosts : public test::FakeCommunityHost, public test::FakeFavouritesHost {
+// The client and the store of the test; the country list is a probe
+// screen, and the country with its code what the test sets.
+class Host : public test::FakeCommunityHost {
 public:
     CommunityClient* client() override { return client_; }
-    uint16_t currentCountry() override { return 5; }
-    std::string countryCode(uint16_t /*country*/) override { return {}; }
-    FavouritesDB* store() override { return store_; }
+    uint16_t currentCountry() override { return country_; }
+    std::string countryCode(uint16_t country) override { return country == 7 ? "AND" : ""; }
+    UIDialog* createCountryChooser() override { return new test::ProbeDialog("Countries"); }
+    FavouritesDB* favourites() override { return store_; }
 
     CommunityClient* client_ = nullptr;
     FavouritesDB* store_ = nullptr;
+    uint16_t country_ = 5;
 };
 
 class CommunityScreens : public test::UiTest {
@@ -68,9 +69,7 @@ protected:
         setup.dataFolder = dir.path().string() + "/";
         store = std::make_unique<FavouritesDB>(db, std::move(setup));
         ASSERT_TRUE(CommunityClient::prepareDatabase(db));
-        hosts.store_ = store.get();
-        setCommunityHost(&hosts);
-        setFavouritesHost(&hosts);
+        community.store_ = store.get();
         setAppTimer(&timer);
         timer.start();
         answers["check"] = "<sr><ck><pbxs>0</pbxs></ck></sr>";
@@ -84,8 +83,6 @@ protected:
         screen.destroyAll();
         client.reset();
         setAppTimer(nullptr);
-        setFavouritesHost(&test::testHosts().favourites);
-        setCommunityHost(&test::testHosts().community);
         test::UiTest::TearDown();
     }
 
@@ -96,7 +93,7 @@ protected:
         setup.deviceId = "device";
         setup.dataFolder = dir.path().string();
         client = std::make_unique<CommunityClient>(&db, store.get(), std::move(setup));
-        hosts.client_ = client.get();
+        community.client_ = client.get();
     }
 
     // Moves the fake clock on in 10 ms steps, ticking timers and screen;
@@ -140,6 +137,8 @@ protected:
         return size_t(std::count(all.begin(), all.end(), path));
     }
 
+    CommunityContext context() { return {community, screen}; }
+
     std::string topName() { return screen.top() != nullptr ? screen.top()->getClassName() : ""; }
     std::string paneText() {
         auto* pane = dynamic_cast<OptionPane*>(screen.top());
@@ -177,7 +176,7 @@ protected:
     DBManager db;
     std::unique_ptr<FavouritesDB> store;
     std::unique_ptr<CommunityClient> client;
-    Hosts hosts;
+    Host community;
     test::FakeClock clock;
     test::TestMessageLoop loop;
     WindowTimer timer{&loop};
@@ -200,7 +199,8 @@ TEST_F(CommunityScreens, AnExistingNicknameLogsInANewOneCreatesAnAccount) {
         answers["check"] = c.checkAnswer;
         auto* root = new test::ProbeDialog("Root");
         screen.show(root);
-        auto* nickname = new CommunityRegistrationDialog(1, CommunityRegistrationDialog::kNickname, {}, root);
+        auto* nickname =
+            new CommunityRegistrationDialog(context(), 1, CommunityRegistrationDialog::kNickname, {}, root);
         screen.show(nickname);
         type(nickname, "anna");
         nickname->handleCommand(ENKey_Soft2);
@@ -256,7 +256,7 @@ TEST_F(CommunityScreens, EmptyTextsAndADifferentConfirmationAreRefused) {
         {1, CommunityRegistrationDialog::kConfirmation, "Secret", "secret", "Passwords differ"},
     };
     for (const Case& c : cases) {
-        auto* dialog = new CommunityRegistrationDialog(c.kind, c.step, c.first, nullptr);
+        auto* dialog = new CommunityRegistrationDialog(context(), c.kind, c.step, c.first, nullptr);
         screen.show(dialog);
         type(dialog, c.typed);
         dialog->handleCommand(ENKey_Soft2);
@@ -270,7 +270,7 @@ TEST_F(CommunityScreens, ARefusedLoginGoesBackToThePasswordStep) {
     makeClient(true);
     answers["check"] = "<sr><ck><ua>0,0,0,0</ua></ck></sr>";
     client->account().setUserName("anna");
-    auto* password = new CommunityRegistrationDialog(2, CommunityRegistrationDialog::kPassword, {}, nullptr);
+    auto* password = new CommunityRegistrationDialog(context(), 2, CommunityRegistrationDialog::kPassword, {}, nullptr);
     screen.show(password);
     type(password, "wrong");
     password->handleCommand(ENKey_Soft2);
@@ -285,7 +285,7 @@ TEST_F(CommunityScreens, ARefusedLoginGoesBackToThePasswordStep) {
 
 TEST_F(CommunityScreens, TypingQuicklySendsOneListRequestAfterTheLastKey) {
     makeClient(true);
-    auto* dialog = CommunityDialog::create();
+    auto* dialog = new CommunityDialog(context());
     screen.show(dialog);
     ASSERT_TRUE(until([&] { return count("/community/list/") == 1; })) << "the first activation asks once";
     for (const char* text : {"m", "mu", "mus"}) {
@@ -300,9 +300,26 @@ TEST_F(CommunityScreens, TypingQuicklySendsOneListRequestAfterTheLastKey) {
     EXPECT_EQ(count("/community/list/"), 2u);
 }
 
+// The right soft key opens the program's country list; once it goes, the
+// list is asked for the country picked there.
+TEST_F(CommunityScreens, TheCountryKeyOpensTheCountryListAndThePickedCountryIsListed) {
+    makeClient(true);
+    auto* dialog = new CommunityDialog(context());
+    screen.show(dialog);
+    ASSERT_TRUE(until([&] { return count("/community/list/") == 1; }));
+    dialog->handleCommand(ENKey_Soft2);
+    ASSERT_EQ(topName(), "Countries");
+    community.country_ = 7;
+    screen.close(screen.top(), false);
+    ASSERT_TRUE(until([&] { return count("/community/list/") == 2; }));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(seen.front().body.find("<ctry>AND</ctry>"), std::string::npos) << seen.front().body;
+    EXPECT_NE(seen.back().body.find("<ctry>AND</ctry>"), std::string::npos) << seen.back().body;
+}
+
 TEST_F(CommunityScreens, AFailedOrAbortedConnectionEndsTheWaitAndTheDelayedRequest) {
     makeClient(true);
-    auto* dialog = CommunityDialog::create();
+    auto* dialog = new CommunityDialog(context());
     screen.show(dialog);
     ASSERT_TRUE(until([&] { return count("/community/list/") == 1; }));
     for (int event : {kEventConnectionError, kEventAbortConnection}) {
@@ -322,7 +339,7 @@ TEST_F(CommunityScreens, TheUsersOwnCategoryIsUpToDateWithinTwoMinutesOfItsPubli
     for (uint32_t changedAfter : {100u, 200u}) {
         makeClient(true);
         ownCategory(changedAfter);
-        auto* dialog = CommunityDialog::create();
+        auto* dialog = new CommunityDialog(context());
         screen.show(dialog);
         ASSERT_TRUE(until([&] { return dialog->resultItems.size() == 1; }));
         const CommunityDialog::Entry entry = dialog->entries().at(0);
@@ -345,7 +362,7 @@ TEST_F(CommunityScreens, TheUsersOwnCategoryIsUpToDateWithinTwoMinutesOfItsPubli
 
 TEST_F(CommunityScreens, NoToTheDownloadQuestionSendsNothing) {
     makeClient(true);
-    auto* dialog = CommunityDialog::create();
+    auto* dialog = new CommunityDialog(context());
     screen.show(dialog);
     ASSERT_TRUE(until([&] { return dialog->resultItems.size() == 1; }));
     dialog->resultPane.container().setSelectedItem(0);
@@ -397,13 +414,13 @@ TEST_F(CommunityScreens, VoteStarsByPointerAndKeysStayWithinOneToFive) {
 
 TEST_F(CommunityScreens, OfflineTheScreensSaySoAndSendNothing) {
     makeClient(false);
-    auto* dialog = CommunityDialog::create();
+    auto* dialog = new CommunityDialog(context());
     screen.show(dialog);
     EXPECT_EQ(paneText(), "Offline");
     screen.top()->handleCommand(ENKey_Soft1);
     EXPECT_EQ(screen.top(), nullptr) << "the browser goes with the message";
 
-    auto* intro = CommunityRegistrationInfoDialog::create();
+    auto* intro = CommunityRegistrationInfoDialog::create(context());
     screen.show(intro);
     intro->handleCommand(ENKey_Soft2);
     EXPECT_EQ(paneText(), "Offline");

@@ -14,9 +14,24 @@ std::string FakeCommunityHost::countryCode(uint16_t /*country*/) {
     return {};
 }
 
+UIDialog* FakeCommunityHost::createCountryChooser() {
+    return nullptr;
+}
+
+FavouritesDB* FakeCommunityHost::favourites() {
+    return nullptr;
+}
+
+void FakeCommunityHost::postJob(WorkerJob job) {
+    const std::atomic<bool> running{false};
+    job(running);
+}
+
 UIDialog* FakeCommunityHost::createCategoryList(int32_t /*categoryId*/) {
     return nullptr;
 }
+
+void FakeCommunityHost::setDownloadPane(UIDialog* /*pane*/) {}
 
 void FakeCommunityHost::showAccountMenu() {}
 

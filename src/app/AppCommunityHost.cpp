@@ -1,0 +1,84 @@
+#include "app/AppCommunityHost.h"
+
+#include "app/Application.h"
+#include "app/BootThread.h"
+#include "geometry/LocationMessage.h"
+#include "mapdata/MapRegistry.h"
+#include "screens/ScreenId.h"
+#include "screens/favourites/FavouritesListDialog.h"
+#include "screens/menus/MainMenuDialog.h"
+#include "screens/menus/MyKorvelMenuDialog.h"
+#include "screens/search/CountriesDialog.h"
+#include "ui/DialogStack.h"
+
+namespace korvel {
+
+namespace {
+
+// The favourites list's mode that shows one category.
+constexpr int kCategoryMode = 3;
+// The country list's mode for the community browser: the countries of the
+// maps that are open.
+constexpr uint32_t kCommunityCountries = 2;
+
+}  // namespace
+
+CommunityClient* AppCommunityHost::client() {
+    return app_.stores.community.get();
+}
+
+uint16_t AppCommunityHost::currentCountry() {
+    return app_.maps.registry ? app_.maps.registry->currentCountry : kNoCountry;
+}
+
+std::string AppCommunityHost::countryCode(uint16_t country) {
+    return app_.maps.registry ? app_.maps.registry->countryAlpha3(country) : std::string();
+}
+
+UIDialog* AppCommunityHost::createCountryChooser() {
+    DialogStack* stack = app_.dialogStack();
+    return stack != nullptr ? new CountriesDialog({app_.search(), *stack}, kCommunityCountries, kCommunityDialog)
+                            : nullptr;
+}
+
+FavouritesDB* AppCommunityHost::favourites() {
+    return app_.stores.favourites.get();
+}
+
+void AppCommunityHost::postJob(WorkerJob job) {
+    postOrRun(app_.platform.bootThread.get(), std::move(job));
+}
+
+UIDialog* AppCommunityHost::createCategoryList(int32_t categoryId) {
+    DialogStack* stack = app_.dialogStack();
+    return stack != nullptr ? new FavouritesListDialog({app_.favourites(), *stack}, categoryId, kCategoryMode,
+                                                       nullptr, nullptr)
+                            : nullptr;
+}
+
+void AppCommunityHost::setDownloadPane(UIDialog* pane) {
+    app_.screens.downloadListener = pane;
+}
+
+void AppCommunityHost::showAccountMenu() {
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) {
+        return;
+    }
+    stack->closeToRoot();
+    const MenuContext context{app_.menus(), *stack};
+    stack->show(new MainMenuDialog(context));
+    stack->show(new MyKorvelMenuDialog(context));
+}
+
+bool AppCommunityHost::canSendMessages() {
+    return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
+}
+
+void AppCommunityHost::shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) {
+    if (app_.platform.messaging) {
+        buildCategoryMessage(app_.platform.messaging.get(), serverId, name, expires);
+    }
+}
+
+}  // namespace korvel
