@@ -189,7 +189,7 @@ void TitledListDialog::handleCommand(int code) {
             }
             UIDialog* below = stack_.previousOf(this);
             if (below == nullptr || below == this) break;
-            showPositionForMode(stack, below->getFocusedPosition(), inputMode, false);
+            showPositionForMode(&stack_, below->getFocusedPosition(), inputMode, false);
             return;
         }
         case ENKey_Ok:
