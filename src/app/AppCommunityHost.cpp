@@ -51,9 +51,9 @@ void AppCommunityHost::postJob(WorkerJob job) {
 
 UIDialog* AppCommunityHost::createCategoryList(int32_t categoryId) {
     DialogStack* stack = app_.dialogStack();
-    return stack != nullptr ? new FavouritesListDialog({app_.favourites(), *stack}, categoryId, kCategoryMode,
-                                                       nullptr, nullptr)
-                            : nullptr;
+    return stack != nullptr
+               ? new FavouritesListDialog({app_.favourites(), *stack}, categoryId, kCategoryMode, nullptr, nullptr)
+               : nullptr;
 }
 
 void AppCommunityHost::setDownloadPane(UIDialog* pane) {

@@ -51,7 +51,8 @@ void MapDialog::showWholeRoute() {
 }
 
 void MapDialog::openFavouriteCategories() {
-    showDialog(dialogStack(), menuHost_->createScreen(kFavouritesCategoriesDialog, FavouritesCategoriesDialog::kModeChoose));
+    showDialog(dialogStack(),
+               menuHost_->createScreen(kFavouritesCategoriesDialog, FavouritesCategoriesDialog::kModeChoose));
 }
 
 void MapDialog::openGpsView() {
