@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
+#include "screens/poi/PoiHost.h"
 
 namespace korvel {
 
@@ -99,6 +100,10 @@ void AppMapScreenHost::storeRouteChoices(const RouteChoices& choices) {
 
 void AppMapScreenHost::countryChanged(uint16_t country) {
     app_.postAppEvent(kEventCountryChanged, intptr_t(country));
+}
+
+void AppMapScreenHost::sendLocation(const std::string& name, MapPoint place) {
+    app_.poi().sendLocation(name, place);
 }
 
 }  // namespace korvel

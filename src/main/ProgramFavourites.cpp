@@ -5,14 +5,11 @@
 #include "screens/favourites/FavouriteEditorDialog.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesListDialog.h"
-#include "screens/poi/PoiHost.h"
 #include "ui/DialogStack.h"
 
 namespace korvel {
 
 ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {
-    setFavouritesHost(&app.favourites());
-    setPoiHost(&app.poi());
     // The companions' launch action 2: every favourite, to navigate to.
     app.bootServices.favouritesList = [this](Application&) {
         FavouritesDB* store = app_.favourites().store();
@@ -25,8 +22,6 @@ ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {
 
 ProgramFavourites::~ProgramFavourites() {
     app_.bootServices.favouritesList = nullptr;
-    setPoiHost(nullptr);
-    setFavouritesHost(nullptr);
 }
 
 bool ProgramFavourites::open(const std::string& name, std::string& reason) {

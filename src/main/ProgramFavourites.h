@@ -1,6 +1,4 @@
-// The favourites screens in the program: the application's host of the
-// favourites and POI screens, installed for the life of this object for
-// the screens that still look it up, the favourites list of the
+// The favourites screens in the program: the favourites list of the
 // companions' launch action, and the screens a script opens by name
 // ("open FavouritesCategoriesDialog").
 #pragma once

@@ -10,7 +10,6 @@
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
-#include "main/ProgramCommunity.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
 #include "main/ProgramMessages.h"
@@ -183,7 +182,6 @@ int runProgram(const ProgramOptions& options) {
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
-    ProgramCommunity community(app);
     // The screens close while the hosts above still stand: they ask them
     // on their way out.
     struct CloseFirst {

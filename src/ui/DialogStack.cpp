@@ -14,19 +14,10 @@
 #include <cstring>
 
 namespace korvel {
-namespace {
-
-DialogStack* programStack = nullptr;
-
-}  // namespace
-
 DialogStack::DialogStack(std::string_view fontFolder)
     : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>(*this)) {
     keyboard_->setFlag(kFlagVisible, false);
     periodicListeners_.reserve(10);
-    if (programStack == nullptr) {
-        programStack = this;
-    }
 }
 
 DialogStack::~DialogStack() {
@@ -38,13 +29,6 @@ DialogStack::~DialogStack() {
     root_ = nullptr;
     top_ = nullptr;
     tickTimer_.cancel();
-    if (programStack == this) {
-        programStack = nullptr;
-    }
-}
-
-DialogStack* DialogStack::current() {
-    return programStack;
 }
 
 bool DialogStack::isOnStack(const UIDialog* dialog) const {

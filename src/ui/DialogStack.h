@@ -39,9 +39,6 @@ public:
     DialogStack(const DialogStack&) = delete;
     DialogStack& operator=(const DialogStack&) = delete;
 
-    // The stack of the program (the first one made), or null while there is none.
-    static DialogStack* current();
-
     // The platform's screen surface.
     virtual void recreateFrame() = 0;
     // Makes `frame` hold screenWidth x screenHeight pixels.

@@ -98,13 +98,11 @@ protected:
             *app_->navigation.gpsFix, *app_->navigation.routing, [] { return false; });
         app_->navigation.itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation.routing);
         attachRouting(*app_);
-        setFavouritesHost(&app_->favourites());
         app_->running = true;
     }
     // The program's own end, as the window's closing runs it.
     void stop() {
         if (!app_) return;
-        setFavouritesHost(&test::testHosts().favourites);
         app_->shutdown();
         setUiHost(&test::testHosts().ui);
         uiHost_.reset();

@@ -61,10 +61,4 @@ struct CommunityContext {
     DialogStack& stack;
 };
 
-// The installed host, for the favourites screens that share a category or
-// lead to the registration; asking for it while none is installed aborts.
-CommunityHost& communityHost();
-// Installs a host (not owned); null removes it.
-void setCommunityHost(CommunityHost* host);
-
 }  // namespace korvel

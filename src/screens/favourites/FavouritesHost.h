@@ -121,9 +121,4 @@ struct FavouritesContext {
     DialogStack& stack;
 };
 
-// The installed host; asking for it while none is installed aborts.
-FavouritesHost& favouritesHost();
-// Installs a host (not owned); null removes it.
-void setFavouritesHost(FavouritesHost* host);
-
 }  // namespace korvel

@@ -5,20 +5,16 @@
 // what the map pane asks of the screen to show and leave the route overview.
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
-#include "favourites/FavouritesDB.h"
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/ScreenId.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
-#include "screens/favourites/FavouritesHost.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MenuHost.h"
-#include "screens/poi/PoiHost.h"
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
 #include "ui/input/GestureStroke.h"
 
 #include <ctime>
@@ -104,7 +100,7 @@ void MapDialog::sendMarkerLocation() {
     const bool named = pane_->infoBubbleShown() && pane_->picked().kind != MapPickKind::Coordinates;
     const std::string text = named ? pane_->infoBubble().body : coordinatesText(marker_);
     restoreMode();
-    poiHost().sendLocation(text, marker_);
+    screenHost_->sendLocation(text, marker_);
 }
 
 // Home picked through the location menu that the Home question opened:
@@ -116,9 +112,8 @@ void MapDialog::onLocationChosen(UIPoint position) {
 
 void MapDialog::setMarkerAsHome() {
     restoreMode();
-    FavouritesDB* store = favouritesHost().store();
-    if (store != nullptr && marker_.x != MapView::kUnset) {
-        store->setHome(marker_.x, marker_.y);
+    if (marker_.x != MapView::kUnset) {
+        menuHost_->setHome({marker_.x, marker_.y});
     }
     pane_->requestRedraw();
     invalidate();

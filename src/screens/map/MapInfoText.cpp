@@ -139,7 +139,7 @@ void MapInfoText::hide() {
     hideTimer_.cancel();
     setFlag(kFlagVisible, false);
     invalidate();
-    if (DialogStack* stack = DialogStack::current(); stack != nullptr && stack->top() != nullptr) {
+    if (DialogStack* stack = dialogStack(); stack != nullptr && stack->top() != nullptr) {
         stack->top()->invalidate();
     }
 }

@@ -58,6 +58,8 @@ public:
     virtual void storeRouteChoices(const RouteChoices& choices) = 0;
     // The map's centre lies in another country: its alerts are loaded.
     virtual void countryChanged(uint16_t country) = 0;
+    // Sends the place with its name as a location message.
+    virtual void sendLocation(const std::string& name, MapPoint place) = 0;
 };
 
 }  // namespace korvel

@@ -68,9 +68,4 @@ struct PoiContext {
     DialogStack& stack;
 };
 
-// The installed host; asking for it while none is installed aborts.
-PoiHost& poiHost();
-// Installs a host (not owned); null removes it.
-void setPoiHost(PoiHost* host);
-
 }  // namespace korvel

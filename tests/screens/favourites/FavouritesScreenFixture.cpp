@@ -31,12 +31,10 @@ void FavouritesScreenTest::SetUp() {
     });
     favourites.db = store.get();
     favourites.searcher = search.get();
-    setFavouritesHost(&favourites);
 }
 
 void FavouritesScreenTest::TearDown() {
     screen.destroyAll();
-    setFavouritesHost(&test::testHosts().favourites);
     store.reset();
     published().settings = nullptr;
     settings.reset();

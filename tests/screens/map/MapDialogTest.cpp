@@ -15,10 +15,8 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
-#include "screens/poi/PoiHost.h"
 #include "support/fakes/FakeMapScreenHost.h"
 #include "support/fakes/FakeMapViewHost.h"
-#include "support/fakes/FakePoiHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/input/GestureStroke.h"
@@ -67,6 +65,7 @@ struct StoringScreenHost : FakeMapScreenHost {
     RouteChoices routeChoices() override { return choices; }
     void storeRouteChoices(const RouteChoices& stored) override { choices = stored; }
     void countryChanged(uint16_t country) override { countries.push_back(country); }
+    void sendLocation(const std::string& name, MapPoint place) override { sent.push_back({name, place}); }
 
     StoredMapView view;
     MapPoint origin{0, 0};
@@ -75,6 +74,7 @@ struct StoringScreenHost : FakeMapScreenHost {
     int volume = -1;
     RouteChoices choices;
     std::vector<uint16_t> countries;
+    std::vector<std::pair<std::string, MapPoint>> sent;
 };
 
 struct PlainHost : test::FakeMapViewHost {};
@@ -1298,30 +1298,26 @@ TEST_F(MapDialogTest, NavigationStartsAndStopsOnce) {
     EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor) << "a second stop changes nothing";
 }
 
-struct RecordingPoiHost : test::FakePoiHost {
-    void sendLocation(const std::string& name, MapPoint position) override { sent.push_back({name, position}); }
-    std::vector<std::pair<std::string, MapPoint>> sent;
-};
-
 // What the map screen asks its menu host to open: screens by id and mode,
-// and the editor of a new favourite.
+// and the editor of a new favourite; and the Home it sets.
 struct OpeningMenuHost : test::FakeMenuHost {
     UIDialog* createScreen(int dialogId, int mode) override {
         screens.push_back({dialogId, mode});
         return nullptr;
     }
     void saveFavouriteAt(UIPoint position) override { favourites.push_back(position); }
+    void setHome(UIPoint position) override { homes.push_back(position); }
     std::vector<std::pair<int, int>> screens;
     std::vector<UIPoint> favourites;
+    std::vector<UIPoint> homes;
 };
 
 // The cursor's commands act on the tapped place: the location message
 // names what the bubble shows (or gives the coordinates), the favourite
-// key asks for the editor on the place, and the categories key for their
-// list to choose from.
+// key asks for the editor on the place, the categories key for their
+// list to choose from, and the Home key makes the place Home.
 TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
-    RecordingPoiHost poi;
-    setPoiHost(&poi);
+    std::vector<std::pair<std::string, MapPoint>>& sent = screenHost.sent;
     OpeningMenuHost opening;
     menus = &opening;
     struct Row {
@@ -1329,9 +1325,11 @@ TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
         size_t sent;
         size_t favourites;
         size_t screens;
+        size_t homes;
     };
-    for (const Row& row : {Row{-7, 1, 0, 0}, Row{-8, 0, 1, 0}, Row{-22, 0, 0, 1}, Row{-6, 0, 0, 0}}) {
-        poi.sent.clear();
+    for (const Row& row : {Row{-7, 1, 0, 0, 0}, Row{-8, 0, 1, 0, 0}, Row{-22, 0, 0, 1, 0}, Row{-6, 0, 0, 0, 1}}) {
+        sent.clear();
+        opening.homes.clear();
         opening.favourites.clear();
         opening.screens.clear();
         MapDialog& map = open(800, 480);
@@ -1341,10 +1339,15 @@ TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
         ASSERT_EQ(map.screenMode(), MapScreenMode::Cursor);
         map.handleEvent(1, row.command);
         EXPECT_EQ(map.screenMode(), row.command == -22 ? MapScreenMode::Cursor : MapScreenMode::FreeMap) << row.command;
-        ASSERT_EQ(poi.sent.size(), row.sent) << row.command;
+        ASSERT_EQ(sent.size(), row.sent) << row.command;
         if (row.sent > 0) {
-            EXPECT_EQ(poi.sent[0].second, map.markerPosition());
-            EXPECT_FALSE(poi.sent[0].first.empty());
+            EXPECT_EQ(sent[0].second, map.markerPosition());
+            EXPECT_FALSE(sent[0].first.empty());
+        }
+        ASSERT_EQ(opening.homes.size(), row.homes) << row.command;
+        if (row.homes > 0) {
+            EXPECT_EQ(opening.homes[0].x, map.markerPosition().x);
+            EXPECT_EQ(opening.homes[0].y, map.markerPosition().y);
         }
         ASSERT_EQ(opening.favourites.size(), row.favourites) << row.command;
         if (row.favourites > 0) {
@@ -1356,7 +1359,6 @@ TEST_F(MapDialogTest, CursorCommandsActOnTheTappedPlace) {
         EXPECT_EQ(opening.screens, row.screens > 0 ? categories : none) << row.command;
     }
     menus = &test::testHosts().menu;
-    setPoiHost(&test::testHosts().poi);
 }
 
 TEST_F(MapDialogTest, CoordinatesTextLatitudeFirst) {

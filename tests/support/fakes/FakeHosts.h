@@ -1,6 +1,6 @@
-// The fakes of the hosts: those screens find through a locator are
-// installed for the life of this object, the menu host's and the search
-// host's are handed to the screens a test builds. A tool, benchmark or test that draws screens
+// The fakes of the hosts: the toolkit's, which it finds through its
+// locator, is installed for the life of this object; the others are handed
+// to the screens a test builds. A tool, benchmark or test that draws screens
 // without the program states so with one of these, and installs or hands
 // over its own host where it stubs a behaviour.
 #pragma once

@@ -39,5 +39,6 @@ RouteChoices FakeMapScreenHost::routeChoices() {
 void FakeMapScreenHost::storeRouteChoices(const RouteChoices& /*choices*/) {}
 
 void FakeMapScreenHost::countryChanged(uint16_t /*country*/) {}
+void FakeMapScreenHost::sendLocation(const std::string& /*name*/, MapPoint /*place*/) {}
 
 }  // namespace korvel::test

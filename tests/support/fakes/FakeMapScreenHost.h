@@ -23,6 +23,7 @@ public:
     RouteChoices routeChoices() override;
     void storeRouteChoices(const RouteChoices& choices) override;
     void countryChanged(uint16_t country) override;
+    void sendLocation(const std::string& name, MapPoint place) override;
 };
 
 }  // namespace korvel::test
