@@ -117,7 +117,7 @@ std::string tempFolder() {
 void BM_TownKeystroke(benchmark::State& state) {
     DemoCard card;
     if (!card.open(tempFolder())) return state.SkipWithError("cannot open the demo card's map");
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(800, 480);
     auto* screen = new Typed<TownSearchDialog>({card, surface}, AddressSearchDialog::kShowMode, nullptr, nullptr);
     surface.show(screen);
@@ -142,7 +142,7 @@ void BM_StreetKeystroke(benchmark::State& state) {
         !AddressSearchDialog::entryOf(card.records.kept[0].get(), kResultPlace, card.maps.currentCountry, town)) {
         return state.SkipWithError("no Schaan on the demo card's map");
     }
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(800, 480);
     auto* screen =
         new Typed<StreetSearchDialog>({card, surface}, AddressSearchDialog::kShowMode, town, nullptr, nullptr);
@@ -180,7 +180,7 @@ void BM_RecentsFilled(benchmark::State& state) {
         setRecentMap(card, destination, map);
         card.store->add(destination);
     }
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(800, 480);
     size_t rows = 0;
     for (auto _ : state) {

@@ -110,7 +110,7 @@ struct Screens {
     MapSearchEngine engine{nullptr, nullptr};
     std::unique_ptr<EngineFavouritesSearch> search;
     StoreHost host;
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     int32_t places = 0;
 };
 

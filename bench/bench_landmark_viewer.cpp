@@ -46,7 +46,7 @@ void BM_LandmarkViewerFrame(benchmark::State& state) {
         const uint32_t offset = map.findSection(Map3DObjects::kSectionId, &length);
         LandmarkRecord record;
         record.id = offset != 0 && objects.loadSection(path, offset) == 1 ? firstModelId() : -1;
-        MemoryDialogStack surface;
+        MemoryDialogStack surface{fakeHosts.stack};
         surface.onScreenResized(480, 272);
         auto* viewer = new LandmarkViewerDialog({fakeHosts.poi, fakeHosts.favourites, surface}, record, {0, 0}, 0);
         surface.show(viewer);

@@ -35,7 +35,7 @@ public:
 };
 
 void BM_ScrollStep(benchmark::State& state) {
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(480, 800);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::vector<std::unique_ptr<RowItem>> owned;

@@ -53,7 +53,7 @@ void BM_MapListFillAndPaint(benchmark::State& state) {
         return;
     }
     ListHost host(registry);
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(kWidth, kHeight);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     auto* list = new MapListDialog(host, surface);

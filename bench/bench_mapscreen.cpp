@@ -71,7 +71,7 @@ public:
     ScopedPageCache cache;
     MapFile map;
     PlainHost host;
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     MapDialog* dialog = nullptr;
 };
 
@@ -156,7 +156,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     MapFile map;
     map.open(kCard + "/maps/LIE_OSM.map");
     PlainHost host;
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(800, 480);
     MapDialogSetup setup;
     setup.host = &host;

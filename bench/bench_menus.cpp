@@ -60,7 +60,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     prepare(surface);
     size_t entries = 0;
     for (auto _ : state) {
@@ -75,7 +75,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
 BENCHMARK(BM_RoadBookFilledAndPainted)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     prepare(surface);
     for (auto _ : state) {
         showAndPaint(surface, [&] { return new SettingsListDialog({fakeHosts.menu, surface}, 0); });
@@ -84,7 +84,7 @@ void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
 BENCHMARK(BM_SettingsListFilledAndLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_MainMenuOpenedAndPainted(benchmark::State& state) {
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     prepare(surface);
     for (auto _ : state) {
         showAndPaint(surface, [&] { return new MainMenuDialog({fakeHosts.menu, surface}); });

@@ -37,7 +37,7 @@ std::unique_ptr<FavouriteRecord> museum() {
 }
 
 void BM_PoiDetailShown(benchmark::State& state) {
-    MemoryDialogStack surface;
+    MemoryDialogStack surface{fakeHosts.stack};
     surface.onScreenResized(800, 480);
     for (auto _ : state) {
         auto* details =

@@ -24,7 +24,7 @@ using namespace korvel;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The screens run without the program: the hosts' fakes answer for it.
     static test::FakeHosts hosts;
-    static MemoryDialogStack screen(320, 240);
+    static MemoryDialogStack screen(hosts.stack, 320, 240);
     static std::FILE* out = std::fopen("/dev/null", "w");
     std::string script;
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -13,7 +13,6 @@
 #include "storage/DatabaseClock.h"
 #include "ui/DialogHelpers.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "screens/map/MapDialog.h"
 #include "ui/DialogHelpers.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 #include "ui/panes/OptionPane.h"
 
 namespace korvel {
@@ -80,7 +80,7 @@ void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
         }
         case kDemoShowMessage:
             // The pen waits until the macro closes its message again.
-            uiHost().setPenInputHold(true);
+            app_.stackHost().setPenInputHold(true);
             stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
             break;
         case kDemoCloseTopDialog:

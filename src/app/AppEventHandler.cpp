@@ -8,8 +8,8 @@
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "screens/start/SplashDialog.h"
+#include "ui/StackHost.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/grid/ExternalLauncher.h"
 #include "ui/panes/OptionPane.h"
 
@@ -267,7 +267,7 @@ void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
         return;
     }
     const std::filesystem::path program(*path);
-    const ExternalLauncher launcher(app_.environment.applicationsFolder, uiHost().externalPrograms());
+    const ExternalLauncher launcher(app_.environment.applicationsFolder, app_.stackHost().externalPrograms());
     const bool inFolder = program.parent_path() == std::filesystem::path(app_.environment.applicationsFolder);
     const std::string name = program.filename().string();
     // A document opens in the desktop's viewer, which leaves the GPS alone.

@@ -1,13 +1,13 @@
 #include "app/AppInfoHost.h"
 
 #include "app/AppSettings.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/info/LogRecordInfoDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 namespace {
@@ -17,9 +17,9 @@ constexpr int kEditionNameEntry = 3;
 constexpr int kEditionSubtitleEntry = 4;
 constexpr int kWebAddressEntry = 10;
 
-std::string customText(int entry) {
+std::string customText(Application& app, int entry) {
     std::string text;
-    return uiHost().customisationText(entry, text) ? text : std::string();
+    return app.toolkit().customisationText(entry, text) ? text : std::string();
 }
 
 bool switchedOn(const Application& app, const char* key) {
@@ -33,20 +33,20 @@ void storeSwitch(Application& app, const char* key, bool on) {
 }  // namespace
 
 std::string AppInfoHost::applicationName() {
-    return uiHost().applicationName();
+    return app_.toolkit().applicationName();
 }
 
 std::string AppInfoHost::editionName() {
-    return customText(kEditionNameEntry);
+    return customText(app_, kEditionNameEntry);
 }
 
 std::string AppInfoHost::editionSubtitle() {
-    return customText(kEditionSubtitleEntry);
+    return customText(app_, kEditionSubtitleEntry);
 }
 
 std::string AppInfoHost::versionNote() {
     std::string note;
-    return uiHost().oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", note) ? note : std::string();
+    return app_.toolkit().oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", note) ? note : std::string();
 }
 
 bool AppInfoHost::legalNoticeShown() {
@@ -87,15 +87,19 @@ void AppInfoHost::abortConnection() {
 }
 
 void AppInfoHost::endCardWait() {
-    uiHost().endCardWait();
+    if (app_.platform.sysWatch) app_.platform.sysWatch->stop();
 }
 
 void AppInfoHost::closeMainWindow() {
-    uiHost().closeMainWindow();
+    app_.destroyMainWindow();
+}
+
+bool AppInfoHost::startupFailed() {
+    return app_.startUp().bootFailed;
 }
 
 std::string AppInfoHost::dataPath() {
-    return uiHost().dataPath();
+    return app_.environment.rootFolder;
 }
 
 bool AppInfoHost::privacyStatementShown() {
@@ -107,11 +111,11 @@ void AppInfoHost::setPrivacyStatementShown(bool shown) {
 }
 
 std::string AppInfoHost::privacyAddress() {
-    return customText(kWebAddressEntry);
+    return customText(app_, kWebAddressEntry);
 }
 
 bool AppInfoHost::rightToLeft() {
-    return uiHost().rightToLeft();
+    return app_.toolkit().rightToLeft();
 }
 
 }  // namespace korvel

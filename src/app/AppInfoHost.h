@@ -32,6 +32,7 @@ public:
     void abortConnection() override;
     void endCardWait() override;
     void closeMainWindow() override;
+    bool startupFailed() override;
 
     std::string dataPath() override;
     bool privacyStatementShown() override;

@@ -6,7 +6,10 @@
 #include "app/AppItinerary.h"
 #include "app/AppMapScreenHost.h"
 #include "app/AppNavigationSession.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
+#include "app/AppSettings.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/AppTraffic.h"
 #include "app/AppVolumeHost.h"
 #include "app/Application.h"
@@ -22,7 +25,6 @@
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "screens/poi/PickedObjectOpener.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,11 +41,11 @@ std::string AppMapViewHost::mapsFolder() const {
 }
 
 std::string AppMapViewHost::setting(const std::string& key) const {
-    return uiHost().setting(key);
+    return settingText(app_, key);
 }
 
 void AppMapViewHost::showRestartMessage(const std::string& text) {
-    uiHost().showRestartMessage(text);
+    korvel::showRestartMessage(app_, text);
 }
 
 MatchRecord AppMapViewHost::vehicle() const {
@@ -57,7 +59,7 @@ platform::RecursiveLock& AppMapViewHost::applicationLock() {
 
 std::string AppMapViewHost::customEntry(int index) const {
     std::string text;
-    return uiHost().customisationText(index, text) ? text : std::string();
+    return app_.toolkit().customisationText(index, text) ? text : std::string();
 }
 
 bool AppMapViewHost::routeIdle() const {
@@ -129,7 +131,7 @@ uint32_t AppMapViewHost::lastAnimationStepMs() const {
 
 std::string startTemplatePath(const Application& app) {
     const std::string& root = app.environment.rootFolder;
-    const std::string chosen = uiHost().setting("DayMapTemplate");
+    const std::string chosen = settingText(app, "DayMapTemplate");
     // Only a plain name inside the folder: anything else is the default.
     if (MapTemplatesListDialog::plainName(chosen)) {
         const std::string path = joinPath(joinPath(root, "templates"), chosen);

@@ -6,6 +6,7 @@
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
@@ -50,7 +51,7 @@
 #include "storage/SettingsStore.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "voice/VoiceEntry.h"
@@ -201,7 +202,7 @@ bool AppMenuHost::trafficDisplayBlocksAvoiding() {
 }
 
 void AppMenuHost::quit() {
-    uiHost().leaveProgram();
+    app_.stackHost().leaveProgram();
 }
 
 std::string AppMenuHost::editionName() {
@@ -210,12 +211,12 @@ std::string AppMenuHost::editionName() {
 
 std::string AppMenuHost::menuTitle() {
     std::string title;
-    if (uiHost().titleOverride(title) && !title.empty()) return title;
-    return uiHost().customisationText(kMenuTitleEntry, title) ? title : std::string();
+    if (app_.toolkit().titleOverride(title) && !title.empty()) return title;
+    return app_.toolkit().customisationText(kMenuTitleEntry, title) ? title : std::string();
 }
 
 bool AppMenuHost::hasExternalPrograms() {
-    return !uiHost().externalPrograms().empty();
+    return !app_.stackHost().externalPrograms().empty();
 }
 
 // The recording starts from the map: the event is taken up once the
@@ -225,11 +226,11 @@ void AppMenuHost::setMacroRecording(bool on) {
 }
 
 void AppMenuHost::returnToMap() {
-    uiHost().returnToMap();
+    app_.stackHost().returnToMap();
 }
 
 void AppMenuHost::refreshMapScreen() {
-    uiHost().refreshMapScreen();
+    app_.stackHost().refreshMapScreen();
 }
 
 void AppMenuHost::showRestartMessage(const std::string& reason) {
@@ -316,7 +317,7 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
 void AppMenuHost::setHome(UIPoint position) {
     if (app_.stores.favourites) app_.stores.favourites->setHome(position.x, position.y);
     if (app_.stores.settings) app_.stores.settings->flushSettings();
-    uiHost().refreshMapScreen();
+    app_.stackHost().refreshMapScreen();
 }
 
 void AppMenuHost::uploadTrackLogs() {
@@ -532,7 +533,7 @@ void AppMenuHost::navigateHome() {
     if (stack == nullptr) return;
     const std::string homeName = getString(kHomeText, kMenuTexts);
     if (routing != nullptr && !routing->isIdle() && routing->finder().destination().name == homeName) {
-        if (stack->top() != app_.screens.mapScreen) uiHost().returnToMap();
+        if (stack->top() != app_.screens.mapScreen) app_.stackHost().returnToMap();
         return;
     }
     const int32_t x = getSettingInt("HomeX"), y = getSettingInt("HomeY");

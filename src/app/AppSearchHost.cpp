@@ -12,7 +12,7 @@
 #include "screens/search/SearchResultItem.h"
 #include "search/RecentsDB.h"
 #include "storage/SettingsStore.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 
 namespace korvel {
 
@@ -91,7 +91,7 @@ void AppSearchHost::addRecent(const RecentDestination& destination) {
 }
 
 void AppSearchHost::centreOn(MapPoint position, float scale) {
-    uiHost().centreMapOn(UIPoint{position.x, position.y}, scale);
+    app_.stackHost().centreMapOn(UIPoint{position.x, position.y}, scale);
 }
 
 // The route's destination keeps the address it was found by.

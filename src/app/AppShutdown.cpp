@@ -10,7 +10,7 @@
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
-#include "app/AppUiHost.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/Publications.h"
@@ -151,7 +151,7 @@ void Application::shutdown() {
     maps.images.reset();
     maps.imagesOpen = false;
     closeErrorLog();
-    removeUiHost(uiHost_.get());
+    removeToolkitEnvironment(toolkit_.get());
     platform.appConfig.reset();
     platform.oemConfig.free();
     dialogQueue_.clear();

@@ -2,10 +2,10 @@
 // the watch's messages become application events, and the events unload
 // and reload what lives on the card while the event notice tells the user.
 #include "app/AppStorageCard.h"
+#include "app/AppRestartMessage.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
-#include "ui/UiHost.h"
 
 #include <cstdio>
 #include <cstring>
@@ -140,7 +140,7 @@ void AppStorageCard::onInserted() {
         step(60, "Open Database...");
         if (app_.stores.mainDb->reopen() != 0) {
             // The notice stays; answering the message ends the program.
-            uiHost().showRestartMessage("Missing or invalid database!");
+            korvel::showRestartMessage(app_, "Missing or invalid database!");
             return;
         }
     }

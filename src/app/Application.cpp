@@ -9,8 +9,9 @@
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
+#include "app/AppStackHost.h"
 #include "app/AppStoreHost.h"
-#include "app/AppUiHost.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "screens/map/MapScreenHost.h"
@@ -37,7 +38,8 @@ void setTheApplication(Application* app) {
 }
 
 Application::Application()
-    : uiHost_(std::make_unique<AppUiHost>(*this)),
+    : toolkit_(std::make_unique<AppToolkitEnvironment>(*this)),
+      stackHost_(std::make_unique<AppStackHost>(*this)),
       menuHost_(std::make_unique<AppMenuHost>(*this)),
       searchHost_(std::make_unique<AppSearchHost>(*this)),
       storeHost_(std::make_unique<AppStoreHost>(*this)),
@@ -67,7 +69,11 @@ bool Application::postAppEventText(int code, const std::string& text) {
 }
 
 void Application::installHosts() {
-    setUiHost(uiHost_.get());
+    setToolkitEnvironment(toolkit_.get());
+}
+
+StackHost& Application::stackHost() {
+    return *stackHost_;
 }
 
 MenuHost& Application::menus() {

@@ -37,14 +37,16 @@ class AppInfoHost;
 class AppMenuHost;
 class AppScreensaver;
 class AppSearchHost;
+class AppStackHost;
 class AppStoreHost;
-class AppUiHost;
+class AppToolkitEnvironment;
 class CommunityHost;
 class FavouritesHost;
 class InfoHost;
 class MenuHost;
 class PoiHost;
 class SearchHost;
+class StackHost;
 class StartHost;
 class StoreHost;
 
@@ -71,9 +73,12 @@ public:
     AppEventHandler& events() { return events_; }
     AppCountryChange& countryChange() { return countryChange_; }
     AppDialogQueue& dialogQueue() { return dialogQueue_; }
-    // Makes the application's toolkit host the one the screens reach
-    // (uiHost()); the menu host goes to the screens it builds.
+    // Makes the application's toolkit environment the process's
+    // (toolkitEnvironment()); the other hosts go to what is built with them.
     void installHosts();
+    AppToolkitEnvironment& toolkit() { return *toolkit_; }
+    // What the program's dialog stack asks of the program.
+    StackHost& stackHost();
 
     // Posting works from any thread; false when there is no main window or
     // the message was not queued.
@@ -126,7 +131,8 @@ public:
     std::atomic<bool> running{false};
 
 private:
-    std::unique_ptr<AppUiHost> uiHost_;
+    std::unique_ptr<AppToolkitEnvironment> toolkit_;
+    std::unique_ptr<AppStackHost> stackHost_;
     std::unique_ptr<AppMenuHost> menuHost_;
     std::unique_ptr<AppSearchHost> searchHost_;
     std::unique_ptr<AppStoreHost> storeHost_;

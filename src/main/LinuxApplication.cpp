@@ -132,7 +132,7 @@ std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int 
     if (!window) {
         return nullptr;
     }
-    auto surface = std::make_unique<ScreenSurface>(std::move(window), "");
+    auto surface = std::make_unique<ScreenSurface>(std::move(window), "", stackHost());
     surface->setKeyMapper([this](int32_t rawKey) { return profile_.keyBindings().mapKey(rawKey); });
     surface_ = surface.get();
     return surface;

@@ -5,7 +5,7 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/messages/ReceivedSMSDialog.h"
 #include "screens/search/SearchResultItem.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 
 namespace korvel {
 
@@ -23,7 +23,7 @@ void fillMessageCreators(BootServices& services) {
                 item.release();
             }
         };
-        received.navigateTo = [](int32_t x, int32_t y) { uiHost().navigateTo(UIPoint{x, y}); };
+        received.navigateTo = [&app](int32_t x, int32_t y) { app.stackHost().navigateTo(UIPoint{x, y}); };
         // A shared category is downloaded by the favourite categories.
         received.sharedCategoryDialog = [&app](uint32_t serverId) -> UIDialog* {
             return FavouritesCategoriesDialog::createForSharedCategory({app.favourites(), *app.dialogStack()},

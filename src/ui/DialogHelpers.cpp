@@ -1,11 +1,10 @@
 #include "ui/DialogHelpers.h"
 
-#include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstring>
@@ -24,14 +23,14 @@ constexpr int kButtonsOk = 1;
 
 OptionPane* makeInternetAccessPane(DialogStack& stack, UIDialog* dialog) {
     std::string name;
-    uiHost().customisationText(kApplicationNameEntry, name);
+    toolkitEnvironment().customisationText(kApplicationNameEntry, name);
     return new OptionPane(stack, kButtonsYesNo, kInternetAccessMessage,
                           [&stack, dialog](UIDialog*, int result) { onInternetAccessAnswer(stack, result, dialog); },
                           {name});
 }
 
 void askInternetAccess(DialogStack& stack, UIDialog* dialog) {
-    if (uiHost().setting("RequestInternetAuth") == "true") {
+    if (toolkitEnvironment().asksBeforeGoingOnline()) {
         stack.show(makeInternetAccessPane(stack, dialog));
     } else {
         stack.show(dialog);
@@ -52,7 +51,7 @@ void showMessagePane(DialogStack& stack, int messageId) {
 
 void askToLeaveProgram(DialogStack& stack) {
     constexpr int kQuitQuestion = 98;
-    std::string name = uiHost().applicationName();
+    std::string name = toolkitEnvironment().applicationName();
     if (name.empty()) name = "Korvel";
     stack.show(new OptionPane(stack, 2, kQuitQuestion,
                               [](UIDialog* top, int result) {
@@ -61,16 +60,8 @@ void askToLeaveProgram(DialogStack& stack) {
                               {name}));
 }
 
-void onQuitConfirmed(int /*result*/) {
-    uiHost().closeMainWindow();
-}
-
-void onResetAnswer(int result) {
-    if (result == ENKey_Yes) uiHost().postAppEvent(kEventResetAllData, 0);
-}
-
 intptr_t translateHardwareKey(intptr_t key) {
-    if (!uiHost().phoneKeypadOnLetterKeyboard()) return key;
+    if (!toolkitEnvironment().phoneKeypadOnLetterKeyboard()) return key;
     static constexpr char kDigitLetters[] = "0ERTDFGCVB";
     uint32_t character = static_cast<uint32_t>(key) & 0xFFFF;
     if (character < kFoldTableSize) character = caseUpperTable[character];

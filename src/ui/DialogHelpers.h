@@ -29,11 +29,6 @@ void showMessagePane(DialogStack& stack, int messageId);
 // dialog then on top through UIDialog::onQuitAnswer.
 void askToLeaveProgram(DialogStack& stack);
 
-// Whatever the answer, the program closes.
-void onQuitConfirmed(int result);
-// Yes resets all data; any other answer leaves the program running as it is.
-void onResetAnswer(int result);
-
 // On devices with a phone keypad laid over a letter keyboard, the letter
 // keys of "0ERTDFGCVB" stand for the digits 0 to 9.
 intptr_t translateHardwareKey(intptr_t key);

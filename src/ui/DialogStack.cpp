@@ -5,17 +5,20 @@
 #include "platform/Clock.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
+#include "ui/StackHost.h"
 #include "ui/TickReceiver.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/text/OnScreenKeyboard.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace korvel {
-DialogStack::DialogStack(std::string_view fontFolder)
-    : canvas_(std::make_unique<RasterCanvas>(fontFolder)), keyboard_(std::make_unique<OnScreenKeyboard>(*this)) {
+DialogStack::DialogStack(std::string_view fontFolder, StackHost& host)
+    : host_(host),
+      canvas_(std::make_unique<RasterCanvas>(fontFolder)),
+      keyboard_(std::make_unique<OnScreenKeyboard>(*this)) {
     keyboard_->setFlag(kFlagVisible, false);
     periodicListeners_.reserve(10);
 }
@@ -317,7 +320,7 @@ void DialogStack::flush() {
             wait_.paint(*canvas_);
         }
     }
-    if (uiHost().screenOutputOn()) {
+    if (toolkitEnvironment().screenOutputOn()) {
         const uint32_t limit = uint32_t(screenWidth_) * screenHeight_ * kFullCopyPercent / 100;
         if (top_->dirtyArea < limit) {
             for (const Rect& r : top_->dirtyRects) {
@@ -418,7 +421,7 @@ void DialogStack::flushKeyboard() {
 }
 
 int DialogStack::mirrorSoftKey(int key) {
-    if (!uiHost().rightToLeft()) {
+    if (!toolkitEnvironment().rightToLeft()) {
         return key;
     }
     if (key == ENKey_Soft1) return ENKey_Soft2;
@@ -461,7 +464,7 @@ void DialogStack::recordPointer(int kind, UIPoint point, bool live) {
 void DialogStack::onKeyDown(int key, bool live, int extra) {
     if (key == ENKey_VolumeUp || key == ENKey_VolumeDown) {
         if (top_ != nullptr && top_->takesVolumeKeys()) {
-            uiHost().changeVolume(key == ENKey_VolumeUp ? 1 : -1);
+            host_.changeVolume(key == ENKey_VolumeUp ? 1 : -1);
         } else if (top_ != nullptr) {
             top_->handleEvent(kEventKindKeyDown, key);
         }
@@ -469,7 +472,7 @@ void DialogStack::onKeyDown(int key, bool live, int extra) {
     }
     recordKey(kEventKindKeyDown, key, live, extra);
     if (live && !macroRecorder_.isRecording()) {
-        uiHost().stopDemo();
+        host_.stopDemo();
     }
     if (live) {
         idleCounter = 0;
@@ -490,7 +493,7 @@ void DialogStack::onKeyUp(int key, bool live, int extra) {
     }
     recordKey(kEventKindKeyUp, key, live, extra);
     if (live) {
-        uiHost().restartScreensaver();
+        host_.restartScreensaver();
         idleCounter = 0;
     }
     if (keypad_) {
@@ -533,7 +536,7 @@ std::string DialogStack::keyboardEncoding() {
 }
 
 bool DialogStack::rightToLeft() {
-    return uiHost().rightToLeft();
+    return toolkitEnvironment().rightToLeft();
 }
 
 void DialogStack::onPointerDown(UIPoint point, bool live) {
@@ -543,7 +546,7 @@ void DialogStack::onPointerDown(UIPoint point, bool live) {
         top_->pointerPress(point);
     }
     if (live && !macroRecorder_.isRecording()) {
-        uiHost().stopDemo();
+        host_.stopDemo();
     }
     if (live) {
         pointerState = kPointerPress;
@@ -582,7 +585,7 @@ void DialogStack::onPointerMove(UIPoint point, bool live) {
 }
 
 void DialogStack::onPointerRelease(UIPoint point, bool live) {
-    uiHost().restartScreensaver();
+    host_.restartScreensaver();
     recordPointer(kPointerRelease, point, live);
     if (live) {
         pointerState = kPointerRelease;
@@ -614,16 +617,15 @@ void DialogStack::onTickTimer(uint32_t /*id*/, void* stack) {
 }
 
 void DialogStack::countIdleTime() {
-    UiHost& host = uiHost();
-    const uint32_t limit = host.demoIdleLimit();
-    if (!host.automaticDemoApplies() || limit == 0) {
+    const uint32_t limit = host_.demoIdleLimit();
+    if (limit == 0) {
         return;
     }
     if (idleCounter < limit) {
         idleCounter += 100;
     }
     if (idleCounter >= limit) {
-        host.postAppEvent(kEventStartDemo, 0);
+        host_.startDemo();
         idleCounter = 0;
     }
 }

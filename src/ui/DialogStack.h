@@ -4,7 +4,8 @@
 // tick for animated content. The frame buffer and the copy to the display
 // belong to the platform's screen surface, which derives from this class.
 // Every dialog on the stack knows it (UIDialog::dialogStack), and so does
-// every element of their trees.
+// every element of their trees; what they ask of the program goes through
+// the stack's host.
 #pragma once
 
 #include "core/threading/Stopwatch.h"
@@ -24,6 +25,7 @@ namespace korvel {
 
 class OnScreenKeyboard;
 class RasterCanvas;
+class StackHost;
 class UIDialog;
 
 class DialogStack : private KeypadHost {
@@ -32,12 +34,16 @@ public:
     // are copied as one full screen.
     static constexpr uint32_t kFullCopyPercent = 40;
 
-    // The canvas loads its fonts from fontFolder ("" for the built-in ones).
-    explicit DialogStack(std::string_view fontFolder);
+    // The canvas loads its fonts from fontFolder ("" for the built-in ones);
+    // the host (not owned) outlives the stack.
+    DialogStack(std::string_view fontFolder, StackHost& host);
     // Dialogs still on the stack forget it.
     ~DialogStack() override;
     DialogStack(const DialogStack&) = delete;
     DialogStack& operator=(const DialogStack&) = delete;
+
+    // What the stack and its dialogs ask of the program.
+    StackHost& host() const { return host_; }
 
     // The platform's screen surface.
     virtual void recreateFrame() = 0;
@@ -163,6 +169,7 @@ private:
     UIDialog* pendingHead_ = nullptr;
     uint16_t screenWidth_ = 0;
     uint16_t screenHeight_ = 0;
+    StackHost& host_;
     std::unique_ptr<RasterCanvas> canvas_;
     std::unique_ptr<OnScreenKeyboard> keyboard_;
     // The input mode the keyboard's keys were last built for.

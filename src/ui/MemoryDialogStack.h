@@ -13,9 +13,11 @@ namespace korvel {
 
 class MemoryDialogStack : public DialogStack {
 public:
-    MemoryDialogStack() : DialogStack("") {}
+    explicit MemoryDialogStack(StackHost& host) : DialogStack("", host) {}
     // Laid out at once for a screen of this size.
-    MemoryDialogStack(int width, int height) : DialogStack("") { onScreenResized(width, height); }
+    MemoryDialogStack(StackHost& host, int width, int height) : DialogStack("", host) {
+        onScreenResized(width, height);
+    }
     ~MemoryDialogStack() override { destroyAll(); }
 
     void recreateFrame() override {}

@@ -8,8 +8,9 @@
 
 namespace korvel {
 
-ScreenSurface::ScreenSurface(std::unique_ptr<platform::ScreenWindow> window, std::string_view fontFolder)
-    : DialogStack(fontFolder), window_(std::move(window)) {}
+ScreenSurface::ScreenSurface(std::unique_ptr<platform::ScreenWindow> window, std::string_view fontFolder,
+                             StackHost& host)
+    : DialogStack(fontFolder, host), window_(std::move(window)) {}
 
 void ScreenSurface::recreateFrame() {
     releaseFrame();

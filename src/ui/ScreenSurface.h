@@ -15,7 +15,7 @@ namespace korvel {
 
 class ScreenSurface : public DialogStack, public platform::ScreenWindowListener {
 public:
-    ScreenSurface(std::unique_ptr<platform::ScreenWindow> window, std::string_view fontFolder);
+    ScreenSurface(std::unique_ptr<platform::ScreenWindow> window, std::string_view fontFolder, StackHost& host);
 
     void recreateFrame() override;
     void allocateFrame() override;

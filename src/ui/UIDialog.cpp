@@ -4,7 +4,8 @@
 #include "ui/DialogStack.h"
 #include "ui/ElementColours.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <algorithm>
 
@@ -54,22 +55,25 @@ void UIDialog::loadInputMode() {
     keyboardState = kKeyboardHidden;
     firstActivationDone = false;
     closeMarked = false;
-    const std::string keyboard = uiHost().setting("Keyboard");
-    if (keyboard == "abc") {
-        setInputMode(0);
-    } else if (keyboard == "qwerty") {
-        setInputMode(1);
-    } else {
-        setInputMode(2);
+    switch (toolkitEnvironment().keyboardLayout()) {
+        case KeyboardLayout::Letters:
+            setInputMode(0);
+            break;
+        case KeyboardLayout::Qwerty:
+            setInputMode(1);
+            break;
+        case KeyboardLayout::Phone:
+            setInputMode(2);
+            break;
     }
 }
 
 void UIDialog::setKeyboardState(int state, bool force) {
-    UiHost& host = uiHost();
-    if (host.softKeyboardDisabled()) {
+    ToolkitEnvironment& environment = toolkitEnvironment();
+    if (environment.softKeyboardDisabled()) {
         keyboardState = kKeyboardHidden;
-    } else if (state != kKeyboardHidden && keyboardState == kKeyboardHidden && host.softKeyboardStartsMinimized() &&
-               !force) {
+    } else if (state != kKeyboardHidden && keyboardState == kKeyboardHidden &&
+               environment.softKeyboardStartsMinimized() && !force) {
         keyboardState = kKeyboardMinimised;
     } else {
         keyboardState = state;
@@ -179,7 +183,7 @@ void UIDialog::handleCommand(int id) {
     if (stack == nullptr) {
         return;
     }
-    UiHost& host = uiHost();
+    StackHost& host = stack->host();
     switch (id) {
         case kCommandBackToMap:
             host.returnToMap();
@@ -257,8 +261,8 @@ void UIDialog::setActive(bool active) {
 }
 
 void UIDialog::onQuitAnswer(int result) {
-    if (result == ENKey_Yes) {
-        uiHost().leaveProgram();
+    if (DialogStack* stack = dialogStack(); result == ENKey_Yes && stack != nullptr) {
+        stack->host().leaveProgram();
     }
 }
 

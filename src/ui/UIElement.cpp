@@ -3,8 +3,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/ElementColours.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIComponent.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 
@@ -81,7 +81,7 @@ void UIElement::paintBackground(RasterCanvas& canvas) {
 
 void UIElement::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     bounds_ = Rect{left, top, right, bottom};
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
 }
 
 void UIElement::setPressed(bool pressed) {

@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(SettingsStore::createSettingsTable(db_.get()), 0);
         settings_ = std::make_unique<SettingsStore>(db_.get());
         published().settings = settings_.get();
-        app_.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+        app_.screens.dialogStack = std::make_unique<test::TestScreen>(app_.stackHost(), 320, 240);
         app_.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
     }

@@ -47,7 +47,7 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
     app.navigation.gpsFix->quality = GpsFix::kFix3D;
     app.navigation.gpsFix->longitude = map.position(west).x;
     app.navigation.gpsFix->latitude = map.position(west).y;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
     AppRouting routing(app);
 

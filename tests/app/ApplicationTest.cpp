@@ -110,7 +110,7 @@ TEST(ApplicationTest, QueuedDialogsShowInAscendingPriorityTiesInQueuingOrder) {
 
 TEST(ApplicationTest, AfterTheBootQueuedDialogsGoOntoTheStackHighestOnTop) {
     test::TestApplication app;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
     app.startUp().bootDone = true;
     app.dialogQueue().queue(new test::ProbeDialog("Legal"), nullptr, 3);
@@ -153,7 +153,7 @@ TEST(ApplicationTest, LaunchRequestsBecomeLaunchActions) {
 
 TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     test::TestApplication app;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     const std::string location = "<kv><location lat=\"47 10.000000\" lon=\"9 30.000000\"></kv>";
     // Without the dialog of received messages the sender keeps the message.
     EXPECT_FALSE(app.locationMessages().onMessage("+423", location, false));

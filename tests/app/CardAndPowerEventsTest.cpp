@@ -6,9 +6,9 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUiHost.h"
 #include "support/hosts/TestHosts.h"
-#include "ui/UiHost.h"
+#include "ui/TestScreen.h"
+#include "ui/panes/OptionPane.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,6 @@ public:
     bool dataBesideProgram() override { return true; }
 };
 
-struct RestartHost : test::FakeUiHost {
-    void showRestartMessage(const std::string& reason) override { restart = reason; }
-    std::string restart;
-};
-
 class CardEventsTest : public ::testing::Test {
 protected:
     CardEventsTest() {
@@ -41,12 +36,17 @@ protected:
         app.startUp().bootDone = true;
         app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.card().present);
         app.platform.sysWatch->setWatchedPath(card());
-        setUiHost(&host);
+        app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     }
     ~CardEventsTest() override {
         events();
-        setUiHost(&test::testHosts().ui);
+        app.screens.dialogStack->destroyAll();
         app.mainWindow = nullptr;
+    }
+    // The message the program shows on top; "" for none.
+    std::string shownMessage() {
+        const auto* pane = dynamic_cast<const OptionPane*>(app.dialogStack()->top());
+        return pane != nullptr ? pane->messageText() : std::string();
     }
     std::string card() const { return dir.path().string() + "/card/Korvel"; }
     std::vector<std::string> events() {
@@ -61,7 +61,6 @@ protected:
 
     test::TempDir dir;
     test::TestMessageLoop loop;
-    RestartHost host;
     CardApplication app;
 };
 
@@ -113,7 +112,7 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
     EXPECT_TRUE(app.card().present);
     EXPECT_FALSE(app.card().removalHandled);
     EXPECT_TRUE(app.stores.mainDb->isOpen());
-    EXPECT_TRUE(host.restart.empty());
+    EXPECT_EQ(shownMessage(), "");
 }
 
 TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
@@ -123,7 +122,7 @@ TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
     app.events().onAppEvent(kEventCardRemoved, 0);
     std::filesystem::remove_all(card());
     app.events().onAppEvent(kEventCardInserted, 0);
-    EXPECT_EQ(host.restart, "Missing or invalid database!");
+    EXPECT_NE(shownMessage().find("Missing or invalid database!"), std::string::npos) << shownMessage();
     EXPECT_TRUE(app.card().removalHandled);
 }
 

@@ -7,7 +7,6 @@
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
-#include "app/AppUiHost.h"
 #include "app/Application.h"
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
@@ -81,15 +80,14 @@ protected:
         app_->environment.setRootFolder(kCard);
         app_->stores.settings = std::make_unique<SettingsStore>(app_->stores.mainDb.get());
         published().settings = app_->stores.settings.get();
-        uiHost_ = std::make_unique<AppUiHost>(*app_);
-        setUiHost(uiHost_.get());
+        app_->installHosts();
         FavouritesSetup setup;
         setup.dataFolder = dir.path().string();
         app_->stores.favourites = std::make_unique<FavouritesDB>(*app_->stores.mainDb, std::move(setup));
         app_->maps.registry = std::make_unique<MapRegistry>(app_->environment);
         app_->maps.registry->scanMaps();
         ASSERT_EQ(app_->maps.registry->count(), 1);
-        app_->screens.dialogStack = std::make_unique<TestScreen>(800, 480);
+        app_->screens.dialogStack = std::make_unique<TestScreen>(app_->stackHost(), 800, 480);
         app_->screens.mapScreen = createMapScreen(*app_);
         ASSERT_NE(app_->screens.mapScreen, nullptr);
         app_->screens.dialogStack->makeRoot(app_->screens.mapScreen, true);
@@ -104,8 +102,7 @@ protected:
     void stop() {
         if (!app_) return;
         app_->shutdown();
-        setUiHost(&test::testHosts().ui);
-        uiHost_.reset();
+        setToolkitEnvironment(&test::testHosts().environment);
         app_->mainWindow = nullptr;
         PostedMessage m;
         while (loop_.next(m, 0)) app_->events().discardMessage(m.message, int(m.wParam), m.lParam);
@@ -188,7 +185,6 @@ protected:
     ScopedPageCache cache_;
     TestMessageLoop loop_;
     std::unique_ptr<TestApplication> app_;
-    std::unique_ptr<AppUiHost> uiHost_;
     std::vector<int> events_;
 };
 

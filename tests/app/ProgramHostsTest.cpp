@@ -12,7 +12,8 @@
 #include "app/AppMenuHost.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
-#include "app/AppUiHost.h"
+#include "app/AppSettings.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
@@ -29,6 +30,7 @@
 #include "support/fakes/FakeMapViewHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
+#include "ui/StackHost.h"
 #include "ui/TestScreen.h"
 #include "ui/panes/OptionPane.h"
 
@@ -47,7 +49,7 @@ class ProfiledApplication : public test::TestApplication {
 public:
     const platform::PlatformProfile* deviceProfile() const override { return hasProfile ? &profile : nullptr; }
     std::unique_ptr<DialogStack> createDialogStack(int width, int height) override {
-        return std::make_unique<test::TestScreen>(width, height);
+        return std::make_unique<test::TestScreen>(stackHost(), width, height);
     }
     platform::PlatformProfile profile;
     bool hasProfile = false;
@@ -67,10 +69,10 @@ protected:
         ASSERT_TRUE(app_.startUp().initScreen(800, 480));
         app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
-        setUiHost(&ui_);
+        setToolkitEnvironment(&environment_);
     }
     void TearDown() override {
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
         published().settings = nullptr;
     }
 
@@ -81,12 +83,12 @@ protected:
         ASSERT_TRUE(app_.profile.load(path));
         app_.hasProfile = true;
     }
-    std::string setting(const char* key) { return ui_.setting(key); }
+    std::string setting(const char* key) { return settingText(app_, key); }
     std::string topName() { return app_.dialogStack()->top()->getClassName(); }
 
     test::TempDir dir_;
     ProfiledApplication app_;
-    AppUiHost ui_{app_};
+    AppToolkitEnvironment environment_{app_};
     AppMenuHost menu_{app_};
 };
 
@@ -120,14 +122,14 @@ TEST_F(ProgramHostsTest, UnsetHomeAsksToDefineItAndYesOpensTheLocationMenu) {
 }
 
 TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
-    EXPECT_FALSE(ui_.phoneKeypadOnLetterKeyboard());
+    EXPECT_FALSE(environment_.phoneKeypadOnLetterKeyboard());
     EXPECT_EQ(app_.dialogStack()->keypad(), nullptr);
     useProfile("SpecialKeypad=WinKeypad");
     app_.profile.setModelCode(38);
     app_.platform.alphaNumericMap = "0ERTDFGCVB";
-    EXPECT_EQ(ui_.deviceModel(), 38);
+    EXPECT_EQ(environment_.deviceModel(), 38);
     EXPECT_EQ(menu_.deviceClass(), 38);
-    EXPECT_TRUE(ui_.phoneKeypadOnLetterKeyboard());
+    EXPECT_TRUE(environment_.phoneKeypadOnLetterKeyboard());
     // The keypad comes with the screen: the digit key's first letter.
     ASSERT_TRUE(app_.startUp().initScreen(800, 480));
     ASSERT_NE(app_.dialogStack()->keypad(), nullptr);
@@ -281,12 +283,12 @@ TEST_F(ProgramHostsTest, AlertStoreRowFollowsTheStore) {
 TEST_F(ProgramHostsTest, HeldPenReachesNoDialog) {
     auto* probe = new test::ProbeDialog("Top");
     app_.dialogStack()->show(probe);
-    ui_.setPenInputHold(true);
+    app_.stackHost().setPenInputHold(true);
     app_.events().onAppEvent(kEventPointerDown, 0);
     app_.events().onAppEvent(kEventPointerUp, 0);
     EXPECT_TRUE(probe->pointers.empty());
     // A message pane of a macro frees it when it goes.
-    ui_.setPenInputHold(false);
+    app_.stackHost().setPenInputHold(false);
     app_.events().onAppEvent(kEventPointerDown, 0);
     app_.events().onAppEvent(kEventPointerUp, 0);
     EXPECT_FALSE(probe->pointers.empty());
@@ -294,9 +296,9 @@ TEST_F(ProgramHostsTest, HeldPenReachesNoDialog) {
 
 TEST_F(ProgramHostsTest, ClockTextComesFromTheDatabase) {
     std::string text;
-    ASSERT_TRUE(ui_.clockText(false, text));
+    ASSERT_TRUE(environment_.clockText(false, text));
     EXPECT_NE(text.find(':'), std::string::npos);
-    ASSERT_TRUE(ui_.clockText(true, text));
+    ASSERT_TRUE(environment_.clockText(true, text));
     EXPECT_TRUE(text.ends_with("AM") || text.ends_with("PM")) << text;
 }
 

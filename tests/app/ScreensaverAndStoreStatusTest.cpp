@@ -34,7 +34,7 @@ protected:
     ProgramEventsTest() {
         app.mainWindow = &loop;
         app.running = true;
-        app.screens.dialogStack = std::make_unique<test::TestScreen>(320, 240);
+        app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
         app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
         app.screensaver().arm(kProgram);
         if (!app.navigation.gpsFix) app.navigation.gpsFix = std::make_unique<GpsFix>();

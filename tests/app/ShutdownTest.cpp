@@ -30,7 +30,7 @@ size_t threadCount() {
 class BootingApplication : public test::TestApplication {
 public:
     std::unique_ptr<DialogStack> createDialogStack(int width, int height) override {
-        return std::make_unique<test::TestScreen>(width, height);
+        return std::make_unique<test::TestScreen>(stackHost(), width, height);
     }
 };
 

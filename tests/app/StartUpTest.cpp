@@ -9,6 +9,7 @@
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
 #include "ui/MemoryDialogStack.h"
+#include "ui/StackHost.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,7 +21,9 @@ namespace {
 
 class ScreenApplication : public test::TestApplication {
 public:
-    std::unique_ptr<DialogStack> createDialogStack(int, int) override { return std::make_unique<MemoryDialogStack>(); }
+    std::unique_ptr<DialogStack> createDialogStack(int, int) override {
+        return std::make_unique<MemoryDialogStack>(stackHost());
+    }
 };
 
 struct StartCase {

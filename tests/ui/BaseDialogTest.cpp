@@ -147,7 +147,7 @@ TEST_F(BaseDialogTest, BarModesFollowTheStyle) {
 
 TEST_F(BaseDialogTest, RightKeyClosesOnlyWithTheCloseCaption) {
     for (const DialogDescriptor* d : {&kClosingDescriptor, &kSettingsDescriptor}) {
-        host.returnsToMap = 0;
+        test::testHosts().stack.returnsToMap = 0;
         TestScreen screen(320, 240);
         TestDialog* dialog = showOn(screen, d);
         const IconTextElement& right = dialog->bottomBar.rightButton;
@@ -160,10 +160,10 @@ TEST_F(BaseDialogTest, RightKeyClosesOnlyWithTheCloseCaption) {
         screen.onPointerRelease(centreOf(right), true);
         if (d == &kClosingDescriptor) {
             EXPECT_STREQ(screen.top()->getClassName(), "root");
-            EXPECT_EQ(host.returnsToMap, 0);
+            EXPECT_EQ(test::testHosts().stack.returnsToMap, 0);
         } else {
             EXPECT_EQ(screen.top(), dialog);
-            EXPECT_EQ(host.returnsToMap, 1);
+            EXPECT_EQ(test::testHosts().stack.returnsToMap, 1);
             EXPECT_EQ(screen.pixel(face.x, face.y), normal);  // the pressed look ended
         }
     }

@@ -1,8 +1,8 @@
 #include "TestScreen.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -77,18 +77,16 @@ TEST_F(DialogRoot, TheFirstActivationRunsOnce) {
     EXPECT_TRUE(probe.isActive());
 }
 
-struct KeyboardHost : test::FakeUiHost {
-    std::string setting(const std::string& name) override { return name == "Keyboard" ? keyboard : ""; }
+struct KeyboardHost : test::FakeToolkitEnvironment {
     bool softKeyboardStartsMinimized() override { return true; }
-    std::string keyboard;
 };
 
 TEST(DialogInputMode, TheKeyboardSettingChoosesTheModeAndTheProfileTheState) {
     KeyboardHost host;
-    setUiHost(&host);
+    setToolkitEnvironment(&host);
     const std::pair<const char*, int> cases[] = {{"abc", 0}, {"qwerty", 1}, {"azerty", 2}, {"", 2}};
     for (const auto& [setting, mode] : cases) {
-        host.keyboard = setting;
+        host.settings["Keyboard"] = setting;
         UIDialog d;
         EXPECT_EQ(d.inputMode, mode) << setting;
     }
@@ -97,7 +95,7 @@ TEST(DialogInputMode, TheKeyboardSettingChoosesTheModeAndTheProfileTheState) {
     EXPECT_EQ(d.keyboardState, kKeyboardMinimised);
     d.setKeyboardState(kKeyboardShown, false);  // no longer hidden: taken as asked
     EXPECT_EQ(d.keyboardState, kKeyboardShown);
-    setUiHost(&test::testHosts().ui);
+    setToolkitEnvironment(&test::testHosts().environment);
 }
 
 struct CountingReceiver : TickReceiver {

@@ -2,12 +2,11 @@
 #include "core/threading/WindowTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeStackHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/theme/UIScheme.h"
 
@@ -21,10 +20,18 @@ namespace {
 using test::ProbeDialog;
 using test::TestScreen;
 
+// The program's volume steps and its menus, as the global commands ask.
+struct RecordingHost : test::FakeStackHost {
+    void changeVolume(int step) override { volume += step; }
+    UIDialog* createMainMenu() override { return new ProbeDialog("MainMenuDialog"); }
+    UIDialog* createNavigationMenu() override { return new ProbeDialog("NavigationMenuDialog"); }
+    int volume = 0;
+};
+
 struct Stack : ::testing::Test {
-    ~Stack() override { setUiHost(&test::testHosts().ui); }
     std::vector<std::string> deaths;  // outlives the screen, whose dialogs record here
-    TestScreen screen{320, 240};
+    RecordingHost host;
+    TestScreen screen{host, 320, 240};
     ProbeDialog* push(const std::string& name) {
         auto* d = new ProbeDialog(name, &deaths);
         screen.show(d);
@@ -178,23 +185,12 @@ TEST_F(Stack, ADialogClosingItselfLivesUntilItsEventIsHandled) {
     EXPECT_EQ(deaths, (std::vector<std::string>{"top handled", "top"}));
 }
 
-struct RecordingHost : test::FakeUiHost {
-    bool rightToLeft() override { return rtl; }
-    void changeVolume(int step) override { volume += step; }
-    UIDialog* createMainMenu() override { return new ProbeDialog("MainMenuDialog"); }
-    UIDialog* createNavigationMenu() override { return new ProbeDialog("NavigationMenuDialog"); }
-    bool rtl = false;
-    int volume = 0;
-};
-
 TEST_F(Stack, KeysReachTheTopAsPressAndReleaseWithSoftKeysMirrored) {
-    RecordingHost host;
-    setUiHost(&host);
     ProbeDialog* root = push("root");
     ProbeDialog* top = push("top");
     screen.onKeyDown(ENKey_Soft1, true, -1);
     screen.onKeyUp(ENKey_Soft1, true, -1);
-    host.rtl = true;
+    test::testHosts().environment.rtl = true;
     screen.onKeyDown(ENKey_Soft1, true, -1);
     screen.onKeyUp(ENKey_Soft2, true, -1);
     EXPECT_EQ(top->events, (std::vector<ProbeDialog::Event>{{2, 10}, {1, 10}, {2, 11}, {1, 10}}));
@@ -213,8 +209,6 @@ TEST_F(Stack, KeysReachTheTopAsPressAndReleaseWithSoftKeysMirrored) {
 }
 
 TEST_F(Stack, GlobalCommandsRebuildTheMenus) {
-    RecordingHost host;
-    setUiHost(&host);
     ProbeDialog* root = push("root");
     push("settings");
     root->handleCommand(kCommandMainMenu);

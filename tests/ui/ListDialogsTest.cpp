@@ -1,10 +1,10 @@
 // The list, information and setting dialog bases over the base dialog.
 #include "ListFixture.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/dialogs/BaseSettingDialog.h"
@@ -14,21 +14,13 @@ namespace {
 
 using test::ListTest;
 
-struct MapHost : test::FakeUiHost {
-    void returnToMap() override { ++returns; }
-    void navigateTo(UIPoint p) override { navigations.push_back(p); }
-    void centreMapOn(UIPoint p, float scale) override {
-        centred.push_back(p);
-        lastScale = scale;
-    }
+// The OEM configuration's hold threshold of the places list.
+struct PlacesEnvironment : test::FakeToolkitEnvironment {
     bool namedConfigValue(const std::string& name, std::string& value) override {
         if (name != "PlacesList") return false;
         value = "350";
         return true;
     }
-    int returns = 0;
-    std::vector<UIPoint> navigations, centred;
-    float lastScale = 0;
 };
 
 class PlacesList : public BaseListDialog {
@@ -39,10 +31,10 @@ public:
 };
 
 struct DialogTest : ListTest {
-    DialogTest() { setUiHost(&host); }
+    DialogTest() { setToolkitEnvironment(&host); }
     ~DialogTest() override {
         screen.destroyAll();
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
     }
     PlacesList* showPlaces(int n) {
         auto* dialog = new PlacesList;
@@ -50,7 +42,7 @@ struct DialogTest : ListTest {
         screen.show(dialog);
         return dialog;
     }
-    MapHost host;
+    PlacesEnvironment host;
 };
 
 TEST_F(DialogTest, TheListFillsTheAreaBetweenTheBarsAndTakesItsHoldThreshold) {
@@ -85,7 +77,7 @@ TEST_F(DialogTest, TheRightSoftKeyShowsTheFocusedPlaceOrReturnsToTheMap) {
     PlacesList* places = showPlaces(5);
     screen.onKeyDown(ENKey_Soft2, true, -1);
     screen.onKeyUp(ENKey_Soft2, true, -1);
-    EXPECT_EQ(host.returns, 1);
+    EXPECT_EQ(test::testHosts().stack.returnsToMap, 1);
     EXPECT_EQ(screen.top(), root);
 
     struct Case {
@@ -93,17 +85,17 @@ TEST_F(DialogTest, TheRightSoftKeyShowsTheFocusedPlaceOrReturnsToTheMap) {
         size_t navigations, centred;
     } cases[] = {{4, 1, 0}, {8, 1, 0}, {10, 0, 0}, {0, 0, 1}};
     for (const Case& c : cases) {
-        host.navigations.clear();
-        host.centred.clear();
+        test::testHosts().stack.navigations.clear();
+        test::testHosts().stack.centred.clear();
         places = showPlaces(5);
         places->position = {100, 200};
         places->inputMode = c.mode;
         places->handleCommand(ENKey_Soft2);
-        EXPECT_EQ(host.navigations.size(), c.navigations) << c.mode;
-        EXPECT_EQ(host.centred.size(), c.centred) << c.mode;
+        EXPECT_EQ(test::testHosts().stack.navigations.size(), c.navigations) << c.mode;
+        EXPECT_EQ(test::testHosts().stack.centred.size(), c.centred) << c.mode;
         screen.closeToRoot();
     }
-    EXPECT_FLOAT_EQ(host.lastScale, 2.7f);
+    EXPECT_FLOAT_EQ(test::testHosts().stack.lastScale, 2.7f);
 }
 
 class NoticeDialog : public BaseInfoCheckBox {

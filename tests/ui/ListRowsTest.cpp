@@ -3,9 +3,9 @@
 #include "ListFixture.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/lists/GenericRowRenderer.h"
 #include "ui/lists/TwoLineCaption.h"
 #include "ui/lists/UITextRow.h"
@@ -57,11 +57,11 @@ TEST_F(ListTest, GenericRowPlacesTextsBetweenItsImages) {
     EXPECT_EQ(row->titleLabel().bounds().right, 206);
 
     // Right to left: the icon at the right, the secondary image at the left.
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     host.rtl = true;
-    setUiHost(&host);
+    setToolkitEnvironment(&host);
     row->setBounds(0, 0, 239, 27);
-    setUiHost(&test::testHosts().ui);
+    setToolkitEnvironment(&test::testHosts().environment);
     EXPECT_EQ(row->iconRect(), (Rect{211, 2, 234, 25}));
     EXPECT_EQ(row->secondaryIconRect(), (Rect{5, 2, 28, 25}));
     row->select();

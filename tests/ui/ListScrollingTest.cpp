@@ -5,10 +5,10 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/lists/UIRow.h"
 #include "ui/theme/UIScheme.h"
 
@@ -207,12 +207,12 @@ TEST_F(ListTest, TheBarIsTwoMillimetresOverTheRowsOnTheReadingEnd) {
     EXPECT_EQ(container().rowAt(0)->rightInset, bar);
     EXPECT_EQ(container().bounds(), list->bounds());  // the rows span the pane
 
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     host.rtl = true;
-    setUiHost(&host);
+    setToolkitEnvironment(&host);
     list->pane.setBounds(list->bounds());
     list->pane.layout(list->bounds(), screen.canvas());
-    setUiHost(&test::testHosts().ui);
+    setToolkitEnvironment(&test::testHosts().environment);
     EXPECT_EQ(list->pane.scrollBar().bounds(), (Rect{0, 0, bar, 319}));
     EXPECT_EQ(container().leftInset, bar);
     EXPECT_EQ(container().rightInset, 0);

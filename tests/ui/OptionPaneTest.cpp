@@ -1,10 +1,10 @@
 // Option panes: answers by button set and key, captions, layout, and the
 // callback that always hears the outcome with the dialog beneath.
 #include "TestScreen.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/theme/UIScheme.h"
 
@@ -26,7 +26,7 @@ struct PaneTest : ::testing::Test {
     PaneTest() { screen.show(asker); }
     ~PaneTest() override {
         screen.destroyAll();
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
     }
     OptionPane* ask(int set, const char* text = "Question?") {
         auto* pane = new OptionPane(screen, set, text, [this](UIDialog* d, int r) {
@@ -111,14 +111,14 @@ TEST_F(PaneTest, ButtonsAreAtLeastFortyFivePixelsHighAndSwapInRightToLeft) {
     OptionPane* yesNo = ask(2);
     const Rect yes = yesNo->leftKey().bounds();
     EXPECT_LT(yes.left, yesNo->rightKey().bounds().left);
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     host.rtl = true;
-    setUiHost(&host);
+    setToolkitEnvironment(&host);
     screen.relayoutAll();
     EXPECT_GT(yesNo->leftKey().bounds().left, yesNo->rightKey().bounds().left);  // Yes on the right
 }
 
-struct OemHost : test::FakeUiHost {
+struct OemHost : test::FakeToolkitEnvironment {
     bool oemValue(const char* /*section*/, const char* /*key*/, const char* subkey, std::string& value) override {
         value = std::string(subkey) == "addToAffirmative" ? "(A)" : "(N)";
         return true;
@@ -127,7 +127,7 @@ struct OemHost : test::FakeUiHost {
 
 TEST_F(PaneTest, TheOemSuffixGoesOnTwoButtonSetsWithoutCustomCaptions) {
     OemHost host;
-    setUiHost(&host);
+    setToolkitEnvironment(&host);
     OptionPane* one = ask(1);
     EXPECT_EQ(one->leftCaptionShown(), "Ok");
     OptionPane* four = ask(4);

@@ -5,10 +5,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUiHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/DownloadProgressView.h"
 #include "ui/panes/ProgressPane.h"
 #include "ui/theme/UIScheme.h"
@@ -31,17 +29,8 @@ struct Asker : ProbeDialog {
     std::vector<intptr_t> finished;
 };
 
-struct HostWithPane : test::FakeUiHost {
-    void setDownloadPane(UIDialog* pane) override { current = pane; }
-    void downloadPaneGone(UIDialog* pane) override {
-        if (current == pane) current = nullptr;
-    }
-    UIDialog* current = nullptr;
-};
-
 struct ProgressTest : ::testing::Test {
     ProgressTest() {
-        setUiHost(&host);
         setAppTimer(&timer);
         timer.start();
         screen.show(asker);
@@ -49,7 +38,6 @@ struct ProgressTest : ::testing::Test {
     ~ProgressTest() override {
         screen.destroyAll();
         setAppTimer(nullptr);
-        setUiHost(&test::testHosts().ui);
     }
     void after(int64_t ms) {
         for (int64_t t = 0; t < ms; t += 10) {
@@ -72,7 +60,6 @@ struct ProgressTest : ::testing::Test {
         screen.show(pane);
         return pane;
     }
-    HostWithPane host;
     test::FakeClock clock;
     test::TestMessageLoop loop;
     WindowTimer timer{&loop};
@@ -95,10 +82,10 @@ TEST_F(ProgressTest, TheDownloadBarIsThreeMillimetresOrAFifth) {
         const Rect& bar = pane->bar().bounds();
         EXPECT_EQ(bar.bottom - bar.top + 1, c.height) << c.dpi;
         EXPECT_LT(bar.bottom, pane->leftKey().bounds().top);
-        EXPECT_EQ(host.current, pane);
+        EXPECT_EQ(test::testHosts().stack.downloadPane, pane);
         screen.close(pane, false);
         screen.purgePending();
-        EXPECT_EQ(host.current, nullptr);
+        EXPECT_EQ(test::testHosts().stack.downloadPane, nullptr);
     }
 }
 

@@ -53,7 +53,7 @@ TEST(SdlWindowTest, AShownDialogReachesTheWindow) {
     auto window = platform::ScreenWindow::open("Korvel", 320, 240, error);
     ASSERT_NE(window, nullptr) << error;
 
-    ScreenSurface surface(std::move(window), "");
+    ScreenSurface surface(std::move(window), "", test::testHosts().stack);
     surface.onWindowShown(320, 240);
     auto* dialog = new test::ProbeDialog("Shown");
     dialog->backgroundColour = 0xFF2040C0;
@@ -142,7 +142,7 @@ TEST(SdlWindowTest, TheScreenSurfaceRelaysOutAfterEachQuarterTurn) {
     std::string error;
     auto window = platform::ScreenWindow::open("Korvel", 320, 240, error);
     ASSERT_NE(window, nullptr) << error;
-    ScreenSurface surface(std::move(window), "");
+    ScreenSurface surface(std::move(window), "", test::testHosts().stack);
     surface.onWindowShown(320, 240);
     auto* dialog = new test::ProbeDialog("Turned");
     surface.show(dialog);
@@ -167,7 +167,7 @@ TEST(SdlWindowTest, AHeldScreenCopiesNothing) {
     };
     auto window = std::make_unique<CountingWindow>();
     CountingWindow* counting = window.get();
-    ScreenSurface surface(std::move(window), "");
+    ScreenSurface surface(std::move(window), "", test::testHosts().stack);
     surface.onWindowShown(64, 48);
     surface.show(new test::ProbeDialog("Held"));
     surface.flush();
@@ -188,7 +188,7 @@ TEST(SdlWindowTest, KeysReachTheStackAsTheirCommands) {
     std::string error;
     auto window = platform::ScreenWindow::open("Korvel", 320, 240, error);
     ASSERT_NE(window, nullptr) << error;
-    ScreenSurface surface(std::move(window), "");
+    ScreenSurface surface(std::move(window), "", test::testHosts().stack);
     surface.onWindowShown(320, 240);
     auto* dialog = new test::ProbeDialog("Keys");
     surface.show(dialog);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "support/hosts/TestHosts.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
@@ -15,8 +16,10 @@ namespace korvel::test {
 
 class TestScreen : public MemoryDialogStack {
 public:
-    // Resized here, so that the copies of the first layout are recorded too.
-    TestScreen(int width, int height) { onScreenResized(width, height); }
+    // Resized here, so that the copies of the first layout are recorded too;
+    // the stack asks the fake host of the test's hosts.
+    TestScreen(int width, int height) : TestScreen(testHosts().stack, width, height) {}
+    TestScreen(StackHost& host, int width, int height) : MemoryDialogStack(host) { onScreenResized(width, height); }
 
     void copyToScreen(const Rect* rect, bool whole) override {
         if (suspended == 0) copies.push_back(whole || rect == nullptr ? screenRect() : *rect);

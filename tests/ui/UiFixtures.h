@@ -11,9 +11,9 @@
 #include "graphics/cache/ImageCache.h"
 #include "language/LanguageTableWriter.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/theme/UIScheme.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ inline std::vector<uint8_t> squarePng(int side, uint8_t grey = 0x40) {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         setGlobalImageCache(&cache);
         std::vector<tools::ZbiEntrySpec> entries = {
             {"24/info", squarePng(24)},      {"16/info", squarePng(16)},   {"24/photo", squarePng(24)},
@@ -45,7 +45,7 @@ protected:
         cache.setImagesArchive(&archive);
     }
     void TearDown() override {
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
         cache.purge();
         setGlobalImageCache(nullptr);
         LanguageTable::global().clear();
@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(LanguageTable::global().loadTable(bytes, 6)) << LanguageTable::global().lastError();
     }
 
-    FakeUiHost host;
+    FakeToolkitEnvironment host;
     TempDir dir;
     ZbiArchive archive;
     ImageCache cache;

@@ -6,8 +6,8 @@
 #include "screens/maps/MapTemplateListDialog.h"
 #include "screens/poi/PhotoGalleryItem.h"
 #include "ui/DialogStack.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/choice/ChoiceSelector.h"
 #include "ui/lists/ListPane.h"
 

@@ -139,7 +139,8 @@ private:
 // A full-screen list of sample items.
 class RowPage : public UIDialog {
 public:
-    explicit RowPage(const char* name) : name_(name), data_(stackCanvasIconSize()) { addChild(&pane_); }
+    // The sample pictures are made at the icon size of the stack's canvas.
+    RowPage(const char* name, int iconSize) : name_(name), data_(iconSize) { addChild(&pane_); }
     ~RowPage() override {
         pane_.container().setItems(nullptr, 0);
         removeAllChildren();
@@ -181,11 +182,6 @@ public:
     int selectedIndex_ = 0;
 
 private:
-    static int stackCanvasIconSize() {
-        DialogStack* stack = DialogStack::current();
-        return stack != nullptr ? stack->canvas().iconStep : 32;
-    }
-
     const char* name_;
     SampleData data_;
     std::vector<std::unique_ptr<ListItem>> owned_;
@@ -200,8 +196,8 @@ public:
     UIRow* createRow() override { return new PhotoGalleryRow(this); }
 };
 
-RowPage* infoRows() {
-    auto* page = new RowPage("InfoRowPage");
+RowPage* infoRows(int iconSize) {
+    auto* page = new RowPage("InfoRowPage", iconSize);
     page->add<InfoRowItem>("<b>Korvel 1.0</b>", "Offline road navigation", nullptr,
                            "Map data (c) OpenStreetMap contributors");
     auto* map = page->add<MapListItem>();
@@ -222,8 +218,8 @@ RowPage* infoRows() {
     return page;
 }
 
-RowPage* storeRows() {
-    auto* page = new RowPage("StoreRowPage");
+RowPage* storeRows(int iconSize) {
+    auto* page = new RowPage("StoreRowPage", iconSize);
     page->add<StoreRowItem>(1, "Featured: Alps", "All roads of the Alps", nullptr, nullptr, 0, 0)->featured = 1;
     auto* current = page->add<StoreRowItem>(1, "Liechtenstein", "Installed, up to date", nullptr, nullptr, 0, 0);
     current->installed = 1;
@@ -255,8 +251,8 @@ RowPage* storeRows() {
     return page;
 }
 
-RowPage* photoRows() {
-    auto* page = new RowPage("PhotoRowPage");
+RowPage* photoRows(int iconSize) {
+    auto* page = new RowPage("PhotoRowPage", iconSize);
     auto* photos = page->add<PhotoPageItem>();
     photos->rows = 2;
     photos->columns = 3;
@@ -283,11 +279,11 @@ RowPage* photoRows() {
 
 bool showInfoRowPage(DialogStack& stack, const std::string& page) {
     if (page == "inforows") {
-        stack.show(infoRows());
+        stack.show(infoRows(stack.canvas().iconStep));
     } else if (page == "storerows") {
-        stack.show(storeRows());
+        stack.show(storeRows(stack.canvas().iconStep));
     } else if (page == "photorows") {
-        stack.show(photoRows());
+        stack.show(photoRows(stack.canvas().iconStep));
     } else {
         return false;
     }

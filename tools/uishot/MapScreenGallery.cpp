@@ -1,6 +1,6 @@
 #include "MapScreenGallery.h"
 #include "support/fakes/FakeStartHost.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/LinearGradient.h"
@@ -15,8 +15,8 @@
 #include "screens/start/PrivacyStatementDialog.h"
 #include "screens/start/SplashDialog.h"
 #include "ui/DialogStack.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/theme/UIScheme.h"
 
@@ -24,13 +24,9 @@ namespace korvel {
 namespace {
 
 // What the map widgets ask of the application: metric units.
-class GalleryHost : public test::FakeUiHost {
-public:
-    std::string setting(const std::string& name) override { return name == "DistanceUnits" ? "kph" : ""; }
-};
-
-GalleryHost& galleryHost() {
-    static GalleryHost host;
+test::FakeToolkitEnvironment& galleryHost() {
+    static test::FakeToolkitEnvironment host;
+    host.settings["DistanceUnits"] = "kph";
     return host;
 }
 
@@ -126,7 +122,7 @@ bool showMapScreenPage(DialogStack& stack, const std::string& page, const std::s
     } else if (page == "privacy") {
         stack.show(new PrivacyStatementDialog({galleryStartHost(), stack}));
     } else if (page == "mapwidgets") {
-        setUiHost(&galleryHost());
+        setToolkitEnvironment(&galleryHost());
         stack.show(new WidgetSample);
     } else {
         return false;

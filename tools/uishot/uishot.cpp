@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     // The pages draw screens without the program: the hosts' fakes answer
     // where a page installs no host of its own.
     korvel::test::FakeHosts hosts;
-    MemoryDialogStack surface;
+    MemoryDialogStack surface(hosts.stack);
     surface.onScreenResized(width, height);
     UIScheme::current().readDpi(&surface.canvas(), nullptr);
     std::unique_ptr<uishot::SampleView> sample;

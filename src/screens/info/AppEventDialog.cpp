@@ -195,6 +195,7 @@ void AppEventDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const Rect area = message_.bounds();
     const int points = uiPointsToPixels(&canvas, 6);
     connectionPanel_.message.attachCanvas(&canvas, boldFace(&canvas, points), points);
+    connectionPanel_.startupFailed = host_.startupFailed();
     if (usesConnectionPanel()) {
         const int height = area.bottom - area.top + 1;
         const int band = std::min(height, std::max(kMinPanelHeight, height * 40 / 100));

@@ -45,6 +45,9 @@ public:
     virtual void abortConnection() = 0;
     virtual void endCardWait() = 0;
     virtual void closeMainWindow() = 0;
+    // The program's start failed: the notices draw built-in shapes instead
+    // of asking for pictures.
+    virtual bool startupFailed() = 0;
 };
 
 // What an information screen is built with: the program's answers, and the

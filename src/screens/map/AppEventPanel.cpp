@@ -2,7 +2,6 @@
 
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -51,7 +50,7 @@ int AppEventPanel::pictureSizeFor(int height) {
 
 void AppEventPanel::loadPictures(int size) {
     pictureSize_ = size;
-    shapesMode_ = uiHost().startupFailed();
+    shapesMode_ = startupFailed;
     if (shapesMode_) {
         for (ImageElement* picture : {&devicePicture, &failurePicture, &worldPicture}) picture->releaseImage();
         return;

@@ -29,6 +29,9 @@ public:
     // The largest picture size step not above 45 % of height (16 when none is).
     static int pictureSizeFor(int height);
 
+    // Set by the owner from the program's start-up: the pictures of a start
+    // that failed are not asked for.
+    bool startupFailed = false;
     ImageElement devicePicture;
     ImageElement failurePicture;
     ImageElement worldPicture;

@@ -1,7 +1,7 @@
 #include "screens/map/CompassButton.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/ShapeElement.h"
 #include "ui/theme/UIScheme.h"
@@ -18,7 +18,7 @@ bool CompassButton::alignedAt(int angle) {
 }
 
 void CompassButton::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     OverlayPanel::setBounds(left, top, right, bottom);
     const int width = right - left + 1;
     const int inset = (width - width * 85 / 100) / 2;

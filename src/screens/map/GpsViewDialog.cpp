@@ -5,7 +5,7 @@
 #include "graphics/text/Font.h"
 #include "navigation/positioning/GpsFix.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
@@ -22,7 +22,7 @@ constexpr DialogDescriptor kDescriptor{54, 79, 80, 68, 84};
 constexpr int kGaugeLines = 6;
 
 bool metricUnits() {
-    return uiHost().setting("DistanceUnits") == "kph";
+    return toolkitEnvironment().distanceUnits() == "kph";
 }
 
 std::string formatNumber(const char* format, int value) {
@@ -149,7 +149,7 @@ void GpsViewDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     const int tenth = width / 10;
     iconSize_ = tenth < 25 ? 16 : tenth < 49 ? 24 : 32;
     fontSize_ = std::max(10, height / 16);
-    coordinateFormat_ = coordFormatFromSetting(uiHost().setting("CoordFormat"));
+    coordinateFormat_ = coordFormatFromSetting(toolkitEnvironment().coordinateFormat());
     const int top = r.top;
     const int body = height;
     const int mid = r.left + width / 2;

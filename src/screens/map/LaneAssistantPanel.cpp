@@ -4,7 +4,6 @@
 #include "graphics/text/Font.h"
 #include "mapdata/ShieldLibrary.h"
 #include "navigation/guidance/SignpostTexts.h"
-#include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/ShapeElement.h"
 #include "ui/text/UiFonts.h"

@@ -8,14 +8,13 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/canvas/Shape.h"
 #include "navigation/routing/TurnCode.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/elements/ShapeElement.h"
 #include "ui/elements/UiText.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace korvel {
@@ -59,8 +58,8 @@ ManeuverWidget::~ManeuverWidget() {
 }
 
 ManeuverWidget::DistanceText ManeuverWidget::distanceText(uint32_t metres, const std::string& distanceUnits,
-                                                          const std::string& language) {
-    DistanceParts parts = distanceParts(metres, distanceUnits, int32_t(std::strtol(language.c_str(), nullptr, 10)));
+                                                          int32_t language) {
+    DistanceParts parts = distanceParts(metres, distanceUnits, language);
     return {std::move(parts.value), UnitText(parts.unitWord)};
 }
 
@@ -75,7 +74,8 @@ void ManeuverWidget::setManeuver(const ManeuverRecord& record, bool flag, uint32
         icon_.exitText = safeFormat("%d", {int(exit)});
     distance_ = metres;
     if (caption_) {
-        const DistanceText text = distanceText(metres, uiHost().setting("DistanceUnits"), uiHost().setting("Lang"));
+        const DistanceText text =
+            distanceText(metres, toolkitEnvironment().distanceUnits(), toolkitEnvironment().language());
         caption_->first.setText(metres < 1 ? "---" : text.value.c_str());
         caption_->second.setText(unitText(text.unit).c_str());
         caption_->first.secondText = "---";

@@ -58,7 +58,7 @@ public:
 
     // The distance in the user's units: "DistanceUnits" "kph" is metric,
     // language 47 counts feet, the others yards.
-    static DistanceText distanceText(uint32_t metres, const std::string& distanceUnits, const std::string& language);
+    static DistanceText distanceText(uint32_t metres, const std::string& distanceUnits, int32_t language);
 
     TwoLineCaption* caption() const { return caption_.get(); }
     const ManeuverIconElement& icon() const { return icon_; }

@@ -8,7 +8,6 @@
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 #include "ui/theme/UIScheme.h"
 

@@ -32,9 +32,9 @@
 #include "screens/map/TogglerSetPane.h"
 #include "screens/map/TrafficLightIcon.h"
 #include "screens/map/VolumeIndicator.h"
+#include "screens/maps/MapTemplatesHost.h"
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
 #include "ui/elements/OverlayPanel.h"
 #include "ui/text/TextLabel.h"
 

@@ -3,7 +3,6 @@
 // passed, and let go in between. The three seconds run in the screen's
 // tick, on the user-interface thread that also holds the light.
 #include "screens/map/MapDialog.h"
-#include "ui/UiHost.h"
 
 namespace korvel {
 

@@ -5,7 +5,6 @@
 #include "screens/menus/MenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,12 +3,11 @@
 #include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
 #include "screens/map/MapDialog.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/MarkupTokenizer.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -33,11 +32,11 @@ constexpr int kSpeedUnitKph = 416, kSpeedUnitMph = 420;
 constexpr int kTextUnnamed = 15;
 
 bool metric() {
-    return uiHost().setting("DistanceUnits") == "kph";
+    return toolkitEnvironment().distanceUnits() == "kph";
 }
 
 bool twelveHour() {
-    return uiHost().setting("TimeFormat") == "12h";
+    return toolkitEnvironment().twelveHourClock();
 }
 
 std::string cut(std::string text, size_t size) {
@@ -111,8 +110,8 @@ void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, b
         show(kAltitude, info.altitude == kUnsetCoordinate ? MeasureText{"-", "-"}
                                                           : MeasureText{std::to_string(info.altitude), "m"});
     }
-    const std::string units = uiHost().setting("DistanceUnits");
-    const int32_t language = int32_t(std::strtol(uiHost().setting("Lang").c_str(), nullptr, 10));
+    const std::string units = toolkitEnvironment().distanceUnits();
+    const int32_t language = toolkitEnvironment().language();
     if (force || info.distanceTravelled != old.distanceTravelled) {
         show(kTravelledDistance,
              formatDistance(uint32_t(std::max(info.distanceTravelled, 0)), kValueSize - 1, units, language));

@@ -8,7 +8,7 @@
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstdlib>
@@ -202,7 +202,7 @@ void MapDialog::showConfigMessage() {
         !(navigation_->guidanceFlags() & GuidanceState::WaitingToStart)) {
         return;
     }
-    std::string name = uiHost().applicationName();
+    std::string name = toolkitEnvironment().applicationName();
     if (name.empty()) {
         name = "????";
     }

@@ -15,7 +15,6 @@
 #include "screens/maps/MapTemplatesHost.h"
 #include "screens/menus/MenuHost.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cmath>

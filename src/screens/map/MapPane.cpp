@@ -4,7 +4,6 @@
 #include "graphics/text/Font.h"
 #include "ui/DialogStack.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/text/UiFonts.h"
 

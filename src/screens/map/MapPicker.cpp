@@ -9,7 +9,7 @@
 #include "navigation/routing/RouteManeuvers.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "navigation/traffic/TrafficTable.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <algorithm>
 
@@ -196,7 +196,7 @@ bool MapPicker::pickRoad(MapPoint world, MapPickedObject& out) {
 
 // Latitude over longitude in the user's coordinate format.
 void MapPicker::pickCoordinates(MapPoint world, MapPickedObject& out) {
-    const int32_t format = coordFormatFromSetting(uiHost().setting("CoordFormat"));
+    const int32_t format = coordFormatFromSetting(toolkitEnvironment().coordinateFormat());
     GeoAngle latitude, longitude;
     latitude.setAxisAndUnits(GeoAngle::Latitude, world.y);
     longitude.setAxisAndUnits(GeoAngle::Longitude, world.x);

@@ -3,7 +3,7 @@
 #include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
@@ -49,7 +49,8 @@ std::string RouteProgressPanel::progressText() const {
     switch (state) {
         case kSearching:
             if (c > b) {
-                const std::string left = formatDistanceByUnits(float(c - b), 1, 0, uiHost().setting("DistanceUnits"));
+                const std::string left =
+                    formatDistanceByUnits(float(c - b), 1, 0, toolkitEnvironment().distanceUnits());
                 return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>( " +
                        text6(kTextRemaining) + " " + left + " )";
             }

@@ -6,7 +6,6 @@
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/TickReceiver.h"
-#include "ui/UiHost.h"
 #include "ui/text/UiFonts.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
@@ -36,7 +36,7 @@ constexpr double kMetresPerUnit = 0.1852, kMetresPerYard = 0.9144;
 constexpr int kUnset = -1;
 
 bool metric() {
-    return uiHost().setting("DistanceUnits") == "kph";
+    return toolkitEnvironment().distanceUnits() == "kph";
 }
 
 double metres(int32_t value, const char* unit) {

@@ -5,14 +5,20 @@
 // template the settings choose. The program implements every hook.
 #pragma once
 
-#include "ui/UiHost.h"
-
 #include <string>
 
 namespace korvel {
 
 class DialogStack;
 class UIDialog;
+
+// The map screen's day and night state and the times of the next switches
+// as texts; both texts are empty when the times are not known.
+struct LightState {
+    bool night = false;
+    std::string dayStart;
+    std::string nightStart;
+};
 
 class MapTemplatesHost {
 public:

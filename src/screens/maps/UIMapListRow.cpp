@@ -7,7 +7,7 @@
 #include "mapdata/MapFile.h"
 #include "screens/maps/MapFlag.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ int UIMapListRow::bindItem(RasterCanvas& canvas, int width, int /*standardHeight
     const int s = canvas.iconStep;
     const int L = leftInset + 4;
     const int W = width - rightInset - 4;
-    const bool mirrored = uiHost().rightToLeft();
+    const bool mirrored = toolkitEnvironment().rightToLeft();
     rowFont_ = rowFont(canvas);
     fontSize_ = rowFont_ != nullptr ? rowFont_->pixelSize() : 0;
     smallFontSize_ = fontSize_ * 75 / 100;

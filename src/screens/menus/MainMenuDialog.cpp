@@ -81,7 +81,7 @@ bool MainMenuDialog::activateItem(int commandId) {
 
 void MainMenuDialog::handleCommand(int code) {
     if (code == kCommandMiddleButton && toolBar.mode() == IconToolBar::kModeShape) {
-        stack().show(new LauncherMenuDialog(kColumns));
+        stack().show(new LauncherMenuDialog(stack().host(), kColumns));
         return;
     }
     const int confirmed = closeQuestion(code, pendingQuestion_);

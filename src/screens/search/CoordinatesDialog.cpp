@@ -10,7 +10,7 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/OnScreenKeyboard.h"
 
 #include <cctype>
@@ -70,8 +70,8 @@ CoordinatesDialog::CoordinatesDialog(const SearchContext& context, uint32_t mode
       searchMode_(mode),
       callbackTarget_(callbackTarget),
       returnDialog_(returnDialog),
-      latitude_(CoordinateField::Latitude, coordFormatFromSetting(uiHost().setting("CoordFormat"))),
-      longitude_(CoordinateField::Longitude, coordFormatFromSetting(uiHost().setting("CoordFormat"))) {
+      latitude_(CoordinateField::Latitude, coordFormatFromSetting(toolkitEnvironment().coordinateFormat())),
+      longitude_(CoordinateField::Longitude, coordFormatFromSetting(toolkitEnvironment().coordinateFormat())) {
     setInputMode(kCoordinatesInputMode);
     latitudeCaption_.setText(searchText(kLatitudeCaption).c_str());
     longitudeCaption_.setText(searchText(kLongitudeCaption).c_str());
@@ -235,7 +235,7 @@ void CoordinatesDialog::confirm() {
     if (latitude_.grammar().fresh() || longitude_.grammar().fresh()) return;
     const MapPoint position{longitude_.grammar().value(), latitude_.grammar().value()};
     recordRecent(position);
-    const std::string name = formatCoordinates(position.x, position.y, uiHost().setting("CoordFormat"));
+    const std::string name = formatCoordinates(position.x, position.y, toolkitEnvironment().coordinateFormat());
     UIDialog* target = searchMode_ == AddressSearchDialog::kLocationMode ? callbackTarget_ : nullptr;
     if (!handPlaceOn({search_, stack_}, searchMode_, position, name, kCoordinatesScale, target)) {
         // No itinerary or waiting screen to take it: the map shows it.

@@ -12,7 +12,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/lists/ListItem.h"
 
 namespace korvel {
@@ -77,7 +77,7 @@ PostalCodeSearchDialog::PostalCodeSearchDialog(const SearchContext& context, uin
                                                UIDialog* returnDialog)
     : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
     searchKind = 4;
-    countryKey_ = uiHost().softKeyboardDisabled();
+    countryKey_ = toolkitEnvironment().softKeyboardDisabled();
 }
 
 void PostalCodeSearchDialog::onShow() {
@@ -123,7 +123,8 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void PostalCodeSearchDialog::handleCommand(int code) {
-    if (code == ENKey_Soft2 && countryKey_) {
+    // The flag in the field, or the Country key where there is no keyboard.
+    if (code == ENKey_Soft4 || (code == ENKey_Soft2 && countryKey_)) {
         push(new CountriesDialog(context(), searchMode_, kPostalCodeSearchDialog));
         return;
     }

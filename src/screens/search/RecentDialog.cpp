@@ -10,7 +10,7 @@
 #include "search/RecentsDB.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <filesystem>
 
@@ -103,7 +103,7 @@ void RecentDialog::fillItems() {
         item->setExtraText(subtitle.c_str());
         item->setSecondaryIcon(searchMode_ == AddressSearchDialog::kNavigateMode ? "wheel" : "telescope");
         if (d.type == kRecentCoordinates) {
-            item->setText(("(" + formatCoordinates(d.x, d.y, uiHost().setting("CoordFormat")) + ")").c_str());
+            item->setText(("(" + formatCoordinates(d.x, d.y, toolkitEnvironment().coordinateFormat()) + ")").c_str());
         } else if (d.type == kRecentFavourite && d.icon.find('.') != std::string::npos) {
             item->imagePath = favouriteImagePath(dataFolder, d.icon);
             item->setIcon("default", "favorites", nullptr);

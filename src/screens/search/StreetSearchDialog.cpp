@@ -9,7 +9,7 @@
 #include "screens/search/SearchHost.h"
 #include "screens/search/StreetNumberSearchDialog.h"
 #include "search/RecentsDB.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/lists/ListItem.h"
 
 #include <algorithm>
@@ -99,7 +99,7 @@ void StreetSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
         return;
     }
     row.setText(entry.name.c_str());
-    const std::string units = uiHost().setting("DistanceUnits");
+    const std::string units = toolkitEnvironment().distanceUnits();
     if (entry.area.empty()) {
         // Recent streets carry no distance.
         if (entry.distance != 0) row.setExtraText(formatDistanceByUnits(float(entry.distance), 2, 0, units).c_str());

@@ -10,7 +10,7 @@
 #include "screens/search/StreetSearchDialog.h"
 #include "search/MapSearchEngine.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ TownSearchDialog::TownSearchDialog(const SearchContext& context, uint32_t mode, 
                                    UIDialog* returnDialog)
     : AddressSearchDialog(context, mode, callbackTarget, returnDialog) {
     searchKind = 1;
-    countryKey_ = uiHost().softKeyboardDisabled();
+    countryKey_ = toolkitEnvironment().softKeyboardDisabled();
     takeCountry();
 }
 
@@ -92,7 +92,8 @@ void TownSearchDialog::showHint() {
 }
 
 void TownSearchDialog::handleCommand(int code) {
-    if (code == ENKey_Soft2 && countryKey_) {
+    // The flag in the field, or the Country key where there is no keyboard.
+    if (code == ENKey_Soft4 || (code == ENKey_Soft2 && countryKey_)) {
         push(new CountriesDialog(context(), searchMode_, kTownSearchDialog));
         return;
     }

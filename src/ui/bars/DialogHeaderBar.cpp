@@ -1,7 +1,7 @@
 #include "ui/bars/DialogHeaderBar.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/text/UiFonts.h"
@@ -43,7 +43,7 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
     const int W = b.right - b.left + 1;
     const int H = b.bottom - b.top + 1;
     int titlePixels = H * 50 / 100;
-    if (uiHost().softKeyboardDisabled() && mode == kKeyboard) mode = kTitle;
+    if (toolkitEnvironment().softKeyboardDisabled() && mode == kKeyboard) mode = kTitle;
     for (UIElement* child : children_) child->setFlag(kFlagVisible, false);
     reserved_ = Rect{};
     Rect titleRect{b.left + 5, b.top, b.right - 5, b.bottom};
@@ -77,7 +77,8 @@ void DialogHeaderBar::layout(const Rect& rect, RasterCanvas& canvas) {
             reserved_ = mirrored ? Rect{b.left + M, cy - half, b.left + M + reservedWidth - 1, cy + half}
                                  : Rect{b.right - M - reservedWidth + 1, cy - half, b.right - M, cy + half};
             std::string text;
-            if (uiHost().clockText(uiHost().setting("TimeFormat") == "12h", text)) clock.setText(text.c_str());
+            if (toolkitEnvironment().clockText(toolkitEnvironment().twelveHourClock(), text))
+                clock.setText(text.c_str());
             const int clockPixels = canvas.pointsToPixels(6);
             clock.font = boldFace(&canvas, clockPixels);
             clock.fontSize = clockPixels;

@@ -4,8 +4,8 @@
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/theme/UIScheme.h"
 
 namespace korvel {
@@ -80,7 +80,7 @@ void ChoiceSelector::setPressed(bool pressed) {
 }
 
 void ChoiceSelector::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     UIElement::setBounds(left, top, right, bottom);
     radius_ = (bottom - top) * 6 / 100;
     marginH_ = radius_ < 2 ? radius_ + 4 : radius_;

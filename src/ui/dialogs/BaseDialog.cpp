@@ -6,7 +6,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ BaseDialog::~BaseDialog() {
 }
 
 void BaseDialog::buildTitle() {
-    UiHost& host = uiHost();
+    ToolkitEnvironment& host = toolkitEnvironment();
     std::string title;
     std::string entry;
     if (host.titleOverride(title)) {
@@ -85,7 +86,8 @@ int BaseDialog::barModeForStyle() const {
         case kStyleInfo:
             return IconToolBar::kModeInfo;
         case kStyleEdit:
-            return uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys : IconToolBar::kModeKeyboard;
+            return toolkitEnvironment().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys
+                                                               : IconToolBar::kModeKeyboard;
         case kStyleTodos:
             return IconToolBar::kModeTodos;
         case kStyleDeleteRecent:
@@ -99,7 +101,7 @@ int BaseDialog::barModeForStyle() const {
         case kStyleProgress:
             return bottomBar.mode();
         default:
-            return uiHost().deviceModel() == 38 ? IconToolBar::kModeDevice : IconToolBar::kModeSoftKeys;
+            return toolkitEnvironment().deviceModel() == 38 ? IconToolBar::kModeDevice : IconToolBar::kModeSoftKeys;
     }
 }
 
@@ -427,8 +429,8 @@ void BaseDialog::handleCommand(int code) {
         case ENKey_Soft2:
             if (descriptor != nullptr && descriptor->rightCaptionWide == kCloseCaption) {
                 if (stack != nullptr) stack->close(this, false);
-            } else {
-                uiHost().returnToMap();
+            } else if (stack != nullptr) {
+                stack->host().returnToMap();
             }
             return;
         default:

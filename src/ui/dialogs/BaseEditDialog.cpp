@@ -5,7 +5,6 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
 #include "ui/dialogs/BaseDialog.h"
 #include "ui/dialogs/KeyboardEntry.h"
 #include "ui/elements/BuiltinShapes.h"

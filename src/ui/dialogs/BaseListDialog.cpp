@@ -3,7 +3,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/input/GestureStroke.h"
 #include "ui/lists/ListItem.h"
 
@@ -22,16 +23,19 @@ void showFocusedPosition(UIDialog& dialog, bool allModesShow) {
 }
 
 void showPositionForMode(DialogStack* stack, UIPoint position, int mode, bool allModesShow) {
+    if (stack == nullptr) {
+        return;
+    }
     if (noPosition(position)) {
-        if (stack != nullptr) stack->closeToRoot();
-        uiHost().returnToMap();
+        stack->closeToRoot();
+        stack->host().returnToMap();
         return;
     }
     if (mode == 4 || mode == 8) {
-        uiHost().navigateTo(position);
+        stack->host().navigateTo(position);
     } else if (allModesShow || mode < 9 || mode > 11) {
-        if (stack != nullptr) stack->closeToRoot();
-        uiHost().centreMapOn(position, BaseListDialog::kItemScale);
+        stack->closeToRoot();
+        stack->host().centreMapOn(position, BaseListDialog::kItemScale);
     }
 }
 
@@ -46,7 +50,7 @@ BaseListDialog::~BaseListDialog() = default;
 void BaseListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // A screen's hold threshold may come from the OEM configuration.
     std::string value;
-    if (uiHost().namedConfigValue(getClassName(), value)) {
+    if (toolkitEnvironment().namedConfigValue(getClassName(), value)) {
         int threshold = 0;
         std::from_chars(value.data(), value.data() + value.size(), threshold);
         if (threshold >= 0) listPane.container().holdThreshold = uint32_t(threshold);

@@ -2,7 +2,7 @@
 
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/text/UiFonts.h"
@@ -47,7 +47,7 @@ void EditBox::layout(const Rect& rect, RasterCanvas& canvas) {
         if (step <= h) flagSize_ = step;
     }
     caption.font = boldFace(&canvas, canvas.pointsToPixels(6));
-    const bool keyShown = kind != kCaption && !uiHost().softKeyboardDisabled();
+    const bool keyShown = kind != kCaption && !toolkitEnvironment().softKeyboardDisabled();
     deleteKey.setFlag(kFlagVisible, keyShown);
     deleteKeyRect_ = Rect{};
     int kw = 0;

@@ -2,7 +2,7 @@
 
 #include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/theme/UIScheme.h"
@@ -26,12 +26,13 @@ int iconStepFor(int barHeight) {
 std::string softKeyCaption(const char* text, const char* subkey) {
     if (text == nullptr) return {};
     std::string extra;
-    if (uiHost().oemValue("AdditionalStrings", "OptionPane", subkey, extra)) return std::string(text) + " " + extra;
+    if (toolkitEnvironment().oemValue("AdditionalStrings", "OptionPane", subkey, extra))
+        return std::string(text) + " " + extra;
     return text;
 }
 
 int IconToolBar::defaultMode() {
-    const int model = uiHost().deviceModel();
+    const int model = toolkitEnvironment().deviceModel();
     return model == 38 || model == 40 ? kModeDevice : kModeSoftKeys;
 }
 
@@ -63,7 +64,7 @@ void IconToolBar::styleButton(IconTextElement& button) {
 }
 
 void IconToolBar::setMode(int mode) {
-    if (mode == kModeKeyboard && uiHost().softKeyboardDisabled()) mode = kModeSoftKeys;
+    if (mode == kModeKeyboard && toolkitEnvironment().softKeyboardDisabled()) mode = kModeSoftKeys;
     mode_ = mode;
     layoutButtons();
 }

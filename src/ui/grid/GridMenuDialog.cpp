@@ -5,7 +5,8 @@
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 namespace korvel {
 namespace {
@@ -66,7 +67,7 @@ void GridMenuDialog::hideConfiguredItems(const char* menuName) {
     if (menuName == nullptr || items_ == nullptr) return;
     // Menu and icon names of the configuration are matched without case
     // or accents.
-    for (const auto& [menu, icon] : uiHost().hiddenMenuItems()) {
+    for (const auto& [menu, icon] : toolkitEnvironment().hiddenMenuItems()) {
         if (accentFoldedEquals(menu, menuName)) hideItem(findItem(icon, true));
     }
 }
@@ -91,7 +92,7 @@ void GridMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 
 void GridMenuDialog::onShow() {
     HeaderDialog::onShow();
-    UiHost& host = uiHost();
+    ToolkitEnvironment& host = toolkitEnvironment();
     bool namedTitle = false;
     if (items_ == nullptr || items_->header.title == 0) {
         std::string name = host.applicationName();
@@ -224,8 +225,10 @@ void GridMenuDialog::handleCommand(int code) {
             if (stack != nullptr) stack->close(this, false);
             return;
         case ENKey_Soft2:
-            if (stack != nullptr) stack->closeToRoot();
-            uiHost().refreshMapScreen();
+            if (stack != nullptr) {
+                stack->closeToRoot();
+                stack->host().refreshMapScreen();
+            }
             return;
         default:
             UIDialog::handleCommand(code);

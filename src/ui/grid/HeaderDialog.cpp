@@ -3,7 +3,7 @@
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/Utf8Prefix.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 
 #include <cstring>
 
@@ -35,7 +35,7 @@ void HeaderDialog::onShow() {
     UIDialog::onShow();
     const char* format = LanguageTable::global().getString(kTitleFormat, kLanguageTable);
     if (format == nullptr || std::strcmp(format, LanguageTable::kMissingText) == 0) return;
-    UiHost& host = uiHost();
+    ToolkitEnvironment& host = toolkitEnvironment();
     std::string name = "????";
     std::string second = "????";
     host.customisationText(kAppNameEntry, name);

@@ -4,7 +4,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "graphics/text/Font.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
@@ -185,7 +185,7 @@ void IconGridButton::paintBackground(RasterCanvas& canvas) {
         }
         return;
     }
-    if (focused && (style == kStylePlain || uiHost().softKeyboardDisabled())) {
+    if (focused && (style == kStylePlain || toolkitEnvironment().softKeyboardDisabled())) {
         fillRounded(canvas, s.ButtonSelectedBackGroundColor, s.MenuButtonSeparatorColor);
     } else if (style == kStyleGradient) {
         fillHalves(canvas, false);

@@ -1,7 +1,6 @@
 #include "ui/grid/LauncherMenuDialog.h"
 
-#include "core/events/AppEvents.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 
 namespace korvel {
 
@@ -30,10 +29,11 @@ void LauncherItems::resetItems() {
     table.items.push_back(GridMenuItem{});
 }
 
-LauncherMenuDialog::LauncherMenuDialog(int gridParameter)
-    : LauncherItems(uiHost().externalPrograms()),
+LauncherMenuDialog::LauncherMenuDialog(StackHost& host, int gridParameter)
+    : LauncherItems(host.externalPrograms()),
       GridMenuDialog(&table, nullptr, gridParameter),
-      launcher_(uiHost().programFolder(), names) {
+      host_(host),
+      launcher_(host.programFolder(), names) {
     // The programs' names are their captions.
     for (size_t i = 0; i < names.size(); ++i) setItemCaption("%s", int(i), {names[i]});
 }
@@ -56,8 +56,8 @@ bool LauncherMenuDialog::launchConfiguredApp(int index) {
 
 bool LauncherMenuDialog::launchFile(const std::string& name) {
     if (launcher_.classify(name) == ExternalLauncher::Kind::None) return false;
-    uiHost().setPenInputHold(true);
-    return uiHost().postAppEventText(kEventLaunchApplication, ExternalLauncher::buildPath(launcher_.folder(), name));
+    host_.setPenInputHold(true);
+    return host_.launchProgram(ExternalLauncher::buildPath(launcher_.folder(), name));
 }
 
 }  // namespace korvel

@@ -12,6 +12,8 @@
 
 namespace korvel {
 
+class StackHost;
+
 // The table the launcher fills before its grid is built.
 struct LauncherItems {
     // One item per program name that can be a file name, in the
@@ -26,8 +28,8 @@ struct LauncherItems {
 
 class LauncherMenuDialog : private LauncherItems, public GridMenuDialog {
 public:
-    // Reads the programs and their folder from the host.
-    explicit LauncherMenuDialog(int gridParameter);
+    // Reads the programs and their folder from the host, which starts them.
+    LauncherMenuDialog(StackHost& host, int gridParameter);
     ~LauncherMenuDialog() override;
 
     // Choosing an item starts its program.
@@ -42,6 +44,7 @@ public:
     const std::vector<std::string>& programs() const { return names; }
 
 private:
+    StackHost& host_;
     ExternalLauncher launcher_;
 };
 

@@ -3,7 +3,7 @@
 #include "core/events/AppEvents.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
 
 #include <cmath>
 
@@ -24,12 +24,12 @@ DownloadPane::DownloadPane(DialogStack& stack, const char* format, ResultCallbac
 void DownloadPane::init() {
     buttonColouring = 0;
     setBar(0);
-    uiHost().setDownloadPane(this);
+    stack().host().setDownloadPane(this);
     addChild(&bar_);
 }
 
 DownloadPane::~DownloadPane() {
-    uiHost().downloadPaneGone(this);
+    stack().host().downloadPaneGone(this);
     removeAllChildren();
 }
 

@@ -4,7 +4,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/StackHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/UiFonts.h"
 #include "ui/text/Utf8Characters.h"
 #include "ui/theme/UIScheme.h"
@@ -140,7 +141,7 @@ void OptionPane::onShow() {
         if (custom) return *custom;
         std::string shown = buttonText(id, text);
         std::string suffix;
-        if (twoButtons && uiHost().oemValue("AdditionalStrings", "OptionPane", subkey, suffix)) {
+        if (twoButtons && toolkitEnvironment().oemValue("AdditionalStrings", "OptionPane", subkey, suffix)) {
             shown += " " + suffix;
         }
         return shown;
@@ -326,7 +327,7 @@ void MessagePane::layout(const Rect& rect, RasterCanvas& canvas) {
 
 void MessagePane::setActive(bool active) {
     OptionPane::setActive(active);
-    if (!active) uiHost().setPenInputHold(false);
+    if (!active) stack().host().setPenInputHold(false);
 }
 
 }  // namespace korvel

@@ -2,8 +2,8 @@
 
 #include "graphics/canvas/RasterCanvas.h"
 #include "ui/KeyCodes.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/rows/CheckBoxRowItem.h"
 #include "ui/rows/RowGeometry.h"
 #include "ui/theme/UIScheme.h"
@@ -26,7 +26,7 @@ int CheckBoxRowItemRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int s
 }
 
 void CheckBoxRowItemRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     UIElement::setBounds(left, top, right, bottom);
     const int box = standardHeight_ * 70 / 100;
     int columnLeft = 0;

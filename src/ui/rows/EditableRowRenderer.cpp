@@ -1,7 +1,7 @@
 #include "ui/rows/EditableRowRenderer.h"
 
 #include "graphics/canvas/RasterCanvas.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -77,7 +77,7 @@ int EditableRowRenderer::bindItem(RasterCanvas& canvas, int width, int standardH
 }
 
 void EditableRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     UIElement::setBounds(left, top, right, bottom);
     const bool mirrored = hasFlag(kFlagRightToLeft);
     const int cl = left + contentLeft_;

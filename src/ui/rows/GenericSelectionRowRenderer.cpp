@@ -1,8 +1,8 @@
 #include "ui/rows/GenericSelectionRowRenderer.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/rows/PoiRowItem.h"
 #include "ui/rows/RowGeometry.h"
 #include "ui/theme/UIScheme.h"
@@ -37,7 +37,7 @@ void GenericSelectionRowRenderer::releaseImages() {
 }
 
 void GenericSelectionRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     UIElement::setBounds(left, top, right, bottom);
     const int s = iconSize_;
     const int box = s * 80 / 100;

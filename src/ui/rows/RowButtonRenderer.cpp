@@ -1,8 +1,8 @@
 #include "ui/rows/RowButtonRenderer.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/RowGeometry.h"
@@ -50,7 +50,7 @@ void RowButtonRenderer::releaseImages() {
 }
 
 void RowButtonRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const bool rtl = uiHost().rightToLeft();
+    const bool rtl = toolkitEnvironment().rightToLeft();
     setFlag(kFlagRightToLeft, rtl);
     UIElement::setBounds(left, top, right, bottom);
     const int h = bottom - top + 1;

@@ -1,8 +1,8 @@
 #include "ui/rows/RowRoundTogglerRenderer.h"
 
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 #include "ui/elements/BuiltinShapes.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/rows/RowGeometry.h"
@@ -43,7 +43,7 @@ int RowRoundTogglerRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int m
 }
 
 void RowRoundTogglerRenderer::setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    setFlag(kFlagRightToLeft, uiHost().rightToLeft());
+    setFlag(kFlagRightToLeft, toolkitEnvironment().rightToLeft());
     UIElement::setBounds(left, top, right, bottom);
     const int h = bottom - top + 1;
     const int w = right - left + 1;

@@ -2,9 +2,10 @@
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/dialogs/KeyboardEntry.h"
 #include "ui/text/OnScreenKeyboard.h"
@@ -119,8 +120,8 @@ void BaseSearchDialog::layoutResults() {
         bottom = bottomBar.bounds().top - 1 - stripAboveBar();
         bottomBar.setFlag(kFlagVisible, true);
         if (keyboardState == kKeyboardMinimised) {
-            bottomBar.setMode(uiHost().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys
-                                                              : IconToolBar::kModeKeyboard);
+            bottomBar.setMode(toolkitEnvironment().softKeyboardDisabled() ? IconToolBar::kModeSoftKeys
+                                                                          : IconToolBar::kModeKeyboard);
         }
     }
     {
@@ -160,7 +161,8 @@ void BaseSearchDialog::onShow() {
 }
 
 void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
-    const int code = int(id);
+    // While the digits are typed, a phone keypad's letter keys stand for them.
+    const int code = int(inputMode == kKeyboardDigits ? translateHardwareKey(id) : id);
     resultPane.handleEvent(kind, code);
     const bool up = kind == kEventKindKeyUp;
     if (fires(code)) {
@@ -230,16 +232,6 @@ void BaseSearchDialog::handleCommand(int code) {
             layoutResults();
             invalidate();
             return;
-        case ENKey_Soft4:
-            if (UIDialog* countries = uiHost().createCountryChooser()) {
-                countries->inputMode = inputMode;
-                if (stack != nullptr) {
-                    stack->show(countries);
-                } else {
-                    delete countries;
-                }
-            }
-            return;
         default:
             UIDialog::handleCommand(code);
             return;
@@ -297,7 +289,7 @@ void BaseSearchDialog::handlePointer(int kind, PointerEvent& event) {
         } else if (onFlag) {
             handleEvent(kEventKindKeyUp, ENKey_Soft4);
         } else if (keyboardState != kKeyboardShown && editBox.isVisible() && editBox.field.isVisible() &&
-                   editBox.field.bounds().contains(point) && !uiHost().softKeyboardDisabled()) {
+                   editBox.field.bounds().contains(point) && !toolkitEnvironment().softKeyboardDisabled()) {
             // A finger types on the keyboard that a tap on the field opens.
             handleEvent(kEventKindKeyUp, ENKey_ShowKeyboard);
         }

@@ -2,8 +2,8 @@
 
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/UIDialog.h"
-#include "ui/UiHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,8 +41,10 @@ void OnScreenKeyboard::loadMode() {
     if (preferredMode == kKeyboardLetters || preferredMode == kKeyboardQwerty || preferredMode == kKeyboardPhone) {
         mode_ = preferredMode;
     } else {
-        const std::string setting = uiHost().setting("Keyboard");
-        mode_ = setting == "abc" ? kKeyboardLetters : setting == "qwerty" ? kKeyboardQwerty : kKeyboardPhone;
+        const KeyboardLayout layout = toolkitEnvironment().keyboardLayout();
+        mode_ = layout == KeyboardLayout::Letters  ? kKeyboardLetters
+                : layout == KeyboardLayout::Qwerty ? kKeyboardQwerty
+                                                   : kKeyboardPhone;
     }
     rebuild();
 }

@@ -49,18 +49,16 @@ public:
     std::vector<bool> resets;
 };
 
-// The question to leave the program.
-class LeavingHost : public test::FakeUiHost {
+// The program's name, which the question to leave the program gives.
+class LeavingHost : public test::FakeToolkitEnvironment {
 public:
     std::string applicationName() override { return "Korvel"; }
-    void leaveProgram() override { ++leaves; }
-    int leaves = 0;
 };
 
 struct InfoScreensTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
-        setUiHost(&ui);
+        setToolkitEnvironment(&ui);
         loadTexts({{1, "%s shows the way; look at the road."},
                    {2, "%s %s"},
                    {6, "Version"},
@@ -168,7 +166,7 @@ TEST_F(InfoScreensTest, TheLegalNoticeStoresAcceptAndDecline) {
     legal->handleCommand(ENKey_Soft1);  // decline
     EXPECT_EQ(std::string(screen.top()->getClassName()), "OptionPane");
     answer(ENKey_Soft1);  // Yes: leave
-    EXPECT_EQ(ui.leaves, 1);
+    EXPECT_EQ(test::testHosts().stack.leaves, 1);
     legal->handleCommand(ENKey_Yes);
     EXPECT_EQ(screen.top(), legal) << "a stray Yes is ignored";
     screen.close(legal, false);

@@ -1,10 +1,10 @@
 #include "screens/map/GpsViewDialog.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/positioning/NmeaReceiver.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/TextScreen.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace {
 struct GpsViewDialogTest : ::testing::Test {
     GpsViewDialogTest() {
         host.settings["DistanceUnits"] = "kph";
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
     }
-    ~GpsViewDialogTest() override { setUiHost(&test::testHosts().ui); }
+    ~GpsViewDialogTest() override { setToolkitEnvironment(&test::testHosts().environment); }
 
     // Shows the view on the fix and paints it once.
     GpsViewDialog* show() {
@@ -30,7 +30,7 @@ struct GpsViewDialogTest : ::testing::Test {
         return view;
     }
 
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     GpsFix fix;
     test::TextScreen screen{320, 240};
 };

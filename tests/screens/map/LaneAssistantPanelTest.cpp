@@ -1,12 +1,12 @@
 #include "screens/map/LaneAssistantPanel.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 
 #include "datafile/PageCache.h"
 #include "graphics/text/Font.h"
 #include "mapdata/ShieldLibrary.h"
 #include "support/DeviceFixture.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/TextScreen.h"
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
@@ -59,7 +59,7 @@ std::vector<std::unique_ptr<LaneSignRecord>> records(std::unique_ptr<LaneSignRec
 
 struct LaneAssistantPanelTest : ::testing::Test {
     LaneAssistantPanelTest() {
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         info.sets = &sets;
         info.nameOf = [](uint32_t id) {
             const auto at = kNames.find(id);
@@ -68,7 +68,7 @@ struct LaneAssistantPanelTest : ::testing::Test {
         panel.setLayoutBoxes({10, 10, 309, 129}, {10, 140, 309, 169});
         screen.dialog->addChild(&panel);  // the panel draws with its stack's canvas
     }
-    ~LaneAssistantPanelTest() override { setUiHost(&test::testHosts().ui); }
+    ~LaneAssistantPanelTest() override { setToolkitEnvironment(&test::testHosts().environment); }
 
     void addSets(int count) {
         for (int i = 0; i < count; ++i)
@@ -76,7 +76,7 @@ struct LaneAssistantPanelTest : ::testing::Test {
     }
 
     test::TextScreen screen{320, 240};
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     LaneSetRecords sets;
     LaneInfo info;
     LaneAssistantPanel panel;

@@ -44,14 +44,6 @@ namespace {
 
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 
-// Stores what the screen writes.
-struct StoringHost : FakeUiHost {
-    bool setSetting(const std::string& name, const std::string& value) override {
-        settings[name] = value;
-        return true;
-    }
-};
-
 // Keeps what the screen stores and hears the countries it announces.
 struct StoringScreenHost : FakeMapScreenHost {
     StoredMapView storedView() override { return view; }
@@ -85,7 +77,7 @@ protected:
         UiTest::SetUp();
         if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
         ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         host.settings = {{"DistanceUnits", "kph"}};
         screenHost.fields = {{HudFieldSet::FreeRoad, {"Speed", "Hour"}},
                              {HudFieldSet::Navigation, {"TimeDestination", "DistanceDestination"}}};
@@ -137,7 +129,7 @@ protected:
         return shown();
     }
 
-    StoringHost host;
+    FakeToolkitEnvironment host;
     StoringScreenHost screenHost;
     PlainHost viewHost;
     // The map screen's menu host.

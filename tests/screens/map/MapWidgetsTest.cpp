@@ -18,22 +18,22 @@ TEST(ManeuverDistance, TextsInEachUnitSystem) {
     struct Case {
         uint32_t metres;
         const char* units;
-        const char* language;
+        int32_t language;
         const char* value;
         int unit;
     };
     for (const Case& c : {
-             Case{999, "kph", "", "999", ManeuverWidget::kMetres},
-             Case{1000, "kph", "", "1.0", ManeuverWidget::kKilometres},
-             Case{4949, "kph", "", "4.9", ManeuverWidget::kKilometres},
-             Case{4950, "kph", "", "5.0", ManeuverWidget::kKilometres},
-             Case{5000, "kph", "", "  5", ManeuverWidget::kKilometres},
-             Case{45, "kph", "", " 45", ManeuverWidget::kMetres},
-             Case{100, "mph", "", "110", ManeuverWidget::kYards},
-             Case{2000, "mph", "", "1.3", ManeuverWidget::kMiles},
-             Case{8000, "", "", "  5", ManeuverWidget::kMiles},
-             Case{100, "mph", "47", "330", ManeuverWidget::kFeet},
-             Case{1000, "mph", "47", "0.6", ManeuverWidget::kMiles},
+             Case{999, "kph", 0, "999", ManeuverWidget::kMetres},
+             Case{1000, "kph", 0, "1.0", ManeuverWidget::kKilometres},
+             Case{4949, "kph", 0, "4.9", ManeuverWidget::kKilometres},
+             Case{4950, "kph", 0, "5.0", ManeuverWidget::kKilometres},
+             Case{5000, "kph", 0, "  5", ManeuverWidget::kKilometres},
+             Case{45, "kph", 0, " 45", ManeuverWidget::kMetres},
+             Case{100, "mph", 0, "110", ManeuverWidget::kYards},
+             Case{2000, "mph", 0, "1.3", ManeuverWidget::kMiles},
+             Case{8000, "", 0, "  5", ManeuverWidget::kMiles},
+             Case{100, "mph", 47, "330", ManeuverWidget::kFeet},
+             Case{1000, "mph", 47, "0.6", ManeuverWidget::kMiles},
          }) {
         const ManeuverWidget::DistanceText text = ManeuverWidget::distanceText(c.metres, c.units, c.language);
         EXPECT_EQ(text.value, c.value) << c.metres << " " << c.units << " " << c.language;
@@ -178,25 +178,17 @@ TEST_F(MapWidgetsTest, ActionBarButtonTakesItsRecordAndPlacesThePictureLeft) {
     button.captions.secondLine.setOwner(nullptr);
 }
 
-class NoticeHost : public FakeUiHost {
-public:
-    bool startupFailed() override { return failed; }
-    bool failed = false;
-};
-
 TEST_F(MapWidgetsTest, NoticePanelPicksPicturesByHeightAndShapesAfterAFailedStart) {
     EXPECT_EQ(AppEventPanel::pictureSizeFor(100), 32);
     EXPECT_EQ(AppEventPanel::pictureSizeFor(300), 128);
     EXPECT_EQ(AppEventPanel::pictureSizeFor(20), 16);
 
-    NoticeHost notice;
-    setUiHost(&notice);
     for (bool failed : {false, true}) {
-        notice.failed = failed;
         cache.purge();
         TestScreen screen(240, 320);
         auto* dialog = new ProbeDialog;
         AppEventPanel panel;
+        panel.startupFailed = failed;
         dialog->addChild(&panel);
         screen.show(dialog);
         panel.layout(Rect{0, 0, 239, 99}, screen.canvas());

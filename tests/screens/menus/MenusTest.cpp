@@ -96,7 +96,8 @@ TEST_F(MenusTest, KioskModeDropsTheExitItemAndTheLeftKeyIsNeverShown) {
 TEST_F(MenusTest, TheMiddleButtonOpensTheEditionsProgramsWhenItListsSome) {
     for (bool listed : {false, true}) {
         // The edition's list as the menu host and the launcher read it.
-        menus.programs = host.programs = listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
+        menus.programs = test::testHosts().stack.programs =
+            listed ? std::vector<std::string>{"viewer.sh"} : std::vector<std::string>{};
         auto* menu = show(new MainMenuDialog(context()));
         EXPECT_EQ(menu->toolBar.middleButton.isVisible(), listed);
         menu->handleCommand(GridMenuDialog::kCommandMiddleButton);

@@ -25,13 +25,11 @@ public:
     std::vector<bool> written;
 };
 
-// The question to leave the program.
-class LeavingHost : public FakeUiHost {
+// The program's name, which the question to leave the program gives.
+class LeavingHost : public FakeToolkitEnvironment {
 public:
     std::string applicationName() override { return appName; }
-    void leaveProgram() override { ++leaves; }
     std::string appName;
-    int leaves = 0;
 };
 
 class StartupTest : public UiTest {
@@ -39,7 +37,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         startup.folder = dir.path().string();
-        setUiHost(&ui);
+        setToolkitEnvironment(&ui);
     }
     // The built-in pictures of the given sizes, each a solid square scaled
     // to its size.
@@ -176,10 +174,10 @@ TEST_F(PrivacyTest, ExitAsksAndNoKeepsTheDialog) {
     key(ENKey_Soft2);  // No
     EXPECT_EQ(screen.top(), dialog);
     EXPECT_FALSE(dialog->questionOpen());
-    EXPECT_EQ(ui.leaves, 0);
+    EXPECT_EQ(test::testHosts().stack.leaves, 0);
     key(ENKey_Soft1);
     key(ENKey_Soft1);  // Yes
-    EXPECT_EQ(ui.leaves, 1);
+    EXPECT_EQ(test::testHosts().stack.leaves, 1);
     screen.destroyAll();
     EXPECT_TRUE(startup.written.empty()) << "the box was not touched";
 }

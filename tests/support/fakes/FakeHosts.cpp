@@ -3,11 +3,11 @@
 namespace korvel::test {
 
 FakeHosts::FakeHosts() {
-    setUiHost(&ui);
+    setToolkitEnvironment(&environment);
 }
 
 FakeHosts::~FakeHosts() {
-    setUiHost(nullptr);
+    setToolkitEnvironment(nullptr);
 }
 
 }  // namespace korvel::test

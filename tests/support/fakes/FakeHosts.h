@@ -1,6 +1,6 @@
-// The fakes of the hosts: the toolkit's, which it finds through its
-// locator, is installed for the life of this object; the others are handed
-// to the screens a test builds. A tool, benchmark or test that draws screens
+// The fakes of the hosts: the toolkit's environment, which it finds through
+// its locator, is installed for the life of this object; the others are
+// handed to the stacks and screens a test builds. A tool, benchmark or test that draws screens
 // without the program states so with one of these, and installs or hands
 // over its own host where it stubs a behaviour.
 #pragma once
@@ -11,7 +11,8 @@
 #include "support/fakes/FakeMenuHost.h"
 #include "support/fakes/FakePoiHost.h"
 #include "support/fakes/FakeSearchHost.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeStackHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 
 namespace korvel::test {
 
@@ -22,7 +23,8 @@ public:
     FakeHosts(const FakeHosts&) = delete;
     FakeHosts& operator=(const FakeHosts&) = delete;
 
-    FakeUiHost ui;
+    FakeToolkitEnvironment environment;
+    FakeStackHost stack;
     FakeMenuHost menu;
     FakeSearchHost search;
     FakePoiHost poi;

@@ -46,4 +46,8 @@ void FakeInfoHost::endCardWait() {}
 
 void FakeInfoHost::closeMainWindow() {}
 
+bool FakeInfoHost::startupFailed() {
+    return false;
+}
+
 }  // namespace korvel::test

@@ -23,6 +23,7 @@ public:
     void abortConnection() override;
     void endCardWait() override;
     void closeMainWindow() override;
+    bool startupFailed() override;
 };
 
 }  // namespace korvel::test

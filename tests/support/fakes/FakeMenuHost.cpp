@@ -1,13 +1,10 @@
 #include "support/fakes/FakeMenuHost.h"
 
-#include "ui/UiHost.h"
-
 namespace korvel::test {
 
-// As the program's factory, without the modes: the toolkit's host makes
-// the screen.
-UIDialog* FakeMenuHost::createScreen(int dialogId, int /*mode*/) {
-    return uiHost().createDialog(dialogId);
+// A program without screens to open.
+UIDialog* FakeMenuHost::createScreen(int /*dialogId*/, int /*mode*/) {
+    return nullptr;
 }
 
 MapTemplatesHost& FakeMenuHost::mapTemplates() {

@@ -53,21 +53,19 @@ inline GridMenuTable firstItems(int n) {
     return t;
 }
 
-// Adds the answers the menus ask of the application.
-class MenuHost : public FakeUiHost {
+// Adds the menu items the edition's configuration hides.
+class MenuHost : public FakeToolkitEnvironment {
 public:
     std::vector<std::pair<std::string, std::string>> hiddenMenuItems() override { return hidden; }
-    void refreshMapScreen() override { ++mapRefreshes; }
 
     std::vector<std::pair<std::string, std::string>> hidden;
-    int mapRefreshes = 0;
 };
 
 class GridTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        setUiHost(&menuHost);
+        setToolkitEnvironment(&menuHost);
         std::vector<tools::ZbiEntrySpec> entries;
         for (int size : {24, 32, 48, 64, 96, 128}) {
             for (const char* name : {"wheel", "my_korvel", "telescope", "error", "wrench", "information"}) {

@@ -162,7 +162,7 @@ TEST_F(GridMenuTest, ToolBarKeysPressTheirButtonsAndRunOnRelease) {
     screen->onKeyDown(ENKey_Soft2, true, -1);
     screen->onKeyUp(ENKey_Soft2, true, -1);
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"root"}));
-    EXPECT_EQ(menuHost.mapRefreshes, 1);
+    EXPECT_EQ(test::testHosts().stack.refreshes, 1);
 }
 
 }  // namespace

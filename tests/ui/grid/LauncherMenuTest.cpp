@@ -116,12 +116,13 @@ TEST_F(LauncherTest, AProgramRunsAsTheChildWithItsPathAsItsOnlyArgument) {
 }
 
 TEST_F(LauncherTest, TheMenuListsTheConfiguredProgramsAndStartsTheChosenOne) {
-    menuHost.programs = {"tool.sh", "../rogue.sh", "notes.txt"};
-    menuHost.folder = folder;
+    test::FakeStackHost& host = test::testHosts().stack;
+    host.programs = {"tool.sh", "../rogue.sh", "notes.txt"};
+    host.folder = folder;
     TestScreen screen(240, 320);
     screen.gesturesEnabled = false;
     screen.show(new ProbeDialog("root"));
-    auto* menu = new LauncherMenuDialog(4);
+    auto* menu = new LauncherMenuDialog(host, 4);
     screen.show(menu);
     EXPECT_STREQ(menu->getClassName(), "GridMenuDialog");
     EXPECT_EQ(menu->programs(), (std::vector<std::string>{"tool.sh", "notes.txt"}));
@@ -133,18 +134,17 @@ TEST_F(LauncherTest, TheMenuListsTheConfiguredProgramsAndStartsTheChosenOne) {
     const UIPoint centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     screen.onPointerDown(centre, true);
     screen.onPointerRelease(centre, true);
-    // The application starts it: the menu holds the pen and posts its path.
-    EXPECT_TRUE(menuHost.penInputHeld);
-    EXPECT_EQ(menuHost.postedTexts,
-              (std::vector<std::pair<int, std::string>>{{kEventLaunchApplication, folder + "/tool.sh"}}));
+    // The application starts it: the menu holds the pen and hands on its path.
+    EXPECT_TRUE(host.penInputHeld);
+    EXPECT_EQ(host.launched, (std::vector<std::string>{folder + "/tool.sh"}));
     EXPECT_FALSE(fs::exists(folder + "/tool.sh.ran"));
     // A file that cannot start is not handed on.
     script("gone.sh", "#!/bin/sh\n", true);
-    menuHost.programs = {"gone.sh"};
-    LauncherMenuDialog later(4);
+    host.programs = {"gone.sh"};
+    LauncherMenuDialog later(host, 4);
     fs::remove(folder + "/gone.sh");
     EXPECT_FALSE(later.launchConfiguredApp(0));
-    EXPECT_EQ(menuHost.postedTexts.size(), 1u);
+    EXPECT_EQ(host.launched.size(), 1u);
     screen.destroyAll();
 }
 

@@ -22,7 +22,7 @@ struct ContentRowsTest : ::testing::Test {
     static constexpr int kStandard = 40;
 
     ContentRowsTest() {
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         setGlobalImageCache(&cache);
         screen.canvas().iconStep = 32;
         std::vector<tools::ZbiEntrySpec> entries = {
@@ -36,7 +36,7 @@ struct ContentRowsTest : ::testing::Test {
         cache.setImagesArchive(&archive);
     }
     ~ContentRowsTest() override {
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
         cache.purge();
         setGlobalImageCache(nullptr);
         LanguageTable::global().clear();
@@ -77,7 +77,7 @@ struct ContentRowsTest : ::testing::Test {
         return screen.pixels;
     }
 
-    FakeUiHost host;
+    FakeToolkitEnvironment host;
     TempDir dir;
     ZbiArchive archive;
     ImageCache cache;

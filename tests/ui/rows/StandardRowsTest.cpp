@@ -1,10 +1,10 @@
 // The standard rows with controls: the check-box row, the selection row
 // and the option toggler row, over their item records.
 #include "../TestScreen.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/PointerEvent.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/rows/CheckBoxRowItem.h"
 #include "ui/rows/CheckBoxRowItemRenderer.h"
 #include "ui/rows/GenericSelectionRowRenderer.h"
@@ -32,10 +32,10 @@ UIPoint centre(const Rect& r) {
 
 struct RowsTest : ::testing::Test {
     RowsTest() {
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         screen.canvas().iconStep = 32;
     }
-    ~RowsTest() override { setUiHost(&test::testHosts().ui); }
+    ~RowsTest() override { setToolkitEnvironment(&test::testHosts().environment); }
 
     // Binds row for a 240-pixel list with the standard height and lays it
     // out at the top.
@@ -51,7 +51,7 @@ struct RowsTest : ::testing::Test {
         return row.hitTest(kPointerRelease, at(p.x, p.y));
     }
 
-    test::FakeUiHost host;
+    test::FakeToolkitEnvironment host;
     test::TestScreen screen{240, 320};
 };
 

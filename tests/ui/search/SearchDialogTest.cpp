@@ -7,6 +7,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
 #include "ui/search/BaseSearchDialog.h"
+#include "ui/text/OnScreenKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,25 @@ TEST_F(SearchDialogTest, SearchKindsChooseTheBoxTheInputKindAndTheKeyboard) {
         EXPECT_EQ(search->bottomBar.isVisible(), c.keyboard != kKeyboardShown) << c.searchKind;
         screen.close(search, false);
         screen.purgePending();
+    }
+}
+
+// A phone keypad's letter keys type digits while the digits keyboard is on,
+// and letters otherwise; a device without the keypad keeps its letters.
+TEST_F(SearchDialogTest, KeypadLettersTypeDigitsOnlyInTheDigitsMode) {
+    struct Case {
+        bool keypad;
+        int mode;
+        const char* typed;
+    };
+    for (const Case& c :
+         {Case{true, kKeyboardDigits, "1"}, Case{true, kKeyboardLetters, "E"}, Case{false, kKeyboardDigits, "E"}}) {
+        test::testHosts().environment.keypad = c.keypad;
+        TownSearch* search = show();
+        search->setInputMode(c.mode);
+        type(search, 'e');
+        EXPECT_EQ(search->query(), c.typed) << c.keypad << " " << c.mode;
+        screen.close(search, false);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "core/io/File.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/image/Image.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/MarkupTextPane.h"
 #include "ui/text/TextScreen.h"
 
@@ -184,11 +184,11 @@ TEST_F(MarkupPane, ColoursAndAlignmentWhenPainted) {
 }
 
 TEST_F(MarkupPane, HebrewAndArabicAreLaidOutFromTheRight) {
-    test::FakeUiHost rtl;
+    test::FakeToolkitEnvironment rtl;
     rtl.rtl = true;
-    setUiHost(&rtl);
+    setToolkitEnvironment(&rtl);
     pane.setBounds(10, 10, 209, 150);
-    setUiHost(&test::testHosts().ui);
+    setToolkitEnvironment(&test::testHosts().environment);
     EXPECT_EQ(pane.align, uint32_t(kAlignRight));
     pane.colour = 0xFFFFFFFF;
     for (const char* text :

@@ -1,7 +1,7 @@
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/OnScreenKeyboard.h"
 #include "ui/text/TextScreen.h"
 
@@ -194,8 +194,8 @@ TEST_F(KeyboardTest, ThePhoneKeypadCyclesWithinHalfASecond) {
 }
 
 TEST_F(KeyboardTest, TheSettingChoosesTheLettersLayout) {
-    test::FakeUiHost host;
-    setUiHost(&host);
+    test::FakeToolkitEnvironment host;
+    setToolkitEnvironment(&host);
     keyboard.layout(Rect{0, 0, 239, 399}, screen.canvas());
     for (const auto& [value, mode] : {std::pair{"abc", kKeyboardLetters},
                                       {"qwerty", kKeyboardQwerty},
@@ -205,7 +205,7 @@ TEST_F(KeyboardTest, TheSettingChoosesTheLettersLayout) {
         keyboard.loadMode();
         EXPECT_EQ(keyboard.mode(), mode) << value;
     }
-    setUiHost(&test::testHosts().ui);
+    setToolkitEnvironment(&test::testHosts().environment);
 }
 
 TEST_F(KeyboardTest, RightToLeftAndOtherEncodings) {

@@ -1,7 +1,7 @@
 #include "graphics/text/Font.h"
-#include "support/fakes/FakeUiHost.h"
+#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
-#include "ui/UiHost.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/text/CaptionLabel.h"
 #include "ui/text/TextLabel.h"
 #include "ui/text/TextScreen.h"
@@ -134,9 +134,9 @@ TEST_F(TextLabelTest, PlacementLeftRightToLeftAndCentred) {
         {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", true, false},
     };
     for (const Case& c : cases) {
-        test::FakeUiHost host;
+        test::FakeToolkitEnvironment host;
         host.rtl = c.rightToLeft;
-        setUiHost(&host);
+        setToolkitEnvironment(&host);
         TextLabel placed;
         screen.dialog->addChild(&placed);  // takes the face of the screen's canvas
         placed.fontSize = 16;
@@ -144,7 +144,7 @@ TEST_F(TextLabelTest, PlacementLeftRightToLeftAndCentred) {
         placed.centred = c.centred;
         placed.setBounds(40, 50, 239, 79);
         placed.setText(c.text);
-        setUiHost(&test::testHosts().ui);
+        setToolkitEnvironment(&test::testHosts().environment);
         screen.wipe();
         placed.paint(screen.canvas());
         const auto ink = screen.ink();
