@@ -22,9 +22,9 @@ constexpr int kTextTable = 6;
 }  // namespace
 
 bool startAlertImport(Application& app, AlertImportProgress request) {
-    auto* screen = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+    auto* screen = dynamic_cast<MapDialog*>(app.screens().mapScreen);
     DialogStack* stack = app.dialogStack();
-    AlertsDB* store = app.stores.alerts.get();
+    AlertsDB* store = app.stores().alerts.get();
     if (screen == nullptr || stack == nullptr || store == nullptr) {
         return false;
     }

@@ -24,15 +24,15 @@ constexpr uint32_t kCommunityCountries = 2;
 }  // namespace
 
 CommunityClient* AppCommunityHost::client() {
-    return app_.stores.community.get();
+    return app_.stores().community.get();
 }
 
 uint16_t AppCommunityHost::currentCountry() {
-    return app_.maps.registry ? app_.maps.registry->currentCountry : kNoCountry;
+    return app_.maps().registry ? app_.maps().registry->currentCountry : kNoCountry;
 }
 
 std::string AppCommunityHost::countryCode(uint16_t country) {
-    return app_.maps.registry ? app_.maps.registry->countryAlpha3(country) : std::string();
+    return app_.maps().registry ? app_.maps().registry->countryAlpha3(country) : std::string();
 }
 
 UIDialog* AppCommunityHost::createCountryChooser() {
@@ -42,11 +42,11 @@ UIDialog* AppCommunityHost::createCountryChooser() {
 }
 
 FavouritesDB* AppCommunityHost::favourites() {
-    return app_.stores.favourites.get();
+    return app_.stores().favourites.get();
 }
 
 void AppCommunityHost::postJob(WorkerJob job) {
-    postOrRun(app_.platform.bootThread.get(), std::move(job));
+    postOrRun(app_.platform().bootThread.get(), std::move(job));
 }
 
 UIDialog* AppCommunityHost::createCategoryList(int32_t categoryId) {
@@ -57,7 +57,7 @@ UIDialog* AppCommunityHost::createCategoryList(int32_t categoryId) {
 }
 
 void AppCommunityHost::setDownloadPane(UIDialog* pane) {
-    app_.screens.downloadListener = pane;
+    app_.screens().downloadListener = pane;
 }
 
 void AppCommunityHost::showAccountMenu() {
@@ -72,12 +72,12 @@ void AppCommunityHost::showAccountMenu() {
 }
 
 bool AppCommunityHost::canSendMessages() {
-    return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
+    return app_.platform().messaging != nullptr && app_.platform().messaging->isSmsAvailable();
 }
 
 void AppCommunityHost::shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) {
-    if (app_.platform.messaging) {
-        buildCategoryMessage(app_.platform.messaging.get(), serverId, name, expires);
+    if (app_.platform().messaging) {
+        buildCategoryMessage(app_.platform().messaging.get(), serverId, name, expires);
     }
 }
 

@@ -2,6 +2,8 @@
 // "Connecting..." notice while the client connects, closed once connected
 // and switched to the failure text when it failed; the screen beneath (and
 // the dialog following a running transfer) hears the outcome.
+#include "app/AppEventHandler.h"
+#include "app/AppStorageCard.h"
 #include "app/Application.h"
 
 #include <cstring>
@@ -15,12 +17,12 @@ void AppEventHandler::onConnectionEvent(int code) {
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     UIDialog* top = stack->top();
-    const BootServices::EventNotice& notice = app_.bootServices.eventNotice;
+    const BootServices::EventNotice& notice = app_.bootServices().eventNotice;
     switch (code) {
         case platform::kConnectionStartingEvent: {
             // Never over a question: the notice would take its answer.
             const char* base = top != nullptr ? top->getBaseClassName() : nullptr;
-            if (app_.platform.connection && !app_.platform.connection->isConnected() && base != nullptr &&
+            if (app_.platform().connection && !app_.platform().connection->isConnected() && base != nullptr &&
                 std::strcmp(base, "OptionPane") != 0 && notice.create) {
                 if (UIDialog* shown = notice.create(app_, code); shown != nullptr) {
                     stack->show(shown);
@@ -38,16 +40,16 @@ void AppEventHandler::onConnectionEvent(int code) {
             break;
         default:
             // A feed download that waited for the connection is over.
-            if (app_.stores.favourites) {
-                app_.stores.favourites->onConnectionEvent(code);
+            if (app_.stores().favourites) {
+                app_.stores().favourites->onConnectionEvent(code);
             }
             if (UIDialog* shown = app_.card().topEventNotice(); shown != nullptr && notice.setEvent) {
                 notice.setEvent(*shown, code);
             } else if (top != nullptr) {
                 top->onConnectionEvent(code);
             }
-            if (app_.screens.downloadListener != nullptr && app_.screens.downloadListener != stack->top()) {
-                app_.screens.downloadListener->onConnectionEvent(code);
+            if (app_.screens().downloadListener != nullptr && app_.screens().downloadListener != stack->top()) {
+                app_.screens().downloadListener->onConnectionEvent(code);
             }
             break;
     }

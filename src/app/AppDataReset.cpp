@@ -33,16 +33,16 @@ void AppDataReset::onResetAllData() {
                                            app_.destroyMainWindow();
                                        }
                                    },
-                                   {kDataResetWarning, app_.environment.identity().applicationName}));
+                                   {kDataResetWarning, app_.environment().identity().applicationName}));
         return;
     }
     std::string path;
-    if (app_.stores.mainDb) {
-        path = app_.stores.mainDb->path();
-        app_.stores.mainDb->close();
+    if (app_.stores().mainDb) {
+        path = app_.stores().mainDb->path();
+        app_.stores().mainDb->close();
     }
     if (path.empty()) {
-        path = app_.environment.databasePath;
+        path = app_.environment().databasePath;
     }
     if (!path.empty() && std::remove(path.c_str()) != 0) {
         std::fprintf(stderr, "reset: cannot delete %s\n", path.c_str());

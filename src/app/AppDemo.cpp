@@ -2,6 +2,7 @@
 // thread.
 #include "app/AppDemo.h"
 
+#include "app/AppDemoControl.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/DemoCommand.h"
@@ -24,7 +25,7 @@ namespace korvel {
 AppDemo::AppDemo(Application& app)
     : app_(app),
       poster_(app.mainWindow),
-      player_(std::make_unique<DemoPlayer>(app.environment.dataFolder, &poster_, this)) {}
+      player_(std::make_unique<DemoPlayer>(app.environment().dataFolder, &poster_, this)) {}
 
 AppDemo::~AppDemo() {
     // The recorder keeps this as its host: a recording ends with it.
@@ -41,8 +42,8 @@ void AppDemo::startRecording() {
         return;
     }
     stack->closeToRoot();
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
-    MapRegistry* registry = app_.maps.registry.get();
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    MapRegistry* registry = app_.maps().registry.get();
     const MapEntry* entry = registry != nullptr ? registry->findMapByCountry(registry->currentCountry) : nullptr;
     if (map != nullptr && entry != nullptr && entry->mapFile && entry->mapFile->overviewGrid().isValid()) {
         const MapPoint start = mapCentre(*entry->mapFile);
@@ -68,20 +69,20 @@ void AppDemo::stopRecording() {
 }
 
 std::string AppDemo::dataFolder() {
-    return app_.environment.dataFolder;
+    return app_.environment().dataFolder;
 }
 
 std::optional<std::string> AppDemo::currentDateTime() {
-    if (app_.stores.db() == nullptr) {
+    if (app_.stores().db() == nullptr) {
         return std::nullopt;
     }
-    std::string now = DatabaseClock(*app_.stores.db()).nowDateTime();
+    std::string now = DatabaseClock(*app_.stores().db()).nowDateTime();
     return now.empty() ? std::nullopt : std::optional<std::string>(std::move(now));
 }
 
 MacroMapState AppDemo::mapState() {
     MacroMapState state;
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
         const MapPane& pane = map->pane();
         state.x = pane.startCentre.x;
         state.y = pane.startCentre.y;
@@ -93,7 +94,7 @@ MacroMapState AppDemo::mapState() {
 }
 
 UIPoint AppDemo::mapCursor() {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     if (map == nullptr) {
         return {};
     }
@@ -108,7 +109,7 @@ void AppDemo::noteScreen() {
         return;
     }
     topDialogId_ = top->getDialogId();
-    if (top == app_.screens.mapScreen) {
+    if (top == app_.screens().mapScreen) {
         // Pointer values on the map count from the position cursor.
         MapPane& pane = static_cast<MapDialog*>(top)->pane();
         originX_ = pane.bounds().left + pane.cursorPoint().x;

@@ -1,6 +1,7 @@
 #include "app/AppDemoControl.h"
 
 #include "app/AppDemo.h"
+#include "app/AppGps.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "mapdata/MapEntry.h"
@@ -38,9 +39,9 @@ void AppDemoControl::setRunning(int mode) {
 }
 
 bool AppDemoControl::start(int mode, const std::string& file) {
-    AppDemo* demo = app_.navigation.demo.get();
-    const bool routing = app_.navigation.routing && !app_.navigation.routing->isIdle();
-    if (demo == nullptr || routing || app_.stores.db() == nullptr || app_.stores.db()->path().empty()) {
+    AppDemo* demo = app_.navigation().demo.get();
+    const bool routing = app_.navigation().routing && !app_.navigation().routing->isIdle();
+    if (demo == nullptr || routing || app_.stores().db() == nullptr || app_.stores().db()->path().empty()) {
         return false;
     }
     if (!stop()) {
@@ -49,7 +50,8 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     const bool fromFile = !file.empty();
     MapEntry* map = nullptr;
     if (!fromFile) {
-        map = app_.maps.registry ? app_.maps.registry->findMapByCountry(app_.maps.registry->currentCountry) : nullptr;
+        map = app_.maps().registry ? app_.maps().registry->findMapByCountry(app_.maps().registry->currentCountry)
+                                   : nullptr;
         if (map == nullptr || !map->mapFile) {
             if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
                 showMessagePane(*stack, kNoDemoMessage);
@@ -59,14 +61,14 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     }
     // The demonstration writes into a data set of its own; the in-store one
     // that restarts keeps the set it has.
-    if (!(mode == kInStoreMode && app_.stores.demoActive) && !useDemoData()) {
+    if (!(mode == kInStoreMode && app_.stores().demoActive) && !useDemoData()) {
         std::fprintf(stderr, "demo: its data set cannot be made\n");
         return false;
     }
     if (mode == kInStoreMode) {
-        markInStore(app_.maps.registry ? app_.maps.registry->currentCountry : 0);
+        markInStore(app_.maps().registry ? app_.maps().registry->currentCountry : 0);
         app_.gps().setEnabled(false);
-        app_.navigation.gpsWasEnabled = false;
+        app_.navigation().gpsWasEnabled = false;
     } else if (app_.gps().isEnabled()) {
         app_.gps().setEnabled(false);
     }
@@ -87,7 +89,7 @@ bool AppDemoControl::stop() {
     if ((flags & kDemoRunning) == 0) {
         return true;
     }
-    if (AppDemo* demo = app_.navigation.demo.get(); demo != nullptr && demo->playing()) {
+    if (AppDemo* demo = app_.navigation().demo.get(); demo != nullptr && demo->playing()) {
         bool stopped = false;
         for (int i = 0; i < kStopRequests; ++i) {
             stopped = demo->player().stopPlaying() || stopped;
@@ -104,14 +106,14 @@ bool AppDemoControl::stop() {
     if ((flags & kDemoInStore) == 0 && (flags & kDemoOther) != 0) {
         flags_ &= ~kDemoRunning;
     }
-    if (app_.navigation.gpsWasEnabled && (flags & kDemoInStore) == 0) {
+    if (app_.navigation().gpsWasEnabled && (flags & kDemoInStore) == 0) {
         app_.gps().setEnabled(true);
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
-        if (stack->top() != app_.screens.mapScreen) {
+        if (stack->top() != app_.screens().mapScreen) {
             stack->closeToRoot();
         }
-        if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
+        if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
             map->pane().requestRedraw();
         }
     }
@@ -119,57 +121,57 @@ bool AppDemoControl::stop() {
 }
 
 bool AppDemoControl::useDemoData() {
-    if (!app_.stores.mainDb || app_.stores.mainDb->path().empty() || app_.environment.demoDatabasePath.empty() ||
-        !app_.bootServices.favourites || !app_.bootServices.recents) {
+    if (!app_.stores().mainDb || app_.stores().mainDb->path().empty() || app_.environment().demoDatabasePath.empty() ||
+        !app_.bootServices().favourites || !app_.bootServices().recents) {
         return false;
     }
     if (!useMainData()) {
         return false;
     }
     // Every demonstration starts from a new, empty database.
-    app_.stores.demoFavourites.reset();
-    app_.stores.demoRecents.reset();
-    app_.stores.demoDb.reset();
+    app_.stores().demoFavourites.reset();
+    app_.stores().demoRecents.reset();
+    app_.stores().demoDb.reset();
     std::error_code ignored;
-    std::filesystem::remove(app_.environment.demoDatabasePath, ignored);
+    std::filesystem::remove(app_.environment().demoDatabasePath, ignored);
     auto demoDb = std::make_unique<DBManager>();
     bool created = false;
-    if (UserSchema(*demoDb).open(app_.environment.demoDatabasePath, created) != 0) {
+    if (UserSchema(*demoDb).open(app_.environment().demoDatabasePath, created) != 0) {
         return false;
     }
-    app_.stores.demoDb = std::move(demoDb);
-    app_.stores.demoActive = true;
+    app_.stores().demoDb = std::move(demoDb);
+    app_.stores().demoActive = true;
     // The creators make their stores over the database in use.
-    std::unique_ptr<FavouritesDB> favourites = app_.bootServices.favourites(app_);
-    std::unique_ptr<RecentsDB> recents = favourites ? app_.bootServices.recents(app_) : nullptr;
+    std::unique_ptr<FavouritesDB> favourites = app_.bootServices().favourites(app_);
+    std::unique_ptr<RecentsDB> recents = favourites ? app_.bootServices().recents(app_) : nullptr;
     if (!favourites || !recents) {
-        app_.stores.demoActive = false;
-        app_.stores.demoDb->close();
-        app_.stores.demoDb.reset();
-        std::filesystem::remove(app_.environment.demoDatabasePath, ignored);
+        app_.stores().demoActive = false;
+        app_.stores().demoDb->close();
+        app_.stores().demoDb.reset();
+        std::filesystem::remove(app_.environment().demoDatabasePath, ignored);
         return false;
     }
-    app_.stores.mainFavourites = std::exchange(app_.stores.favourites, std::move(favourites));
-    app_.stores.mainRecents = std::exchange(app_.stores.recents, std::move(recents));
-    ++app_.stores.dataSetSwitches;
+    app_.stores().mainFavourites = std::exchange(app_.stores().favourites, std::move(favourites));
+    app_.stores().mainRecents = std::exchange(app_.stores().recents, std::move(recents));
+    ++app_.stores().dataSetSwitches;
     std::fprintf(stderr, "demo: playing on its own data set\n");
     return true;
 }
 
 bool AppDemoControl::useMainData() {
-    if (!app_.stores.demoActive) {
+    if (!app_.stores().demoActive) {
         return true;
     }
-    if (!app_.stores.mainFavourites || !app_.stores.mainRecents) {
+    if (!app_.stores().mainFavourites || !app_.stores().mainRecents) {
         return false;
     }
-    app_.stores.demoFavourites = std::exchange(app_.stores.favourites, std::move(app_.stores.mainFavourites));
-    app_.stores.demoRecents = std::exchange(app_.stores.recents, std::move(app_.stores.mainRecents));
-    app_.stores.demoActive = false;
-    ++app_.stores.dataSetSwitches;
-    const std::string path = app_.stores.demoDb ? app_.stores.demoDb->path() : app_.environment.demoDatabasePath;
-    if (app_.stores.demoDb) {
-        app_.stores.demoDb->close();
+    app_.stores().demoFavourites = std::exchange(app_.stores().favourites, std::move(app_.stores().mainFavourites));
+    app_.stores().demoRecents = std::exchange(app_.stores().recents, std::move(app_.stores().mainRecents));
+    app_.stores().demoActive = false;
+    ++app_.stores().dataSetSwitches;
+    const std::string path = app_.stores().demoDb ? app_.stores().demoDb->path() : app_.environment().demoDatabasePath;
+    if (app_.stores().demoDb) {
+        app_.stores().demoDb->close();
     }
     std::error_code ignored;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -180,13 +182,13 @@ bool AppDemoControl::useMainData() {
 }
 
 void AppDemoControl::markInStore(int country) {
-    const std::filesystem::path marker = std::filesystem::path(app_.environment.dataFolder) / kInStoreMarker;
+    const std::filesystem::path marker = std::filesystem::path(app_.environment().dataFolder) / kInStoreMarker;
     std::error_code error;
     if (std::filesystem::exists(marker, error)) {
         return;
     }
     int64_t now = 0;
-    if (app_.stores.db() == nullptr || DatabaseClock(*app_.stores.db()).nowSeconds(now) == 0) {
+    if (app_.stores().db() == nullptr || DatabaseClock(*app_.stores().db()).nowSeconds(now) == 0) {
         now = 0;
     }
     if (std::FILE* file = std::fopen(marker.c_str(), "w"); file != nullptr) {

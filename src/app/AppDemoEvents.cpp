@@ -47,7 +47,7 @@ void AppEventHandler::onReplayPointer(const ReplayPointerRecord& record) {
 }
 
 void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     DialogStack* stack = app_.dialogStack();
     // Only a running demonstration moves the map; closing the top dialog
     // is allowed always.
@@ -84,7 +84,7 @@ void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
             stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
             break;
         case kDemoCloseTopDialog:
-            if (stack->top() != nullptr && stack->top() != app_.screens.mapScreen) {
+            if (stack->top() != nullptr && stack->top() != app_.screens().mapScreen) {
                 stack->close(stack->top(), false);
             }
             break;

@@ -1,6 +1,7 @@
 #include "app/AppDialogQueue.h"
 
 #include "app/AppEventHandler.h"
+#include "app/AppStartUp.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "ui/DialogStack.h"

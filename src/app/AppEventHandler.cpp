@@ -2,8 +2,15 @@
 #include "app/AppEventHandler.h"
 
 #include "app/AppDemo.h"
+#include "app/AppDialogQueue.h"
+#include "app/AppGps.h"
 #include "app/AppItinerary.h"
+#include "app/AppLaunchRequests.h"
+#include "app/AppLocationMessages.h"
+#include "app/AppPowerEvents.h"
 #include "app/AppScreensaver.h"
+#include "app/AppStartUp.h"
+#include "app/AppStorageCard.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -79,19 +86,19 @@ void AppEventHandler::onAppEvent(int code, intptr_t param) {
     }
     refreshScreen();
     // The demo player reads what the screen shows from its own thread.
-    if (app_.navigation.demo) {
-        app_.navigation.demo->noteScreen();
+    if (app_.navigation().demo) {
+        app_.navigation().demo->noteScreen();
     }
 }
 
 void AppEventHandler::onPoiVisibilityChanged(bool groups) {
-    if (!app_.stores.poiVisibility) {
+    if (!app_.stores().poiVisibility) {
         return;
     }
     if (groups) {
-        app_.stores.poiVisibility->setGroupsVisible();
+        app_.stores().poiVisibility->setGroupsVisible();
     } else {
-        app_.stores.poiVisibility->setCategoriesVisible();
+        app_.stores().poiVisibility->setCategoriesVisible();
     }
 }
 
@@ -109,24 +116,24 @@ void AppEventHandler::onResize(intptr_t size) {
 }
 
 void AppEventHandler::onTimerTick() {
-    if (app_.platform.timer) {
+    if (app_.platform().timer) {
         if (app_.running) {
-            app_.platform.timer->tick();
+            app_.platform().timer->tick();
         } else {
             std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-            app_.platform.timer->tick();
+            app_.platform().timer->tick();
         }
     }
     app_.powerEvents().holdAwakeWhileGuiding();
 }
 
 void AppEventHandler::onAbortConnection() {
-    if (app_.platform.connection) {
+    if (app_.platform().connection) {
         std::printf("Aborting connection manager!\n");
-        app_.platform.connection->abort();
+        app_.platform().connection->abort();
     }
-    if (app_.stores.favourites) {
-        app_.stores.favourites->onTransferAborted();
+    if (app_.stores().favourites) {
+        app_.stores().favourites->onTransferAborted();
     }
     // The screen that waited for the connection hears that it ended.
     if (UIDialog* top = topDialog(); top != nullptr) {
@@ -196,9 +203,9 @@ void AppEventHandler::refreshScreen() {
 void AppEventHandler::onBootProgress(std::unique_ptr<std::string> text) {
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        if (text && app_.screens.splash != nullptr) {
-            static_cast<SplashDialog*>(app_.screens.splash)->setProgressText(*text);
-            app_.screens.splash->invalidate();
+        if (text && app_.screens().splash != nullptr) {
+            static_cast<SplashDialog*>(app_.screens().splash)->setProgressText(*text);
+            app_.screens().splash->invalidate();
         }
     }
     std::lock_guard<std::mutex> guard(progressMutex_);
@@ -242,7 +249,7 @@ void AppEventHandler::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
         return;
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    UIDialog* splash = app_.screens.splash;
+    UIDialog* splash = app_.screens().splash;
     const bool splashOnTop = splash != nullptr && stack->root() != splash && stack->isOnStack(splash);
     if (splashOnTop) {
         stack->close(splash, true);
@@ -267,8 +274,8 @@ void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
         return;
     }
     const std::filesystem::path program(*path);
-    const ExternalLauncher launcher(app_.environment.applicationsFolder, app_.stackHost().externalPrograms());
-    const bool inFolder = program.parent_path() == std::filesystem::path(app_.environment.applicationsFolder);
+    const ExternalLauncher launcher(app_.environment().applicationsFolder, app_.stackHost().externalPrograms());
+    const bool inFolder = program.parent_path() == std::filesystem::path(app_.environment().applicationsFolder);
     const std::string name = program.filename().string();
     // A document opens in the desktop's viewer, which leaves the GPS alone.
     if (inFolder && launcher.classify(name) == ExternalLauncher::Kind::Document) {
@@ -289,31 +296,31 @@ void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
 void AppEventHandler::onBootCompleted() {
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && app_.screens.splash != nullptr && app_.screens.mapScreen != nullptr &&
-        stack->isOnStack(app_.screens.splash) && stack->root() != app_.screens.splash) {
-        stack->close(app_.screens.splash, false);
-        app_.screens.splash = nullptr;
-    } else if (app_.screens.splash != nullptr) {
+    if (stack != nullptr && app_.screens().splash != nullptr && app_.screens().mapScreen != nullptr &&
+        stack->isOnStack(app_.screens().splash) && stack->root() != app_.screens().splash) {
+        stack->close(app_.screens().splash, false);
+        app_.screens().splash = nullptr;
+    } else if (app_.screens().splash != nullptr) {
         // Until the map screen exists the splash stays the root, without a step text.
-        static_cast<SplashDialog*>(app_.screens.splash)->setProgressText("");
-        app_.screens.splash->invalidate();
+        static_cast<SplashDialog*>(app_.screens().splash)->setProgressText("");
+        app_.screens().splash->invalidate();
     }
     app_.dialogQueue().showQueued();
     app_.running = true;
     app_.screensaver().arm();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
-    if (app_.platform.timer) {
-        app_.platform.timer->tick();
+    if (app_.platform().timer) {
+        app_.platform().timer->tick();
     }
-    if (app_.screens.mapScreen != nullptr) {
+    if (app_.screens().mapScreen != nullptr) {
         app_.onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
         app_.launchRequests().runPending();
         app_.locationMessages().readStored(false);
         // The itinerary or the route the program ended in, offered again.
-        if (app_.navigation.itinerary) {
-            app_.navigation.itinerary->askResume();
+        if (app_.navigation().itinerary) {
+            app_.navigation().itinerary->askResume();
         }
     }
 }

@@ -2,10 +2,16 @@
 // AppEvents.h has exactly one entry here: a typed receiver, or the reason
 // why the program leaves it alone (scripts/check-wiring holds the table
 // against the list of codes).
+#include "app/AppCountryChange.h"
+#include "app/AppDataReset.h"
 #include "app/AppDemo.h"
+#include "app/AppDemoControl.h"
+#include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
 #include "app/AppScreensaver.h"
+#include "app/AppStorageCard.h"
+#include "app/AppStoreOffer.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
@@ -75,8 +81,8 @@ void AppEventHandler::registerReceivers() {
     r.routeOwned<std::string>(kEventLaunchApplication, [this](auto path) { onLaunchApplication(std::move(path)); });
     r.route(kEventResetAllData, [this](intptr_t) { app_.dataReset().onResetAllData(); });
     r.routeOwned<SearchResultItem>(kEventAddRecent, [this](auto item) {
-        if (item && app_.stores.recents) {
-            app_.stores.recents->add(item->destination);
+        if (item && app_.stores().recents) {
+            app_.stores().recents->add(item->destination);
         }
     });
 
@@ -85,7 +91,7 @@ void AppEventHandler::registerReceivers() {
     r.route(kEventGpsLogUploaded, [this](intptr_t taken) {
         // The upload stopped the recorder; a taken upload moves the time
         // from which the next one sends.
-        if (GpsLogRecorder* recorder = app_.navigation.gpsLog.get(); recorder != nullptr) {
+        if (GpsLogRecorder* recorder = app_.navigation().gpsLog.get(); recorder != nullptr) {
             if (taken == 1) {
                 setSettingInt("GpsLogLastTimestamp", recorder->uploadChunks().newestUploadedTime());
             }
@@ -97,13 +103,13 @@ void AppEventHandler::registerReceivers() {
     // The itinerary: the next leg of its preview to route, and the preview
     // done (or the itinerary changed) for the list that waits for it.
     r.route(kEventItineraryRouteUpdate, [this](intptr_t) {
-        if (app_.navigation.itinerary) {
-            app_.navigation.itinerary->onRouteUpdate();
+        if (app_.navigation().itinerary) {
+            app_.navigation().itinerary->onRouteUpdate();
         }
     });
     r.route(kEventItineraryChanged, [this](intptr_t) {
-        if (app_.navigation.itinerary) {
-            app_.navigation.itinerary->onItineraryChanged();
+        if (app_.navigation().itinerary) {
+            app_.navigation().itinerary->onItineraryChanged();
         }
     });
     // The user is guided again: the map comes back.
@@ -119,13 +125,13 @@ void AppEventHandler::registerReceivers() {
     r.route(kEventDemoStop, [this](intptr_t) { app_.demoControl().stop(); });
     // Recording a macro of the user's taps and keys.
     r.route(kEventMacroRecordStart, [this](intptr_t) {
-        if (app_.navigation.demo) {
-            app_.navigation.demo->startRecording();
+        if (app_.navigation().demo) {
+            app_.navigation().demo->startRecording();
         }
     });
     r.route(kEventMacroRecordEnd, [this](intptr_t) {
-        if (app_.navigation.demo) {
-            app_.navigation.demo->stopRecording();
+        if (app_.navigation().demo) {
+            app_.navigation().demo->stopRecording();
         }
     });
     r.routeOwned<DemoCommandRecord>(kEventDemoCommand, [this](auto record) {
@@ -161,50 +167,50 @@ void AppEventHandler::registerTransferReceivers() {
         }
     });
     r.route(kEventFileProgress, [this](intptr_t percent) {
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onDownloadProgress(int(percent));
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventFileDone, [this](intptr_t param) {
-        if (UIDialog* listener = std::exchange(app_.screens.downloadListener, nullptr); listener != nullptr) {
+        if (UIDialog* listener = std::exchange(app_.screens().downloadListener, nullptr); listener != nullptr) {
             listener->onDownloadFinished(param);
         }
-        if (app_.stores.favourites) {
-            app_.stores.favourites->onFileDownloaded();
+        if (app_.stores().favourites) {
+            app_.stores().favourites->onFileDownloaded();
         }
         if (UIDialog* top = topDialog(); top != nullptr) {
             top->onDownloadFinished(param);
         }
     });
     r.route(kEventFileFailed, [this](intptr_t code) {
-        if (app_.stores.favourites) {
-            app_.stores.favourites->onDownloadFailed();
+        if (app_.stores().favourites) {
+            app_.stores().favourites->onDownloadFailed();
         }
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onDownloadFailed(int(code));
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onDownloadFailed(int(code));
         }
     });
     r.route(kEventMemoryProgress, [this](intptr_t percent) {
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onDownloadProgress(int(percent));
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventMemoryDone, [this](intptr_t param) {
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onMemoryDownloadFinished(param);
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onMemoryDownloadFinished(param);
         }
     });
     r.route(kEventMemoryFailed, [this](intptr_t code) {
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onMemoryDownloadFailed(int(code));
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onMemoryDownloadFailed(int(code));
         }
     });
     r.route(kEventCancelled, [this](intptr_t param) {
-        if (app_.stores.favourites) {
-            app_.stores.favourites->onTransferAborted();
+        if (app_.stores().favourites) {
+            app_.stores().favourites->onTransferAborted();
         }
-        if (app_.screens.downloadListener != nullptr) {
-            app_.screens.downloadListener->onTransferCancelled(param);
+        if (app_.screens().downloadListener != nullptr) {
+            app_.screens().downloadListener->onTransferCancelled(param);
         }
     });
 }

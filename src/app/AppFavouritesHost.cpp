@@ -28,32 +28,32 @@ constexpr const char* kProviderNameKey = "OnlineSearchProviderName";
 }  // namespace
 
 FavouritesDB* AppFavouritesHost::store() {
-    return app_.stores.favourites.get();
+    return app_.stores().favourites.get();
 }
 
 FavouritesSearch* AppFavouritesHost::search() {
     FavouritesDB* favourites = store();
     if (favourites == nullptr) return nullptr;
-    if (search_ == nullptr || searchDataSet_ != app_.stores.dataSetSwitches) {
+    if (search_ == nullptr || searchDataSet_ != app_.stores().dataSetSwitches) {
         // A demonstration switched the store: the search follows it. The
         // last one stays, since a job of a closing screen may still run it.
         retiredSearch_ = std::move(search_);
         retiredEngine_ = std::move(engine_);
-        engine_ = std::make_unique<MapSearchEngine>(app_.maps.registry.get(), nullptr);
+        engine_ = std::make_unique<MapSearchEngine>(app_.maps().registry.get(), nullptr);
         engine_->setDatabase(&favourites->database());
         search_ = std::make_unique<EngineFavouritesSearch>(*engine_, [this] { return referencePosition(); });
-        searchDataSet_ = app_.stores.dataSetSwitches;
+        searchDataSet_ = app_.stores().dataSetSwitches;
     }
     return search_.get();
 }
 
 MapDialog* AppFavouritesHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 MapPoint AppFavouritesHost::referencePosition() const {
-    if (app_.navigation.gpsFix) {
-        const PositionSample sample = app_.navigation.gpsFix->sample();
+    if (app_.navigation().gpsFix) {
+        const PositionSample sample = app_.navigation().gpsFix->sample();
         if (sample.hasFix()) return sample.position;
     }
     MapDialog* map = mapScreen();
@@ -61,16 +61,16 @@ MapPoint AppFavouritesHost::referencePosition() const {
 }
 
 bool AppFavouritesHost::hasCurrentMap() {
-    return app_.maps.registry != nullptr && app_.maps.registry->count() > 0;
+    return app_.maps().registry != nullptr && app_.maps().registry->count() > 0;
 }
 
 void AppFavouritesHost::addRecent(const RecentDestination& destination) {
-    if (app_.stores.recents) app_.stores.recents->add(destination);
+    if (app_.stores().recents) app_.stores().recents->add(destination);
 }
 
 void AppFavouritesHost::navigateTo(MapPoint position, const std::string& name) {
     returnToMap();
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
+    if (app_.navigation().routing) app_.navigation().routing->navigateTo(position, name);
 }
 
 void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
@@ -90,7 +90,7 @@ void AppFavouritesHost::redrawMap() {
 }
 
 void AppFavouritesHost::forgetHome() {
-    if (SettingsStore* settings = app_.stores.settings.get()) {
+    if (SettingsStore* settings = app_.stores().settings.get()) {
         settings->setSetting("HomeX", "0");
         settings->setSetting("HomeY", "0");
     }
@@ -103,37 +103,37 @@ void AppFavouritesHost::cancelRoute() {
 // The itinerary commands of the itinerary screens; without routing the
 // screens get their defaults' answers.
 RunningItinerary* AppFavouritesHost::runningItinerary() {
-    AppItinerary* itinerary = app_.navigation.itinerary.get();
+    AppItinerary* itinerary = app_.navigation().itinerary.get();
     return itinerary != nullptr && itinerary->itinerary().state() != ItineraryState::Empty ? itinerary : nullptr;
 }
 
 bool AppFavouritesHost::openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
-    return app_.navigation.itinerary && app_.navigation.itinerary->openSaved(itinerary, waypoints);
+    return app_.navigation().itinerary && app_.navigation().itinerary->openSaved(itinerary, waypoints);
 }
 
 void AppFavouritesHost::routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
-    if (app_.navigation.itinerary) app_.navigation.itinerary->routeSaved(itinerary, waypoints);
+    if (app_.navigation().itinerary) app_.navigation().itinerary->routeSaved(itinerary, waypoints);
 }
 
 void AppFavouritesHost::navigateItinerary() {
-    if (app_.navigation.itinerary) app_.navigation.itinerary->navigate();
+    if (app_.navigation().itinerary) app_.navigation().itinerary->navigate();
 }
 
 // The route finder's itinerary holds the computed preview of that category.
 bool AppFavouritesHost::routeOfItinerary(int32_t categoryId) {
-    if (!app_.navigation.routing) return false;
-    const Itinerary* itinerary = app_.navigation.routing->finder().itinerary();
+    if (!app_.navigation().routing) return false;
+    const Itinerary* itinerary = app_.navigation().routing->finder().itinerary();
     const WaypointList* preview = itinerary != nullptr ? itinerary->preview() : nullptr;
     return preview != nullptr && categoryId > 0 && preview->id == uint32_t(categoryId) &&
            preview->state == PreviewState::Complete;
 }
 
 ItineraryRouteState AppFavouritesHost::itineraryRoute() {
-    return app_.navigation.itinerary ? app_.navigation.itinerary->previewState() : ItineraryRouteState{};
+    return app_.navigation().itinerary ? app_.navigation().itinerary->previewState() : ItineraryRouteState{};
 }
 
 void AppFavouritesHost::discardItineraryRoute() {
-    if (app_.navigation.itinerary) app_.navigation.itinerary->discardPreview();
+    if (app_.navigation().itinerary) app_.navigation().itinerary->discardPreview();
 }
 
 RoutingConfirmationDialog* AppFavouritesHost::createRoutingDialog() {
@@ -149,7 +149,7 @@ MapPlace AppFavouritesHost::cursorPlace() {
 }
 
 void AppFavouritesHost::postJob(WorkerJob job) {
-    postOrRun(app_.platform.bootThread.get(), std::move(job));
+    postOrRun(app_.platform().bootThread.get(), std::move(job));
 }
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
@@ -166,7 +166,7 @@ UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::st
     if (map == nullptr || stack == nullptr) return nullptr;
     const FavouritesContext context{*this, *stack};
     if (point != nullptr) return new ItineraryPreviewDialog(context, &map->mapView(), *point, title);
-    const Itinerary* itinerary = app_.navigation.routing ? app_.navigation.routing->finder().itinerary() : nullptr;
+    const Itinerary* itinerary = app_.navigation().routing ? app_.navigation().routing->finder().itinerary() : nullptr;
     return itinerary != nullptr ? new ItineraryPreviewDialog(context, &map->mapView(), *itinerary) : nullptr;
 }
 
@@ -179,16 +179,16 @@ std::string AppFavouritesHost::coordinateFormat() {
 }
 
 bool AppFavouritesHost::rightToLeft() {
-    return app_.platform.voices && app_.platform.voices->rightToLeft();
+    return app_.platform().voices && app_.platform().voices->rightToLeft();
 }
 
 std::string AppFavouritesHost::setting(const char* key) const {
-    SettingsStore* settings = app_.stores.settings.get();
+    SettingsStore* settings = app_.stores().settings.get();
     return settings != nullptr ? settings->find(key).value_or(std::string()) : std::string();
 }
 
 std::string AppFavouritesHost::dataFolder() {
-    return app_.environment.rootFolder;
+    return app_.environment().rootFolder;
 }
 
 CommunityHost& AppFavouritesHost::community() {
@@ -203,11 +203,11 @@ void AppFavouritesHost::releaseSearch() {
 }
 
 const PoiIconTable* AppFavouritesHost::poiIcons() {
-    return &app_.maps.poiIcons;
+    return &app_.maps().poiIcons;
 }
 
 MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
-    MapRegistry* registry = app_.maps.registry.get();
+    MapRegistry* registry = app_.maps().registry.get();
     if (registry == nullptr || registry->count() == 0) return nullptr;
     const uint16_t country = countryId != 65535 ? countryId : registry->currentCountry;
     MapEntry* entry = registry->findMapByCountry(country);
@@ -215,24 +215,24 @@ MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
 }
 
 SearchProviderClient* AppFavouritesHost::onlineSearch() {
-    return app_.online.content ? app_.online.content->searchProviders() : nullptr;
+    return app_.online().content ? app_.online().content->searchProviders() : nullptr;
 }
 
 OnlineProviderChoice AppFavouritesHost::chosenProvider() {
-    SettingsStore* settings = app_.stores.settings.get();
+    SettingsStore* settings = app_.stores().settings.get();
     if (settings == nullptr) return {};
     return {settings->find(kProviderCodeKey).value_or(""), settings->find(kProviderNameKey).value_or("")};
 }
 
 void AppFavouritesHost::chooseProvider(const OnlineProviderChoice& provider) {
-    if (SettingsStore* settings = app_.stores.settings.get()) {
+    if (SettingsStore* settings = app_.stores().settings.get()) {
         settings->setSetting(kProviderCodeKey, provider.codeName);
         settings->setSetting(kProviderNameKey, provider.name);
     }
 }
 
 PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
-    return app_.stores.poiVisibility.get();
+    return app_.stores().poiVisibility.get();
 }
 
 // The flags are written once the screen has gone (application events 46
@@ -243,35 +243,35 @@ void AppFavouritesHost::poiVisibilityChanged(bool groups) {
 }
 
 bool AppFavouritesHost::canCall() {
-    return app_.platform.messaging != nullptr;
+    return app_.platform().messaging != nullptr;
 }
 
 bool AppFavouritesHost::canSendSms() {
-    return app_.platform.messaging != nullptr && app_.platform.messaging->isSmsAvailable();
+    return app_.platform().messaging != nullptr && app_.platform().messaging->isSmsAvailable();
 }
 
 bool AppFavouritesHost::canOpenWebPages() {
-    return app_.platform.messaging != nullptr;
+    return app_.platform().messaging != nullptr;
 }
 
 bool AppFavouritesHost::canWriteEmail() {
-    return app_.platform.messaging != nullptr;
+    return app_.platform().messaging != nullptr;
 }
 
 void AppFavouritesHost::call(const std::string& number) {
-    if (app_.platform.messaging) app_.platform.messaging->dial(number);
+    if (app_.platform().messaging) app_.platform().messaging->dial(number);
 }
 
 void AppFavouritesHost::sendLocation(const std::string& name, MapPoint position) {
-    if (app_.platform.messaging) buildLocationMessage(app_.platform.messaging.get(), name, position.x, position.y);
+    if (app_.platform().messaging) buildLocationMessage(app_.platform().messaging.get(), name, position.x, position.y);
 }
 
 void AppFavouritesHost::openWebPage(const std::string& url) {
-    if (app_.platform.messaging) app_.platform.messaging->openUrl(url);
+    if (app_.platform().messaging) app_.platform().messaging->openUrl(url);
 }
 
 void AppFavouritesHost::writeEmail(const std::string& address) {
-    if (app_.platform.messaging) app_.platform.messaging->sendEmail(address);
+    if (app_.platform().messaging) app_.platform().messaging->sendEmail(address);
 }
 
 UIDialog* AppFavouritesHost::createWaypointFinder() {

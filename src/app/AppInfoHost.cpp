@@ -1,6 +1,7 @@
 #include "app/AppInfoHost.h"
 
 #include "app/AppSettings.h"
+#include "app/AppStartUp.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
@@ -87,7 +88,7 @@ void AppInfoHost::abortConnection() {
 }
 
 void AppInfoHost::endCardWait() {
-    if (app_.platform.sysWatch) app_.platform.sysWatch->stop();
+    if (app_.platform().sysWatch) app_.platform().sysWatch->stop();
 }
 
 void AppInfoHost::closeMainWindow() {
@@ -99,7 +100,7 @@ bool AppInfoHost::startupFailed() {
 }
 
 std::string AppInfoHost::dataPath() {
-    return app_.environment.rootFolder;
+    return app_.environment().rootFolder;
 }
 
 bool AppInfoHost::privacyStatementShown() {

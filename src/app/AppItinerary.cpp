@@ -53,7 +53,7 @@ uint32_t numberAt(const QueryTable& table, int row, int column) {
 AppItinerary::AppItinerary(Application& app, AppRouting& routing)
     : app_(app),
       routing_(routing),
-      itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores.mainDb)) {}
+      itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores().mainDb)) {}
 
 std::string AppItinerary::setting(const char* key) const {
     return settingText(app_, key);
@@ -74,8 +74,8 @@ Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t 
 }
 
 void AppItinerary::restoreSaved() {
-    DBManager* db = app_.stores.db();
-    FavouritesDB* store = app_.stores.favourites.get();
+    DBManager* db = app_.stores().db();
+    FavouritesDB* store = app_.stores().favourites.get();
     if (db == nullptr || !db->isOpen() || store == nullptr) {
         return;
     }
@@ -115,7 +115,7 @@ void AppItinerary::restoreSaved() {
 
 void AppItinerary::askResume() {
     DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr || !app_.stores.settings) {
+    if (stack == nullptr || !app_.stores().settings) {
         return;
     }
     if (setting("ResumeItinerary") != "true") {
@@ -128,16 +128,16 @@ void AppItinerary::askResume() {
                                   [this](UIDialog*, int answer) {
                                       if (answer == ENKey_Yes) {
                                           showWaypoints();
-                                      } else if (app_.stores.settings) {
+                                      } else if (app_.stores().settings) {
                                           // The leg's destination is not offered
                                           // either at the next start.
-                                          app_.stores.settings->setSetting("DestinationX", kNoPosition);
-                                          app_.stores.settings->setSetting("DestinationY", kNoPosition);
+                                          app_.stores().settings->setSetting("DestinationX", kNoPosition);
+                                          app_.stores().settings->setSetting("DestinationY", kNoPosition);
                                       }
                                   },
                                   {itinerary_->name()}));
     }
-    app_.stores.settings->setSetting("ResumeItinerary", "false");
+    app_.stores().settings->setSetting("ResumeItinerary", "false");
 }
 
 void AppItinerary::askResumeRoute() {
@@ -161,16 +161,16 @@ void AppItinerary::askResumeRoute() {
     askOverMap(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
         if (answer == ENKey_Yes) {
             routing_.navigateTo(destination);
-        } else if (app_.stores.settings) {
+        } else if (app_.stores().settings) {
             // Not asked again until the next route.
-            app_.stores.settings->setSetting("DestinationX", kNoPosition);
-            app_.stores.settings->setSetting("DestinationY", kNoPosition);
+            app_.stores().settings->setSetting("DestinationX", kNoPosition);
+            app_.stores().settings->setSetting("DestinationY", kNoPosition);
         }
     }));
 }
 
 MapDialog* AppItinerary::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 // The questions of the start stand over the map, drawn at the place they
@@ -231,7 +231,7 @@ void AppItinerary::routeSaved(const CategoryRecord& category, const std::vector<
 
 void AppItinerary::navigate() {
     DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && stack->top() != app_.screens.mapScreen) {
+    if (stack != nullptr && stack->top() != app_.screens().mapScreen) {
         stack->closeToRoot();
     }
     const RoadPick origin = routing_.routeOrigin();
@@ -248,7 +248,7 @@ void AppItinerary::navigate() {
 
 void AppItinerary::showWaypoints() {
     DialogStack* stack = app_.dialogStack();
-    FavouritesDB* store = app_.stores.favourites.get();
+    FavouritesDB* store = app_.stores().favourites.get();
     if (stack == nullptr || store == nullptr) {
         return;
     }
@@ -302,8 +302,8 @@ bool AppItinerary::hold() {
 }
 
 void AppItinerary::keepForNextStart() {
-    if (hold() && app_.stores.settings) {
-        app_.stores.settings->setSetting("ResumeItinerary", "true");
+    if (hold() && app_.stores().settings) {
+        app_.stores().settings->setSetting("ResumeItinerary", "true");
     }
 }
 
@@ -373,7 +373,7 @@ bool AppItinerary::drivenFlags(ItineraryFlags& out) const {
 }
 
 bool AppItinerary::adventureMode() const {
-    return app_.navigation.adventureMode;
+    return app_.navigation().adventureMode;
 }
 
 MapPoint AppItinerary::viewCursor() const {

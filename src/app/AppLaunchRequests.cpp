@@ -43,28 +43,28 @@ void AppLaunchRequests::runPending() {
     pending_ = 0;
     switch (action) {
         case kLaunchGpsView:
-            if (app_.navigation.gpsFix) {
-                stack->show(showGpsViewDialog(*app_.navigation.gpsFix));
+            if (app_.navigation().gpsFix) {
+                stack->show(showGpsViewDialog(*app_.navigation().gpsFix));
             }
             break;
         case kLaunchHome:
             // Home counts as set only when both coordinates are.
-            if (getSettingInt("HomeX") == 0 || getSettingInt("HomeY") == 0 || !app_.bootServices.routeTo) {
+            if (getSettingInt("HomeX") == 0 || getSettingInt("HomeY") == 0 || !app_.bootServices().routeTo) {
                 stack->show(new OptionPane(*stack, 1, kNoHomeText, nullptr));
             } else {
-                app_.bootServices.routeTo(app_, getSettingInt("HomeX"), getSettingInt("HomeY"));
+                app_.bootServices().routeTo(app_, getSettingInt("HomeX"), getSettingInt("HomeY"));
             }
             break;
         case kLaunchFavourites:
-            if (!app_.bootServices.favouritesList || !app_.bootServices.favouritesList(app_)) {
+            if (!app_.bootServices().favouritesList || !app_.bootServices().favouritesList(app_)) {
                 stack->show(new OptionPane(*stack, 1, kNoFavouritesText, nullptr));
             }
             break;
         case kLaunchRecent: {
             int32_t x = 0;
             int32_t y = 0;
-            if (app_.stores.recents && app_.stores.recents->lastPosition(x, y) && app_.bootServices.routeTo) {
-                app_.bootServices.routeTo(app_, x, y);
+            if (app_.stores().recents && app_.stores().recents->lastPosition(x, y) && app_.bootServices().routeTo) {
+                app_.bootServices().routeTo(app_, x, y);
             } else {
                 stack->show(new OptionPane(*stack, 1, kNoRecentText, nullptr));
             }

@@ -13,7 +13,7 @@ constexpr char kCategoryMark[] = "<kv><category";
 }  // namespace
 
 bool AppLocationMessages::onMessage(const std::string& sender, const std::string& text, bool defer) {
-    if (defer || !app_.bootServices.receivedMessage) {
+    if (defer || !app_.bootServices().receivedMessage) {
         return false;
     }
     const bool location = text.find(kLocationMark) != std::string::npos;
@@ -26,7 +26,7 @@ bool AppLocationMessages::onMessage(const std::string& sender, const std::string
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     UIDialog* dialog =
-        app_.bootServices.receivedMessage(app_, location ? kReceivedLocation : kReceivedCategory, sender, text);
+        app_.bootServices().receivedMessage(app_, location ? kReceivedLocation : kReceivedCategory, sender, text);
     if (dialog == nullptr) {
         return false;
     }
@@ -35,7 +35,7 @@ bool AppLocationMessages::onMessage(const std::string& sender, const std::string
 }
 
 void AppLocationMessages::readStored(bool atStart) {
-    platform::MessagingService* messaging = app_.platform.messaging.get();
+    platform::MessagingService* messaging = app_.platform().messaging.get();
     if (messaging == nullptr || storedRead_) {
         return;
     }

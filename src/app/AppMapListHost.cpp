@@ -17,11 +17,11 @@
 namespace korvel {
 
 MapRegistry* AppMapListHost::registry() {
-    return app_.maps.registry.get();
+    return app_.maps().registry.get();
 }
 
 MapDialog* AppMapListHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 void AppMapListHost::setActiveCountry(uint16_t country) {
@@ -87,7 +87,7 @@ std::optional<Map3DSectionInfo> AppMapListHost::objects3D(const std::string& map
 
 std::string AppMapListHost::alertDatabase(uint16_t country) const {
     const std::string path =
-        joinPath(joinPath(app_.environment.rootFolder, "alerts_db"), "alerts." + std::to_string(country));
+        joinPath(joinPath(app_.environment().rootFolder, "alerts_db"), "alerts." + std::to_string(country));
     return pathExists(path) ? path : std::string();
 }
 

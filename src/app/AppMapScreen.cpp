@@ -33,11 +33,11 @@
 namespace korvel {
 
 std::string AppMapViewHost::dataFolder() const {
-    return app_.environment.rootFolder;
+    return app_.environment().rootFolder;
 }
 
 std::string AppMapViewHost::mapsFolder() const {
-    return joinPath(app_.environment.rootFolder, "maps");
+    return joinPath(app_.environment().rootFolder, "maps");
 }
 
 std::string AppMapViewHost::setting(const std::string& key) const {
@@ -63,15 +63,15 @@ std::string AppMapViewHost::customEntry(int index) const {
 }
 
 bool AppMapViewHost::routeIdle() const {
-    return !app_.navigation.routing || app_.navigation.routing->viewState().idle;
+    return !app_.navigation().routing || app_.navigation().routing->viewState().idle;
 }
 
 bool AppMapViewHost::reroutePending() const {
-    return app_.navigation.routing && app_.navigation.routing->viewState().reroutePending;
+    return app_.navigation().routing && app_.navigation().routing->viewState().reroutePending;
 }
 
 uint32_t AppMapViewHost::distanceToManeuver() const {
-    return app_.navigation.routing ? app_.navigation.routing->viewState().distanceToManeuver : UINT32_MAX;
+    return app_.navigation().routing ? app_.navigation().routing->viewState().distanceToManeuver : UINT32_MAX;
 }
 
 int AppMapViewHost::mapZoneCode(int32_t x, int32_t y) const {
@@ -130,7 +130,7 @@ uint32_t AppMapViewHost::lastAnimationStepMs() const {
 }
 
 std::string startTemplatePath(const Application& app) {
-    const std::string& root = app.environment.rootFolder;
+    const std::string& root = app.environment().rootFolder;
     const std::string chosen = settingText(app, "DayMapTemplate");
     // Only a plain name inside the folder: anything else is the default.
     if (MapTemplatesListDialog::plainName(chosen)) {
@@ -147,8 +147,8 @@ namespace {
 // The registry's open maps, as the map screen draws them.
 std::vector<const MapFile*> registryMaps(const Application& app) {
     std::vector<const MapFile*> maps;
-    for (int i = 0; app.maps.registry && i < app.maps.registry->count(); ++i) {
-        const MapEntry* entry = app.maps.registry->entry(i);
+    for (int i = 0; app.maps().registry && i < app.maps().registry->count(); ++i) {
+        const MapEntry* entry = app.maps().registry->entry(i);
         if (entry != nullptr && entry->mapFile) {
             maps.push_back(entry->mapFile.get());
         }
@@ -157,24 +157,24 @@ std::vector<const MapFile*> registryMaps(const Application& app) {
 }
 
 MapDialog* mapDialogOf(const Application& app) {
-    return dynamic_cast<MapDialog*>(app.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app.screens().mapScreen);
 }
 
 // createMapScreen makes the view's host before the screen.
 AppMapViewHost& viewHostOf(Application& app) {
-    return static_cast<AppMapViewHost&>(*app.screens.mapViewHost);
+    return static_cast<AppMapViewHost&>(*app.screens().mapViewHost);
 }
 
 // The search screens' jobs run on the view's drawing thread; the view's
 // abort flag stops a running search.
 void installSearchWorker(Application& app, MapDialog& screen) {
-    if (!app.maps.registry) return;
+    if (!app.maps().registry) return;
     MapView& view = screen.mapView();
-    app.screens.searchEngines = std::make_unique<SearchEngines>(*app.maps.registry, &view.abort);
-    app.screens.searchEngines->setPoiTables(&app.maps.poiTables);
-    app.screens.searchEngines->attachActive();
-    app.screens.searchWorker = std::make_unique<MapSearchWorker>(view, *app.screens.searchEngines);
-    setSearchWorker(app.screens.searchWorker.get());
+    app.screens().searchEngines = std::make_unique<SearchEngines>(*app.maps().registry, &view.abort);
+    app.screens().searchEngines->setPoiTables(&app.maps().poiTables);
+    app.screens().searchEngines->attachActive();
+    app.screens().searchWorker = std::make_unique<MapSearchWorker>(view, *app.screens().searchEngines);
+    setSearchWorker(app.screens().searchWorker.get());
 }
 
 // A tap on the bubble of a picked object opens the object's screen.
@@ -191,12 +191,12 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
         object.position = picked.position;
         object.name = picked.kind == MapPickKind::Poi ? picked.text : picked.title;
         object.landmark = picked.landmark;
-        FavouritesDB* store = app.stores.favourites.get();
+        FavouritesDB* store = app.stores().favourites.get();
         DialogStack* stack = app.dialogStack();
         if (stack == nullptr) return;
         const PickedObjectOpener opener({app.poi(), app.favourites(), *stack}, store,
                                         store != nullptr ? store->setup().traffic : nullptr);
-        const uint16_t country = app.maps.registry ? app.maps.registry->currentCountry : 65535;
+        const uint16_t country = app.maps().registry ? app.maps().registry->currentCountry : 65535;
         stack->show(opener.screenFor(object, 0, country));
     };
 }
@@ -218,10 +218,10 @@ private:
 // alert store.
 void installAlertCountry(Application& app, MapDialog& screen) {
     screen.alertCountry = [&app]() -> uint16_t {
-        if (app.stores.alerts) {
-            return app.stores.alerts->currentCountry();
+        if (app.stores().alerts) {
+            return app.stores().alerts->currentCountry();
         }
-        return app.maps.registry ? app.maps.registry->currentCountry : uint16_t(65535);
+        return app.maps().registry ? app.maps().registry->currentCountry : uint16_t(65535);
     };
 }
 
@@ -229,7 +229,7 @@ void installAlertCountry(Application& app, MapDialog& screen) {
 // fix sounds at all.
 void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
     constexpr int kSilentModels[] = {38, 40};
-    const AppConfig* config = app.platform.appConfig.get();
+    const AppConfig* config = app.platform().appConfig.get();
     const std::string* sound = config != nullptr ? config->playOnOffWarning() : nullptr;
     const std::string* buildings = config != nullptr ? config->drawBuildingsWithGpsFix() : nullptr;
     const platform::PlatformProfile* profile = app.deviceProfile();
@@ -243,23 +243,23 @@ void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
 }  // namespace
 
 UIDialog* createMapScreen(Application& app) {
-    if (!app.screens.mapViewHost) {
-        app.screens.mapViewHost = std::make_unique<AppMapViewHost>(app);
+    if (!app.screens().mapViewHost) {
+        app.screens().mapViewHost = std::make_unique<AppMapViewHost>(app);
     }
-    if (!app.screens.volumeHost) {
-        app.screens.volumeHost = std::make_unique<AppVolumeHost>(app);
+    if (!app.screens().volumeHost) {
+        app.screens().volumeHost = std::make_unique<AppVolumeHost>(app);
     }
-    if (!app.screens.mapScreenHost) {
-        app.screens.mapScreenHost = std::make_unique<AppMapScreenHost>(app);
+    if (!app.screens().mapScreenHost) {
+        app.screens().mapScreenHost = std::make_unique<AppMapScreenHost>(app);
     }
     MapDialogSetup setup;
-    setup.host = app.screens.mapViewHost.get();
+    setup.host = app.screens().mapViewHost.get();
     setup.menuHost = &app.menus();
     setup.stack = app.dialogStack();
-    setup.volumeHost = app.screens.volumeHost.get();
-    setup.screenHost = app.screens.mapScreenHost.get();
+    setup.volumeHost = app.screens().volumeHost.get();
+    setup.screenHost = app.screens().mapScreenHost.get();
     setup.templatePath = startTemplatePath(app);
-    setup.fontFolder = app.environment.fontsFolder;
+    setup.fontFolder = app.environment().fontsFolder;
     setup.noMapsLoaded = true;
     for (const MapFile* map : registryMaps(app)) {
         setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();
@@ -271,18 +271,18 @@ UIDialog* createMapScreen(Application& app) {
         }
         setup.maps.push_back(map);
     }
-    if (app.navigation.gpsFix) {
-        GpsFix* fix = app.navigation.gpsFix.get();
+    if (app.navigation().gpsFix) {
+        GpsFix* fix = app.navigation().gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
     }
-    setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform.oemConfig.find("MapDialog"));
+    setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform().oemConfig.find("MapDialog"));
     applyConfiguredOptions(app, setup);
-    setup.dataFolder = app.environment.rootFolder;
-    setup.poiTables = &app.maps.poiTables;
-    setup.timer = app.platform.timer.get();
+    setup.dataFolder = app.environment().rootFolder;
+    setup.poiTables = &app.maps().poiTables;
+    setup.timer = app.platform().timer.get();
     setup.routeOrigin = [&app] {
-        return app.navigation.routing ? app.navigation.routing->lastRoutePosition()
-                                      : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+        return app.navigation().routing ? app.navigation().routing->lastRoutePosition()
+                                        : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
     };
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
@@ -292,28 +292,28 @@ UIDialog* createMapScreen(Application& app) {
     }
     viewHostOf(app).setMaps(setup.maps);
     viewHostOf(app).setPane(&screen->pane());
-    app.screens.overlay = std::make_unique<AppOverlaySource>(app);
-    screen->mapView().painter().setOverlaySource(app.screens.overlay.get());
+    app.screens().overlay = std::make_unique<AppOverlaySource>(app);
+    screen->mapView().painter().setOverlaySource(app.screens().overlay.get());
     installSearchWorker(app, *screen);
     installPickedObjectOpener(app, *screen);
     installAlertCountry(app, *screen);
-    screen->adventureMode = [&app] { return app.navigation.adventureMode; };
-    if (app.platform.power) {
-        screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform.power));
-        screen->pane().setBatteryLevel(app.platform.power->batteryLevel());
+    screen->adventureMode = [&app] { return app.navigation().adventureMode; };
+    if (app.platform().power) {
+        screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform().power));
+        screen->pane().setBatteryLevel(app.platform().power->batteryLevel());
     }
     return screen.release();
 }
 
 void attachRouting(Application& app) {
-    auto* screen = dynamic_cast<MapDialog*>(app.screens.mapScreen);
-    AppRouting* routing = app.navigation.routing.get();
+    auto* screen = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+    AppRouting* routing = app.navigation().routing.get();
     if (screen == nullptr || routing == nullptr) {
         return;
     }
     screen->setNavigation(routing, routing);
-    if (app.navigation.session) {
-        screen->followSession(&app.navigation.session->session());
+    if (app.navigation().session) {
+        screen->followSession(&app.navigation().session->session());
     }
     TrafficControl& traffic = routing->traffic();
     screen->mapView().setRouteSource(&routing->finder(), &traffic);
@@ -321,18 +321,20 @@ void attachRouting(Application& app) {
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
     screen->pane().picker().traffic = &traffic;
-    if (AppItinerary* itinerary = app.navigation.itinerary.get(); itinerary != nullptr) {
+    if (AppItinerary* itinerary = app.navigation().itinerary.get(); itinerary != nullptr) {
         screen->pane().picker().itineraryFlags = [itinerary](ItineraryFlags& flags) {
             return itinerary->drivenFlags(flags);
         };
     }
     // The column shows while the traffic service is on and has news on the route.
-    screen->trafficShown = [&app, &traffic] { return app.online.trafficEnabled && !traffic.trafficOnRoute().empty(); };
+    screen->trafficShown = [&app, &traffic] {
+        return app.online().trafficEnabled && !traffic.trafficOnRoute().empty();
+    };
 }
 
 void routeFromHere(Application& app, int32_t x, int32_t y) {
-    if (app.navigation.routing) {
-        app.navigation.routing->navigateTo(MapPoint{x, y});
+    if (app.navigation().routing) {
+        app.navigation().routing->navigateTo(MapPoint{x, y});
     }
 }
 
@@ -358,23 +360,23 @@ void attachAlerts(Application& app) {
         return;
     }
     screen->alertCheck = [&app](MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry) {
-        if (app.stores.alerts) {
-            app.stores.alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
+        if (app.stores().alerts) {
+            app.stores().alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
         }
     };
     screen->alertReset = [&app] {
-        if (app.stores.alerts) {
-            app.stores.alerts->resetState();
+        if (app.stores().alerts) {
+            app.stores().alerts->resetState();
         }
     };
     screen->programRunning = [&app] { return app.running.load(); };
     screen->alertImportWaiting = [&app] {
-        const AlertsDB* store = app.stores.alerts.get();
+        const AlertsDB* store = app.stores().alerts.get();
         return store != nullptr && !store->nothingToImport() && store->importListRead() &&
                !store->importPaths().empty();
     };
     screen->alertImportAnswer = [&app](bool accepted) {
-        AlertsDB* store = app.stores.alerts.get();
+        AlertsDB* store = app.stores().alerts.get();
         if (store == nullptr) {
             return;
         }
@@ -395,8 +397,8 @@ bool releaseMapScreenMaps(Application& app) {
         screen->mapView().setMaps({});
         viewHostOf(app).setMaps({});
     }
-    if (app.screens.searchEngines) {
-        app.screens.searchEngines->clear();
+    if (app.screens().searchEngines) {
+        app.screens().searchEngines->clear();
     }
     return false;
 }
@@ -411,11 +413,11 @@ void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
     }
     // The maps' categories are assigned again: the stored choices and last
     // uses go with them.
-    if (app.stores.poiVisibility && app.maps.registry && app.maps.registry->count() > 0) {
-        app.stores.poiVisibility->load();
+    if (app.stores().poiVisibility && app.maps().registry && app.maps().registry->count() > 0) {
+        app.stores().poiVisibility->load();
     }
-    if (app.screens.searchEngines) {
-        app.screens.searchEngines->attachActive();
+    if (app.screens().searchEngines) {
+        app.screens().searchEngines->attachActive();
     }
 }
 

@@ -21,7 +21,7 @@ const char* templateKey(bool night) {
 }  // namespace
 
 MapDialog* AppMapTemplatesHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 // A settings file of an older edition names the day template "MapTemplate".
@@ -51,9 +51,9 @@ UIDialog* AppMapTemplatesHost::createChooser(bool night, DialogStack& stack) {
     MapDialog* screen = mapScreen();
     MapView* view = screen != nullptr ? &screen->mapView() : nullptr;
     Application& app = app_;
-    return new MapTemplatesListDialog(*this, stack, night, view, joinPath(app_.environment.rootFolder, "templates"),
+    return new MapTemplatesListDialog(*this, stack, night, view, joinPath(app_.environment().rootFolder, "templates"),
                                       [&app, &stack] {
-                                          auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+                                          auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
                                           if (map == nullptr) return;
                                           // The template of the time of day, as the settings now choose it.
                                           if (!map->selectMapTemplate()) {

@@ -1,12 +1,16 @@
 #include "app/AppMenuHost.h"
 
 #include "app/AppDemo.h"
+#include "app/AppDemoControl.h"
+#include "app/AppGps.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/AppToolkitEnvironment.h"
+#include "app/AppTrackLogs.h"
+#include "app/AppTrafficRefresh.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
@@ -116,7 +120,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kVersionInfoDialog:
             return new VersionInfoDialog(app_.info());
         case kGpsViewDialog:
-            return app_.navigation.gpsFix ? showGpsViewDialog(*app_.navigation.gpsFix) : nullptr;
+            return app_.navigation().gpsFix ? showGpsViewDialog(*app_.navigation().gpsFix) : nullptr;
         case kAlternativeRouteMenuDialog:
             return new AlternativeRouteMenuDialog(context);
         case kRoadBlockMenuDialog:
@@ -126,10 +130,10 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRouteRoadsDialog:
             return new RouteRoadsDialog(context, routeFinder(), traffic());
         case kStoreListDialog:
-            return new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0,
+            return new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0,
                                        StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
-            return new NetVoiceListDialog({app_.store(), *stack}, app_.online.content.get());
+            return new NetVoiceListDialog({app_.store(), *stack}, app_.online().content.get());
         case kCommunityDialog:
             return new CommunityDialog({app_.community(), *stack});
         case kCommunityRegistrationInfoDialog:
@@ -142,11 +146,11 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
 }
 
 int AppMenuHost::availableMapCount() {
-    return app_.maps.registry ? app_.maps.registry->countAvailableMaps() : 0;
+    return app_.maps().registry ? app_.maps().registry->countAvailableMaps() : 0;
 }
 
 bool AppMenuHost::hasMapOfCountry(int countryCode) {
-    return app_.maps.registry && app_.maps.registry->findMapByCountry(uint16_t(countryCode)) != nullptr;
+    return app_.maps().registry && app_.maps().registry->findMapByCountry(uint16_t(countryCode)) != nullptr;
 }
 
 bool AppMenuHost::profileOption(std::string_view key) {
@@ -155,32 +159,32 @@ bool AppMenuHost::profileOption(std::string_view key) {
 }
 
 std::string AppMenuHost::configText(std::string_view dictionary, std::string_view key) {
-    const ConfigValue* entry = app_.platform.oemConfig.find(dictionary);
+    const ConfigValue* entry = app_.platform().oemConfig.find(dictionary);
     const std::string* text = entry != nullptr && entry->isDict() ? entry->getString(key) : nullptr;
     return text != nullptr ? *text : std::string();
 }
 
 bool AppMenuHost::appearanceOption(const char* key) {
-    return app_.platform.appConfig && app_.platform.appConfig->isTrue("Default", key);
+    return app_.platform().appConfig && app_.platform().appConfig->isTrue("Default", key);
 }
 
 // The configuration offers traffic; no traffic service of its own exists
 // beside it, so the feature and the offer are the same.
 bool AppMenuHost::trafficFeature() {
-    return app_.online.trafficAvailable;
+    return app_.online().trafficAvailable;
 }
 
 bool AppMenuHost::trafficOffered() {
-    return app_.online.trafficAvailable;
+    return app_.online().trafficAvailable;
 }
 
 bool AppMenuHost::trafficOn() {
-    return app_.online.trafficEnabled;
+    return app_.online().trafficEnabled;
 }
 
 // A web-service base address is configured and usable.
 bool AppMenuHost::onlineAvailable() {
-    return app_.online.content && app_.online.content->online();
+    return app_.online().content && app_.online().content->online();
 }
 
 bool AppMenuHost::trafficJobRunning() {
@@ -188,15 +192,15 @@ bool AppMenuHost::trafficJobRunning() {
 }
 
 void AppMenuHost::refreshTraffic(bool requestNow) {
-    app_.traffic().refresh(app_.online.trafficEnabled, requestNow);
+    app_.traffic().refresh(app_.online().trafficEnabled, requestNow);
 }
 
 // Nothing is left to avoid when the route already honours the traffic
 // shown, or when no traffic is shown and none is on its way.
 bool AppMenuHost::trafficDisplayBlocksAvoiding() {
-    if (!app_.navigation.routing) return true;
-    const TrafficControl& traffic = app_.navigation.routing->traffic();
-    const bool shown = app_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
+    if (!app_.navigation().routing) return true;
+    const TrafficControl& traffic = app_.navigation().routing->traffic();
+    const bool shown = app_.online().trafficEnabled && !traffic.trafficOnRoute().empty();
     const bool combined = traffic.trafficTable() != nullptr && traffic.honoured().traffic == traffic.trafficTable();
     return (shown && combined) || (!shown && !app_.traffic().jobRunning());
 }
@@ -239,7 +243,7 @@ void AppMenuHost::showRestartMessage(const std::string& reason) {
 
 RouteMenuState AppMenuHost::routeState() {
     RouteMenuState state;
-    AppRouting* routing = app_.navigation.routing.get();
+    AppRouting* routing = app_.navigation().routing.get();
     if (routing == nullptr) return state;
     RouteFinder& finder = routing->finder();
     state.active = !finder.isIdle();
@@ -253,40 +257,40 @@ RouteMenuState AppMenuHost::routeState() {
 }
 
 int AppMenuHost::itineraryState() {
-    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().state() : -1;
+    return app_.navigation().itinerary ? app_.navigation().itinerary->itinerary().state() : -1;
 }
 
 std::string AppMenuHost::itineraryName() {
-    return app_.navigation.itinerary ? app_.navigation.itinerary->itinerary().name() : std::string();
+    return app_.navigation().itinerary ? app_.navigation().itinerary->itinerary().name() : std::string();
 }
 
 void AppMenuHost::onResumeItineraryAnswer(int result) {
-    if (result == ENKey_Yes && app_.navigation.itinerary) {
-        app_.navigation.itinerary->showWaypoints();
+    if (result == ENKey_Yes && app_.navigation().itinerary) {
+        app_.navigation().itinerary->showWaypoints();
     }
 }
 
 RouteFinder* AppMenuHost::routeFinder() {
-    return app_.navigation.routing ? &app_.navigation.routing->finder() : nullptr;
+    return app_.navigation().routing ? &app_.navigation().routing->finder() : nullptr;
 }
 
 TrafficControl* AppMenuHost::traffic() {
-    return app_.navigation.routing ? &app_.navigation.routing->traffic() : nullptr;
+    return app_.navigation().routing ? &app_.navigation().routing->traffic() : nullptr;
 }
 
 void AppMenuHost::cancelRoute() {
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen)) map->cancelRoute();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen)) map->cancelRoute();
 }
 
 // The itinerary stays saved: the navigate menu can take it up again.
 void AppMenuHost::stopItinerary() {
-    if (app_.navigation.itinerary) app_.navigation.itinerary->stop();
+    if (app_.navigation().itinerary) app_.navigation().itinerary->stop();
 }
 
 // The map centres on the junction at the segment's end; the start entry
 // (no segment) shows where the route begins.
 void AppMenuHost::showManeuver(const RouteSegment* segment) {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     RouteFinder* finder = routeFinder();
     if (map == nullptr || finder == nullptr) return;
     PointBuffer points;
@@ -311,12 +315,12 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
     const PoiContext context{app_.poi(), app_.favourites(), *stack};
-    return PickedObjectOpener(context, app_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
+    return PickedObjectOpener(context, app_.stores().favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {
-    if (app_.stores.favourites) app_.stores.favourites->setHome(position.x, position.y);
-    if (app_.stores.settings) app_.stores.settings->flushSettings();
+    if (app_.stores().favourites) app_.stores().favourites->setHome(position.x, position.y);
+    if (app_.stores().settings) app_.stores().settings->flushSettings();
     app_.stackHost().refreshMapScreen();
 }
 
@@ -325,15 +329,15 @@ void AppMenuHost::uploadTrackLogs() {
 }
 
 bool AppMenuHost::hasCommunityClient() {
-    return app_.stores.community != nullptr;
+    return app_.stores().community != nullptr;
 }
 
 bool AppMenuHost::communityHasCredentials() {
-    return app_.stores.community != nullptr && app_.stores.community->account().hasCredentials();
+    return app_.stores().community != nullptr && app_.stores().community->account().hasCredentials();
 }
 
 bool AppMenuHost::hasSoundOutput() {
-    return app_.platform.voices != nullptr;
+    return app_.platform().voices != nullptr;
 }
 
 std::vector<GpsPortChoice> AppMenuHost::gpsPorts() {
@@ -364,28 +368,28 @@ bool AppMenuHost::gpsEnabled() {
 }
 
 void AppMenuHost::setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) {
-    RouteOptions& options = app_.navigation.routeOptions;
+    RouteOptions& options = app_.navigation().routeOptions;
     options.fastest = fastest;
     options.shortest = shortest;
     options.pedestrian = pedestrian;
-    app_.navigation.adventureMode = adventure;
+    app_.navigation().adventureMode = adventure;
 }
 
 bool AppMenuHost::adventureMode() {
-    return app_.navigation.adventureMode;
+    return app_.navigation().adventureMode;
 }
 
 void AppMenuHost::setAvoidTolls(bool on) {
-    app_.navigation.routeOptions.avoidTolls = on;
+    app_.navigation().routeOptions.avoidTolls = on;
 }
 
 void AppMenuHost::setBlockUnsafeRoads(bool on) {
-    app_.navigation.routeOptions.blockUnsafe = on;
+    app_.navigation().routeOptions.blockUnsafe = on;
 }
 
 void AppMenuHost::setTraffic(bool on, int32_t periodSeconds) {
-    app_.online.trafficEnabled = on;
-    app_.online.trafficInterval = periodSeconds;
+    app_.online().trafficEnabled = on;
+    app_.online().trafficInterval = periodSeconds;
 }
 
 void AppMenuHost::reopenGps(int32_t port, uint32_t baud) {
@@ -397,11 +401,12 @@ void AppMenuHost::setGpsEnabled(bool on) {
 }
 
 void AppMenuHost::resetSettings() {
-    if (app_.stores.settings && app_.stores.settings->resetSettingsToDefaults()) app_.stores.settings->loadSettings();
+    if (app_.stores().settings && app_.stores().settings->resetSettingsToDefaults())
+        app_.stores().settings->loadSettings();
 }
 
 void AppMenuHost::resetStartupNotices(bool again) {
-    SettingsStore* settings = app_.stores.settings.get();
+    SettingsStore* settings = app_.stores().settings.get();
     if (settings == nullptr) return;
     if (again) {
         for (const char* key : {kStartupWizardSetting, LegalInfoDialog::kSetting, PrivacyStatementDialog::kSetting,
@@ -416,15 +421,15 @@ void AppMenuHost::resetStartupNotices(bool again) {
 
 void AppMenuHost::suspendDevice() {
     std::string reason = "the device has no power manager";
-    if (app_.platform.power == nullptr || !app_.platform.power->suspendDevice(reason)) {
+    if (app_.platform().power == nullptr || !app_.platform().power->suspendDevice(reason)) {
         std::fprintf(stderr, "power off: %s\n", reason.c_str());
     }
 }
 
 std::vector<VoiceChoice> AppMenuHost::voices() {
     std::vector<VoiceChoice> choices;
-    if (!app_.platform.voices) return choices;
-    for (const std::shared_ptr<VoiceEntry>& voice : app_.platform.voices->languages().scanVoices(false)) {
+    if (!app_.platform().voices) return choices;
+    for (const std::shared_ptr<VoiceEntry>& voice : app_.platform().voices->languages().scanVoices(false)) {
         VoiceChoice choice;
         choice.fileName = voice->fileName;
         choice.caption = voice->caption;
@@ -437,27 +442,27 @@ std::vector<VoiceChoice> AppMenuHost::voices() {
 }
 
 std::string AppMenuHost::currentVoice() {
-    const VoiceEntry* voice = app_.platform.voices ? app_.platform.voices->languages().currentVoice() : nullptr;
+    const VoiceEntry* voice = app_.platform().voices ? app_.platform().voices->languages().currentVoice() : nullptr;
     return voice != nullptr ? voice->fileName : std::string();
 }
 
 bool AppMenuHost::selectVoiceFile(const std::string& fileName) {
-    if (!app_.platform.voices) return false;
-    LanguageManager& languages = app_.platform.voices->languages();
+    if (!app_.platform().voices) return false;
+    LanguageManager& languages = app_.platform().voices->languages();
     const std::shared_ptr<VoiceEntry> voice = languages.voiceByFile(fileName);
     if (!voice || !voice->archive || voice->damaged != 0 || !languages.chooseVoice(fileName)) return false;
     // The next start speaks with it too.
-    if (app_.stores.settings) app_.stores.settings->setSetting("VoiceFile", fileName);
+    if (app_.stores().settings) app_.stores().settings->setSetting("VoiceFile", fileName);
     return true;
 }
 
 bool AppMenuHost::loadLanguageTables() {
-    return app_.platform.voices && app_.platform.voices->selectVoice(currentVoice());
+    return app_.platform().voices && app_.platform().voices->selectVoice(currentVoice());
 }
 
 void AppMenuHost::playVoiceSample(const std::string& fileName) {
-    if (!app_.platform.voices) return;
-    VoiceSystem& voices = *app_.platform.voices;
+    if (!app_.platform().voices) return;
+    VoiceSystem& voices = *app_.platform().voices;
     const std::shared_ptr<VoiceEntry> voice = voices.languages().voiceByFile(fileName);
     if (!voice || !voice->archive) return;
     SoundPlayer& player = voices.player();
@@ -469,32 +474,32 @@ void AppMenuHost::playVoiceSample(const std::string& fileName) {
 }
 
 void AppMenuHost::stopSound() {
-    if (app_.platform.voices) app_.platform.voices->player().stopAndClear();
+    if (app_.platform().voices) app_.platform().voices->player().stopAndClear();
 }
 
 // The device follows the new light mode, then the map screen's automatic
 // rule takes over or ends.
 void AppMenuHost::applyLightMode() {
-    if (app_.platform.power) app_.platform.power->applyLightMode();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) map->applyLightMode();
+    if (app_.platform().power) app_.platform().power->applyLightMode();
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) map->applyLightMode();
 }
 
 // The alert database is open, or can be made where the store keeps it.
 bool AppMenuHost::alertStoreReady() {
-    const AlertsDB* store = app_.stores.alerts.get();
+    const AlertsDB* store = app_.stores().alerts.get();
     return store != nullptr && (store->dbOpen() || AlertsDB::createAlertsTable(store->mainPath()));
 }
 
 std::string AppMenuHost::speedcamsFolder() {
-    return app_.environment.speedCamFolder;
+    return app_.environment().speedCamFolder;
 }
 
 // The KML and CSV files of the import folder and its subfolders.
 bool AppMenuHost::chooseAlertFile(std::function<void(const std::string&)> onChosen) {
     DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr || app_.environment.speedCamFolder.empty()) return false;
+    if (stack == nullptr || app_.environment().speedCamFolder.empty()) return false;
     auto* chooser = new FileChooserDialog({app_.favourites(), *stack}, FileChooserDialog::kModeSettingsImport,
-                                          app_.environment.speedCamFolder, "*.kml,*.csv");
+                                          app_.environment().speedCamFolder, "*.kml,*.csv");
     chooser->chosenCallback = [onChosen = std::move(onChosen)](UIDialog*, const std::string& path) { onChosen(path); };
     stack->show(chooser);
     return true;
@@ -507,7 +512,7 @@ void AppMenuHost::importAlertFile(const std::string& path) {
 }
 
 MapDialog* AppMenuHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 UIPoint AppMenuHost::mapCentre() {
@@ -529,11 +534,11 @@ void AppMenuHost::saveFavouriteAt(UIPoint position) {
 
 void AppMenuHost::navigateHome() {
     DialogStack* stack = app_.dialogStack();
-    AppRouting* routing = app_.navigation.routing.get();
+    AppRouting* routing = app_.navigation().routing.get();
     if (stack == nullptr) return;
     const std::string homeName = getString(kHomeText, kMenuTexts);
     if (routing != nullptr && !routing->isIdle() && routing->finder().destination().name == homeName) {
-        if (stack->top() != app_.screens.mapScreen) app_.stackHost().returnToMap();
+        if (stack->top() != app_.screens().mapScreen) app_.stackHost().returnToMap();
         return;
     }
     const int32_t x = getSettingInt("HomeX"), y = getSettingInt("HomeY");
@@ -558,7 +563,7 @@ bool AppMenuHost::unattendedDemo() {
 }
 
 bool AppMenuHost::canSetBacklight() {
-    return app_.platform.power != nullptr && app_.platform.power->hasBacklight();
+    return app_.platform().power != nullptr && app_.platform().power->hasBacklight();
 }
 
 int AppMenuHost::deviceClass() {
@@ -591,7 +596,8 @@ void AppMenuHost::applyRouteSettings() {
 }
 
 void AppMenuHost::loadCurrentCountryAlerts() {
-    if (app_.stores.alerts && app_.maps.registry) app_.stores.alerts->loadCountry(app_.maps.registry->currentCountry);
+    if (app_.stores().alerts && app_.maps().registry)
+        app_.stores().alerts->loadCountry(app_.maps().registry->currentCountry);
 }
 
 void AppMenuHost::formatClock() {
@@ -624,7 +630,7 @@ void AppMenuHost::openStoreProduct(const std::string& productId) {
     }
     StoreProduct product;
     product.id = id;
-    showDialog(*stack, new StoreProductDialog({app_.store(), *stack}, app_.online.content.get(), product));
+    showDialog(*stack, new StoreProductDialog({app_.store(), *stack}, app_.online().content.get(), product));
 }
 
 }  // namespace korvel

@@ -21,13 +21,13 @@ bool AppPowerEvents::onMessage(uint32_t message) {
             onResume();
             return true;
         case platform::kBacklightReleaseMessage:
-            if (app_.platform.power) {
-                app_.platform.power->setBacklight(false);
+            if (app_.platform().power) {
+                app_.platform().power->setBacklight(false);
             }
             return true;
         case platform::kLightModeMessage:
-            if (app_.platform.power) {
-                app_.platform.power->applyLightMode();
+            if (app_.platform().power) {
+                app_.platform().power->applyLightMode();
             }
             return true;
         default:
@@ -39,19 +39,19 @@ void AppPowerEvents::onSuspend() {
     if (!cardStillThere() && app_.card().topEventNotice() == nullptr) {
         app_.card().showEventNotice(kNoticeResumeCardRemoved, false);
     }
-    if (app_.platform.sysWatch && app_.platform.sysWatch->isSuspended()) {
-        app_.platform.sysWatch->resume();
+    if (app_.platform().sysWatch && app_.platform().sysWatch->isSuspended()) {
+        app_.platform().sysWatch->resume();
     }
-    if (app_.platform.power && app_.platform.power->backlightHeld()) {
-        app_.platform.power->setBacklight(false);
+    if (app_.platform().power && app_.platform().power->backlightHeld()) {
+        app_.platform().power->setBacklight(false);
     }
-    if (app_.platform.voices) {
-        if (SoundPlayer* player = app_.platform.voices->soundPlayer(); player != nullptr) {
+    if (app_.platform().voices) {
+        if (SoundPlayer* player = app_.platform().voices->soundPlayer(); player != nullptr) {
             player->stopAndClear();
         }
     }
-    if (app_.platform.timer) {
-        app_.platform.timer->suspend();
+    if (app_.platform().timer) {
+        app_.platform().timer->suspend();
     }
     suspendThreads(true);
 }
@@ -60,8 +60,8 @@ void AppPowerEvents::onResume() {
     app_.card().resumePending = true;
     if (cardStillThere()) {
         suspendThreads(false);
-        if (app_.platform.timer) {
-            app_.platform.timer->resume();
+        if (app_.platform().timer) {
+            app_.platform().timer->resume();
         }
         app_.card().resumePending = false;
     } else if (app_.card().present) {
@@ -71,22 +71,22 @@ void AppPowerEvents::onResume() {
     }
     app_.postAppEvent(kEventRefreshDisplay, 0);
     const std::optional<std::string> mode =
-        app_.stores.settings ? app_.stores.settings->find("LightMode") : std::nullopt;
-    if (app_.platform.power && mode.has_value() && *mode == "always_on") {
-        app_.platform.power->setBacklight(true);
+        app_.stores().settings ? app_.stores().settings->find("LightMode") : std::nullopt;
+    if (app_.platform().power && mode.has_value() && *mode == "always_on") {
+        app_.platform().power->setBacklight(true);
     }
 }
 
 void AppPowerEvents::holdAwakeWhileGuiding() {
-    if (app_.platform.power) {
-        app_.platform.power->setGuiding(app_.navigation.routing &&
-                                        app_.navigation.routing->finder().currentRoute() != nullptr);
+    if (app_.platform().power) {
+        app_.platform().power->setGuiding(app_.navigation().routing &&
+                                          app_.navigation().routing->finder().currentRoute() != nullptr);
     }
 }
 
 bool AppPowerEvents::cardStillThere() const {
     return app_.card().present &&
-           (!app_.platform.sysWatch || platform::SysWatch::pathFound(app_.platform.sysWatch->watchedPath()));
+           (!app_.platform().sysWatch || platform::SysWatch::pathFound(app_.platform().sysWatch->watchedPath()));
 }
 
 }  // namespace korvel

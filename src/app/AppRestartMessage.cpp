@@ -18,7 +18,7 @@ constexpr size_t kRestartReasonBytes = 1023;
 // A text of the customisation table; "????" when it is missing or empty.
 std::string customText(const Application& app, uint32_t entry) {
     std::string text;
-    if (app.platform.customisation == nullptr || !app.platform.customisation->getCustomString(entry, text) ||
+    if (app.platform().customisation == nullptr || !app.platform().customisation->getCustomString(entry, text) ||
         text.empty()) {
         return "????";
     }

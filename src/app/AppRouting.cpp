@@ -46,15 +46,15 @@ RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
     return options;
 }
 
-AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps.registry), events_(app.mainWindow) {
-    monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform.oemConfig.find("RouteMonitor"));
-    finder_ = std::make_unique<RouteFinder>(*app.maps.registry, *this);
+AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps().registry), events_(app.mainWindow) {
+    monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform().oemConfig.find("RouteMonitor"));
+    finder_ = std::make_unique<RouteFinder>(*app.maps().registry, *this);
     follower_ = std::make_unique<RouteFollower>(*finder_, *monitor_);
     traffic_ = std::make_unique<TrafficControl>(finder_->trafficRouting());
     finder_->addListener(&answers_);
     finder_->setProgressListener(this);
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
-    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation.gpsFix, false, &events_, followed_.get());
+    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation().gpsFix, false, &events_, followed_.get());
 }
 
 AppRouting::~AppRouting() {
@@ -67,27 +67,27 @@ AppRouting::~AppRouting() {
 }
 
 VoiceInstructions& AppRouting::voice() {
-    VoiceInstructions& speaker = app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr
-                                     ? static_cast<VoiceInstructions&>(app_.platform.voices->languages())
+    VoiceInstructions& speaker = app_.platform().voices && app_.platform().voices->languages().currentVoice() != nullptr
+                                     ? static_cast<VoiceInstructions&>(app_.platform().voices->languages())
                                      : silentVoice_;
-    if (!app_.bootServices.spokenSentence) {
+    if (!app_.bootServices().spokenSentence) {
         return speaker;
     }
     sentenceVoice_ = std::make_unique<TextVoice>([this](const std::string& sentence) {
-        app_.bootServices.spokenSentence(app_, monitor_ ? monitor_->distanceFromStart() : 0, sentence);
+        app_.bootServices().spokenSentence(app_, monitor_ ? monitor_->distanceFromStart() : 0, sentence);
     });
     loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
     return *loggedVoice_;
 }
 
 MapDialog* AppRouting::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 // Settings -------------------------------------------------------------------
 
 RouteOptions AppRouting::routeOptions() const {
-    return app_.stores.settings ? readRouteOptions(*app_.stores.settings, nullptr) : RouteOptions{};
+    return app_.stores().settings ? readRouteOptions(*app_.stores().settings, nullptr) : RouteOptions{};
 }
 
 bool AppRouting::settingBool(const std::string& key) const {
@@ -105,7 +105,7 @@ void AppRouting::setSetting(const std::string& key, const std::string& value) {
 // Positions ------------------------------------------------------------------
 
 PositionSample AppRouting::fix() const {
-    return app_.navigation.gpsFix ? app_.navigation.gpsFix->sample() : PositionSample{};
+    return app_.navigation().gpsFix ? app_.navigation().gpsFix->sample() : PositionSample{};
 }
 
 void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) {
@@ -163,7 +163,7 @@ RoadPick AppRouting::roadWithin(MapPoint position, uint32_t metres) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps.registry, position, metres);
+    return findNearestRoad(*app_.maps().registry, position, metres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {
@@ -177,12 +177,12 @@ bool AppRouting::routeEndsAtWaypoint() const {
 }
 
 bool AppRouting::holdItinerary() {
-    return app_.navigation.itinerary != nullptr && app_.navigation.itinerary->hold();
+    return app_.navigation().itinerary != nullptr && app_.navigation().itinerary->hold();
 }
 
 void AppRouting::navigateItinerary() {
-    if (app_.navigation.itinerary != nullptr) {
-        app_.navigation.itinerary->navigate();
+    if (app_.navigation().itinerary != nullptr) {
+        app_.navigation().itinerary->navigate();
     }
 }
 
@@ -246,7 +246,7 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
         stack->closeToRoot();
     }
     finder_->clearRoute(true, true);
-    if (app_.navigation.adventureMode) {
+    if (app_.navigation().adventureMode) {
         finder_->setDestination(target);
         return;
     }
@@ -318,8 +318,8 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
         resetGuidance();
         // A leg of the driven itinerary that cannot be routed is skipped;
         // the itinerary asks whether to go on with the next waypoint.
-        if (itineraryNavigated() && app_.navigation.itinerary != nullptr) {
-            app_.navigation.itinerary->itinerary().skipWaypoint(messageId);
+        if (itineraryNavigated() && app_.navigation().itinerary != nullptr) {
+            app_.navigation().itinerary->itinerary().skipWaypoint(messageId);
         } else {
             showMessage(messageId);
         }
@@ -337,8 +337,8 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
 // driven, on each of its waypoints; a route that goes takes them along.
 void AppRouting::publishRouteMarks(MapView& view, bool on) {
     ItineraryFlags driven;
-    if (on && app_.navigation.itinerary != nullptr) {
-        app_.navigation.itinerary->drivenFlags(driven);
+    if (on && app_.navigation().itinerary != nullptr) {
+        app_.navigation().itinerary->drivenFlags(driven);
     }
     std::vector<MapPoint> waypoints;
     for (const auto& [name, place] : driven.waypoints) {
@@ -405,7 +405,7 @@ void AppRouting::showMessage(uint32_t messageId) {
     // message names the maps and what failed.
     const bool noRoad = messageId == RouteMessage::NoOrigin || messageId == RouteMessage::NoDestination;
     const std::vector<std::string> refused =
-        noRoad && app_.maps.registry ? app_.maps.registry->refusedMaps() : std::vector<std::string>();
+        noRoad && app_.maps().registry ? app_.maps().registry->refusedMaps() : std::vector<std::string>();
     if (refused.empty()) {
         stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
         return;
@@ -470,39 +470,39 @@ void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {
 // Sound ----------------------------------------------------------------------
 
 bool AppRouting::soundPlaying() const {
-    return app_.platform.voices && app_.platform.voices->player().isPlaying();
+    return app_.platform().voices && app_.platform().voices->player().isPlaying();
 }
 
 void AppRouting::stopSound() {
-    if (app_.platform.voices) {
-        app_.platform.voices->player().stopAndClear();
+    if (app_.platform().voices) {
+        app_.platform().voices->player().stopAndClear();
     }
 }
 
 bool AppRouting::ready() const {
-    return app_.platform.voices && app_.platform.voices->languages().currentVoice() != nullptr &&
-           !app_.platform.voices->player().isPlaying();
+    return app_.platform().voices && app_.platform().voices->languages().currentVoice() != nullptr &&
+           !app_.platform().voices->player().isPlaying();
 }
 
 bool AppRouting::textToSpeech() const {
-    return app_.platform.voices && app_.platform.voices->languages().textToSpeech();
+    return app_.platform().voices && app_.platform().voices->languages().textToSpeech();
 }
 
 void AppRouting::queuePrompt(const std::string& name) {
-    if (app_.bootServices.playedPrompt) {
-        app_.bootServices.playedPrompt(app_, name);
+    if (app_.bootServices().playedPrompt) {
+        app_.bootServices().playedPrompt(app_, name);
     }
-    if (app_.platform.voices) {
-        app_.platform.voices->languages().queuePrompt(name);
+    if (app_.platform().voices) {
+        app_.platform().voices->languages().queuePrompt(name);
     }
 }
 
 void AppRouting::queueSpeech(const std::string& text) {
-    if (app_.bootServices.playedPrompt) {
-        app_.bootServices.playedPrompt(app_, text);
+    if (app_.bootServices().playedPrompt) {
+        app_.bootServices().playedPrompt(app_, text);
     }
-    if (app_.platform.voices) {
-        app_.platform.voices->languages().queueSpeechText(text);
+    if (app_.platform().voices) {
+        app_.platform().voices->languages().queueSpeechText(text);
     }
 }
 
@@ -516,8 +516,8 @@ void AppRouting::countryChanged(const MapEntry* current) {
 }
 
 void AppRouting::playQueued() {
-    if (app_.platform.voices) {
-        app_.platform.voices->player().startAtSpeakerVolume();
+    if (app_.platform().voices) {
+        app_.platform().voices->player().startAtSpeakerVolume();
     }
 }
 

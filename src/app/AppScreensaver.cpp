@@ -1,5 +1,6 @@
 #include "app/AppScreensaver.h"
 
+#include "app/AppGps.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
@@ -24,8 +25,8 @@ void AppScreensaver::onIdleTimeOut(uint32_t /*id*/, void* self) {
 }
 
 void AppScreensaver::arm() {
-    if (!app_.stores.settings) return;
-    const std::optional<std::string> on = app_.stores.settings->find("Screensaver");
+    if (!app_.stores().settings) return;
+    const std::optional<std::string> on = app_.stores().settings->find("Screensaver");
     if (on && *on == "true") arm(screensaverProgramOf(app_.deviceProfile()));
 }
 
@@ -37,8 +38,8 @@ void AppScreensaver::arm(std::string program) {
 
 void AppScreensaver::start() {
     // A driver who is being guided keeps the map in sight.
-    if (app_.navigation.gpsFix && app_.navigation.gpsFix->quality >= GpsFix::kFix2D) return;
-    app_.navigation.gpsWasEnabled = app_.gps().isEnabled();
+    if (app_.navigation().gpsFix && app_.navigation().gpsFix->quality >= GpsFix::kFix2D) return;
+    app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
     ++starts_;
     if (timer_) timer_->active = true;
     if (!program_.empty()) {
@@ -83,7 +84,8 @@ void AppScreensaver::onExternalProgramState(bool started) {
     if (timer_) timer_->onUserActivity();
     externalProgramRunning = false;
     // The program that needed the GPS port is gone: reception as it was.
-    if (app_.gps().isEnabled() != app_.navigation.gpsWasEnabled) app_.gps().setEnabled(app_.navigation.gpsWasEnabled);
+    if (app_.gps().isEnabled() != app_.navigation().gpsWasEnabled)
+        app_.gps().setEnabled(app_.navigation().gpsWasEnabled);
 }
 
 bool AppScreensaver::isOwnProgram(const std::string& path) const {

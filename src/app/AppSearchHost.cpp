@@ -17,15 +17,15 @@
 namespace korvel {
 
 MapSearchWorker* AppSearchHost::worker() {
-    return app_.screens.searchWorker.get();
+    return app_.screens().searchWorker.get();
 }
 
 MapRegistry* AppSearchHost::registry() {
-    return app_.maps.registry.get();
+    return app_.maps().registry.get();
 }
 
 RecentsDB* AppSearchHost::recents() {
-    return app_.stores.recents.get();
+    return app_.stores().recents.get();
 }
 
 uint16_t AppSearchHost::currentCountry() {
@@ -64,7 +64,7 @@ bool AppSearchHost::attachCountry(uint16_t country) {
 bool AppSearchHost::setActiveCountry(uint16_t country, uint16_t state) {
     MapRegistry* maps = registry();
     if (maps == nullptr) return true;
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     // The drawing thread reads the registry's country while it draws.
     if (map != nullptr && !map->mapView().abortAndWait()) return false;
     maps->currentCountry = country;
@@ -96,7 +96,7 @@ void AppSearchHost::centreOn(MapPoint position, float scale) {
 
 // The route's destination keeps the address it was found by.
 void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(position, name);
+    if (app_.navigation().routing) app_.navigation().routing->navigateTo(position, name);
 }
 
 MapPoint AppSearchHost::home() {
@@ -104,7 +104,7 @@ MapPoint AppSearchHost::home() {
 }
 
 std::string AppSearchHost::dataFolder() {
-    return app_.environment.rootFolder;
+    return app_.environment().rootFolder;
 }
 
 void AppSearchHost::showRestartMessage(const std::string& reason) {

@@ -8,7 +8,7 @@
 namespace korvel {
 
 std::string settingText(const Application& app, std::string_view key) {
-    const std::optional<std::string> value = app.stores.settings ? app.stores.settings->find(key) : std::nullopt;
+    const std::optional<std::string> value = app.stores().settings ? app.stores().settings->find(key) : std::nullopt;
     return value.value_or(std::string());
 }
 
@@ -21,7 +21,7 @@ std::optional<int32_t> settingNumber(const Application& app, std::string_view ke
 }
 
 void storeSetting(Application& app, std::string_view key, std::string_view value) {
-    if (app.stores.settings) app.stores.settings->setSetting(key, value);
+    if (app.stores().settings) app.stores().settings->setSetting(key, value);
 }
 
 }  // namespace korvel

@@ -12,6 +12,7 @@
 #include "app/AppScreensaver.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
+#include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/Publications.h"
 #include "core/io/ErrorLog.h"
@@ -24,137 +25,137 @@
 namespace korvel {
 
 void Application::shutdown() {
-    countryChange_.cancel();
-    screensaver_->release();
-    online.trgWatcher.reset();
-    online.trgLock.reset();
+    countryChange().cancel();
+    screensaver().release();
+    online_.trgWatcher.reset();
+    online_.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
-    if (platform.bootThread) {
-        platform.bootThread->interrupt();
-        platform.bootThread.reset();
+    if (platform_.bootThread) {
+        platform_.bootThread->interrupt();
+        platform_.bootThread.reset();
     }
     // The favourites screens' searches go while the stores and maps they
     // read still stand.
-    favouritesHost_->releaseSearch();
+    owners_->favouritesHost.releaseSearch();
     // The demo player posts input to the screens: it stops before them.
-    navigation.demo.reset();
+    navigation_.demo.reset();
     // A demonstration's data set goes; the user's stores are written back.
-    demoControl_.useMainData();
-    online.trafficTimer.cancel();
+    demoControl().useMainData();
+    online_.trafficTimer.cancel();
     // The route finder's traffic events are kept for the next start.
-    if (stores.favourites && navigation.routing) {
-        stores.favourites->storeTrafficEvents();
+    if (stores_.favourites && navigation_.routing) {
+        stores_.favourites->storeTrafficEvents();
     }
     // The backlight goes back to the system as it was found.
-    platform.power.reset();
-    platform.messaging.reset();
-    if (platform.connection) {
-        detachDataConnection(*platform.connection);
-        platform.connection.reset();
+    platform_.power.reset();
+    platform_.messaging.reset();
+    if (platform_.connection) {
+        detachDataConnection(*platform_.connection);
+        platform_.connection.reset();
     }
-    if (platform.sysWatch) {
-        platform.sysWatch->stop();
-        platform.sysWatch.reset();
+    if (platform_.sysWatch) {
+        platform_.sysWatch->stop();
+        platform_.sysWatch.reset();
     }
-    if (DBManager* db = stores.mainDb.get(); db != nullptr) {
+    if (DBManager* db = stores_.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
     }
     // A driven itinerary is offered again at the next start.
-    if (navigation.itinerary) {
-        navigation.itinerary->keepForNextStart();
+    if (navigation_.itinerary) {
+        navigation_.itinerary->keepForNextStart();
     }
-    navigation.gpsSource.reset();
+    navigation_.gpsSource.reset();
     // The log writes out what it holds before the recorder goes.
     // A running upload reads the recorder's logs: it ends first.
-    navigation.trackLogUploader.reset();
-    navigation.trackLogHttp.reset();
-    if (navigation.gpsLog) {
-        navigation.gpsFix->removeListener(navigation.gpsLog.get());
-        navigation.gpsLog->stop();
-        navigation.gpsLog.reset();
+    navigation_.trackLogUploader.reset();
+    navigation_.trackLogHttp.reset();
+    if (navigation_.gpsLog) {
+        navigation_.gpsFix->removeListener(navigation_.gpsLog.get());
+        navigation_.gpsLog->stop();
+        navigation_.gpsLog.reset();
     }
-    if (screens.splash != nullptr && !screens.splashOwnedByStack) {
-        delete screens.splash;
+    if (screens_.splash != nullptr && !screens_.splashOwnedByStack) {
+        delete screens_.splash;
     }
-    screens.splash = nullptr;
-    if (screens.dialogStack && screens.searchWorker) {
+    screens_.splash = nullptr;
+    if (screens_.dialogStack && screens_.searchWorker) {
         // The search screens leave the worker before it goes, and the
         // worker gives the view its job back before the map screen goes.
-        screens.dialogStack->closeToRoot();
-        screens.dialogStack->purgePending();
+        screens_.dialogStack->closeToRoot();
+        screens_.dialogStack->purgePending();
     }
-    screens.searchWorker.reset();
-    screens.searchEngines.reset();
-    if (screens.dialogStack) {
-        screens.dialogStack->destroyAll();
-        screens.dialogStack.reset();
+    screens_.searchWorker.reset();
+    screens_.searchEngines.reset();
+    if (screens_.dialogStack) {
+        screens_.dialogStack->destroyAll();
+        screens_.dialogStack.reset();
     }
-    screens.mapScreen = nullptr;
+    screens_.mapScreen = nullptr;
     // The online workers stop once no dialog observes them, before the timers go.
-    online.content.reset();
-    navigation.itinerary.reset();
-    navigation.session.reset();
-    navigation.routing.reset();
-    screens.mapViewHost.reset();
-    screens.overlay.reset();
+    online_.content.reset();
+    navigation_.itinerary.reset();
+    navigation_.session.reset();
+    navigation_.routing.reset();
+    screens_.mapViewHost.reset();
+    screens_.overlay.reset();
     // The landmark models and the GL context go after the map view that drew
     // them; the display goes with the program, and the driver's threads with it.
     Map3DObjects::shutdown3DRenderer();
     platform::EglContext::terminateDisplay();
-    if (appTimer() == platform.timer.get()) {
+    if (appTimer() == platform_.timer.get()) {
         setAppTimer(nullptr);
     }
-    platform.timer.reset();
+    platform_.timer.reset();
     // The player's thread stops before the settings and archives it reads go.
-    platform.voices.reset();
-    platform.audioExtension.reset();
+    platform_.voices.reset();
+    platform_.audioExtension.reset();
     // The stores write their last changes before the database closes.
-    if (stores.poiVisibility) {
-        stores.poiVisibility->flush();
-        stores.poiVisibility.reset();
+    if (stores_.poiVisibility) {
+        stores_.poiVisibility->flush();
+        stores_.poiVisibility.reset();
     }
-    stores.poiFavourites.reset();
-    if (stores.community) {
-        stores.community->detachExpiredItems();
-        stores.community->detachTemporaryItems();
-        stores.community.reset();
+    stores_.poiFavourites.reset();
+    if (stores_.community) {
+        stores_.community->detachExpiredItems();
+        stores_.community->detachTemporaryItems();
+        stores_.community.reset();
     }
-    stores.alerts.reset();
-    stores.alertMaps.reset();
-    stores.favourites.reset();
-    stores.demoFavourites.reset();
-    online.trafficEvents.reset();
-    stores.recents.reset();
-    stores.demoRecents.reset();
-    if (stores.settings) {
+    stores_.alerts.reset();
+    stores_.alertMaps.reset();
+    stores_.favourites.reset();
+    stores_.demoFavourites.reset();
+    online_.trafficEvents.reset();
+    stores_.recents.reset();
+    stores_.demoRecents.reset();
+    if (stores_.settings) {
         published().settings = nullptr;
-        stores.settings.reset();
+        stores_.settings.reset();
     }
     published().database = nullptr;
-    for (std::unique_ptr<DBManager>* db : {&stores.mainDb, &stores.demoDb}) {
+    for (std::unique_ptr<DBManager>* db : {&stores_.mainDb, &stores_.demoDb}) {
         if (*db) {
             (*db)->close();
             db->reset();
         }
     }
-    maps.registry.reset();
-    maps.shields.reset();
-    maps.modelFiles.reset();
-    if (maps.pageCache) {
+    maps_.registry.reset();
+    maps_.shields.reset();
+    maps_.modelFiles.reset();
+    if (maps_.pageCache) {
         published().pageCache = nullptr;
-        maps.pageCache.reset();
+        maps_.pageCache.reset();
     }
-    screens.imageCache.setImagesArchive(nullptr);
-    if (globalImageCache() == &screens.imageCache) {
+    screens_.imageCache.setImagesArchive(nullptr);
+    if (globalImageCache() == &screens_.imageCache) {
         setGlobalImageCache(nullptr);
     }
-    maps.images.reset();
-    maps.imagesOpen = false;
+    maps_.images.reset();
+    maps_.imagesOpen = false;
     closeErrorLog();
-    removeToolkitEnvironment(toolkit_.get());
-    platform.appConfig.reset();
-    platform.oemConfig.free();
-    dialogQueue_.clear();
+    removeToolkitEnvironment(&toolkit());
+    platform_.appConfig.reset();
+    platform_.oemConfig.free();
+    dialogQueue().clear();
 }
 
 }  // namespace korvel

@@ -1,6 +1,8 @@
 #include "app/AppStackHost.h"
 
 #include "app/AppDemo.h"
+#include "app/AppDemoControl.h"
+#include "app/AppEventHandler.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/Application.h"
@@ -26,7 +28,7 @@ constexpr intptr_t kVolumeDownCommand = 7;
 }  // namespace
 
 void AppStackHost::changeVolume(int step) {
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr && step != 0) {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr && step != 0) {
         map->handleEvent(kEventKindKeyUp, step > 0 ? kVolumeUpCommand : kVolumeDownCommand);
     }
 }
@@ -41,13 +43,13 @@ void AppStackHost::restartScreensaver() {
 }
 
 void AppStackHost::stopDemo() {
-    if (app_.navigation.demo && app_.navigation.demo->playing()) {
+    if (app_.navigation().demo && app_.navigation().demo->playing()) {
         app_.postAppEvent(kEventDemoStop, 0);
     }
 }
 
 uint32_t AppStackHost::demoIdleLimit() {
-    return app_.demoControl().automaticApplies() ? uint32_t(std::max(app_.platform.demoIdleTime, 0)) : 0;
+    return app_.demoControl().automaticApplies() ? uint32_t(std::max(app_.platform().demoIdleTime, 0)) : 0;
 }
 
 void AppStackHost::startDemo() {
@@ -67,18 +69,18 @@ void AppStackHost::leaveProgram() {
 }
 
 void AppStackHost::navigateTo(UIPoint position) {
-    if (app_.navigation.routing) app_.navigation.routing->navigateTo(MapPoint{position.x, position.y});
+    if (app_.navigation().routing) app_.navigation().routing->navigateTo(MapPoint{position.x, position.y});
 }
 
 void AppStackHost::centreMapOn(UIPoint position, float scale) {
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen); map != nullptr) {
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
         map->centerOn(position.x, position.y, scale);
     }
 }
 
 void AppStackHost::refreshMapScreen() {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     DialogStack* stack = app_.dialogStack();
     if (map == nullptr || stack == nullptr || !stack->isOnStack(map)) {
         return;
@@ -88,19 +90,19 @@ void AppStackHost::refreshMapScreen() {
 }
 
 void AppStackHost::setDownloadPane(UIDialog* pane) {
-    app_.screens.downloadListener = pane;
+    app_.screens().downloadListener = pane;
 }
 
 void AppStackHost::downloadPaneGone(UIDialog* pane) {
-    if (app_.screens.downloadListener == pane) {
-        app_.screens.downloadListener = nullptr;
+    if (app_.screens().downloadListener == pane) {
+        app_.screens().downloadListener = nullptr;
     }
 }
 
 std::vector<std::string> AppStackHost::externalPrograms() {
     std::vector<std::string> programs;
-    if (app_.platform.appConfig) {
-        for (const KeyValuePair& program : app_.platform.appConfig->firstList()) {
+    if (app_.platform().appConfig) {
+        for (const KeyValuePair& program : app_.platform().appConfig->firstList()) {
             programs.push_back(program.value);
         }
     }
@@ -110,7 +112,7 @@ std::vector<std::string> AppStackHost::externalPrograms() {
 std::string AppStackHost::programFolder() {
     // The external programs live in the applications folder, where event 59
     // looks for them too.
-    return app_.environment.applicationsFolder;
+    return app_.environment().applicationsFolder;
 }
 
 bool AppStackHost::launchProgram(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "app/AppStartUp.h"
 
 #include "app/AppDataConnection.h"
+#include "app/AppEventHandler.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -84,9 +85,9 @@ int compareVersion(const std::string& text) {
 
 bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
                             const std::string& dataFolder) {
-    app_.platform.customisation = customisation;
+    app_.platform().customisation = customisation;
     const std::string appName = customText(customisation, kCustomAppName);
-    AppEnvironment& env = app_.environment;
+    AppEnvironment& env = app_.environment();
     env.registryDataPath = registryDataPath;
     env.startupDataFolder = dataFolder;
     std::string data = registryDataPath;
@@ -131,28 +132,28 @@ bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::
     env.customFolder2 = folder2.empty() ? data : folder2;
     env.configurationFile = joinPath(root, "oem.xml");
 
-    app_.maps.images = std::make_unique<ZbiArchive>();
-    app_.maps.imagesOpen = app_.maps.images->open(joinPath(root, kImagesFile));
-    app_.screens.imageCache.setImagesArchive(app_.maps.imagesOpen ? app_.maps.images.get() : nullptr);
+    app_.maps().images = std::make_unique<ZbiArchive>();
+    app_.maps().imagesOpen = app_.maps().images->open(joinPath(root, kImagesFile));
+    app_.screens().imageCache.setImagesArchive(app_.maps().imagesOpen ? app_.maps().images.get() : nullptr);
     return true;
 }
 
 void AppStartUp::writeOemMarker() {
-    if (app_.environment.programFolder.empty()) {
+    if (app_.environment().programFolder.empty()) {
         return;
     }
     std::string marker;
     BufferedFile entry;
     uint32_t size = 0;
-    if (app_.maps.imagesOpen && app_.maps.images->openEntry("oem", entry, size)) {
+    if (app_.maps().imagesOpen && app_.maps().images->openEntry("oem", entry, size)) {
         marker.resize(std::min<size_t>(size, kMarkerLimit));
         const int64_t got = entry.read(marker.data(), marker.size());
         marker.resize(got > 0 ? size_t(got) : 0);
         marker = marker.c_str();
     } else {
-        marker = customText(app_.platform.customisation, kCustomAppName);
+        marker = customText(app_.platform().customisation, kCustomAppName);
     }
-    const std::string path = joinPath(app_.environment.programFolder, kOemMarkerFile);
+    const std::string path = joinPath(app_.environment().programFolder, kOemMarkerFile);
     bool opened = false;
     const std::string stored = readSmallFile(path, kMarkerLimit, opened);
     if (opened && !stored.empty() && std::strcmp(stored.c_str(), marker.c_str()) == 0) {
@@ -163,57 +164,57 @@ void AppStartUp::writeOemMarker() {
 }
 
 bool AppStartUp::initScreen(int width, int height) {
-    app_.screens.dialogStack = app_.createDialogStack(width, height);
-    if (!app_.screens.dialogStack) {
+    app_.screens().dialogStack = app_.createDialogStack(width, height);
+    if (!app_.screens().dialogStack) {
         return false;
     }
-    UIScheme::current().readDpi(&app_.screens.dialogStack->canvas(), nullptr);
-    app_.screens.dialogStack->onScreenResized(width, height);
+    UIScheme::current().readDpi(&app_.screens().dialogStack->canvas(), nullptr);
+    app_.screens().dialogStack->onScreenResized(width, height);
     // A device with a phone keypad enters letters by multi-tap.
     const platform::PlatformProfile* profile = app_.deviceProfile();
-    app_.screens.dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
+    app_.screens().dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
     return true;
 }
 
 StartOutcome AppStartUp::startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
                                           const std::string& registryDataPath, const std::string& dataFolder) {
     if (customisation != nullptr) {
-        app_.environment.takeCustomFolder(*customisation);
+        app_.environment().takeCustomFolder(*customisation);
     }
     setupPaths(customisation, registryDataPath, dataFolder);
     app_.installHosts();
-    setGlobalImageCache(&app_.screens.imageCache);
+    setGlobalImageCache(&app_.screens().imageCache);
     if (!initScreen(width, height)) {
         return StartOutcome::ScreenFailed;
     }
-    DialogStack& stack = *app_.screens.dialogStack;
+    DialogStack& stack = *app_.screens().dialogStack;
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        if (app_.screens.splash == nullptr) {
-            app_.screens.splash = new SplashDialog(app_.startScreens());
+        if (app_.screens().splash == nullptr) {
+            app_.screens().splash = new SplashDialog(app_.startScreens());
         }
         if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
             stack.canvas().dpi = dpi;
             stack.canvas().computeIconSize();
         }
-        stack.makeRoot(app_.screens.splash, true);
-        app_.screens.splashOwnedByStack = true;
+        stack.makeRoot(app_.screens().splash, true);
+        app_.screens().splashOwnedByStack = true;
         screenEnabled = true;
         stack.flush();
     }
     if (customisation != nullptr) {
         const std::string appName = customText(customisation, kCustomAppName);
-        app_.environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
+        app_.environment().setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
     }
     // Made before the check: a card without data is set up through them.
-    if (app_.bootServices.onlineContent && !app_.online.content) {
-        app_.online.content = app_.bootServices.onlineContent(app_);
+    if (app_.bootServices().onlineContent && !app_.online().content) {
+        app_.online().content = app_.bootServices().onlineContent(app_);
     }
     return checkInstalledData();
 }
 
 StartOutcome AppStartUp::checkInstalledData() {
-    const std::string& root = app_.environment.rootFolder;
+    const std::string& root = app_.environment().rootFolder;
     const std::string images = joinPath(root, kImagesFile);
     const std::string voice = joinPath(root, kVoiceFile);
     const std::string setup = joinPath(root, kSetupFile);
@@ -222,7 +223,7 @@ StartOutcome AppStartUp::checkInstalledData() {
     const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
     // An update list left in the engine's work folder is an update that did
     // not end (a cancelled program update leaves its "reinstall" mark there).
-    const UpdateManager* manager = app_.online.content ? app_.online.content->updateManager() : nullptr;
+    const UpdateManager* manager = app_.online().content ? app_.online().content->updateManager() : nullptr;
     const bool updateLeft = manager != nullptr && pathExists(manager->listFile());
     bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen || updateLeft);
     if (!dataMissing && !needsRepair) {
@@ -233,16 +234,16 @@ StartOutcome AppStartUp::checkInstalledData() {
             needsRepair = true;
         } else if (order > 0) {
             app_.events().showBootError(safeFormat("Please install %s's new version!<br>",
-                                                   {customText(app_.platform.customisation, kCustomAppName)}),
+                                                   {customText(app_.platform().customisation, kCustomAppName)}),
                                         false);
             return StartOutcome::DataNewer;
         }
     }
     if (!dataMissing && !needsRepair) {
         // The device's language, for the boot's choice of a voice that speaks it.
-        app_.platform.osLanguage = app_.systemLocale();
-        app_.platform.bootThread = std::make_unique<BootThread>(app_);
-        app_.platform.bootThread->start();
+        app_.platform().osLanguage = app_.systemLocale();
+        app_.platform().bootThread = std::make_unique<BootThread>(app_);
+        app_.platform().bootThread->start();
         return StartOutcome::Booting;
     }
     startRepairPath(dataMissing);
@@ -258,34 +259,34 @@ void AppStartUp::startRepairPath(bool dataMissing) {
     bootFailed = true;
     screenEnabled = true;
     app_.running = true;
-    if (!app_.platform.timer) {
-        app_.platform.timer = app_.createTimer();
-        if (app_.platform.timer) {
-            app_.platform.timer->start();
+    if (!app_.platform().timer) {
+        app_.platform().timer = app_.createTimer();
+        if (app_.platform().timer) {
+            app_.platform().timer->start();
             // The dialogs' timer slots (the repair dialogs' ticks) arm on it.
-            setAppTimer(app_.platform.timer.get());
+            setAppTimer(app_.platform().timer.get());
         }
     }
     // The repair fetches over the data connection: its client waits for the
     // network with the "Connecting..." notice, which the user may cancel.
-    if (!app_.platform.connection) {
-        app_.platform.connection = app_.createConnectionManager();
+    if (!app_.platform().connection) {
+        app_.platform().connection = app_.createConnectionManager();
     }
-    if (app_.platform.connection) {
-        attachDataConnection(*app_.platform.connection);
+    if (app_.platform().connection) {
+        attachDataConnection(*app_.platform().connection);
     }
 
     std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n",
-                 app_.environment.rootFolder.c_str());
+                 app_.environment().rootFolder.c_str());
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        DialogStack& stack = *app_.screens.dialogStack;
+        DialogStack& stack = *app_.screens().dialogStack;
         const StoreContext context{app_.store(), stack};
         if (dataMissing) {
-            stack.show(new NetVoiceListDialog(context, app_.online.content.get(), NetVoiceListDialog::kModeFirstStart,
+            stack.show(new NetVoiceListDialog(context, app_.online().content.get(), NetVoiceListDialog::kModeFirstStart,
                                               app_.systemLocale()));
         } else {
-            stack.show(UpdateDialog::openProgramUpdate(context, app_.online.content.get()));
+            stack.show(UpdateDialog::openProgramUpdate(context, app_.online().content.get()));
         }
     }
     app_.postAppEvent(kEventRefreshDisplay, 0);

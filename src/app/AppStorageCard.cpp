@@ -2,7 +2,9 @@
 // the watch's messages become application events, and the events unload
 // and reload what lives on the card while the event notice tells the user.
 #include "app/AppStorageCard.h"
+#include "app/AppEventHandler.h"
 #include "app/AppRestartMessage.h"
+#include "app/AppStartUp.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
@@ -53,7 +55,7 @@ UIDialog* AppStorageCard::topEventNotice() const {
 
 void AppStorageCard::showEventNotice(int kind, bool closeToRoot) {
     DialogStack* stack = app_.dialogStack();
-    const BootServices::EventNotice& notice = app_.bootServices.eventNotice;
+    const BootServices::EventNotice& notice = app_.bootServices().eventNotice;
     if (UIDialog* top = topEventNotice(); top != nullptr && notice.setEvent) {
         notice.setEvent(*top, kind);
     } else if (stack != nullptr && notice.create) {
@@ -73,8 +75,8 @@ void AppStorageCard::step(int percent, const char* text) {
     if (text != nullptr && *text != '\0') {
         std::fprintf(stderr, "card: %d%% %s\n", percent, text);
     }
-    if (UIDialog* top = topEventNotice(); top != nullptr && app_.bootServices.eventNotice.setText) {
-        app_.bootServices.eventNotice.setText(*top, percent, text);
+    if (UIDialog* top = topEventNotice(); top != nullptr && app_.bootServices().eventNotice.setText) {
+        app_.bootServices().eventNotice.setText(*top, percent, text);
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         stack->flush();
@@ -96,27 +98,27 @@ void AppStorageCard::onRemoved() {
     }
     std::fprintf(stderr, "card: removed\n");
     present = false;
-    if (app_.platform.timer) {
-        app_.platform.timer->suspend();
+    if (app_.platform().timer) {
+        app_.platform().timer->suspend();
     }
-    if (app_.bootServices.releaseMapsForCard) {
-        app_.navigation.routeDroppedByCard =
-            app_.bootServices.releaseMapsForCard(app_) || app_.navigation.routeDroppedByCard;
+    if (app_.bootServices().releaseMapsForCard) {
+        app_.navigation().routeDroppedByCard =
+            app_.bootServices().releaseMapsForCard(app_) || app_.navigation().routeDroppedByCard;
     }
     suspendThreads(true);
     showEventNotice(resumePending ? kNoticeResumeCardRemoved : kEventCardRemoved, true);
     step(25, "Unloading Maps...");
-    if (app_.maps.registry) {
-        app_.maps.registry->closeAll();
+    if (app_.maps().registry) {
+        app_.maps().registry->closeAll();
     }
     step(50, "Unloading Images...");
     step(75, "Unloading Voices...");
-    if (app_.dataBesideProgram() && app_.stores.mainDb) {
+    if (app_.dataBesideProgram() && app_.stores().mainDb) {
         step(100, "Closing Database...");
-        app_.stores.mainDb->close();
+        app_.stores().mainDb->close();
     }
-    if (app_.platform.sysWatch && app_.platform.sysWatch->isSuspended()) {
-        app_.platform.sysWatch->resume();
+    if (app_.platform().sysWatch && app_.platform().sysWatch->isSuspended()) {
+        app_.platform().sysWatch->resume();
     }
     step(100, nullptr);
     removalHandled = true;
@@ -133,12 +135,12 @@ void AppStorageCard::onInserted() {
     showEventNotice(resumePending ? kNoticeResumeCardInserted : kEventCardInserted, false);
     step(20, "Loading Images...");
     step(40, "Loading Maps...");
-    if (app_.maps.registry) {
-        app_.maps.registry->scanMaps();
+    if (app_.maps().registry) {
+        app_.maps().registry->scanMaps();
     }
-    if (app_.dataBesideProgram() && app_.stores.mainDb) {
+    if (app_.dataBesideProgram() && app_.stores().mainDb) {
         step(60, "Open Database...");
-        if (app_.stores.mainDb->reopen() != 0) {
+        if (app_.stores().mainDb->reopen() != 0) {
             // The notice stays; answering the message ends the program.
             korvel::showRestartMessage(app_, "Missing or invalid database!");
             return;
@@ -146,9 +148,9 @@ void AppStorageCard::onInserted() {
     }
     step(80, "Resuming Threads...");
     removalHandled = false;
-    if (app_.platform.timer) {
-        app_.platform.timer->resume();
-        app_.platform.timer->tick();
+    if (app_.platform().timer) {
+        app_.platform().timer->resume();
+        app_.platform().timer->tick();
     }
     suspendThreads(false);
     step(100, "Done!");
@@ -159,10 +161,10 @@ void AppStorageCard::onInserted() {
         stack->reloadAll();
         stack->relayoutAll();
     }
-    if (app_.bootServices.reloadMapsAfterCard) {
-        app_.bootServices.reloadMapsAfterCard(app_, app_.navigation.routeDroppedByCard);
+    if (app_.bootServices().reloadMapsAfterCard) {
+        app_.bootServices().reloadMapsAfterCard(app_, app_.navigation().routeDroppedByCard);
     }
-    app_.navigation.routeDroppedByCard = false;
+    app_.navigation().routeDroppedByCard = false;
     resumePending = false;
 }
 

@@ -8,7 +8,7 @@
 namespace korvel {
 
 std::string AppStoreHost::applicationName() {
-    return app_.environment.identity().applicationName;
+    return app_.environment().identity().applicationName;
 }
 
 void AppStoreHost::showRestartMessage(const std::string& reason) {

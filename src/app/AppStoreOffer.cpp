@@ -1,4 +1,5 @@
 #include "app/AppStoreOffer.h"
+#include "app/AppDialogQueue.h"
 #include "app/Application.h"
 #include "core/io/AtomicFileWriter.h"
 #include "screens/store/StoreListDialog.h"
@@ -55,26 +56,26 @@ std::string declinedStamp(const std::string& dataFolder) {
 }  // namespace
 
 void AppStoreOffer::startTrgWatcher() {
-    if (!app_.online.trgLock) {
-        app_.online.trgLock = app_.createLock();
+    if (!app_.online().trgLock) {
+        app_.online().trgLock = app_.createLock();
     }
-    if (!app_.online.trgLock) {
+    if (!app_.online().trgLock) {
         return;
     }
-    if (!app_.online.trgWatcher) {
-        app_.online.trgWatcher = std::make_unique<platform::TrgWatcher>(*app_.online.trgLock);
-        app_.online.trgWatcher->addFolder(app_.environment.dataFolder);
-        app_.online.trgWatcher->addFolder(app_.environment.rootFolder);
-        app_.online.trgWatcher->addFolder(app_.environment.secondDataFolder);
+    if (!app_.online().trgWatcher) {
+        app_.online().trgWatcher = std::make_unique<platform::TrgWatcher>(*app_.online().trgLock);
+        app_.online().trgWatcher->addFolder(app_.environment().dataFolder);
+        app_.online().trgWatcher->addFolder(app_.environment().rootFolder);
+        app_.online().trgWatcher->addFolder(app_.environment().secondDataFolder);
     }
-    app_.online.trgWatcher->scan();
-    const size_t loaded = app_.online.trgWatcher->load();
-    StoreClient* store = storeClientOf(app_.online);
+    app_.online().trgWatcher->scan();
+    const size_t loaded = app_.online().trgWatcher->load();
+    StoreClient* store = storeClientOf(app_.online());
     if (store == nullptr || loaded == 0) {
         return;
     }
     // An offer declined once is not asked about again at every start.
-    if (triggerStamp(app_.online.trgWatcher->triggers()) == declinedStamp(app_.environment.dataFolder)) {
+    if (triggerStamp(app_.online().trgWatcher->triggers()) == declinedStamp(app_.environment().dataFolder)) {
         std::fprintf(stderr, "boot: store offer of the trigger files declined before\n");
         return;
     }
@@ -84,7 +85,7 @@ void AppStoreOffer::startTrgWatcher() {
 
 void AppStoreOffer::queueStoreQuestion() {
     const platform::PlatformProfile* profile = app_.deviceProfile();
-    StoreClient* store = storeClientOf(app_.online);
+    StoreClient* store = storeClientOf(app_.online());
     DialogStack* stack = app_.dialogStack();
     if ((profile != nullptr && profile->modelCode() == kModelWithoutStoreQuestion) || store == nullptr ||
         !store->pendingQuery() || stack == nullptr) {
@@ -93,17 +94,17 @@ void AppStoreOffer::queueStoreQuestion() {
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     app_.dialogQueue().queue(
         new OptionPane(*stack, 2, kStoreQuestionText, [this](UIDialog*, int result) { onStoreAnswer(result); }),
-        app_.screens.mapScreen, 0);
+        app_.screens().mapScreen, 0);
 }
 
 void AppStoreOffer::onStoreAnswer(int result) {
-    StoreClient* store = storeClientOf(app_.online);
+    StoreClient* store = storeClientOf(app_.online());
     if (result == ENKey_No && store != nullptr) {
         store->setStatus(false);
         // A lost note only asks once more at the next start.
-        if (app_.online.trgWatcher && !app_.environment.dataFolder.empty()) {
-            writeFileAtomically(joinPath(app_.environment.dataFolder, kDeclinedOfferFile),
-                                triggerStamp(app_.online.trgWatcher->triggers()));
+        if (app_.online().trgWatcher && !app_.environment().dataFolder.empty()) {
+            writeFileAtomically(joinPath(app_.environment().dataFolder, kDeclinedOfferFile),
+                                triggerStamp(app_.online().trgWatcher->triggers()));
         }
     }
     DialogStack* stack = app_.dialogStack();
@@ -111,7 +112,7 @@ void AppStoreOffer::onStoreAnswer(int result) {
         return;
     }
     auto* list =
-        new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0, StoreListDialog::kModeInstall);
+        new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0, StoreListDialog::kModeInstall);
     if (app_.running) {
         stack->show(list);
         return;
@@ -126,9 +127,9 @@ void AppStoreOffer::onStoreStatus(intptr_t status) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->closeToRoot();
         stack->show(
-            new StoreListDialog({app_.store(), *stack}, app_.online.content.get(), 0, StoreListDialog::kModeInstall));
+            new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0, StoreListDialog::kModeInstall));
     }
-    if (StoreClient* store = storeClientOf(app_.online); store != nullptr) {
+    if (StoreClient* store = storeClientOf(app_.online()); store != nullptr) {
         store->setStatus(status != 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/AppToolkitEnvironment.h"
 
 #include "app/AppSettings.h"
+#include "app/AppStartUp.h"
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "datafile/CustomisationTable.h"
@@ -9,7 +10,7 @@
 namespace korvel {
 
 bool AppToolkitEnvironment::rightToLeft() {
-    return app_.platform.voices && app_.platform.voices->rightToLeft();
+    return app_.platform().voices && app_.platform().voices->rightToLeft();
 }
 
 bool AppToolkitEnvironment::screenOutputOn() {
@@ -27,7 +28,7 @@ bool AppToolkitEnvironment::softKeyboardStartsMinimized() {
 }
 
 bool AppToolkitEnvironment::phoneKeypadOnLetterKeyboard() {
-    return !app_.platform.alphaNumericMap.empty();
+    return !app_.platform().alphaNumericMap.empty();
 }
 
 int AppToolkitEnvironment::deviceModel() {
@@ -37,8 +38,8 @@ int AppToolkitEnvironment::deviceModel() {
 
 bool AppToolkitEnvironment::oemValue(const char* section, const char* key, const char* subkey, std::string& value) {
     // The configuration answers these lookups for its additional strings only.
-    const std::string* found = app_.platform.appConfig && std::string_view(section) == "AdditionalStrings"
-                                   ? app_.platform.appConfig->additionalString(key, subkey)
+    const std::string* found = app_.platform().appConfig && std::string_view(section) == "AdditionalStrings"
+                                   ? app_.platform().appConfig->additionalString(key, subkey)
                                    : nullptr;
     if (found == nullptr) {
         return false;
@@ -53,8 +54,8 @@ bool AppToolkitEnvironment::titleOverride(std::string& title) {
 
 std::vector<std::pair<std::string, std::string>> AppToolkitEnvironment::hiddenMenuItems() {
     std::vector<std::pair<std::string, std::string>> items;
-    if (app_.platform.appConfig) {
-        for (const KeyValuePair& button : app_.platform.appConfig->disabledButtons()) {
+    if (app_.platform().appConfig) {
+        for (const KeyValuePair& button : app_.platform().appConfig->disabledButtons()) {
             items.emplace_back(button.key, button.value);
         }
     }
@@ -62,10 +63,10 @@ std::vector<std::pair<std::string, std::string>> AppToolkitEnvironment::hiddenMe
 }
 
 bool AppToolkitEnvironment::namedConfigValue(const std::string& name, std::string& value) {
-    if (!app_.platform.appConfig) {
+    if (!app_.platform().appConfig) {
         return false;
     }
-    for (const ConfigEntry& entry : app_.platform.appConfig->listFilters()) {
+    for (const ConfigEntry& entry : app_.platform().appConfig->listFilters()) {
         if (entry.subkey == name && !entry.value.empty()) {
             value = entry.value;
             return true;
@@ -75,16 +76,16 @@ bool AppToolkitEnvironment::namedConfigValue(const std::string& name, std::strin
 }
 
 bool AppToolkitEnvironment::customisationText(int entry, std::string& text) {
-    return app_.platform.customisation != nullptr &&
-           app_.platform.customisation->getCustomString(uint32_t(entry), text);
+    return app_.platform().customisation != nullptr &&
+           app_.platform().customisation->getCustomString(uint32_t(entry), text);
 }
 
 std::string AppToolkitEnvironment::applicationName() {
-    return app_.environment.identity().applicationName;
+    return app_.environment().identity().applicationName;
 }
 
 bool AppToolkitEnvironment::clockText(bool twelveHour, std::string& text) {
-    return app_.stores.db() != nullptr && DatabaseClock(*app_.stores.db()).clockText(text, twelveHour) == 0;
+    return app_.stores().db() != nullptr && DatabaseClock(*app_.stores().db()).clockText(text, twelveHour) == 0;
 }
 
 std::string AppToolkitEnvironment::distanceUnits() {

@@ -24,7 +24,7 @@ constexpr const char* kUploadTimeSetting = "GpsLogLastTimestamp";
 
 void AppTrackLogs::upload() {
     DialogStack* stack = app_.dialogStack();
-    GpsLogRecorder* recorder = app_.navigation.gpsLog.get();
+    GpsLogRecorder* recorder = app_.navigation().gpsLog.get();
     if (stack == nullptr || recorder == nullptr) {
         return;
     }
@@ -35,27 +35,28 @@ void AppTrackLogs::upload() {
         showMessagePane(*stack, kOfflineText);
         return;
     }
-    if (app_.navigation.trackLogProgress && !app_.navigation.trackLogProgress->read().done) {
+    if (app_.navigation().trackLogProgress && !app_.navigation().trackLogProgress->read().done) {
         // One upload at a time; the one running has its pane.
         return;
     }
     recorder->stop();
     GpsLogChunkList& chunks = recorder->uploadChunks();
-    const uint32_t total = chunks.collect(app_.environment.dataFolder, std::max(0, getSettingInt(kUploadTimeSetting)));
+    const uint32_t total =
+        chunks.collect(app_.environment().dataFolder, std::max(0, getSettingInt(kUploadTimeSetting)));
     if (total == 0) {
         app_.postAppEvent(kEventGpsLogUploaded, 0);
         showMessagePane(*stack, kNothingNewText);
         return;
     }
-    if (!app_.navigation.trackLogHttp) {
-        app_.navigation.trackLogHttp = std::make_unique<HttpClient>();
+    if (!app_.navigation().trackLogHttp) {
+        app_.navigation().trackLogHttp = std::make_unique<HttpClient>();
     }
     // The last upload has ended: its uploader is done with the client.
-    app_.navigation.trackLogUploader =
-        std::make_unique<GpsLogUploader>(app_.navigation.trackLogHttp.get(), base.address, chunks);
-    GpsLogUploader* uploader = app_.navigation.trackLogUploader.get();
+    app_.navigation().trackLogUploader =
+        std::make_unique<GpsLogUploader>(app_.navigation().trackLogHttp.get(), base.address, chunks);
+    GpsLogUploader* uploader = app_.navigation().trackLogUploader.get();
     auto channel = ProgressChannel::create();
-    app_.navigation.trackLogProgress = channel;
+    app_.navigation().trackLogProgress = channel;
     // The uploader's callbacks run on the HTTP client's thread, after its
     // display shows the outcome.
     auto finish = [this, uploader, channel](bool taken) {
@@ -76,8 +77,8 @@ void AppTrackLogs::upload() {
         [this, channel](UIDialog*, int) {
             // Closed before its end, the transfer is cancelled; its failure
             // then restarts the recorder.
-            if (!channel->read().done && app_.navigation.trackLogHttp) {
-                app_.navigation.trackLogHttp->cancel(false, false);
+            if (!channel->read().done && app_.navigation().trackLogHttp) {
+                app_.navigation().trackLogHttp->cancel(false, false);
             }
         },
         title.c_str(), channel, false));

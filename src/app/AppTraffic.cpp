@@ -11,10 +11,10 @@ namespace korvel {
 namespace {
 
 RouteFinderTraffic* finderTraffic(Application& app, std::unique_ptr<RouteFinderTraffic>& made) {
-    if (!app.navigation.routing) {
+    if (!app.navigation().routing) {
         return nullptr;
     }
-    made = std::make_unique<RouteFinderTraffic>(app.navigation.routing->traffic());
+    made = std::make_unique<RouteFinderTraffic>(app.navigation().routing->traffic());
     return made.get();
 }
 
@@ -48,7 +48,7 @@ void AppTrafficEvents::requestTrafficCheck() {
 
 std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, int32_t zoomLevel) {
     std::vector<OverlayItem> items;
-    FavouritesDB* store = app_.stores.favourites.get();
+    FavouritesDB* store = app_.stores().favourites.get();
     if (store == nullptr) {
         return items;
     }
@@ -71,7 +71,7 @@ std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, i
 }
 
 std::string AppOverlaySource::dataFolder() const {
-    return app_.environment.dataFolder;
+    return app_.environment().dataFolder;
 }
 
 }  // namespace korvel

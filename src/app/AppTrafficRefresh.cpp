@@ -21,25 +21,25 @@ constexpr uint16_t kTrafficRadius = 50000;
 
 void AppTrafficRefresh::onTimer(uint32_t /*id*/, void* self) {
     auto* refresh = static_cast<AppTrafficRefresh*>(self);
-    refresh->app_.screens.downloadListener = refresh->app_.screens.mapScreen;
+    refresh->app_.screens().downloadListener = refresh->app_.screens().mapScreen;
     refresh->requestFeed();
 }
 
 void AppTrafficRefresh::refresh(bool enable, bool request) {
-    app_.online.trafficTimer.cancel();
+    app_.online().trafficTimer.cancel();
     DialogStack* stack = app_.dialogStack();
     if (!enable) {
-        if (stack != nullptr && app_.screens.mapScreen != nullptr) {
-            app_.screens.mapScreen->invalidate();
+        if (stack != nullptr && app_.screens().mapScreen != nullptr) {
+            app_.screens().mapScreen->invalidate();
         }
         return;
     }
-    if (app_.online.trafficInterval != 0) {
-        app_.online.trafficTimer.restart(uint32_t(app_.online.trafficInterval) * 1000, &onTimer, this);
+    if (app_.online().trafficInterval != 0) {
+        app_.online().trafficTimer.restart(uint32_t(app_.online().trafficInterval) * 1000, &onTimer, this);
     }
-    if (app_.screens.mapScreen != nullptr) {
-        app_.screens.mapScreen->invalidate();
-        app_.screens.downloadListener = app_.screens.mapScreen;
+    if (app_.screens().mapScreen != nullptr) {
+        app_.screens().mapScreen->invalidate();
+        app_.screens().downloadListener = app_.screens().mapScreen;
     }
     if (request) {
         requestFeed();
@@ -47,15 +47,15 @@ void AppTrafficRefresh::refresh(bool enable, bool request) {
 }
 
 void AppTrafficRefresh::requestFeed() {
-    FavouritesDB* store = app_.stores.favourites.get();
+    FavouritesDB* store = app_.stores().favourites.get();
     if (store == nullptr) {
         return;
     }
     int country = kDefaultTrafficCountry;
     MapPoint position{0, 0};
     uint16_t radius = 0;
-    if (app_.navigation.routing) {
-        AppRouting& routing = *app_.navigation.routing;
+    if (app_.navigation().routing) {
+        AppRouting& routing = *app_.navigation().routing;
         const RoadPick road = routing.nearestRoad(routing.mapViewCentre(), 0);
         if (road.valid() && road.hit.map != nullptr) {
             const std::vector<uint16_t>& countries = road.hit.map->countries();
@@ -70,14 +70,14 @@ void AppTrafficRefresh::requestFeed() {
                                                      unitsToDegreesD(position.y), radius, false);
     std::fprintf(stderr, "traffic: feed of country %d %s\n", country, requested ? "requested" : "not requested");
     if (requested) {
-        if (auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen); screen != nullptr) {
+        if (auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen); screen != nullptr) {
             screen->onJobStarted();
         }
     }
 }
 
 bool AppTrafficRefresh::jobRunning() const {
-    return app_.stores.favourites && app_.stores.favourites->trafficFeedPending();
+    return app_.stores().favourites && app_.stores().favourites->trafficFeedPending();
 }
 
 }  // namespace korvel

@@ -10,7 +10,7 @@ constexpr int kNoRegistry = 1;
 }
 
 bool AppVolumeHost::hasSoundPlayer() {
-    return app_.platform.voices != nullptr;
+    return app_.platform().voices != nullptr;
 }
 
 int AppVolumeHost::speakerLevel() {
@@ -18,11 +18,11 @@ int AppVolumeHost::speakerLevel() {
 }
 
 bool AppVolumeHost::mediaPlayerAvailable() {
-    return app_.platform.audioExtension != nullptr && app_.platform.audioExtension->isAvailable();
+    return app_.platform().audioExtension != nullptr && app_.platform().audioExtension->isAvailable();
 }
 
 int AppVolumeHost::writeRegistryNumber(const std::string& key, const std::string& name, uint32_t value) {
-    const auto& write = app_.bootServices.writeRegistryNumber;
+    const auto& write = app_.bootServices().writeRegistryNumber;
     return write ? write(key, name, value) : kNoRegistry;
 }
 

@@ -1,17 +1,9 @@
 #include "app/Application.h"
-#include "app/AppCommunityHost.h"
 #include "app/AppDemo.h"
-#include "app/AppFavouritesHost.h"
-#include "app/AppInfoHost.h"
 #include "app/AppItinerary.h"
-#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
-#include "app/AppScreensaver.h"
-#include "app/AppSearchHost.h"
-#include "app/AppStackHost.h"
-#include "app/AppStoreHost.h"
-#include "app/AppToolkitEnvironment.h"
+#include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "screens/map/MapScreenHost.h"
@@ -37,16 +29,7 @@ void setTheApplication(Application* app) {
     application.store(app);
 }
 
-Application::Application()
-    : toolkit_(std::make_unique<AppToolkitEnvironment>(*this)),
-      stackHost_(std::make_unique<AppStackHost>(*this)),
-      menuHost_(std::make_unique<AppMenuHost>(*this)),
-      searchHost_(std::make_unique<AppSearchHost>(*this)),
-      storeHost_(std::make_unique<AppStoreHost>(*this)),
-      infoHost_(std::make_unique<AppInfoHost>(*this)),
-      favouritesHost_(std::make_unique<AppFavouritesHost>(*this)),
-      communityHost_(std::make_unique<AppCommunityHost>(*this)),
-      screensaver_(std::make_unique<AppScreensaver>(*this)) {}
+Application::Application() : owners_(std::make_unique<Owners>(*this)) {}
 
 Application::~Application() {
     shutdown();
@@ -59,7 +42,7 @@ bool Application::postAppEvent(int code, intptr_t param) {
 bool Application::postAppEventText(int code, const std::string& text) {
     auto copy = std::make_unique<std::string>(text);
     if (code == kEventBootProgress) {
-        events_.progressPosted();
+        owners_->events.progressPosted();
     }
     if (!postAppEvent(code, reinterpret_cast<intptr_t>(copy.get()))) {
         return false;
@@ -68,50 +51,114 @@ bool Application::postAppEventText(int code, const std::string& text) {
     return true;
 }
 
+AppStartUp& Application::startUp() {
+    return owners_->startUp;
+}
+
+AppGps& Application::gps() {
+    return owners_->gps;
+}
+
+AppStorageCard& Application::card() {
+    return owners_->card;
+}
+
+AppPowerEvents& Application::powerEvents() {
+    return owners_->powerEvents;
+}
+
+AppScreensaver& Application::screensaver() {
+    return owners_->screensaver;
+}
+
+AppDemoControl& Application::demoControl() {
+    return owners_->demoControl;
+}
+
+AppLaunchRequests& Application::launchRequests() {
+    return owners_->launchRequests;
+}
+
+AppLocationMessages& Application::locationMessages() {
+    return owners_->locationMessages;
+}
+
+AppStoreOffer& Application::storeOffer() {
+    return owners_->storeOffer;
+}
+
+AppTrafficRefresh& Application::traffic() {
+    return owners_->traffic;
+}
+
+AppTrackLogs& Application::trackLogs() {
+    return owners_->trackLogs;
+}
+
+AppDataReset& Application::dataReset() {
+    return owners_->dataReset;
+}
+
+AppEventHandler& Application::events() {
+    return owners_->events;
+}
+
+AppCountryChange& Application::countryChange() {
+    return owners_->countryChange;
+}
+
+AppDialogQueue& Application::dialogQueue() {
+    return owners_->dialogQueue;
+}
+
+AppToolkitEnvironment& Application::toolkit() {
+    return owners_->toolkit;
+}
+
 void Application::installHosts() {
-    setToolkitEnvironment(toolkit_.get());
+    setToolkitEnvironment(&owners_->toolkit);
 }
 
 StackHost& Application::stackHost() {
-    return *stackHost_;
+    return owners_->stackHost;
 }
 
 MenuHost& Application::menus() {
-    return *menuHost_;
+    return owners_->menuHost;
 }
 
 SearchHost& Application::search() {
-    return *searchHost_;
+    return owners_->searchHost;
 }
 
 StoreHost& Application::store() {
-    return *storeHost_;
+    return owners_->storeHost;
 }
 
 InfoHost& Application::info() {
-    return *infoHost_;
+    return owners_->infoHost;
 }
 
 StartHost& Application::startScreens() {
-    return *infoHost_;
+    return owners_->infoHost;
 }
 
 FavouritesHost& Application::favourites() {
-    return *favouritesHost_;
+    return owners_->favouritesHost;
 }
 
 PoiHost& Application::poi() {
-    return *favouritesHost_;
+    return owners_->favouritesHost;
 }
 
 CommunityHost& Application::community() {
-    return *communityHost_;
+    return owners_->communityHost;
 }
 
 void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
-    navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+    navigation_.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
 }
 
 }  // namespace korvel

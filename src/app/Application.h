@@ -1,25 +1,11 @@
 // The one application object that holds the running program together: the
-// composition root. Its services are grouped per wing (AppWings.h) with
-// their ownership in the type; what the program does with them lives in
-// small owners beside it, each reached through its accessor; the platform
-// answers the operations of AppPlatform.
+// composition root. It owns the program's services, grouped per wing
+// (AppWings.h) with their ownership in the type, the small owners of what
+// the program does with them (Application.cpp), and the hosts that answer
+// the screens; the platform answers the operations of AppPlatform.
 #pragma once
 
-#include "app/AppCountryChange.h"
-#include "app/AppDataReset.h"
-#include "app/AppDemoControl.h"
-#include "app/AppDialogQueue.h"
-#include "app/AppEventHandler.h"
-#include "app/AppGps.h"
-#include "app/AppLaunchRequests.h"
-#include "app/AppLocationMessages.h"
 #include "app/AppPlatform.h"
-#include "app/AppPowerEvents.h"
-#include "app/AppStartUp.h"
-#include "app/AppStorageCard.h"
-#include "app/AppStoreOffer.h"
-#include "app/AppTrackLogs.h"
-#include "app/AppTrafficRefresh.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
@@ -31,15 +17,22 @@
 
 namespace korvel {
 
-class AppCommunityHost;
-class AppFavouritesHost;
-class AppInfoHost;
-class AppMenuHost;
+class AppCountryChange;
+class AppDataReset;
+class AppDemoControl;
+class AppDialogQueue;
+class AppEventHandler;
+class AppGps;
+class AppLaunchRequests;
+class AppLocationMessages;
+class AppPowerEvents;
 class AppScreensaver;
-class AppSearchHost;
-class AppStackHost;
-class AppStoreHost;
+class AppStartUp;
+class AppStorageCard;
+class AppStoreOffer;
 class AppToolkitEnvironment;
+class AppTrackLogs;
+class AppTrafficRefresh;
 class CommunityHost;
 class FavouritesHost;
 class InfoHost;
@@ -58,32 +51,42 @@ public:
     Application& operator=(const Application&) = delete;
 
     // The owners of the program's behaviour.
-    AppStartUp& startUp() { return startUp_; }
-    AppGps& gps() { return gps_; }
-    AppStorageCard& card() { return card_; }
-    AppPowerEvents& powerEvents() { return powerEvents_; }
-    AppScreensaver& screensaver() { return *screensaver_; }
-    AppDemoControl& demoControl() { return demoControl_; }
-    AppLaunchRequests& launchRequests() { return launchRequests_; }
-    AppLocationMessages& locationMessages() { return locationMessages_; }
-    AppStoreOffer& storeOffer() { return storeOffer_; }
-    AppTrafficRefresh& traffic() { return traffic_; }
-    AppTrackLogs& trackLogs() { return trackLogs_; }
-    AppDataReset& dataReset() { return dataReset_; }
-    AppEventHandler& events() { return events_; }
-    AppCountryChange& countryChange() { return countryChange_; }
-    AppDialogQueue& dialogQueue() { return dialogQueue_; }
-    // Makes the application's toolkit environment the process's
-    // (toolkitEnvironment()); the other hosts go to what is built with them.
+    AppStartUp& startUp();
+    AppGps& gps();
+    AppStorageCard& card();
+    AppPowerEvents& powerEvents();
+    AppScreensaver& screensaver();
+    AppDemoControl& demoControl();
+    AppLaunchRequests& launchRequests();
+    AppLocationMessages& locationMessages();
+    AppStoreOffer& storeOffer();
+    AppTrafficRefresh& traffic();
+    AppTrackLogs& trackLogs();
+    AppDataReset& dataReset();
+    AppEventHandler& events();
+    AppCountryChange& countryChange();
+    AppDialogQueue& dialogQueue();
+
+    // The answers to the toolkit and the screens. installHosts makes the
+    // toolkit environment the process's (toolkitEnvironment()); the other
+    // hosts go to what is built with them. The menu host builds the screens
+    // that other areas open by dialog id; one owner answers the information
+    // and the start screens, one the favourites, itinerary and POI screens.
     void installHosts();
-    AppToolkitEnvironment& toolkit() { return *toolkit_; }
-    // What the program's dialog stack asks of the program.
+    AppToolkitEnvironment& toolkit();
     StackHost& stackHost();
+    MenuHost& menus();
+    SearchHost& search();
+    StoreHost& store();
+    InfoHost& info();
+    StartHost& startScreens();
+    FavouritesHost& favourites();
+    PoiHost& poi();
+    CommunityHost& community();
 
     // Posting works from any thread; false when there is no main window or
-    // the message was not queued.
+    // the message was not queued. The text is copied; the handler frees it.
     bool postAppEvent(int code, intptr_t param = 0);
-    // Posts a copy of the text as the event's parameter; the handler frees it.
     bool postAppEventText(int code, const std::string& text);
 
     // Releases everything the start-up and the boot made, in order
@@ -91,69 +94,45 @@ public:
     void shutdown();
 
     // The lock around dialog creation and dialog-stack changes, and the lock
-    // around the GPS fix and the state the online clients share.
+    // around the GPS fix and the state the online clients share, made once
+    // the object exists (the platform layer calls createLocks).
     platform::RecursiveLock& applicationLock() { return *applicationLock_; }
     platform::RecursiveLock& sharedDataLock() { return *sharedDataLock_; }
-    // Creates the two locks; the platform layer calls it once the object exists.
     void createLocks();
 
-    DialogStack* dialogStack() const { return screens.dialogStack.get(); }
-    // The program's answers to the menus; it builds the screens that other
-    // areas open by dialog id.
-    MenuHost& menus();
-    // The program's answers to the search screens.
-    SearchHost& search();
-    // The program's answers to the store, voice list and update screens.
-    StoreHost& store();
-    // The program's answers to the information screens and to the start
-    // screens (one owner answers both).
-    InfoHost& info();
-    StartHost& startScreens();
-    // The program's answers to the favourites, itinerary and POI screens.
-    FavouritesHost& favourites();
-    PoiHost& poi();
-    // The program's answers to the community screens.
-    CommunityHost& community();
+    // The services, per wing; the creators of the services other wings build.
+    MapsWing& maps() { return maps_; }
+    const MapsWing& maps() const { return maps_; }
+    NavigationWing& navigation() { return navigation_; }
+    StoresWing& stores() { return stores_; }
+    const StoresWing& stores() const { return stores_; }
+    ScreensWing& screens() { return screens_; }
+    const ScreensWing& screens() const { return screens_; }
+    OnlineWing& online() { return online_; }
+    PlatformWing& platform() { return platform_; }
+    const PlatformWing& platform() const { return platform_; }
+    BootServices& bootServices() { return bootServices_; }
+    AppEnvironment& environment() { return environment_; }
+    const AppEnvironment& environment() const { return environment_; }
+    DialogStack* dialogStack() const { return screens_.dialogStack.get(); }
 
-    MapsWing maps;
-    NavigationWing navigation;
-    StoresWing stores;
-    ScreensWing screens;
-    OnlineWing online;
-    PlatformWing platform;
-    // Creators of the services other wings build.
-    BootServices bootServices;
-    AppEnvironment environment;
     // Borrowed: the main window's queue; null before it exists and after it is gone.
     platform::MessageSink* mainWindow = nullptr;
-
     // The start has completed.
     std::atomic<bool> running{false};
 
 private:
-    std::unique_ptr<AppToolkitEnvironment> toolkit_;
-    std::unique_ptr<AppStackHost> stackHost_;
-    std::unique_ptr<AppMenuHost> menuHost_;
-    std::unique_ptr<AppSearchHost> searchHost_;
-    std::unique_ptr<AppStoreHost> storeHost_;
-    std::unique_ptr<AppInfoHost> infoHost_;
-    std::unique_ptr<AppFavouritesHost> favouritesHost_;
-    std::unique_ptr<AppCommunityHost> communityHost_;
-    std::unique_ptr<AppScreensaver> screensaver_;
-    AppEventHandler events_{*this};
-    AppStartUp startUp_{*this};
-    AppDialogQueue dialogQueue_{*this};
-    AppGps gps_{*this};
-    AppStorageCard card_{*this};
-    AppPowerEvents powerEvents_{*this};
-    AppDemoControl demoControl_{*this};
-    AppCountryChange countryChange_{*this};
-    AppLaunchRequests launchRequests_{*this};
-    AppLocationMessages locationMessages_{*this};
-    AppStoreOffer storeOffer_{*this};
-    AppTrafficRefresh traffic_{*this};
-    AppTrackLogs trackLogs_{*this};
-    AppDataReset dataReset_{*this};
+    struct Owners;
+
+    MapsWing maps_;
+    NavigationWing navigation_;
+    StoresWing stores_;
+    ScreensWing screens_;
+    OnlineWing online_;
+    PlatformWing platform_;
+    BootServices bootServices_;
+    AppEnvironment environment_;
+    std::unique_ptr<Owners> owners_;
     std::unique_ptr<platform::RecursiveLock> applicationLock_;
     std::unique_ptr<platform::RecursiveLock> sharedDataLock_;
 };

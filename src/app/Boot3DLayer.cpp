@@ -27,7 +27,7 @@ void BootSequence::graphics3D() {
 }
 
 void BootSequence::landmarks() {
-    auto* screen = dynamic_cast<MapDialog*>(app_.screens.mapScreen);
+    auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
     if (screen == nullptr || !layer3DReady()) {
         return;
     }

@@ -1,11 +1,18 @@
 #include "app/BootSequence.h"
 #include "app/AppDemo.h"
+#include "app/AppDialogQueue.h"
+#include "app/AppEventHandler.h"
+#include "app/AppGps.h"
 #include "app/AppItinerary.h"
+#include "app/AppLocationMessages.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
+#include "app/AppStartUp.h"
+#include "app/AppStoreOffer.h"
+#include "app/AppTrafficRefresh.h"
 #include "app/Application.h"
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
@@ -79,8 +86,8 @@ bool BootSequence::settingIs(const char* key, const char* value) {
 }
 
 void BootSequence::setSetting(const char* key, const char* value) {
-    if (app_.stores.settings) {
-        app_.stores.settings->setSetting(key, value);
+    if (app_.stores().settings) {
+        app_.stores().settings->setSetting(key, value);
     }
 }
 
@@ -157,14 +164,14 @@ void BootSequence::run() {
 // Steps 1 and 2: the data folder and the standard folders of the installed
 // data; the (still empty) map registry.
 BootSequence::Next BootSequence::folders() {
-    if (!app_.environment.dataFolderExists()) {
+    if (!app_.environment().dataFolderExists()) {
         return fatal("Unable to create the data path!");
     }
     for (const char* name : kDataFolders) {
-        AppEnvironment::createPath(joinPath(app_.environment.rootFolder, name));
+        AppEnvironment::createPath(joinPath(app_.environment().rootFolder, name));
     }
     graphics3D();
-    app_.maps.registry = std::make_unique<MapRegistry>(app_.environment);
+    app_.maps().registry = std::make_unique<MapRegistry>(app_.environment());
     return Next::Go;
 }
 
@@ -175,19 +182,19 @@ BootSequence::Next BootSequence::database() {
     if (cancelled()) {
         return Next::Stop;
     }
-    app_.stores.mainDb = std::make_unique<DBManager>();
+    app_.stores().mainDb = std::make_unique<DBManager>();
     bool created = false;
-    if (UserSchema(*app_.stores.mainDb).open(app_.environment.databasePath, created) != 0) {
-        app_.stores.mainDb.reset();
+    if (UserSchema(*app_.stores().mainDb).open(app_.environment().databasePath, created) != 0) {
+        app_.stores().mainDb.reset();
         return fatal("Unable to access the database!");
     }
-    app_.stores.databaseCreated = created;
-    published().database = app_.stores.mainDb.get();
+    app_.stores().databaseCreated = created;
+    published().database = app_.stores().mainDb.get();
     if (created && loadPrecreatedDatabase() == Next::Stop) {
         return Next::Stop;
     }
-    if (app_.stores.databaseCreated) {
-        DBManager& db = *app_.stores.mainDb;
+    if (app_.stores().databaseCreated) {
+        DBManager& db = *app_.stores().mainDb;
         db.directQuery("ALTER TABLE info ADD COLUMN voice_version VARCHAR(20);");
         db.directQuery("ALTER TABLE info ADD COLUMN voice_date INT;");
         SettingsStore::createSettingsTable(&db);
@@ -197,28 +204,28 @@ BootSequence::Next BootSequence::database() {
 }
 
 BootSequence::Next BootSequence::loadPrecreatedDatabase() {
-    const std::string precreated = joinPath(app_.environment.rootFolder, kPrecreatedDatabase);
+    const std::string precreated = joinPath(app_.environment().rootFolder, kPrecreatedDatabase);
     if (!pathExists(precreated)) {
         return Next::Go;
     }
-    DBManager& db = *app_.stores.mainDb;
+    DBManager& db = *app_.stores().mainDb;
     std::error_code error;
-    if (db.close() != 0 || !std::filesystem::copy_file(precreated, app_.environment.databasePath,
+    if (db.close() != 0 || !std::filesystem::copy_file(precreated, app_.environment().databasePath,
                                                        std::filesystem::copy_options::overwrite_existing, error)) {
         return fatal("Failed to load pre-created database!");
     }
     bool created = false;
-    if (UserSchema(db).open(app_.environment.databasePath, created) != 0) {
+    if (UserSchema(db).open(app_.environment().databasePath, created) != 0) {
         return fatal("Failed to load pre-created database!");
     }
-    app_.stores.databaseCreated = created;
+    app_.stores().databaseCreated = created;
     return Next::Go;
 }
 
 BootSequence::Next BootSequence::upgradeDatabase() {
     bool created = false;
     int version = 0;
-    UserSchema schema(*app_.stores.mainDb);
+    UserSchema schema(*app_.stores().mainDb);
     const int result = schema.upgradeSchema(created, version);
     if (result == UserSchema::kDamaged) {
         return damagedDatabase("Corrupted database (error #1)!");
@@ -226,15 +233,15 @@ BootSequence::Next BootSequence::upgradeDatabase() {
     version = schema.schemaVersion();
     if (version > UserSchema::kSchemaVersion) {
         std::string name;
-        if (app_.platform.customisation != nullptr) {
-            app_.platform.customisation->getCustomString(kCustomAppName, name);
+        if (app_.platform().customisation != nullptr) {
+            app_.platform().customisation->getCustomString(kCustomAppName, name);
         }
         return fatal(safeFormat("Invalid database version!<br><br>Please install %s's new version!<br>", {name}));
     }
     if (version < UserSchema::kSchemaVersion || result == UserSchema::kUpgradeFailed) {
         return fatal("Invalid database version!");
     }
-    app_.stores.databaseCreated = app_.stores.databaseCreated || created;
+    app_.stores().databaseCreated = app_.stores().databaseCreated || created;
     return Next::Go;
 }
 
@@ -242,42 +249,42 @@ BootSequence::Next BootSequence::upgradeDatabase() {
 // is treated as a first start.
 BootSequence::Next BootSequence::settings() {
     progress("Loading Settings...");
-    DBManager* db = app_.stores.mainDb.get();
+    DBManager* db = app_.stores().mainDb.get();
     const bool tableMissing = !SettingsStore::settingsTableExists(db);
-    if (!app_.stores.settings) {
-        app_.stores.settings = std::make_unique<SettingsStore>(db);
-        published().settings = app_.stores.settings.get();
+    if (!app_.stores().settings) {
+        app_.stores().settings = std::make_unique<SettingsStore>(db);
+        published().settings = app_.stores().settings.get();
     }
-    if (tableMissing && !app_.stores.databaseCreated) {
+    if (tableMissing && !app_.stores().databaseCreated) {
         progress("Restoring Settings...");
         SettingsStore::createSettingsTable(db);
-        app_.stores.settings->clearSettings();
-        app_.stores.settings->loadSettings();
-        app_.stores.databaseCreated = true;
+        app_.stores().settings->clearSettings();
+        app_.stores().settings->loadSettings();
+        app_.stores().databaseCreated = true;
     }
     return Next::Go;
 }
 
 // Step 7.
 void BootSequence::routingOptions() {
-    app_.navigation.routeOptions = readRouteOptions(*app_.stores.settings, &app_.navigation.adventureMode);
+    app_.navigation().routeOptions = readRouteOptions(*app_.stores().settings, &app_.navigation().adventureMode);
 }
 
 // Step 10: the timer service and the images archive the path set-up opened.
 BootSequence::Next BootSequence::timers() {
     progress("Init. Timers ...");
-    app_.platform.timer = app_.createTimer();
-    if (app_.platform.timer) {
-        app_.platform.timer->start();
+    app_.platform().timer = app_.createTimer();
+    if (app_.platform().timer) {
+        app_.platform().timer->start();
         // The timer slots of the dialogs and the stores arm on it.
-        setAppTimer(app_.platform.timer.get());
+        setAppTimer(app_.platform().timer.get());
     }
     if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         stack->keyboard().loadMode();
     }
-    if (!app_.maps.imagesOpen) {
-        const bool exists = pathExists(joinPath(app_.environment.rootFolder, "images.zbi"));
+    if (!app_.maps().imagesOpen) {
+        const bool exists = pathExists(joinPath(app_.environment().rootFolder, "images.zbi"));
         return fatal(exists ? "Damaged image file!" : "Missing image file!");
     }
     return Next::Go;
@@ -291,17 +298,17 @@ void BootSequence::mapSupport() {
     const platform::PlatformProfile* profile = app_.deviceProfile();
     const int32_t megabytes =
         profile ? profile->number("PageCacheMegabytes", kPageCacheMegabytes) : kPageCacheMegabytes;
-    app_.maps.pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
-    published().pageCache = app_.maps.pageCache.get();
-    app_.maps.shields = std::make_unique<ShieldLibrary>();
+    app_.maps().pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
+    published().pageCache = app_.maps().pageCache.get();
+    app_.maps().shields = std::make_unique<ShieldLibrary>();
     progress("Loading Shields Library ...");
-    if (!app_.maps.shields->load(joinPath(app_.environment.rootFolder, kShieldsArchive))) {
+    if (!app_.maps().shields->load(joinPath(app_.environment().rootFolder, kShieldsArchive))) {
         reported("Missing shields library file!");
     }
-    app_.maps.modelFiles = std::make_unique<LandmarkFiles>();
+    app_.maps().modelFiles = std::make_unique<LandmarkFiles>();
     progress("Loading 3D Models ...");
-    const std::string models = joinPath(app_.environment.rootFolder, kModelsFolder);
-    if (app_.maps.modelFiles->setFolder(models.c_str()) == 0) {
+    const std::string models = joinPath(app_.environment().rootFolder, kModelsFolder);
+    if (app_.maps().modelFiles->setFolder(models.c_str()) == 0) {
         reported("Missing 3D Models Library File!");
     }
 }
@@ -309,21 +316,21 @@ void BootSequence::mapSupport() {
 // Steps 14 and 15: the OEM configuration, its marker beside the program and
 // the traffic options it offers.
 BootSequence::Next BootSequence::configuration() {
-    if (pathExists(app_.environment.configurationFile)) {
-        app_.platform.oemConfig.loadFile(app_.environment.configurationFile);
+    if (pathExists(app_.environment().configurationFile)) {
+        app_.platform().oemConfig.loadFile(app_.environment().configurationFile);
     }
     if (cancelled()) {
         return Next::Stop;
     }
     app_.startUp().writeOemMarker();
-    const ConfigValue* traffic = app_.platform.oemConfig.find("TrafficOptions");
+    const ConfigValue* traffic = app_.platform().oemConfig.find("TrafficOptions");
     const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
-    app_.online.trafficAvailable = enabled != nullptr && *enabled == "true";
-    app_.online.trafficEnabled = app_.online.trafficAvailable && settingIs("Traffic", "true");
-    const std::optional<std::string> interval = app_.stores.settings->find("TrafficUpdateTime");
+    app_.online().trafficAvailable = enabled != nullptr && *enabled == "true";
+    app_.online().trafficEnabled = app_.online().trafficAvailable && settingIs("Traffic", "true");
+    const std::optional<std::string> interval = app_.stores().settings->find("TrafficUpdateTime");
     int minutes = 0;
     if (interval.has_value() && std::sscanf(interval->c_str(), "%d", &minutes) == 1) {
-        app_.online.trafficInterval = minutes * 60;
+        app_.online().trafficInterval = minutes * 60;
     }
     return Next::Go;
 }
@@ -331,7 +338,7 @@ BootSequence::Next BootSequence::configuration() {
 // Step 16.
 BootSequence::Next BootSequence::icons() {
     progress("Loading Icons...");
-    if (!app_.maps.poiIcons.load(*app_.maps.images)) {
+    if (!app_.maps().poiIcons.load(*app_.maps().images)) {
         return fatal("Incompatible image file!");
     }
     return Next::Go;
@@ -345,20 +352,20 @@ BootSequence::Next BootSequence::maps() {
     if (cancelled()) {
         return Next::Stop;
     }
-    if (!app_.platform.appConfig) {
-        app_.platform.appConfig = std::make_unique<AppConfig>();
+    if (!app_.platform().appConfig) {
+        app_.platform().appConfig = std::make_unique<AppConfig>();
     }
-    if (pathExists(app_.environment.configurationFile)) {
+    if (pathExists(app_.environment().configurationFile)) {
         progress("Load OEM Config...");
-        app_.platform.appConfig->load(app_.platform.oemConfig);
+        app_.platform().appConfig->load(app_.platform().oemConfig);
     }
     if (cancelled()) {
         return Next::Stop;
     }
-    if (const std::string* folder = app_.platform.appConfig->mapFolder(0); folder != nullptr) {
-        app_.environment.setSearchFolder(3, *folder);
+    if (const std::string* folder = app_.platform().appConfig->mapFolder(0); folder != nullptr) {
+        app_.environment().setSearchFolder(3, *folder);
     }
-    app_.maps.registry->scanMaps();
+    app_.maps().registry->scanMaps();
     if (cancelled()) {
         return Next::Stop;
     }
@@ -371,7 +378,7 @@ BootSequence::Next BootSequence::maps() {
 void BootSequence::scheme() {
     progress("Loading scheme...");
     UIScheme parsed;
-    parsed.load(app_.environment.rootFolder);
+    parsed.load(app_.environment().rootFolder);
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         UIScheme::publish(parsed);
@@ -379,16 +386,16 @@ void BootSequence::scheme() {
             stack->canvas().computeIconSize();
         }
     }
-    if (app_.stores.databaseCreated && pathExists(app_.environment.configurationFile) &&
-        app_.platform.appConfig->loadDefaults(app_.platform.oemConfig)) {
-        app_.stores.settings->applyConfigDefaults(app_.platform.appConfig->takeDefaultSettings());
+    if (app_.stores().databaseCreated && pathExists(app_.environment().configurationFile) &&
+        app_.platform().appConfig->loadDefaults(app_.platform().oemConfig)) {
+        app_.stores().settings->applyConfigDefaults(app_.platform().appConfig->takeDefaultSettings());
     }
 }
 
 // Step 29: the tables a database of schema 29 or later must hold.
 BootSequence::Next BootSequence::databaseChecks() {
     progress("Checking database...");
-    DBManager* db = app_.stores.mainDb.get();
+    DBManager* db = app_.stores().mainDb.get();
     if (db == nullptr || UserSchema(*db).schemaVersion() < 29) {
         return Next::Go;
     }
@@ -403,7 +410,7 @@ BootSequence::Next BootSequence::databaseChecks() {
 
 // Step 32: no positions remembered on a first start.
 void BootSequence::firstStartSettings() {
-    if (!app_.stores.databaseCreated) {
+    if (!app_.stores().databaseCreated) {
         return;
     }
     for (const char* key : {"WorldX", "WorldY", "DestinationX", "DestinationY", "OriginX", "OriginY"}) {
@@ -420,7 +427,7 @@ BootSequence::Next BootSequence::mapScreen() {
         AppMapListHost maps(app_);
         selectActiveMap(maps);
     }
-    if (!app_.bootServices.mapScreen) {
+    if (!app_.bootServices().mapScreen) {
         skipped(34, "map screen");
         skipped(35, "route finder");
         return Next::Go;
@@ -429,7 +436,7 @@ BootSequence::Next BootSequence::mapScreen() {
     UIDialog* screen = nullptr;
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        screen = app_.bootServices.mapScreen(app_);
+        screen = app_.bootServices().mapScreen(app_);
     }
     if (screen == nullptr) {
         return fatal("Unable to create the map screen!");
@@ -442,17 +449,17 @@ BootSequence::Next BootSequence::mapScreen() {
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
     stack->canvas().updateOrientationFontSize();
     app_.startUp().screenEnabled = false;
-    app_.screens.mapScreen = screen;
+    app_.screens().mapScreen = screen;
     // The splash leaves the root kept, not deleted, and goes on top of
     // the map screen, owned by the stack again.
-    UIDialog* splash = app_.screens.splash;
+    UIDialog* splash = app_.screens().splash;
     if (splash != nullptr && stack->root() == splash) {
-        app_.screens.splashOwnedByStack = false;
+        app_.screens().splashOwnedByStack = false;
     }
     stack->makeRoot(screen, true);
-    if (splash != nullptr && !app_.screens.splashOwnedByStack) {
+    if (splash != nullptr && !app_.screens().splashOwnedByStack) {
         stack->show(splash);
-        app_.screens.splashOwnedByStack = true;
+        app_.screens().splashOwnedByStack = true;
     }
     routeFinder();
     gpsLogRecorder();
@@ -463,52 +470,52 @@ BootSequence::Next BootSequence::mapScreen() {
 // monitor, the navigation session that steps them, and the map screen
 // following all three.
 void BootSequence::routeFinder() {
-    if (!app_.maps.registry || !app_.navigation.gpsFix) {
+    if (!app_.maps().registry || !app_.navigation().gpsFix) {
         skipped(35, "route finder");
         return;
     }
-    app_.navigation.routing = std::make_unique<AppRouting>(app_);
+    app_.navigation().routing = std::make_unique<AppRouting>(app_);
     // The boot sequence goes once the start is done; the session outlives it.
     Application& app = app_;
-    app_.navigation.session = std::make_unique<AppNavigationSession>(*app_.navigation.gpsFix, *app_.navigation.routing,
-                                                                     [&app] { return app.navigation.adventureMode; });
-    app_.navigation.session->start();
-    if (app_.stores.mainDb) {
-        app_.navigation.itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation.routing);
+    app_.navigation().session = std::make_unique<AppNavigationSession>(
+        *app_.navigation().gpsFix, *app_.navigation().routing, [&app] { return app.navigation().adventureMode; });
+    app_.navigation().session->start();
+    if (app_.stores().mainDb) {
+        app_.navigation().itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation().routing);
     }
     attachRouting(app_);
     // The traffic events of the last run are known again.
-    if (app_.stores.favourites) {
-        app_.stores.favourites->publishTrafficEvents();
+    if (app_.stores().favourites) {
+        app_.stores().favourites->publishTrafficEvents();
     }
 }
 
 // Step 35: the GPS log recorder on the published fix, and the notice that
 // asks once whether it may record silently.
 void BootSequence::gpsLogRecorder() {
-    if (!app_.navigation.gpsFix) {
+    if (!app_.navigation().gpsFix) {
         return;
     }
-    app_.navigation.gpsLog = std::make_unique<GpsLogRecorder>(app_.environment.dataFolder);
-    app_.navigation.gpsFix->addListener(app_.navigation.gpsLog.get());
+    app_.navigation().gpsLog = std::make_unique<GpsLogRecorder>(app_.environment().dataFolder);
+    app_.navigation().gpsFix->addListener(app_.navigation().gpsLog.get());
     // The next upload sends what was recorded after the last one.
-    app_.navigation.gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
-    const std::optional<std::string> show = app_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
+    app_.navigation().gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
+    const std::optional<std::string> show = app_.stores().settings->find(LogRecordInfoDialog::kShowSetting);
     DialogStack* stack = app_.dialogStack();
     if (stack != nullptr && (!show || show->empty() || *show == "true")) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.dialogQueue().queue(new LogRecordInfoDialog({app_.info(), *stack}, app_.navigation.gpsLog.get()), nullptr,
-                                 1);
+        app_.dialogQueue().queue(new LogRecordInfoDialog({app_.info(), *stack}, app_.navigation().gpsLog.get()),
+                                 nullptr, 1);
     }
     if (settingIs(LogRecordInfoDialog::kAllowedSetting, "true")) {
-        app_.navigation.gpsLog->start();
+        app_.navigation().gpsLog->start();
     }
 }
 
 // Step 47: the GPS source; without one the platform hears that GPS is on.
 void BootSequence::gpsSource() {
-    app_.navigation.gpsSource = app_.openGpsSource();
-    if (!app_.navigation.gpsSource) {
+    app_.navigation().gpsSource = app_.openGpsSource();
+    if (!app_.navigation().gpsSource) {
         app_.onGpsOn();
     }
 }
@@ -517,12 +524,12 @@ void BootSequence::gpsSource() {
 // view of the first map that covers it.
 void BootSequence::initialCountry() {
     uint32_t country = 0;
-    if (!app_.stores.databaseCreated || app_.platform.customisation == nullptr ||
-        !app_.platform.customisation->getCustomNumber(kCustomInitialCountry, country) || !app_.maps.registry) {
+    if (!app_.stores().databaseCreated || app_.platform().customisation == nullptr ||
+        !app_.platform().customisation->getCustomNumber(kCustomInitialCountry, country) || !app_.maps().registry) {
         return;
     }
     progress("Setting initial country...");
-    const MapRegistry& registry = *app_.maps.registry;
+    const MapRegistry& registry = *app_.maps().registry;
     for (int i = 0; i < registry.count(); ++i) {
         const MapEntry* entry = registry.entry(i);
         if (entry == nullptr || !entry->mapFile) {
@@ -553,7 +560,7 @@ void BootSequence::profileSettings() {
     if (profile == nullptr) {
         return;
     }
-    if (app_.stores.databaseCreated && app_.stores.settings) {
+    if (app_.stores().databaseCreated && app_.stores().settings) {
         if (const std::string traffic = profile->text("Traffic"); !traffic.empty()) {
             setSetting("Traffic", profile->isTrue("Traffic") ? "true" : "false");
         }
@@ -565,9 +572,9 @@ void BootSequence::profileSettings() {
         if (map.front() == '@') {
             map.front() = '\t';
         }
-        app_.platform.alphaNumericMap = map;
+        app_.platform().alphaNumericMap = map;
     }
-    app_.platform.demoIdleTime = profile->number("DemoIdleStartTime", app_.platform.demoIdleTime);
+    app_.platform().demoIdleTime = profile->number("DemoIdleStartTime", app_.platform().demoIdleTime);
 }
 
 // Steps 50 and 53: on a later start, the notice that the maps of a country
@@ -575,7 +582,7 @@ void BootSequence::profileSettings() {
 // question or the map list (which says the same) is on top.
 void BootSequence::queueReleaseNotice() {
     DialogStack* stack = app_.dialogStack();
-    if (app_.stores.databaseCreated || stack == nullptr || !app_.maps.registry) {
+    if (app_.stores().databaseCreated || stack == nullptr || !app_.maps().registry) {
         return;
     }
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
@@ -584,8 +591,8 @@ void BootSequence::queueReleaseNotice() {
                            std::strcmp(top->getClassName(), "MapListDialog") == 0)) {
         return;
     }
-    if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *app_.maps.registry)) {
-        app_.dialogQueue().queue(notice, app_.screens.mapScreen, 0);
+    if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *app_.maps().registry)) {
+        app_.dialogQueue().queue(notice, app_.screens().mapScreen, 0);
     }
 }
 
@@ -594,28 +601,28 @@ void BootSequence::queueReleaseNotice() {
 void BootSequence::finish() {
     initialCountry();
     profileSettings();
-    app_.navigation.demo = std::make_unique<AppDemo>(app_);
-    app_.navigation.gpsWasEnabled = app_.gps().isEnabled();
-    if (pathExists(joinPath(app_.environment.dataFolder, kInStoreMarker))) {
+    app_.navigation().demo = std::make_unique<AppDemo>(app_);
+    app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
+    if (pathExists(joinPath(app_.environment().dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);
     }
     app_.startUp().bootDone = true;
     if (cancelled()) {
         return;
     }
-    if (app_.navigation.itinerary) {
-        app_.navigation.itinerary->restoreSaved();
+    if (app_.navigation().itinerary) {
+        app_.navigation().itinerary->restoreSaved();
     }
-    if (!app_.bootServices.onlineContent) {
+    if (!app_.bootServices().onlineContent) {
         skipped(53, "content store");
-    } else if (!app_.online.content) {
-        app_.online.content = app_.bootServices.onlineContent(app_);
+    } else if (!app_.online().content) {
+        app_.online().content = app_.bootServices().onlineContent(app_);
     }
     {
         // The traffic refresh follows the setting; switched on, the feed is
         // asked for at once.
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.traffic().refresh(app_.online.trafficEnabled, app_.online.trafficEnabled);
+        app_.traffic().refresh(app_.online().trafficEnabled, app_.online().trafficEnabled);
     }
     app_.storeOffer().startTrgWatcher();
     app_.storeOffer().queueStoreQuestion();

@@ -2,7 +2,9 @@
 // creators of BootServices: the stores of the user database, the voices
 // and the sound output.
 #include "app/AppDataConnection.h"
+#include "app/AppDialogQueue.h"
 #include "app/AppMapScreen.h"
+#include "app/AppStorageCard.h"
 #include "app/AppVolumeHost.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
@@ -55,7 +57,7 @@ std::vector<InstalledMap> installedMaps(const MapRegistry& registry) {
 // Step 8.
 void BootSequence::recentsStore() {
     progress("Init. Recent Manager ...");
-    if (!app_.bootServices.recents || !(app_.stores.recents = app_.bootServices.recents(app_))) {
+    if (!app_.bootServices().recents || !(app_.stores().recents = app_.bootServices().recents(app_))) {
         skipped(8, "recent destinations store");
     }
 }
@@ -63,7 +65,7 @@ void BootSequence::recentsStore() {
 // Step 9: the store also drops the feed items whose time has run out.
 void BootSequence::favouritesStore() {
     progress("Init. Favourites ...");
-    if (!app_.bootServices.favourites || !(app_.stores.favourites = app_.bootServices.favourites(app_))) {
+    if (!app_.bootServices().favourites || !(app_.stores().favourites = app_.bootServices().favourites(app_))) {
         skipped(9, "favourites store");
     }
 }
@@ -71,8 +73,8 @@ void BootSequence::favouritesStore() {
 // Step 22: recent destinations of other map releases and of maps no longer
 // installed go.
 void BootSequence::purgeRecents() {
-    if (app_.stores.recents && app_.maps.registry) {
-        app_.stores.recents->purgeOtherMaps(installedMaps(*app_.maps.registry));
+    if (app_.stores().recents && app_.maps().registry) {
+        app_.stores().recents->purgeOtherMaps(installedMaps(*app_.maps().registry));
     }
 }
 
@@ -80,27 +82,27 @@ void BootSequence::purgeRecents() {
 // setting "VoiceFile") or else the default one, and its language tables.
 BootSequence::Next BootSequence::voices() {
     progress("Loading Voices...");
-    if (!app_.bootServices.voices || !(app_.platform.voices = app_.bootServices.voices(app_))) {
+    if (!app_.bootServices().voices || !(app_.platform().voices = app_.bootServices().voices(app_))) {
         skipped(25, "language and voice manager");
         skipped(26, "language and voice manager");
         return Next::Go;
     }
     // The voice picked when the card was set up is the one to speak with.
-    if (UpdateManager* manager = app_.online.content ? app_.online.content->updateManager() : nullptr) {
+    if (UpdateManager* manager = app_.online().content ? app_.online().content->updateManager() : nullptr) {
         if (const std::string chosen = manager->takeChosenVoice(); !chosen.empty()) {
             setSetting("VoiceFile", chosen.c_str());
         }
     }
     // Until the user picks a voice, the device's language picks one that speaks it.
-    const std::optional<std::string> automatic = app_.stores.settings->find("OsAutoLanguageSelect");
-    const std::string& language = app_.platform.osLanguage;
+    const std::optional<std::string> automatic = app_.stores().settings->find("OsAutoLanguageSelect");
+    const std::string& language = app_.platform().osLanguage;
     voiceOfDeviceLanguage_ = !language.empty() &&
                              (!automatic || automatic->empty() || foldedEquals(*automatic, "true")) &&
                              selectVoiceForLanguage(language);
     if (voiceOfDeviceLanguage_) {
         return Next::Go;
     }
-    const std::optional<std::string> setting = app_.stores.settings->find("VoiceFile");
+    const std::optional<std::string> setting = app_.stores().settings->find("VoiceFile");
     const std::string configured = setting.value_or(std::string());
     const bool chosen = (!configured.empty() && selectVoiceFile(configured)) || selectVoiceFile(kDefaultVoiceFile);
     return chosen ? Next::Go : fatal("Damaged voice files");
@@ -110,10 +112,10 @@ BootSequence::Next BootSequence::voices() {
 // whose archive says it speaks `language`; a speech voice is tried first.
 bool BootSequence::selectVoiceForLanguage(const std::string& language) {
     std::vector<std::string> folders;
-    if (!app_.environment.secondDataFolder.empty()) {
-        folders.push_back(joinPath(app_.environment.secondDataFolder, "voices"));
+    if (!app_.environment().secondDataFolder.empty()) {
+        folders.push_back(joinPath(app_.environment().secondDataFolder, "voices"));
     }
-    folders.push_back(joinPath(app_.environment.rootFolder, "voices"));
+    folders.push_back(joinPath(app_.environment().rootFolder, "voices"));
     std::deque<std::string> candidates;
     for (const std::string& folder : folders) {
         std::vector<std::filesystem::path> files;
@@ -143,7 +145,7 @@ bool BootSequence::selectVoiceForLanguage(const std::string& language) {
 
 bool BootSequence::selectVoiceFile(const std::string& fileName) {
     std::string error;
-    if (!app_.platform.voices->selectVoice(fileName, &error)) {
+    if (!app_.platform().voices->selectVoice(fileName, &error)) {
         std::fprintf(stderr, "boot: voice %s not chosen: %s\n", fileName.c_str(), error.c_str());
         return false;
     }
@@ -157,41 +159,42 @@ bool BootSequence::selectVoiceFile(const std::string& fileName) {
 // Step 27.
 void BootSequence::poiVisibilityStore() {
     progress("Init. POI visibility ...");
-    if (!app_.bootServices.poiVisibility || !(app_.stores.poiVisibility = app_.bootServices.poiVisibility(app_))) {
+    if (!app_.bootServices().poiVisibility ||
+        !(app_.stores().poiVisibility = app_.bootServices().poiVisibility(app_))) {
         skipped(27, "POI visibility store");
     }
 }
 
 // Step 28: the favourites files of earlier versions, converted once.
 void BootSequence::convertFavourites() {
-    if (!app_.stores.favourites) {
+    if (!app_.stores().favourites) {
         skipped(28, "favourites store");
         return;
     }
     if (!settingIs("FavouritesConverted", "true")) {
         progress("Converting favourites...");
-        convertFavouritesOnce(*app_.stores.favourites);
+        convertFavouritesOnce(*app_.stores().favourites);
     }
 }
 
 // Step 29's checks of the stores' tables, for the stores that exist.
 BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
-    if (app_.stores.favourites && !FavouritesDB::ensureSchema(db)) {
+    if (app_.stores().favourites && !FavouritesDB::ensureSchema(db)) {
         FavouritesDB::createSchema(db);
         if (!FavouritesDB::ensureSchema(db)) {
             return damagedDatabase("Corrupted database (error #3)!");
         }
     }
-    if (app_.stores.favourites && !CommunityClient::tablesExist(db)) {
+    if (app_.stores().favourites && !CommunityClient::tablesExist(db)) {
         CommunityClient::prepareDatabase(db);
         if (!CommunityClient::tablesExist(db)) {
             return damagedDatabase("Corrupted database (error #6)!");
         }
     }
-    if (app_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
+    if (app_.stores().poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
         return damagedDatabase("Corrupted database (error #4)!");
     }
-    if (app_.stores.recents && !app_.stores.recents->tableExists()) {
+    if (app_.stores().recents && !app_.stores().recents->tableExists()) {
         return damagedDatabase("Corrupted database (error #5)!");
     }
     return Next::Go;
@@ -201,33 +204,34 @@ BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
 // the platform's.
 void BootSequence::soundOutput() {
     progress("Init sound player ...");
-    if (!app_.platform.voices) {
+    if (!app_.platform().voices) {
         skipped(30, "sound output");
     }
-    app_.platform.audioExtension = app_.createAudioExtension();
+    app_.platform().audioExtension = app_.createAudioExtension();
 }
 
 // Steps 37 to 39: new group and category numbers of the voice's language
 // tables, the OEM's hidden groups on a first start, and the stored
 // visibility once there is a map.
 void BootSequence::poiSettings() {
-    PoiVisibilityStore* store = app_.stores.poiVisibility.get();
-    DBManager* db = app_.stores.mainDb.get();
+    PoiVisibilityStore* store = app_.stores().poiVisibility.get();
+    DBManager* db = app_.stores().mainDb.get();
     if (store == nullptr || db == nullptr) {
         skipped(37, "POI visibility store");
         return;
     }
-    const float version = app_.platform.voices ? app_.platform.voices->languages().section(0).version : 0.0f;
+    const float version = app_.platform().voices ? app_.platform().voices->languages().section(0).version : 0.0f;
     if (LanguageManager::voiceVersionChanged(*db, version)) {
         progress("Updating Poi Settings ...");
         if (store->addMissingIds()) {
             LanguageManager::storeVoiceVersion(*db, version, UserSchema(*db).schemaVersion());
         }
     }
-    if (app_.stores.databaseCreated && app_.platform.appConfig && app_.platform.appConfig->poiGroupsVisibleOff()) {
+    if (app_.stores().databaseCreated && app_.platform().appConfig &&
+        app_.platform().appConfig->poiGroupsVisibleOff()) {
         store->hideAllGroups();
     }
-    if (app_.maps.registry && app_.maps.registry->count() > 0) {
+    if (app_.maps().registry && app_.maps().registry->count() > 0) {
         progress("Loading Poi Settings ...");
         store->load();
     }
@@ -236,58 +240,58 @@ void BootSequence::poiSettings() {
 // Step 18: the community client, and the temporary community categories of
 // the last run detached. The device identifier is made once and kept.
 void BootSequence::communityClient() {
-    DBManager* db = app_.stores.mainDb.get();
-    if (!app_.stores.favourites || db == nullptr) {
+    DBManager* db = app_.stores().mainDb.get();
+    if (!app_.stores().favourites || db == nullptr) {
         skipped(18, "community client");
         return;
     }
     progress("Init. Community...");
     // The user database holds the community account: only its owner reads it.
     std::error_code ignored;
-    std::filesystem::permissions(app_.environment.databasePath,
+    std::filesystem::permissions(app_.environment().databasePath,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ignored);
     constexpr const char* kDeviceIdKey = "Community.DeviceId";
-    if (!app_.stores.settings || !app_.stores.settings->find(kDeviceIdKey)) {
+    if (!app_.stores().settings || !app_.stores().settings->find(kDeviceIdKey)) {
         std::random_device random;
         char id[17];
         std::snprintf(id, sizeof id, "%08x%08x", random(), random());
         setSetting(kDeviceIdKey, id);
     }
     CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
-                                                              app_.environment.dataFolder, app_.mainWindow);
+                                                              app_.environment().dataFolder, app_.mainWindow);
     // All online services share the device profile's one base address.
     if (const platform::PlatformProfile* profile = app_.deviceProfile();
         profile != nullptr && profile->has(CommunityClient::kServiceAddressKey)) {
         setup.serviceAddress = profile->text(CommunityClient::kServiceAddressKey);
     }
-    app_.stores.community = std::make_unique<CommunityClient>(db, app_.stores.favourites.get(), std::move(setup));
-    app_.stores.community->detachExpiredItems();
-    app_.stores.community->detachTemporaryItems();
+    app_.stores().community = std::make_unique<CommunityClient>(db, app_.stores().favourites.get(), std::move(setup));
+    app_.stores().community->detachExpiredItems();
+    app_.stores().community->detachTemporaryItems();
 }
 
 // Step 17: the messaging service and whether it can send.
 void BootSequence::messagingService() {
-    if (!app_.platform.messaging) {
-        app_.platform.messaging = app_.createMessaging();
+    if (!app_.platform().messaging) {
+        app_.platform().messaging = app_.createMessaging();
     }
-    if (!app_.platform.messaging) {
+    if (!app_.platform().messaging) {
         skipped(17, "messaging service");
         return;
     }
-    app_.platform.canSendMessages = app_.platform.messaging->isSmsAvailable();
+    app_.platform().canSendMessages = app_.platform().messaging->isSmsAvailable();
 }
 
 // Step 44: the data connection's client.
 void BootSequence::connectionManager() {
-    if (!app_.platform.connection) {
-        app_.platform.connection = app_.createConnectionManager();
+    if (!app_.platform().connection) {
+        app_.platform().connection = app_.createConnectionManager();
     }
-    if (!app_.platform.connection) {
+    if (!app_.platform().connection) {
         skipped(44, "connection manager");
         return;
     }
-    attachDataConnection(*app_.platform.connection);
+    attachDataConnection(*app_.platform().connection);
 }
 
 // Step 45: a device that can send messages shows the privacy statement
@@ -295,7 +299,7 @@ void BootSequence::connectionManager() {
 void BootSequence::commsCheck() {
     progress("Checking comms ...");
     DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && app_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
+    if (stack != nullptr && app_.platform().canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         app_.dialogQueue().queue(new PrivacyStatementDialog({app_.startScreens(), *stack}), nullptr, 2);
     }
@@ -305,7 +309,7 @@ void BootSequence::commsCheck() {
 // and the list of alert files waiting to be imported.
 void BootSequence::speedCameras() {
     progress("Loading alerts...");
-    const AppEnvironment& environment = app_.environment;
+    const AppEnvironment& environment = app_.environment();
     AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder,
                           environment.dataFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
@@ -317,8 +321,8 @@ void BootSequence::speedCameras() {
     store->importList();
     std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),
                  unsigned(store->currentCountry()));
-    app_.stores.alertMaps = std::move(maps);
-    app_.stores.alerts = std::move(store);
+    app_.stores().alertMaps = std::move(maps);
+    app_.stores().alerts = std::move(store);
     attachAlerts(app_);
 }
 
@@ -329,7 +333,7 @@ void BootSequence::legalNotice() {
         return;
     }
     const MapEntry* map =
-        app_.maps.registry ? app_.maps.registry->findMapByCountry(app_.maps.registry->currentCountry) : nullptr;
+        app_.maps().registry ? app_.maps().registry->findMapByCountry(app_.maps().registry->currentCountry) : nullptr;
     const bool disclaimer =
         map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
     DialogStack* stack = app_.dialogStack();
@@ -346,10 +350,10 @@ void BootSequence::legalNotice() {
 // notices.
 void BootSequence::languageDialog() {
     const bool forced = settingIs("ForceShowLangDialog", "true");
-    if (voiceOfDeviceLanguage_ || (!app_.stores.databaseCreated && !app_.screens.askLanguage && !forced)) {
+    if (voiceOfDeviceLanguage_ || (!app_.stores().databaseCreated && !app_.screens().askLanguage && !forced)) {
         return;
     }
-    if (!app_.stores.databaseCreated) {
+    if (!app_.stores().databaseCreated) {
         setSetting("ForceShowLangDialog", "false");
     }
     DialogStack* stack = app_.dialogStack();
@@ -361,14 +365,14 @@ void BootSequence::languageDialog() {
 // Step 31: the power manager, started on the user's light mode.
 void BootSequence::powerManager() {
     progress("Building power manager ...");
-    if (!app_.platform.power) {
-        app_.platform.power = app_.createPowerManager();
+    if (!app_.platform().power) {
+        app_.platform().power = app_.createPowerManager();
     }
-    if (!app_.platform.power) {
+    if (!app_.platform().power) {
         skipped(31, "power manager");
         return;
     }
-    app_.platform.power->applyLightMode();
+    app_.platform().power->applyLightMode();
 }
 
 // The program runs without the system's click on every screen tap.
@@ -380,12 +384,12 @@ void BootSequence::screenTapSound() {
 // Step 48: the storage-card watch on the installed data's folder.
 void BootSequence::cardWatch() {
     auto watch = std::make_unique<platform::SysWatch>(app_.mainWindow, app_.card().present);
-    if (!watch->setWatchedPath(app_.environment.rootFolder)) {
+    if (!watch->setWatchedPath(app_.environment().rootFolder)) {
         std::fprintf(stderr, "boot: the data folder's path is too long to watch\n");
         return;
     }
     watch->createThread();
-    app_.platform.sysWatch = std::move(watch);
+    app_.platform().sysWatch = std::move(watch);
 }
 
 }  // namespace korvel

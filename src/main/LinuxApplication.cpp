@@ -1,4 +1,9 @@
 #include "main/LinuxApplication.h"
+#include "app/AppEventHandler.h"
+#include "app/AppLaunchRequests.h"
+#include "app/AppLocationMessages.h"
+#include "app/AppPowerEvents.h"
+#include "app/AppStorageCard.h"
 
 #include "app/AppMapScreen.h"
 #include "app/AppScreensaver.h"
@@ -49,10 +54,10 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
-    bootServices.mapScreen = createMapScreen;
-    bootServices.routeTo = routeFromHere;
-    bootServices.releaseMapsForCard = releaseMapScreenMaps;
-    bootServices.reloadMapsAfterCard = reloadMapScreenMaps;
+    bootServices().mapScreen = createMapScreen;
+    bootServices().routeTo = routeFromHere;
+    bootServices().releaseMapsForCard = releaseMapScreenMaps;
+    bootServices().reloadMapsAfterCard = reloadMapScreenMaps;
 }
 
 LinuxApplication::~LinuxApplication() {
@@ -124,7 +129,7 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
     // The device's profile lies beside the installed data, named after the program.
-    profile_.loadDevice(environment.rootFolder + "/" + title_ + ".ini");
+    profile_.loadDevice(environment().rootFolder + "/" + title_ + ".ini");
     // The bitmap path is chosen only by exactly "true".
     const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
     std::unique_ptr<platform::ScreenWindow> window =
@@ -141,17 +146,17 @@ std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int 
 std::unique_ptr<GpsSourceControl> LinuxApplication::openGpsSource() {
     std::unique_ptr<GpsNmea> source;
     if (!gpsRecording_.empty() || demoDrive_) {
-        const std::string path = demoDrive_ ? environment.rootFolder + "/" + kDemoDrive : gpsRecording_;
+        const std::string path = demoDrive_ ? environment().rootFolder + "/" + kDemoDrive : gpsRecording_;
         std::string reason;
-        source = openGpsRecording(navigation.gpsFix.get(), path, reason);
+        source = openGpsRecording(navigation().gpsFix.get(), path, reason);
         if (!source) {
             std::fprintf(stderr, "korvel: %s\n", reason.c_str());
             return nullptr;
         }
         source->start();
     } else {
-        source = korvel::openGpsSource(navigation.gpsFix.get(), profile_, platform::GpsPortTable::scanDevice(profile_),
-                                       environment.dataFolder);
+        source = korvel::openGpsSource(navigation().gpsFix.get(), profile_,
+                                       platform::GpsPortTable::scanDevice(profile_), environment().dataFolder);
     }
     return source ? std::make_unique<GpsNmeaControl>(std::move(source)) : nullptr;
 }
@@ -163,17 +168,17 @@ void LinuxApplication::openGpsPort(int port, uint32_t speed) {
     if (speed != 0 && getSettingInt("LastGpsBaudRate") != int32_t(speed)) {
         setSettingInt("LastGpsBaudRate", int32_t(speed));
     }
-    if (auto* control = dynamic_cast<GpsNmeaControl*>(navigation.gpsSource.get()); control != nullptr) {
+    if (auto* control = dynamic_cast<GpsNmeaControl*>(navigation().gpsSource.get()); control != nullptr) {
         control->source().setPort(port, speed != 0 ? int32_t(speed) : getSettingInt("LastGpsBaudRate"));
         std::fprintf(stderr, "gps: port %d asked for\n", port);
     } else if (gpsRecording_.empty() && !demoDrive_) {
-        navigation.gpsSource = openGpsSource();
+        navigation().gpsSource = openGpsSource();
     }
 }
 
 std::unique_ptr<platform::PowerManager> LinuxApplication::createPowerManager() {
     auto lightMode = [this] {
-        const std::optional<std::string> mode = stores.settings ? stores.settings->find("LightMode") : std::nullopt;
+        const std::optional<std::string> mode = stores().settings ? stores().settings->find("LightMode") : std::nullopt;
         return mode.value_or(std::string());
     };
     auto power = std::make_unique<platform::PowerManager>(&queue_, platform::korvelRoot(), std::move(lightMode),
@@ -254,8 +259,8 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
         case kShellKorvelMsg:
             if (run) {
                 launchRequests().onRequest(uint32_t(message.wParam));
-                if (dialogStack() != nullptr && screens.mapScreen != nullptr &&
-                    dialogStack()->top() == screens.mapScreen) {
+                if (dialogStack() != nullptr && screens().mapScreen != nullptr &&
+                    dialogStack()->top() == screens().mapScreen) {
                     launchRequests().runPending();
                 }
             }

@@ -23,8 +23,8 @@ public:
     }
     // A voice named by the run is the one the next start speaks with.
     bool selectVoiceFile(const std::string& fileName) override {
-        if (!fileName.empty() && app_.stores.settings) {
-            app_.stores.settings->setSetting("VoiceFile", fileName);
+        if (!fileName.empty() && app_.stores().settings) {
+            app_.stores().settings->setSetting("VoiceFile", fileName);
         }
         return true;
     }
@@ -43,12 +43,12 @@ std::function<std::unique_ptr<OnlineContent>(Application&)> programOnlineContent
         if (!setup.base.refusal.empty()) {
             std::fprintf(stderr, "content: %s not used: %s\n", kBaseUrlKey, setup.base.refusal.c_str());
         }
-        const IdentityTexts& identity = app.environment.identity();
+        const IdentityTexts& identity = app.environment().identity();
         setup.request = {identity.model, identity.deviceText1, std::string(), identity.applicationName,
                          identity.version};
-        setup.dataFolder = app.environment.rootFolder;
-        setup.userFolder = app.environment.dataFolder;
-        setup.iconFolder = app.environment.dataFolder;
+        setup.dataFolder = app.environment().rootFolder;
+        setup.userFolder = app.environment().dataFolder;
+        setup.iconFolder = app.environment().dataFolder;
         return std::make_unique<OnlineContent>(std::move(setup), std::make_unique<ProgramUpdateHost>(app),
                                                app.mainWindow);
     };

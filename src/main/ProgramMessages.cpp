@@ -13,7 +13,7 @@ void fillMessageCreators(BootServices& services) {
     services.receivedMessage = [](Application& app, int kind, const std::string& sender,
                                   const std::string& text) -> UIDialog* {
         ReceivedMessageServices received;
-        received.favourites = app.stores.favourites.get();
+        received.favourites = app.stores().favourites.get();
         // The recent destination reaches the store as event 44, whose
         // handler owns the item once it is posted.
         received.addRecent = [&app](const RecentDestination& destination) {

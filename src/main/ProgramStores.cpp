@@ -25,7 +25,7 @@ namespace {
 
 // The language of the feeds' texts: that of the voice in use.
 std::string voiceLanguage(Application& app) {
-    const VoiceEntry* voice = app.platform.voices ? app.platform.voices->languages().currentVoice() : nullptr;
+    const VoiceEntry* voice = app.platform().voices ? app.platform().voices->languages().currentVoice() : nullptr;
     if (voice == nullptr || voice->ttsLanguage.size() < 2) {
         return "en";
     }
@@ -40,10 +40,10 @@ std::string voiceLanguage(Application& app) {
 // by the store's own HTTP client and imported on the boot thread; the
 // traffic feed's events go to the route finder. Offline there are none.
 void addFeedServices(Application& app, FavouritesSetup& setup) {
-    if (!app.online.trafficEvents) {
-        app.online.trafficEvents = std::make_unique<AppTrafficEvents>(app);
+    if (!app.online().trafficEvents) {
+        app.online().trafficEvents = std::make_unique<AppTrafficEvents>(app);
     }
-    setup.traffic = app.online.trafficEvents.get();
+    setup.traffic = app.online().trafficEvents.get();
     const platform::PlatformProfile* profile = app.deviceProfile();
     const ServiceBase base =
         readServiceBase(profile != nullptr ? profile->text(CommunityClient::kServiceAddressKey) : std::string());
@@ -57,13 +57,14 @@ void addFeedServices(Application& app, FavouritesSetup& setup) {
     setup.trafficServerPattern = addresses.trafficFeeds;
     setup.voiceLanguage = [&app] { return voiceLanguage(app); };
     setup.countryCode = [&app](int country) {
-        const std::string code = app.maps.registry && country >= 0 && country <= 0xFFFF
-                                     ? app.maps.registry->countryAlpha3(uint16_t(country))
+        const std::string code = app.maps().registry && country >= 0 && country <= 0xFFFF
+                                     ? app.maps().registry->countryAlpha3(uint16_t(country))
                                      : std::string();
         return code.empty() ? std::string("???") : code;
     };
     setup.postJob = [&app](std::function<void()> job) {
-        if (!app.platform.bootThread || !app.platform.bootThread->post([job](const std::atomic<bool>&) { job(); })) {
+        if (!app.platform().bootThread ||
+            !app.platform().bootThread->post([job](const std::atomic<bool>&) { job(); })) {
             job();
         }
     };
@@ -77,36 +78,37 @@ void fillStoreCreators(BootServices& services) {
         // The favourites store comes later in the boot; it is asked when a
         // destination is recorded.
         options.groupIdByName = [&app](std::string_view name) -> std::optional<uint32_t> {
-            const int32_t id = app.stores.favourites ? app.stores.favourites->groupIdByName(name) : 0;
+            const int32_t id = app.stores().favourites ? app.stores().favourites->groupIdByName(name) : 0;
             return id > 0 ? std::optional<uint32_t>(uint32_t(id)) : std::nullopt;
         };
-        return std::make_unique<RecentsDB>(app.stores.db(), std::move(options));
+        return std::make_unique<RecentsDB>(app.stores().db(), std::move(options));
     };
     services.favourites = [](Application& app) -> std::unique_ptr<FavouritesDB> {
         // Over the database in use: the user's, or the demonstration's.
-        if (app.stores.db() == nullptr) {
+        if (app.stores().db() == nullptr) {
             return nullptr;
         }
-        const AppEnvironment& environment = app.environment;
+        const AppEnvironment& environment = app.environment();
         FavouritesSetup setup = favouritesSetup(environment, dataMarkerFolder(environment.rootFolder));
         addFeedServices(app, setup);
-        return createFavouritesStore(*app.stores.db(), std::move(setup));
+        return createFavouritesStore(*app.stores().db(), std::move(setup));
     };
     // A new country in view brings its speed cameras.
     services.countryJob = [](Application& app, uint16_t country, const std::atomic<bool>& /*stop*/) {
-        if (app.stores.alerts) {
-            app.stores.alerts->loadCountry(country);
+        if (app.stores().alerts) {
+            app.stores().alerts->loadCountry(country);
             std::fprintf(stderr, "alerts: %zu speed-camera alerts of country %u loaded\n",
-                         app.stores.alerts->loadedCount(), unsigned(country));
+                         app.stores().alerts->loadedCount(), unsigned(country));
         }
     };
     services.poiVisibility = [](Application& app) {
         // The favourites store comes earlier in the boot.
-        if (app.stores.favourites) {
-            app.stores.poiFavourites = std::make_unique<AppPoiFavourites>(*app.stores.favourites);
+        if (app.stores().favourites) {
+            app.stores().poiFavourites = std::make_unique<AppPoiFavourites>(*app.stores().favourites);
         }
-        PoiVisibilityStore::Services tables{&app.maps.poiTables, app.stores.poiFavourites.get(), &app.maps.poiIcons};
-        return std::make_unique<PoiVisibilityStore>(app.stores.mainDb.get(), PoiVisibility::kGroups - 1,
+        PoiVisibilityStore::Services tables{&app.maps().poiTables, app.stores().poiFavourites.get(),
+                                            &app.maps().poiIcons};
+        return std::make_unique<PoiVisibilityStore>(app.stores().mainDb.get(), PoiVisibility::kGroups - 1,
                                                     PoiVisibility::kCategories - 1, tables);
     };
 }

@@ -27,8 +27,8 @@ std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool hea
     auto given = std::make_shared<std::unique_ptr<platform::AudioOutput>>(std::move(output));
     return [headless, given](Application& app) {
         VoiceSystemOptions options;
-        options.dataFolder = app.environment.rootFolder;
-        options.secondDataFolder = app.environment.secondDataFolder;
+        options.dataFolder = app.environment().rootFolder;
+        options.secondDataFolder = app.environment().secondDataFolder;
         // Where the device sets the volume itself the settings offer no
         // volume row, and the samples keep their level.
         const platform::PlatformProfile* profile = app.deviceProfile();
@@ -62,8 +62,8 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
         return false;
     }
     services.spokenSentence = [log](Application& app, int metres, const std::string& sentence) {
-        if (app.platform.voices) {
-            if (auto* file = dynamic_cast<WaveFileOutput*>(&app.platform.voices->output())) {
+        if (app.platform().voices) {
+            if (auto* file = dynamic_cast<WaveFileOutput*>(&app.platform().voices->output())) {
                 file->addSilence(kSentenceGapMs);
             }
         }
@@ -80,7 +80,7 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
 }
 
 bool speakInstruction(Application& app, const std::string& name, std::string& reason) {
-    VoiceSystem* voices = app.platform.voices.get();
+    VoiceSystem* voices = app.platform().voices.get();
     if (voices == nullptr || voices->languages().currentVoice() == nullptr) {
         reason = "no voice is loaded";
         return false;

@@ -6,7 +6,11 @@
 // ends). Headless it draws through SDL's offscreen driver and plays no sound
 // (with --wav its voice speaks into a WAVE file); --prompts logs every
 // instruction it says as a line `say METRES m "SENTENCE"`.
+#include "app/AppDemoControl.h"
+#include "app/AppEventHandler.h"
+#include "app/AppGps.h"
 #include "app/AppRouting.h"
+#include "app/AppStartUp.h"
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
@@ -79,7 +83,7 @@ std::string installedFolder(const ProgramOptions& options, const std::string& ap
 
 // The script's card: the installed data's folder renamed away and back.
 bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
-    const std::filesystem::path folder = app.environment.rootFolder;
+    const std::filesystem::path folder = app.environment().rootFolder;
     std::filesystem::path aside = folder;
     aside += ".away";
     std::error_code error;
@@ -94,9 +98,9 @@ bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
 // Whether the map screen's last frame shows the car's fix: the map has
 // followed it, so that a tap lands near the car's roads.
 bool mapShowsCar(LinuxApplication& app) {
-    auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
-    if (map == nullptr || !app.navigation.gpsFix) return false;
-    const PositionSample sample = app.navigation.gpsFix->sample();
+    auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+    if (map == nullptr || !app.navigation().gpsFix) return false;
+    const PositionSample sample = app.navigation().gpsFix->sample();
     if (!sample.hasFix()) return false;
     MapView& view = map->mapView();
     const MapPoint car = view.worldToFrontFrame(sample.position.x, sample.position.y);
@@ -151,7 +155,7 @@ int runProgram(const ProgramOptions& options) {
     }
 
     LinuxApplication app(appName);
-    app.environment.programFolder = platform::programFolder();
+    app.environment().programFolder = platform::programFolder();
     if (options.demo) {
         app.useDemoDrive();
     } else if (!options.gpsFile.empty()) {
@@ -166,19 +170,19 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
-    app.bootServices.voices = programVoices(options.headless, std::move(wavOutput));
-    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices, options.promptLog, error)) {
+    app.bootServices().voices = programVoices(options.headless, std::move(wavOutput));
+    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices(), options.promptLog, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
-    fillStoreCreators(app.bootServices);
-    fillMessageCreators(app.bootServices);
-    fillEventNotice(app.bootServices);
-    app.bootServices.writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
+    fillStoreCreators(app.bootServices());
+    fillMessageCreators(app.bootServices());
+    fillEventNotice(app.bootServices());
+    app.bootServices().writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
         platform::RegistryStore store;
         return store.writeNumber(key, name, value) ? 0 : 1;
     };
-    app.bootServices.onlineContent = programOnlineContent();
+    app.bootServices().onlineContent = programOnlineContent();
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
@@ -192,10 +196,10 @@ int runProgram(const ProgramOptions& options) {
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     script.setCondition("fix",
-                        [&app] { return app.navigation.gpsFix && app.navigation.gpsFix->sample().quality >= 2; });
+                        [&app] { return app.navigation().gpsFix && app.navigation().gpsFix->sample().quality >= 2; });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
     script.setCondition("frame", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
+        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
         return map != nullptr && map->pane().framesShown() > 0;
     });
     script.setCondition("demo", [&app] { return !app.demoControl().running(); });
@@ -209,20 +213,21 @@ int runProgram(const ProgramOptions& options) {
     });
     script.setStoredState([&app] {
         std::string settings;
-        if (app.stores.settings) app.stores.settings->flushSettings();
-        if (app.stores.db() != nullptr) {
-            app.stores.db()->singleCell(
+        if (app.stores().settings) app.stores().settings->flushSettings();
+        if (app.stores().db() != nullptr) {
+            app.stores().db()->singleCell(
                 "SELECT group_concat(key || '=' || value, ';') FROM (SELECT key, value FROM settings ORDER BY key);",
                 settings);
         }
         return settings;
     });
-    script.setCondition("route", [&app] { return app.navigation.routing && app.navigation.routing->routeFollowed(); });
+    script.setCondition("route",
+                        [&app] { return app.navigation().routing && app.navigation().routing->routeFollowed(); });
     // Arrived: the map screen has left its navigation mode and no route is computed.
     script.setCondition("arrival", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens.mapScreen);
-        return map != nullptr && map->screenMode() != MapScreenMode::Navigation && app.navigation.routing &&
-               !app.navigation.routing->computing();
+        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        return map != nullptr && map->screenMode() != MapScreenMode::Navigation && app.navigation().routing &&
+               !app.navigation().routing->computing();
     });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;

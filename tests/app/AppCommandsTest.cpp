@@ -1,3 +1,6 @@
+#include "app/AppDataReset.h"
+#include "app/AppEventHandler.h"
+#include "app/AppLaunchRequests.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/Publications.h"
@@ -33,8 +36,8 @@ protected:
         ASSERT_EQ(SettingsStore::createSettingsTable(db_.get()), 0);
         settings_ = std::make_unique<SettingsStore>(db_.get());
         published().settings = settings_.get();
-        app_.screens.dialogStack = std::make_unique<test::TestScreen>(app_.stackHost(), 320, 240);
-        app_.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+        app_.screens().dialogStack = std::make_unique<test::TestScreen>(app_.stackHost(), 320, 240);
+        app_.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
     }
     ~AppCommandsTest() override { published().settings = nullptr; }
@@ -49,7 +52,7 @@ protected:
 
 TEST_F(AppCommandsTest, HomeNeedsBothCoordinatesForTheLaunchAction) {
     int routes = 0;
-    app_.bootServices.routeTo = [&routes](Application&, int32_t, int32_t) { ++routes; };
+    app_.bootServices().routeTo = [&routes](Application&, int32_t, int32_t) { ++routes; };
     setSettingInt("HomeX", 0);
     setSettingInt("HomeY", 5);
     app_.launchRequests().onRequest(AppLaunchRequests::kRequestHome);
@@ -86,11 +89,11 @@ TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
 // The recent-destination action routes to the newest destination stored.
 TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
     MapPoint routed;
-    app_.bootServices.routeTo = [&routed](Application&, int32_t x, int32_t y) { routed = MapPoint{x, y}; };
+    app_.bootServices().routeTo = [&routed](Application&, int32_t x, int32_t y) { routed = MapPoint{x, y}; };
     int64_t now = 1000;
     RecentsDB::Options options;
     options.now = [&now] { return now; };
-    app_.stores.recents = std::make_unique<RecentsDB>(db_.get(), options);
+    app_.stores().recents = std::make_unique<RecentsDB>(db_.get(), options);
     RecentDestination older;
     older.type = 3;
     older.x = 100;
@@ -100,9 +103,9 @@ TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
     newer.x = 300;
     newer.y = 400;
     newer.text = "Newer";
-    ASSERT_EQ(app_.stores.recents->add(older), 0);
+    ASSERT_EQ(app_.stores().recents->add(older), 0);
     now = 2000;
-    ASSERT_EQ(app_.stores.recents->add(newer), 0);
+    ASSERT_EQ(app_.stores().recents->add(newer), 0);
     app_.launchRequests().onRequest(AppLaunchRequests::kRequestRecent);
     app_.launchRequests().runPending();
     EXPECT_EQ(routed, (MapPoint{300, 400}));
@@ -125,13 +128,13 @@ private:
 TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
     std::vector<int> heard;
     std::vector<int> kinds;
-    app_.screens.dialogStack->show(new ListeningDialog(heard));
-    app_.platform.connection = std::make_unique<platform::ConnectionManager>(nullptr, dir_.path().string());
-    app_.bootServices.eventNotice.create = [&kinds](Application&, int kind) -> UIDialog* {
+    app_.screens().dialogStack->show(new ListeningDialog(heard));
+    app_.platform().connection = std::make_unique<platform::ConnectionManager>(nullptr, dir_.path().string());
+    app_.bootServices().eventNotice.create = [&kinds](Application&, int kind) -> UIDialog* {
         kinds.push_back(kind);
         return new test::ProbeDialog("AppEventDialog");
     };
-    app_.bootServices.eventNotice.setEvent = [&kinds](UIDialog&, int kind) { kinds.push_back(kind); };
+    app_.bootServices().eventNotice.setEvent = [&kinds](UIDialog&, int kind) { kinds.push_back(kind); };
     app_.events().onAppEvent(platform::kConnectionStartingEvent, 0);
     EXPECT_EQ(topName(), "AppEventDialog");
     app_.events().onAppEvent(platform::kConnectionResultEvent, 1);
@@ -151,8 +154,8 @@ TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
 
 TEST_F(AppCommandsTest, ResettingAllDataAsksTwiceThenDeletesTheDatabase) {
     bool created = false;
-    app_.stores.mainDb = std::make_unique<DBManager>();
-    ASSERT_EQ(app_.stores.mainDb->open(dir_.file("userdb"), created), 0);
+    app_.stores().mainDb = std::make_unique<DBManager>();
+    ASSERT_EQ(app_.stores().mainDb->open(dir_.file("userdb"), created), 0);
     app_.dataReset().onResetAllData();
     EXPECT_EQ(topName(), "OptionPane");
     EXPECT_TRUE(std::filesystem::exists(dir_.file("userdb")));
@@ -172,23 +175,23 @@ TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
     timer.start();
     std::mutex jobsMutex;
     std::vector<uint16_t> countries;
-    app_.bootServices.countryJob = [&](Application&, uint16_t country, const std::atomic<bool>&) {
+    app_.bootServices().countryJob = [&](Application&, uint16_t country, const std::atomic<bool>&) {
         std::lock_guard guard(jobsMutex);
         countries.push_back(country);
     };
-    app_.screens.mapScreen = app_.dialogStack()->top();
-    app_.platform.bootThread = std::make_unique<BootThread>(app_);
+    app_.screens().mapScreen = app_.dialogStack()->top();
+    app_.platform().bootThread = std::make_unique<BootThread>(app_);
     const auto waitIdle = [&] {
-        for (int i = 0; i < 500 && app_.platform.bootThread->state() != BootThread::kIdle; ++i) {
+        for (int i = 0; i < 500 && app_.platform().bootThread->state() != BootThread::kIdle; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ASSERT_EQ(app_.platform.bootThread->state(), BootThread::kIdle);
+        ASSERT_EQ(app_.platform().bootThread->state(), BootThread::kIdle);
     };
     // The boot of this empty application ends at once; then a job holds the thread.
-    app_.platform.bootThread->start();
+    app_.platform().bootThread->start();
     waitIdle();
     std::atomic<bool> release{false};
-    ASSERT_TRUE(app_.platform.bootThread->post([&release](const std::atomic<bool>& stop) {
+    ASSERT_TRUE(app_.platform().bootThread->post([&release](const std::atomic<bool>& stop) {
         while (!release && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }));
     app_.events().onAppEvent(kEventCountryChanged, 0x10005);

@@ -40,15 +40,15 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
     ASSERT_TRUE(map.write(dir.file("maps/map.map")));
 
     test::TestApplication app;
-    app.environment.setRootFolder(dir.path().string());
-    app.maps.registry = std::make_unique<MapRegistry>(app.environment);
-    ASSERT_EQ(app.maps.registry->scanMaps(), 1);
-    app.navigation.gpsFix = std::make_unique<GpsFix>();
-    app.navigation.gpsFix->quality = GpsFix::kFix3D;
-    app.navigation.gpsFix->longitude = map.position(west).x;
-    app.navigation.gpsFix->latitude = map.position(west).y;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
-    app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+    app.environment().setRootFolder(dir.path().string());
+    app.maps().registry = std::make_unique<MapRegistry>(app.environment());
+    ASSERT_EQ(app.maps().registry->scanMaps(), 1);
+    app.navigation().gpsFix = std::make_unique<GpsFix>();
+    app.navigation().gpsFix->quality = GpsFix::kFix3D;
+    app.navigation().gpsFix->longitude = map.position(west).x;
+    app.navigation().gpsFix->latitude = map.position(west).y;
+    app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+    app.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
     AppRouting routing(app);
 
     // Metres north of the road, and whether the place is taken as the destination.
@@ -67,7 +67,7 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
 TEST(AppRoutingTest, ARouteIntoAnotherMapTakesUpItsCountry) {
     ScopedPageCache pageCache;
     test::TestApplication app;
-    app.maps.registry = std::make_unique<MapRegistry>(app.environment);
+    app.maps().registry = std::make_unique<MapRegistry>(app.environment());
     test::TestMessageLoop loop;
     app.mainWindow = &loop;
     AppRouting routing(app);

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include "app/AppDialogQueue.h"
+#include "app/AppEventHandler.h"
+#include "app/AppGps.h"
+#include "app/AppLaunchRequests.h"
+#include "app/AppLocationMessages.h"
+#include "app/AppStartUp.h"
 
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
@@ -38,13 +44,13 @@ TEST(ApplicationTest, TheHeadlessApplicationIsTheOneApplicationWhileItLives) {
 
 TEST(ApplicationTest, TheDemonstrationUsesItsOwnUserDatabases) {
     test::TestApplication app;
-    app.stores.mainDb = std::make_unique<DBManager>();
-    EXPECT_EQ(app.stores.db(), app.stores.mainDb.get());
-    app.stores.demoActive = true;
+    app.stores().mainDb = std::make_unique<DBManager>();
+    EXPECT_EQ(app.stores().db(), app.stores().mainDb.get());
+    app.stores().demoActive = true;
     // Without a demo database the user's stays in use.
-    EXPECT_EQ(app.stores.db(), app.stores.mainDb.get());
-    app.stores.demoDb = std::make_unique<DBManager>();
-    EXPECT_EQ(app.stores.db(), app.stores.demoDb.get());
+    EXPECT_EQ(app.stores().db(), app.stores().mainDb.get());
+    app.stores().demoDb = std::make_unique<DBManager>();
+    EXPECT_EQ(app.stores().db(), app.stores().demoDb.get());
 }
 
 TEST(ApplicationTest, LocksAreRecursive) {
@@ -64,26 +70,26 @@ TEST(ApplicationTest, GpsWithoutSource) {
     app.gps().setEnabled(true);
     EXPECT_TRUE(app.gps().isEnabled());
     EXPECT_EQ(app.gpsOnCalls, 1);
-    EXPECT_FALSE(app.navigation.gpsWasEnabled);
-    app.navigation.gpsFix->latitude = 1000;
+    EXPECT_FALSE(app.navigation().gpsWasEnabled);
+    app.navigation().gpsFix->latitude = 1000;
     app.gps().setEnabled(false);
-    EXPECT_TRUE(app.navigation.gpsWasEnabled);
+    EXPECT_TRUE(app.navigation().gpsWasEnabled);
     EXPECT_FALSE(app.gps().isEnabled());
     EXPECT_EQ(app.gpsOffCalls, 1);
     // Switched off, the fix is cleared: the map shows no position.
-    EXPECT_EQ(app.navigation.gpsFix->latitude, kUnsetCoordinate);
+    EXPECT_EQ(app.navigation().gpsFix->latitude, kUnsetCoordinate);
 }
 
 TEST(ApplicationTest, GpsWithSource) {
     test::TestApplication app;
-    app.navigation.gpsSource = std::make_unique<FakeGpsSource>();
-    auto& source = static_cast<FakeGpsSource&>(*app.navigation.gpsSource);
+    app.navigation().gpsSource = std::make_unique<FakeGpsSource>();
+    auto& source = static_cast<FakeGpsSource&>(*app.navigation().gpsSource);
     EXPECT_EQ(app.gps().sourceStatus(), 7);
     EXPECT_EQ(app.gps().sourceValue(), 9);
     EXPECT_TRUE(app.gps().isEnabled());
     app.gps().setEnabled(false);
     EXPECT_FALSE(source.enabled);
-    EXPECT_TRUE(app.navigation.gpsWasEnabled);
+    EXPECT_TRUE(app.navigation().gpsWasEnabled);
     EXPECT_EQ(app.gpsOffCalls, 1);
 }
 
@@ -110,8 +116,8 @@ TEST(ApplicationTest, QueuedDialogsShowInAscendingPriorityTiesInQueuingOrder) {
 
 TEST(ApplicationTest, AfterTheBootQueuedDialogsGoOntoTheStackHighestOnTop) {
     test::TestApplication app;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
-    app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+    app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+    app.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
     app.startUp().bootDone = true;
     app.dialogQueue().queue(new test::ProbeDialog("Legal"), nullptr, 3);
     app.dialogQueue().queue(new test::ProbeDialog("Privacy"), nullptr, 2);
@@ -125,17 +131,17 @@ TEST(ApplicationTest, AfterTheBootQueuedDialogsGoOntoTheStackHighestOnTop) {
 TEST(ApplicationTest, AGpsRecordingReplacesTheSourceOnlyWhenItCanBeRead) {
     test::TempDir dir;
     test::TestApplication app;
-    app.navigation.gpsSource = std::make_unique<FakeGpsSource>();
-    const GpsSourceControl* before = app.navigation.gpsSource.get();
+    app.navigation().gpsSource = std::make_unique<FakeGpsSource>();
+    const GpsSourceControl* before = app.navigation().gpsSource.get();
     std::string reason;
     for (const char* unreadable : {"missing.nmea", "missing.ntf"}) {
         EXPECT_FALSE(app.gps().playRecording(dir.file(unreadable), reason));
         EXPECT_NE(reason.find("missing"), std::string::npos);
-        EXPECT_EQ(app.navigation.gpsSource.get(), before);
+        EXPECT_EQ(app.navigation().gpsSource.get(), before);
     }
     const std::string drive = KORVEL_SOURCE_DIR "/tests/fixtures/drives/nendeln-schaanwald.nmea";
     ASSERT_TRUE(app.gps().playRecording(drive, reason)) << reason;
-    auto* control = dynamic_cast<GpsNmeaControl*>(app.navigation.gpsSource.get());
+    auto* control = dynamic_cast<GpsNmeaControl*>(app.navigation().gpsSource.get());
     ASSERT_NE(control, nullptr);
     EXPECT_STREQ(control->source().className(), "NmeaFilePlayer");
     EXPECT_TRUE(app.gps().isEnabled());
@@ -153,12 +159,12 @@ TEST(ApplicationTest, LaunchRequestsBecomeLaunchActions) {
 
 TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     test::TestApplication app;
-    app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+    app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     const std::string location = "<kv><location lat=\"47 10.000000\" lon=\"9 30.000000\"></kv>";
     // Without the dialog of received messages the sender keeps the message.
     EXPECT_FALSE(app.locationMessages().onMessage("+423", location, false));
     int shownKind = -1;
-    app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+    app.bootServices().receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return nullptr;  // the dialog cannot be made
     };
@@ -169,7 +175,7 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     EXPECT_FALSE(app.locationMessages().onMessage("+423", location, true));
     EXPECT_EQ(shownKind, -1);
     // A shared category is taken too once its dialog is shown.
-    app.bootServices.receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+    app.bootServices().receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return new test::ProbeDialog("Received");
     };

@@ -1,6 +1,10 @@
 // The card watch's and the power thread's messages as the program takes
 // them: which become card events, what the removal and the return do, and
 // what a resume does with and without the card.
+#include "app/AppEventHandler.h"
+#include "app/AppPowerEvents.h"
+#include "app/AppStartUp.h"
+#include "app/AppStorageCard.h"
 #include "core/events/AppEvents.h"
 #include "storage/DBManager.h"
 #include "support/TempDir.h"
@@ -34,13 +38,13 @@ protected:
         app.mainWindow = &loop;
         app.running = true;
         app.startUp().bootDone = true;
-        app.platform.sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.card().present);
-        app.platform.sysWatch->setWatchedPath(card());
-        app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+        app.platform().sysWatch = std::make_unique<platform::SysWatch>(nullptr, app.card().present);
+        app.platform().sysWatch->setWatchedPath(card());
+        app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
     }
     ~CardEventsTest() override {
         events();
-        app.screens.dialogStack->destroyAll();
+        app.screens().dialogStack->destroyAll();
         app.mainWindow = nullptr;
     }
     // The message the program shows on top; "" for none.
@@ -92,33 +96,33 @@ TEST_F(CardEventsTest, WatchMessagesBecomeCardEventsOnlyWhenTheyFit) {
 }
 
 TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
-    app.stores.mainDb = std::make_unique<DBManager>();
+    app.stores().mainDb = std::make_unique<DBManager>();
     bool created = false;
-    ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
-    ASSERT_TRUE(app.platform.sysWatch->createThread());
+    ASSERT_EQ(app.stores().mainDb->open(card() + "/appdata", created), 0);
+    ASSERT_TRUE(app.platform().sysWatch->createThread());
     app.events().onAppEvent(kEventCardRemoved, 0);
     EXPECT_FALSE(app.card().present);
     EXPECT_TRUE(app.card().removalHandled);
-    EXPECT_FALSE(app.stores.mainDb->isOpen());
+    EXPECT_FALSE(app.stores().mainDb->isOpen());
     // The watch looks for the card's return.
-    for (int wait = 0; wait < 100 && app.platform.sysWatch->isSuspended(); ++wait) {
+    for (int wait = 0; wait < 100 && app.platform().sysWatch->isSuspended(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(app.platform.sysWatch->isSuspended());
+    EXPECT_FALSE(app.platform().sysWatch->isSuspended());
     app.events().onAppEvent(kEventCardRemoved, 0);
     EXPECT_TRUE(app.card().removalHandled);
 
     app.events().onAppEvent(kEventCardInserted, 0);
     EXPECT_TRUE(app.card().present);
     EXPECT_FALSE(app.card().removalHandled);
-    EXPECT_TRUE(app.stores.mainDb->isOpen());
+    EXPECT_TRUE(app.stores().mainDb->isOpen());
     EXPECT_EQ(shownMessage(), "");
 }
 
 TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {
-    app.stores.mainDb = std::make_unique<DBManager>();
+    app.stores().mainDb = std::make_unique<DBManager>();
     bool created = false;
-    ASSERT_EQ(app.stores.mainDb->open(card() + "/appdata", created), 0);
+    ASSERT_EQ(app.stores().mainDb->open(card() + "/appdata", created), 0);
     app.events().onAppEvent(kEventCardRemoved, 0);
     std::filesystem::remove_all(card());
     app.events().onAppEvent(kEventCardInserted, 0);

@@ -3,6 +3,7 @@
 // for the preview, leg by leg over events 83 and 84; a leg that cannot be
 // routed and the question it asks, with each answer; and the itinerary
 // driven when the program ends, offered again at the next start.
+#include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
@@ -75,26 +76,26 @@ protected:
             ASSERT_EQ(SettingsStore::createSettingsTable(db.get()), 0);
         }
         app_ = std::make_unique<TestApplication>();
-        app_->stores.mainDb = std::move(db);
+        app_->stores().mainDb = std::move(db);
         app_->mainWindow = &loop_;
-        app_->environment.setRootFolder(kCard);
-        app_->stores.settings = std::make_unique<SettingsStore>(app_->stores.mainDb.get());
-        published().settings = app_->stores.settings.get();
+        app_->environment().setRootFolder(kCard);
+        app_->stores().settings = std::make_unique<SettingsStore>(app_->stores().mainDb.get());
+        published().settings = app_->stores().settings.get();
         app_->installHosts();
         FavouritesSetup setup;
         setup.dataFolder = dir.path().string();
-        app_->stores.favourites = std::make_unique<FavouritesDB>(*app_->stores.mainDb, std::move(setup));
-        app_->maps.registry = std::make_unique<MapRegistry>(app_->environment);
-        app_->maps.registry->scanMaps();
-        ASSERT_EQ(app_->maps.registry->count(), 1);
-        app_->screens.dialogStack = std::make_unique<TestScreen>(app_->stackHost(), 800, 480);
-        app_->screens.mapScreen = createMapScreen(*app_);
-        ASSERT_NE(app_->screens.mapScreen, nullptr);
-        app_->screens.dialogStack->makeRoot(app_->screens.mapScreen, true);
-        app_->navigation.routing = std::make_unique<AppRouting>(*app_);
-        app_->navigation.session = std::make_unique<AppNavigationSession>(
-            *app_->navigation.gpsFix, *app_->navigation.routing, [] { return false; });
-        app_->navigation.itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation.routing);
+        app_->stores().favourites = std::make_unique<FavouritesDB>(*app_->stores().mainDb, std::move(setup));
+        app_->maps().registry = std::make_unique<MapRegistry>(app_->environment());
+        app_->maps().registry->scanMaps();
+        ASSERT_EQ(app_->maps().registry->count(), 1);
+        app_->screens().dialogStack = std::make_unique<TestScreen>(app_->stackHost(), 800, 480);
+        app_->screens().mapScreen = createMapScreen(*app_);
+        ASSERT_NE(app_->screens().mapScreen, nullptr);
+        app_->screens().dialogStack->makeRoot(app_->screens().mapScreen, true);
+        app_->navigation().routing = std::make_unique<AppRouting>(*app_);
+        app_->navigation().session = std::make_unique<AppNavigationSession>(
+            *app_->navigation().gpsFix, *app_->navigation().routing, [] { return false; });
+        app_->navigation().itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation().routing);
         attachRouting(*app_);
         app_->running = true;
     }
@@ -109,14 +110,14 @@ protected:
         app_.reset();
     }
 
-    DialogStack& stack() { return *app_->screens.dialogStack; }
+    DialogStack& stack() { return *app_->screens().dialogStack; }
     std::string topName() { return stack().top() != nullptr ? stack().top()->getClassName() : ""; }
-    AppItinerary& itinerary() { return *app_->navigation.itinerary; }
+    AppItinerary& itinerary() { return *app_->navigation().itinerary; }
     MapPoint at(const Stop& s) { return {degreesToUnitsD(s.lon), degreesToUnitsD(s.lat)}; }
 
     // The three stops saved as the itinerary "Tour", in their order.
     std::unique_ptr<ItineraryData> tour() {
-        FavouritesDB& store = *app_->stores.favourites;
+        FavouritesDB& store = *app_->stores().favourites;
         auto data = std::make_unique<ItineraryData>();
         data->category.name = "Tour";
         data->category.groupId = store.groupIdByName("itinerary");
@@ -143,7 +144,7 @@ protected:
 
     // The map shows Vaduz, where routes start without a fix.
     void mapAtVaduz() {
-        auto& map = static_cast<MapDialog&>(*app_->screens.mapScreen);
+        auto& map = static_cast<MapDialog&>(*app_->screens().mapScreen);
         map.mapView().setView(at(kStops[0]).x, at(kStops[0]).y, 5.0f, 0, true);
     }
 
@@ -164,7 +165,7 @@ protected:
             }
             if (done()) return true;
             stack().tick();
-            app_->navigation.session->step();
+            app_->navigation().session->step();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return done();
@@ -246,14 +247,14 @@ TEST_F(ItineraryRunTest, AFailedLegAsksWhetherToGoOn) {
         std::unique_ptr<ItineraryData> data = tour();
         itinerary().routeSaved(data->category, data->waypoints);
         Itinerary& it = itinerary().itinerary();
-        ASSERT_TRUE(runUntil([&] { return app_->navigation.routing->routeFollowed(); })) << c.label;
+        ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); })) << c.label;
         it.setCurrentIndex(c.current);
         // The map's cursor stands on the failing waypoint: the next one is
         // taken from there.
-        static_cast<MapDialog&>(*app_->screens.mapScreen)
+        static_cast<MapDialog&>(*app_->screens().mapScreen)
             .mapView()
             .setView(at(kStops[c.current]).x, at(kStops[c.current]).y, 5.0f, 0, true);
-        app_->navigation.routing->onRouteResult(false, 99);
+        app_->navigation().routing->onRouteResult(false, 99);
         ASSERT_EQ(topName(), "OptionPane") << c.label;
         EXPECT_EQ(message(), c.message) << c.label;
         key(c.key);
@@ -261,12 +262,12 @@ TEST_F(ItineraryRunTest, AFailedLegAsksWhetherToGoOn) {
         EXPECT_EQ(it.state(), c.state) << c.label;
         if (c.state == ItineraryState::Navigating) {
             EXPECT_EQ(it.current(), 1) << c.label;
-            EXPECT_EQ(app_->navigation.routing->finder().destination().name, "Schaan") << c.label;
+            EXPECT_EQ(app_->navigation().routing->finder().destination().name, "Schaan") << c.label;
         }
         QueryTable rows;
-        ASSERT_EQ(app_->stores.mainDb->query("SELECT count(1) FROM current_itinerary;", rows), 0);
+        ASSERT_EQ(app_->stores().mainDb->query("SELECT count(1) FROM current_itinerary;", rows), 0);
         EXPECT_EQ(rows.value(0, 0), c.state == ItineraryState::Saved ? "3" : "0") << c.label;
-        app_->navigation.routing->clearRoute();
+        app_->navigation().routing->clearRoute();
         it.clear();
         it.clearSaved();
         runUntil([] { return false; }, 100);
@@ -280,7 +281,7 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     mapAtVaduz();
     std::unique_ptr<ItineraryData> data = tour();
     itinerary().routeSaved(data->category, data->waypoints);
-    ASSERT_TRUE(runUntil([&] { return app_->navigation.routing->routeFollowed(); }));
+    ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); }));
     Itinerary& it = itinerary().itinerary();
     ASSERT_EQ(it.state(), ItineraryState::Navigating);
     EXPECT_EQ(it.current(), 1) << "the car stands at the first stop";
@@ -311,10 +312,10 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     auto* list = static_cast<ItineraryListDialog*>(stack().top());
     ASSERT_EQ(list->rowCount(), 3u);
     key(ENKey_Soft2);
-    ASSERT_TRUE(runUntil([&] { return app_->navigation.routing->routeFollowed(); }));
+    ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); }));
     EXPECT_EQ(itinerary().itinerary().current(), 1);
-    EXPECT_EQ(app_->navigation.routing->finder().destination().name, "Schaan");
-    const std::optional<std::string> asked = app_->stores.settings->find("ResumeItinerary");
+    EXPECT_EQ(app_->navigation().routing->finder().destination().name, "Schaan");
+    const std::optional<std::string> asked = app_->stores().settings->find("ResumeItinerary");
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(*asked, "false") << "asked once";
 }

@@ -5,6 +5,8 @@
 // the settings the search and POI hosts read and the start-up notices'
 // settings of the information host.
 #include "app/AppDemo.h"
+#include "app/AppDemoControl.h"
+#include "app/AppEventHandler.h"
 #include "app/AppFavouritesHost.h"
 #include "app/AppInfoHost.h"
 #include "app/AppMapScreen.h"
@@ -13,6 +15,7 @@
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
 #include "app/AppSettings.h"
+#include "app/AppStartUp.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/Publications.h"
@@ -62,10 +65,10 @@ protected:
         auto db = std::make_unique<DBManager>();
         ASSERT_EQ(db->open(dir_.file("appdata"), created), 0);
         ASSERT_EQ(SettingsStore::createSettingsTable(db.get()), 0);
-        app_.stores.mainDb = std::move(db);
-        app_.stores.settings = std::make_unique<SettingsStore>(app_.stores.mainDb.get());
-        published().settings = app_.stores.settings.get();
-        app_.environment.dataFolder = dir_.path().string();
+        app_.stores().mainDb = std::move(db);
+        app_.stores().settings = std::make_unique<SettingsStore>(app_.stores().mainDb.get());
+        published().settings = app_.stores().settings.get();
+        app_.environment().dataFolder = dir_.path().string();
         ASSERT_TRUE(app_.startUp().initScreen(800, 480));
         app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));
         app_.running = true;
@@ -93,7 +96,7 @@ protected:
 };
 
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
-    app_.navigation.demo = std::make_unique<AppDemo>(app_);
+    app_.navigation().demo = std::make_unique<AppDemo>(app_);
     app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
     app_.events().onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.
@@ -126,7 +129,7 @@ TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
     EXPECT_EQ(app_.dialogStack()->keypad(), nullptr);
     useProfile("SpecialKeypad=WinKeypad");
     app_.profile.setModelCode(38);
-    app_.platform.alphaNumericMap = "0ERTDFGCVB";
+    app_.platform().alphaNumericMap = "0ERTDFGCVB";
     EXPECT_EQ(environment_.deviceModel(), 38);
     EXPECT_EQ(menu_.deviceClass(), 38);
     EXPECT_TRUE(environment_.phoneKeypadOnLetterKeyboard());
@@ -143,7 +146,7 @@ TEST_F(ProgramHostsTest, DeviceProfileAnswers) {
 TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
     MapTemplatesHost& templates = menu_.mapTemplates();
     for (const char* value : {"True", "1", "", "yes"}) {
-        app_.stores.settings->setSetting("MapTemplateAutoToggle", value);
+        app_.stores().settings->setSetting("MapTemplateAutoToggle", value);
         EXPECT_FALSE(templates.automaticSwitch()) << value;
     }
     templates.setAutomaticSwitch(true);
@@ -154,7 +157,7 @@ TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
     EXPECT_EQ(setting("DayMapTemplate"), "Light.xml");
     EXPECT_EQ(templates.storedTemplate(true), "Dark.xml");
     templates.storeTemplate(false, "");
-    app_.stores.settings->setSetting("MapTemplate", "Old.xml");
+    app_.stores().settings->setSetting("MapTemplate", "Old.xml");
     EXPECT_EQ(templates.storedTemplate(false), "Old.xml") << "the older edition's key";
 }
 
@@ -163,7 +166,7 @@ TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
 TEST_F(ProgramHostsTest, MapScreenSettingsReadTypedAndKeepTheirKeys) {
     AppMapScreenHost host(app_);
     for (const char* x : {"", "2147483647", "12abc"}) {
-        app_.stores.settings->setSetting("WorldX", x);
+        app_.stores().settings->setSetting("WorldX", x);
         EXPECT_FALSE(host.storedView().stored()) << x;
     }
     host.storeView({{5712345, 28284567}, 13});
@@ -172,14 +175,14 @@ TEST_F(ProgramHostsTest, MapScreenSettingsReadTypedAndKeepTheirKeys) {
     host.storeRouteOrigin({});
     EXPECT_EQ(setting("OriginX"), "2147483647");
 
-    app_.stores.settings->setSetting("FreeRoadTogglerSet", "Speed  Hour Altitude ");
+    app_.stores().settings->setSetting("FreeRoadTogglerSet", "Speed  Hour Altitude ");
     EXPECT_EQ(host.shownFields(HudFieldSet::FreeRoad), (std::vector<std::string>{"Speed", "Hour", "Altitude"}));
     host.storeShownFields(HudFieldSet::AdventureNavigation, {"Altitude", "Speed"});
     EXPECT_EQ(setting("AdventureNavigationTogglerSet"), "Altitude Speed");
 
     host.setSimplifiedLanes(!host.simplifiedLanes());
     EXPECT_EQ(setting("LaneAssistant"), "simplified");
-    app_.stores.settings->setSetting("SpeakerVolume", "");
+    app_.stores().settings->setSetting("SpeakerVolume", "");
     EXPECT_EQ(host.speakerVolume(), -1);
     host.setSpeakerVolume(2);
     EXPECT_EQ(setting("SpeakerVolume"), "2");
@@ -209,12 +212,12 @@ TEST_F(ProgramHostsTest, StorePagesOfAVoice) {
 TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
     EXPECT_TRUE(menu_.hasScreensaver());
     // Off at the start: switching it on makes the idle timer.
-    app_.stores.settings->setSetting("Screensaver", "true");
+    app_.stores().settings->setSetting("Screensaver", "true");
     menu_.setScreensaver(true);
     ASSERT_NE(app_.screensaver().timer(), nullptr);
     app_.screensaver().start();  // no fix, no program: the display blanks
     ASSERT_TRUE(app_.screensaver().shown());
-    app_.stores.settings->setSetting("Screensaver", "false");
+    app_.stores().settings->setSetting("Screensaver", "false");
     menu_.setScreensaver(false);
     EXPECT_FALSE(app_.screensaver().shown());
     EXPECT_EQ(app_.screensaver().timer()->timerId(), 0u);
@@ -228,18 +231,18 @@ TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
     AppSearchHost search(app_);
     const std::pair<const char*, int32_t> homes[] = {{"5710000", 5710000}, {"-3", -3}, {"12abc", 0}, {"", 0}};
     for (auto [text, x] : homes) {
-        app_.stores.settings->setSetting("HomeX", text);
+        app_.stores().settings->setSetting("HomeX", text);
         EXPECT_EQ(search.home().x, x) << text;
     }
     AppFavouritesHost poi(app_);
     poi.chooseProvider({"castles", "Castle guide"});
     EXPECT_EQ(setting("OnlineSearchProviderCodename"), "castles");
     EXPECT_EQ(poi.chosenProvider().name, "Castle guide");
-    app_.stores.settings->setSetting("DistanceUnits", "mph");
-    app_.stores.settings->setSetting("CoordFormat", "DMS");
+    app_.stores().settings->setSetting("DistanceUnits", "mph");
+    app_.stores().settings->setSetting("CoordFormat", "DMS");
     EXPECT_EQ(poi.distanceUnits(), "mph");
     EXPECT_EQ(poi.coordinateFormat(), "DMS");
-    app_.stores.settings->setSetting("HomeY", "28300000");
+    app_.stores().settings->setSetting("HomeY", "28300000");
     EXPECT_EQ(search.home().y, 28300000);
     poi.forgetHome();
     EXPECT_EQ(setting("HomeX"), "0");
@@ -255,14 +258,14 @@ TEST_F(ProgramHostsTest, InfoHostReadsAndKeepsTheNoticesSettings) {
     AppInfoHost info(app_);
     const std::pair<const char*, bool> shown[] = {{"true", true}, {"True", false}, {"", false}};
     for (auto [text, on] : shown) {
-        app_.stores.settings->setSetting("ShowPrivacyStatement", text);
+        app_.stores().settings->setSetting("ShowPrivacyStatement", text);
         EXPECT_EQ(info.privacyStatementShown(), on) << text;
     }
     info.setLegalNoticeShown(false);
     EXPECT_EQ(setting("ShowLegalInfo"), "false");
     const std::pair<const char*, bool> allowed[] = {{"TRUE", true}, {"false", false}, {"", true}};
     for (auto [text, on] : allowed) {
-        app_.stores.settings->setSetting("SilentLogRecordAllowed", text);
+        app_.stores().settings->setSetting("SilentLogRecordAllowed", text);
         EXPECT_EQ(info.trackLoggingAllowed(), on) << text;
     }
     EXPECT_EQ(setting("SilentLogRecordAllowed"), "true") << "never answered counts as allowed";
@@ -310,7 +313,7 @@ protected:
         if (HasFatalFailure()) return;
         if (!std::filesystem::exists(kCard + "/data/day.xml")) GTEST_SKIP() << "demo card not built";
         ASSERT_TRUE(map_.open(kCard + "/maps/LIE_OSM.map")) << map_.lastError();
-        app_.stores.settings->setSetting("DistanceUnits", "kph");
+        app_.stores().settings->setSetting("DistanceUnits", "kph");
         MapDialogSetup setup;
         setup.host = &viewHost_;
         setup.menuHost = &menu_;
@@ -324,12 +327,12 @@ protected:
         ASSERT_TRUE(dialog) << error;
         map = dialog.release();
         app_.dialogStack()->makeRoot(map, false);
-        app_.screens.mapScreen = map;
+        app_.screens().mapScreen = map;
         app_.dialogStack()->flush();
     }
     void TearDown() override {
         // The screen draws the map until it goes, before the map file.
-        app_.screens.mapScreen = nullptr;
+        app_.screens().mapScreen = nullptr;
         app_.dialogStack()->destroyAll();
         ProgramHostsTest::TearDown();
     }
@@ -390,14 +393,14 @@ TEST_F(MapScreenHostsTest, MilesReachTheSpeedAndTheScaleBarAtOnce) {
     const auto scaleUnit = [&] { return map->pane().scaleBar().fullLabel; };
     EXPECT_EQ(map->field(MapDialog::kSpeed).value(), "80");
     EXPECT_TRUE(scaleUnit().ends_with("m")) << scaleUnit();
-    app_.stores.settings->setSetting("DistanceUnits", "mph");
+    app_.stores().settings->setSetting("DistanceUnits", "mph");
     menu_.refreshGuidance();
     EXPECT_EQ(map->field(MapDialog::kSpeed).value(), "50");
     EXPECT_TRUE(scaleUnit().ends_with("yd") || scaleUnit().ends_with("mi")) << scaleUnit();
 }
 
 TEST_F(MapScreenHostsTest, VolumeKeysStepTheVolumeOnTheMap) {
-    app_.stores.settings->setSetting("SpeakerVolume", "4");
+    app_.stores().settings->setSetting("SpeakerVolume", "4");
     app_.dialogStack()->onKeyDown(ENKey_VolumeUp, true, -1);
     EXPECT_EQ(setting("SpeakerVolume"), "5");
     EXPECT_TRUE(map->volumeIndicator().isVisible());
@@ -408,7 +411,7 @@ TEST_F(MapScreenHostsTest, VolumeKeysStepTheVolumeOnTheMap) {
 }
 
 TEST_F(MapScreenHostsTest, LaneAssistantSettingTogglesAndIsReadAgain) {
-    app_.stores.settings->setSetting("LaneAssistant", "detailed");
+    app_.stores().settings->setSetting("LaneAssistant", "detailed");
     map->toggleLaneAssistant();
     EXPECT_EQ(setting("LaneAssistant"), "simplified");
     map->toggleLaneAssistant();
@@ -426,11 +429,11 @@ TEST_F(MapScreenHostsTest, PositionAndFavouriteOfTheMenu) {
 }
 
 TEST_F(MapScreenHostsTest, ClosedTemplateChooserKeepsTheNightTemplate) {
-    app_.stores.settings->setSetting("MapTemplateAutoToggle", "true");
-    app_.stores.settings->setSetting("DayMapTemplate", "missing-day.xml");
-    app_.stores.settings->setSetting("NightMapTemplate", "missing-night.xml");
+    app_.stores().settings->setSetting("MapTemplateAutoToggle", "true");
+    app_.stores().settings->setSetting("DayMapTemplate", "missing-day.xml");
+    app_.stores().settings->setSetting("NightMapTemplate", "missing-night.xml");
     map->nightMode = true;
-    app_.environment.rootFolder = kCard;
+    app_.environment().rootFolder = kCard;
     UIDialog* chooser = menu_.mapTemplates().createChooser(true, *app_.dialogStack());
     ASSERT_NE(chooser, nullptr);
     app_.dialogStack()->show(chooser);

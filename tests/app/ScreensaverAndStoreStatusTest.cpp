@@ -1,7 +1,11 @@
 // The screensaver program as the application runs it (started on idle time
 // without a fix, ended by a new fix, its end giving the GPS back), the
 // content store's status event and its offer announced by trigger files.
+#include "app/AppDialogQueue.h"
+#include "app/AppEventHandler.h"
+#include "app/AppGps.h"
 #include "app/AppScreensaver.h"
+#include "app/AppStoreOffer.h"
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
@@ -34,11 +38,11 @@ protected:
     ProgramEventsTest() {
         app.mainWindow = &loop;
         app.running = true;
-        app.screens.dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
-        app.screens.dialogStack->show(new test::ProbeDialog("MapDialog"));
+        app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+        app.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
         app.screensaver().arm(kProgram);
-        if (!app.navigation.gpsFix) app.navigation.gpsFix = std::make_unique<GpsFix>();
-        app.navigation.gpsEnabled = true;
+        if (!app.navigation().gpsFix) app.navigation().gpsFix = std::make_unique<GpsFix>();
+        app.navigation().gpsEnabled = true;
     }
     ~ProgramEventsTest() override {
         test::PostedMessage message;
@@ -63,7 +67,7 @@ TEST_F(ProgramEventsTest, IdleTimeStartsTheProgramOnlyWithoutAFix) {
     const std::pair<int32_t, bool> cases[] = {{GpsFix::kFix3D, false}, {GpsFix::kFix2D, false}, {1, true}};
     uint32_t started = 0;
     for (auto [quality, starts] : cases) {
-        app.navigation.gpsFix->quality = quality;
+        app.navigation().gpsFix->quality = quality;
         app.screensaver().start();
         started += starts ? 1 : 0;
         EXPECT_EQ(postedLaunch(), starts ? kProgram : "") << quality;
@@ -76,7 +80,7 @@ TEST_F(ProgramEventsTest, IdleTimeStartsTheProgramOnlyWithoutAFix) {
 TEST_F(ProgramEventsTest, ANewFixStopsTheRunningProgramOnly) {
     app.events().onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
     EXPECT_TRUE(app.stopped.empty());
-    app.navigation.gpsFix->quality = 0;
+    app.navigation().gpsFix->quality = 0;
     app.screensaver().start();
     postedLaunch();
     app.events().onAppEvent(kEventFirstGpsFix, GpsFix::kFix2D);
@@ -114,17 +118,18 @@ TEST_F(ProgramEventsTest, StoreStatusTwoOpensTheInstallListAboveTheRoot) {
 TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
     const test::TempDir dir;
     const std::string trigger = dir.write("data/offer.trg", "offer");
-    app.environment.dataFolder = dir.file("data");
+    app.environment().dataFolder = dir.file("data");
     // Each start makes its own store client and looks at the trigger files.
     auto start = [&] {
         OnlineContentSetup setup;
         setup.base = readServiceBase("http://127.0.0.1:9");
         setup.dataFolder = dir.file("installed");
         setup.userFolder = dir.path().string();
-        app.online.trgWatcher.reset();
-        app.online.content = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+        app.online().trgWatcher.reset();
+        app.online().content =
+            std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
         app.storeOffer().startTrgWatcher();
-        return app.online.content->storeClient();
+        return app.online().content->storeClient();
     };
     StoreClient* store = start();
     ASSERT_TRUE(store->pendingQuery());
@@ -142,7 +147,7 @@ TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
     EXPECT_FALSE(start()->pendingQuery()) << "the next start asks about the same trigger files";
     std::ofstream(trigger, std::ios::app) << " and more";
     EXPECT_TRUE(start()->pendingQuery()) << "a trigger left anew is a new offer";
-    app.online.content.reset();
+    app.online().content.reset();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A drive guided with no map screen built: the application's routing and
 // its navigation session over the demo card's map, a recorded drive from
 // Vaduz to Schaan played faster than driven, and what the voice says.
+#include "app/AppGps.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
@@ -40,22 +41,23 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
     ScopedPageCache pageCache;
     TestApplication app;
-    app.environment.setRootFolder(kCard);
-    app.maps.registry = std::make_unique<MapRegistry>(app.environment);
-    ASSERT_GT(app.maps.registry->scanMaps(), 0);
+    app.environment().setRootFolder(kCard);
+    app.maps().registry = std::make_unique<MapRegistry>(app.environment());
+    ASSERT_GT(app.maps().registry->scanMaps(), 0);
     std::vector<std::string> said;
-    app.bootServices.spokenSentence = [&said](Application&, int, const std::string& sentence) {
+    app.bootServices().spokenSentence = [&said](Application&, int, const std::string& sentence) {
         said.push_back(sentence);
     };
     // The car waits where the recording starts.
-    GpsFix& fix = *app.navigation.gpsFix;
+    GpsFix& fix = *app.navigation().gpsFix;
     fix.quality = GpsFix::kFix3D;
     fix.longitude = degreesToUnitsD(9.0 + 31.3216 / 60);
     fix.latitude = degreesToUnitsD(47.0 + 8.3987 / 60);
-    app.navigation.routing = std::make_unique<AppRouting>(app);
-    app.navigation.session = std::make_unique<AppNavigationSession>(fix, *app.navigation.routing, [] { return false; });
-    AppNavigationSession& session = *app.navigation.session;
-    AppRouting& routing = *app.navigation.routing;
+    app.navigation().routing = std::make_unique<AppRouting>(app);
+    app.navigation().session =
+        std::make_unique<AppNavigationSession>(fix, *app.navigation().routing, [] { return false; });
+    AppNavigationSession& session = *app.navigation().session;
+    AppRouting& routing = *app.navigation().routing;
     GuidedSteps steps;
     session.session().addListener(&steps);
 
@@ -74,7 +76,7 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     const auto arrived = [&said] { return !said.empty() && said.back() == "Arrive at your destination."; };
     ASSERT_TRUE(until(arrived, 120)) << said.size() << " said, the last: " << (said.empty() ? "" : said.back());
 
-    EXPECT_EQ(app.screens.mapScreen, nullptr);
+    EXPECT_EQ(app.screens().mapScreen, nullptr);
     EXPECT_GE(said.size(), 3u) << "prompts before the arrival";
     ASSERT_NE(session.session().snapshot(), nullptr);
     EXPECT_TRUE(session.session().snapshot()->match.placed());

@@ -2,6 +2,9 @@
 // boot and with a GPS recording playing. Run under ThreadSanitizer it also
 // shows that nothing they share is touched without its lock on the way.
 #include <gtest/gtest.h>
+#include "app/AppEventHandler.h"
+#include "app/AppGps.h"
+#include "app/AppStartUp.h"
 
 #include "app/BootThread.h"
 #include "datafile/CustomisationTable.h"

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "app/AppEventHandler.h"
+#include "app/AppStartUp.h"
 
 #include "app/BootThread.h"
 #include "content/OnlineContent.h"
@@ -77,7 +79,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     if (c.updateLeft) {
         std::filesystem::create_directories(device.file("userdata/updates"));
         std::ofstream(device.file("userdata/updates/updatebasket.xml")) << "reinstall";
-        app.bootServices.onlineContent = [&device](Application&) {
+        app.bootServices().onlineContent = [&device](Application&) {
             OnlineContentSetup setup;
             setup.base = readServiceBase("http://127.0.0.1:9");
             setup.dataFolder = device.installedFolder();
@@ -88,7 +90,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     const StartOutcome outcome = app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),
                                                                 device.installedFolder());
     EXPECT_EQ(outcome, c.outcome) << c.name;
-    EXPECT_EQ(app.platform.bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
+    EXPECT_EQ(app.platform().bootThread != nullptr, outcome == StartOutcome::Booting) << c.name;
     EXPECT_EQ(app.startUp().bootFailed.load(), outcome != StartOutcome::Booting) << c.name;
     // Only a card without data is set up from the voice list's first start
     // (under the question whether to connect).
@@ -141,7 +143,7 @@ TEST(OemMarker, AFirstStartLeavesTheConfigurationBesideTheProgramAlone) {
     test::TestMessageLoop loop;
     ScreenApplication app;
     app.mainWindow = &loop;
-    app.environment.programFolder = device.programFolder();
+    app.environment().programFolder = device.programFolder();
     ASSERT_EQ(app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),
                                              device.installedFolder()),
               StartOutcome::Booting);
