@@ -45,6 +45,8 @@ enum ButtonSet : int { kOk = 1, kYesNo = 2, kCancelOnly = 5 };
 // The HTTP client's code of a transfer it cancelled itself.
 constexpr int kCancelledTransfer = -5;
 constexpr const char* kMyCategories = "my_categories";
+// The search base's plain edit field: what the user types is the filter.
+constexpr int16_t kFilterFieldKind = 2;
 
 struct TabSpec {
     const char* key;
@@ -90,6 +92,7 @@ CommunityDialog::CommunityDialog(const CommunityContext& context)
         tab->iconName = kTabs[i].icon;
         tabs_.push_back(std::move(tab));
     }
+    searchKind = kFilterFieldKind;
     tabBar.tabList = &tabs_;
     tabBar.selectedIndex = 0;
     lastTab_ = 0;
