@@ -34,9 +34,7 @@ struct GuidedHost : test::FakeGuidanceHost {
     GuidedHost(const GpsFix& gps, const MotionModel& motion) : gps(gps), motion(motion) {}
     PositionSample fix() const override { return gps.sample(); }
     const MatchRecord* match() const override { return motion.record().placed() ? &motion.record() : nullptr; }
-    std::string settingString(const std::string& key) const override {
-        return key == "DistanceUnits" ? "kph" : std::string();
-    }
+    bool metricUnits() const override { return true; }
     const GpsFix& gps;
     const MotionModel& motion;
 };

@@ -40,8 +40,8 @@ std::string AppMapViewHost::mapsFolder() const {
     return joinPath(app_.environment().rootFolder, "maps");
 }
 
-std::string AppMapViewHost::setting(const std::string& key) const {
-    return settingText(app_, key);
+std::optional<int32_t> AppMapViewHost::orientationHysteresis() const {
+    return settingNumber(app_, "Hysteresis");
 }
 
 void AppMapViewHost::showRestartMessage(const std::string& text) {

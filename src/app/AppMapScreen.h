@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
 
     std::string dataFolder() const override;
     std::string mapsFolder() const override;
-    std::string setting(const std::string& key) const override;
+    // "Hysteresis".
+    std::optional<int32_t> orientationHysteresis() const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
     // The customisation table's text entry, empty when missing.

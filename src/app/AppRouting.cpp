@@ -90,16 +90,25 @@ RouteOptions AppRouting::routeOptions() const {
     return app_.stores().settings ? readRouteOptions(*app_.stores().settings, nullptr) : RouteOptions{};
 }
 
-bool AppRouting::settingBool(const std::string& key) const {
-    return settingString(key) == "true";
+bool AppRouting::promptUnsafeRoads() const {
+    return settingText(app_, "PromptUnsafeRoads") == "true";
 }
 
-std::string AppRouting::settingString(const std::string& key) const {
-    return settingText(app_, key);
+bool AppRouting::metricUnits() const {
+    return settingText(app_, "DistanceUnits") == "kph";
 }
 
-void AppRouting::setSetting(const std::string& key, const std::string& value) {
-    storeSetting(app_, key, value);
+int32_t AppRouting::language() const {
+    return settingNumber(app_, "Lang").value_or(0);
+}
+
+bool AppRouting::twelveHourClock() const {
+    return settingText(app_, "TimeFormat") == "12h";
+}
+
+void AppRouting::storeDestination(MapPoint destination) {
+    storeSetting(app_, "DestinationX", std::to_string(destination.x));
+    storeSetting(app_, "DestinationY", std::to_string(destination.y));
 }
 
 // Positions ------------------------------------------------------------------

@@ -119,9 +119,13 @@ public:
 
     // RouteFinderHost and GuidanceHost.
     RouteOptions routeOptions() const override;
-    bool settingBool(const std::string& key) const override;
-    std::string settingString(const std::string& key) const override;
-    void setSetting(const std::string& key, const std::string& value) override;
+    // "PromptUnsafeRoads" ("true"), "DistanceUnits" ("kph"), "Lang",
+    // "TimeFormat" ("12h"); the destination in "DestinationX"/"DestinationY".
+    bool promptUnsafeRoads() const override;
+    bool metricUnits() const override;
+    int32_t language() const override;
+    bool twelveHourClock() const override;
+    void storeDestination(MapPoint destination) override;
     PositionSample fix() const override;
     RoadPick motionRoadPosition() const override;
     bool motionModelLost() const override { return motion_->record().state == MatchRecord::kFree; }

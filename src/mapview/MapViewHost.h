@@ -9,6 +9,7 @@
 #include "platform/RecursiveLock.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvel {
@@ -20,7 +21,9 @@ public:
     // The program's data folder (where "WRaster.zbi" lies) and maps folder.
     virtual std::string dataFolder() const = 0;
     virtual std::string mapsFolder() const = 0;
-    virtual std::string setting(const std::string& key) const = 0;
+    // The raster layer's orientation hysteresis the settings give; none when
+    // they give no number.
+    virtual std::optional<int32_t> orientationHysteresis() const = 0;
     virtual std::string customEntry(int index) const = 0;
     // Tells the user that the program must be restarted.
     virtual void showRestartMessage(const std::string& text) = 0;

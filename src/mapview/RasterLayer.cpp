@@ -21,6 +21,8 @@ namespace {
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.324840764331206;
 constexpr double kMetresPerWorldUnit = 0.1852;
+// The orientation hysteresis when the settings give none.
+constexpr int32_t kDefaultHysteresis = 5;
 
 struct Level {
     float below;  // the level holds scales below this one (the last up to it)
@@ -74,10 +76,8 @@ void RasterLayer::init() {
     dataFolder_ = maps + "/RasterData/";
     RegionIndex::clear();
     RegionIndex::setFolder(dataFolder_);
-    const std::string hysteresis = host_.setting("Hysteresis");
-    orientation.hysteresis = !hysteresis.empty() && std::isdigit(static_cast<unsigned char>(hysteresis[0]))
-                                 ? std::atoi(hysteresis.c_str())
-                                 : 5;
+    const std::optional<int32_t> hysteresis = host_.orientationHysteresis();
+    orientation.hysteresis = hysteresis && *hysteresis >= 0 ? *hysteresis : kDefaultHysteresis;
     dataAvailable = std::ifstream(dataFolder_ + "data.owi", std::ios::binary).is_open();
     readZoneConfig();
 }

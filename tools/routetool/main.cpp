@@ -190,9 +190,7 @@ class DriveHost : public test::FakeGuidanceHost {
 public:
     DriveHost(const RouteFinder& finder, bool pedestrian) : finder_(finder), pedestrian_(pedestrian) {}
     bool pedestrian() const override { return pedestrian_; }
-    std::string settingString(const std::string& key) const override {
-        return key == "DistanceUnits" ? "kph" : std::string();
-    }
+    bool metricUnits() const override { return true; }
     MapPoint originRoadPosition() const override { return finder_.origin().roadPosition; }
     MapPoint destinationPosition() const override { return finder_.destination().roadPosition; }
     void onItineraryPosition() override { arrived = true; }

@@ -41,7 +41,7 @@ bool Announcer::voiceTextToSpeech() const {
 }
 
 bool Announcer::metric() const {
-    return host_.settingString("DistanceUnits") == "kph";
+    return host_.metricUnits();
 }
 
 bool Announcer::announce(const AnnouncementState& state, AnnouncementList& list, bool force, bool& spoken) {
@@ -150,7 +150,7 @@ bool Announcer::queueDistance(int32_t d, const AnnouncementState& state, bool& h
         return true;
     }
     const float miles = static_cast<float>(d) * kMilesPerMetre;
-    const bool milesLanguage = host_.settingString("Lang") == std::to_string(kMilesLanguage);
+    const bool milesLanguage = host_.language() == kMilesLanguage;
     if ((milesLanguage || config_.milesAsUsEnglish) && miles >= 0.1f) {
         voice_.distanceWords(miles, false);
         hasDistance = true;

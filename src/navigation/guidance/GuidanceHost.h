@@ -61,8 +61,13 @@ public:
     // The motion model's current match; null before the first match.
     virtual const MatchRecord* match() const = 0;
     virtual bool pedestrian() const = 0;
-    virtual std::string settingString(const std::string& key) const = 0;
-    virtual void setSetting(const std::string& key, const std::string& value) = 0;
+    // The user's settings: metric distances, the language's number and the
+    // 12-hour clock; and the destination kept for the next start (unset
+    // coordinates when there is none).
+    virtual bool metricUnits() const = 0;
+    virtual int32_t language() const = 0;
+    virtual bool twelveHourClock() const = 0;
+    virtual void storeDestination(MapPoint destination) = 0;
 
     // The route finder: compute a new route from the current position,
     // send a route event, continue an itinerary or clear the route on

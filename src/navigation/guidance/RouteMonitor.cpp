@@ -202,8 +202,7 @@ void RouteMonitor::storeDestination(bool clear) {
     MapPoint at{kUnsetCoordinate, kUnsetCoordinate};
     if (!clear)
         at = (state_ & MonitorState::Direct) || route_ == nullptr ? directDestination_ : host_.destinationPosition();
-    host_.setSetting("DestinationX", std::to_string(at.x));
-    host_.setSetting("DestinationY", std::to_string(at.y));
+    host_.storeDestination(at);
 }
 
 void RouteMonitor::finishGuidance(bool continueItinerary) {
@@ -518,7 +517,7 @@ void RouteMonitor::directStep() {
         info_.currentRoadName = fix.quality < 2 ? safeFormat("%s", {getString(kTextNoFix, kTextTable)})
                                                 : safeFormat("%s...", {getString(kTextWaiting, kTextTable)});
     } else if (clockRefresh_) {
-        const bool twelveHours = host_.settingString("TimeFormat") == "12h";
+        const bool twelveHours = host_.twelveHourClock();
         info_.currentRoadName =
             safeFormat("%s %s", {getString(kTextArrival, kTextTable), arrivalClock(timeToDestination_, twelveHours)});
     }

@@ -175,7 +175,7 @@ uint32_t RouteFinder::validate(bool reroute) {
     request_.mapsDiffer = origin_.mapEntry->registryIndex != destination_.mapEntry->registryIndex;
     if (request_.mapsDiffer && !maps_.mapsConnected(*origin_.mapEntry, *destination_.mapEntry))
         return RouteMessage::NotConnected;
-    if (host_.routeOptions().blockUnsafe && host_.settingBool("PromptUnsafeRoads")) {
+    if (host_.routeOptions().blockUnsafe && host_.promptUnsafeRoads()) {
         const MapEntry& map = *destination_.mapEntry;
         LinkList node;
         if (map.routeGraph && map.roadAttributes && map.routeGraph->readNode(destination_.nodeId, node)) {
@@ -545,7 +545,7 @@ std::string RouteFinder::routeSummaryText(bool showOriginal) const {
     else
         std::snprintf(buffer, sizeof buffer, "%02uh:%02umin", time / 3600, time % 3600 / 60);
     text += buffer;
-    if (host_.settingString("DistanceUnits") == "kph") {
+    if (host_.metricUnits()) {
         if (distance > 1000)
             std::snprintf(buffer, sizeof buffer, " - %.01f km", distance * 0.001);
         else

@@ -52,8 +52,10 @@ public:
     virtual ~RouteFinderHost() = default;
 
     virtual RouteOptions routeOptions() const = 0;
-    virtual bool settingBool(const std::string& key) const = 0;
-    virtual std::string settingString(const std::string& key) const = 0;
+    // The user's settings: asking before a route over unsafe roads, and
+    // metric distances.
+    virtual bool promptUnsafeRoads() const = 0;
+    virtual bool metricUnits() const = 0;
     // The published GPS fix.
     virtual PositionSample fix() const = 0;
     // The motion model's road position and whether it is in its state 3

@@ -183,7 +183,7 @@ TEST_F(AnnouncerTest, DistancePhrases) {
         {"mph", false, false, 1609, {"distance 1800 yard"}},
     };
     for (const Case& c : cases) {
-        host.settings["DistanceUnits"] = c.units;
+        host.units = c.units;
         config.wholeKilometres = c.wholeKilometres;
         config.milesAsUsEnglish = c.milesAsUsEnglish;
         voice.pending.clear();

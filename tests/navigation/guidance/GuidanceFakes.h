@@ -63,11 +63,10 @@ public:
     PositionSample fix() const override { return gps; }
     const MatchRecord* match() const override { return hasMatch ? &matched : nullptr; }
     bool pedestrian() const override { return walking; }
-    std::string settingString(const std::string& key) const override {
-        const auto it = settings.find(key);
-        return it == settings.end() ? std::string() : it->second;
-    }
-    void setSetting(const std::string& key, const std::string& value) override { settings[key] = value; }
+    bool metricUnits() const override { return units == "kph"; }
+    int32_t language() const override { return lang; }
+    bool twelveHourClock() const override { return twelveHours; }
+    void storeDestination(MapPoint at) override { storedDestination = at; }
     void recalculate() override { ++recalculations; }
     void notifyListeners(uint32_t event, intptr_t /*parameter*/) override { events.push_back(event); }
     void onItineraryPosition() override { ++arrivals; }
@@ -84,7 +83,10 @@ public:
     bool walking = false;
     // The route ends at an itinerary's waypoint with stops after it.
     bool waypoint = false;
-    std::map<std::string, std::string> settings{{"DistanceUnits", "kph"}};
+    std::string units = "kph";
+    int32_t lang = 0;
+    bool twelveHours = false;
+    MapPoint storedDestination{0, 0};
     MapPoint origin;
     MapPoint destination;
     int recalculations = 0;

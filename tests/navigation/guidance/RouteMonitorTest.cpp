@@ -150,7 +150,7 @@ TEST_F(RouteMonitorTest, ArrivesTenMetresBeforeTheEnd) {
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
     EXPECT_EQ(monitor.stateFlags(), 0);
-    EXPECT_EQ(host.settings["DestinationX"], "2147483647");
+    EXPECT_EQ(host.storedDestination.x, 2147483647);
     // Idle now.
     EXPECT_FALSE(monitor.update(1000, false));
 }

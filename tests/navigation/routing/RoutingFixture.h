@@ -143,10 +143,8 @@ double referenceCost(const MapEntry& entry, uint32_t from, int arriving, uint32_
 class RecordingHost : public test::FakeRouteFinderHost {
 public:
     RouteOptions routeOptions() const override { return options; }
-    bool settingBool(const std::string& key) const override { return key == "PromptUnsafeRoads" && promptUnsafe; }
-    std::string settingString(const std::string& key) const override {
-        return key == "DistanceUnits" ? distanceUnits : std::string();
-    }
+    bool promptUnsafeRoads() const override { return promptUnsafe; }
+    bool metricUnits() const override { return distanceUnits == "kph"; }
     PositionSample fix() const override { return fixInfo; }
     RoadPick motionRoadPosition() const override { return motion; }
     RoadPick mapCursorPick() const override { return cursor; }

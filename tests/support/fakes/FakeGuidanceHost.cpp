@@ -14,11 +14,19 @@ bool FakeGuidanceHost::pedestrian() const {
     return false;
 }
 
-std::string FakeGuidanceHost::settingString(const std::string& /*key*/) const {
-    return {};
+bool FakeGuidanceHost::metricUnits() const {
+    return false;
 }
 
-void FakeGuidanceHost::setSetting(const std::string& /*key*/, const std::string& /*value*/) {}
+int32_t FakeGuidanceHost::language() const {
+    return 0;
+}
+
+bool FakeGuidanceHost::twelveHourClock() const {
+    return false;
+}
+
+void FakeGuidanceHost::storeDestination(MapPoint /*destination*/) {}
 
 void FakeGuidanceHost::recalculate() {}
 

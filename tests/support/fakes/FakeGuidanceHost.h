@@ -9,8 +9,10 @@ public:
     PositionSample fix() const override;
     const MatchRecord* match() const override;
     bool pedestrian() const override;
-    std::string settingString(const std::string& key) const override;
-    void setSetting(const std::string& key, const std::string& value) override;
+    bool metricUnits() const override;
+    int32_t language() const override;
+    bool twelveHourClock() const override;
+    void storeDestination(MapPoint destination) override;
     void recalculate() override;
     void notifyListeners(uint32_t event, intptr_t parameter) override;
     void onItineraryPosition() override;

@@ -10,8 +10,8 @@ std::string FakeMapViewHost::mapsFolder() const {
     return {};
 }
 
-std::string FakeMapViewHost::setting(const std::string& /*key*/) const {
-    return {};
+std::optional<int32_t> FakeMapViewHost::orientationHysteresis() const {
+    return std::nullopt;
 }
 
 std::string FakeMapViewHost::customEntry(int /*index*/) const {

@@ -11,7 +11,7 @@ class FakeMapViewHost : public MapViewHost {
 public:
     std::string dataFolder() const override;
     std::string mapsFolder() const override;
-    std::string setting(const std::string& key) const override;
+    std::optional<int32_t> orientationHysteresis() const override;
     std::string customEntry(int index) const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;

@@ -6,12 +6,12 @@ RouteOptions FakeRouteFinderHost::routeOptions() const {
     return {};
 }
 
-bool FakeRouteFinderHost::settingBool(const std::string& /*key*/) const {
+bool FakeRouteFinderHost::promptUnsafeRoads() const {
     return false;
 }
 
-std::string FakeRouteFinderHost::settingString(const std::string& /*key*/) const {
-    return {};
+bool FakeRouteFinderHost::metricUnits() const {
+    return false;
 }
 
 PositionSample FakeRouteFinderHost::fix() const {

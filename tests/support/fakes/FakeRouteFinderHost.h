@@ -10,8 +10,8 @@ namespace korvel::test {
 class FakeRouteFinderHost : public RouteFinderHost {
 public:
     RouteOptions routeOptions() const override;
-    bool settingBool(const std::string& key) const override;
-    std::string settingString(const std::string& key) const override;
+    bool promptUnsafeRoads() const override;
+    bool metricUnits() const override;
     PositionSample fix() const override;
     RoadPick motionRoadPosition() const override;
     bool motionModelLost() const override;
