@@ -1,5 +1,6 @@
 #include "app/AppMapListHost.h"
 
+#include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
@@ -34,6 +35,10 @@ void AppMapListHost::setMapView(int32_t x, int32_t y, float scale) {
 
 void AppMapListHost::requestMapRedraw() {
     if (MapDialog* screen = mapScreen()) screen->pane().requestRedraw();
+}
+
+void AppMapListHost::rebuildMapAdjacency() {
+    if (app_.navigation().routing) app_.navigation().routing->finder().reloadMaps();
 }
 
 void AppMapListHost::returnToMap() {

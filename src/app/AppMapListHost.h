@@ -19,8 +19,9 @@ public:
     void setActiveCountry(uint16_t country) override;
     void setMapView(int32_t x, int32_t y, float scale) override;
     void requestMapRedraw() override;
-    // No route finder is built yet: nothing to rebuild.
-    void rebuildMapAdjacency() override {}
+    // The route finder takes up the maps now chosen (none before the boot
+    // built it).
+    void rebuildMapAdjacency() override;
     void returnToMap() override;
     void suspendUpdates(bool suspend) override;
     bool runJob(std::function<void(const std::atomic<bool>& abort)> job) override;

@@ -5,6 +5,7 @@
 // driven when the program ends, offered again at the next start.
 #include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
@@ -14,7 +15,12 @@
 #include "datafile/PageCache.h"
 #include "favourites/FavouritesDB.h"
 #include "geometry/WorldUnits.h"
+#include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "navigation/itinerary/Itinerary.h"
+#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RoutingMaps.h"
 #include "platform/WindowEvents.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/ItineraryListDialog.h"
@@ -192,6 +198,18 @@ protected:
 // The list's navigate item: the routing pane counts the legs while they are
 // routed one after the other through events 83 and 84, then gives way to the
 // preview of the whole route.
+// A change of the chosen maps in the map list reaches the route finder: a
+// map no longer chosen is not routed over.
+TEST_F(ItineraryRunTest, TheMapListsChoiceReachesTheRouteFinder) {
+    const RouteFinder& finder = app_->navigation().routing->finder();
+    MapEntry& entry = *app_->maps().registry->entry(0);
+    const uint8_t id = RoutingMaps::shortIdOf(entry);
+    ASSERT_EQ(finder.maps().entryForId(id), &entry);
+    entry.mapFile->registryFlags &= ~MapFlags::Chosen;
+    AppMapListHost(*app_).rebuildMapAdjacency();
+    EXPECT_EQ(finder.maps().entryForId(id), nullptr);
+}
+
 TEST_F(ItineraryRunTest, ThePreviewRoutesEveryLegThroughTheEvents) {
     loadTexts({{174, "Calculating"}});
     mapAtVaduz();
