@@ -2,6 +2,7 @@
 
 #include "app/AppItinerary.h"
 #include "app/AppRouting.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "favourites/FavouriteRecord.h"
@@ -170,21 +171,17 @@ UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::st
     return itinerary != nullptr ? new ItineraryPreviewDialog(context, &map->mapView(), *itinerary) : nullptr;
 }
 
+// The display settings and direction as the toolkit's environment reads them.
 std::string AppFavouritesHost::distanceUnits() {
-    return setting("DistanceUnits");
+    return app_.toolkit().distanceUnits();
 }
 
 std::string AppFavouritesHost::coordinateFormat() {
-    return setting("CoordFormat");
+    return app_.toolkit().coordinateFormat();
 }
 
 bool AppFavouritesHost::rightToLeft() {
-    return app_.platform().voices && app_.platform().voices->rightToLeft();
-}
-
-std::string AppFavouritesHost::setting(const char* key) const {
-    SettingsStore* settings = app_.stores().settings.get();
-    return settings != nullptr ? settings->find(key).value_or(std::string()) : std::string();
+    return app_.toolkit().rightToLeft();
 }
 
 std::string AppFavouritesHost::dataFolder() {

@@ -75,8 +75,6 @@ private:
     MapDialog* mapScreen() const;
     // Where distances are measured from: the fix, else the map's centre.
     MapPoint referencePosition() const;
-    // A settings value; "" when it or the settings are missing.
-    std::string setting(const char* key) const;
 
     Application& app_;
     // The searches' engines first: each search uses its engine.

@@ -2,6 +2,7 @@
 
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
@@ -395,7 +396,7 @@ RouteOptions AppItinerary::routeOptions() const {
 }
 
 std::string AppItinerary::distanceUnits() const {
-    return setting("DistanceUnits");
+    return app_.toolkit().distanceUnits();
 }
 
 // RunningItinerary ------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/AppItinerary.h"
 #include "app/AppSettings.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
@@ -94,16 +95,17 @@ bool AppRouting::promptUnsafeRoads() const {
     return settingText(app_, "PromptUnsafeRoads") == "true";
 }
 
+// The display settings as the screens read them.
 bool AppRouting::metricUnits() const {
-    return settingText(app_, "DistanceUnits") == "kph";
+    return app_.toolkit().distanceUnits() == "kph";
 }
 
 int32_t AppRouting::language() const {
-    return settingNumber(app_, "Lang").value_or(0);
+    return app_.toolkit().language();
 }
 
 bool AppRouting::twelveHourClock() const {
-    return settingText(app_, "TimeFormat") == "12h";
+    return app_.toolkit().twelveHourClock();
 }
 
 void AppRouting::storeDestination(MapPoint destination) {

@@ -119,8 +119,8 @@ public:
 
     // RouteFinderHost and GuidanceHost.
     RouteOptions routeOptions() const override;
-    // "PromptUnsafeRoads" ("true"), "DistanceUnits" ("kph"), "Lang",
-    // "TimeFormat" ("12h"); the destination in "DestinationX"/"DestinationY".
+    // "PromptUnsafeRoads" ("true"); the units, language and clock of the
+    // toolkit's environment; the destination in "DestinationX"/"DestinationY".
     bool promptUnsafeRoads() const override;
     bool metricUnits() const override;
     int32_t language() const override;

@@ -105,10 +105,7 @@ int32_t AppToolkitEnvironment::language() {
 }
 
 KeyboardLayout AppToolkitEnvironment::keyboardLayout() {
-    const std::string keyboard = settingText(app_, "Keyboard");
-    return keyboard == "abc"      ? KeyboardLayout::Letters
-           : keyboard == "qwerty" ? KeyboardLayout::Qwerty
-                                  : KeyboardLayout::Phone;
+    return keyboardLayoutOf(settingText(app_, "Keyboard"));
 }
 
 bool AppToolkitEnvironment::asksBeforeGoingOnline() {

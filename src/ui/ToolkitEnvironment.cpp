@@ -9,6 +9,12 @@ InstalledHost<ToolkitEnvironment> installed("toolkit environment");
 
 }  // namespace
 
+KeyboardLayout keyboardLayoutOf(std::string_view setting) {
+    return setting == "abc"      ? KeyboardLayout::Letters
+           : setting == "qwerty" ? KeyboardLayout::Qwerty
+                                 : KeyboardLayout::Phone;
+}
+
 ToolkitEnvironment& toolkitEnvironment() {
     return installed.get();
 }

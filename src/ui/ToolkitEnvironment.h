@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace korvel {
 
 // The on-screen keyboard the user chose.
 enum class KeyboardLayout { Letters, Qwerty, Phone };
+// The layout a "Keyboard" setting names: "abc" letters, "qwerty", anything
+// else the phone keypad.
+KeyboardLayout keyboardLayoutOf(std::string_view setting);
 
 class ToolkitEnvironment {
 public:

@@ -87,10 +87,7 @@ int32_t FakeToolkitEnvironment::language() {
 }
 
 KeyboardLayout FakeToolkitEnvironment::keyboardLayout() {
-    const std::string keyboard = setting("Keyboard");
-    return keyboard == "abc"      ? KeyboardLayout::Letters
-           : keyboard == "qwerty" ? KeyboardLayout::Qwerty
-                                  : KeyboardLayout::Phone;
+    return keyboardLayoutOf(setting("Keyboard"));
 }
 
 bool FakeToolkitEnvironment::asksBeforeGoingOnline() {
