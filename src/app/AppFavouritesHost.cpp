@@ -52,12 +52,16 @@ MapDialog* AppFavouritesHost::mapScreen() const {
     return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
+// The car's position while the map follows it; the place the user looks at
+// while he holds the map elsewhere (dragged, or moved to a place found), and
+// without a fix.
 MapPoint AppFavouritesHost::referencePosition() const {
-    if (app_.navigation().gpsFix) {
+    MapDialog* map = mapScreen();
+    const bool held = map != nullptr && map->pane().isPositionHeld();
+    if (!held && app_.navigation().gpsFix) {
         const PositionSample sample = app_.navigation().gpsFix->sample();
         if (sample.hasFix()) return sample.position;
     }
-    MapDialog* map = mapScreen();
     return map != nullptr ? map->mapView().requestedCentre() : MapPoint{};
 }
 

@@ -248,14 +248,20 @@ void AppItinerary::navigate() {
 }
 
 void AppItinerary::showWaypoints() {
+    if (UIDialog* list = waypointList(ItineraryListDialog::kModeNavigate); list != nullptr) {
+        app_.dialogStack()->show(list);
+    }
+}
+
+UIDialog* AppItinerary::waypointList(int mode) {
     DialogStack* stack = app_.dialogStack();
     FavouritesDB* store = app_.stores().favourites.get();
     if (stack == nullptr || store == nullptr) {
-        return;
+        return nullptr;
     }
     const std::unique_ptr<CategoryRecord> category = store->getCategory(int32_t(itinerary_->id()));
     if (!category) {
-        return;
+        return nullptr;
     }
     auto data = std::make_unique<ItineraryData>();
     data->category = *category;
@@ -272,12 +278,23 @@ void AppItinerary::showWaypoints() {
             }
         }
     }
-    stack->show(new ItineraryListDialog({app_.favourites(), *stack}, ItineraryListDialog::kModeNavigate,
-                                        std::move(data), true));
+    return new ItineraryListDialog({app_.favourites(), *stack}, mode, std::move(data), true);
 }
 
 void AppItinerary::onRouteUpdate() {
-    itinerary_->computeNextLeg();
+    routeNextLeg();
+}
+
+void AppItinerary::onFinderStep() {
+    if (legWaiting_) routeNextLeg();
+}
+
+// The worker takes one request at a time: a leg it refuses while it routes
+// something else is asked again at the session's next step, else the
+// preview would stop at that leg.
+void AppItinerary::routeNextLeg() {
+    const WaypointList* preview = itinerary_->preview();
+    legWaiting_ = preview != nullptr && preview->state == PreviewState::Computing && !itinerary_->computeNextLeg();
 }
 
 void AppItinerary::onItineraryChanged() {

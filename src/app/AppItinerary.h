@@ -48,12 +48,20 @@ public:
     void navigate();
     // The waypoint list of the running itinerary, over the map screen.
     void showWaypoints();
+    // The waypoint list of the running itinerary in a list mode, to be
+    // shown; null without a dialog stack, a store or the itinerary's
+    // category.
+    UIDialog* waypointList(int mode);
     // The driven itinerary's name and its waypoints' names and the points
     // the map's flags stand on; false while no itinerary is driven.
     bool drivenFlags(ItineraryFlags& out) const;
 
-    // The next leg of the preview is routed (application event 83).
+    // The next leg of the preview is routed (application event 83); when
+    // the route finder is busy with another route, the leg waits.
     void onRouteUpdate();
+    // A step of the navigation session: a waiting leg is routed once the
+    // route finder is free.
+    void onFinderStep();
     // The preview was computed, or the itinerary changed: the itinerary
     // list that waits for the preview shows it (application event 84).
     void onItineraryChanged();
@@ -107,10 +115,12 @@ private:
     void askOverMap(UIDialog* question);
     void onItineraryMessageAnswer(int answer);
     std::string setting(const char* key) const;
+    void routeNextLeg();
 
     Application& app_;
     AppRouting& routing_;
     std::unique_ptr<Itinerary> itinerary_;
+    bool legWaiting_ = false;
 };
 
 }  // namespace korvel

@@ -140,6 +140,8 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
             return CommunityRegistrationInfoDialog::create({app_.community(), *stack});
         case kFavouritesCategoriesDialog:
             return favouriteCategories({app_.favourites(), *stack}, mode);
+        case kItineraryListDialog:
+            return app_.navigation().itinerary ? app_.navigation().itinerary->waypointList(mode) : nullptr;
         default:
             return createSearchScreen(context, app_.search(), dialogId, mode);
     }

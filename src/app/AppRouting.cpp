@@ -137,6 +137,7 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
         routeMap_ = snapshot->routeMap;
     }
     publishViewState();
+    if (app_.navigation().itinerary != nullptr) app_.navigation().itinerary->onFinderStep();
 }
 
 MatchRecord AppRouting::vehicle() const {

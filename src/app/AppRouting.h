@@ -95,7 +95,8 @@ public:
     MatchRecord vehicle() const;
     // After each step of the navigation session: the vehicle for the
     // drawing thread, the first country matched, the country a route leads
-    // into and the routing state the drawing reads.
+    // into, the routing state the drawing reads, and the itinerary's leg
+    // that waits for the route finder.
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
     std::optional<bool> routeRoadSpeedsInMph() const override;
     void clearRoute() override;

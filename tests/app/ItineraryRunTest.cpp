@@ -22,10 +22,12 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "platform/WindowEvents.h"
+#include "screens/ScreenId.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/ItineraryListDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
+#include "screens/menus/NavigationMenuDialog.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
@@ -164,6 +166,7 @@ protected:
             while (loop_.next(m, 0)) {
                 if (m.message == platform::kAppEventMessage) {
                     events_.push_back(int(m.wParam));
+                    if (beforeEvent_) beforeEvent_(int(m.wParam));
                     app_->events().onAppEvent(int(m.wParam), m.lParam);
                 } else {
                     app_->events().discardMessage(m.message, int(m.wParam), m.lParam);
@@ -193,6 +196,8 @@ protected:
     TestMessageLoop loop_;
     std::unique_ptr<TestApplication> app_;
     std::vector<int> events_;
+    // Runs before the handler takes each application event.
+    std::function<void(int)> beforeEvent_;
 };
 
 // The list's navigate item: the routing pane counts the legs while they are
@@ -238,6 +243,54 @@ TEST_F(ItineraryRunTest, ThePreviewRoutesEveryLegThroughTheEvents) {
     EXPECT_EQ(it.legsRouted(), 2);
     EXPECT_GT(it.totalLength(), 8000u) << "Vaduz to Eschen by road";
     EXPECT_FALSE(it.legs().empty());
+}
+
+// The finder routes another destination when the preview's second leg is
+// asked for: the leg waits and is routed once the finder is free, so the
+// preview is completed.
+TEST_F(ItineraryRunTest, ALegAskedForWhileTheFinderIsBusyIsRoutedOnceItIsFree) {
+    mapAtVaduz();
+    auto* list = new ItineraryListDialog({app_->favourites(), stack()}, ItineraryListDialog::kModeEdit, tour(), true);
+    stack().show(list);
+    list->itemChosen(ItineraryListDialog::kCommandNavigate);
+    RouteFinder& finder = app_->navigation().routing->finder();
+    bool busy = false;
+    beforeEvent_ = [&](int event) {
+        if (event != kEventItineraryRouteUpdate || busy) return;
+        app_->navigation().routing->navigateTo(at(kStops[2]), "Eschen");
+        busy = finder.worker().state() != SearchState::Idle;
+    };
+    const Itinerary& it = itinerary().itinerary();
+    const auto complete = [&] { return it.preview() != nullptr && it.preview()->state == PreviewState::Complete; };
+    const bool completed = runUntil(complete);
+    ASSERT_TRUE(busy) << "the finder routed Eschen when the second leg was asked for";
+    ASSERT_TRUE(completed) << "waited for the preview to be complete; legs routed: " << it.legsRouted();
+    EXPECT_EQ(it.legsRouted(), 2);
+    EXPECT_GT(it.totalLength(), 8000u) << "Vaduz to Eschen by road";
+    EXPECT_TRUE(runUntil([&] { return finder.currentRoute() != nullptr; })) << "the route to Eschen was kept";
+}
+
+// While the tour is driven, the navigation menu's itinerary points list its
+// waypoints in the list's mode for the itinerary being driven, the first
+// (where the car stands) reached.
+TEST_F(ItineraryRunTest, TheNavigationMenuListsTheDrivenItinerarysPoints) {
+    mapAtVaduz();
+    std::unique_ptr<ItineraryData> data = tour();
+    itinerary().routeSaved(data->category, data->waypoints);
+    ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); }));
+    UIDialog* menu = app_->menus().createScreen(kNavigationMenuDialog, 0);
+    auto* navigation = dynamic_cast<NavigationMenuDialog*>(menu);
+    ASSERT_NE(navigation, nullptr) << (menu != nullptr ? menu->getClassName() : "no menu");
+    stack().show(navigation);
+    EXPECT_TRUE(navigation->activateItem(NavigationMenuDialog::kItineraryPoints));
+    auto* points = dynamic_cast<ItineraryListDialog*>(stack().top());
+    ASSERT_NE(points, nullptr) << topName();
+    EXPECT_EQ(points->mode(), ItineraryListDialog::kModeRunning);
+    ASSERT_EQ(points->waypoints().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(points->waypoints()[i].name, kStops[i].name);
+        EXPECT_EQ(points->waypoints()[i].reached, i == 0) << kStops[i].name;
+    }
 }
 
 // A leg whose route fails while the itinerary is driven skips its waypoint

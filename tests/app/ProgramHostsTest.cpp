@@ -2,8 +2,9 @@
 // macro recording the settings start and stop, Home, the effects of
 // confirmed settings on the map screen (units, lanes, clock, volume,
 // template), the device profile's answers, the store pages, the pen hold,
-// the settings the search and POI hosts read and the start-up notices'
-// settings of the information host.
+// the settings the search and POI hosts read, the POI group rows of the
+// map and the favourites' feeds, and the start-up notices' settings of the
+// information host.
 #include "app/AppDemo.h"
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
@@ -12,6 +13,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppMapScreenHost.h"
 #include "app/AppMenuHost.h"
+#include "app/AppPoiFavourites.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
 #include "app/AppSettings.h"
@@ -21,11 +23,15 @@
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
 #include "datafile/PageCache.h"
+#include "favourites/FavouritesDB.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/PoiVisibility.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapActivation.h"
+#include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/store/StoreProductDialog.h"
+#include "search/PoiVisibilityStore.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TempDir.h"
@@ -254,6 +260,43 @@ TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
 // The start-up notices as the information and start screens read them:
 // only "true" keeps a notice coming, a track-log answer never given counts
 // as allowed and is stored so, and the about menu's reset brings them back.
+// The favourites' feed groups are numbered from 1 like the map's first
+// groups (weather and Motoring): each row keeps the state of its own kind,
+// so "toggle all" shows both groups of the number whichever was hidden.
+TEST_F(ProgramHostsTest, PoiGroupRowsOfOneNumberKeepTheirOwnKinds) {
+    constexpr uint16_t kMotoring = 1;
+    FavouritesDB::createSchema(*app_.stores().mainDb);
+    FavouritesSetup setup;
+    setup.dataFolder = dir_.path().string();
+    app_.stores().favourites = std::make_unique<FavouritesDB>(*app_.stores().mainDb, std::move(setup));
+    FavouritesDB& feeds = *app_.stores().favourites;
+    app_.stores().poiFavourites = std::make_unique<AppPoiFavourites>(feeds);
+    PoiVisibility& tables = app_.maps().poiTables;
+    tables.assignPoiCategory(10, kMotoring, 1);
+    tables.setPoiCategoryVisible(10, true);
+    app_.stores().poiVisibility = std::make_unique<PoiVisibilityStore>(
+        app_.stores().mainDb.get(), PoiVisibility::kGroups - 1, PoiVisibility::kCategories - 1,
+        PoiVisibilityStore::Services{&tables, app_.stores().poiFavourites.get(), nullptr});
+    const int32_t weather = feeds.groupIdByName("weather");
+    ASSERT_EQ(weather, kMotoring);
+    DialogStack& stack = *app_.dialogStack();
+    struct Case {
+        bool mapShown, feedShown;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        tables.setPoiGroupVisible(kMotoring, c.mapShown);
+        feeds.setGroupVisible(weather, c.feedShown);
+        auto* groups = new PoiGroupsSelectionDialog({app_.poi(), app_.favourites(), stack}, PoiSource::Favourites);
+        stack.show(groups);
+        ASSERT_TRUE(groups->selectAllNext()) << "one group of the two is hidden";
+        groups->handleCommand(PoiSelectionDialog::kToggleAll);
+        stack.close(groups, false);
+        stack.purgePending();
+        EXPECT_TRUE(tables.isPoiGroupVisible(kMotoring)) << "map shown " << c.mapShown;
+        EXPECT_EQ(feeds.groupVisibility(weather), std::optional<bool>(true)) << "feed shown " << c.feedShown;
+    }
+}
+
 TEST_F(ProgramHostsTest, InfoHostReadsAndKeepsTheNoticesSettings) {
     AppInfoHost info(app_);
     const std::pair<const char*, bool> shown[] = {{"true", true}, {"True", false}, {"", false}};

@@ -82,6 +82,7 @@ public:
     RoutingConfirmationDialog* routingDialog() const { return routingDialog_; }
 
     const std::string& title() const { return title_; }
+    int mode() const { return mode_; }
     const CategoryRecord& category() const { return data_->category; }
     const std::vector<PointItem>& waypoints() const { return data_->waypoints; }
     const std::vector<PointItem>& removed() const { return removed_; }

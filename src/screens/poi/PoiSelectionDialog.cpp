@@ -64,10 +64,10 @@ void PoiSelectionDialog::addRow(const Entry& entry, std::string title, const std
     row->iconName = icon;
     row->iconFolder = entry.favourites ? "favorites" : "pois";
     auto first = std::find_if(firstStates_.begin(), firstStates_.end(),
-                              [&](const auto& recorded) { return recorded.first == entry.id; });
+                              [&](const auto& recorded) { return recorded.first.sameRow(entry); });
     if (first == firstStates_.end()) {
         row->selection.set(visible, visible && entry.partlyShown);
-        firstStates_.emplace_back(entry.id, row->selection);
+        firstStates_.emplace_back(entry, row->selection);
     } else {
         row->selection = first->second;
         row->selection.checked = visible ? 1 : 0;
@@ -131,7 +131,7 @@ bool PoiSelectionDialog::applyChanges() {
                             : state.partial != 0 ? SelectionState::kCheckedPartly
                                                  : SelectionState::kCheckedFully;
         for (auto& first : firstStates_) {
-            if (first.first == entries_[i].id) first.second = state;
+            if (first.first.sameRow(entries_[i])) first.second = state;
         }
     }
     if (any) announceChange();

@@ -42,6 +42,9 @@ protected:
         bool favourites = false;
         // Ticking the row shows it partly: some of its categories are hidden.
         bool partlyShown = false;
+        // The favourites' groups and categories number their own ids, which
+        // meet those of the map's: a row is the pair of kind and id.
+        bool sameRow(const Entry& other) const { return id == other.id && favourites == other.favourites; }
     };
     // Lists the entries with their titles, icons and visibility; false
     // without a store.
@@ -69,8 +72,8 @@ private:
     PoiSource source_;
     std::vector<std::unique_ptr<PoiRowItem>> rows_;
     std::vector<ListItem*> items_;
-    // The state of each entry at the first fill, by id.
-    std::vector<std::pair<uint32_t, SelectionState>> firstStates_;
+    // The state of each entry at the first fill, by kind and id.
+    std::vector<std::pair<Entry, SelectionState>> firstStates_;
     bool selectAllNext_ = true;
 };
 
