@@ -400,10 +400,14 @@ std::vector<AlertPoint> AlertsDB::loadedAlerts() const {
 void AlertsDB::reloadCountry(bool force) {
     const uint16_t country = host_.maps != nullptr ? host_.maps->viewCountry() : kNoAlertCountry;
     if (force) {
-        std::lock_guard lock(listMutex_);
-        currentCountry_ = kNoAlertCountry;
+        forgetCountry();
     }
     loadCountry(country);
+}
+
+void AlertsDB::forgetCountry() {
+    std::lock_guard lock(listMutex_);
+    currentCountry_ = kNoAlertCountry;
 }
 
 bool AlertsDB::loadCountryJob(AlertsDB* store, uint16_t* country) {

@@ -99,6 +99,8 @@ public:
     static bool loadCountryJob(AlertsDB* store, uint16_t* country);
     // The country at the centre of the map view; force loads it again.
     void reloadCountry(bool force);
+    // The next load of any country reads its files again (new files came).
+    void forgetCountry();
     uint16_t currentCountry() const;
     size_t loadedCount() const;
     // A copy of the loaded list, for the map overlay and tests.

@@ -10,6 +10,7 @@
 #include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
+#include "search/SearchEngines.h"
 #include "storage/DBManager.h"
 #include "ui/DialogStack.h"
 
@@ -19,6 +20,14 @@ namespace korvel {
 
 MapRegistry* AppMapListHost::registry() {
     return app_.maps().registry.get();
+}
+
+MapSearchAttachment* AppMapListHost::searchAttachment() {
+    return app_.screens().searchEngines ? &app_.screens().searchEngines->active() : nullptr;
+}
+
+void AppMapListHost::forgetCentrePick() {
+    if (MapDialog* screen = mapScreen()) screen->pane().forgetPickedMap();
 }
 
 MapDialog* AppMapListHost::mapScreen() const {

@@ -15,7 +15,10 @@ public:
     explicit AppMapListHost(Application& application) : app_(application) {}
 
     MapRegistry* registry() override;
+    // The search screens' engine (none before the map screen made it).
+    MapSearchAttachment* searchAttachment() override;
     bool mapScreenExists() override { return mapScreen() != nullptr; }
+    void forgetCentrePick() override;
     void setActiveCountry(uint16_t country) override;
     void setMapView(int32_t x, int32_t y, float scale) override;
     void requestMapRedraw() override;

@@ -70,6 +70,16 @@ std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, i
     return items;
 }
 
+std::vector<MapPoint> AppOverlaySource::speedCameras() {
+    std::vector<MapPoint> cameras;
+    if (const AlertsDB* store = app_.stores().alerts.get(); store != nullptr) {
+        for (const AlertPoint& alert : store->loadedAlerts()) {
+            cameras.push_back({alert.x, alert.y});
+        }
+    }
+    return cameras;
+}
+
 std::string AppOverlaySource::dataFolder() const {
     return app_.environment().dataFolder;
 }

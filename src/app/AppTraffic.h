@@ -27,14 +27,16 @@ private:
 };
 
 // The favourites in the frame, each shown while its category's range of
-// scale-bar metres holds the zoom level, and the traffic events, shown
-// while the "traffic" group is (their category may not exist: a feed's
-// events are never stored as favourites while the program runs).
+// scale-bar metres holds the zoom level, the traffic events, shown while
+// the "traffic" group is (their category may not exist: a feed's events
+// are never stored as favourites while the program runs), and the speed
+// cameras of the alert store's current country.
 class AppOverlaySource : public OverlaySource {
 public:
     explicit AppOverlaySource(Application& app) : app_(app) {}
 
     std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) override;
+    std::vector<MapPoint> speedCameras() override;
     std::string dataFolder() const override;
 
 private:

@@ -90,19 +90,22 @@ class UpdateHost {
 public:
     virtual ~UpdateHost() = default;
     // Text `id` of the online messages, or `fallback` when the table lacks it.
-    virtual std::string text(int /*id*/, const char* fallback) { return fallback; }
+    virtual std::string text(int id, const char* fallback) = 0;
     // The folder of an installed map file of this name, "" when none.
-    virtual std::string installedMapFolder(const std::string& /*fileName*/) { return std::string(); }
-    virtual void unloadMaps() {}
-    virtual void reloadMaps() {}
+    virtual std::string installedMapFolder(const std::string& fileName) = 0;
+    // Closes every map before map files change; reloadMaps opens them again.
+    virtual void unloadMaps() = 0;
+    virtual void reloadMaps() = 0;
     // Stops the sound and forgets every voice, before voice files change.
-    virtual void releaseVoices() {}
+    virtual void releaseVoices() = 0;
     // Chooses a voice file ("" the one of the settings); false when it fails.
-    virtual bool selectVoiceFile(const std::string& /*fileName*/) { return true; }
-    virtual void scanVoices() {}
-    virtual void reportDamagedVoices() {}
+    virtual bool selectVoiceFile(const std::string& fileName) = 0;
+    // Lists the installed voices again.
+    virtual void scanVoices() = 0;
+    // Neither the chosen voice nor the built-in one can be used.
+    virtual void reportDamagedVoices() = 0;
     // Makes the current country's alert list load again.
-    virtual void reloadAlertLists() {}
+    virtual void reloadAlertLists() = 0;
 };
 
 class UpdateManager : public HttpListener {

@@ -2,8 +2,7 @@
 
 #include "app/Application.h"
 #include "content/OnlineContent.h"
-#include "core/text/LanguageTable.h"
-#include "storage/SettingsStore.h"
+#include "main/ProgramUpdateHost.h"
 
 #include <cstdio>
 
@@ -12,26 +11,6 @@ namespace korvel {
 namespace {
 
 constexpr const char* kBaseUrlKey = "Services.BaseUrl";
-
-// The update engine's texts come from the interface language's messages.
-class ProgramUpdateHost : public UpdateHost {
-public:
-    explicit ProgramUpdateHost(Application& app) : app_(app) {}
-    std::string text(int id, const char* fallback) override {
-        const std::string text = presentString(id, 6);
-        return text.empty() || text == LanguageTable::kMissingText ? fallback : text;
-    }
-    // A voice named by the run is the one the next start speaks with.
-    bool selectVoiceFile(const std::string& fileName) override {
-        if (!fileName.empty() && app_.stores().settings) {
-            app_.stores().settings->setSetting("VoiceFile", fileName);
-        }
-        return true;
-    }
-
-private:
-    Application& app_;
-};
 
 }  // namespace
 

@@ -125,12 +125,12 @@ void OverlayPainter::beginMapFrame() {
     overlayIconSize = iconSizeNotAbove(static_cast<int>(std::floor(iconSizeMm * pixelsPerMm + 0.5f)));
     computeIconSize();
     std::lock_guard<std::mutex> lock(drawnMutex_);
-    drawnFavourites_.clear();
+    drawnIcons_.clear();
 }
 
-std::vector<OverlayPainter::DrawnIcon> OverlayPainter::drawnFavourites() const {
+std::vector<OverlayPainter::DrawnIcon> OverlayPainter::drawnIcons() const {
     std::lock_guard<std::mutex> lock(drawnMutex_);
-    return drawnFavourites_;
+    return drawnIcons_;
 }
 
 int OverlayPainter::widthFor(int k) const {
@@ -561,12 +561,12 @@ std::string OverlayPainter::pictureFilePath(const std::string& dataFolder, const
     return folder + name;
 }
 
-bool OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, bool picture) {
+void OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, bool picture) {
     Image* image = nullptr;
     std::string key;
     if (picture) {
         key = pictureFilePath(source_ ? source_->dataFolder() : std::string(), name);
-        if (key.empty()) return false;
+        if (key.empty()) return;
         image = loadCachedImageScaled(key, static_cast<uint16_t>(size), static_cast<uint16_t>(size), nullptr, false);
     } else {
         char entry[160];
@@ -574,10 +574,11 @@ bool OverlayPainter::drawIcon(const std::string& name, int x, int y, int size, b
         key = entry;
         image = loadCachedImage(key, true);
     }
-    if (!image) return false;
+    if (!image) return;
     drawImage(*image, x - size / 2, y - size / 2);
     releaseCachedImage(image);
-    return true;
+    std::lock_guard<std::mutex> lock(drawnMutex_);
+    drawnIcons_.push_back({name, x, y});
 }
 
 void OverlayPainter::drawSpeedCameras() {
@@ -588,7 +589,7 @@ void OverlayPainter::drawSpeedCameras() {
         if (!(p.x > clip.minX && p.x < clip.maxX && p.y > clip.minY && p.y < clip.maxY)) continue;
         int32_t x = 0, y = 0;
         r->worldToScreen(p.x, p.y, x, y);
-        drawIcon("radares", x, y, iconSizeFor(y), false);
+        drawIcon(kSpeedCameraIcon, x, y, iconSizeFor(y), false);
     }
 }
 
@@ -602,10 +603,7 @@ void OverlayPainter::drawFavourites() {
         if (!item.visible || !(p.x > clip.minX && p.x < clip.maxX && p.y > clip.minY && p.y < clip.maxY)) continue;
         int32_t x = 0, y = 0;
         r->worldToScreen(p.x, p.y, x, y);
-        if (drawIcon(item.iconName, x, y, iconSizeFor(y), item.iconName.find('.') != std::string::npos)) {
-            std::lock_guard<std::mutex> lock(drawnMutex_);
-            drawnFavourites_.push_back({item.iconName, x, y});
-        }
+        drawIcon(item.iconName, x, y, iconSizeFor(y), item.iconName.find('.') != std::string::npos);
     }
 }
 

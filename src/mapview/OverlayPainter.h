@@ -30,13 +30,13 @@ struct OverlayItem {
 
 // Where the painter finds what the user keeps: favourites (with the
 // traffic events) inside a box of world units, each marked visible when its
-// category is shown at the zoom level (the metres of the scale bar), speed
-// cameras, and the data folder of picture files.
+// category is shown at the zoom level (the metres of the scale bar), the
+// speed cameras of the shown area, and the data folder of picture files.
 class OverlaySource {
 public:
     virtual ~OverlaySource() = default;
     virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) = 0;
-    virtual std::vector<MapPoint> speedCameras() { return {}; }
+    virtual std::vector<MapPoint> speedCameras() = 0;
     virtual std::string dataFolder() const = 0;
 };
 
@@ -58,6 +58,8 @@ class OverlayPainter : public MapPainter {
 public:
     static constexpr int kLabelLimit = 100;
     static constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 96, 128};
+    // The icon of the images archive that marks a speed camera.
+    static constexpr const char* kSpeedCameraIcon = "radares";
 
     explicit OverlayPainter(std::string_view fontFolder);
     // Releases the POI icons it holds from the image cache.
@@ -72,16 +74,16 @@ public:
 
     void setOverlaySource(OverlaySource* source) { source_ = source; }
 
-    // A favourite or traffic event icon as the current frame drew it: its
-    // name and the pixel its middle stands on.
+    // A favourite, traffic event or speed camera icon as the current frame
+    // drew it: its name and the pixel its middle stands on.
     struct DrawnIcon {
         std::string name;
         int x = 0;
         int y = 0;
     };
-    // The icons of the frame drawn last (none in a quick frame, which draws
-    // no favourites); read from any thread.
-    std::vector<DrawnIcon> drawnFavourites() const;
+    // The icons of the frame drawn last (only the speed cameras in a quick
+    // frame, which draws no favourites); read from any thread.
+    std::vector<DrawnIcon> drawnIcons() const;
     // The two street names the map screen shows; not repeated on the map.
     void setShownStreetNames(std::string first, std::string second);
 
@@ -145,8 +147,8 @@ private:
     bool insidePane(int x, int y) const;
     bool anchorVisible(const LabelSlot& slot, int32_t& x, int32_t& y) const;
     Font* labelFont(int pixelSize);
-    // False when the image could not be had.
-    bool drawIcon(const std::string& name, int x, int y, int size, bool picture);
+    // Draws the icon when its image can be had and notes it in drawnIcons_.
+    void drawIcon(const std::string& name, int x, int y, int size, bool picture);
 
     // The category's icon at size s, loaded anew when the size changed;
     // null when the category has no icon.
@@ -168,7 +170,7 @@ private:
     int firstRoadLabel_ = 0;
     std::string shownStreets_[2];
     mutable std::mutex drawnMutex_;
-    std::vector<DrawnIcon> drawnFavourites_;
+    std::vector<DrawnIcon> drawnIcons_;
 };
 
 }  // namespace korvel

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUpdateHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 
@@ -127,7 +128,7 @@ TEST_F(ProgramEventsTest, ADeclinedOfferIsAskedAboutNoMore) {
         setup.userFolder = dir.path().string();
         app.online().trgWatcher.reset();
         app.online().content =
-            std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+            std::make_unique<OnlineContent>(std::move(setup), std::make_unique<test::FakeUpdateHost>(), nullptr);
         app.storeOffer().startTrgWatcher();
         return app.online().content->storeClient();
     };

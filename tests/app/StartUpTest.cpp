@@ -10,6 +10,7 @@
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "support/fakes/FakeUpdateHost.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/StackHost.h"
 
@@ -84,7 +85,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
             setup.base = readServiceBase("http://127.0.0.1:9");
             setup.dataFolder = device.installedFolder();
             setup.userFolder = device.file("userdata");
-            return std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+            return std::make_unique<OnlineContent>(std::move(setup), std::make_unique<test::FakeUpdateHost>(), nullptr);
         };
     }
     const StartOutcome outcome = app.startUp().startApplication(&customisation, 320, 240, 128, device.file("userdata"),

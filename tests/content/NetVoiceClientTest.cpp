@@ -8,6 +8,7 @@
 #include "datafile/ZbiArchive.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(NetVoiceClient, ReadsTheListWithItsLanguageTable) {
         return response;
     });
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
-    UpdateHost host;
+    test::FakeUpdateHost host;
     FileSystemFolders folders;
     UpdateManager manager("", "list.xml", &request, host, folders);
     manager.setFolders(dir.file("Korvel"), dir.path().string());

@@ -10,6 +10,7 @@
 #include "core/text/Base64.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ protected:
     std::mutex mutex_;
     std::map<std::string, std::string> answers_;
     RequestParameters request_{"PNA", "device 1", "Oem", "Korvel", "10.1.15"};
-    UpdateHost host_;
+    test::FakeUpdateHost host_;
     FileSystemFolders folders_;
     UpdateManager manager_{"", "list.xml", &request_, host_, folders_};
     EventLog events_;

@@ -9,6 +9,7 @@
 #include "storage/DBManager.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ protected:
     test::TempDir dir_;
     FileService service_;
     RequestParameters request_{"PNA", "device 1", "Oem", "Korvel", "10.1.15"};
-    UpdateHost host_;
+    test::FakeUpdateHost host_;
     FixedSpace folders_;
     std::unique_ptr<UpdateManager> manager_;
     UpdateStatus status_;
@@ -444,7 +445,7 @@ namespace {
 
 // What the application is asked to do once new voices, maps or alert lists
 // are on the card.
-class RecordingHost : public UpdateHost {
+class RecordingHost : public test::FakeUpdateHost {
 public:
     bool selectVoiceFile(const std::string& fileName) override {
         calls.push_back("select " + fileName);
@@ -506,7 +507,7 @@ TEST(UpdateCleanUp, OnlyTheDedicatedWorkFolderLosesItsDocuments) {
     test::TempDir dir;
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     FileSystemFolders folders;
-    UpdateHost host;
+    test::FakeUpdateHost host;
     for (const char* name : {"user.xml", "user.png", "user.tmp"}) {
         dir.write(name, "x");
     }
@@ -551,7 +552,7 @@ TEST(UpdateChosenVoice, KeptForTheNextStartAndTakenOnce) {
     test::TempDir dir;
     RequestParameters request{"PNA", "d", "Oem", "Korvel", "10.1.15"};
     FileSystemFolders folders;
-    UpdateHost host;
+    test::FakeUpdateHost host;
     {
         UpdateManager manager("", "updatebasket.xml", &request, host, folders);
         manager.setFolders(dir.file("Korvel"), dir.path().string());

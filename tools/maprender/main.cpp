@@ -177,13 +177,15 @@ private:
 };
 
 // The two ends of the drawn route, shown as the program shows its overlay
-// items: a pin where the route starts and a flag at the destination.
+// items: a pin where the route starts and a flag at the destination. The
+// tool reads no speed-camera list.
 class RouteEnds : public OverlaySource {
 public:
     RouteEnds(MapPoint origin, MapPoint destination) : origin_(origin), destination_(destination) {}
     std::vector<OverlayItem> favouritesInBox(const MapRect&, int32_t) override {
         return {{origin_, "itinerary_waypoint"}, {destination_, "next_destination2"}};
     }
+    std::vector<MapPoint> speedCameras() override { return {}; }
     std::string dataFolder() const override { return {}; }
 
 private:

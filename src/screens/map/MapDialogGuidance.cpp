@@ -238,11 +238,14 @@ std::vector<NamedField> MapDialog::namedFields() const {
         }
     }
     // Where on the screen the last frame drew the signs of traffic events,
-    // by their icon.
-    for (const OverlayPainter::DrawnIcon& icon : painter_->drawnFavourites()) {
+    // by their icon, and the speed cameras.
+    for (const OverlayPainter::DrawnIcon& icon : painter_->drawnIcons()) {
+        const UIPoint at = pane_->frameToScreen(icon.x, icon.y);
+        const std::string place = std::to_string(at.x) + " " + std::to_string(at.y);
         if (icon.name.rfind("traffic_", 0) == 0) {
-            const UIPoint at = pane_->frameToScreen(icon.x, icon.y);
-            shown.push_back({"TrafficSign", icon.name + " " + std::to_string(at.x) + " " + std::to_string(at.y)});
+            shown.push_back({"TrafficSign", icon.name + " " + place});
+        } else if (icon.name == OverlayPainter::kSpeedCameraIcon) {
+            shown.push_back({"SpeedCamera", place});
         }
     }
     return shown;

@@ -640,6 +640,14 @@ void MapPane::hideInfoBubble() {
     invalidate();
 }
 
+void MapPane::forgetPickedMap() {
+    if (picked_.map == nullptr) {
+        return;
+    }
+    picked_.map = nullptr;
+    hideInfoBubble();
+}
+
 void MapPane::cancelDrag() {
     if (dragX != 0 || dragY != 0) {
         invalidate();

@@ -173,6 +173,9 @@ public:
     // (the bubble hides then).
     int pickObject(MapPoint frame);
     void hideInfoBubble();
+    // Another map was chosen: an object picked on a map is no longer one to
+    // open, so its bubble goes with the pick's map.
+    void forgetPickedMap();
     // The marked-up text over the top of the map; empty hides it.
     void showInfoText(const std::string& markup) { infoText_.showText(markup); }
     void hideInfoText() { infoText_.hide(); }

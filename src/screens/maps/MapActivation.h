@@ -24,10 +24,10 @@ public:
 
     virtual MapRegistry* registry() = 0;
     // The search engine that follows the chosen map; null when none.
-    virtual MapSearchAttachment* searchAttachment() { return nullptr; }
+    virtual MapSearchAttachment* searchAttachment() = 0;
     virtual bool mapScreenExists() = 0;
     // The map screen forgets the map it picked at its centre.
-    virtual void forgetCentrePick() {}
+    virtual void forgetCentrePick() = 0;
     virtual void setActiveCountry(uint16_t country) = 0;
     // Centres the map screen at the scale, north up, and picks near the centre.
     virtual void setMapView(int32_t x, int32_t y, float scale) = 0;

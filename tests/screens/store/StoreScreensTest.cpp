@@ -12,6 +12,7 @@
 #include "screens/store/UpdateDialog.h"
 #include "support/HttpTestServer.h"
 #include "support/fakes/FakeStoreHost.h"
+#include "support/fakes/FakeUpdateHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/UiFixtures.h"
@@ -94,7 +95,7 @@ protected:
         setup.userFolder = dir.path().string();
         setup.iconFolder = dir.path().string();
         std::filesystem::create_directories(setup.dataFolder);
-        content_ = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<UpdateHost>(), nullptr);
+        content_ = std::make_unique<OnlineContent>(std::move(setup), std::make_unique<test::FakeUpdateHost>(), nullptr);
         return content_.get();
     }
 

@@ -5,7 +5,7 @@
 // reads them from the card copy the run starts from, then takes the German voice off that card, so that the run can
 // fetch it again. Every request is written to stderr as "service: PATH BODY".
 //
-// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile] -- PROGRAM ARGS...
+// Usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile | --updates] -- PROGRAM ARGS...
 // PROFILE is the device profile in the installed data folder; IMAGES holds
 // the icons by size ("IMAGES/48/earth2"). With --bare every voice and the
 // images archive are taken off the card: a card whose data is still to come.
@@ -14,9 +14,14 @@
 // images archive, English voice and version marker. The voice list's flags
 // are served in every icon size ("/flags/<size>/<flag>.png"). With --hostile
 // the voice list places the German voice among the maps ("%r/maps/EVIL.map").
+// With --updates the product list also offers a later release of the card's
+// map (KORVEL_SERVICE_MAP) and the card's speed-camera list of Liechtenstein
+// with one camera more, at Im Pardiel 33 in Schaan (a list of a later date).
+#include "alerts/AlertsDB.h"
 #include "core/text/Base64.h"
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
+#include "mapdata/MapFile.h"
 #include "support/ScriptedService.h"
 #include "support/TempDir.h"
 
@@ -75,6 +80,8 @@ class StoreService {
 public:
     // The voice list places the German voice among the maps.
     bool hostile = false;
+    // The product list offers a map release and a speed-camera list.
+    bool updates = false;
 
     StoreService(std::string dataFolder, std::string images)
         : dataFolder_(std::move(dataFolder)), images_(std::move(images)) {}
@@ -111,7 +118,7 @@ public:
         if (damaged) {
             fs::resize_file(dataFolder_ + "/images.zbi", programFiles_[0].bytes.size() / 2);
         }
-        return true;
+        return !updates || (prepareMap() && prepareCameras());
     }
 
     // The answer's body; "" for none. Addresses of the lists are the ones the
@@ -153,6 +160,10 @@ public:
                     body = file.bytes;
                 }
             }
+        } else if (path == "/files" && request.query.find("map=LIE") != std::string::npos) {
+            body = map_.bytes;
+        } else if (path == "/files" && request.query.find("country_code=123") != std::string::npos) {
+            body = cameras_.bytes;
         } else if (path.rfind("/files/voices/", 0) == 0) {
             for (const ListedVoice& voice : voices_) {
                 if (path.substr(14) == voice.file) {
@@ -215,7 +226,59 @@ private:
                     std::to_string(voice.product) + "' product_name='" + voice.productName + "'>%r/voices/" +
                     voice.file + "</voice>";
         }
+        if (updates) {
+            list += "<map" + map_.attributes +
+                    " map='LIE' provider='OSM' region='EUR' date='20140115' product_id='14' "
+                    "product_name='Liechtenstein map'>%r/maps/</map>";
+            list += "<alert" + cameras_.attributes +
+                    " country_code='123' product_id='20' product_name='Speed cameras'>%r/alerts_db/alerts.123</alert>";
+        }
         return list + "</products>";
+    }
+
+    // The later release of the card's map, as the update service lists it.
+    bool prepareMap() {
+        korvel::MapInfoHeader header;
+        if (!korvel::MapFile::readInfoHeader(KORVEL_SERVICE_MAP, header)) {
+            std::cerr << "cannot read " << KORVEL_SERVICE_MAP << "\n";
+            return false;
+        }
+        map_.bytes = korvel::test::fileBytes(KORVEL_SERVICE_MAP);
+        char text[128];
+        std::snprintf(text, sizeof text, " version='%u.%u' size='%zu' crc32='%08X'", unsigned(header.versionMajor),
+                      unsigned(header.versionMinor), map_.bytes.size(), unsigned(header.checksum));
+        map_.attributes = text;
+        return true;
+    }
+
+    // The card's camera list with a camera more, made a day later.
+    bool prepareCameras() {
+        const std::string path = work_.file("alerts.123");
+        fs::copy_file(dataFolder_ + "/alerts_db/alerts.123", path);
+        korvel::DBManager db;
+        bool created = false;
+        korvel::AlertImportRecord camera;
+        camera.lat = kNewCamera[0];
+        camera.lon = kNewCamera[1];
+        camera.speed = 50;
+        camera.range = 200;
+        camera.type = "fixed";
+        camera.countryCode = 123;
+        int count = 0;
+        int date = 0;
+        if (db.open(path, created) != 0 || korvel::AlertsDB::insertAlert(db, camera) != 0 ||
+            db.directQuery("UPDATE info SET creation_date = creation_date + 86400;") != 0 ||
+            db.queryInt(count, "SELECT COUNT(1) FROM alerts;") != 0 ||
+            db.queryInt(date, "SELECT creation_date FROM info;") != 0) {
+            std::cerr << "cannot write " << path << "\n";
+            return false;
+        }
+        db.close();
+        cameras_.bytes = korvel::test::fileBytes(path);
+        cameras_.attributes = " version='" + std::to_string(korvel::AlertsDB::kSchemaVersion) + "' size='" +
+                              std::to_string(cameras_.bytes.size()) + "' record_count='" + std::to_string(count) +
+                              "' creation_date='" + std::to_string(date) + "'";
+        return true;
     }
 
     // The program update's list: every file of the program, the images and
@@ -249,8 +312,19 @@ private:
         std::string bytes;
     };
 
+    // A file of the product list beside the voices: its attributes and bytes.
+    struct ListedFile {
+        std::string attributes;
+        std::string bytes;
+    };
+    // Where the new camera stands (latitude, longitude).
+    static constexpr double kNewCamera[2] = {47.16640, 9.50502};
+
     std::string dataFolder_;
     std::string images_;
+    korvel::test::TempDir work_;
+    ListedFile map_;
+    ListedFile cameras_;
     std::vector<ProgramFile> programFiles_{
         {"images.zbi", true, {}, {}},
         {"voices/VoxaEN.zbi", true, {}, {}},
@@ -269,13 +343,16 @@ int main(int argc, char** argv) {
     const bool bare = option == "--bare";
     const bool damaged = option == "--damaged";
     const bool hostile = option == "--hostile";
-    const int program = bare || damaged || hostile ? 5 : 4;
+    const bool updates = option == "--updates";
+    const int program = bare || damaged || hostile || updates ? 5 : 4;
     if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
-        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged] -- PROGRAM ARGS...\n";
+        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile | --updates] -- "
+                     "PROGRAM ARGS...\n";
         return 2;
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
     service.hostile = hostile;
+    service.updates = updates;
     if (!service.prepare(bare, damaged)) {
         return 2;
     }
