@@ -1,6 +1,7 @@
 // A drive guided with no map screen built: the application's routing and
 // its navigation session over the demo card's map, a recorded drive from
-// Vaduz to Schaan played faster than driven, and what the voice says.
+// Vaduz to Schaan played faster than driven on the session's clock, which
+// the test advances, and what the voice says.
 #include "app/AppGps.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,27 +28,36 @@ namespace {
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 const std::string kDrive = std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan.nmea";
 
-// Counts the steps whose snapshot carried a guidance record with a
-// distance left to drive.
-struct GuidedSteps : GuidanceListener {
+// What a drive's snapshots showed: how many steps carried a guidance record
+// with a distance left, and the number of each new reading with a fix that
+// a source published (the test's own fix is reading 0).
+struct DriveRecord : GuidanceListener {
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override {
         guided += snapshot->guidanceFlags != 0 && snapshot->guidance.remainingDistance > 0;
+        if (snapshot->newReading && snapshot->fix.hasFix() && snapshot->fix.reading > 0) {
+            readings.push_back(snapshot->fix.reading);
+        }
     }
     int guided = 0;
+    std::vector<uint32_t> readings;
+    std::vector<std::string> said;
 };
 
-// The session alone takes the route from the worker, follows the readings
-// along it and lets the voice speak: prompts on the way, the arrival last.
-TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
-    if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+// Routes from where the recording starts to Schaan, then plays the
+// recording `pace` times faster than driven through a session stepped by
+// `stepMs` of its clock at each step, with a pause of `starveMs` of real
+// time every 16th step as a busy machine would take, until the arrival
+// prompt (a bound far above the need on real time). The session alone
+// takes the route from the worker, follows the readings along it and lets
+// the voice speak.
+void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record) {
     ScopedPageCache pageCache;
     TestApplication app;
     app.environment().setRootFolder(kCard);
     app.maps().registry = std::make_unique<MapRegistry>(app.environment());
     ASSERT_GT(app.maps().registry->scanMaps(), 0);
-    std::vector<std::string> said;
-    app.bootServices().spokenSentence = [&said](Application&, int, const std::string& sentence) {
-        said.push_back(sentence);
+    app.bootServices().spokenSentence = [&record](Application&, int, const std::string& sentence) {
+        record.said.push_back(sentence);
     };
     // The car waits where the recording starts.
     GpsFix& fix = *app.navigation().gpsFix;
@@ -56,32 +67,67 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     app.navigation().routing = std::make_unique<AppRouting>(app);
     app.navigation().session =
         std::make_unique<AppNavigationSession>(fix, *app.navigation().routing, [] { return false; });
-    AppNavigationSession& session = *app.navigation().session;
+    NavigationSession& session = app.navigation().session->session();
     AppRouting& routing = *app.navigation().routing;
-    GuidedSteps steps;
-    session.session().addListener(&steps);
+    session.addListener(&record);
 
     routing.navigateTo({degreesToUnitsD(9.0 + 30.2866 / 60), degreesToUnitsD(47.0 + 9.9655 / 60)}, "Schaan");
-    const auto until = [&session](const std::function<bool()>& done, int seconds) {
+    int steps = 0;
+    const auto until = [&](const std::function<bool()>& done, int seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
-            session.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            session.step(stepMs);
+            if (++steps % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(starveMs));
         }
         return done();
     };
-    ASSERT_TRUE(until([&routing] { return routing.monitor().stateFlags() != 0; }, 60)) << "no route taken";
+    ASSERT_TRUE(until([&routing] { return routing.monitor().stateFlags() != 0; }, 300))
+        << "waited for the route to be followed; its monitor stays idle";
     std::string reason;
-    ASSERT_TRUE(app.gps().playRecording(kDrive, reason, 50)) << reason;
-    const auto arrived = [&said] { return !said.empty() && said.back() == "Arrive at your destination."; };
-    ASSERT_TRUE(until(arrived, 120)) << said.size() << " said, the last: " << (said.empty() ? "" : said.back());
+    ASSERT_TRUE(app.gps().playRecording(kDrive, reason, pace)) << reason;
+    const auto arrived = [&record] {
+        return !record.said.empty() && record.said.back() == "Arrive at your destination.";
+    };
+    ASSERT_TRUE(until(arrived, 600)) << "waited for the arrival prompt; " << record.said.size()
+                                     << " said, the last: " << (record.said.empty() ? "" : record.said.back())
+                                     << ", after " << record.readings.size() << " readings";
 
     EXPECT_EQ(app.screens().mapScreen, nullptr);
-    EXPECT_GE(said.size(), 3u) << "prompts before the arrival";
-    ASSERT_NE(session.session().snapshot(), nullptr);
-    EXPECT_TRUE(session.session().snapshot()->match.placed());
-    EXPECT_GT(steps.guided, 0);
-    session.session().removeListener(&steps);
+    EXPECT_GE(record.said.size(), 3u) << "prompts before the arrival";
+    ASSERT_NE(session.snapshot(), nullptr);
+    EXPECT_TRUE(session.snapshot()->match.placed());
+    EXPECT_GT(record.guided, 0);
+    session.removeListener(&record);
+}
+
+TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
+    if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+    DriveRecord record;
+    drive(50, 20, 0, record);
+}
+
+// A recording is stepped by the session's clock: every reading is taken in
+// order at any speed, in steps of any length, on a loop that the machine
+// starves now and then, and both drives arrive.
+TEST(SessionDriveTest, EveryReadingIsTakenInOrderAtAnySpeedUnderAnyLoad) {
+    if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+    DriveRecord fast;
+    drive(50, 40, 0, fast);
+    DriveRecord starved;
+    drive(7, 9, 30, starved);
+    ASSERT_GT(fast.readings.size(), 100u);
+    for (const DriveRecord* record : {&fast, &starved}) {
+        for (size_t i = 1; i < record->readings.size(); ++i) {
+            ASSERT_EQ(record->readings[i], record->readings[i - 1] + 1) << "a reading skipped after the " << i << "th";
+        }
+    }
+    // The arrival falls within a reading's second, at a step that the
+    // step's length decides: the drive that stops there may have taken the
+    // next reading already.
+    EXPECT_EQ(fast.readings.front(), starved.readings.front());
+    EXPECT_LE(std::max(fast.readings.size(), starved.readings.size()) -
+                  std::min(fast.readings.size(), starved.readings.size()),
+              1u);
 }
 
 }  // namespace

@@ -197,6 +197,19 @@ void GpsFix::takeReading(uint32_t reading) {
     handedOver_.notify_all();
 }
 
+void GpsFix::stopFollowing() {
+    {
+        std::lock_guard<std::mutex> hold(handOverLock_);
+        followed_ = false;
+    }
+    handedOver_.notify_all();
+}
+
+bool GpsFix::pacedByFollower() {
+    std::lock_guard<std::mutex> hold(handOverLock_);
+    return followed_ && pace_ > 1;
+}
+
 bool GpsFix::waitUntilTaken(uint32_t milliseconds) {
     uint32_t published = 0;
     {

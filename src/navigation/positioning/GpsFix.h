@@ -84,14 +84,21 @@ public:
     // The published fields as one sample, read under the lock.
     PositionSample sample() const;
 
-    // The hand-over of readings to the one who follows them (the map
-    // screen): it tells which reading it has taken, and a recording's
-    // player waits for that before it publishes the next, so that a
-    // recording played fast on a busy machine loses no reading. A live
-    // receiver never waits. The wait ends after `milliseconds`, and at once
-    // while nobody has taken any reading yet.
+    // The hand-over of readings to the one who follows them (the navigation
+    // session): it tells which reading it has taken, and a recording's
+    // player waits for that before it publishes the next, however long the
+    // follower takes, so that a recording played fast on a busy machine
+    // loses no reading. A live receiver never waits. The wait is over at
+    // once while nobody follows (nobody has taken a reading yet, or the
+    // follower has let go). waitUntilTaken answers false when
+    // `milliseconds` passed first.
     void takeReading(uint32_t reading);
+    void stopFollowing();
     bool waitUntilTaken(uint32_t milliseconds);
+    // A follower steps through a recording played faster than recorded on
+    // its own clock and takes each reading once it has driven that
+    // reading's second: the next reading is then due at once.
+    bool pacedByFollower();
     // How many times faster than recorded the readings come (1: a receiver
     // or a recording at its own pace); published with every sample.
     void setPace(uint32_t times) { pace_ = times; }

@@ -40,10 +40,8 @@ void GpsNmea::sleepUnlessStopped(uint32_t milliseconds) {
 }
 
 void GpsNmea::handOverThenPause(uint32_t milliseconds) {
-    for (uint32_t waited = 0; waited < kHandOverMs && !stopRequested(); waited += kSleepSliceMs) {
-        if (fix().waitUntilTaken(kSleepSliceMs)) break;
-    }
-    sleepUnlessStopped(milliseconds);
+    while (!stopRequested() && !fix().waitUntilTaken(kSleepSliceMs)) {}
+    if (!fix().pacedByFollower()) sleepUnlessStopped(milliseconds);
 }
 
 }  // namespace korvel

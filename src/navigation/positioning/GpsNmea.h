@@ -39,10 +39,9 @@ protected:
     // Sleeps in short slices and returns early once the thread is asked to stop.
     void sleepUnlessStopped(uint32_t milliseconds);
     // A recording's player, after each reading it published: waits until
-    // the program has taken it (at most kHandOverMs, so that a program that
-    // follows no fix never stalls the recording), then the pause to the
-    // next reading.
-    static constexpr uint32_t kHandOverMs = 2000;
+    // the program has taken it, however long that takes while a follower
+    // takes the readings, then the pause to the next reading on the wall
+    // clock, unless the follower paces the recording on its own clock.
     void handOverThenPause(uint32_t milliseconds);
 
     NmeaReceiver receiver_;

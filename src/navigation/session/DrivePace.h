@@ -2,9 +2,9 @@
 // A receiver, or a recording at its own pace, runs on the wall clock. A
 // recording played N times faster runs on the recording's own time: N times
 // the wall time, a second for each reading, and never more than that second
-// past the last reading, so that a reading late on a busy machine holds the
-// vehicle where that reading would find it instead of carrying it past the
-// turns ahead.
+// past the last reading; the next reading is asked for once that second is
+// driven. The recording is thus stepped by the drive's clock: a busy machine
+// makes the drive slower, never different.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,9 @@ public:
     uint32_t reachReading(uint32_t pace);
     // The drive time of one frame of `wallMs` at `pace`.
     uint32_t frame(uint32_t wallMs, uint32_t pace);
+    // Whether the drive has reached the end of the last reading's second:
+    // at a recording's faster pace the next reading is wanted only then.
+    bool readingDriven(uint32_t pace) const { return pace <= 1 || sinceReading_ >= kReadingMs; }
 
 private:
     // Drive time handed out since the last reading.

@@ -26,8 +26,9 @@ NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFoll
 
 // Every reading is stepped through on its own, in the drive's time: the
 // motion model first reaches the second the reading closes, then takes it;
-// the receiver publishes the next once this one is taken. A lost fix stops
-// the vehicle, unless a route is followed through a tunnel.
+// the receiver publishes the next once this one is taken, which a recording
+// played faster than recorded is only once its second is driven. A lost fix
+// stops the vehicle, unless a route is followed through a tunnel.
 void NavigationSession::step(uint32_t wallMs) {
     const PositionSample fix = fix_.sample();
     const bool fresh = readingChanged(fix, last_);
@@ -51,8 +52,12 @@ void NavigationSession::step(uint32_t wallMs) {
     if (hasRoute) {
         follower_.step(toReading + frameMs, fix);
     }
-    fix_.takeReading(fix.reading);
+    if (pace_.readingDriven(fix.pace)) fix_.takeReading(fix.reading);
     publish(fix, fresh, moves);
+}
+
+NavigationSession::~NavigationSession() {
+    fix_.stopFollowing();
 }
 
 void NavigationSession::publish(const PositionSample& fix, bool newReading, bool moved) {

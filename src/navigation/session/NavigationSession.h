@@ -35,6 +35,8 @@ public:
     // (the adventure mode). All parts outlive the session.
     NavigationSession(GpsFix& fix, MotionModel& motion, RouteFollower& follower, RouteMonitor& monitor,
                       std::function<bool()> freeMotion);
+    // A recording's player no longer waits for the session's steps.
+    ~NavigationSession();
     NavigationSession(const NavigationSession&) = delete;
     NavigationSession& operator=(const NavigationSession&) = delete;
 
