@@ -2,6 +2,7 @@
 #include "navigation/gpslog/GpsNTFLogPlayer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,16 +254,19 @@ TEST_F(GpsLogRecorderTest, ANewLogHasItsHeaderOnDiskAtOnce) {
 }
 
 // A smoke test of the real thing: a recording process killed at any moment
-// leaves a log whose records up to the damage are all sound, and the next
-// recording continues after them.
+// of its writing leaves a log whose records up to the damage are all sound,
+// and the next recording continues after them in the log's active file.
 TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
     std::mt19937 random(17);
     size_t roundsWithRecords = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
             GpsFix fix;
             GpsLogRecorder recorder(dir_.path().string());
             recorder.start();
@@ -270,14 +274,28 @@ TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
                 // Latitude and longitude follow the time so each record checks itself.
                 setFix(fix, round * 1000000 + i, 1000000 + i, 2000000 - i);
                 recorder.recordFix(fix);
+                // Written out once: the kill comes while the recorder writes.
+                if (i == 2 * GpsLogRecorder::kRecordsPerFlush) {
+                    const char ready = 1;
+                    if (write(started[1], &ready, 1) != 1) _exit(1);
+                }
             }
         }
-        usleep(static_cast<useconds_t>(20000 + random() % 100000));
+        close(started[1]);
+        // A loaded machine may take long to start the child: the kill waits
+        // for it, then falls at a random moment of its writing.
+        pollfd ready{started[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, 60000);
+        close(started[0]);
+        if (polled != 1) kill(child, SIGKILL);
+        ASSERT_EQ(polled, 1) << "waited 60 s for the recording child to write its first records";
+        usleep(static_cast<useconds_t>(random() % 100000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
-        if (!fs::exists(log1())) {
-            continue;  // killed before it could create the log
+        // Killed at a switch of files before the new first file had its header.
+        if (fs::file_size(log1()) == 0) {
+            continue;
         }
         test::ReadLog log = readLog(log1());
         EXPECT_EQ(log.mask, kNtfRecorderMask);
@@ -292,9 +310,9 @@ TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
     ASSERT_TRUE(recorder_.start());
     record(0, 7, 8);
     recorder_.stop();
-    // A child that filled the first file past its limit switched to the
-    // second one, so the new record lands in whichever file is current.
-    const std::string current = fs::exists(log2()) ? log2() : log1();
+    // A child that filled a file past its limit switched to the other one:
+    // the first file's header names the one the new record went to.
+    const std::string current = readLog(log1()).activeFile == 2 ? log2() : log1();
     test::ReadLog log = readLog(current);
     EXPECT_TRUE(log.complete);
     ASSERT_FALSE(log.records.empty());
