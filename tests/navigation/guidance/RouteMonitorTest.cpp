@@ -5,6 +5,7 @@
 
 #include "GuidanceFakes.h"
 #include "GuidanceScenario.h"
+#include "geometry/WorldUnits.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteListener.h"
@@ -308,6 +309,49 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     EXPECT_NE(finder.currentRoute(), first);
     EXPECT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
     EXPECT_EQ(monitor.currentSegment(), finder.currentRoute()->head());
+}
+
+// A car that left the route and stands beside its destination's road,
+// within 25 m of the destination, has arrived; one farther off is routed
+// anew once its patience is over.
+TEST(RouteMonitorWithFinder, ACarParkedBesideTheDestinationHasArrived) {
+    struct Case {
+        float metresEast;
+        bool arrives;
+    };
+    for (const Case& c : {Case{15, true}, Case{24, true}, Case{40, false}}) {
+        SCOPED_TRACE(c.metresEast);
+        Scenario scenario(kCrossroadsForReroute, {{"ABDF", "Main"}, {"CBE", "Cross"}});
+        RecordingGuidanceHost host;
+        RecordingVoice voice;
+        RouteMonitor monitor(host, voice, nullptr);
+        RecordingHost routing;
+        routing.fixInfo.quality = 3;
+        RouteFinder finder(scenario.registry(), routing);
+        RouteFollower follower(finder, monitor);
+        finder.setOrigin(pickAtNode(scenario.entry(), scenario.node('A')));
+        finder.setDestinationRoad(pickAtNode(scenario.entry(), scenario.node('C')));
+        ASSERT_EQ(finder.computeRoute(false), 0u);
+        ASSERT_TRUE(finder.waitForWorker(30000)) << "waited for the route's computation";
+        follower.step(100, routing.fixInfo);
+        ASSERT_EQ(monitor.stateFlags(), MonitorState::OnRoute);
+
+        // Parked east of the destination, off every road of the route.
+        const MapPoint destination = scenario.at('C');
+        const float metresPerThousand =
+            geoDistance(destination.x, destination.y, destination.x + 1000, destination.y) * 1000.0f;
+        const MapPoint parked{destination.x + static_cast<int32_t>(c.metresEast / metresPerThousand * 1000.0f),
+                              destination.y};
+        host.gps = {3, 3, 0, 90, parked, 0};
+        host.hasMatch = true;
+        host.matched.state = MatchRecord::kOnRoad;
+        host.matched.position = parked;
+        host.matched.routeSegment = nullptr;
+        for (int tick = 0; tick < 10; ++tick) follower.step(1000, routing.fixInfo);
+        EXPECT_EQ(host.arrivals, c.arrives ? 1 : 0);
+        EXPECT_EQ(host.recalculations > 0, !c.arrives);
+        EXPECT_EQ(monitor.stateFlags() == 0, c.arrives);
+    }
 }
 
 }  // namespace

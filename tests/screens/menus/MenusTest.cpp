@@ -38,6 +38,8 @@ public:
     void quit() override { ++quits; }
     std::string editionName() override { return "Korvel"; }
     bool hasExternalPrograms() override { return !programs.empty(); }
+    void navigateHome() override { ++homeRoutes; }
+    void setHome(UIPoint position) override { home = position; }
 
     int maps = 1;
     bool kiosk = false;
@@ -47,6 +49,8 @@ public:
     std::vector<std::pair<int, int>> opened;
     int quits = 0;
     std::vector<std::string> programs;
+    int homeRoutes = 0;
+    UIPoint home{-1, -1};
 };
 
 struct MenusTest : test::UiTest {
@@ -188,6 +192,27 @@ TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
     menus.route.destinationName = "Vaduz";
     screen.relayoutAll();
     EXPECT_NE(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
+}
+
+// Home chosen on the location screen opened from the destination menu is
+// set, and the route there starts once the menu is back on top; a later
+// return to the menu (from any screen above it) routes nowhere.
+TEST_F(MenusTest, HomeSetFromTheDestinationMenuIsRoutedToOnce) {
+    auto* menu = show(new NavigateMenuDialog(context()));
+    auto* location = new test::ProbeDialog("LocationScreen");
+    screen.show(location);
+    // The location screen hands its point to the screen below it.
+    menu->onLocationChosen(UIPoint{120, 340});
+    EXPECT_EQ(menus.homeRoutes, 0) << "not while the location screen shows";
+    screen.close(location, false);
+    EXPECT_EQ(menus.home.x, 120);
+    EXPECT_EQ(menus.homeRoutes, 1);
+    for (int visit = 0; visit < 2; ++visit) {
+        auto* above = new test::ProbeDialog("Above");
+        screen.show(above);
+        screen.close(above, false);
+    }
+    EXPECT_EQ(menus.homeRoutes, 1) << "a later return to the menu routed Home again";
 }
 
 TEST_F(MenusTest, TheDemoCardHoldsEveryTilesPictureAtEveryIconSize) {
