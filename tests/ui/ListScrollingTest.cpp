@@ -105,6 +105,22 @@ TEST_F(ListTest, FifteenPixelsPressSixteenScrollWithoutActivating) {
     EXPECT_TRUE(list->commands.empty());
 }
 
+// The selection moved by keys (as a screen scrolling to its current item
+// moves it): the first tap on the row the pen pressed before selects and
+// activates it at once.
+TEST_F(ListTest, ATapActsAfterTheSelectionMovedWithoutThePen) {
+    showList(rows(5));
+    press(100, rowHeight / 2);
+    release(100, rowHeight / 2);
+    for (int i = 0; i < 2; ++i) screen.onKeyDown(ENKey_Down, true, -1);
+    ASSERT_EQ(container().selectedItem(), 2);
+    list->commands.clear();
+    press(100, rowHeight / 2);
+    release(100, rowHeight / 2);
+    EXPECT_EQ(container().selectedItem(), 0);
+    EXPECT_EQ(list->commands, (std::vector<int>{1})) << "the tap on the first row was ignored";
+}
+
 struct FlingTest : ListTest {
     FlingTest() {
         setAppTimer(&timer);

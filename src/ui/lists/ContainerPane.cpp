@@ -337,14 +337,15 @@ void ContainerPane::handlePointer(int kind, PointerEvent& event) {
         scroller_.stop();
         if (!captured_ && busy) captured_ = true;
         UIRow* row = rowUnder(point);
-        if (row != nullptr && row != activeRow_) {
+        // The selection may have moved without the pen (keys, a screen
+        // scrolling to its current item): the row under the pen is compared
+        // with the selected one, not with the one the pen pressed last.
+        if (row != nullptr && row != rowAt(selectedIndex_)) {
             const int index = indexOf(row);
             deselectAt(selectedIndex_);
-            if (selectChild(row)) {
-                selectedItemIndex_ = firstIndex_ + index;
-                activeRow_ = row;
-            }
+            if (selectChild(row)) selectedItemIndex_ = firstIndex_ + index;
         }
+        if (row != nullptr && row == rowAt(selectedIndex_)) activeRow_ = row;
         if (!captured_ && row != nullptr) row->hitTest(kPointerPress, event);
     } else if (kind == kPointerMove) {
         if (lastPointer_.y != -1) {
