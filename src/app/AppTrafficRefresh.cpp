@@ -67,7 +67,7 @@ void AppTrafficRefresh::requestFeed() {
         }
     }
     const bool requested = store->requestDynamicFeed("traffic", country, {}, unitsToDegreesD(position.x),
-                                                     unitsToDegreesD(position.y), radius, false);
+                                                     unitsToDegreesD(position.y), radius, nullptr);
     std::fprintf(stderr, "traffic: feed of country %d %s\n", country, requested ? "requested" : "not requested");
     if (requested) {
         if (auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen); screen != nullptr) {

@@ -55,8 +55,9 @@ struct FavouritesSetup {
     std::function<std::string()> voiceLanguage;
     // Runs a job on the boot thread; without it, jobs run at once.
     std::function<void(std::function<void()>)> postJob;
-    // Shows the progress of a feed import that asked for it.
-    std::function<void(std::shared_ptr<ProgressJob>)> showFeedProgress;
+    // The record the traffic feed's import reports its progress into (the
+    // map screen's traffic column shows it); null when nobody shows it.
+    std::function<std::shared_ptr<ProgressJob>()> trafficImportView;
     // Reports a step of the start-up conversion when it runs without a job.
     std::function<void(const std::string&)> bootProgress;
     // The alpha-3 code of a country id ("???" when unknown).
@@ -192,8 +193,13 @@ public:
     bool registerCommunityFavourite(const FavouriteRecord& record);
 
     // ---- dynamic feeds
+    // Shows the progress of a feed's import, which then runs on the boot
+    // thread; called on the user-interface thread when the file arrived.
+    using FeedProgressView = std::function<void(std::shared_ptr<ProgressJob>)>;
+    // Without a progress view a feed is imported at once (the traffic feed
+    // on the boot thread).
     bool requestDynamicFeed(std::string_view groupName, int countryId, std::string_view city, double longitude,
-                            double latitude, uint16_t radius, bool progress);
+                            double latitude, uint16_t radius, FeedProgressView progress);
     // Cancels the pending feed: stops the download, removes its file.
     void importDownloadedFeed();
     // Transfer notifications of the application's HTTP clients.
@@ -244,7 +250,9 @@ private:
     bool updateFavourite(const FavouriteRecord& record, std::string_view where, int32_t key, int64_t now);
     std::unique_ptr<SortedPointList> pointItems(std::string_view sql, std::initializer_list<class SqlValue> values);
     void clearFeedState();
-    bool importFeedFile(const std::string& path);
+    bool importFeedFile(const std::string& path, ProgressJob* job);
+    // Runs a job on the boot thread, or at once without one.
+    void runJob(std::function<void()> job);
     std::string trafficCategoryIcon(uint32_t kind) const;
     int32_t trafficCategoryId();
     FavouriteRecord trafficRecord(const FeedTrafficEvent& event, int32_t categoryId) const;
@@ -261,7 +269,7 @@ private:
 
     mutable std::mutex feedMutex_;
     bool feedBusy_ = false;
-    bool feedProgress_ = false;
+    FeedProgressView feedProgress_;
     std::string feedUrl_;
     std::string feedPath_;
 };

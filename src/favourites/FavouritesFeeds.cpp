@@ -85,12 +85,12 @@ std::string FavouritesDB::feedUrl() const {
 void FavouritesDB::clearFeedState() {
     std::lock_guard lock(feedMutex_);
     feedBusy_ = false;
-    feedProgress_ = false;
+    feedProgress_ = nullptr;
     feedPath_.clear();
 }
 
 bool FavouritesDB::requestDynamicFeed(std::string_view groupName, int countryId, std::string_view city,
-                                      double longitude, double latitude, uint16_t radius, bool progress) {
+                                      double longitude, double latitude, uint16_t radius, FeedProgressView progress) {
     std::unique_lock lock(feedMutex_);
     if (feedBusy_ || setup_.http == nullptr || groupName.empty()) {
         return false;
@@ -131,7 +131,7 @@ bool FavouritesDB::requestDynamicFeed(std::string_view groupName, int countryId,
         return false;
     }
     feedBusy_ = true;
-    feedProgress_ = progress;
+    feedProgress_ = std::move(progress);
     feedUrl_ = url;
     feedPath_ = path;
     lock.unlock();
@@ -161,17 +161,30 @@ void FavouritesDB::onConnectionEvent(int code) {
     }
 }
 
-bool FavouritesDB::importFeedFile(const std::string& path) {
-    const bool imported = !path.empty() && importXml(path, nullptr, ImportMode::Feed, nullptr);
+bool FavouritesDB::importFeedFile(const std::string& path, ProgressJob* job) {
+    const bool imported = !path.empty() && importXml(path, job, ImportMode::Feed, nullptr);
     removeFile(path);
     clearFeedState();
+    if (job != nullptr) {
+        // Set again once the feed state is clear: whoever waits for the end
+        // may ask for the next feed at once.
+        job->done = true;
+    }
     return imported;
+}
+
+void FavouritesDB::runJob(std::function<void()> job) {
+    if (setup_.postJob) {
+        setup_.postJob(std::move(job));
+    } else {
+        job();
+    }
 }
 
 void FavouritesDB::onFileDownloaded() {
     deleteExpiredDynamic();
     std::string path;
-    bool progress = false;
+    FeedProgressView progress;
     {
         std::lock_guard lock(feedMutex_);
         path = feedPath_;
@@ -180,21 +193,17 @@ void FavouritesDB::onFileDownloaded() {
     if (path.empty()) {
         return;  // another client's download
     }
-    const bool traffic = isTrafficFile(path);
-    if (progress && setup_.postJob) {
+    if (progress) {
+        // The requester shows the import's progress; it runs off the
+        // user-interface thread, as a feed may be long.
         auto job = std::make_shared<ProgressJob>(path);
-        if (setup_.showFeedProgress) {
-            setup_.showFeedProgress(job);
-        }
-        setup_.postJob([this, job] {
-            importXml(job->filePath, job.get(), ImportMode::Feed, nullptr);
-            removeFile(job->filePath);
-            clearFeedState();
-        });
-    } else if (traffic && setup_.postJob) {
-        setup_.postJob([this, path] { importFeedFile(path); });
+        progress(job);
+        runJob([this, job] { importFeedFile(job->filePath, job.get()); });
+    } else if (isTrafficFile(path)) {
+        std::shared_ptr<ProgressJob> job = setup_.trafficImportView ? setup_.trafficImportView() : nullptr;
+        runJob([this, path, job] { importFeedFile(path, job.get()); });
     } else {
-        importFeedFile(path);
+        importFeedFile(path, nullptr);
     }
 }
 

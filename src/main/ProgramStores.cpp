@@ -7,7 +7,9 @@
 #include "community/CommunityClient.h"
 #include "content/ServiceAddress.h"
 #include "core/io/FolderOperations.h"
+#include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesBoot.h"
+#include "screens/map/MapDialog.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceSystem.h"
 
@@ -61,6 +63,11 @@ void addFeedServices(Application& app, FavouritesSetup& setup) {
                                      ? app.maps().registry->countryAlpha3(uint16_t(country))
                                      : std::string();
         return code.empty() ? std::string("???") : code;
+    };
+    // The traffic feed's import shows in the map screen's traffic column.
+    setup.trafficImportView = [&app]() -> std::shared_ptr<ProgressJob> {
+        auto* screen = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        return screen != nullptr ? screen->trafficIcon().importView() : nullptr;
     };
     setup.postJob = [&app](std::function<void()> job) {
         if (!app.platform().bootThread ||

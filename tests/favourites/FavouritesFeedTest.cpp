@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "StoreFixture.h"
+#include "core/threading/ProgressJob.h"
 #include "storage/SqlStatement.h"
 #include "support/HttpTestServer.h"
 
@@ -50,10 +51,20 @@ protected:
         setup.trafficServerPattern = server.url("/traffic-%s");
         setup.voiceLanguage = [] { return std::string("pt"); };
         setup.countryCode = [](int id) { return std::string(id == 31 ? "BRA" : id == 172 ? "PRT" : "???"); };
+        // The boot thread: jobs wait until the test runs them.
+        setup.postJob = [this](std::function<void()> job) { posted.push_back(std::move(job)); };
+        setup.trafficImportView = [this] { return trafficView; };
         store = std::make_unique<FavouritesDB>(db, std::move(setup));
+    }
+    void runPosted() {
+        std::vector<std::function<void()>> jobs;
+        jobs.swap(posted);
+        for (auto& job : jobs) job();
     }
 
     FeedServer server;
+    std::vector<std::function<void()>> posted;
+    std::shared_ptr<ProgressJob> trafficView;
 };
 
 const char* const kFeed =
@@ -78,36 +89,69 @@ TEST_F(FavouritesFeeds, RequestsFormTheirAddressPerCountryAndGroup) {
     };
     for (const Case& c : cases) {
         server.answer("<?xml version=\"1.0\"?><KVFavorits></KVFavorits>");
-        ASSERT_TRUE(store->requestDynamicFeed(c.group, c.country, c.city, c.lon, c.lat, c.radius, false)) << c.group;
+        ASSERT_TRUE(store->requestDynamicFeed(c.group, c.country, c.city, c.lon, c.lat, c.radius, nullptr)) << c.group;
         store->onFileDownloaded();
+        runPosted();
         EXPECT_FALSE(store->feedPending());
         ASSERT_FALSE(server.requests().empty());
         EXPECT_EQ(server.requests().back(), c.request) << store->feedUrl();
     }
     // The escaped form on the wire.
-    ASSERT_TRUE(store->requestDynamicFeed("a&b=c", 172, "", 0, 0, 0, false));
+    ASSERT_TRUE(store->requestDynamicFeed("a&b=c", 172, "", 0, 0, 0, nullptr));
     EXPECT_NE(store->feedUrl().find("group=a%26b%3Dc&"), std::string::npos) << store->feedUrl();
     store->onFileDownloaded();
-    EXPECT_FALSE(store->requestDynamicFeed("weather", 40, "", 0, 0, 0, false));
+    EXPECT_FALSE(store->requestDynamicFeed("weather", 40, "", 0, 0, 0, nullptr));
+}
+
+// A feed asked for with a progress view shows its import there and imports
+// on the boot thread; the traffic feed reports into the record of its view.
+TEST_F(FavouritesFeeds, ImportsOffTheInterfaceThreadReportTheirProgress) {
+    server.answer(kFeed);
+    std::shared_ptr<ProgressJob> shown;
+    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0,
+                                          [&shown](std::shared_ptr<ProgressJob> job) { shown = std::move(job); }));
+    store->onFileDownloaded();
+    ASSERT_NE(shown, nullptr) << "the import's progress was not shown";
+    EXPECT_FALSE(shown->done);
+    EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 0) << "imported on the interface thread";
+    EXPECT_TRUE(store->feedPending());
+    runPosted();
+    EXPECT_TRUE(shown->done);
+    EXPECT_EQ(shown->progress.load(), 100.0f);
+    EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 1);
+    EXPECT_FALSE(store->feedPending());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pharmacies_temp.tmp"));
+
+    trafficView = std::make_shared<ProgressJob>();
+    server.answer("<?xml version=\"1.0\"?><KVFavorits></KVFavorits>");
+    ASSERT_TRUE(store->requestDynamicFeed("traffic", 172, "", 0, 0, 0, nullptr));
+    store->onFileDownloaded();
+    EXPECT_FALSE(trafficView->done);
+    EXPECT_TRUE(store->trafficFeedPending());
+    runPosted();
+    EXPECT_TRUE(trafficView->done) << "the traffic column would keep its gauge";
+    EXPECT_FALSE(store->feedPending());
 }
 
 TEST_F(FavouritesFeeds, SecondRequestWhilePendingIsRefused) {
     server.answer(kFeed);
-    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, false));
+    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, nullptr));
     EXPECT_TRUE(store->feedPending());
     const std::string first = store->feedUrl();
-    EXPECT_FALSE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, false));
+    EXPECT_FALSE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, nullptr));
     EXPECT_EQ(store->feedUrl(), first);
     EXPECT_EQ(server.requests().size(), 1u);
     store->onFileDownloaded();
-    EXPECT_TRUE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, false));
+    runPosted();
+    EXPECT_TRUE(store->requestDynamicFeed("weather", 172, "", 0, 0, 0, nullptr));
 }
 
 TEST_F(FavouritesFeeds, DownloadedFeedIsImportedAndItsFileRemoved) {
     server.answer(kFeed);
-    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, false));
+    ASSERT_TRUE(store->requestDynamicFeed("pharmacies", 172, "", 0, 0, 0, nullptr));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "pharmacies_temp.tmp"));
     store->onFileDownloaded();
+    runPosted();
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pharmacies_temp.tmp"));
     SqlStatement row(db, "SELECT name, type, itemServerId, timeEnd - timeStart FROM favourites;");
     ASSERT_TRUE(row.next());
@@ -119,13 +163,14 @@ TEST_F(FavouritesFeeds, DownloadedFeedIsImportedAndItsFileRemoved) {
 
 TEST_F(FavouritesFeeds, CancelledOrFailedFeedLeavesNothing) {
     server.answer("not xml at all");
-    ASSERT_TRUE(store->requestDynamicFeed("../../pharmacies", 172, "", 0, 0, 0, false));
+    ASSERT_TRUE(store->requestDynamicFeed("../../pharmacies", 172, "", 0, 0, 0, nullptr));
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "pharmacies_temp.tmp"));
     store->onFileDownloaded();
+    runPosted();
     EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 0);
     EXPECT_FALSE(store->feedPending());
 
-    ASSERT_TRUE(store->requestDynamicFeed("events", 172, "", 0, 0, 0, false));
+    ASSERT_TRUE(store->requestDynamicFeed("events", 172, "", 0, 0, 0, nullptr));
     store->importDownloadedFeed();
     EXPECT_FALSE(store->feedPending());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "events_temp.tmp"));

@@ -4,7 +4,7 @@ namespace korvel {
 
 JobProgressPane::JobProgressPane(DialogStack& stack, ResultCallback callback, const char* text,
                                  std::shared_ptr<ProgressJob> job)
-    : ProgressPane(stack, std::move(callback), text, jobChannel, false), job_(std::move(job)) {}
+    : ProgressPane(stack, std::move(callback), text, jobChannel, NotFollowingTransfers{}), job_(std::move(job)) {}
 
 void JobProgressPane::onTick() {
     if (jobChannel->cancelled()) job_->cancel = true;

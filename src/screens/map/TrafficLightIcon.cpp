@@ -1,6 +1,7 @@
 #include "screens/map/TrafficLightIcon.h"
 
 #include "core/text/SafeFormat.h"
+#include "core/threading/ProgressJob.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/canvas/LinearGradient.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -10,7 +11,6 @@
 #include "navigation/traffic/TrafficControl.h"
 #include "ui/TickReceiver.h"
 #include "ui/elements/UiText.h"
-#include "ui/panes/ProgressChannel.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
@@ -148,8 +148,8 @@ void TrafficLightIcon::stopProgress() {
     jobActive_ = false;
 }
 
-std::shared_ptr<ProgressChannel> TrafficLightIcon::importView() {
-    import_ = ProgressChannel::create();
+std::shared_ptr<ProgressJob> TrafficLightIcon::importView() {
+    import_ = std::make_shared<ProgressJob>();
     return import_;
 }
 
@@ -160,14 +160,14 @@ void TrafficLightIcon::onTick() {
         return;
     }
     tickElapsed_ = 0;
-    const bool importRunning = import_ && !import_->read().done;
+    const bool importRunning = import_ && !import_->done;
     if (!jobActive_ && !importRunning && progressShown_) {
         progressShown_ = false;
         import_.reset();
         invalidate();
     } else if (jobActive_ || importRunning) {
         progressShown_ = true;
-        if (importRunning) progressPercent_ = std::clamp(int(import_->read().value), 0, 100);
+        if (importRunning) progressPercent_ = std::clamp(int(import_->progress.load()), 0, 100);
         invalidate();
     }
 }

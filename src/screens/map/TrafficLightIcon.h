@@ -20,7 +20,7 @@
 namespace korvel {
 
 class Image;
-class ProgressChannel;
+class ProgressJob;
 class RouteFinder;
 class RouteGuidance;
 
@@ -59,9 +59,9 @@ public:
     void setProgress(int percent);
     void stopProgress();
 
-    // A fresh channel for an import of the traffic feed to report into;
+    // A fresh record for an import of the traffic feed to report into;
     // the bar follows the latest one until it is done.
-    std::shared_ptr<ProgressChannel> importView();
+    std::shared_ptr<ProgressJob> importView();
 
     void loadImages();
     void releaseImages();
@@ -112,7 +112,7 @@ private:
     std::array<Image*, kLights> lightImages_{};
     bool jobActive_ = false;
     uint32_t tickElapsed_ = 0;
-    std::shared_ptr<ProgressChannel> import_;
+    std::shared_ptr<ProgressJob> import_;
     // Written by route events on whatever thread sends them.
     mutable std::mutex entriesLock_;
     std::vector<Entry> entries_;

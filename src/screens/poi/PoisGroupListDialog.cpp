@@ -2,10 +2,12 @@
 
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
+#include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/favourites/FavouritesHost.h"
+#include "screens/favourites/JobProgressPane.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiRows.h"
 #include "screens/poi/PoisCategoriesListDialog.h"
@@ -33,6 +35,7 @@ constexpr int kOfferText = 104;
 // confirmation's title, so the feed download says what it does in 106.
 constexpr int kDownloadText = 106;
 constexpr int kDownloadCaption = 322;
+constexpr int kImportText = 226;
 // The traffic group's feed is the map screen's.
 constexpr uint32_t kTrafficResource = 614;
 // Favourites within 49999 world units around the point: the box's half
@@ -201,7 +204,25 @@ void PoisGroupListDialog::downloadFeed() {
     if (store == nullptr) return;
     const std::optional<std::string> name = store->groupName(offeredGroup_.groupId);
     if (!name) return;
-    feedRequested_ = store->requestDynamicFeed(*name, kDynamicCountry, place().placeName, 0, 0, 0, false);
+    feedRequested_ = store->requestDynamicFeed(
+        *name, kDynamicCountry, place().placeName, 0, 0, 0,
+        [stack = &stack()](std::shared_ptr<ProgressJob> job) { showImportProgress(*stack, std::move(job)); });
+}
+
+// The feed's import runs on the boot thread behind this pane; its Cancel
+// drops the feed, its OK at the end opens the group on what it brought.
+void PoisGroupListDialog::showImportProgress(DialogStack& stack, std::shared_ptr<ProgressJob> job) {
+    const std::string text = getString(kImportText, 6);
+    auto* pane = new JobProgressPane(
+        stack,
+        [](UIDialog* top, int result) {
+            if (top != nullptr && result != 0) top->handleCommand(result);
+        },
+        text.c_str(), std::move(job));
+    pane->onDone = [](UIDialog* top, float /*value*/) {
+        if (auto* list = dynamic_cast<PoisGroupListDialog*>(top); list != nullptr) list->onFeedImported();
+    };
+    stack.show(pane);
 }
 
 void PoisGroupListDialog::onConnectionEvent(int code) {
@@ -214,12 +235,8 @@ void PoisGroupListDialog::onConnectionEvent(int code) {
     }));
 }
 
-void PoisGroupListDialog::onDownloadFinished(intptr_t /*param*/) {
-    // The pane closing tells this screen before the store has imported the
-    // feed; the group opens once the store is done with it.
-    FavouritesDB* store = favourites().store();
-    if (!feedRequested_ || store == nullptr || store->feedPending()) return;
-    feedRequested_ = false;
+void PoisGroupListDialog::onFeedImported() {
+    if (!std::exchange(feedRequested_, false)) return;
     openGroup(offeredGroup_, true);
 }
 

@@ -8,9 +8,12 @@
 #include "screens/poi/PoiSearchDialog.h"
 #include "search/SearchResult.h"
 
+#include <memory>
 #include <vector>
 
 namespace korvel {
+
+class ProgressJob;
 
 class PoisGroupListDialog : public PoiSearchDialog {
 public:
@@ -31,8 +34,8 @@ public:
     // The transfer of an offered group's feed connects: a download pane
     // follows it.
     void onConnectionEvent(int code) override;
-    // The feed has arrived and was imported: the group opens again.
-    void onDownloadFinished(intptr_t param) override;
+    // The offered group's feed was imported: the group opens again.
+    void onFeedImported();
 
     // The country whose dynamic favourites groups have feeds.
     static constexpr uint16_t kDynamicCountry = 172;
@@ -57,6 +60,7 @@ private:
     void offerDownload(const PoiGroupRecord& group);
     // Starts the download of the offered group's feed.
     void downloadFeed();
+    static void showImportProgress(DialogStack& stack, std::shared_ptr<ProgressJob> job);
     // The selected row's group; null for row 0 or no selection.
     const PoiGroupRecord* selectedGroup();
     // Until the search's first group arrives the list shows provisional

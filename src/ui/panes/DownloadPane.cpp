@@ -12,19 +12,25 @@ namespace korvel {
 DownloadPane::DownloadPane(DialogStack& stack, int messageId, ResultCallback callback,
                            std::initializer_list<FormatArg> args)
     : OptionPane(stack, 5, messageId, std::move(callback), args) {
-    init();
+    init(true);
 }
 
 DownloadPane::DownloadPane(DialogStack& stack, const char* format, ResultCallback callback,
                            std::initializer_list<FormatArg> args)
     : OptionPane(stack, 5, format, std::move(callback), args) {
-    init();
+    init(true);
 }
 
-void DownloadPane::init() {
+DownloadPane::DownloadPane(DialogStack& stack, const char* format, ResultCallback callback, NotFollowingTransfers)
+    : OptionPane(stack, 5, format, std::move(callback), {}) {
+    init(false);
+}
+
+void DownloadPane::init(bool followTransfers) {
+    followsTransfers_ = followTransfers;
     buttonColouring = 0;
     setBar(0);
-    stack().host().setDownloadPane(this);
+    if (followTransfers) stack().host().setDownloadPane(this);
     addChild(&bar_);
 }
 
@@ -53,11 +59,13 @@ void DownloadPane::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 void DownloadPane::onDownloadProgress(int percent) {
+    if (!followsTransfers_) return;
     setBar(uint64_t(std::clamp(percent, 0, 100)));
     invalidate();
 }
 
 void DownloadPane::onDownloadFinished(intptr_t param) {
+    if (!followsTransfers_) return;
     setBar(100);
     closeWith(0);
     // The dialog beneath, looked up now that the pane has gone.
@@ -65,12 +73,13 @@ void DownloadPane::onDownloadFinished(intptr_t param) {
 }
 
 void DownloadPane::onDownloadFailed(int /*code*/) {
+    if (!followsTransfers_) return;
     closeWith(0);
     stack().show(new OptionPane(stack(), 1, kFailureMessageId, nullptr));
 }
 
 void DownloadPane::onConnectionEvent(int code) {
-    if (code == kEventConnectionError) onDownloadFailed(0);
+    if (code == kEventConnectionError && followsTransfers_) onDownloadFailed(0);
 }
 
 }  // namespace korvel

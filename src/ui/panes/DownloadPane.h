@@ -34,11 +34,17 @@ public:
     const ProgressBar& bar() const { return bar_; }
 
 protected:
+    // A pane that shows other work than a transfer: it neither follows the
+    // application's downloads nor closes when one ends.
+    struct NotFollowingTransfers {};
+    DownloadPane(DialogStack& stack, const char* format, ResultCallback callback, NotFollowingTransfers);
+
     void setBar(uint64_t percent);
     ProgressBar bar_;
 
 private:
-    void init();
+    void init(bool followTransfers);
+    bool followsTransfers_ = true;
 };
 
 }  // namespace korvel

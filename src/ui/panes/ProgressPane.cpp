@@ -11,6 +11,19 @@ ProgressPane::ProgressPane(DialogStack& stack, ResultCallback callback, const ch
       autoClose(autoClose_),
       channel_(channel ? std::move(channel) : ProgressChannel::create()),
       text_(messageText()) {
+    startPolling();
+}
+
+ProgressPane::ProgressPane(DialogStack& stack, ResultCallback callback, const char* text,
+                           std::shared_ptr<ProgressChannel> channel, NotFollowingTransfers notFollowing)
+    : DownloadPane(stack, text != nullptr ? text : kBlankMessage, std::move(callback), notFollowing),
+      autoClose(false),
+      channel_(channel ? std::move(channel) : ProgressChannel::create()),
+      text_(messageText()) {
+    startPolling();
+}
+
+void ProgressPane::startPolling() {
     buttonColouring = 1;
     registerEvent(this);
     clock_.start();

@@ -40,9 +40,15 @@ public:
     bool done() const { return done_; }
 
 protected:
+    // A pane of work that is no transfer, shown while one may run: the
+    // application's downloads pass it by.
+    ProgressPane(DialogStack& stack, ResultCallback callback, const char* text,
+                 std::shared_ptr<ProgressChannel> channel, NotFollowingTransfers);
     void report(UIDialog* dialog, int result) override;
 
 private:
+    void startPolling();
+
     std::shared_ptr<ProgressChannel> channel_;
     std::string text_;
     float value_ = 0;

@@ -1,6 +1,7 @@
 // The traffic light bar: its geometry, the time texts and light colours,
 // the events ahead of a real route, the progress gauge and the import that
-// reports through a progress channel.
+// reports through a progress record.
+#include "core/threading/ProgressJob.h"
 #include "graphics/canvas/PixelRules.h"
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RoutingFixture.h"
@@ -8,7 +9,6 @@
 #include "navigation/traffic/TrafficControl.h"
 #include "screens/map/TrafficLightIcon.h"
 #include "ui/UiFixtures.h"
-#include "ui/panes/ProgressChannel.h"
 
 namespace korvel::test {
 namespace {
@@ -210,22 +210,22 @@ TEST_F(TrafficLightIconTest, ImportKeepsTheGaugeUntilItEnds) {
     auto tickPast = [&] {
         for (int i = 0; i < 4; ++i) screen.tick();
     };
-    std::shared_ptr<ProgressChannel> import = bar.importView();
+    std::shared_ptr<ProgressJob> import = bar.importView();
     bar.startProgress();
     bar.stopProgress();
     EXPECT_FALSE(bar.progressShown());
-    import->setValue(42.7f);
+    import->progress = 42.7f;
     tickPast();
     EXPECT_TRUE(bar.progressShown()) << "the import still runs";
     EXPECT_EQ(bar.progressPercent(), 42);
-    import->setDone();
+    import->done = true;
     tickPast();
     EXPECT_FALSE(bar.progressShown());
-    // A channel outliving the bar takes the worker's writes harmlessly.
-    std::shared_ptr<ProgressChannel> late = bar.importView();
+    // A record outliving the bar takes the worker's writes harmlessly.
+    std::shared_ptr<ProgressJob> late = bar.importView();
     screen.destroyAll();
-    late->setValue(80);
-    late->setDone();
+    late->progress = 80;
+    late->done = true;
 }
 
 }  // namespace
