@@ -1,8 +1,8 @@
 #include "main/ProgramUpdateHost.h"
 
+#include "app/AppEventHandler.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
-#include "app/AppEventHandler.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
