@@ -1,6 +1,7 @@
 #include "screens/map/GpsViewDialog.h"
 
 #include "core/text/LanguageTable.h"
+#include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
 #include "navigation/positioning/GpsFix.h"
@@ -20,6 +21,9 @@ namespace {
 // Titled "GPS", with Back and the way to the map on its soft keys.
 constexpr DialogDescriptor kDescriptor{54, 79, 80, 68, 84};
 constexpr int kGaugeLines = 6;
+// The unlit bars of the digits: the text colour at this weight over the
+// background, faint enough that the lit number reads first.
+constexpr uint32_t kUnlitWeight = 48;
 
 bool metricUnits() {
     return toolkitEnvironment().distanceUnits() == "kph";
@@ -261,8 +265,9 @@ void GpsViewDialog::paintGauge(RasterCanvas& canvas) {
         canvas.fillRect(x0, base - height, x1, base);
         if (s.used) ++usedWithBar_;
     }
-    drawText(canvas, formatNumber("%2d", usedWithBar_), gauge_.left, gauge_.top + gaugeHeight,
-             scheme.GpsStatusForeColor);
+    const int digitHeight = std::max(8, fontSize_);
+    drawDigits(canvas, gauge_.left, gauge_.top + gaugeHeight - digitHeight, digitHeight,
+               formatNumber("%2d", usedWithBar_));
 }
 
 void GpsViewDialog::paintCompass(RasterCanvas& canvas) {
@@ -319,19 +324,35 @@ void GpsViewDialog::paintCoordinates(RasterCanvas& canvas) {
 
 void GpsViewDialog::paintAltitudeAndSpeed(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
-    const int line = fontSize_ + 6;
     const struct {
         std::string value;
         const char* unit;
     } rows[] = {{altitudeText(), altitudeUnit()}, {speedText(), speedUnit()}};
-    int baseline = values_.top + line;
+    // Two rows share the block; the digits fill a row above its rule line.
+    const int rowHeight = (values_.bottom - values_.top) / 2;
+    const int digitHeight = std::max(8, std::min(rowHeight - 12, fontSize_ * 3));
+    int top = values_.top + 4;
     canvas.penWidth = 1;
     for (const auto& row : rows) {
-        drawText(canvas, row.value + " " + row.unit, values_.left, baseline, scheme.GpsStatusForeColor);
+        const int width = drawDigits(canvas, values_.left, top, digitHeight, row.value);
+        drawText(canvas, row.unit, values_.left + width + 4, top + digitHeight, scheme.GpsStatusForeColor);
         canvas.setStrokeColor(scheme.GpsStatusForeColor);
-        canvas.drawLine(values_.left, baseline + 3, values_.right, baseline + 3, false);
-        baseline += line;
+        canvas.drawLine(values_.left, top + digitHeight + 4, values_.right, top + digitHeight + 4, false);
+        top += rowHeight;
     }
+}
+
+int GpsViewDialog::drawDigits(RasterCanvas& canvas, int x, int y, int height, const std::string& text) {
+    const uint32_t colour = packColor(UIScheme::current().GpsStatusForeColor);
+    digits_.canvas = &canvas;
+    digits_.digitHeight = height;
+    digits_.digitWidth = std::max(5, height * 11 / 20);
+    digits_.thickness = std::max(2, digits_.digitWidth / 6);
+    digits_.onColour = colour & 0xFFFFu;
+    digits_.offColour = (kUnlitWeight << 24) | (colour & 0xFFFFu);
+    digits_.drawUnlit = true;
+    digits_.draw(x, y, "%s", {text});
+    return digits_.measure("%s", {text}).width;
 }
 
 }  // namespace korvel

@@ -10,6 +10,7 @@
 #include "ui/NamedFields.h"
 #include "ui/TickReceiver.h"
 #include "ui/dialogs/BaseDialog.h"
+#include "ui/text/SevenSegmentText.h"
 
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ private:
     void paintCoordinates(RasterCanvas& canvas);
     void paintAltitudeAndSpeed(RasterCanvas& canvas);
     void drawText(RasterCanvas& canvas, const std::string& text, int x, int baseline, uint32_t colour);
+    // A number in seven-segment digits of the given height, its first cell's
+    // top-left corner at (x, y); answers the width drawn.
+    int drawDigits(RasterCanvas& canvas, int x, int y, int height, const std::string& text);
 
     const GpsFix& fix_;
     GeoAngle latitude_;
@@ -87,6 +91,7 @@ private:
     Rect indicator_, gauge_, compass_, coordinates_, values_, status_;
     Rect coordinateArea_;
     int usedWithBar_ = 0;
+    SevenSegmentText digits_;
 };
 
 // A new GPS status screen on the fix, for the caller to show.
