@@ -61,17 +61,19 @@
 #include "voice/VoiceEntry.h"
 
 #include <charconv>
+#include <cstdio>
 #include <mutex>
 
 namespace korvel {
 
 namespace {
 
-// Language texts: the name of Home as a destination, and the question that
-// offers to define Home.
+// Language texts: the name of Home as a destination, the question that
+// offers to define Home and the notice that the settings were reset.
 constexpr int kMenuTexts = 6;
 constexpr int kHomeText = 11;
 constexpr int kDefineHomeText = 427;
+constexpr int kSettingsResetText = 527;
 constexpr int kYesNo = 2;
 // The customisation table's entry of the menus' title.
 constexpr int kMenuTitleEntry = 24;
@@ -403,8 +405,22 @@ void AppMenuHost::setGpsEnabled(bool on) {
 }
 
 void AppMenuHost::resetSettings() {
-    if (app_.stores().settings && app_.stores().settings->resetSettingsToDefaults())
-        app_.stores().settings->loadSettings();
+    SettingsStore* settings = app_.stores().settings.get();
+    // Pending changes are written first so that none lands over the
+    // defaults when the program ends.
+    if (settings == nullptr || !settings->flushSettings() || !settings->resetSettingsToDefaults()) {
+        std::fprintf(stderr, "settings: the defaults could not be written; the settings are kept\n");
+        return;
+    }
+    settings->clearSettings();
+    settings->loadSettings();
+    // The open screens hold the old values: the program ends after the
+    // notice and starts again with the defaults.
+    DialogStack* stack = app_.dialogStack();
+    if (stack == nullptr) return;
+    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    stack->show(new OptionPane(*stack, 1, kSettingsResetText, [this](UIDialog*, int) { app_.destroyMainWindow(); },
+                               {app_.environment().identity().applicationName}));
 }
 
 void AppMenuHost::resetStartupNotices(bool again) {

@@ -106,6 +106,17 @@ add_test(NAME korvel.PowerOffWithoutLogind
                  "-DEXPECT_ERRORS=\npower off: the system's sleep is not reachable: no system bus: [^\n]+\n"
                  -P ${run})
 
+# Reset settings with a time format of 12 hours stored: Yes writes the
+# defaults, notice 527 names the program, and its answer ends the program;
+# the database holds the default time format.
+add_test(NAME korvel.ResetSettings
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/reset-settings -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=UPDATE settings SET value = '12h' WHERE key = 'TimeFormat';"
+                 -DSCRIPT=${scripts}/reset-settings.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"The settings are back to their defaults\\.<br>Korvel ends now; start it again to use them\\.\"\n$"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'TimeFormat';" "-DEXPECT_SQL=^24h\n$"
+                 -DSHOTS=${device}/reset-settings/reset-settings.png -P ${run})
+
 # The expanded bottom bar's volume widget sets the level dragged to and its
 # loudspeaker plays the test prompt.
 add_test(NAME korvel.VolumeControl
