@@ -8,6 +8,7 @@
 #include "TransitMatrix.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
+#include "mapdata/FlagSection.h"
 #include "mapdata/MapCodes.h"
 #include "mapdata/RoadForms.h"
 
@@ -512,6 +513,7 @@ bool MapBuilder::write(RoadNetwork network, const std::string& path, std::string
     map.addSection(kSettingsSectionId, settingsSection());
     if (!objects.empty()) map.addSection(kObjectSectionId, std::move(objects));
     if (!lanes.empty()) map.addSection(LaneInfoList::kSectionId, lanes.build());
+    for (const auto& [size, picture] : flags_) map.addSection(flagSectionId(identity_.countryCode, size), picture);
     network = RoadNetwork();
     if (!map.finish(path, &error)) {
         error = path + ": " + error;

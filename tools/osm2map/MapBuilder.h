@@ -8,6 +8,7 @@
 #include "RoadNetwork.h"
 #include "map/MapWriter.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // Leaves the search data out (the plain word dictionary stays); the
     // conversion benchmark measures what the search data costs.
     void setSearchData(bool on) { searchData_ = on; }
+    // The country's flag pictures (PNG) by icon size: one section each, that
+    // the map list and the country list show beside the country's name.
+    void setFlags(std::map<int, std::vector<uint8_t>> pictures) { flags_ = std::move(pictures); }
 
 private:
     bool layOut(RoadNetwork& network, JunctionLaneBuilder& lanes, mapwriter::MapWriter& map,
@@ -49,6 +53,7 @@ private:
     std::vector<TwinNode> twins_;
     bool multiCountry_ = false;
     bool searchData_ = true;
+    std::map<int, std::vector<uint8_t>> flags_;
 };
 
 }  // namespace korvel::osm2map

@@ -3,11 +3,13 @@
 // --split LAT[,LAT...] it writes a set of maps into the folder OUT, cut
 // along those latitudes and joined by twin nodes (no 3D landmarks). An
 // extract without a drivable road gives no map. With --multi-country first,
-// the search indexes take the form of maps of several countries.
+// the search indexes take the form of maps of several countries. With
+// --flags DIR the country's flag pictures "DIR/<size>.png" go into the map.
 #include "HouseNumbers.h"
 #include "MapBuilder.h"
 #include "MapSplit.h"
 #include "RoadNetwork.h"
+#include "common/ToolFiles.h"
 #include "common/ToolPosition.h"
 #include "common/ToolUsage.h"
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,13 +73,14 @@ void printLandmarks(const korvel::osm2map::LandmarkSites& landmarks) {
 }
 
 const char kUsage[] =
-    "usage: osm2map [--multi-country] IN.osm.pbf OUT.map\n"
+    "usage: osm2map [--multi-country] [--flags DIR] IN.osm.pbf OUT.map\n"
     "       osm2map --stats IN.osm.pbf\n"
     "       osm2map --split LAT[,LAT...] IN.osm.pbf OUTFOLDER\n"
     "  converts an OpenStreetMap extract (.osm.pbf or .osm) into a map\n"
     "  --stats  prints what the extract holds instead\n"
     "  --split  cuts it at the latitudes (strictly between -90 and 90) into maps joined at the cuts\n"
-    "  --multi-country  writes the search indexes in the form of maps of several countries\n";
+    "  --multi-country  writes the search indexes in the form of maps of several countries\n"
+    "  --flags  puts the country's flag pictures DIR/<size>.png into the map\n";
 
 // Latitudes in degrees separated by commas; false on anything else.
 bool parseLatitudes(const char* text, std::vector<double>& latitudes) {
@@ -143,11 +147,23 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
+    std::map<int, std::vector<uint8_t>> flags;
+    if (argc > 2 && std::strcmp(argv[1], "--flags") == 0) {
+        std::string error;
+        if (!korvel::tools::readFlagPictures(argv[2], flags, error)) {
+            std::fprintf(stderr, "osm2map: %s\n", error.c_str());
+            return 1;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     std::vector<double> latitudes;
     if (const std::string error = checkArguments(argc, argv, latitudes); !error.empty())
         return korvel::tools::usageError("osm2map", error, kUsage);
     const bool statsOnly = std::strcmp(argv[1], "--stats") == 0;
     const bool split = std::strcmp(argv[1], "--split") == 0;
+    if (!flags.empty() && split)
+        return korvel::tools::usageError("osm2map", "--flags makes one map, not a set", kUsage);
     if (split) {
         korvel::osm2map::RoadNetwork network;
         std::string error;
@@ -184,6 +200,7 @@ int main(int argc, char** argv) {
     korvel::osm2map::MapBuilder builder;
     builder.setLandmarks(landmarks.sites());
     builder.setMultiCountry(multiCountry);
+    builder.setFlags(std::move(flags));
     if (!builder.write(std::move(network), argv[2], error)) {
         std::fprintf(stderr, "osm2map: %s\n", error.c_str());
         return 1;

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -271,24 +270,10 @@ bool addPrompts(const std::vector<Prompt>& prompts, const korvel::langc::Languag
 
 // Every "<size>.png" of the folder, in the order of the sizes.
 bool addFlags(const std::string& folder, std::vector<ZbiEntrySpec>& entries) {
-    std::error_code error;
-    std::map<int, std::string> pictures;
-    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        const std::string stem = item.path().stem().string();
-        if (item.path().extension() == ".png" && !stem.empty() &&
-            stem.find_first_not_of("0123456789") == std::string::npos && stem.size() < 5) {
-            pictures[std::stoi(stem)] = item.path().string();
-        }
-    }
-    if (error || pictures.empty()) return fail("no flag pictures <size>.png in " + folder);
-    for (const auto& [size, path] : pictures) {
-        std::string bytes;
-        std::string message;
-        if (!korvel::tools::readSourceFile(path, korvel::tools::kMaxTextSourceBytes, bytes, message)) {
-            return fail(message);
-        }
-        entries.push_back({"FLAG_" + std::to_string(size), std::vector<uint8_t>(bytes.begin(), bytes.end())});
-    }
+    std::map<int, std::vector<uint8_t>> pictures;
+    std::string message;
+    if (!korvel::tools::readFlagPictures(folder, pictures, message)) return fail(message);
+    for (auto& [size, bytes] : pictures) entries.push_back({"FLAG_" + std::to_string(size), std::move(bytes)});
     return true;
 }
 

@@ -6,10 +6,6 @@
 
 namespace korvel {
 
-uint32_t flagSectionId(uint16_t countryCode, int iconSize) {
-    return ((uint32_t(countryCode) | 0x100u) << 8) | uint32_t(iconSize);
-}
-
 std::string flagImageName(uint16_t countryCode, int iconSize) {
     return "FLAG_" + std::to_string(countryCode) + "_" + std::to_string(iconSize);
 }

@@ -2,6 +2,8 @@
 // section per country and icon size.
 #pragma once
 
+#include "mapdata/FlagSection.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,8 +12,6 @@ namespace korvel {
 class MapFile;
 class RowImage;
 
-// The section id of a country's flag at an icon size.
-uint32_t flagSectionId(uint16_t countryCode, int iconSize);
 // "FLAG_<code>_<size>": the name the flag is cached under.
 std::string flagImageName(uint16_t countryCode, int iconSize);
 // Loads the flag from the map's section into target; false (target empty)

@@ -46,6 +46,11 @@ public:
 class CountryItem : public ListItem {
 public:
     UIRow* createRow() override;
+    bool shownTexts(std::string& title, std::string& subtitle) const override {
+        title = name.value_or("");
+        subtitle.clear();
+        return true;
+    }
 
     std::optional<std::string> name;
     uint16_t countryCode = 0;

@@ -5,12 +5,12 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/ScreenId.h"
+#include "screens/maps/MapListItems.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/SearchHost.h"
 #include "screens/search/StatesDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/lists/ListItem.h"
 
 #include <algorithm>
 
@@ -65,10 +65,12 @@ void CountriesDialog::fillRows() {
     rows_.clear();
     MapRegistry* registry = search_.registry();
     countries_ = registry != nullptr ? countriesOf(*registry, searchMode_) : std::vector<Country>{};
+    // Each row shows the country's flag out of the map that serves it.
     for (const Country& country : countries_) {
-        auto row = std::make_unique<RowItem>();
-        row->setText(country.name.c_str());
-        row->value = int32_t(searchMode_);
+        auto row = std::make_unique<CountryItem>();
+        row->name = country.name;
+        row->countryCode = country.code;
+        row->map = country.map->mapFile.get();
         items_.push_back(row.get());
         rows_.push_back(std::move(row));
     }

@@ -16,7 +16,7 @@ namespace korvel {
 
 class MapEntry;
 class MapRegistry;
-class RowItem;
+class CountryItem;
 
 class CountriesDialog : public BaseListDialog {
 public:
@@ -53,7 +53,7 @@ private:
     uint32_t searchMode_;
     bool fromTownSearch_;
     std::vector<Country> countries_;
-    std::vector<std::unique_ptr<RowItem>> rows_;
+    std::vector<std::unique_ptr<CountryItem>> rows_;
     std::vector<ListItem*> items_;
 };
 

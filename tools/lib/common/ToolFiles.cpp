@@ -92,4 +92,26 @@ std::string cardFolder(const std::string& source) {
     return std::filesystem::is_directory(korvel, error) ? korvel.string() : source;
 }
 
+bool readFlagPictures(const std::string& folder, std::map<int, std::vector<uint8_t>>& pictures, std::string& error) {
+    std::error_code listing;
+    std::map<int, std::string> paths;
+    for (const auto& item : std::filesystem::directory_iterator(folder, listing)) {
+        const std::string stem = item.path().stem().string();
+        if (item.path().extension() == ".png" && !stem.empty() &&
+            stem.find_first_not_of("0123456789") == std::string::npos && stem.size() < 5) {
+            paths[std::stoi(stem)] = item.path().string();
+        }
+    }
+    if (listing || paths.empty()) {
+        error = "no flag pictures <size>.png in " + folder;
+        return false;
+    }
+    for (const auto& [size, path] : paths) {
+        std::string bytes;
+        if (!readSourceFile(path, kMaxTextSourceBytes, bytes, error)) return false;
+        pictures[size] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    return true;
+}
+
 }  // namespace korvel::tools

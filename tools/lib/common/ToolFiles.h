@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace korvel::tools {
 
@@ -24,6 +26,10 @@ bool readSourceFile(const std::string& path, uint64_t maxBytes, std::string& tex
 // message when the file cannot be created, a write falls short or the sync,
 // close or rename fails.
 bool writeWholeFile(const std::string& path, const void* data, size_t size, std::string& error);
+
+// The flag pictures "<size>.png" of a folder, by icon size; false with a
+// message when the folder holds none or one cannot be read.
+bool readFlagPictures(const std::string& folder, std::map<int, std::vector<uint8_t>>& pictures, std::string& error);
 
 // The Korvel folder of a card: every tool takes the card's folder and its
 // Korvel folder alike. A path without a Korvel folder is answered as given.
