@@ -2,6 +2,7 @@
 
 #include "MapBuilder.h"
 #include "OsmOracle.h"
+#include "common/ToolFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@ namespace korvel::test {
 osm2map::MapBuilder ConvertedMap::builder() const {
     osm2map::MapBuilder builder;
     builder.setLandmarks(landmarks.sites());
+    // The flags the demo card's map carries, so that both are the same map.
+    std::map<int, std::vector<uint8_t>> flags;
+    std::string error;
+    EXPECT_TRUE(tools::readFlagPictures(KORVEL_BINARY_DIR "/demo-flags/li", flags, error)) << error;
+    builder.setFlags(std::move(flags));
     return builder;
 }
 
