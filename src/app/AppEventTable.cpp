@@ -156,16 +156,8 @@ void AppEventHandler::registerReceivers() {
 // running download, and to the top dialog, in that order.
 void AppEventHandler::registerTransferReceivers() {
     AppEventRouter& r = events_;
-    r.route(kEventFirstData, [this](intptr_t param) {
-        if (UIDialog* top = topDialog(); top != nullptr) {
-            top->onTransferData(param);
-        }
-    });
-    r.route(kEventFirstDataBegin, [this](intptr_t param) {
-        if (UIDialog* top = topDialog(); top != nullptr) {
-            top->onTransferBegin(param);
-        }
-    });
+    r.ignore(kEventFirstData, "no screen follows the first data of a transfer: its progress and end arrive apart");
+    r.ignore(kEventFirstDataBegin, "no screen follows the first data of a transfer: its progress and end arrive apart");
     r.route(kEventFileProgress, [this](intptr_t percent) {
         if (app_.screens().downloadListener != nullptr) {
             app_.screens().downloadListener->onDownloadProgress(int(percent));

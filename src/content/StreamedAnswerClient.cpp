@@ -70,9 +70,7 @@ void StreamedAnswerClient::runJob(void* context, void*, const std::atomic<bool>*
         client.dispatch(element, stop);
         client.buffer_.markHandled();
     }
-    const bool cancelled = stop != nullptr && stop->load();
-    client.cancelled_ = client.cancelled_ || cancelled;
-    client.onJobEnded(cancelled);
+    client.cancelled_ = client.cancelled_ || (stop != nullptr && stop->load());
 }
 
 void StreamedAnswerClient::finishJob(void* context, int) {

@@ -38,11 +38,9 @@ protected:
     bool startPost(const std::string& address, std::vector<std::pair<std::string, std::string>> form,
                    std::vector<XmlElementText> filters);
 
-    // On the worker: before the first element, for each element, and after
-    // the last (cancelled: the stop flag ended the job).
+    // On the worker: before the first element, and for each element.
     virtual void onJobStarted() {}
     virtual void dispatch(const XmlElementText& element, const std::atomic<bool>* stop) = 0;
-    virtual void onJobEnded(bool /*cancelled*/) {}
     // On the worker once the job is over; `whole`: nothing was dropped and
     // an element was handled or `closing` arrived.
     virtual void onRequestDone(bool /*whole*/, bool /*cancelled*/) {}

@@ -74,8 +74,7 @@ bool AerialImageryLayer::draw(int32_t longitude, int32_t latitude, float scale, 
 bool AerialImageryLayer::fetchAndDecode(ImageryTile& tile, int32_t column, int32_t row) {
     if (!store_.fetchTile(column, row, orientation.letter, level, header_, data_)) return false;
     // A tile that is no 256-pixel JPEG keeps its cell's previous picture.
-    tile.decodeJoined(header_.data(), header_.size(), data_.data(), data_.size(),
-                      store_.northUpOnly() ? quarterTurns() : 0);
+    tile.decodeJoined(header_.data(), header_.size(), data_.data(), data_.size(), quarterTurns());
     return true;
 }
 
@@ -114,8 +113,7 @@ bool AerialImageryLayer::fetchGrid(int32_t latitude, int32_t longitude) {
     lastLatitude = latitude;
     if (!current) {
         gridCurrent = false;
-        centre.decodeJoined(header_.data(), header_.size(), data_.data(), data_.size(),
-                            store_.northUpOnly() ? quarterTurns() : 0);
+        centre.decodeJoined(header_.data(), header_.size(), data_.data(), data_.size(), quarterTurns());
         for (int i = 0; i < rows(); ++i) {
             for (int j = 0; j < columns(); ++j) {
                 if (i == ci && j == cj) continue;

@@ -13,11 +13,9 @@ class ImageryStore {
 public:
     virtual ~ImageryStore() = default;
     // False when the store has no such tile; header and data are then empty.
+    // Tiles come north up whatever the letter: the layer turns them for the view.
     virtual bool fetchTile(int32_t column, int32_t row, char letter, char level, std::vector<uint8_t>& header,
                            std::vector<uint8_t>& data) = 0;
-    // Whether the tiles come north up whatever the letter (the layer turns
-    // them for the view).
-    virtual bool northUpOnly() const { return true; }
 };
 
 // The card's tile folder "AerialImagery/<level>/<column>_<row>.jpg": north-up

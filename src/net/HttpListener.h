@@ -40,10 +40,16 @@ public:
 class HttpDownloadListener : public virtual HttpOutcomeListener {
 public:
     virtual void onFileStarted(int /*zero*/) {}
+    // Neutral: the bytes so far, for a requester that counts them; the
+    // percentage follows in onFileProgress.
     virtual void onFileBytes(int64_t /*received*/) {}
     virtual void onFileProgress(uint8_t /*percent*/, int64_t /*total*/, int64_t /*received*/, uint32_t /*speed*/) {}
     virtual void onFileSaved(const std::string& /*path*/, uint32_t /*checksum*/) {}
+    // The end of a download that asked for no path report. Neutral: the
+    // program's downloads ask for onFileSaved, or have no listener.
     virtual void onFileCompleted() {}
+    // Neutral: the answer of a headers-only request, which the program's
+    // requesters do not make.
     virtual void onContentLength(const std::string& /*url*/, int64_t /*length*/) {}
     // A download with checkpoints reached one: check the file's bytes from
     // checkedUpTo on (at most *length, which may be lowered), keep the running
@@ -58,6 +64,7 @@ class HttpStreamListener : public virtual HttpOutcomeListener {
 public:
     virtual void onStreamStarted(const std::string& /*url*/) {}
     virtual void onStreamData(const char* /*data*/, size_t /*size*/, size_t /*count*/) {}
+    // Neutral: a streamed answer is parsed as it arrives and shows no percentage.
     virtual void onStreamProgress(uint8_t /*percent*/, int64_t /*total*/, int64_t /*received*/, uint32_t /*speed*/) {}
     virtual void onStreamConnectFailed(int /*code*/) {}
     virtual void onStreamCompleted() {}
@@ -66,8 +73,10 @@ public:
 // A GET into memory or into the caller's buffer.
 class HttpBufferListener : public virtual HttpOutcomeListener {
 public:
+    // Neutral: the first data of the answer, before any is handed over.
     virtual void onBufferStarted(int /*zero*/) {}
-    // The answer has been handed over.
+    // The answer has been handed over. Neutral: a requester without a GET
+    // into memory of its own (none of the program's makes one) waits for none.
     virtual void onBufferCompleted() {}
 };
 
@@ -83,7 +92,9 @@ public:
 class HttpQueueDrainedListener {
 public:
     virtual ~HttpQueueDrainedListener() = default;
-    // Setting *unregister to true stops further drained reports.
+    // Setting *unregister to true stops further drained reports. The
+    // program registers no such owner. Neutral: an owner that starts
+    // nothing when the queue runs empty has nothing to do.
     virtual void onQueueDrained(bool* /*unregister*/) {}
 };
 

@@ -402,7 +402,6 @@ void DialogStack::flushKeyboard() {
     }
     if (keyboardOpen()) {
         keyboard.setFlag(kFlagVisible, true);
-        showInputPanel(true);
         // Rebuilding drops a pressed key: only a new input mode rebuilds.
         if (keyboardInputMode_ != top_->inputMode) {
             keyboardInputMode_ = top_->inputMode;
@@ -415,7 +414,6 @@ void DialogStack::flushKeyboard() {
         keyboard.paint(*canvas_);
     } else {
         keyboard.setFlag(kFlagVisible, false);
-        showInputPanel(false);
     }
     keyboard.setFlag(kFlagDirty, false);
 }

@@ -57,8 +57,6 @@ public:
     virtual void flush();
     // The display's DPI; true without writing here.
     virtual bool getScreenDpi(int& /*x*/, int& /*y*/) { return true; }
-    virtual void calibrateTouch() {}
-    virtual void showInputPanel(bool /*show*/) {}
     virtual void onPointerDown(UIPoint point, bool live);
 
     // Stack operations.

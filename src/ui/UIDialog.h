@@ -80,14 +80,10 @@ public:
     // The data connection's outcome as it reaches the screen: connected or
     // not (29), failed (30), abandoned by the user (32).
     virtual void onConnectionEvent(int /*code*/) {}
-    // Transfers of the HTTP client that have no listener of their own: the
-    // first data of an answer, the answer begun, a notice of the transfer,
-    // a download's progress in percent, a file download finished or failed
+    // Transfers of the HTTP client that have no listener of their own: a
+    // download's progress in percent, a file download finished or failed
     // (with the client's code), a download into memory finished or failed,
     // and a cancelled transfer.
-    virtual void onTransferData(intptr_t /*param*/) {}
-    virtual void onTransferBegin(intptr_t /*param*/) {}
-    virtual void onTransferNotice(intptr_t /*param*/) {}
     virtual void onDownloadProgress(int /*percent*/) {}
     virtual void onDownloadFinished(intptr_t /*param*/) {}
     virtual void onDownloadFailed(int /*code*/) {}
@@ -111,7 +107,6 @@ public:
     virtual UIPoint getFocusedPosition() const { return {0x7FFFFFFF, 0x7FFFFFFF}; }
     virtual int commandIndexAt(UIPoint /*point*/) { return -1; }
     virtual int commandAt(UIPoint /*point*/) { return 0; }
-    virtual void onQuestionAnswer(int /*result*/) {}
     // The item hook: the entry (its command) of a pop-up menu opened over
     // this dialog was chosen.
     virtual void itemChosen(int /*commandId*/) {}

@@ -18,7 +18,6 @@ public:
         tabMode = tabs;
     }
     const char* getClassName() const override { return "TestDialog"; }
-    void onFilterTextChanged(const std::string& text) override { filterTexts.push_back(text); }
     void handleCommand(int code) override {
         commands.push_back(code);
         BaseDialog::handleCommand(code);
@@ -32,7 +31,6 @@ public:
             tabEntries.push_back(std::move(entry));
         }
     }
-    std::vector<std::string> filterTexts;
     std::vector<int> commands;
     int reloads = 0;
     int tabsToAdd = 0;
@@ -234,24 +232,24 @@ TEST_F(BaseDialogTest, CommandAtNamesTheBarButtons) {
     EXPECT_EQ(dialog->commandAt(centreOf(bar.rightButton)), 0);
 }
 
-TEST_F(BaseDialogTest, EditStyleTypesIntoTheFieldAndReportsTheText) {
+TEST_F(BaseDialogTest, EditStyleTypesIntoTheField) {
     TestScreen screen(320, 240);
     TestDialog* dialog = showOn(screen, &kSettingsDescriptor, BaseDialog::kStyleEdit);
     EXPECT_TRUE(dialog->editBox.isVisible());
     EXPECT_FALSE(dialog->headerBar.isVisible());
     const Rect field = dialog->editBox.field.bounds();
     EXPECT_EQ(screen.pixel(field.left + 1, (field.top + field.bottom) / 2), 0xFFFF);  // the field is painted
-    for (int key : {int('a'), 0xE9, int('b')}) {
+    std::vector<std::string> texts;
+    for (int key : {int('a'), 0xE9, int('b'), int(ENKey_Backspace)}) {
         screen.onKeyDown(key, true, 0);
         screen.onKeyUp(key, true, 0);
+        texts.push_back(dialog->editBox.field.text());
     }
-    screen.onKeyDown(ENKey_Backspace, true, 0);
-    screen.onKeyUp(ENKey_Backspace, true, 0);
     // The field starts words with a capital.
-    EXPECT_EQ(dialog->filterTexts, (std::vector<std::string>{"A", "A\xC3\xA9",
-                                                             "A\xC3\xA9"
-                                                             "b",
-                                                             "A\xC3\xA9"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "A\xC3\xA9",
+                                               "A\xC3\xA9"
+                                               "b",
+                                               "A\xC3\xA9"}));
     EXPECT_TRUE(dialog->commands.empty());
 }
 

@@ -24,6 +24,8 @@ class DynArrayComparator {
 public:
     virtual ~DynArrayComparator() = default;
 
+    // Neutral: the natural order is the order of every array the program
+    // keeps; a caller that needs another sets a comparator of its own.
     virtual int compare(const T& a, const T& b) const {
         if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
             return int32_t(uint32_t(a) - uint32_t(b));
@@ -35,7 +37,9 @@ public:
         }
     }
 
-    // Compares two elements by their addresses; derived comparators order records.
+    // Compares two elements by their addresses; derived comparators order
+    // records. Neutral: without a record order of its own a comparator orders
+    // records as it orders their values.
     virtual int compareRecords(const T* a, const T* b) const { return compare(*a, *b); }
 };
 

@@ -31,9 +31,9 @@ public:
     virtual void reserve(uint32_t n);
     virtual bool setSize(uint32_t n);
     virtual bool clearData();
-    virtual uint32_t tell() const { return position_; }
+    uint32_t tell() const { return position_; }
     virtual bool seek(uint32_t position);
-    virtual uint32_t size() const { return uint32_t(data_.size()); }
+    uint32_t size() const { return uint32_t(data_.size()); }
     virtual bool isOpen() const { return open_; }
     // Restricts a file-range stream before opening; refused by the others.
     virtual bool setWindow(uint32_t offset, uint32_t length);

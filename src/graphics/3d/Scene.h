@@ -123,7 +123,7 @@ public:
     // model is refused: a model from a map file is outside data.
     virtual bool read(SceneNode& scene);
     virtual bool setMode(uint16_t mode);
-    virtual void reset() { scene_ = nullptr; }
+    void reset() { scene_ = nullptr; }
 
 private:
     bool readBody(Scene& scene);

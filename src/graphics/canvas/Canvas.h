@@ -35,7 +35,6 @@ public:
     // Stores the renderer and takes its current colour scheme and
     // level-of-detail table.
     virtual void attachMapContext(MapContext* context);
-    virtual void setStyleTable(const MapScheme* scheme) { colourScheme_ = scheme; }
     virtual void beginMapFrame() {}
     virtual void setAntialias(bool on) = 0;
 

@@ -23,6 +23,9 @@ constexpr int64_t kFreeDistance2 = 40000;   // about 37 m
 constexpr int64_t kAlignedDot = static_cast<int64_t>(0.7 * 4096 * 4096);
 constexpr float kWithin15Degrees = 0.034074172f;
 constexpr int kQueryCapacity = 10;
+// The one wider search when no road lies within the search radius. The maps
+// carry no search radius of their own, so this floor is the widest one.
+constexpr int32_t kFallbackRadiusMetres = 2000;
 constexpr uint32_t kApproachTimeout = 30000;
 // A branch of the same street wins within about 30.7 degrees of the way on.
 constexpr int64_t kSameStreetDot = static_cast<int64_t>(0.86 * 4096 * 4096);
@@ -186,8 +189,7 @@ MatchRecord MotionModel::matchFix() {
     std::vector<RoadPick> picks(kQueryCapacity);
     int found = roads_.findNear(at, radius * 5, picks.data(), kQueryCapacity);
     if (found == 0) {
-        const int32_t fallback = std::max(roads_.fallbackRadiusMetres(at), 2000);
-        if (fallback > radius) found = roads_.findNear(at, fallback * 5, picks.data(), 1);
+        if (kFallbackRadiusMetres > radius) found = roads_.findNear(at, kFallbackRadiusMetres * 5, picks.data(), 1);
     }
     picks.resize(static_cast<size_t>(std::clamp(found, 0, kQueryCapacity)));
     scoreCandidates(picks, radius);

@@ -35,8 +35,6 @@ public:
 
     // Up to `capacity` road pieces within `radius` world units of `at`.
     virtual int findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity) const = 0;
-    // The largest search radius (metres) of the maps around a position.
-    virtual int32_t fallbackRadiusMetres(MapPoint /*at*/) const { return 2000; }
     // The element's points in file order; false when they cannot be read.
     virtual bool elementPoints(const RoadPick& pick, std::vector<MapPoint>& points) const = 0;
     virtual RoadInfo roadInfo(const RoadPick& pick) const = 0;

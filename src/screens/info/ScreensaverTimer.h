@@ -23,7 +23,7 @@ public:
     // instance.
     explicit ScreensaverTimer(InfoHost& host);
     // Cancels a pending timer.
-    virtual ~ScreensaverTimer();
+    ~ScreensaverTimer();
     ScreensaverTimer(const ScreensaverTimer&) = delete;
     ScreensaverTimer& operator=(const ScreensaverTimer&) = delete;
 
@@ -41,10 +41,6 @@ public:
     void onUserActivity();
     // Cancels a pending timer; harmless when none is pending.
     void cancel();
-
-    // What a platform does when its screensaver starts and ends; nothing here.
-    virtual void showScreensaver() {}
-    virtual void hideScreensaver() {}
 
     uint32_t idleTime() const { return idleTime_; }
     uint32_t timerId() const { return timerId_; }

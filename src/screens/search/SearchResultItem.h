@@ -21,7 +21,7 @@ public:
     static std::unique_ptr<SearchResultItem> fromRecent(const RecentDestination& destination, int32_t mode);
 
     // The destination text; with showNumber the title adds the house number
-    // before ("12, Landstrasse") or after it.
+    // before it, as in "12, Landstrasse", or after it.
     void setText(const char* text) override;
     // Forgets the destination and the number, as a new item.
     void reset();

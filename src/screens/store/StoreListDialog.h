@@ -36,7 +36,7 @@ public:
     void onTick() override;
     // The client's connection failed (30) or the user aborted it (32).
     void onConnectionEvent(int code) override;
-    // The client's answer came incomplete (89).
+    // The client's answer came incomplete, event 89.
     void onStoreEvent(intptr_t param) override;
 
     void fillResults(bool queryEmpty) override;

@@ -30,7 +30,7 @@ public:
 
     void paint(RasterCanvas& canvas) override;
     // Keeps the pointer only: the text must outlive the bar.
-    virtual void setCaption(const char* text) { caption = text; }
+    void setCaption(const char* text) { caption = text; }
 
     // The face rectangle and the split line for the current state.
     Rect face() const;

@@ -273,9 +273,6 @@ void BaseDialog::handleEvent(int kind, intptr_t id) {
     }
     if (editBox.isVisible() && editBox.field.isVisible() && code != ENKey_HideKeyboard) {
         editBox.field.handleEvent(kind, code);
-        if (up && (code == ENKey_Backspace || code == ENKey_Delete || code >= ENKey_FirstCharacter)) {
-            onFilterTextChanged(editBox.field.text());
-        }
         return;
     }
     if (up) handleCommand(code);

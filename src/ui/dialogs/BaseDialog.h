@@ -74,8 +74,6 @@ public:
 
     // Places and shows the bars for the style; called by layout.
     virtual void layoutBars();
-    // The edit field's text after a key changed it.
-    virtual void onFilterTextChanged(const std::string& /*text*/) {}
     // Rebuilds the tab strip; subclasses call this, then add their records.
     virtual void reloadTabs();
     // Deletes every tab record and empties the strip.

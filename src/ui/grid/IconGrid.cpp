@@ -194,9 +194,6 @@ void IconGrid::createCells(RasterCanvas& canvas) {
         c->setFlag(kFlagEnabled, item.enabled == 1);
         c->itemIndex = shown;
         c->commandId = item.commandId;
-        c->externalImage = externalImages_;
-        c->placeholderIcon = placeholderIcon_;
-        c->cellValue = cellValue_;
         if (popupStyle_ == kPopupStyle) c->style = IconGridButton::kStylePopup;
         cells_.push_back(std::move(c));
     }
@@ -211,7 +208,7 @@ void IconGrid::refresh() {
         if (o != nullptr && !o->caption.empty()) {
             c->caption.setText(o->caption.c_str());
         } else if (c->commandId >= 0) {
-            const char* text = LanguageTable::global().getString(c->commandId, captionTable_);
+            const char* text = LanguageTable::global().getString(c->commandId, kCaptionTable);
             if (text != nullptr && std::strcmp(text, LanguageTable::kMissingText) != 0) c->caption.setText(text);
         }
     }

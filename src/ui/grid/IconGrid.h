@@ -68,10 +68,6 @@ public:
     virtual int click(UIPoint pressPoint, UIPoint releasePoint);
     // Focuses the cell, then presses (or releases) at its centre.
     virtual void tapCell(int index, bool release);
-    virtual void setCaptionTable(int table) { captionTable_ = table; }
-    virtual void setPlaceholderIcon(const char* name) { placeholderIcon_ = name != nullptr ? name : ""; }
-    virtual void setExternalImages(bool on) { externalImages_ = on; }
-    virtual void setCellValue(int value) { cellValue_ = value; }
     // The first enabled focused cell, -1 for none.
     virtual int focusedIndex() const;
 
@@ -158,10 +154,6 @@ private:
     ChooseCallback onChoose_;
     int popupStyle_;
     int gap_;
-    int captionTable_ = kCaptionTable;
-    std::string placeholderIcon_;
-    bool externalImages_ = false;
-    int cellValue_ = 16;
     std::vector<std::unique_ptr<IconGridButton>> cells_;
     std::vector<CaptionOverride> overrides_;
 

@@ -81,7 +81,6 @@ public:
     Font* captionFont = nullptr;
     bool externalImage = false;
     std::string placeholderIcon;
-    int cellValue = 0;
 
 private:
     static void onExternalTimer(uint32_t id, void* button);

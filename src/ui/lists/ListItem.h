@@ -20,7 +20,7 @@ public:
     ListItem(const ListItem&) = delete;
     ListItem& operator=(const ListItem&) = delete;
 
-    virtual void setTag(int32_t value) { tag = value; }
+    void setTag(int32_t value) { tag = value; }
     // A new row that shows this item, owned by the caller; null for none.
     virtual UIRow* createRow() { return nullptr; }
     // The title and second line the row shows, for whoever reads the screen

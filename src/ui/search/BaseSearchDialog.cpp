@@ -206,12 +206,7 @@ void BaseSearchDialog::handleEvent(int kind, intptr_t id) {
     }
     if (code == ENKey_HideKeyboard) return;
     editBox.field.handleEvent(kind, code);
-    if (!up || !editsText(code)) return;
-    if (searchKind == kTextTypedKind) {
-        onTextTyped(query());
-    } else {
-        startSearch(query());
-    }
+    if (up && editsText(code)) startSearch(query());
 }
 
 void BaseSearchDialog::handleCommand(int code) {

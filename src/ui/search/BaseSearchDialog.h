@@ -13,8 +13,6 @@ namespace korvel {
 
 class BaseSearchDialog : public AbstractSearchDialog {
 public:
-    // The search kind that sends typed text to onTextTyped instead of a search.
-    static constexpr int kTextTypedKind = 11;
     // The house-number screen, which handles the navigation-menu command itself.
     static constexpr int kHouseNumberDialogId = 75;
 
@@ -35,7 +33,6 @@ public:
 
     void refreshResults() override;
     void clearResults(bool all) override;
-    virtual void onTextTyped(const std::string& /*text*/) {}
 
     // Places the result list between the edit box and the lowest bar and
     // refills it.
