@@ -2,6 +2,7 @@
 
 #include "app/AppDataConnection.h"
 #include "app/AppEventHandler.h"
+#include "app/AppStorageCard.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -168,10 +169,14 @@ bool AppStartUp::initScreen(int width, int height) {
     if (!app_.screens().dialogStack) {
         return false;
     }
-    UIScheme::current().readDpi(&app_.screens().dialogStack->canvas(), nullptr);
-    app_.screens().dialogStack->onScreenResized(width, height);
-    // A device with a phone keypad enters letters by multi-tap.
+    // The device profile's "DPI" replaces the screen density the window
+    // was made with.
     const platform::PlatformProfile* profile = app_.deviceProfile();
+    const std::string dpi = profile != nullptr ? profile->text("DPI") : std::string();
+    UIScheme::current().readDpi(&app_.screens().dialogStack->canvas(), dpi.empty() ? nullptr : dpi.c_str());
+    app_.screens().dialogStack->onScreenResized(width, height);
+    app_.card().reportScreenFont();
+    // A device with a phone keypad enters letters by multi-tap.
     app_.screens().dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
     return true;
 }
@@ -203,6 +208,12 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
         stack.flush();
     }
     if (customisation != nullptr) {
+        // Both device texts stay empty: a Linux machine has no serial number
+        // that the web services issued or know, and a machine-wide identifier
+        // sent to them would let them follow the user. The update service's
+        // "id" and the store's device id therefore go out empty; the voice
+        // and store clients are made all the same (the services answer
+        // without an id).
         const std::string appName = customText(customisation, kCustomAppName);
         app_.environment().setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
     }
@@ -251,11 +262,12 @@ StartOutcome AppStartUp::checkInstalledData() {
 }
 
 // The installed data cannot be used: no boot; the program stays open so the
-// data can be repaired, with the built-in fonts. Damaged or outdated data is
+// data can be repaired, drawn in the built-in fonts. Damaged or outdated data is
 // fetched again by the program update, which asks before it connects; a card
 // without data offers the voice service's list, whose installation sets the
 // card up.
 void AppStartUp::startRepairPath(bool dataMissing) {
+    app_.card().updateFontFolders();
     bootFailed = true;
     screenEnabled = true;
     app_.running = true;

@@ -8,6 +8,8 @@
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
+#include "graphics/text/Font.h"
+#include "screens/map/MapDialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,41 @@ bool topIs(const DialogStack* stack, const char* className) {
 }
 
 }  // namespace
+
+void AppStorageCard::updateFontFolders() {
+    setFontFolders("");
+}
+
+void AppStorageCard::refreshCanvasFonts() {
+    setFontFolders(app_.environment().fontsFolder);
+}
+
+void AppStorageCard::setFontFolders(const std::string& folder) {
+    {
+        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->canvas().fontSet() != nullptr) {
+            stack->canvas().setFontFolder(folder);
+        }
+    }
+    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
+        if (!map->mapView().setFontFolder(folder)) {
+            std::fprintf(stderr, "fonts: the map's drawing did not stop; its labels keep their fonts\n");
+        }
+    }
+    reportScreenFont();
+}
+
+void AppStorageCard::reportScreenFont() const {
+    DialogStack* stack = app_.dialogStack();
+    const Font* font = stack != nullptr ? stack->canvas().currentFont() : nullptr;
+    const FT_Face face = font != nullptr ? font->face() : nullptr;
+    if (face == nullptr) {
+        std::fprintf(stderr, "fonts: the screens have no font\n");
+        return;
+    }
+    std::fprintf(stderr, "fonts: the screens draw in %s %s\n", face->family_name != nullptr ? face->family_name : "?",
+                 face->style_name != nullptr ? face->style_name : "");
+}
 
 bool AppStorageCard::onWatchMessage(uint32_t message, uintptr_t wParam) {
     switch (message) {
@@ -106,6 +143,7 @@ void AppStorageCard::onRemoved() {
             app_.bootServices().releaseMapsForCard(app_) || app_.navigation().routeDroppedByCard;
     }
     suspendThreads(true);
+    updateFontFolders();
     showEventNotice(resumePending ? kNoticeResumeCardRemoved : kEventCardRemoved, true);
     step(25, "Unloading Maps...");
     if (app_.maps().registry) {
@@ -132,6 +170,7 @@ void AppStorageCard::onInserted() {
     }
     std::fprintf(stderr, "card: back\n");
     present = true;
+    refreshCanvasFonts();
     showEventNotice(resumePending ? kNoticeResumeCardInserted : kEventCardInserted, false);
     step(20, "Loading Images...");
     step(40, "Loading Maps...");

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -22,6 +23,15 @@ public:
     // Event 23: the maps and the database open again, the threads go on.
     void onInserted();
     void onWaitProgress(int percent);
+
+    // The screen's canvas and the map's labels draw in the fonts built into
+    // the program: the card's "fonts" cannot be read (no usable data, the
+    // card pulled).
+    void updateFontFolders();
+    // They draw in the card's "fonts" again (the card is back).
+    void refreshCanvasFonts();
+    // Logs the face the screens draw text in.
+    void reportScreenFont() const;
     void onWaitTimeout();
 
     // The event notice on top, or null.
@@ -41,6 +51,7 @@ public:
 private:
     // A step of a card sequence: the notice's progress and text, logged.
     void step(int percent, const char* text);
+    void setFontFolders(const std::string& folder);
 
     Application& app_;
 };

@@ -137,7 +137,9 @@ std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int 
     if (!window) {
         return nullptr;
     }
-    auto surface = std::make_unique<ScreenSurface>(std::move(window), "", stackHost());
+    // The screens draw in the installed data's fonts; the start goes back to
+    // the built-in ones when that data cannot be used.
+    auto surface = std::make_unique<ScreenSurface>(std::move(window), environment().fontsFolder, stackHost());
     surface->setKeyMapper([this](int32_t rawKey) { return profile_.keyBindings().mapKey(rawKey); });
     surface_ = surface.get();
     return surface;

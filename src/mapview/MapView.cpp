@@ -89,6 +89,14 @@ bool MapView::load3DObjects() {
     return true;
 }
 
+bool MapView::setFontFolder(std::string_view folder) {
+    // The drawing thread draws its labels through the faces that are replaced.
+    if (!abortAndWait()) return false;
+    painter_.setFontFolder(folder);
+    requestRedraw(qualityRequested_.load());
+    return true;
+}
+
 bool MapView::setCenter(int32_t x, int32_t y) {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     if (x < -kWorldMaxX || x > kWorldMaxX || y < -kWorldMaxY || y > kWorldMaxY) return false;

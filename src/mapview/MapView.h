@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -58,6 +59,9 @@ public:
     // A new 3D layer for the open maps, drawn over every vector-map frame;
     // false when the drawing thread could not be stopped for the change.
     bool load3DObjects();
+    // The labels' fonts from folder ("" for the built-in ones); false when
+    // the drawing thread could not be stopped for the change.
+    bool setFontFolder(std::string_view folder);
     // Where the map reads the route and itinerary it shows from the next
     // frame on, and the traffic and blocked roads on it (none: the route
     // shows unmarked); a null source stops the frame in progress, so that

@@ -55,8 +55,6 @@ public:
     virtual void copyToScreen(const Rect* rect, bool whole) = 0;
     virtual void onScreenResized(int width, int height);
     virtual void flush();
-    // The display's DPI; true without writing here.
-    virtual bool getScreenDpi(int& /*x*/, int& /*y*/) { return true; }
     virtual void onPointerDown(UIPoint point, bool live);
 
     // Stack operations.

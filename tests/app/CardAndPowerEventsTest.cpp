@@ -6,6 +6,8 @@
 #include "app/AppStartUp.h"
 #include "app/AppStorageCard.h"
 #include "core/events/AppEvents.h"
+#include "graphics/canvas/RasterCanvas.h"
+#include "graphics/text/Font.h"
 #include "storage/DBManager.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -117,6 +119,38 @@ TEST_F(CardEventsTest, RemovalThenReturnWithTheDatabaseOnTheCard) {
     EXPECT_FALSE(app.card().removalHandled);
     EXPECT_TRUE(app.stores().mainDb->isOpen());
     EXPECT_EQ(shownMessage(), "");
+}
+
+// The family and style the screens draw text in.
+std::string screenFace(Application& app) {
+    const Font* font = app.dialogStack()->canvas().currentFont();
+    const FT_Face face = font != nullptr ? font->face() : nullptr;
+    return face != nullptr ? std::string(face->family_name) + " " + face->style_name : "none";
+}
+
+// The screens draw in the card's fonts, in the built-in ones while the card
+// is away, and in the card's again when it is back; a widget that measured
+// with a face of the card before it went measures on with it safely.
+TEST_F(CardEventsTest, TheScreensDrawInTheCardsFontsWhileTheCardIsThere) {
+    const std::string fonts = card() + "/fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* style : {"", "b"}) {
+        std::filesystem::copy_file(
+            std::string("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed") + (*style != 0 ? "-Bold" : "") + ".ttf",
+            fonts + "/DejaVuSansCondensed" + style + ".ttf");
+    }
+    app.environment().fontsFolder = fonts;
+    app.card().refreshCanvasFonts();
+    EXPECT_EQ(screenFace(app), "DejaVu Sans Condensed");
+    Font* measured = app.dialogStack()->canvas().currentFont();
+    ASSERT_NE(measured, nullptr);
+    const int width = measured->textWidth("Vaduz", false, false);
+
+    app.events().onAppEvent(kEventCardRemoved, 0);
+    EXPECT_EQ(screenFace(app), "Bitstream Vera Sans Roman");
+    EXPECT_EQ(measured->textWidth("Vaduz", false, false), width);
+    app.events().onAppEvent(kEventCardInserted, 0);
+    EXPECT_EQ(screenFace(app), "DejaVu Sans Condensed");
 }
 
 TEST_F(CardEventsTest, ReturnWithADatabaseThatCannotBeOpenedAsksForARestart) {

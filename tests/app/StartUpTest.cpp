@@ -5,7 +5,9 @@
 #include "app/BootThread.h"
 #include "content/OnlineContent.h"
 #include "datafile/CustomisationTable.h"
+#include "graphics/canvas/RasterCanvas.h"
 #include "platform/DeviceLocations.h"
+#include "platform/PlatformProfile.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
@@ -130,6 +132,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
                              }
                              return name;
                          });
+
+// The device profile's "DPI" sets the screen's density, and with it the
+// icon size, unless it is no number; a registry value other than the
+// default 128 decides over it.
+TEST(StartUpDpi, TheProfilesDpiSetsTheScreensDensity) {
+    struct Case {
+        const char* profileDpi;
+        int registryDpi;
+        int32_t dpi;
+    };
+    const Case cases[] = {{"200", 128, 200}, {"wide", 128, 120}, {nullptr, 128, 120}, {"200", 160, 160}};
+    struct ProfileApplication : ScreenApplication {
+        const platform::PlatformProfile* deviceProfile() const override { return &profile; }
+        platform::PlatformProfile profile;
+    };
+    for (const Case& c : cases) {
+        test::DeviceFixture device;
+        writeDevice(device, StartCase{"current", true, true, "10.1.15", StartOutcome::Booting});
+        const std::string ini = device.file("profile.ini");
+        std::ofstream(ini) << (c.profileDpi != nullptr ? "DPI=" + std::string(c.profileDpi) + "\n" : "");
+        CustomisationTable customisation;
+        customisation.setCustomBaseName(platform::programFolder() + "/navigation");
+        ASSERT_TRUE(customisation.loadCustomisation());
+        test::TestMessageLoop loop;
+        ProfileApplication app;
+        ASSERT_TRUE(app.profile.load(ini));
+        app.mainWindow = &loop;
+        app.startUp().startApplication(&customisation, 320, 240, c.registryDpi, device.file("userdata"),
+                                       device.installedFolder());
+        RasterCanvas& canvas = app.dialogStack()->canvas();
+        EXPECT_EQ(canvas.dpi, c.dpi) << (c.profileDpi ? c.profileDpi : "none") << " " << c.registryDpi;
+        RasterCanvas reference("");
+        reference.dpi = c.dpi;
+        reference.minIconSizeMm = canvas.minIconSizeMm;
+        reference.computeIconSize();
+        EXPECT_EQ(canvas.iconSize, reference.iconSize) << c.dpi;
+        app.mainWindow = nullptr;
+        app.shutdown();
+        discardPosted(app, loop);
+    }
+}
 
 // The boot keeps the edition's marker beside the program under its own
 // name: the OEM configuration there stays as it was, byte for byte.

@@ -43,10 +43,11 @@ void FontSet::reload(std::string_view folder, RasterCanvas* owner) {
 void FontSet::releaseFaces() {
     default_ = nullptr;
     for (Slot& slot : slots_) {
-        slot.regular.reset();
-        slot.italic.reset();
-        slot.bold.reset();
-        slot.boldItalic.reset();
+        for (std::unique_ptr<Font>* face : {&slot.regular, &slot.italic, &slot.bold, &slot.boldItalic}) {
+            if (*face) {
+                retired_.push_back(std::move(*face));
+            }
+        }
         slot.size = -1;
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -42,6 +43,10 @@ private:
     Font* default_ = nullptr;
     std::string folder_;
     std::array<Slot, kSlots> slots_;
+    // Faces of earlier folders: widgets keep the font they measured with
+    // until they lay out again, so a reload must not free it under them.
+    // They close with the set, before the canvas's FreeType library.
+    std::vector<std::unique_ptr<Font>> retired_;
 };
 
 }  // namespace korvel
