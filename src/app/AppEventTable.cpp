@@ -117,11 +117,9 @@ void AppEventHandler::registerReceivers() {
 
     // The demonstration and the recorded macros it plays.
     r.route(kEventStartDemo, [this](intptr_t) { app_.demoControl().startInStore(); });
-    r.routeOwned<std::string>(kEventPlayDemo, [this](auto file) {
-        if (file) {
-            app_.demoControl().start(0, *file);
-        }
-    });
+    r.ignore(kEventPlayDemo,
+             "no screen offers a demo file to play: the idle demonstration is event 20, and a "
+             "script's demo command starts its file through the demo control itself");
     r.route(kEventDemoStop, [this](intptr_t) { app_.demoControl().stop(); });
     // Recording a macro of the user's taps and keys.
     r.route(kEventMacroRecordStart, [this](intptr_t) {

@@ -41,6 +41,11 @@ public:
     KeyBindings& keyBindings() { return keyBindings_; }
 
     // The value of "Section.name"; empty when missing.
+    // Two keys of device profiles are read by nothing here, for they switch
+    // what a Linux machine does not have: "DisableSpKeyboardQuirks" turns
+    // off the input quirks of a phone's system keyboard and
+    // "DisableNumericMode" its numeric input mode, while this program draws
+    // its own keyboard and each screen chooses that keyboard's mode.
     std::string text(std::string_view key) const;
     bool has(std::string_view key) const;
     // The value read as a decimal, `fallback` when missing or not a number.

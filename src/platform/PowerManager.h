@@ -114,6 +114,10 @@ public:
     bool suspendDevice(std::string& reason);
 
     // Holds the backlight on or lets it go; true when that changed the hold.
+    // The device profile's "Power.LockLevel" (set the control panel's lock
+    // level with the backlight) is not read: no Linux system keeps such a
+    // level; the desktop locks the screen by its own rules, and the
+    // blanking inhibitor holds them off while "LightMode" is "always_on".
     bool setBacklight(bool on);
     // Starts (true when started) or stops (true when stopped in time) the
     // notification thread.

@@ -84,8 +84,8 @@ enum AppEvent : int {
     // key and a replayed pointer event (parameter: a record the receiver
     // frees, see DemoPlayer.h)
     kEventDemoStop = 52,
-    // Play a demo script of the data folder (a heap text naming it, which
-    // the receiver frees)
+    // Play a demo script of the data folder: no screen posts it (the event
+    // table says why it is ignored)
     kEventPlayDemo = 51,
     // UI macro recorder: start recording (dialogs closed to the root, the
     // map placed, the header written) and stop it
