@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace korvel::companions {
 
@@ -24,13 +22,12 @@ bool plainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// Reads the message file; none when it is missing, too large or not a message.
+// Reads the message file; none when it is missing, too large (refused
+// before it is read) or not a message.
 std::optional<platform::SpoolMessage> openMessage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     std::string bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::string error;
+    if (!platform::readSpoolFile(path, bytes, error)) return std::nullopt;
     return platform::parseSpoolMessage(bytes, error);
 }
 

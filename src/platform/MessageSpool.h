@@ -26,6 +26,11 @@ namespace korvel::platform {
 // Spool files beyond this size are refused (a text message is far smaller).
 inline constexpr size_t kMaxSpoolFileBytes = 64 * 1024;
 
+// Reads a spool file whole; false, with the reason, for a file larger than
+// kMaxSpoolFileBytes (refused before its bytes are read), a link or
+// anything that is not a plain file.
+bool readSpoolFile(const std::string& path, std::string& bytes, std::string& error);
+
 struct SpoolFile {
     // Header names and values in file order.
     std::vector<std::pair<std::string, std::string>> headers;

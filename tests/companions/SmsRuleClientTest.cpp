@@ -132,6 +132,15 @@ TEST_F(SmsRuleClientTest, OtherMessagesAreLeftToTheInbox) {
     EXPECT_EQ(process(client, "missing.msg").result, kNotFound);
     EXPECT_EQ(process(client, "../Inbox/1.msg").result, kInvalidArgument);
     EXPECT_TRUE(fs::exists(arrival + "/2.msg"));
+    // A huge file (sparse: no disk is used) and a pipe are refused before a
+    // byte is read; read whole, the one would take all memory, the other
+    // would wait for a writer for ever.
+    arrive("3.msg", "+41791234567", kLocation);
+    fs::resize_file(arrival + "/3.msg", uintmax_t(1) << 32);
+    EXPECT_EQ(process(client, "3.msg").result, kNotFound);
+    EXPECT_TRUE(fs::exists(arrival + "/3.msg"));
+    ASSERT_EQ(mkfifo((arrival + "/4.msg").c_str(), 0600), 0);
+    EXPECT_EQ(process(client, "4.msg").result, kNotFound);
     client->Release();
 }
 

@@ -26,27 +26,6 @@ bool hasControl(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// Reads a whole file of at most kMaxSpoolFileBytes.
-bool readSmallFile(const std::string& path, std::string& bytes, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    char block[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, block, sizeof block)) > 0 && bytes.size() <= kMaxSpoolFileBytes) {
-        bytes.append(block, size_t(got));
-    }
-    close(fd);
-    if (got < 0) {
-        error = "cannot be read";
-        return false;
-    }
-    return true;
-}
-
 // A name no other writer of this process or another one picks.
 std::string newOutboxName() {
     static std::atomic<unsigned> counter{0};
@@ -57,6 +36,43 @@ std::string newOutboxName() {
 }
 
 }  // namespace
+
+bool readSpoolFile(const std::string& path, std::string& bytes, std::string& error) {
+    // Not blocking: a pipe put in the spool is refused, not waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        error = "not a file";
+        return false;
+    }
+    if (size_t(info.st_size) > kMaxSpoolFileBytes) {
+        close(fd);
+        error = "the file is too large";
+        return false;
+    }
+    // A file that grows while it is read stops one block past the limit.
+    char block[4096];
+    ssize_t got = 0;
+    while (bytes.size() <= kMaxSpoolFileBytes && (got = read(fd, block, sizeof block)) > 0) {
+        bytes.append(block, size_t(got));
+    }
+    close(fd);
+    if (got < 0) {
+        error = "cannot be read";
+        return false;
+    }
+    if (bytes.size() > kMaxSpoolFileBytes) {
+        error = "the file is too large";
+        return false;
+    }
+    return true;
+}
 
 const std::string* SpoolFile::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -163,7 +179,7 @@ bool MessageSpool::importMessages(const std::function<bool(const SpoolMessage&)>
         std::string bytes;
         std::string error;
         std::optional<SpoolMessage> message;
-        if (readSmallFile(path, bytes, error)) {
+        if (readSpoolFile(path, bytes, error)) {
             message = parseSpoolMessage(bytes, error);
         }
         if (!message) {
