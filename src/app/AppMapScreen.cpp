@@ -225,10 +225,13 @@ void installAlertCountry(Application& app, MapDialog& screen) {
     };
 }
 
-// The configuration's fix sounds and buildings; two device models have no
-// fix sounds at all.
+// The configuration's fix sounds, buildings, icon size, tilt and keyboard
+// cursor; two device models have no fix sounds at all, and one keeps the
+// icons at 5 mm whatever the configuration says.
 void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
     constexpr int kSilentModels[] = {38, 40};
+    constexpr int kFixedIconModel = 38;
+    constexpr int kMaxElevation = 45;
     const AppConfig* config = app.platform().appConfig.get();
     const std::string* sound = config != nullptr ? config->playOnOffWarning() : nullptr;
     const std::string* buildings = config != nullptr ? config->drawBuildingsWithGpsFix() : nullptr;
@@ -238,6 +241,14 @@ void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
         (sound == nullptr || *sound != "false") &&
         std::find(std::begin(kSilentModels), std::end(kSilentModels), model) == std::end(kSilentModels);
     setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
+    if (config != nullptr) {
+        const float iconSize = config->getConfigFloat("MinIconSizeInMm");
+        setup.minIconSizeMm = iconSize > 0 && model != kFixedIconModel ? iconSize : 5.0f;
+        // Absent numbers read as -1: no tilt, no cursor.
+        const int elevation = int(config->getConfigFloat("Elevation"));
+        setup.elevation = elevation >= 0 && elevation <= kMaxElevation ? elevation : 0;
+        setup.cursorMode = int(config->getConfigFloat("CursorMode")) == 1;
+    }
 }
 
 }  // namespace
@@ -277,6 +288,8 @@ UIDialog* createMapScreen(Application& app) {
     }
     setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform().oemConfig.find("MapDialog"));
     applyConfiguredOptions(app, setup);
+    std::fprintf(stderr, "map: icons of at least %.1f mm, tilt %d, keyboard cursor %s\n", double(setup.minIconSizeMm),
+                 setup.elevation, setup.cursorMode ? "on" : "off");
     setup.dataFolder = app.environment().rootFolder;
     setup.poiTables = &app.maps().poiTables;
     setup.timer = app.platform().timer.get();

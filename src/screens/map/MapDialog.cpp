@@ -81,6 +81,9 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     }
     pane_ = std::make_unique<MapPane>(view_.get(), MapPaneMode::FreeMap, this);
     pane_->setStretchMap(setup.stretchMap);
+    painter_->iconSizeMm = setup.minIconSizeMm;
+    pane_->elevation = setup.elevation;
+    if (setup.cursorMode) pane_->toggleCursorMode();
     pane_->startCentre = setup.startCentre;
     pane_->storedView = screenHost_->storedView();
     laneAssistant_.simplifiedChosen = screenHost_->simplifiedLanes();

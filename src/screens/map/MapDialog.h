@@ -102,6 +102,13 @@ struct MapDialogSetup {
     // "DrawBuildingsWithGPSFix": buildings stay drawn while a fix is held
     // (without a fix they always are).
     bool drawBuildingsWithFix = true;
+    // The configuration's "MinIconSizeInMm": the map's icons are at least
+    // this many millimetres wide.
+    float minIconSizeMm = 5.0f;
+    // The configuration's "Elevation" (0 to 45, the tilt the map starts
+    // with) and "CursorMode" (the keyboard's cursor shows from the start).
+    int elevation = 0;
+    bool cursorMode = false;
     // The data folder, whose "templates" hold the day and night templates.
     std::string dataFolder;
     // The program's POI tables (the view's own without).
@@ -293,6 +300,13 @@ public:
     std::vector<AutoZoomRule> autoZoomRules;
     bool playOnOffWarning = true;
     bool drawBuildingsWithFix = true;
+    // The configuration's "MinIconSizeInMm": the map's icons are at least
+    // this many millimetres wide.
+    float minIconSizeMm = 5.0f;
+    // The configuration's "Elevation" (0 to 45, the tilt the map starts
+    // with) and "CursorMode" (the keyboard's cursor shows from the start).
+    int elevation = 0;
+    bool cursorMode = false;
     uint32_t autoZoomClock = kAutoZoomMs;
     uint32_t autoZoomSinceMatch = 0;
     float autoZoomTarget = 0;

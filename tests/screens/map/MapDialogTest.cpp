@@ -104,6 +104,9 @@ protected:
         setup.autoZoomRules = {{0, 50, 3.0f}, {51, 0xFFFFFFFF, 6.0f}};
         setup.playOnOffWarning = playOnOffWarning;
         setup.drawBuildingsWithFix = drawBuildingsWithFix;
+        setup.minIconSizeMm = minIconSizeMm;
+        setup.elevation = elevation;
+        setup.cursorMode = cursorMode;
         std::string error;
         std::unique_ptr<MapDialog> dialog = MapDialog::create(setup, error);
         EXPECT_TRUE(dialog) << error;
@@ -137,6 +140,9 @@ protected:
     PositionSample fix;
     bool playOnOffWarning = true;
     bool drawBuildingsWithFix = true;
+    float minIconSizeMm = 5.0f;
+    int elevation = 0;
+    bool cursorMode = false;
     ScopedPageCache cache_;
     MapFile map_;
     std::unique_ptr<TestScreen> screen;
@@ -1195,6 +1201,28 @@ TEST_F(MapDialogTest, AlertSoundsGoThroughTheScreensSoundOutput) {
     sounds.isReady = false;
     EXPECT_FALSE(sound.isReady());
     map.setNavigation(nullptr, nullptr);
+}
+
+// The configured icon size, tilt and keyboard cursor hold from the first
+// frame: at the canvas's 120 dpi, 5 mm icons are drawn 24 pixels wide and
+// 9 mm ones 32 (the next size not above 43).
+TEST_F(MapDialogTest, TheConfiguredIconSizeTiltAndCursorHoldFromTheFirstFrame) {
+    struct Case {
+        float iconMm;
+        int elevation;
+        bool cursor;
+        int iconPixels;
+    };
+    for (const Case& c : {Case{5.0f, 0, false, 24}, Case{9.0f, 30, true, 32}}) {
+        minIconSizeMm = c.iconMm;
+        elevation = c.elevation;
+        cursorMode = c.cursor;
+        MapDialog& map = open(800, 480);
+        ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f)) << c.iconMm;
+        EXPECT_EQ(map.mapView().painter().overlayIconSize, c.iconPixels) << c.iconMm;
+        EXPECT_EQ(map.mapView().tilt(), uint32_t(c.elevation)) << c.iconMm;
+        EXPECT_EQ(map.pane().cursorMode(), c.cursor) << c.iconMm;
+    }
 }
 
 TEST_F(MapDialogTest, CursorModeReturnsAfterFiveIdleSeconds) {
