@@ -371,24 +371,12 @@ bool AppMenuHost::gpsEnabled() {
     return app_.gps().isEnabled();
 }
 
-void AppMenuHost::setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) {
-    RouteOptions& options = app_.navigation().routeOptions;
-    options.fastest = fastest;
-    options.shortest = shortest;
-    options.pedestrian = pedestrian;
-    app_.navigation().adventureMode = adventure;
+void AppMenuHost::setAdventureMode(bool on) {
+    app_.navigation().adventureMode = on;
 }
 
 bool AppMenuHost::adventureMode() {
     return app_.navigation().adventureMode;
-}
-
-void AppMenuHost::setAvoidTolls(bool on) {
-    app_.navigation().routeOptions.avoidTolls = on;
-}
-
-void AppMenuHost::setBlockUnsafeRoads(bool on) {
-    app_.navigation().routeOptions.blockUnsafe = on;
 }
 
 void AppMenuHost::setTraffic(bool on, int32_t periodSeconds) {

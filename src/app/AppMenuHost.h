@@ -55,10 +55,8 @@ public:
     std::vector<GpsPortChoice> gpsPorts() override;
     std::vector<uint32_t> gpsBaudRates() override;
     bool gpsEnabled() override;
-    void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) override;
+    void setAdventureMode(bool on) override;
     bool adventureMode() override;
-    void setAvoidTolls(bool on) override;
-    void setBlockUnsafeRoads(bool on) override;
     void setTraffic(bool on, int32_t periodSeconds) override;
     void reopenGps(int32_t port, uint32_t baud) override;
     void setGpsEnabled(bool on) override;

@@ -84,8 +84,8 @@ struct NavigationWing {
     std::unique_ptr<GpsSourceControl> gpsSource;
     bool gpsEnabled = false;
     bool gpsWasEnabled = false;
-    // The routing options the settings choose, read by the boot.
-    RouteOptions routeOptions;
+    // The settings' "AdventureMode" (the other routing options are read
+    // from the settings when a route is asked for).
     bool adventureMode = false;
     bool routeDroppedByCard = false;
     // The route finder, its route monitor and the motion model (boot step

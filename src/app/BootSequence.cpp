@@ -267,7 +267,7 @@ BootSequence::Next BootSequence::settings() {
 
 // Step 7.
 void BootSequence::routingOptions() {
-    app_.navigation().routeOptions = readRouteOptions(*app_.stores().settings, &app_.navigation().adventureMode);
+    readRouteOptions(*app_.stores().settings, &app_.navigation().adventureMode);
 }
 
 // Step 10: the timer service and the images archive the path set-up opened.

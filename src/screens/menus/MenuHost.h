@@ -170,13 +170,12 @@ public:
     virtual void reloadKeyboardMode() = 0;
     virtual void refreshGuidance() = 0;
     virtual void readLaneAssistant() = 0;
-    // Routing options: fastest, shortest, pedestrian, adventure, and whether
-    // the map screen's route settings must be applied.
-    virtual void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) = 0;
+    // The adventure mode (no roads: straight lines) is on or off; the other
+    // routing options the route finder reads from the settings when it
+    // routes. applyRouteSettings: the map screen's route settings apply.
+    virtual void setAdventureMode(bool on) = 0;
     virtual bool adventureMode() = 0;
     virtual void applyRouteSettings() = 0;
-    virtual void setAvoidTolls(bool on) = 0;
-    virtual void setBlockUnsafeRoads(bool on) = 0;
     virtual void loadCurrentCountryAlerts() = 0;
     virtual void setTraffic(bool on, int32_t periodSeconds) = 0;
     virtual void reopenGps(int32_t port, uint32_t baud) = 0;

@@ -448,30 +448,20 @@ void SettingsListDialog::applyEffect(int number) {
         case kRowLaneAssistant:
             host.readLaneAssistant();
             break;
+        // The route finder reads the routing mode, the tolls and the unsafe
+        // roads from the settings when it routes.
         case kRowRoutingMode: {
             const bool wasAdventure = host.adventureMode();
-            host.setRouteOptions(value != "pedestrian" && value != "shortest",
-                                 value == "pedestrian" || value == "shortest", value == "pedestrian", false);
+            host.setAdventureMode(false);
             if (wasAdventure) host.applyRouteSettings();
             break;
         }
-        case kRowAvoidTolls:
-            // The row shows whether tolls may be used.
-            host.setAvoidTolls(value != "true");
-            break;
         case kRowAdventureMode:
-            if (value == "true") {
-                host.setRouteOptions(false, false, false, true);
-            } else {
-                const std::string mode = storedText("RoutingMode");
-                host.setRouteOptions(mode != "pedestrian" && mode != "shortest",
-                                     mode == "pedestrian" || mode == "shortest", mode == "pedestrian", false);
+            host.setAdventureMode(value == "true");
+            if (value != "true") {
                 host.loadCurrentCountryAlerts();
             }
             host.applyRouteSettings();
-            break;
-        case kRowBlockUnsafeRoads:
-            host.setBlockUnsafeRoads(value == "true");
             break;
         case kRowTraffic:
         case kRowTrafficUpdateTime:

@@ -175,17 +175,13 @@ void FakeMenuHost::refreshGuidance() {}
 
 void FakeMenuHost::readLaneAssistant() {}
 
-void FakeMenuHost::setRouteOptions(bool /*fastest*/, bool /*shortest*/, bool /*pedestrian*/, bool /*adventure*/) {}
+void FakeMenuHost::setAdventureMode(bool /*on*/) {}
 
 bool FakeMenuHost::adventureMode() {
     return false;
 }
 
 void FakeMenuHost::applyRouteSettings() {}
-
-void FakeMenuHost::setAvoidTolls(bool /*on*/) {}
-
-void FakeMenuHost::setBlockUnsafeRoads(bool /*on*/) {}
 
 void FakeMenuHost::loadCurrentCountryAlerts() {}
 

@@ -63,11 +63,9 @@ public:
     void reloadKeyboardMode() override;
     void refreshGuidance() override;
     void readLaneAssistant() override;
-    void setRouteOptions(bool fastest, bool shortest, bool pedestrian, bool adventure) override;
+    void setAdventureMode(bool on) override;
     bool adventureMode() override;
     void applyRouteSettings() override;
-    void setAvoidTolls(bool on) override;
-    void setBlockUnsafeRoads(bool on) override;
     void loadCurrentCountryAlerts() override;
     void setTraffic(bool on, int32_t periodSeconds) override;
     void reopenGps(int32_t port, uint32_t baud) override;
