@@ -83,41 +83,52 @@ std::shared_ptr<VoiceEntry> findVoice(LanguageManager& languages, const std::str
     return nullptr;
 }
 
+// A voice system of the card that plays into nothing, for reading voices.
+struct SilentVoices {
+    explicit SilentVoices(const std::string& card) {
+        VoiceSystemOptions options;
+        options.dataFolder = card;
+        options.settings = &settings;
+        options.texts = &texts;
+        system = VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
+    }
+    LanguageManager& languages() { return system->languages(); }
+
+    MemorySettings settings{&SettingsStore::defaultValue};
+    LanguageTable texts;
+    std::unique_ptr<VoiceSystem> system;
+};
+
+std::string defaultVoiceFile() {
+    return SettingsStore::defaultValue("VoiceFile").value_or("");
+}
+
 }  // namespace
 
 int listVoices(const std::string& card) {
-    MemorySettings settings(&SettingsStore::defaultValue);
-    LanguageTable texts;
-    VoiceSystemOptions options;
-    options.dataFolder = card;
-    options.settings = &settings;
-    options.texts = &texts;
-    std::unique_ptr<VoiceSystem> system =
-        VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
-    for (const auto& voice : system->languages().scanVoices(false)) {
+    SilentVoices voices(card);
+    for (const auto& voice : voices.languages().scanVoices(false)) {
         std::printf("voice \"%s\" \"%s\" %s\n", voice->name.c_str(), voice->caption.c_str(),
                     voice->tts ? "tts" : "recorded");
     }
     return 0;
 }
 
-struct ManeuverTexts::Voice {
-    MemorySettings settings{&SettingsStore::defaultValue};
-    LanguageTable texts;
-    std::unique_ptr<VoiceSystem> system;
+bool defaultVoiceIsSpeech(const std::string& card) {
+    SilentVoices voices(card);
+    const std::shared_ptr<VoiceEntry> voice = findVoice(voices.languages(), defaultVoiceFile());
+    return voice == nullptr || voice->tts == 1;
+}
+
+struct ManeuverTexts::Voice : SilentVoices {
+    using SilentVoices::SilentVoices;
 };
 
-ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>()) {
-    VoiceSystemOptions options;
-    options.dataFolder = card;
-    options.settings = &voice_->settings;
-    options.texts = &voice_->texts;
-    voice_->system = VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), std::move(options));
+ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>(card)) {
     // Only a speech voice knows the words of its prompts: the one of the
     // default voice's language, else any.
-    LanguageManager& languages = voice_->system->languages();
-    const std::shared_ptr<VoiceEntry> preferred =
-        findVoice(languages, SettingsStore::defaultValue("VoiceFile").value_or(""));
+    LanguageManager& languages = voice_->languages();
+    const std::shared_ptr<VoiceEntry> preferred = findVoice(languages, defaultVoiceFile());
     std::shared_ptr<VoiceEntry> speech;
     for (const auto& voice : languages.scanVoices(false)) {
         if (voice->tts != 1) continue;
@@ -153,7 +164,7 @@ std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const 
         output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
     }
     std::unique_ptr<VoiceSystem> system = VoiceSystem::create(std::move(output), std::move(options));
-    const std::string wanted = voiceName.empty() ? SettingsStore::defaultValue("VoiceFile").value_or("") : voiceName;
+    const std::string wanted = voiceName.empty() ? defaultVoiceFile() : voiceName;
     const std::shared_ptr<VoiceEntry> voice = findVoice(system->languages(), wanted);
     if (!voice) {
         std::fprintf(stderr, "routetool: no voice \"%s\" in %s\n", wanted.c_str(), card.c_str());

@@ -14,6 +14,11 @@ namespace korvel::routetool {
 // exit status.
 int listVoices(const std::string& card);
 
+// Whether the card's default voice file is a speech voice (true when the
+// card lacks it): the words a drive is written in follow the voice that
+// the program would speak them with.
+bool defaultVoiceIsSpeech(const std::string& card);
+
 // The language texts of maneuver names ("take_2_exit": "take the second
 // exit"), read through a speech voice of the card.
 class ManeuverTexts {

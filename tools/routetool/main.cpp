@@ -10,7 +10,9 @@
 // (TEXT: the maneuver in the words of the card's default voice, TURN_NAME
 // its identifier)
 // or, with --drive, the guidance's simulation drives the route and every
-// announcement is printed as it is spoken, then the arrival:
+// announcement is printed as it is spoken, in the words of the card's
+// default voice (a recorded voice keeps left where a speech voice bears
+// left), then the arrival:
 //   say DISTANCE_FROM_START_M m "TEXT"
 //   arrive
 // With --drive [--voice NAME] [--wav FILE] a voice of the card (default: the
@@ -290,9 +292,11 @@ int main(int argc, char** argv) {
     RouteFinder finder(maps.registry(), host);
     DriveHost driveHost(finder, args.options.pedestrian);
     const RouteMonitor* speaking = nullptr;
-    TextVoice voice([&speaking](const std::string& sentence) {
-        std::printf("say %d m \"%s\"\n", speaking ? speaking->distanceFromStart() : 0, sentence.c_str());
-    });
+    TextVoice voice(
+        [&speaking](const std::string& sentence) {
+            std::printf("say %d m \"%s\"\n", speaking ? speaking->distanceFromStart() : 0, sentence.c_str());
+        },
+        !args.drive || routetool::defaultVoiceIsSpeech(tools::cardFolder(args.map)));
     std::unique_ptr<routetool::SpokenDrive> spoken;
     if (args.speak) {
         spoken = routetool::SpokenDrive::create(tools::cardFolder(args.map), args.voice, args.wav, voice);

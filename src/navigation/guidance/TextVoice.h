@@ -15,10 +15,12 @@ class TextVoice : public VoiceInstructions {
 public:
     using Sink = std::function<void(const std::string& sentence)>;
 
-    explicit TextVoice(Sink sink) : sink_(std::move(sink)) {}
+    // `textToSpeech` says whose words the sentences take: a speech engine's
+    // (the default) or, false, a recorded voice's, so that a text written
+    // beside a recorded voice says what that voice plays.
+    explicit TextVoice(Sink sink, bool textToSpeech = true) : sink_(std::move(sink)), textToSpeech_(textToSpeech) {}
 
-    // The sentence is text, as for a speech engine.
-    bool textToSpeech() const override { return true; }
+    bool textToSpeech() const override { return textToSpeech_; }
     // English has one shape for every instruction.
     void parseInstruction(const char* /*name*/) override {}
     void queueInstruction(const std::string& name) override { parts_.push_back({Part::Command, name}); }
@@ -44,6 +46,7 @@ private:
     std::string sentence() const;
 
     Sink sink_;
+    bool textToSpeech_;
     std::vector<Part> parts_;
 };
 
