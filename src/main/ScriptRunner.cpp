@@ -188,6 +188,13 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
                                [&prefix](const std::string& line) { return line.starts_with(prefix); });
         };
         return awaitCondition(driver, out);
+    } else if (name == "wait-drive" && numbers(words, 2, n) && n[0] >= 0 && n[1] >= 0 && driveClock_) {
+        // A moment of the drive, however long the machine takes to get there.
+        const auto seconds = uint32_t(n[0]);
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[1]);
+        awaited_ = std::to_string(seconds) + " s of the drive";
+        conditions_[awaited_] = [this, seconds] { return driveClock_() >= seconds; };
+        return awaitCondition(driver, out);
     } else if (name == "wait-dialog" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
         awaited_ = std::string(kDialogPrefix) + words[1];

@@ -86,6 +86,10 @@ public:
     // The number of frames the window was given so far.
     using FrameCounter = std::function<uint64_t()>;
     void setFrameCounter(FrameCounter counter) { frameCounter_ = std::move(counter); }
+    // The seconds driven of the recording fed last (a reading a second):
+    // the drive's own clock, which stands still while the program is busy.
+    using DriveClock = std::function<uint32_t()>;
+    void setDriveClock(DriveClock clock) { driveClock_ = std::move(clock); }
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
@@ -119,6 +123,7 @@ private:
     StoredState storedState_ = [] { return std::string(); };
     std::map<std::string, Condition> conditions_;
     FrameCounter frameCounter_;
+    DriveClock driveClock_;
     // The frame count when an expect-idle began; empty when none runs.
     std::optional<uint64_t> idleFrom_;
     // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits

@@ -161,9 +161,15 @@ int runProgram(const ProgramOptions& options) {
     } else if (!options.gpsFile.empty()) {
         app.useGpsRecording(options.gpsFile);
     }
-    script.setGpsFeeder([&app](const std::string& path, uint32_t speed, std::string& reason) {
-        return app.gps().playRecording(path, reason, speed);
-    });
+    // The reading the recording fed last started after: its drive's clock.
+    uint32_t readingsBefore = 0;
+    auto readings = [&app] { return app.navigation().gpsFix ? app.navigation().gpsFix->sample().reading : 0u; };
+    script.setGpsFeeder(
+        [&app, &readingsBefore, readings](const std::string& path, uint32_t speed, std::string& reason) {
+            readingsBefore = readings();
+            return app.gps().playRecording(path, reason, speed);
+        });
+    script.setDriveClock([&readingsBefore, readings] { return readings() - readingsBefore; });
     app.setHeadless(options.headless);
     std::unique_ptr<platform::AudioOutput> wavOutput;
     if (!options.wavFile.empty() && !(wavOutput = spokenWaveFile(options.wavFile, error))) {
