@@ -17,6 +17,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -32,6 +33,7 @@ constexpr int kNoOriginText = 102;
 constexpr int kGoOnText = 345;
 constexpr int kLegFailedText = 395;
 constexpr int kNothingLeftText = 396;
+constexpr int kNotStoredText = 409;
 constexpr const char* kNoPosition = "2147483647";
 
 // The column of that name, or -1.
@@ -320,9 +322,30 @@ bool AppItinerary::hold() {
 }
 
 void AppItinerary::keepForNextStart() {
-    if (hold() && app_.stores().settings) {
-        app_.stores().settings->setSetting("ResumeItinerary", "true");
+    if (itinerary_->state() != ItineraryState::Navigating) {
+        return;
     }
+    // The rows follow the drive; this write adds the times of the leg being
+    // driven. When it fails the rows of the last write stay, and so does
+    // what they are marked with.
+    itinerary_->setState(ItineraryState::Saved);
+    if (itinerary_->saveCurrent() != ItineraryResult::Ok) {
+        std::fprintf(stderr, "itinerary: the tour \"%s\" could not be stored at the end; the last stored state stays\n",
+                     itinerary_->name().c_str());
+        return;
+    }
+    markForNextStart(true);
+}
+
+// "ResumeItinerary" is written at once: a program that ends without its
+// shutdown offers what was driven. False when it could not be written.
+bool AppItinerary::markForNextStart(bool offered) {
+    SettingsStore* settings = app_.stores().settings.get();
+    if (settings == nullptr) {
+        return false;
+    }
+    settings->setSetting("ResumeItinerary", offered ? "true" : "false");
+    return settings->flushSettings();
 }
 
 void AppItinerary::showItineraryMessage(uint32_t errorId) {
@@ -406,6 +429,14 @@ void AppItinerary::routeCalculation(uint32_t code) {
 
 void AppItinerary::postEvent(int code, intptr_t parameter) {
     app_.postAppEvent(code, parameter);
+}
+
+void AppItinerary::drivenItinerarySaved(int result) {
+    // A tour whose rows could not be written is not marked: the next start
+    // offers only what is stored.
+    if (result == ItineraryResult::DatabaseError || !markForNextStart(result == ItineraryResult::Ok)) {
+        app_.postAppEvent(kEventShowMessage, kNotStoredText);
+    }
 }
 
 RouteOptions AppItinerary::routeOptions() const {

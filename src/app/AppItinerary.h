@@ -71,7 +71,7 @@ public:
     // false when none is driven.
     bool hold();
     // At the end of the program a driven itinerary is saved and marked to
-    // be offered again at the next start.
+    // be offered again at the next start (as it is while it is driven).
     void keepForNextStart();
     // A leg could not be routed (the text of its failure), or, with 0, a
     // waypoint was reached: asks whether to go on to the current waypoint.
@@ -89,6 +89,7 @@ public:
     void postEvent(int code, intptr_t parameter) override;
     RouteOptions routeOptions() const override;
     std::string distanceUnits() const override;
+    void drivenItinerarySaved(int result) override;
 
     // RunningItinerary.
     int32_t categoryId() const override { return int32_t(itinerary_->id()); }
@@ -116,6 +117,7 @@ private:
     void onItineraryMessageAnswer(int answer);
     std::string setting(const char* key) const;
     void routeNextLeg();
+    bool markForNextStart(bool offered);
 
     Application& app_;
     AppRouting& routing_;

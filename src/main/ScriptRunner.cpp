@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <fstream>
 
 namespace korvel {
@@ -276,6 +277,10 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if (name == "quit" && words.size() == 1) {
         return 0;
+    } else if (name == "kill" && words.size() == 1) {
+        // The end of a kill -9: no shutdown, nothing written after this line.
+        std::fflush(out);
+        std::raise(SIGKILL);
     } else if (name == "stay" && words.size() == 1) {
         stayed_ = true;
     } else {

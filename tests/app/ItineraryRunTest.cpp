@@ -73,10 +73,10 @@ protected:
 
     // The program's start on the same user database: its stores, the map
     // screen over the demo card's map, routing and the itinerary.
-    void start() {
+    void start(const char* database = "KorvelDB") {
         bool created = false;
         auto db = std::make_unique<DBManager>();
-        ASSERT_EQ(UserSchema(*db).open(dir.file("KorvelDB"), created), 0);
+        ASSERT_EQ(UserSchema(*db).open(dir.file(database), created), 0);
         db->directQuery(
             "CREATE TABLE IF NOT EXISTS current_itinerary (wayPointID INTEGER, seqNumber INTEGER, startTime INTEGER, "
             "endTime INTEGER, itineraryID INTEGER);");
@@ -188,6 +188,15 @@ protected:
         stack().flush();
     }
     int count(int event) const { return int(std::count(events_.begin(), events_.end(), event)); }
+    // A setting as the user database holds it while no program runs.
+    std::string setting(const char* key) {
+        DBManager db;
+        bool created = false;
+        EXPECT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
+        QueryTable rows;
+        EXPECT_EQ(db.query(DBManager::format("SELECT value FROM settings WHERE key = '%s';", key), rows), 0);
+        return rows.rows > 0 ? rows.value(0, 0) : std::string();
+    }
     std::string message() {
         return topName() == "OptionPane" ? static_cast<OptionPane*>(stack().top())->messageText() : "";
     }
@@ -337,7 +346,7 @@ TEST_F(ItineraryRunTest, AFailedLegAsksWhetherToGoOn) {
         }
         QueryTable rows;
         ASSERT_EQ(app_->stores().mainDb->query("SELECT count(1) FROM current_itinerary;", rows), 0);
-        EXPECT_EQ(rows.value(0, 0), c.state == ItineraryState::Saved ? "3" : "0") << c.label;
+        EXPECT_EQ(rows.value(0, 0), c.state == ItineraryState::Empty ? "0" : "3") << c.label;
         app_->navigation().routing->clearRoute();
         it.clear();
         it.clearSaved();
@@ -358,14 +367,6 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     EXPECT_EQ(it.current(), 1) << "the car stands at the first stop";
     EXPECT_TRUE(it.stopsAfterCurrent()) << "Schaan is a waypoint, Eschen the destination";
     stop();
-    auto setting = [this](const char* key) {
-        DBManager db;
-        bool created = false;
-        EXPECT_EQ(UserSchema(db).open(dir.file("KorvelDB"), created), 0);
-        QueryTable rows;
-        EXPECT_EQ(db.query(DBManager::format("SELECT value FROM settings WHERE key = '%s';", key), rows), 0);
-        return rows.rows > 0 ? rows.value(0, 0) : std::string();
-    };
     EXPECT_EQ(setting("ResumeItinerary"), "true");
     EXPECT_NE(setting("OriginX"), "2147483647") << "a route was followed";
     EXPECT_NE(setting("OriginY"), "2147483647");
@@ -382,13 +383,56 @@ TEST_F(ItineraryRunTest, ADrivenItineraryIsOfferedAgainAtTheNextStart) {
     ASSERT_EQ(topName(), "ItineraryListDialog");
     auto* list = static_cast<ItineraryListDialog*>(stack().top());
     ASSERT_EQ(list->rowCount(), 3u);
+    const std::optional<std::string> asked = app_->stores().settings->find("ResumeItinerary");
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(*asked, "false") << "asked once";
     key(ENKey_Soft2);
     ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); }));
     EXPECT_EQ(itinerary().itinerary().current(), 1);
     EXPECT_EQ(app_->navigation().routing->finder().destination().name, "Schaan");
-    const std::optional<std::string> asked = app_->stores().settings->find("ResumeItinerary");
-    ASSERT_TRUE(asked.has_value());
-    EXPECT_EQ(*asked, "false") << "asked once";
+    EXPECT_EQ(app_->stores().settings->find("ResumeItinerary"), "true") << "driven again, offered again";
+}
+
+// Killed while the tour is driven: the user database as the kill leaves it
+// (its files copied while the program runs, without the shutdown) offers
+// the tour at the next start, with the stop it is driving to.
+TEST_F(ItineraryRunTest, ATourDrivenWhenTheProgramIsKilledIsOfferedAtTheNextStart) {
+    loadTexts({{366, "Resume the itinerary %s?"}});
+    mapAtVaduz();
+    std::unique_ptr<ItineraryData> data = tour();
+    itinerary().routeSaved(data->category, data->waypoints);
+    ASSERT_TRUE(runUntil([&] { return app_->navigation().routing->routeFollowed(); }));
+    for (const std::string suffix : {"", "-wal"}) {
+        if (std::filesystem::exists(dir.file("KorvelDB") + suffix)) {
+            std::filesystem::copy_file(dir.file("KorvelDB") + suffix, dir.file("killed") + suffix);
+        }
+    }
+    stop();
+
+    start("killed");
+    itinerary().restoreSaved();
+    ASSERT_EQ(itinerary().itinerary().waypoints().size(), 3u);
+    EXPECT_EQ(itinerary().itinerary().current(), 1) << "Vaduz, where the car stood, was reached";
+    mapAtVaduz();
+    itinerary().askResume();
+    runUntil([&] { return topName() == "OptionPane"; }, 10000);
+    EXPECT_EQ(message(), "Resume the itinerary Tour?");
+}
+
+// A tour whose rows cannot be written (a full storage): the driver is told,
+// and neither the drive nor the end marks it to be offered at the next start.
+TEST_F(ItineraryRunTest, ATourThatCannotBeStoredIsToldAndNotOffered) {
+    loadTexts({{409, "The itinerary could not be stored."}});
+    ASSERT_EQ(app_->stores().mainDb->directQuery("CREATE TRIGGER refuse BEFORE INSERT ON current_itinerary "
+                                                 "BEGIN SELECT RAISE(ABORT, 'full'); END;"),
+              0);
+    mapAtVaduz();
+    std::unique_ptr<ItineraryData> data = tour();
+    itinerary().routeSaved(data->category, data->waypoints);
+    ASSERT_TRUE(runUntil([&] { return message() == "The itinerary could not be stored."; }, 10000)) << topName();
+    ASSERT_EQ(itinerary().itinerary().state(), ItineraryState::Navigating);
+    stop();
+    EXPECT_NE(setting("ResumeItinerary"), "true");
 }
 
 }  // namespace

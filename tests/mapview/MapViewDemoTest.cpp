@@ -384,6 +384,7 @@ TEST_F(MapViewDemoTest, ItineraryPreviewDrawnAlongItsRoads) {
         uint32_t clockSeconds() const override { return 1000; }
         void routeCalculation(uint32_t) override {}
         void postEvent(int code, intptr_t) override { lastEvent = code; }
+        void drivenItinerarySaved(int) override {}
         int lastEvent = 0;
     } host;
     // The route finder of the card, with no route yet: the preview's legs

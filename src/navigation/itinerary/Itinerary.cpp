@@ -94,11 +94,20 @@ int Itinerary::stop() {
     if (state_ == ItineraryState::Empty) return ItineraryResult::IsEmpty;
     if (state_ == ItineraryState::Saved) return ItineraryResult::Ok;
     state_ = ItineraryState::Saved;
-    return saveCurrent();
+    const int result = saveCurrent();
+    host_.drivenItinerarySaved(ItineraryResult::NothingToDo);
+    return result;
 }
 
 void Itinerary::clearSaved() {
     if (db_.isOpen()) db_.directQuery("DELETE FROM current_itinerary;");
+    host_.drivenItinerarySaved(ItineraryResult::NothingToDo);
+}
+
+void Itinerary::keepSaved() {
+    if (state_ != ItineraryState::Navigating) return;
+    host_.drivenItinerarySaved(saveCurrent() == ItineraryResult::Ok ? ItineraryResult::Ok
+                                                                    : ItineraryResult::DatabaseError);
 }
 
 int Itinerary::setCurrentIndex(int32_t i) {
@@ -162,20 +171,19 @@ void Itinerary::endIfNoneLeft() {
 int Itinerary::startNavigation(const RoadPick& start) {
     if (state_ != ItineraryState::Ready) return ItineraryResult::NothingToDo;
     const bool adventure = host_.adventureMode();
-    clearSaved();
     finder_.clearRoute(true, true);
     if (!adventure) finder_.setOrigin(start);
     current_ = findNextWaypoint(adventure ? start.hit.query : start.hit.nearest);
-    if (current_ < 0) return ItineraryResult::NothingToDo;
+    if (current_ < 0) {
+        clearSaved();
+        return ItineraryResult::NothingToDo;
+    }
     Waypoint& w = waypoints_[static_cast<size_t>(current_)];
     w.startTime = host_.clockSeconds();
     state_ = ItineraryState::Navigating;
     if (adventure) {
         finder_.setDestination(w.position);
-        return ItineraryResult::Ok;
-    }
-    const uint32_t error = routeToCurrent();
-    if (error != 0) {
+    } else if (const uint32_t error = routeToCurrent(); error != 0) {
         w.markVisited(Waypoint::kVisitedMark);
         current_ = findNextWaypoint(start.hit.nearest);
         if (current_ < 0) {
@@ -185,6 +193,9 @@ int Itinerary::startNavigation(const RoadPick& start) {
             host_.routeCalculation(error);
         }
     }
+    // The rows it replaces (another tour's, or this one's) go only together
+    // with these being written.
+    keepSaved();
     return ItineraryResult::Ok;
 }
 
@@ -198,17 +209,17 @@ int Itinerary::navigateToCurrent(const RoadPick& location) {
     w.startTime = host_.clockSeconds();
     if (adventure) {
         finder_.setDestination(w.position);
-        return ItineraryResult::Ok;
+    } else {
+        finder_.clearRoute(true, true);
+        finder_.setOrigin(location);
+        if (const uint32_t error = routeToCurrent(); error != 0) {
+            w.markVisited(Waypoint::kVisitedMark);
+            current_ = findNextWaypoint(location.hit.nearest);
+            endIfNoneLeft();
+            host_.routeCalculation(error);
+        }
     }
-    finder_.clearRoute(true, true);
-    finder_.setOrigin(location);
-    const uint32_t error = routeToCurrent();
-    if (error != 0) {
-        w.markVisited(Waypoint::kVisitedMark);
-        current_ = findNextWaypoint(adventure ? location.hit.query : location.hit.nearest);
-        endIfNoneLeft();
-        host_.routeCalculation(error);
-    }
+    keepSaved();
     return ItineraryResult::Ok;
 }
 
@@ -233,6 +244,7 @@ void Itinerary::onPosition(MapPoint at) {
         clearSaved();
         return;
     }
+    keepSaved();
     host_.routeCalculation(0);
 }
 
@@ -251,6 +263,7 @@ void Itinerary::skipWaypoint(uint32_t message) {
     selectNextFromView();
     host_.routeCalculation(message);
     endIfNoneLeft();
+    keepSaved();
 }
 
 bool Itinerary::stopsAfterCurrent() const {

@@ -68,6 +68,11 @@ public:
     // The route options of a preview leg and the "DistanceUnits" setting.
     virtual RouteOptions routeOptions() const { return {}; }
     virtual std::string distanceUnits() const { return {}; }
+    // What the rows of "current_itinerary" hold for the next start: Ok, the
+    // driven itinerary as it stands (it is to be offered again);
+    // DatabaseError, its rows could not be written (those before stay);
+    // NothingToDo, no itinerary is driven any more (none is to be offered).
+    virtual void drivenItinerarySaved(int result) = 0;
 };
 
 // An itinerary being previewed: its waypoints, and the leg being routed
@@ -117,7 +122,8 @@ public:
     // failure the rows saved before stay as they were.
     int saveCurrent();
     // Navigation stops and the itinerary is kept as saved (written once
-    // more unless it was saved already); 5 when it is empty.
+    // more unless it was saved already), no longer to be offered at the
+    // next start; 5 when it is empty.
     int stop();
     void clearSaved();
     int setCurrentIndex(int32_t i);
@@ -193,6 +199,10 @@ private:
     // Routes to the current waypoint from the origin the route finder has.
     uint32_t routeToCurrent();
     void endIfNoneLeft();
+    // While the itinerary is driven its rows follow every change, so that
+    // a program that ends without its shutdown (a kill, a power cut) finds
+    // it at the next start.
+    void keepSaved();
     void addStraightLeg(int32_t startIndex, const Waypoint& to, uint32_t metres);
     void dropPreview();
 

@@ -41,12 +41,14 @@ public:
     void postEvent(int code, intptr_t parameter) override { events.emplace_back(code, parameter); }
     MapPoint viewCursor() const override { return cursor; }
     bool adventureMode() const override { return adventure; }
+    void drivenItinerarySaved(int result) override { saved.push_back(result); }
 
     uint32_t now = 5000;
     bool adventure = false;
     MapPoint cursor;
     std::vector<uint32_t> calculations;
     std::vector<std::pair<int, intptr_t>> events;
+    std::vector<int> saved;
 };
 
 struct Row {
@@ -179,7 +181,9 @@ TEST_F(ItineraryTest, NavigationSkipsWaypointsWithin10Metres) {
     EXPECT_TRUE(itinerary->waypoints()[1].visited());
     EXPECT_EQ(itinerary->waypoints()[2].startTime, 5000u);
     EXPECT_EQ(finder->destination().nodeId, itinerary->waypoints()[2].nodeId);
-    EXPECT_TRUE(rows().empty()) << "navigation starts from a clean table";
+    // The rows follow the drive, so that a program killed now finds it.
+    EXPECT_EQ(rows(),
+              (std::vector<Row>{{1, 0, 5000, 5000, 7}, {2, 1, 5000, 5000, 7}, {3, 2, 5000, 0, 7}, {4, 3, 0, 0, 7}}));
     ASSERT_TRUE(finder->waitForWorker(30000));
 
     itineraryHost.now = 5100;
@@ -188,10 +192,35 @@ TEST_F(ItineraryTest, NavigationSkipsWaypointsWithin10Metres) {
     EXPECT_EQ(itinerary->current(), 3);
     EXPECT_EQ(itinerary->reached(), 1);
     EXPECT_EQ(itineraryHost.calculations, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(rows()[2], (Row{3, 2, 5000, 5100, 7})) << "the stop reached is stored";
+    EXPECT_EQ(itineraryHost.saved, (std::vector<int>{ItineraryResult::Ok, ItineraryResult::Ok}));
 
     itinerary->onPosition(at(5).hit.nearest);
     EXPECT_EQ(itineraryHost.events, (std::vector<std::pair<int, intptr_t>>{{kEventShowMessage, 396}}));
     EXPECT_EQ(itinerary->state(), ItineraryState::Empty);
+    EXPECT_TRUE(rows().empty()) << "the tour is complete";
+    EXPECT_EQ(itineraryHost.saved.back(), ItineraryResult::NothingToDo) << "none is offered at the next start";
+}
+
+// A write that fails while the tour is driven is told, and the rows of the
+// last write stay.
+TEST_F(ItineraryTest, AFailedWriteWhileDrivenIsToldAndKeepsTheRowsBefore) {
+    itinerary->assign("trip", 7, {waypoint(0, 1), waypoint(2, 2), waypoint(5, 3)}, -1);
+    ASSERT_EQ(itinerary->startNavigation(at(0)), ItineraryResult::Ok);
+    const std::vector<Row> started = rows();
+    ASSERT_EQ(started.size(), 3u);
+    ASSERT_TRUE(finder->waitForWorker(30000));
+    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON current_itinerary "
+                             "BEGIN SELECT RAISE(ABORT, 'full'); END;"),
+              0);
+    itineraryHost.now = 5100;
+    itinerary->onPosition(MapPoint{});
+    EXPECT_EQ(itinerary->current(), 2);
+    EXPECT_EQ(itineraryHost.saved, (std::vector<int>{ItineraryResult::Ok, ItineraryResult::DatabaseError}));
+    EXPECT_EQ(rows(), started);
+    // Stopped, it is no longer to be offered.
+    EXPECT_EQ(itinerary->stop(), ItineraryResult::DatabaseError);
+    EXPECT_EQ(itineraryHost.saved.back(), ItineraryResult::NothingToDo);
 }
 
 TEST_F(ItineraryTest, ArrivalsRouteOnLegByLeg) {

@@ -33,6 +33,7 @@ struct NoItineraryHost : ItineraryHost {
     uint32_t clockSeconds() const override { return 1000; }
     void routeCalculation(uint32_t) override {}
     void postEvent(int, intptr_t) override {}
+    void drivenItinerarySaved(int) override {}
 };
 
 class ItineraryPreviewTest : public UiTest {
