@@ -79,6 +79,21 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
     return true;
 }
 
+void countSpokenPrompts(BootServices& services, std::atomic<uint64_t>& count) {
+    if (auto said = services.spokenSentence) {
+        services.spokenSentence = [said, &count](Application& app, int metres, const std::string& sentence) {
+            said(app, metres, sentence);
+            ++count;
+        };
+    }
+    if (auto played = services.playedPrompt) {
+        services.playedPrompt = [played, &count](Application& app, const std::string& prompt) {
+            played(app, prompt);
+            ++count;
+        };
+    }
+}
+
 bool speakInstruction(Application& app, const std::string& name, std::string& reason) {
     VoiceSystem* voices = app.platform().voices.get();
     if (voices == nullptr || voices->languages().currentVoice() == nullptr) {

@@ -6,6 +6,8 @@
 #include "app/BootServices.h"
 #include "platform/AudioOutput.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,9 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
 // prompt the map screen plays (fix sounds, speed-camera warnings) becomes a
 // line `play "NAME"`. False with the reason when the log cannot be created.
 bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason);
+// Counts into `count` every sentence said and prompt played that the
+// services log (with a log of the prompts: without one nothing counts).
+void countSpokenPrompts(BootServices& services, std::atomic<uint64_t>& count);
 
 // Says the instruction `name` ("turn_left") in the current voice and waits
 // until it has been played; false with the reason when nothing reached the

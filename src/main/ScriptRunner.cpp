@@ -117,7 +117,12 @@ std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE*
         awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        const std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
+        std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
+        if (awaited_.ends_with(" prompts")) {
+            what += " and silence (" + std::to_string(promptCounter_()) + " said)";
+        } else if (awaited_.starts_with(kDialogPrefix)) {
+            what += " (" + driver.topDialogName() + " on top)";
+        }
         awaited_.clear();
         return fail("no " + what + " in time", out);
     }
@@ -161,7 +166,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
-                name == "wait-follow" || name == "wait-frame" || name == "wait-arrival") &&
+                name == "wait-follow" || name == "wait-frame" || name == "wait-arrival" || name == "wait-list") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -195,6 +200,16 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[1]);
         awaited_ = std::to_string(seconds) + " s of the drive";
         conditions_[awaited_] = [this, seconds] { return driveClock_() >= seconds; };
+        return awaitCondition(driver, out);
+    } else if (name == "wait-prompts" && numbers(words, 2, n) && n[0] >= 0 && n[1] >= 0) {
+        // The voice has said the prompts and is done with the last.
+        if (!promptCounter_ || conditions_.count("silent") == 0) {
+            return fail("the program counts no prompts", out);
+        }
+        const auto count = uint64_t(n[0]);
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[1]);
+        awaited_ = words[1] + " prompts";
+        conditions_[awaited_] = [this, count] { return promptCounter_() >= count && conditions_.at("silent")(); };
         return awaitCondition(driver, out);
     } else if (name == "wait-dialog" && words.size() == 3 && toNumber(words[2], waitMs) && waitMs >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
@@ -275,17 +290,6 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
         idleFrom_ = frameCounter_();
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
-    } else if (name == "wait-frames" && numbers(words, 2, n) && n[0] > 0 && n[1] >= 0) {
-        // The window is given new frames: a screen that goes on drawing
-        // (the map beneath a question while the car moves).
-        if (!frameCounter_) {
-            return fail("the program counts no frames", out);
-        }
-        const uint64_t until = frameCounter_() + uint64_t(n[0]);
-        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[1]);
-        awaited_ = std::to_string(n[0]) + " new frames";
-        conditions_[awaited_] = [this, until] { return frameCounter_() >= until; };
-        return awaitCondition(driver, out);
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else if (name == "kill" && words.size() == 1) {

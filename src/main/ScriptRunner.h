@@ -8,7 +8,8 @@
 //   speak NAME | card away |
 //   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
-//   wait-demo MS | expect-idle MS | quit | stay
+//   wait-demo MS | wait-list MS | wait-prompts N MS | expect-idle MS |
+//   quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
@@ -18,7 +19,10 @@
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
-// its second line with SECOND).
+// its second line with SECOND); `wait-list MS` until the community browser
+// shows the service's answer to its last filter, country or tab;
+// `wait-prompts N MS` until the program has said or played N prompts since
+// it started and its voice is silent.
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
@@ -80,8 +84,9 @@ public:
     void setStoredState(StoredState state) { storedState_ = std::move(state); }
     // A state the script can wait for: "fix" (the position source has a
     // fix), "follow" (the map shows the car), "frame" (the map has drawn a
-    // frame), "route" (a route is computed and followed) or "demo" (no
-    // demonstration runs).
+    // frame), "route" (a route is computed and followed), "demo" (no
+    // demonstration runs) or "list" (the community browser's list answers
+    // its last request).
     using Condition = std::function<bool()>;
     // The number of frames the window was given so far.
     using FrameCounter = std::function<uint64_t()>;
@@ -90,6 +95,9 @@ public:
     // the drive's own clock, which stands still while the program is busy.
     using DriveClock = std::function<uint32_t()>;
     void setDriveClock(DriveClock clock) { driveClock_ = std::move(clock); }
+    // The number of prompts said or played so far.
+    using PromptCounter = std::function<uint64_t()>;
+    void setPromptCounter(PromptCounter counter) { promptCounter_ = std::move(counter); }
     void setCondition(const std::string& name, Condition check) { conditions_[name] = std::move(check); }
 
     // Runs the commands due now. Answers the exit code once the script has
@@ -124,6 +132,7 @@ private:
     std::map<std::string, Condition> conditions_;
     FrameCounter frameCounter_;
     DriveClock driveClock_;
+    PromptCounter promptCounter_;
     // The frame count when an expect-idle began; empty when none runs.
     std::optional<uint64_t> idleFrom_;
     // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits

@@ -26,6 +26,7 @@
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
 #include "platform/linux/SingleInstance.h"
+#include "screens/community/CommunityDialog.h"
 #include "screens/map/MapDialog.h"
 #include "ui/ScreenSurface.h"
 
@@ -145,6 +146,8 @@ int runProgram(const ProgramOptions& options) {
             break;
     }
     ScriptRunner script;
+    // The prompts said so far; outlives the program that counts them.
+    std::atomic<uint64_t> prompts{0};
     if (!options.script.empty() && !script.load(options.script, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
@@ -162,12 +165,17 @@ int runProgram(const ProgramOptions& options) {
         app.useGpsRecording(options.gpsFile);
     }
     // The reading the recording fed last started after: its drive's clock.
+    // A fix counts for the script once that recording has published it
+    // (the reading when it was started; the old source is stopped then).
     uint32_t readingsBefore = 0;
+    uint32_t fedAfter = 0;
     auto readings = [&app] { return app.navigation().gpsFix ? app.navigation().gpsFix->sample().reading : 0u; };
     script.setGpsFeeder(
-        [&app, &readingsBefore, readings](const std::string& path, uint32_t speed, std::string& reason) {
+        [&app, &readingsBefore, &fedAfter, readings](const std::string& path, uint32_t speed, std::string& reason) {
             readingsBefore = readings();
-            return app.gps().playRecording(path, reason, speed);
+            if (!app.gps().playRecording(path, reason, speed)) return false;
+            fedAfter = readings();
+            return true;
         });
     script.setDriveClock([&readingsBefore, readings] { return readings() - readingsBefore; });
     app.setHeadless(options.headless);
@@ -181,6 +189,11 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
+    // Every prompt said or played counts, for the script's waits.
+    countSpokenPrompts(app.bootServices(), prompts);
+    script.setPromptCounter([&prompts] { return prompts.load(); });
+    script.setCondition("silent",
+                        [&app] { return !app.platform().voices || !app.platform().voices->player().isPlaying(); });
     fillStoreCreators(app.bootServices());
     fillMessageCreators(app.bootServices());
     fillEventNotice(app.bootServices());
@@ -201,14 +214,23 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
-    script.setCondition("fix",
-                        [&app] { return app.navigation().gpsFix && app.navigation().gpsFix->sample().quality >= 2; });
+    script.setCondition("fix", [&app, &fedAfter] {
+        if (!app.navigation().gpsFix) return false;
+        const PositionSample sample = app.navigation().gpsFix->sample();
+        return sample.quality >= 2 && sample.reading > fedAfter;
+    });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
     script.setCondition("frame", [&app] {
         auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
         return map != nullptr && map->pane().framesShown() > 0;
     });
     script.setCondition("demo", [&app] { return !app.demoControl().running(); });
+    // The community browser's list answers what was asked last: no request
+    // waits for its delay and none runs.
+    script.setCondition("list", [&app] {
+        auto* browser = dynamic_cast<CommunityDialog*>(app.dialogStack()->top());
+        return browser != nullptr && !browser->listPending() && browser->searchFinished();
+    });
     script.setFrameCounter([&app] { return app.surface() != nullptr ? app.surface()->framesPresented() : 0; });
     script.setDemoStarter([&app](const std::string& file, std::string& reason) {
         reason = "the demo " + file + " did not start";

@@ -32,7 +32,8 @@
 # not exist after the run), FAVOURITES (files a card copy holds in its
 # favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
 # in ROOT, into which a writer beside korvel copies the file FIFO_FEED),
-# RUN_SECONDS (how long the run may take; 60 by default, more for a long drive).
+# RUN_SECONDS (how long the run may take at most; 300 by default, more for a
+# long drive: a bound far above what a run needs on a loaded machine).
 # A read-only card copy that a broken run left behind can be removed again.
 if(EXISTS "${ROOT}/card")
   execute_process(COMMAND chmod -R u+w "${ROOT}/card")
@@ -146,7 +147,7 @@ if(NOT WORKDIR)
   set(WORKDIR "${ROOT}")
 endif()
 if(NOT RUN_SECONDS)
-  set(RUN_SECONDS 60)
+  set(RUN_SECONDS 300)
 endif()
 if(DEFINED EXPECT_PROMPTS)
   file(REMOVE "${ROOT}/prompts.txt")

@@ -308,6 +308,11 @@ CommunityRowItem* CommunityDialog::rowFor(const Entry& entry) const {
     return row;
 }
 
+std::vector<NamedField> CommunityDialog::namedFields() const {
+    if (!editBox.field.isVisible()) return {};
+    return {{"Filter", editBox.field.text()}};
+}
+
 // Runs under the results lock.
 void CommunityDialog::fillResults(bool /*queryEmpty*/) {
     resultPane.container().setItems(nullptr, 0);

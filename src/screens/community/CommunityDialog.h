@@ -11,6 +11,7 @@
 #include "core/threading/TimerSlot.h"
 #include "screens/community/CommunityDownload.h"
 #include "screens/community/CommunityHost.h"
+#include "ui/NamedFields.h"
 #include "ui/elements/TabBar.h"
 #include "ui/search/BaseSearchDialog.h"
 
@@ -25,7 +26,7 @@ class CommunityClient;
 class CommunityRowItem;
 class ProgressChannel;
 
-class CommunityDialog : public BaseSearchDialog {
+class CommunityDialog : public BaseSearchDialog, public NamedFields {
 public:
     static constexpr int kDialogId = 15;
     static constexpr uint32_t kListDelayMs = 500;
@@ -78,6 +79,8 @@ public:
     void startSearch(const std::string& text) override;
     void onActivated(bool /*active*/) override {}
     void fillResults(bool queryEmpty) override;
+    // The filter field with the text it shows, while it is shown.
+    std::vector<NamedField> namedFields() const override;
 
     int state() const { return state_; }
     // The entries of the last answer with their flags (copied under the lock).
