@@ -290,6 +290,17 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
         idleFrom_ = frameCounter_();
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
+    } else if (name == "wait-frames" && numbers(words, 2, n) && n[0] > 0 && n[1] >= 0) {
+        // The window is given new frames: a screen that goes on drawing
+        // (the map beneath a question while the car moves).
+        if (!frameCounter_) {
+            return fail("the program counts no frames", out);
+        }
+        const uint64_t until = frameCounter_() + uint64_t(n[0]);
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(n[1]);
+        awaited_ = std::to_string(n[0]) + " new frames";
+        conditions_[awaited_] = [this, until] { return frameCounter_() >= until; };
+        return awaitCondition(driver, out);
     } else if (name == "quit" && words.size() == 1) {
         return 0;
     } else if (name == "kill" && words.size() == 1) {

@@ -39,13 +39,27 @@ int32_t daySeconds(float hours) {
 
 }  // namespace
 
-// A frame drawn while a pane covers the screen (the first one of a start
-// that asks a question at once) reaches the pane's picture of the map.
+// A question or notice right above the map shows the map around it: the
+// map goes on drawing there (the car moves on), while a screen that covers
+// it all stops the drawing. A frame drawn while such a pane stands (also
+// the first one of a start that asks a question at once) reaches the
+// pane's picture of the map.
 void MapDialog::showFramesBeneath() {
     const DialogStack* stack = dialogStack();
+    UIDialog* top = stack != nullptr ? stack->top() : nullptr;
+    if (top != nullptr && top != this && pane_ != nullptr && view_ != nullptr) {
+        const bool paneAbove = next == top && dynamic_cast<OptionPane*>(top) != nullptr;
+        if (paneAbove && pane_->drawingSuspended) {
+            pane_->drawingSuspended = false;
+            view_->setSuspended(false);
+            pane_->requestRedraw();
+        } else if (!paneAbove && !pane_->drawingSuspended) {
+            setMapPaneActive(*pane_, false);
+        }
+    }
     if (view_ == nullptr || stack == nullptr || view_->framesDrawn() == framesBeneath_) return;
     framesBeneath_ = view_->framesDrawn();
-    if (UIDialog* top = stack->top(); top != nullptr && top != this) top->onBeneathChanged();
+    if (top != nullptr && top != this) top->onBeneathChanged();
 }
 
 void MapDialog::showOverDrawnMap(UIDialog* dialog) {
@@ -114,36 +128,37 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
         return;
     }
     const DialogStack* stack = dialogStack();
-    if (stack == nullptr || stack->top() == this) {
-        if (screenMode_ == MapScreenMode::Cursor || screenMode_ == MapScreenMode::ExpandedActionBar) {
-            if (pane_->idleMs <= kPaneBusyMs) {
-                modeIdleTicks = 0;
-            } else if (++modeIdleTicks >= kIdleReturnMs / int(periodMs)) {
-                restoreMode();
-            }
+    if ((stack == nullptr || stack->top() == this) &&
+        (screenMode_ == MapScreenMode::Cursor || screenMode_ == MapScreenMode::ExpandedActionBar)) {
+        if (pane_->idleMs <= kPaneBusyMs) {
+            modeIdleTicks = 0;
+        } else if (++modeIdleTicks >= kIdleReturnMs / int(periodMs)) {
+            restoreMode();
         }
-        if (!pane_->isZoomHeld() && (hasFix || simulated || (hasRoute && !(flags & GuidanceState::WaitingToStart))) &&
-            !pane_->isPositionHeld()) {
-            autoZoomStep(elapsedMs, float(actionBar_.guidanceCopy().speedKmh));
-        }
-        actionBar_.fixStatus = fix.quality;
-        pane_->setGpsQuality(fix.quality);
-        actionBar_.setGpsQuality(fix.quality);
-        // The overview shows the whole route, not the vehicle: no arrow
-        // stands at the position cursor then.
-        pane_->setArrowKind(pane_->overviewActive() ? 0
-                            : !hasFix               ? (navigationActive || hasRoute ? 2 : fix.quality)
-                                                    : fix.quality);
-        if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
-            followFix(fix, motion, simulated);
-        }
-        if (newFixPending && !hasRoute) {
-            freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
-            freeRoadInfo.altitude = fix.altitude;
-            freeRoadInfo.speedLimit = motion != nullptr ? uint32_t(std::max(motion->speedLimitKmh, 0)) : 0;
-            const bool named = nameFreeRoad(motion);
-            updateGuidanceInfo(freeRoadInfo, named || justAcquired, false);
-        }
+    }
+    // The car and the route go on under a question or a notice that covers
+    // the screen in part: the pane beneath it shows each new frame.
+    if (!pane_->isZoomHeld() && (hasFix || simulated || (hasRoute && !(flags & GuidanceState::WaitingToStart))) &&
+        !pane_->isPositionHeld()) {
+        autoZoomStep(elapsedMs, float(actionBar_.guidanceCopy().speedKmh));
+    }
+    actionBar_.fixStatus = fix.quality;
+    pane_->setGpsQuality(fix.quality);
+    actionBar_.setGpsQuality(fix.quality);
+    // The overview shows the whole route, not the vehicle: no arrow
+    // stands at the position cursor then.
+    pane_->setArrowKind(pane_->overviewActive() ? 0
+                        : !hasFix               ? (navigationActive || hasRoute ? 2 : fix.quality)
+                                                : fix.quality);
+    if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
+        followFix(fix, motion, simulated);
+    }
+    if (newFixPending && !hasRoute) {
+        freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
+        freeRoadInfo.altitude = fix.altitude;
+        freeRoadInfo.speedLimit = motion != nullptr ? uint32_t(std::max(motion->speedLimitKmh, 0)) : 0;
+        const bool named = nameFreeRoad(motion);
+        updateGuidanceInfo(freeRoadInfo, named || justAcquired, false);
     }
     newFixPending = false;
     alertTick(fix, motion, hasRoute, simulated, periodMs);
