@@ -309,7 +309,8 @@ CommunityRowItem* CommunityDialog::rowFor(const Entry& entry) const {
 }
 
 std::vector<NamedField> CommunityDialog::namedFields() const {
-    if (!editBox.field.isVisible()) return {};
+    // The field shows only inside a shown edit box.
+    if (!editBox.isVisible() || !editBox.field.isVisible()) return {};
     return {{"Filter", editBox.field.text()}};
 }
 
