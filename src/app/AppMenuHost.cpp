@@ -12,6 +12,7 @@
 #include "app/AppTrackLogs.h"
 #include "app/AppTrafficRefresh.h"
 #include "app/Application.h"
+#include "content/VoiceProducts.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
@@ -60,7 +61,7 @@
 #include "ui/text/OnScreenKeyboard.h"
 #include "voice/VoiceEntry.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -432,17 +433,39 @@ void AppMenuHost::suspendDevice() {
     }
 }
 
+// The installed voices with the store products they came from, then the
+// voices the store installed whose files are gone, under their product's
+// name: choosing one offers its product page.
 std::vector<VoiceChoice> AppMenuHost::voices() {
     std::vector<VoiceChoice> choices;
     if (!app_.platform().voices) return choices;
+    std::vector<VoiceProduct> products;
+    if (app_.stores().mainDb) products = VoiceProducts(*app_.stores().mainDb).all();
+    const auto productOf = [&](const std::string& fileName) {
+        return std::find_if(products.begin(), products.end(),
+                            [&](const VoiceProduct& product) { return product.fileName == fileName; });
+    };
     for (const std::shared_ptr<VoiceEntry>& voice : app_.platform().voices->languages().scanVoices(false)) {
         VoiceChoice choice;
         choice.fileName = voice->fileName;
         choice.caption = voice->caption;
         choice.textToSpeech = voice->tts == 1;
-        choice.present = voice->archive != nullptr && voice->damaged == 0;
+        choice.present = voice->archive != nullptr;
+        choice.needsUpdate = voice->damaged != 0;
         choice.archive = std::shared_ptr<ZbiArchive>(voice, voice->archive.get());
+        if (const auto product = productOf(voice->fileName); product != products.end()) {
+            choice.productId = product->productId;
+            products.erase(product);
+        }
         choices.push_back(std::move(choice));
+    }
+    for (const VoiceProduct& product : products) {
+        VoiceChoice missing;
+        missing.fileName = product.fileName;
+        missing.caption = product.productName;
+        missing.present = false;
+        missing.productId = product.productId;
+        choices.push_back(std::move(missing));
     }
     return choices;
 }
@@ -623,19 +646,17 @@ void AppMenuHost::setScreensaver(bool on) {
     }
 }
 
-// A voice that names no product of the store (the installed voices do not
-// carry one) opens the store's list of voices instead.
-void AppMenuHost::openStoreProduct(const std::string& productId) {
+// A voice of no known product (one the store did not install) opens the
+// store's list of voices instead.
+void AppMenuHost::openStoreProduct(uint32_t productId) {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return;
-    uint32_t id = 0;
-    const auto [end, error] = std::from_chars(productId.data(), productId.data() + productId.size(), id);
-    if (productId.empty() || error != std::errc() || end != productId.data() + productId.size()) {
+    if (productId == 0) {
         showDialog(*stack, createScreen(kNetVoiceListDialog, 0));
         return;
     }
     StoreProduct product;
-    product.id = id;
+    product.id = productId;
     showDialog(*stack, new StoreProductDialog({app_.store(), *stack}, app_.online().content.get(), product));
 }
 

@@ -96,7 +96,7 @@ public:
     void loadCurrentCountryAlerts() override;
     void formatClock() override;
     void setScreensaver(bool on) override;
-    void openStoreProduct(const std::string& productId) override;
+    void openStoreProduct(uint32_t productId) override;
 
 private:
     MapDialog* mapScreen() const;

@@ -657,6 +657,10 @@ void UpdateManager::verifyEntry(UpdateEntry& copy, const std::atomic<bool>* stop
     if (!failed && installed) {
         const char* word = !wasNeeded ? "SKIPPED" : (entry->downloaded ? "UPDATED" : "FAILED");
         logLine(word, entry->localPath);
+        // The card holds the listed file now.
+        if (!wasNeeded || entry->downloaded) {
+            noteInstalledVoice(*entry);
+        }
         return;
     }
     folders_.deleteFile(path == entry->localPath ? std::string() : path);
@@ -677,6 +681,14 @@ void UpdateManager::verifyEntry(UpdateEntry& copy, const std::atomic<bool>* stop
     }
     downloads_.push_back(std::move(entry));
     downloadThread_.signal();
+}
+
+// Called under the lock.
+void UpdateManager::noteInstalledVoice(const UpdateEntry& entry) {
+    if (entry.kind == UpdateKind::Voice && entry.productId != 0) {
+        installedVoices_.push_back(
+            {std::filesystem::path(entry.localPath).filename().string(), entry.productId, entry.productName});
+    }
 }
 
 void UpdateManager::notifyDone() {
@@ -944,6 +956,14 @@ void UpdateManager::applyMapChanges() {
 }
 
 void UpdateManager::applyVoiceChanges() {
+    std::vector<VoiceProduct> installed;
+    {
+        std::lock_guard guard(lock_);
+        installed.swap(installedVoices_);
+    }
+    for (const VoiceProduct& product : installed) {
+        host_.keepVoiceProduct(product);
+    }
     host_.releaseVoices();
     if (!host_.selectVoiceFile(std::string()) && !host_.selectVoiceFile("VoxaEN.zbi")) {
         host_.reportDamagedVoices();

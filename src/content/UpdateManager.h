@@ -10,6 +10,7 @@
 #include "content/ProductListParser.h"
 #include "content/RequestParameters.h"
 #include "content/UpdateEntry.h"
+#include "content/VoiceProducts.h"
 #include "core/io/FolderOperations.h"
 #include "core/threading/TimerSlot.h"
 #include "core/threading/WaitingThread.h"
@@ -106,6 +107,9 @@ public:
     virtual void reportDamagedVoices() = 0;
     // Makes the current country's alert list load again.
     virtual void reloadAlertLists() = 0;
+    // The store installed this voice file of one of its products: kept, so
+    // that the voice can be fetched from its product page once it is gone.
+    virtual void keepVoiceProduct(const VoiceProduct& product) = 0;
 };
 
 class UpdateManager : public HttpListener {
@@ -166,6 +170,8 @@ public:
     void setDeleteDocuments(bool on) { deleteDocuments_ = on; }
 
     void applyMapChanges();
+    // Keeps the products of the voices the store installed, then chooses
+    // the voice of the settings again and lists the voices anew.
     void applyVoiceChanges();
     void applyAlertChanges();
     bool mapsChanged() const { return mapsChanged_; }
@@ -228,6 +234,7 @@ private:
     void notifyFinished();
     void runDeferred(void (UpdateManager::*step)());
     void takeSelection(EntryList& selection);
+    void noteInstalledVoice(const UpdateEntry& entry);
 
     void setPhase(uint16_t flags, const std::string& text);
     void setError(int32_t code, const std::string& text);
@@ -276,6 +283,9 @@ private:
     EntryList verifies_;
     EntryList storeSelection_;
     EntryList voiceSelection_;
+    // Voices of store products installed by the runs since the last
+    // applyVoiceChanges; a reset keeps them, as the files stay installed.
+    std::vector<VoiceProduct> installedVoices_;
 
     HttpClient http_;
     TimerSlot timer_;

@@ -5,6 +5,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
+#include "content/VoiceProducts.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
@@ -108,6 +109,13 @@ void ProgramUpdateHost::reloadAlertLists() {
     if (country < kNoCountry) {
         app_.postAppEvent(kEventCountryChanged, intptr_t(country));
     }
+}
+
+void ProgramUpdateHost::keepVoiceProduct(const VoiceProduct& product) {
+    DBManager* database = app_.stores().mainDb.get();
+    const bool kept = database != nullptr && VoiceProducts(*database).keep(product);
+    std::fprintf(stderr, "update: voice %s of product %u %s\n", product.fileName.c_str(), unsigned(product.productId),
+                 kept ? "kept" : "not kept");
 }
 
 }  // namespace korvel

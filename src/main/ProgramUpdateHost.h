@@ -32,6 +32,8 @@ public:
     // The alert store forgets its country, and the country of the map is
     // announced again, which loads its speed cameras from the new files.
     void reloadAlertLists() override;
+    // Kept in the user database, where the language list finds it.
+    void keepVoiceProduct(const VoiceProduct& product) override;
 
 private:
     Application& app_;

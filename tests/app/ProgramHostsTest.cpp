@@ -1,7 +1,7 @@
 // The program's own menu and toolkit hosts acting on the application: the
 // macro recording the settings start and stop, Home, the effects of
 // confirmed settings on the map screen (units, lanes, clock, volume,
-// template), the device profile's answers, the store pages, the pen hold,
+// template), the device profile's answers, the store voices, the pen hold,
 // the settings the search and POI hosts read, the POI group rows of the
 // map and the favourites' feeds, and the start-up notices' settings of the
 // information host.
@@ -30,7 +30,6 @@
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapActivation.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
-#include "screens/store/StoreProductDialog.h"
 #include "search/PoiVisibilityStore.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
@@ -204,15 +203,11 @@ TEST_F(ProgramHostsTest, DemoFlagsAnswerTheMenus) {
     EXPECT_EQ(menu_.macroState(), AppDemoControl::kDemoRunning | AppDemoControl::kDemoInStore);
 }
 
-TEST_F(ProgramHostsTest, StorePagesOfAVoice) {
-    // A voice that names no product leads to the store's voices.
-    menu_.openStoreProduct("");
+// A voice of no known product leads to the store's voices (the page of a
+// voice's product: the program's MissingVoiceTest).
+TEST_F(ProgramHostsTest, AVoiceOfNoProductOpensTheStoresVoices) {
+    menu_.openStoreProduct(0);
     EXPECT_NE(app_.dialogStack()->findByName("NetVoiceListDialog"), nullptr);
-    app_.dialogStack()->closeToRoot();
-    menu_.openStoreProduct("4711");
-    const auto* page = dynamic_cast<const StoreProductDialog*>(app_.dialogStack()->top());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->record().id, 4711u);
 }
 
 TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {

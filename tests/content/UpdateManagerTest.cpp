@@ -269,6 +269,56 @@ TEST_F(UpdateRun, StoreSelectionContinuesAShorterMap) {
     EXPECT_NE(log().find("*** UPDATED    : " + card() + "/maps/LIE_OSM.map"), std::string::npos) << log();
 }
 
+// Voices the store installs are kept with their products, the fetched one
+// and the one already current alike, also when the run is cancelled
+// afterwards (the dialog resets the manager before it applies the changes).
+TEST_F(UpdateRun, StoreVoicesAreKeptWithTheirProducts) {
+    struct ProductHost : test::FakeUpdateHost {
+        void keepVoiceProduct(const VoiceProduct& product) override { kept.push_back(product); }
+        std::vector<VoiceProduct> kept;
+    } host;
+    const VoiceProduct voices[] = {{"VoxaDE.zbi", 12, "German voice"}, {"VoxaEN.zbi", 13, "English voice"}};
+    const std::string base = service_.url("/files");
+    std::string list = "<products baseurl='" + base64Encode(base.data(), base.size()) + "'>";
+    for (const VoiceProduct& voice : voices) {
+        const std::string bytes = served(voice.fileName, test::fileBytes(kDemoCard + "/voices/" + voice.fileName));
+        list += "<voice srvpath='/" + voice.fileName + "' size='" + std::to_string(bytes.size()) + "' product_id='" +
+                std::to_string(voice.productId) + "' product_name='" + voice.productName + "'>%r/voices/" +
+                voice.fileName + "</voice>";
+    }
+    // The English voice is on the card already.
+    fs::create_directories(card() + "/voices");
+    fs::copy_file(kDemoCard + "/voices/VoxaEN.zbi", card() + "/voices/VoxaEN.zbi");
+    list += "</products>";
+    manager_ =
+        std::make_unique<UpdateManager>(service_.url("/updates/"), "updatebasket.xml", &request_, host, folders_);
+    manager_->setFolders(card(), work());
+    std::vector<std::unique_ptr<UpdateEntry>> entries;
+    ASSERT_TRUE(manager_->readProductList(
+        list,
+        [&](std::unique_ptr<UpdateEntry>& entry) {
+            entry->selected = true;
+            entries.push_back(std::move(entry));
+            return true;
+        },
+        nullptr));
+    ASSERT_TRUE(manager_->queueStoreSelection(entries));
+    RunObserver observer(*manager_);
+    manager_->setObserver(&observer, false);
+    manager_->runStoreSelection();
+    ASSERT_EQ(observer.wait(), kUpdateOk);
+    manager_->stop();
+    manager_->reset(true, true);
+    EXPECT_TRUE(host.kept.empty()) << "kept when the changes are applied";
+    manager_->applyVoiceChanges();
+    std::sort(host.kept.begin(), host.kept.end(),
+              [](const VoiceProduct& a, const VoiceProduct& b) { return a.fileName < b.fileName; });
+    EXPECT_EQ(host.kept, std::vector<VoiceProduct>(std::begin(voices), std::end(voices))) << log();
+    host.kept.clear();
+    manager_->applyVoiceChanges();
+    EXPECT_TRUE(host.kept.empty()) << "each is kept once";
+}
+
 TEST(EntryCheck, AlertListWithAnotherCountIsFetched) {
     test::TempDir dir;
     const std::string path = dir.write("alerts.123", test::fileBytes(kDemoCard + "/alerts_db/alerts.123"));

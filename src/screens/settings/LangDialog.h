@@ -55,7 +55,7 @@ private:
     std::string originalVoice_;
     int currentIndex_ = 0;
     int32_t storeQuestion_ = 0;
-    std::string storeProduct_;
+    uint32_t storeProduct_ = 0;
 };
 
 // The language list of the first start: no left soft key, and a notice

@@ -30,13 +30,14 @@ public:
         return true;
     }
     void playVoiceSample(const std::string& name) override { samples.push_back(name); }
-    void openStoreProduct(const std::string& product) override { storePages.push_back(product); }
+    void openStoreProduct(uint32_t product) override { storePages.push_back(product); }
 
-    std::vector<VoiceChoice> list{{"VoxaEN.zbi", "English", false, true, false, "en", {}},
-                                  {"VoxaDE.zbi", "Deutsch", false, true, false, "de", {}},
-                                  {"VoxaFR.zbi", "Francais", false, false, false, "fr", {}}};
+    std::vector<VoiceChoice> list{{"VoxaEN.zbi", "English", false, true, false, 13, {}},
+                                  {"VoxaDE.zbi", "Deutsch", false, true, false, 12, {}},
+                                  {"VoxaFR.zbi", "Francais", false, false, false, 31, {}}};
     std::string current = "VoxaEN.zbi";
-    std::vector<std::string> selected, samples, storePages;
+    std::vector<std::string> selected, samples;
+    std::vector<uint32_t> storePages;
     int tablesLoaded = 0;
 };
 
@@ -78,7 +79,7 @@ TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
     EXPECT_STRNE(screen.top()->getClassName(), "LangDialog") << "the question is up";
     answer(ENKey_Soft1);  // Yes
     EXPECT_EQ(screen.top(), dialog);
-    EXPECT_EQ(voices.storePages, std::vector<std::string>{"fr"});
+    EXPECT_EQ(voices.storePages, std::vector<uint32_t>{31});
     EXPECT_EQ(voices.current, "VoxaEN.zbi");
 }
 

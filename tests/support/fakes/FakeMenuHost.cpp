@@ -229,7 +229,7 @@ void FakeMenuHost::playVoiceSample(const std::string& /*fileName*/) {}
 
 void FakeMenuHost::stopSound() {}
 
-void FakeMenuHost::openStoreProduct(const std::string& /*productId*/) {}
+void FakeMenuHost::openStoreProduct(uint32_t /*productId*/) {}
 
 void FakeMenuHost::resetSettings() {}
 

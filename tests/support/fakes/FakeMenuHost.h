@@ -82,7 +82,7 @@ public:
     bool loadLanguageTables() override;
     void playVoiceSample(const std::string& fileName) override;
     void stopSound() override;
-    void openStoreProduct(const std::string& productId) override;
+    void openStoreProduct(uint32_t productId) override;
     void resetSettings() override;
     void resetStartupNotices(bool again) override;
     void suspendDevice() override;

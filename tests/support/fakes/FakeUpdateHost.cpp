@@ -26,4 +26,6 @@ void FakeUpdateHost::reportDamagedVoices() {}
 
 void FakeUpdateHost::reloadAlertLists() {}
 
+void FakeUpdateHost::keepVoiceProduct(const VoiceProduct& /*product*/) {}
+
 }  // namespace korvel::test

@@ -18,6 +18,7 @@ public:
     void scanVoices() override;
     void reportDamagedVoices() override;
     void reloadAlertLists() override;
+    void keepVoiceProduct(const VoiceProduct& product) override;
 };
 
 }  // namespace korvel::test
