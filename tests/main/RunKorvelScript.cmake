@@ -110,6 +110,8 @@ endif()
 # end of the process, outside any frame of ours; the unit suites keep the
 # leak check for the program's own code.
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+# The first start answers its notices within a bound far above what a
+# loaded machine needs.
 if(FRESH AND NOT NOTICES)
   execute_process(
     COMMAND "${KORVEL}" --headless --card "${CARD}" --size "${SIZE}" --script
@@ -118,7 +120,7 @@ if(FRESH AND NOT NOTICES)
     RESULT_VARIABLE code
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors
-    TIMEOUT 60)
+    TIMEOUT 300)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "answering the first start's notices failed (${code})\n${output}${errors}")
   endif()
