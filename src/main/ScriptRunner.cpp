@@ -166,7 +166,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     if (name == "wait" && numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
-                name == "wait-follow" || name == "wait-frame" || name == "wait-arrival" || name == "wait-list") &&
+                name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
+                name == "wait-list") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);

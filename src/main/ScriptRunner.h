@@ -83,7 +83,8 @@ public:
     using StoredState = std::function<std::string()>;
     void setStoredState(StoredState state) { storedState_ = std::move(state); }
     // A state the script can wait for: "fix" (the position source has a
-    // fix), "follow" (the map shows the car), "frame" (the map has drawn a
+    // fix), "follow" (the map shows the car), "away" (it does not: the user
+    // moved it off the car), "frame" (the map has drawn a
     // frame), "route" (a route is computed and followed), "demo" (no
     // demonstration runs) or "list" (the community browser's list answers
     // its last request).

@@ -220,6 +220,10 @@ int runProgram(const ProgramOptions& options) {
         return sample.quality >= 2 && sample.reading > fedAfter;
     });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
+    script.setCondition("away", [&app] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        return map != nullptr && map->pane().isPositionHeld() && !mapShowsCar(app);
+    });
     script.setCondition("frame", [&app] {
         auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
         return map != nullptr && map->pane().framesShown() > 0;

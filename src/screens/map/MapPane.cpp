@@ -673,8 +673,7 @@ void MapPane::handleEvent(int kind, intptr_t code) {
             setHoldButton(kZoomHoldButton, zoomHeld, zoomHeld);
         } else if (code == kPositionHold && buttons_[kPositionHoldButton].isVisible() &&
                    buttons_[kPositionHoldButton].hasFlag(kFlagEnabled)) {
-            positionHeld = !positionHeld;
-            setHoldButton(kPositionHoldButton, positionHeld, positionHeld);
+            returnToPosition();
         } else if (code == kCameraMode && locked) {
             nextCameraMode();
         } else if (code == -33) {
@@ -848,11 +847,24 @@ void MapPane::setHoldButton(int index, bool enabled, bool held) {
     }
 }
 
+// The lit position button is the way back: one tap ends the hold at once
+// and the map follows the position again, as when the hold runs out.
+// Holding the map elsewhere for good would leave a driver who took the lit
+// button for the way back with a map that never returns.
+void MapPane::returnToPosition() {
+    setHoldButton(kPositionHoldButton, false, false);
+    positionIdleMs_ = 0;
+    if (owner_ != nullptr) {
+        owner_->requestReposition();
+    }
+    invalidate();
+}
+
 void MapPane::enableHoldButton(int index) {
     if (index == kPositionHoldButton) {
         positionTimeoutMs_ = kHoldTimeoutMs;
     }
-    setHoldButton(index, true, index == kPositionHoldButton ? positionHeld : zoomHeld);
+    setHoldButton(index, true, index == kPositionHoldButton ? false : zoomHeld);
     (index == kPositionHoldButton ? positionIdleMs_ : zoomIdleMs_) = 0;
 }
 
@@ -1052,7 +1064,6 @@ void MapPane::resumeFollow() {
     const float speedScale = std::max((owner_ != nullptr ? owner_->followSpeedKmh() : 0.0f) * 5.0f * 0.02f, 4.0f);
     const float followScale = isZoomHeld() && heldScale_ != 0 ? heldScale_ : speedScale;
     setHoldButton(kPositionHoldButton, false, false);
-    positionHeld = false;
     if (owner_ != nullptr) {
         owner_->requestReposition();
     }
@@ -1110,7 +1121,7 @@ bool MapPane::isZoomHeld() const {
 }
 
 bool MapPane::isPositionHeld() const {
-    return positionHeld || buttons_[kPositionHoldButton].hasFlag(kFlagEnabled) || dragging;
+    return buttons_[kPositionHoldButton].hasFlag(kFlagEnabled) || dragging;
 }
 
 // Tick -----------------------------------------------------------------------
@@ -1140,7 +1151,7 @@ void MapPane::advance(int elapsedMs, int periodMs) {
     if (idleMs < kHoldTimeoutMs) {
         idleMs += periodMs;
     }
-    tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, positionHeld, true);
+    tickHoldButton(kPositionHoldButton, periodMs, positionIdleMs_, positionTimeoutMs_, false, true);
     tickHoldButton(kZoomHoldButton, periodMs, zoomIdleMs_, kHoldTimeoutMs, zoomHeld, false);
     // Flags drawn straight on the map wave with a repaint of the pane.
     if (flags_.advance(mode_) && routeFlagsDrawn_ > 0) {

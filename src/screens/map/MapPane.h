@@ -234,7 +234,7 @@ public:
     bool locked = false;
     uint32_t cameraMode = 0;
     int32_t gpsQuality = -1;
-    bool positionHeld = false, zoomHeld = false;
+    bool zoomHeld = false;
     // On Linux the pen is a mouse or a touch screen: the zoom and tilt buttons show.
     bool touchScreen = true;
     bool dragging = false;
@@ -271,6 +271,7 @@ private:
     void dragStep();
     void glideStep(int elapsedMs);
     void enableHoldButton(int index);
+    void returnToPosition();
     void setHoldButton(int index, bool enabled, bool held);
     void tickHoldButton(int index, int periodMs, int& idle, int limit, bool held, bool reposition);
     bool allowed() const { return !locked || cameraMode == kFreeCameraMode; }

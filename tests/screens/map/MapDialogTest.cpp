@@ -472,17 +472,21 @@ TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
     pane.advance(90, 90);
     EXPECT_FALSE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
     EXPECT_TRUE(map.repositionPending);
-    // A tap on a lit hold button keeps it lit.
+    // One tap on the lit hold button goes back to the position at once: it
+    // goes dark and the screen follows again; a second tap finds it dark.
     pane.handlePointerKind(kPointerPress, {400, 200});
     pane.handlePointerKind(kPointerMove, {450, 200});
     pane.handlePointerKind(kPointerRelease, {450, 200});
+    map.repositionPending = false;
     const Rect hold = pane.button(MapPane::kPositionHoldButton).bounds();
     pane.handlePointerKind(kPointerPress, {hold.left + 2, hold.top + 2});
     EXPECT_EQ(pane.handlePointerKind(kPointerRelease, {hold.left + 2, hold.top + 2}), MapPane::kPositionHold);
     pane.handleEvent(1, MapPane::kPositionHold);
-    for (int t = 0; t < 2 * MapPane::kHoldTimeoutMs; t += 90) pane.advance(90, 90);
-    EXPECT_TRUE(pane.positionHeld);
-    EXPECT_TRUE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
+    EXPECT_FALSE(pane.button(MapPane::kPositionHoldButton).hasFlag(kFlagEnabled));
+    EXPECT_FALSE(pane.isPositionHeld());
+    EXPECT_TRUE(map.repositionPending);
+    pane.handlePointerKind(kPointerPress, {hold.left + 2, hold.top + 2});
+    EXPECT_NE(pane.handlePointerKind(kPointerRelease, {hold.left + 2, hold.top + 2}), MapPane::kPositionHold);
 }
 
 // The place under the finger stays under it: a drag of 320 pixels whose
