@@ -109,6 +109,9 @@ void AppDemo::noteScreen() {
         return;
     }
     topDialogId_ = top->getDialogId();
+    const Rect& screen = stack->screenRect();
+    screenWidth_ = screen.right - screen.left + 1;
+    screenHeight_ = screen.bottom - screen.top + 1;
     if (top == app_.screens().mapScreen) {
         // Pointer values on the map count from the position cursor.
         MapPane& pane = static_cast<MapDialog*>(top)->pane();
@@ -124,7 +127,7 @@ void AppDemo::noteScreen() {
 }
 
 DemoScreens::Origin AppDemo::pointerOrigin() {
-    return Origin{originX_, originY_, halve_};
+    return Origin{originX_, originY_, halve_, screenWidth_, screenHeight_};
 }
 
 }  // namespace korvel

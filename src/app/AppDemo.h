@@ -57,6 +57,8 @@ private:
     std::atomic<int32_t> originX_{0};
     std::atomic<int32_t> originY_{0};
     std::atomic<bool> halve_{false};
+    std::atomic<int32_t> screenWidth_{0};
+    std::atomic<int32_t> screenHeight_{0};
 };
 
 }  // namespace korvel

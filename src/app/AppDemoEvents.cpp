@@ -11,6 +11,9 @@
 #include "ui/StackHost.h"
 #include "ui/panes/OptionPane.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace korvel {
 
 namespace {
@@ -18,6 +21,13 @@ namespace {
 // Replayed key kinds.
 constexpr int32_t kKeyRelease = 1;
 constexpr int32_t kKeyPress = 2;
+
+// A command's value as the whole number the macro wrote, held to 32 bits: a
+// float beyond them has no integer to convert to.
+int32_t wholeOf(float value) {
+    return static_cast<int32_t>(
+        std::clamp<double>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -57,22 +67,22 @@ void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
     MapPane& pane = map->pane();
     switch (command.type) {
         case kDemoSetMapAngle:
-            pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(command.first), true);
+            pane.setView(pane.centerX, pane.centerY, pane.scale, static_cast<uint16_t>(wholeOf(command.first)), true);
             break;
         case kDemoSetMapScaleFactor:
             if (!pane.locked) {
-                pane.setView(pane.centerX, pane.centerY, static_cast<float>(static_cast<uint32_t>(command.first)),
-                             pane.angle, true);
+                pane.setView(pane.centerX, pane.centerY,
+                             static_cast<float>(static_cast<uint32_t>(wholeOf(command.first))), pane.angle, true);
             }
             break;
         case kDemoSetMapElevation:
             if (!pane.locked) {
-                pane.setElevation(static_cast<int>(static_cast<uint16_t>(static_cast<uint32_t>(command.first))));
+                pane.setElevation(static_cast<int>(static_cast<uint16_t>(wholeOf(command.first))));
             }
             break;
         case kDemoSetMapStartPoint: {
-            const auto x = static_cast<int32_t>(command.first);
-            const auto y = static_cast<int32_t>(command.second);
+            const int32_t x = wholeOf(command.first);
+            const int32_t y = wholeOf(command.second);
             if (pane.setView(x, y, pane.scale, pane.angle, true)) {
                 pane.startCentre = MapPoint{x, y};
             }

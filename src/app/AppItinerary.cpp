@@ -144,19 +144,19 @@ void AppItinerary::askResume() {
 }
 
 void AppItinerary::askResumeRoute() {
-    const std::string destinationX = setting("DestinationX");
-    const std::string destinationY = setting("DestinationY");
-    if (destinationX.empty() || destinationY.empty()) {
+    const std::optional<int32_t> destinationX = settingNumber(app_, "DestinationX");
+    const std::optional<int32_t> destinationY = settingNumber(app_, "DestinationY");
+    if (!destinationX || !destinationY) {
         return;
     }
-    const std::string originX = setting("OriginX");
-    const std::string originY = setting("OriginY");
+    const std::optional<int32_t> originX = settingNumber(app_, "OriginX");
+    const std::optional<int32_t> originY = settingNumber(app_, "OriginY");
     MapDialog* screen = mapScreen();
-    if (!originX.empty() && !originY.empty() && screen != nullptr) {
+    if (originX && originY && *originX != kUnsetCoordinate && *originY != kUnsetCoordinate && screen != nullptr) {
         MapView& view = screen->mapView();
-        view.setView(std::atoi(originX.c_str()), std::atoi(originY.c_str()), view.requestedScale(), 0, true);
+        view.setView(*originX, *originY, view.requestedScale(), 0, true);
     }
-    const MapPoint destination{std::atoi(destinationX.c_str()), std::atoi(destinationY.c_str())};
+    const MapPoint destination{*destinationX, *destinationY};
     if (destination.x == kUnsetCoordinate || destination.y == kUnsetCoordinate) {
         return;
     }

@@ -1,9 +1,8 @@
 #include "app/AppSettings.h"
 
 #include "app/Application.h"
+#include "storage/SettingRanges.h"
 #include "storage/SettingsStore.h"
-
-#include <charconv>
 
 namespace korvel {
 
@@ -13,11 +12,8 @@ std::string settingText(const Application& app, std::string_view key) {
 }
 
 std::optional<int32_t> settingNumber(const Application& app, std::string_view key) {
-    const std::string text = settingText(app, key);
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    const std::optional<std::string> value = app.stores().settings ? app.stores().settings->find(key) : std::nullopt;
+    return checkedSettingNumber(key, value);
 }
 
 void storeSetting(Application& app, std::string_view key, std::string_view value) {

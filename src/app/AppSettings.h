@@ -14,7 +14,9 @@ class Application;
 
 // The stored text; empty when the setting is missing.
 std::string settingText(const Application& app, std::string_view key);
-// The stored whole number; none when missing or not wholly a number.
+// The stored whole number, checked against the setting's range (a damaged
+// value reads as the default, see storage/SettingRanges.h); none when
+// missing or not wholly a number.
 std::optional<int32_t> settingNumber(const Application& app, std::string_view key);
 void storeSetting(Application& app, std::string_view key, std::string_view value);
 

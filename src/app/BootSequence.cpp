@@ -327,10 +327,8 @@ BootSequence::Next BootSequence::configuration() {
     const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
     app_.online().trafficAvailable = enabled != nullptr && *enabled == "true";
     app_.online().trafficEnabled = app_.online().trafficAvailable && settingIs("Traffic", "true");
-    const std::optional<std::string> interval = app_.stores().settings->find("TrafficUpdateTime");
-    int minutes = 0;
-    if (interval.has_value() && std::sscanf(interval->c_str(), "%d", &minutes) == 1) {
-        app_.online().trafficInterval = minutes * 60;
+    if (const std::optional<int32_t> minutes = settingNumber(app_, "TrafficUpdateTime")) {
+        app_.online().trafficInterval = *minutes * 60;
     }
     return Next::Go;
 }

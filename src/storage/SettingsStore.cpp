@@ -4,6 +4,7 @@
 
 #include "core/Publications.h"
 #include "storage/DBManager.h"
+#include "storage/SettingRanges.h"
 
 namespace korvel {
 
@@ -300,11 +301,7 @@ std::string getSettingString(std::string_view key) {
 int32_t getSettingInt(std::string_view key) {
     const std::optional<std::string> value =
         published().settings != nullptr ? published().settings->find(key) : std::nullopt;
-    int number = 0;
-    if (!value || std::sscanf(value->c_str(), "%d", &number) != 1) {
-        return -1;
-    }
-    return number;
+    return checkedSettingNumber(key, value).value_or(-1);
 }
 
 bool getSettingBool(std::string_view key) {

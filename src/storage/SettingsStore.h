@@ -94,7 +94,8 @@ private:
 // Readers and writers of the process-wide store. Without a store the readers
 // answer their "missing" value and the writers do nothing.
 std::string getSettingString(std::string_view key);
-// The value read as a decimal; -1 when missing or not starting with a number.
+// The value read as a decimal (checked against its range, see
+// SettingRanges.h); -1 when missing or no number.
 int32_t getSettingInt(std::string_view key);
 // True exactly for "true".
 bool getSettingBool(std::string_view key);

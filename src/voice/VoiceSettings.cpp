@@ -1,8 +1,7 @@
 #include "voice/VoiceSettings.h"
 
-#include <cstdlib>
-
 #include "core/Publications.h"
+#include "storage/SettingRanges.h"
 #include "storage/SettingsStore.h"
 
 namespace korvel {
@@ -22,11 +21,7 @@ public:
 
 int VoiceSettings::readInt(std::string_view key, int missing) {
     const std::optional<std::string> value = get(key);
-    if (!value) return missing;
-    char* end = nullptr;
-    const long number = std::strtol(value->c_str(), &end, 10);
-    if (end == value->c_str() || number < -1000000 || number > 1000000) return missing;
-    return static_cast<int>(number);
+    return checkedSettingNumber(key, value).value_or(missing);
 }
 
 std::optional<std::string> MemorySettings::get(std::string_view key) {

@@ -16,7 +16,8 @@ public:
     virtual std::optional<std::string> get(std::string_view key) = 0;
     virtual void set(std::string_view key, std::string_view value) = 0;
 
-    // The value as a decimal number; `missing` when absent or no number.
+    // The value as a decimal number checked against its range (see
+    // storage/SettingRanges.h); `missing` when absent or no number.
     int readInt(std::string_view key, int missing);
 
     // The process-wide settings store.

@@ -115,3 +115,17 @@ add_test(NAME korvel.DemoOwnData
                  "-DEXPECT_ERRORS=demo: playing on its own data set\n(.*\n)*demo: the user's data set is back\n"
                  "-DSQL=SELECT count(1) FROM favourites WHERE categoryId = 1; SELECT count(1) > 0 FROM favourites;"
                  "-DEXPECT_SQL=^0\n1\n$" -DABSENT=${device}/demo-own-data/userdata/appdataDemo -P ${run})
+
+# Settings rows that a damage left with values the program never stores (a
+# scale past the widest, a volume below silence, a traffic period of 68
+# years, a position off the world, a language that is none): the start
+# reads each as its default, draws the map with its scale bar, and the
+# view it keeps at the end is the default scale's.
+add_test(NAME korvel.DamagedSettings
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/damaged-settings -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=UPDATE settings SET value = '2147483647' WHERE key IN ('ScaleFactor', 'TrafficUpdateTime'); \
+UPDATE settings SET value = '-7' WHERE key = 'SpeakerVolume'; UPDATE settings SET value = '99999' WHERE key = 'Lang'; \
+UPDATE settings SET value = '2000000000' WHERE key IN ('WorldX', 'WorldY');"
+                 -DSCRIPT=${scripts}/damaged-settings.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'ScaleFactor';" "-DEXPECT_SQL=^16\n$"
+                 -DSHOTS=${device}/damaged-settings/damaged-settings.png -P ${run})

@@ -87,8 +87,8 @@ TEST_F(SettingsStoreTest, DefaultsAndReaders) {
     EXPECT_EQ(getSettingString("ScaleOn"), "false");
     setSettingBool("ScaleOn", 1);
     EXPECT_EQ(getSettingString("ScaleOn"), "true");
-    setSettingInt("SpeakerVolume", -7);
-    EXPECT_EQ(getSettingInt("SpeakerVolume"), -7);
+    setSettingInt("SpeakerVolume", 2);
+    EXPECT_EQ(getSettingInt("SpeakerVolume"), 2);
 
     published().settings = nullptr;
     EXPECT_EQ(getSettingString("SnapOn"), "");
@@ -96,6 +96,39 @@ TEST_F(SettingsStoreTest, DefaultsAndReaders) {
     setSetting("SnapOn", "x");  // nothing happens without a store
     published().settings = store.get();
     EXPECT_EQ(getSettingString("SnapOn"), "True");
+}
+
+// A damaged row (no number, or a number outside the setting's range) reads
+// as the setting's default, or as missing where the default is no number; a
+// level is held to its range; the "none" position passes, and a setting
+// without a range keeps any number.
+TEST_F(SettingsStoreTest, DamagedNumbersReadAsTheDefault) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {"ScaleFactor", "2147483647", 16},
+        {"ScaleFactor", "1", 16},
+        {"ScaleFactor", "450000", 450000},
+        {"ScaleFactor", "16 metres", 16},
+        {"SpeakerVolume", "-7", 0},
+        {"SpeakerVolume", "9", 5},
+        {"SpeakerVolume", "99999999999", 4},
+        {"SpeakerVolume", "5", 5},
+        {"TrafficUpdateTime", "2147483647", 0},
+        {"LastGpsPort", "-3", -1},
+        {"WorldX", "2000000000", -1},
+        {"WorldX", "-108000000", -108000000},
+        {"DestinationY", "2147483647", 2147483647},
+        {"DestinationY", "-2147483648", -1},
+        {"UnrangedNumber", "-2147483648", -2147483648},
+    };
+    for (const Case& c : cases) {
+        store->setSetting(c.key, c.stored);
+        EXPECT_EQ(getSettingInt(c.key), c.read) << c.key << " " << c.stored;
+    }
 }
 
 TEST_F(SettingsStoreTest, BurstOfChangesIsWrittenOnceAfterTheLastChange) {

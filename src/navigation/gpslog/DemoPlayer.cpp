@@ -59,6 +59,11 @@ int32_t saturatedSum(int32_t a, int32_t b) {
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// A coordinate held to a screen side of `size` pixels.
+int32_t onScreen(int32_t value, int32_t size) {
+    return std::clamp(value, 0, std::max(size - 1, 0));
+}
+
 }  // namespace
 
 DemoPlayer::DemoPlayer(std::string dataFolder, AppEventPoster* poster, DemoScreens* screens)
@@ -239,12 +244,15 @@ void DemoPlayer::dispatch(const DemoEvent& event) {
     } else if (event.type == 1 || event.type == 2) {
         post(kEventReplayKey, ReplayKeyRecord{event.type, event.first, event.second < 0 ? -1 : event.second});
     } else if (event.type >= 3 && event.type <= 5 && screens_ != nullptr) {
-        const DemoScreens::Origin origin = screens_->pointerOrigin();
-        const int32_t x = origin.halve ? event.first / 2 : event.first;
-        const int32_t y = origin.halve ? event.second / 2 : event.second;
-        post(kEventReplayPointer,
-             ReplayPointerRecord{event.type, saturatedSum(origin.x, x), saturatedSum(origin.y, y)});
+        post(kEventReplayPointer, replayedPointer(event, screens_->pointerOrigin()));
     }
+}
+
+ReplayPointerRecord DemoPlayer::replayedPointer(const DemoEvent& event, const DemoScreens::Origin& origin) {
+    const int32_t x = origin.halve ? event.first / 2 : event.first;
+    const int32_t y = origin.halve ? event.second / 2 : event.second;
+    return ReplayPointerRecord{event.type, onScreen(saturatedSum(origin.x, x), origin.width),
+                               onScreen(saturatedSum(origin.y, y), origin.height)};
 }
 
 void DemoPlayer::run() {

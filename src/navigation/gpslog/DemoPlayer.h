@@ -43,11 +43,14 @@ public:
     virtual int32_t topDialogId() = 0;
     // Where replayed pointer values count from: the map view's anchor on the
     // map screen (halve: the map pane halves pointer values), else the centre
-    // of the top dialog's rectangle.
+    // of the top dialog's rectangle; and the screen's size, which holds every
+    // replayed position (none known yet: 0, which holds them at 0, 0).
     struct Origin {
         int32_t x = 0;
         int32_t y = 0;
         bool halve = false;
+        int32_t width = 0;
+        int32_t height = 0;
     };
     virtual Origin pointerOrigin() = 0;
 };
@@ -87,6 +90,10 @@ public:
     // One line of a text script: "delay,type,first,second//comment", each
     // number of at most 14 characters that fits 32 bits; false otherwise.
     static bool parseLine(std::string_view line, DemoEvent& event);
+    // The screen position of a pointer event from the origin, held to the
+    // screen: a script may name any value, and a position far off the
+    // screen would overflow the map's projection.
+    static ReplayPointerRecord replayedPointer(const DemoEvent& event, const DemoScreens::Origin& origin);
 
 private:
     bool nextEvent(DemoEvent& event);

@@ -55,21 +55,18 @@ double rowMetres(int row, bool inMetric) {
 }  // namespace
 
 // From the largest row down, the first round distance the bar's room holds;
-// below the smallest row the smallest, so the ruler may outgrow its room.
+// below the smallest row the smallest, so the ruler may outgrow its room,
+// and above the largest the largest.
 ScaleBar::Choice ScaleBar::choose(float atScale) const {
     const int w = bounds_.right - bounds_.left + 1;
     Choice c{};
     c.barMax = w * 75 / 100;
     c.maxDistance = float(double(c.barMax) * double(atScale) * kMetresPerUnit);
     const bool inMetric = metric();
-    double d = inMetric ? 100000000.0 : 80467200.0;
-    int i = kRows - 1;
-    while (d > double(c.maxDistance) && i >= 0) {
-        d = rowMetres(i, inMetric);
-        --i;
-    }
-    c.row = i + 1;
-    c.roundDistance = d > 0 ? float(d) : c.maxDistance;
+    int row = kRows - 1;
+    while (row > 0 && rowMetres(row, inMetric) > double(c.maxDistance)) --row;
+    c.row = row;
+    c.roundDistance = float(rowMetres(row, inMetric));
     return c;
 }
 

@@ -60,7 +60,7 @@ public:
     int32_t topDialogId() override { return dialog; }
     Origin pointerOrigin() override { return origin; }
     std::atomic<int32_t> dialog{7};
-    Origin origin{120, 160, false};  // the centre of a 240 x 320 dialog
+    Origin origin{120, 160, false, 480, 640};  // the centre of a 240 x 320 dialog on a 480 x 640 screen
 };
 
 class DemoPlayerTest : public ::testing::Test {
@@ -96,6 +96,29 @@ TEST_F(DemoPlayerTest, APointerPressOnADialogIsPostedFromItsCentreAfterItsDelay)
     EXPECT_EQ(events[0].c, 240);
     EXPECT_GE(events[0].at - begin, std::chrono::milliseconds(1000));
     EXPECT_EQ(events[1].code, kEventDemoStop);
+}
+
+// A replayed position counts from the origin (halved on a stretched map)
+// and is held to the screen, however far off it a script puts it.
+TEST(DemoPlayerPointer, PositionsAreHeldToTheScreen) {
+    struct Case {
+        int32_t first, second;
+        bool halve;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {-200, 117, false, 200, 333},
+        {-200, 118, true, 300, 275},
+        {2147483647, -2147483648, false, 799, 0},
+        {-2147483648, 2147483647, true, 0, 479},
+    };
+    for (const Case& c : cases) {
+        const DemoScreens::Origin origin{400, 216, c.halve, 800, 480};
+        const ReplayPointerRecord pointer = DemoPlayer::replayedPointer({0, 4, c.first, c.second}, origin);
+        EXPECT_EQ(pointer.type, 4);
+        EXPECT_EQ(pointer.x, c.x) << c.first;
+        EXPECT_EQ(pointer.y, c.y) << c.second;
+    }
 }
 
 TEST_F(DemoPlayerTest, LinesAreParsedWithRangeChecks) {

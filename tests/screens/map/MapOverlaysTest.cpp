@@ -63,6 +63,9 @@ TEST_F(MapOverlaysTest, ScaleBarPicksTheRoundDistance) {
         {54.0f, "mph", 914.4f, "500yd", "1000yd"},
         {400.0f, "kph", 10000.0f, "5km", "10km"},
         {2000.0f, "mph", 32186.88f, "10mi", "20mi"},
+        // Above the largest row (a damaged stored scale) the largest.
+        {2147483647.0f, "kph", 100000000.0f, "50000km", "100000km"},
+        {2147483647.0f, "mph", 80467200.0f, "25000mi", "50000mi"},
     };
     ScaleBar bar;
     for (const Case& c : cases) {
