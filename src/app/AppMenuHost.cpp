@@ -633,17 +633,11 @@ void AppMenuHost::formatClock() {
     if (MapDialog* map = mapScreen(); map != nullptr) map->formatClock();
 }
 
-// On: the idle timer starts over (made when the start found it off);
-// off: it stops and a blank display comes back.
+// The user's choice in the settings: on arms the idle timer anew (with
+// the device's screensaver program, now chosen); off stops it and a blank
+// display comes back.
 void AppMenuHost::setScreensaver(bool on) {
-    AppScreensaver& screensaver = app_.screensaver();
-    if (!on) {
-        screensaver.switchOff();
-    } else if (screensaver.timer() == nullptr) {
-        screensaver.arm();
-    } else {
-        screensaver.onUserActivity();
-    }
+    app_.screensaver().choose(on);
 }
 
 // A voice of no known product (one the store did not install) opens the

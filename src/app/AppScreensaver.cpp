@@ -1,6 +1,7 @@
 #include "app/AppScreensaver.h"
 
 #include "app/AppGps.h"
+#include "app/AppSettings.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
@@ -27,7 +28,17 @@ void AppScreensaver::onIdleTimeOut(uint32_t /*id*/, void* self) {
 void AppScreensaver::arm() {
     if (!app_.stores().settings) return;
     const std::optional<std::string> on = app_.stores().settings->find("Screensaver");
-    if (on && *on == "true") arm(screensaverProgramOf(app_.deviceProfile()));
+    const bool chosen = app_.stores().settings->find(kChosenSetting) == "true";
+    if (on && *on == "true") arm(chosen ? screensaverProgramOf(app_.deviceProfile()) : std::string());
+}
+
+void AppScreensaver::choose(bool on) {
+    storeSetting(app_, kChosenSetting, on ? "true" : "false");
+    if (on) {
+        arm();
+    } else {
+        switchOff();
+    }
 }
 
 void AppScreensaver::arm(std::string program) {

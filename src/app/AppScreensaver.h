@@ -1,7 +1,10 @@
 // The screensaver: an idle timer armed while "Screensaver" is "true". When
 // it runs out and no GPS fix guides the user, the device profile's
 // screensaver program is started, or the display blanks without one. Input,
-// a new GPS fix and the program's end bring the map back.
+// a new GPS fix and the program's end bring the map back. The program comes
+// from the card, as do the edition's default settings: it runs only once
+// the user switched the screensaver on in the settings ("ScreensaverChosen"),
+// so that a card starts nothing the user did not choose.
 #pragma once
 
 #include "screens/info/ScreensaverTimer.h"
@@ -18,9 +21,15 @@ class AppScreensaver {
 public:
     explicit AppScreensaver(Application& app) : app_(app) {}
 
+    static constexpr const char* kChosenSetting = "ScreensaverChosen";
+
     // Armed at the end of the start while "Screensaver" is "true", or when
-    // the setting is switched on, with the program the device profile names.
+    // the setting is switched on, with the program the device profile names
+    // when the user chose it.
     void arm();
+    // The user switched the screensaver on or off in the settings: the
+    // choice is kept, and the screensaver armed with the program or ended.
+    void choose(bool on);
     // Arms the idle timer anew; `program` is the screensaver ("": the
     // display blanks).
     void arm(std::string program);

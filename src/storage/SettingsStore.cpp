@@ -194,9 +194,13 @@ void SettingsStore::onFlushTimer(uint32_t, void* argument) {
 
 void SettingsStore::applyConfigDefaults(const ConfigEntryList& entries) {
     for (const ConfigEntry& entry : entries) {
-        setSetting(entry.subkey, entry.value);
+        if (!userChoiceOnly(entry.subkey)) setSetting(entry.subkey, entry.value);
     }
     flushSettings();
+}
+
+bool SettingsStore::userChoiceOnly(std::string_view key) {
+    return key == "ScreensaverChosen";
 }
 
 // All changes go in one transaction; if any statement fails the whole

@@ -52,8 +52,12 @@ public:
     // not be deleted (the key is forgotten in memory all the same).
     bool removeSetting(std::string_view key);
     // Sets the edition's default settings of the OEM configuration (name in
-    // subkey, text in value) and writes them at once.
+    // subkey, text in value) and writes them at once; the settings that
+    // only a user's choice sets are left out.
     void applyConfigDefaults(const ConfigEntryList& entries);
+    // A setting that only the user's own choice sets ("ScreensaverChosen":
+    // whether the card's screensaver program may run), never an edition.
+    static bool userChoiceOnly(std::string_view key);
     // Writes every changed key now. Changes that could not be written stay
     // pending for the next flush; false then.
     bool flushSettings();

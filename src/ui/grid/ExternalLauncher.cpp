@@ -18,6 +18,23 @@ std::string canonical(const std::string& path) {
     return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
+// Whether the canonical path lies below the canonical base.
+bool below(const std::string& path, const std::string& base) {
+    return !path.empty() && !base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+           (path[base.size()] == '/' || base == "/");
+}
+
+// The folder's canonical path when it lies in the folder that holds it (the
+// card's data folder): a folder that is a link out of there (to the
+// system's programs, say) resolves to none.
+std::string confinedFolder(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0) return {};
+    const std::string real = canonical(folder);
+    return below(real, canonical(folder.substr(0, slash))) ? real : std::string();
+}
+
 }  // namespace
 
 ExternalLauncher::ExternalLauncher(std::string folder, std::vector<std::string> allowed)
@@ -39,11 +56,10 @@ std::string ExternalLauncher::buildPath(std::string_view folder, std::string_vie
 ExternalLauncher::Target ExternalLauncher::resolve(std::string_view name) const {
     const std::string path = buildPath(folder_, name);
     if (path.empty()) return {};
-    // A link may point anywhere: the file itself must lie in the folder.
+    // A link may point anywhere: the folder must resolve inside the card,
+    // and the file itself inside the folder.
     const std::string real = canonical(path);
-    const std::string base = canonical(folder_);
-    if (real.empty() || base.empty() || real.size() <= base.size() || real.compare(0, base.size(), base) != 0 ||
-        real[base.size()] != '/') {
+    if (!below(real, confinedFolder(folder_))) {
         return {};
     }
     struct stat info {};

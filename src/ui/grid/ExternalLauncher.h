@@ -1,7 +1,9 @@
 // Starts the external programs and documents that a launcher menu offers.
-// A name becomes a path only when it cannot leave its folder; a program
-// runs only when its name is on the allow-list, and everything starts
-// without a shell: programs directly, documents through "xdg-open".
+// A name becomes a path only when it cannot leave its folder, and the
+// folder only counts when its real path lies in the folder that holds it
+// (the card's data): links out of the card are refused. A program runs only
+// when its name is on the allow-list, and everything starts without a
+// shell: programs directly, documents through "xdg-open".
 #pragma once
 
 #include <sys/types.h>

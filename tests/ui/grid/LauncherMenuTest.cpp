@@ -88,6 +88,34 @@ TEST_F(LauncherTest, OnlyAllowedProgramsAndDocumentsOfTheFolderStart) {
     EXPECT_FALSE(fs::exists(folder + "/rogue.sh.ran"));
 }
 
+// The applications folder counts only where its real path lies in the card
+// that names it: a folder that is a link to the system's programs, or to
+// another folder outside the card, starts nothing; a link within the card
+// is the folder it names.
+TEST_F(LauncherTest, AFolderLinkedOutOfTheCardStartsNothing) {
+    const std::string card = dir.file("card");
+    fs::create_directories(card + "/apps");
+    fs::copy_file(folder + "/tool.sh", card + "/apps/tool.sh");
+    fs::create_symlink(folder, card + "/elsewhere");
+    fs::create_symlink("/usr/bin", card + "/system");
+    fs::create_symlink(card + "/apps", card + "/inside");
+    struct Case {
+        const char* folder;
+        const char* name;
+        ExternalLauncher::Kind kind;
+    };
+    using Kind = ExternalLauncher::Kind;
+    for (const Case& c : {Case{"apps", "tool.sh", Kind::Program}, Case{"inside", "tool.sh", Kind::Program},
+                          Case{"elsewhere", "tool.sh", Kind::None}, Case{"system", "id", Kind::None},
+                          Case{"system", "true", Kind::None}}) {
+        const ExternalLauncher launcher(card + "/" + c.folder, {c.name});
+        EXPECT_EQ(launcher.classify(c.name), c.kind) << c.folder << "/" << c.name;
+        if (c.kind == Kind::None) {
+            EXPECT_EQ(launcher.launch(c.name), -1) << c.folder << "/" << c.name;
+        }
+    }
+}
+
 // The program itself is the child: no shell stands between, so a name full
 // of what a shell would interpret reaches the program as its one argument.
 TEST_F(LauncherTest, AProgramRunsAsTheChildWithItsPathAsItsOnlyArgument) {
