@@ -81,6 +81,7 @@ bool StoreClient::downloadFiles(const std::vector<std::pair<std::string, std::st
         HttpDownloadOptions options;
         options.followRedirects = true;
         options.reportPath = notify;
+        options.kind = DownloadKind::Image;
         queued = http_ != nullptr && http_->downloadFile(address.c_str(), file.c_str(), listener, options) == 0;
     }
     return queued;

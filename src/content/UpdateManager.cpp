@@ -560,6 +560,7 @@ void UpdateManager::startTransfer(const UpdateEntry& copy) {
         options.resume = copy.resume;
         options.reportPath = true;
         options.checkpoints = copy.kind == UpdateKind::Map;
+        options.kind = DownloadKind::Content;
         result = http_.downloadFile(copy.address.c_str(), fetched.c_str(), this, options);
     }
     std::lock_guard guard(lock_);

@@ -135,7 +135,7 @@ bool FavouritesDB::requestDynamicFeed(std::string_view groupName, int countryId,
     feedUrl_ = url;
     feedPath_ = path;
     lock.unlock();
-    if (setup_.http->fetchToFile(url.c_str(), path.c_str(), nullptr, true) != 0) {
+    if (setup_.http->fetchToFile(url.c_str(), path.c_str(), nullptr, true, DownloadKind::Feed) != 0) {
         clearFeedState();
         return false;
     }

@@ -85,12 +85,13 @@ void HttpClient::startSingle() {
     }
 }
 
-int HttpClient::fetchToFile(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects) {
+int HttpClient::fetchToFile(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects,
+                            DownloadKind kind) {
     std::lock_guard guard(transfer_.lock());
     if (url == nullptr || path == nullptr || !readyForSingle()) {
         return failSingleStart(listener, kEventFileFailed);
     }
-    if (!transfer_.setUpFileFetch(url, path, listener, followRedirects)) {
+    if (!transfer_.setUpFileFetch(url, path, listener, followRedirects, kind)) {
         return -1;
     }
     startSingle();

@@ -39,8 +39,10 @@ public:
     int downloadFile(const char* url, const char* path, HttpDownloadListener* listener,
                      const HttpDownloadOptions& options);
 
-    // Single mode: 0 when started, -1 otherwise.
-    virtual int fetchToFile(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects);
+    // Single mode: 0 when started, -1 otherwise. A file download that does
+    // not complete (failed, cancelled, past its kind's bound) removes its file.
+    virtual int fetchToFile(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects,
+                            DownloadKind kind);
     virtual int fetchToBuffer(const char* url, char* buffer, size_t capacity, HttpBufferListener* listener);
     // On success the answer is moved into *out.
     virtual int fetchToMemory(const char* url, std::string* out, HttpBufferListener* listener);

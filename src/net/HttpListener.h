@@ -21,6 +21,8 @@ enum HttpFailure : int {
     kHttpNoContentLength = -128,
     // The requester refused the file at a checkpoint (a bad checksum).
     kHttpFileRefused = -129,
+    // The file grew past the largest its kind can be (downloadLimit).
+    kHttpFileTooLarge = -130,
 };
 
 // Start and failure of any request.

@@ -2,11 +2,23 @@
 // (a GET handed to the listener uses only followRedirects).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "net/HttpListener.h"
 
 namespace korvel {
+
+// What a download into a file is. Each kind is bounded by the largest file
+// it can be: a server that sends without end fails the download at that
+// size, and its file goes, rather than filling the disk.
+enum class DownloadKind {
+    Feed,     // a favourites or traffic feed
+    List,     // an update list or a catalogue
+    Image,    // a picture of a store's product
+    Content,  // a map, a voice, a program update
+};
+int64_t downloadLimit(DownloadKind kind);
 
 // A download is written under its path with this suffix and takes its own
 // name only once whole, so that no reader takes a partial file for a whole one.
@@ -23,6 +35,8 @@ struct HttpDownloadOptions {
     bool reportPath = false;
     // Let the requester check the file as it arrives (onFileCheckpoint).
     bool checkpoints = false;
+    // Bounds the file's size (downloadLimit).
+    DownloadKind kind = DownloadKind::List;
 };
 
 struct HttpRequest {

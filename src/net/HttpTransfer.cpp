@@ -166,7 +166,7 @@ void HttpTransfer::settleDownloadFile(const HttpRequest& request, bool whole) {
         }
         return;
     }
-    if (!request.options.resume || fileFailure_ == kHttpFileRefused) {
+    if (!request.options.resume || fileFailure_ == kHttpFileRefused || fileFailure_ == kHttpFileTooLarge) {
         FileSystemFolders().deleteFile(partial);
     }
 }
@@ -205,6 +205,7 @@ void HttpTransfer::setUpQueued(const HttpRequest& request) {
             break;
         case HttpRequest::kDownload:
             curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &HttpTransfer::fileWriter);
+            fileLimit_ = downloadLimit(request.options.kind);
             checkpointPath_ = request.options.checkpoints ? request.path + kPartialFileSuffix : std::string();
             checkpointOn_ = request.options.checkpoints;
             break;
@@ -273,7 +274,7 @@ void HttpTransfer::reportQueued(const HttpRequest& request, int result, int reac
 // --- single transfers -------------------------------------------------------
 
 bool HttpTransfer::setUpFileFetch(const char* url, const char* path, HttpDownloadListener* listener,
-                                  bool followRedirects) {
+                                  bool followRedirects, DownloadKind kind) {
     file_.close();
     WritableFile created;
     if (!created.open(path, 1, 0)) {
@@ -282,6 +283,8 @@ bool HttpTransfer::setUpFileFetch(const char* url, const char* path, HttpDownloa
     created.close();
     state_ = kPrepared;
     openPath_ = path;
+    singlePath_ = path;
+    fileLimit_ = downloadLimit(kind);
     requester_ = HttpRequester(listener);
     url_ = url;
     lastPercent_ = -1;
@@ -417,6 +420,11 @@ void HttpTransfer::performSingle() {
         const int reached = state_;
         state_ = kIdle;
         if (reached == kShuttingDown) {
+            // Nobody takes the file of a download the shutdown ended.
+            if (toFile) {
+                file_.close();
+                FileSystemFolders().deleteFile(singlePath_);
+            }
             break;
         }
         reportSingle(result, reached, toFile, toMemory);
@@ -442,6 +450,8 @@ void HttpTransfer::reportSingle(int result, int reached, bool toFile, bool toMem
     HttpOutcomeListener* outcome = requester_.outcome;
     if (toFile) {
         file_.close();
+        // What a failed or cancelled download wrote is no file of its kind.
+        if (result != CURLE_OK) FileSystemFolders().deleteFile(singlePath_);
         if (result == CURLE_OK) {
             outcome != nullptr ? requester_.download->onFileCompleted() : (void)events_.notify(kEventFileDone, 0);
         } else if (reached == kReceivingFile) {
@@ -626,6 +636,10 @@ size_t HttpTransfer::fileWriter(char* data, size_t size, size_t count, void* sel
                 transfer->requester_.download->onFileStarted(0);
             }
         }
+    }
+    if (transfer->resumeOffset_ + transfer->received_ + static_cast<int64_t>(bytes) > transfer->fileLimit_) {
+        transfer->fileFailure_ = kHttpFileTooLarge;
+        return 0;
     }
     transfer->received_ += static_cast<int64_t>(bytes);
     if (transfer->file_.write(data, bytes) != static_cast<int64_t>(bytes)) {

@@ -78,7 +78,8 @@ public:
     // then runs it (runSingle) on the worker or in its own thread.
     bool prepare(bool queued);
     // False when the file cannot be created.
-    bool setUpFileFetch(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects);
+    bool setUpFileFetch(const char* url, const char* path, HttpDownloadListener* listener, bool followRedirects,
+                        DownloadKind kind);
     void setUpBufferFetch(const char* url, char* buffer, size_t capacity, HttpBufferListener* listener);
     void setUpMemoryFetch(const char* url, std::string* out, HttpBufferListener* listener);
     // Makes its own handle; false (the requester told when no handle could be
@@ -139,14 +140,19 @@ private:
     uint32_t startSecond_ = 0;
     bool statusFailed_ = false;
     // Why a download's file failed though its transfer did not: the
-    // requester refused its bytes (kHttpFileRefused), or the whole file
-    // could not take its name (kHttpFileFailed); 0 when it did not.
+    // requester refused its bytes (kHttpFileRefused), the file grew past its
+    // kind's bound (kHttpFileTooLarge), or the whole file could not take its
+    // name (kHttpFileFailed); 0 when it did not.
     int fileFailure_ = 0;
+    // The largest file the running download may write (its kind's bound).
+    int64_t fileLimit_ = 0;
     bool headersOnlyEnded_ = false;
     bool reportFailure_ = true;
     // Download into a file; a single download creates its file on the worker.
     WritableFile file_;
     std::string openPath_;
+    // The file of the running single download, removed unless it completes.
+    std::string singlePath_;
     std::string checkpointPath_;
     bool checkpointOn_ = false;
     uint32_t checksum_ = 0;

@@ -111,6 +111,17 @@ private:
         return response;
     }
 
+    // A body without end and without a length, in large pieces.
+    static Response endless() {
+        Response response;
+        response.stream = [](uint64_t, char* buffer, size_t max) -> long {
+            const size_t n = std::min<size_t>(max, 64 * 1024);
+            std::memset(buffer, 'x', n);
+            return static_cast<long>(n);
+        };
+        return response;
+    }
+
     Response answer(const test::HttpTestRequest& request) {
         const std::string& path = request.path;
         {
@@ -136,6 +147,7 @@ private:
         if (path == "/slow") return stream(std::string(20, 's'), 20, true, false, 10);
         if (path == "/stall") return stream("late", 4, true, false, 0);
         if (path == "/absurd") return stream("tiny", 900000000000ULL, false, true);
+        if (path == "/endless") return endless();
         if (path == "/file") {
             const std::string body = fileBody();
             const std::string range = request.header("Range");
@@ -370,6 +382,28 @@ TEST_F(HttpClientTest, RedirectsAreLimitedAndStayOnTlsOrThisMachine) {
     EXPECT_EQ(away.data(), "");
 }
 
+// A download that grows past the largest file of its kind fails there, and
+// its file goes: queued (even one that would resume) and single.
+TEST_F(HttpClientTest, ADownloadWithoutEndStopsAtItsKindsBoundAndLeavesNoFile) {
+    HttpClient client(&events_);
+    const std::string queuedPath = dir_.file("catalogue.png");
+    Recorder queued;
+    ASSERT_EQ(client.downloadFile(server_.url("/endless").c_str(), queuedPath.c_str(), &queued,
+                                  {.resume = true, .kind = DownloadKind::Image}),
+              0);
+    EXPECT_EQ(queued.outcome(60s), "failed " + std::to_string(kHttpFileTooLarge));
+    EXPECT_FALSE(std::filesystem::exists(queuedPath));
+    EXPECT_FALSE(std::filesystem::exists(queuedPath + kPartialFileSuffix));
+    client.cancel(false, true);
+
+    client.setSynchronous(true);
+    const std::string singlePath = dir_.file("traffic_temp.tmp");
+    ASSERT_EQ(
+        client.fetchToFile(server_.url("/endless").c_str(), singlePath.c_str(), nullptr, false, DownloadKind::Feed), 0);
+    EXPECT_TRUE(events_.has(kEventFileFailed, -2));
+    EXPECT_FALSE(std::filesystem::exists(singlePath));
+}
+
 TEST_F(HttpClientTest, DownloadsResumeAndCheckFromTheStartOfTheFile) {
     HttpClient client(&events_);
     const std::string body = fileBody();
@@ -480,10 +514,10 @@ TEST_F(HttpClientTest, SingleTransfersIntoMemoryAndFiles) {
     // Synchronous: the call returns after the transfer; without a listener events tell.
     client.setSynchronous(true);
     const std::string path = dir_.file("page.html");
-    ASSERT_EQ(client.fetchToFile(server_.url("/redirect").c_str(), path.c_str(), nullptr, true), 0);
+    ASSERT_EQ(client.fetchToFile(server_.url("/redirect").c_str(), path.c_str(), nullptr, true, DownloadKind::List), 0);
     EXPECT_EQ(readFile(path), "Hello, world");
     EXPECT_TRUE(events_.has(kEventFileDone, 0));
-    ASSERT_EQ(client.fetchToFile(server_.url("/missing").c_str(), path.c_str(), nullptr, false), 0);
+    ASSERT_EQ(client.fetchToFile(server_.url("/missing").c_str(), path.c_str(), nullptr, false, DownloadKind::List), 0);
     EXPECT_TRUE(events_.has(kEventConnectionError, 0));
     EXPECT_TRUE(events_.has(kEventFileFailed, -1));
 }

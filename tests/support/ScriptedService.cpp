@@ -51,6 +51,15 @@ std::string readWholeFile(const std::string& path) {
 }
 
 int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer) {
+    return runScriptedService(profile, program, [&answer](const HttpTestRequest& request) {
+        HttpTestResponse response;
+        response.body = answer(request);
+        response.status = response.body.empty() ? 0 : 200;
+        return response;
+    });
+}
+
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedResponse& respond) {
     std::mutex logLock;
     HttpTestServer server([&](const HttpTestRequest& request) {
         std::string line = request.body;
@@ -67,9 +76,9 @@ int runScriptedService(const std::string& profile, const std::vector<char*>& pro
             std::lock_guard<std::mutex> lock(logLock);
             std::cerr << "service: " << request.path << " " << line << std::endl;
         }
-        HttpTestResponse response;
-        response.body = answer(request);
-        if (response.body.empty()) {
+        HttpTestResponse response = respond(request);
+        if (response.status == 0) {
+            response = HttpTestResponse{};
             response.status = 404;
         }
         return response;

@@ -15,11 +15,15 @@ namespace korvel::test {
 
 // The answer to a request; "" for none.
 using ScriptedAnswer = std::function<std::string(const HttpTestRequest& request)>;
+// The whole response to a request (a body streamed without end, say); a
+// status of 0 for none.
+using ScriptedResponse = std::function<HttpTestResponse(const HttpTestRequest& request)>;
 
 // Serves the answers while the program (program[0] with its arguments)
 // runs with the profile; the program's exit code, or 2 when the service
 // did not start.
 int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedAnswer& answer);
+int runScriptedService(const std::string& profile, const std::vector<char*>& program, const ScriptedResponse& respond);
 
 std::string readWholeFile(const std::string& path);
 

@@ -2,33 +2,63 @@
 // every feed (each country's traffic, the dynamic groups' points) answers
 // with the one feed file given, and each request's query is written to
 // stderr as "feed: PATH QUERY", so that a run can check what it asked for.
+// Given "--endless" in place of the file, every feed answers with a body
+// that never ends (the start of a feed, then spaces), as a broken or
+// hostile server might.
 //
-// Usage: korvel_scripted_feeds PROFILE FEED.xml -- PROGRAM ARGS...
+// Usage: korvel_scripted_feeds PROFILE FEED.xml|--endless -- PROGRAM ARGS...
 #include "support/ScriptedService.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
 
+namespace {
+
+korvel::test::HttpTestResponse endlessFeed() {
+    korvel::test::HttpTestResponse response;
+    response.stream = [](uint64_t position, char* buffer, size_t max) -> long {
+        static const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed>";
+        const size_t bytes = std::min<size_t>(max, 64 * 1024);
+        std::memset(buffer, ' ', bytes);
+        if (position < start.size()) {
+            const size_t head = std::min(bytes, start.size() - size_t(position));
+            std::memcpy(buffer, start.data() + position, head);
+        }
+        return long(bytes);
+    };
+    return response;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 5 || std::string(argv[3]) != "--") {
-        std::cerr << "usage: korvel_scripted_feeds PROFILE FEED.xml -- PROGRAM ARGS...\n";
+        std::cerr << "usage: korvel_scripted_feeds PROFILE FEED.xml|--endless -- PROGRAM ARGS...\n";
         return 2;
     }
-    const std::string feed = korvel::test::readWholeFile(argv[2]);
-    if (feed.empty()) {
+    const bool endless = std::string(argv[2]) == "--endless";
+    const std::string feed = endless ? std::string() : korvel::test::readWholeFile(argv[2]);
+    if (!endless && feed.empty()) {
         std::cerr << "no feed in " << argv[2] << "\n";
         return 2;
     }
     std::mutex logLock;
     return korvel::test::runScriptedService(
         argv[1], std::vector<char*>(argv + 4, argv + argc), [&](const korvel::test::HttpTestRequest& request) {
+            korvel::test::HttpTestResponse response;
+            response.status = 0;
             if (request.path.rfind("/feeds/", 0) != 0) {
-                return std::string();
+                return response;
             }
             std::lock_guard<std::mutex> lock(logLock);
             std::cerr << "feed: " << request.path << " " << request.query << std::endl;
-            return feed;
+            if (endless) return endlessFeed();
+            response.status = 200;
+            response.body = feed;
+            return response;
         });
 }
