@@ -1,7 +1,9 @@
 // The favourites store with 10,000 places around Liechtenstein: importing
 // them from a KML and a CSV file in one transaction each (the target is under
 // one second), the box query of one map screen over them (aim: under 1 ms),
-// and the KML export of them all.
+// and the KML export of them all. And the route finder's 10,000 traffic
+// events stored at the quit, into a store that holds them already: the quit
+// waits for it, so it must grow only with their number.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
+#include "favourites/TrafficEvents.h"
 #include "geometry/WorldUnits.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
@@ -146,5 +149,42 @@ void BM_ExportKml10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPlaces);
 }
 BENCHMARK(BM_ExportKml10000)->Unit(benchmark::kMillisecond);
+
+// The route finder's events, numbered from 1.
+class TrafficEvents : public korvel::TrafficEventTable {
+public:
+    std::vector<korvel::FeedTrafficEvent> trafficEvents() const override { return events; }
+    void addTrafficEvent(const korvel::FeedTrafficEvent& event) override { events.push_back(event); }
+    void clearTraffic() override { events.clear(); }
+    void requestTrafficCheck() override {}
+
+    std::vector<korvel::FeedTrafficEvent> events;
+};
+
+void BM_StoreTrafficEvents10000(benchmark::State& state) {
+    Bench& b = bench();
+    TrafficEvents traffic;
+    for (uint32_t i = 0; i < uint32_t(kPlaces); ++i) {
+        double lat = 0;
+        double lon = 0;
+        placeAt(int(i), lat, lon);
+        traffic.events.push_back(
+            {i + 1, 4, korvel::degreesToUnitsD(lon), korvel::degreesToUnitsD(lat), "Closed", "Works", 10, 4000000000u});
+    }
+    b.open();
+    korvel::FavouritesSetup setup;
+    setup.dataFolder = b.folder.string();
+    setup.favouritesFolder = (b.folder / "favourites").string();
+    setup.traffic = &traffic;
+    korvel::FavouritesDB store(b.db, std::move(setup));
+    store.storeTrafficEvents();
+    for (auto _ : state) {
+        if (!store.storeTrafficEvents()) {
+            state.SkipWithError("storing failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPlaces);
+}
+BENCHMARK(BM_StoreTrafficEvents10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,10 +144,12 @@ FavouritesDB::FavouritesDB(DBManager& database, FavouritesSetup setup) : db_(dat
     if (db_.existed() == 0 && !ensureSchema(db_)) {
         createSchema(db_);
     }
-    // Every added favourite looks for its name in its category; without an
-    // index an import of n places would read the table n times.
+    // Every added favourite looks for its name in its category, and every
+    // feed item or traffic event for its server id; without the indexes an
+    // import or a store of n of them would read the table n times.
     if (ensureSchema(db_)) {
         db_.directQuery("CREATE INDEX IF NOT EXISTS favourites_name ON favourites (categoryId, name);");
+        db_.directQuery("CREATE INDEX IF NOT EXISTS favourites_server_id ON favourites (itemServerId);");
     }
     refreshVisibleCategories();
     refreshVisibleGroups();

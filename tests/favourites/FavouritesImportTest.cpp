@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "StoreFixture.h"
@@ -183,6 +185,66 @@ TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
     EXPECT_EQ(shown.iconName, "traffic_4");
     EXPECT_EQ(shown.name, "Closed");
     EXPECT_EQ(shown.x, 100);
+}
+
+// Counts the statements a database runs, the virtual machine's steps they
+// take and the commits: the measure of the work a store does.
+struct WorkCounter {
+    explicit WorkCounter(DBManager& database) : handle(database.handle()) {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, &onStatement, this);
+        sqlite3_commit_hook(handle, &onCommit, this);
+    }
+    ~WorkCounter() {
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        sqlite3_commit_hook(handle, nullptr, nullptr);
+    }
+    static int onStatement(unsigned, void* self, void* statement, void*) {
+        auto* counter = static_cast<WorkCounter*>(self);
+        ++counter->statements;
+        counter->steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+        return 0;
+    }
+    static int onCommit(void* self) {
+        ++static_cast<WorkCounter*>(self)->commits;
+        return 0;
+    }
+    sqlite3* handle;
+    int64_t statements = 0;
+    int64_t steps = 0;
+    int commits = 0;
+};
+
+// Storing the route finder's traffic events is one transaction whose work
+// per event stays the same however many events there are (a store that
+// looked for each event through the whole table grew with their square).
+TEST_F(FavouritesImport, StoringTrafficEventsTakesTheSameWorkPerEvent) {
+    CategoryRecord category;
+    category.name = "Traffic";
+    category.groupId = store->groupIdByName("traffic");
+    ASSERT_TRUE(store->saveCategory(category, true, true));
+    struct Work {
+        double statements;
+        double steps;
+    };
+    auto workPerEvent = [this](uint32_t count, uint32_t firstId) {
+        traffic.events.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            traffic.events.push_back({firstId + i, 4, int32_t(100 + i), 200, "Closed", "Works", 10, 4000000000u});
+        }
+        WorkCounter work(db);
+        EXPECT_TRUE(store->storeTrafficEvents());
+        EXPECT_EQ(work.commits, 1) << count << " events";
+        return Work{double(work.statements) / count, double(work.steps) / count};
+    };
+    const Work few = workPerEvent(100, 1000);
+    for (const uint32_t firstId : {100000u, 100000u}) {
+        // Stored new, then again: updated in place.
+        const Work many = workPerEvent(2000, firstId);
+        EXPECT_LE(many.statements, few.statements + 0.1) << "statements per event";
+        EXPECT_LT(many.steps, few.steps * 2)
+            << "steps per event: " << few.steps << " for 100 events, " << many.steps << " for 2000";
+    }
+    EXPECT_EQ(favourites(), 2100);
 }
 
 TEST_F(FavouritesImport, FeedEventsComeBackWhenTheirCategoryWasNeverStored) {
