@@ -5,6 +5,7 @@
 #include "geometry/WorldUnits.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -183,7 +184,12 @@ KmlAlertReader::Step KmlAlertReader::next(AlertImportRecord& record, bool& valid
     }
 }
 
+bool alertRecordInRange(const AlertImportRecord& record) {
+    return std::abs(record.lat) <= 90.0 && std::abs(record.lon) <= 180.0 && record.name.size() <= kMaxAlertNameLength;
+}
+
 bool finishPlacemark(AlertImportRecord& record) {
+    if (!alertRecordInRange(record)) return false;
     std::string units;
     if (!parseAlertDescription(record.description, record.speed, units, record.type)) return false;
     if (record.speed <= 0 || (units != "kph" && units != "mph")) return false;
@@ -210,6 +216,9 @@ std::optional<AlertImportRecord> csvAlertRecord(const std::vector<std::string>& 
         return std::nullopt;
     }
     r.name = fields[3];
+    if (!alertRecordInRange(r)) {
+        return std::nullopt;
+    }
     r.speed = static_cast<int16_t>(speed);
     r.speedUnits = "kph";
     r.distanceUnits = "mt";

@@ -16,6 +16,14 @@
 namespace korvel {
 
 inline constexpr size_t kMaxAlertTypeLength = 19;
+// The longest name an alert may have; a longer one is no camera's name. It
+// lies below the CSV reader's field bound (254 bytes), so that a name the
+// reader had to cut is refused as well.
+inline constexpr size_t kMaxAlertNameLength = 200;
+
+// Whether a record names a place on the earth (latitude within 90 degrees,
+// longitude within 180) and a name of at most kMaxAlertNameLength bytes.
+bool alertRecordInRange(const AlertImportRecord& record);
 
 // "speed=<n>;units=<u>;type=<t>" of a placemark description: the speed,
 // the unit (up to three characters) and the type (up to 19). False when
@@ -56,12 +64,13 @@ private:
 
 // Completes a placemark's record from its description: speed above 0,
 // unit "kph" or "mph", type up to 19 characters, a range of 0 replaced by
-// the default. False makes the placemark invalid.
+// the default; its place and name in range. False makes the placemark
+// invalid.
 bool finishPlacemark(AlertImportRecord& record);
 
 // The record of a CSV data row: at least 8 fields, latitude (1), longitude
-// (2), name (4) and speed (8) present and readable. The country is the
-// caller's.
+// (2), name (4) and speed (8) present, readable and in range. The country
+// is the caller's.
 std::optional<AlertImportRecord> csvAlertRecord(const std::vector<std::string>& fields);
 inline constexpr size_t kCsvHeaderFields = 12;
 

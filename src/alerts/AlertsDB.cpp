@@ -7,7 +7,9 @@
 #include "geometry/WorldUnits.h"
 #include "storage/BoundQuery.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -205,10 +207,44 @@ int AlertsDB::deleteCountryAlerts(DBManager& db, uint16_t country) {
     return BoundQuery(db, "DELETE FROM alerts WHERE country_code=?;").bindAll(std::to_string(country)).run();
 }
 
+// The list's time of change in seconds since 1970; -1 when it has none.
+int64_t AlertsDB::listStamp(const std::string& list) {
+    struct stat info {};
+    return ::stat(list.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_mtime) : -1;
+}
+
+// A list imported before is remembered in the user's database with its
+// time of change: on a read-only card it cannot be removed, and it is not
+// offered again unless it changed.
+bool AlertsDB::listImportedBefore(const std::string& list) {
+    const int64_t stamp = listStamp(list);
+    int count = 0;
+    return stamp >= 0 && mainDatabase_.isOpen() &&
+           mainDatabase_.queryInt(count,
+                                  "SELECT count(1) FROM import_info WHERE filename = 'alerts.lst' AND "
+                                  "timestamp = %lld;",
+                                  static_cast<long long>(stamp)) == 0 &&
+           count > 0;
+}
+
+void AlertsDB::rememberListImported(const std::string& list) {
+    const int64_t stamp = listStamp(list);
+    if (stamp < 0 || !mainDatabase_.isOpen()) return;
+    mainDatabase_.directQuery("DELETE FROM import_info WHERE filename = 'alerts.lst';");
+    BoundQuery(mainDatabase_, "INSERT INTO import_info(filename, timestamp) VALUES ('alerts.lst', ?);")
+        .bindAll(stamp)
+        .run();
+}
+
 void AlertsDB::importList() {
     if (importListRead_ || paths_.speedcamsFolder.empty()) return;
     importListRead_ = true;
-    DelimitedTextReader reader(paths_.speedcamsFolder + "/alerts.lst");
+    const std::string list = paths_.speedcamsFolder + "/alerts.lst";
+    if (listImportedBefore(list)) {
+        nothingToImport_ = true;
+        return;
+    }
+    DelimitedTextReader reader(list);
     std::vector<std::string> fields;
     if (reader.readLine(fields)) {
         reader.setHeader(fields);
@@ -224,8 +260,10 @@ void AlertsDB::importList() {
 
 void AlertsDB::deleteImportList() {
     if (!nothingToImport_ && !(importListRead_ && !importPaths_.empty())) return;
+    const std::string list = paths_.speedcamsFolder + "/alerts.lst";
+    rememberListImported(list);
     std::error_code ec;
-    fs::remove(paths_.speedcamsFolder + "/alerts.lst", ec);
+    fs::remove(list, ec);
     importPaths_.clear();
 }
 
@@ -252,6 +290,12 @@ bool AlertsDB::importFiles(AlertImportProgress& progress, const std::atomic<bool
     nothingToImport_ = true;
     deleteImportList();
     return true;
+}
+
+// A file read to its end: what it held, said as such.
+int AlertsDB::finishedText(const AlertImportProgress& progress) {
+    if (progress.skipped > 0) return kImportDoneWithRefusals;
+    return progress.imported > 0 ? kImportDone : kImportNothing;
 }
 
 int AlertsDB::percentOf(int64_t position, int64_t size) {
@@ -336,7 +380,7 @@ bool AlertsDB::importKmlFile(AlertImportProgress& progress, const std::atomic<bo
     }
     const bool committed = endImport(db, !error && !cancelled, progress);
     if (error) progress.errorPosition = reader.position();
-    return finish(cancelled ? kImportCancelled : committed ? kImportDone : kImportError, committed);
+    return finish(cancelled ? kImportCancelled : committed ? finishedText(progress) : kImportError, committed);
 }
 
 bool AlertsDB::importCsvFile(AlertImportProgress& progress, const std::atomic<bool>* cancel) {
@@ -379,7 +423,7 @@ bool AlertsDB::importCsvFile(AlertImportProgress& progress, const std::atomic<bo
     }
     const bool committed = endImport(db, !error && !cancelled, progress);
     if (error) progress.errorPosition = static_cast<int64_t>(reader.position());
-    return finish(cancelled ? kImportCancelled : committed ? kImportDone : kImportError, committed);
+    return finish(cancelled ? kImportCancelled : committed ? finishedText(progress) : kImportError, committed);
 }
 
 uint16_t AlertsDB::currentCountry() const {

@@ -41,6 +41,10 @@ enum AlertImportText : int {
     kImportNoFile = 224,
     kImportRunning = 226,
     kImportDone = 227,
+    // Finished, with a count (one "%d") of rows or placemarks left out.
+    kImportDoneWithRefusals = 233,
+    // The file held nothing to import.
+    kImportNothing = 407,
     kImportCancelled = 228,
     kImportIncomplete = 230,
     kImportCommitting = 231,
@@ -140,6 +144,10 @@ private:
     void storeRecord(DBManager& db, const AlertImportRecord& record, std::vector<uint16_t>& cleared,
                      AlertImportProgress& progress);
     static int percentOf(int64_t position, int64_t size);
+    static int finishedText(const AlertImportProgress& progress);
+    static int64_t listStamp(const std::string& list);
+    bool listImportedBefore(const std::string& list);
+    void rememberListImported(const std::string& list);
 
     // Warnings (the check holds listMutex_).
     const AlertPoint* findNearestAlert(int32_t x, int32_t y, int32_t radius, uint16_t heading);

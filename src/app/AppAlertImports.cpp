@@ -49,9 +49,12 @@ bool startAlertImport(Application& app, AlertImportProgress request) {
         std::fprintf(stderr, "alerts: %d imported, %d skipped, %zu alerts of country %u loaded\n", progress.imported,
                      progress.skipped, store->loadedCount(), unsigned(store->currentCountry()));
         if (progress.messageText != 0) {
-            // A file that could not be read says where the reading stopped.
+            // A file that could not be read says where the reading stopped,
+            // one read to its end how many rows it left out.
             const std::string text = presentString(progress.messageText, kTextTable);
-            channel->setText(progress.errorPosition >= 0 ? safeFormat(text, {progress.errorPosition}) : text);
+            channel->setText(progress.errorPosition >= 0 ? safeFormat(text, {progress.errorPosition})
+                             : progress.messageText == kImportDoneWithRefusals ? safeFormat(text, {progress.skipped})
+                                                                               : text);
         }
         channel->setValue(100);
         channel->setDone();

@@ -114,9 +114,15 @@ int DBManager::open(const std::string& path, bool& created) {
 int DBManager::openReadOnly(const std::string& path) {
     close();
     std::error_code error;
-    const bool immutable = inWalMode(path) && !std::filesystem::exists(path + "-wal", error);
-    const int rc = immutable ? openFile(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
-                             : openFile(path, SQLITE_OPEN_READONLY);
+    const bool wal = inWalMode(path);
+    const bool logBeside = wal && std::filesystem::exists(path + "-wal", error);
+    const std::string copy = logBeside ? makePrivateCopy(path) : std::string();
+    if (logBeside && copy.empty()) {
+        std::fprintf(stderr, "database: %s and its log cannot be read\n", path.c_str());
+        return SQLITE_CANTOPEN;
+    }
+    const int rc = wal && !logBeside ? openFile(fileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                                     : openFile(logBeside ? copy : path, SQLITE_OPEN_READONLY);
     if (rc == SQLITE_OK) {
         state_ = 1;
         path_ = path;
@@ -139,15 +145,31 @@ int DBManager::reopen() {
     return SQLITE_OK;
 }
 
+std::string DBManager::makePrivateCopy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::string folder = (fs::temp_directory_path(error) / "korvel-db-XXXXXX").string();
+    if (error || mkdtemp(folder.data()) == nullptr) return {};
+    privateCopy_ = folder;
+    const std::string copy = folder + "/" + fs::path(path).filename().string();
+    const bool copied = fs::copy_file(path, copy, error) && fs::copy_file(path + "-wal", copy + "-wal", error);
+    return copied ? copy : std::string();
+}
+
 int DBManager::close() {
     std::lock_guard lock(mutex_);
     state_ = 0;
     finalizeCachedStatements();
-    if (db_ == nullptr) {
-        return SQLITE_OK;
+    int rc = SQLITE_OK;
+    if (db_ != nullptr) {
+        rc = sqlite3_close(db_);
+        db_ = nullptr;
     }
-    int rc = sqlite3_close(db_);
-    db_ = nullptr;
+    if (!privateCopy_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(privateCopy_, error);
+        privateCopy_.clear();
+    }
     return rc;
 }
 

@@ -46,7 +46,9 @@ public:
     int open(const std::string& path, bool& created);
     // Opens an existing file for reading only (data delivered with the
     // maps): nothing is created or written beside it, also on a read-only
-    // card and for a file in write-ahead-log mode.
+    // card and for a file in write-ahead-log mode. A file with its log
+    // beside it is read from a private copy of both (the log's index would
+    // have to be made beside them), which the close removes.
     int openReadOnly(const std::string& path);
     // Opens the file of the last open again without creating it: 0 when it
     // is open (or already was), -1 without a path, SQLITE_CANTOPEN when it
@@ -105,6 +107,9 @@ public:
 
 private:
     int openFile(const std::string& path, int flags);
+    // Copies the file and its log into a new private folder: the copy's
+    // path, "" when it cannot be made.
+    std::string makePrivateCopy(const std::string& path);
     int configure();
     bool holdsNothing();
     int run(const std::string& statement, QueryTable* table);
@@ -117,6 +122,8 @@ private:
     uint32_t state_ = 1;
     sqlite3* db_ = nullptr;
     std::string path_;
+    // The folder of the private copy a read-only open made; "" for none.
+    std::string privateCopy_;
     uint16_t existed_ = 1;
     uint16_t upgradeFlags_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <utility>
 
 namespace korvel {
@@ -25,6 +26,14 @@ std::string placemark(const std::string& name, const std::string& description, c
 
 std::string kml(const std::string& placemarks) {
     return "<?xml version=\"1.0\"?>\n<kml><Document>\n" + placemarks + "</Document></kml>\n";
+}
+
+// Bytes without a pattern, the same in every run.
+std::string randomBytes(size_t count) {
+    std::mt19937 generator(86);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+    return bytes;
 }
 
 const std::string kVaduz = "9.521,47.141,0";
@@ -72,7 +81,7 @@ std::vector<ImportCase> importCases() {
              placemark("miles", "speed=30;units=mph;type=trigger_f", kVaduz)),
          false,
          true,
-         kImportDone,
+         kImportDoneWithRefusals,
          1,
          {{"country_code='123'", 1}, {"name='miles' AND speed_units='mph'", 1}}},
         {"placemark without LookAt",
@@ -132,9 +141,37 @@ std::vector<ImportCase> importCases() {
          "a;b;c;d;e;f;g;h;i;j;k;l;\n47.14;9.52;;short;;;;\n47.14;9.52;;ok;;;;60;\n47.1;8.5;;nowhere;;;;70;\n",
          false,
          true,
-         kImportDone,
+         kImportDoneWithRefusals,
          2,
          {{"country_code='123'", 1}, {"name='ok' AND range='500'", 1}, {"country_code='0'", 1}}},
+        {"CSV rows off the earth and an overlong name",
+         "off.csv",
+         "a;b;c;d;e;f;g;h;i;j;k;l;\n95;9.52;;north;;;;50;\n47.14;720;;east;;;;50;\n-91;9.52;;south;;;;50;\n"
+         "47.14;-181;;west;;;;50;\n47.14;9.52;;" +
+             std::string(5000, 'n') + ";;;;50;\n47.14;9.52;;ok;;;;60;\n",
+         false,
+         true,
+         kImportDoneWithRefusals,
+         1,
+         {{"country_code='123'", 1}, {"name='ok'", 1}, {"country_code='0'", 0}, {"length(name) > 200", 0}}},
+        {"KML placemarks off the earth",
+         "off.kml",
+         kml(placemark("north", speed50, "9.52,95,0") + placemark("east", speed50, "720,47.14,0") +
+             placemark(std::string(300, 'n'), speed50, kVaduz)),
+         false,
+         true,
+         kImportDoneWithRefusals,
+         0,
+         {{"country_code='123'", 1}}},
+        {"random bytes as KML",
+         "noise.kml",
+         randomBytes(100000),
+         false,
+         false,
+         kImportError,
+         0,
+         {{"country_code='123'", 1}}},
+        {"KML without placemarks", "empty.kml", kml(""), false, true, kImportNothing, 0, {{"country_code='123'", 1}}},
         {"cancelled CSV rolls back",
          "cancel.csv",
          "a;b;c;d;e;f;g;h;i;j;k;l;\n47.14;9.52;;x;;;;50;\n",
@@ -192,6 +229,7 @@ TEST_F(AlertImportTest, OutcomeTable) {
         EXPECT_TRUE(progress.finished);
         EXPECT_EQ(progress.messageText, c.text);
         EXPECT_EQ(progress.imported, c.imported);
+        EXPECT_EQ(progress.skipped > 0, c.text == kImportDoneWithRefusals) << progress.skipped << " skipped";
         EXPECT_EQ(progress.failedStatements, 0);
         for (const auto& [condition, count] : c.rows) EXPECT_EQ(mainRows(condition), count) << condition;
         if (ok) {
@@ -225,6 +263,36 @@ TEST_F(AlertImportTest, ImportListNamesOnlyFilesOfItsFolder) {
     EXPECT_FALSE(std::filesystem::exists(speedcams() + "/alerts.lst"));
     EXPECT_EQ(store->currentCountry(), kLiechtenstein) << "the import reloads the country";
     EXPECT_EQ(store->loadedCount(), 7u);
+}
+
+// A list that could not be removed after its import (a read-only card) is
+// remembered on the device and not offered again; a list changed since is.
+TEST_F(AlertImportTest, AnImportedListThatStaysIsNotOfferedAgain) {
+    const std::string list = speedcams() + "/alerts.lst";
+    dir.write("data/speedcams/alerts.lst", "filename;\nschaanwald;\n");
+    std::filesystem::copy_file(fixture("schaanwald.kml"), speedcams() + "/schaanwald.kml");
+    const std::filesystem::file_time_type listed = std::filesystem::last_write_time(list);
+    {
+        std::unique_ptr<AlertsDB> store = makeStore();
+        store->importList();
+        AlertImportProgress progress;
+        progress.paths = store->importPaths();
+        ASSERT_TRUE(store->importFiles(progress, nullptr));
+    }
+    // The card kept the list as it was.
+    dir.write("data/speedcams/alerts.lst", "filename;\nschaanwald;\n");
+    std::filesystem::last_write_time(list, listed);
+    {
+        std::unique_ptr<AlertsDB> store = makeStore();
+        store->importList();
+        EXPECT_TRUE(store->nothingToImport());
+        EXPECT_TRUE(store->importPaths().empty());
+    }
+    std::filesystem::last_write_time(list, listed + std::chrono::seconds(60));
+    std::unique_ptr<AlertsDB> store = makeStore();
+    store->importList();
+    EXPECT_FALSE(store->nothingToImport());
+    EXPECT_EQ(store->importPaths().size(), 1u);
 }
 
 TEST_F(AlertImportTest, ImportListWithoutFilenameColumnImportsNothing) {

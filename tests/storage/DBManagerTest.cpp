@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -163,6 +166,45 @@ TEST(DBManagerTest, ReopenOpensTheLastPathWithoutCreatingIt) {
     std::filesystem::remove(path);
     EXPECT_EQ(db.reopen(), SQLITE_CANTOPEN);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The names of a folder's files, sorted.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A delivered database in write-ahead-log mode whose rows still lie in its
+// log, with no index of the log beside it (as a card may hold it): read
+// only, it answers every row, and nothing is made or left in its folder.
+TEST(DBManagerTest, AReadOnlyDatabaseWithItsLogBesideItIsReadWithoutWritingThere) {
+    test::TempDir dir;
+    const std::string writerPath = dir.file("writer/alerts.123");
+    std::filesystem::create_directories(dir.file("writer"));
+    std::filesystem::create_directories(dir.file("card"));
+    const std::string path = dir.file("card/alerts.123");
+    {
+        DBManager writer;
+        bool created = false;
+        ASSERT_EQ(writer.open(writerPath, created), 0);
+        ASSERT_EQ(writer.directQuery("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                                     "CREATE TABLE alerts (name TEXT); INSERT INTO alerts VALUES ('a'), ('b');"),
+                  0);
+        // The file and its log as the writer left them, while it still runs.
+        std::filesystem::copy_file(writerPath, path);
+        std::filesystem::copy_file(writerPath + "-wal", path + "-wal");
+    }
+    const std::vector<std::string> before = filesIn(dir.file("card"));
+    DBManager db;
+    ASSERT_EQ(db.openReadOnly(path), 0);
+    int rows = 0;
+    EXPECT_EQ(db.queryInt(rows, "SELECT count(1) FROM alerts;"), 0);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(filesIn(dir.file("card")), before);
+    db.close();
+    EXPECT_EQ(filesIn(dir.file("card")), before);
 }
 
 }  // namespace
