@@ -6,6 +6,7 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapdata/MapFile.h"
 #include "screens/favourites/FavouritesHost.h"
+#include "ui/KeyCodes.h"
 #include "ui/PointerEvent.h"
 #include "ui/elements/UiPaint.h"
 #include "ui/text/UiFonts.h"
@@ -184,7 +185,10 @@ int PoiDetailRowRenderer::commandAt(UIPoint point) const {
 int PoiDetailRowRenderer::hitTest(int kind, const PointerEvent& event) {
     constexpr int kShortTap = 6;
     if (kind != kPointerRelease && kind != kShortTap) return 0;
-    const int command = commandAt(UIPoint{event.x, event.y});
+    // Elsewhere on the row a tap opens the options, as the OK key does, so
+    // that a touch screen reaches the photos, the message and the editing.
+    int command = commandAt(UIPoint{event.x, event.y});
+    if (command == 0 && bounds_.contains(UIPoint{event.x, event.y})) command = ENKey_Ok;
     // A short tap is not handed on by the list: the row tells the screen.
     if (kind == kShortTap && command != 0) {
         if (auto* screen = dynamic_cast<UIComponent*>(root()); screen != nullptr) screen->handleCommand(command);
