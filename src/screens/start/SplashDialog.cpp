@@ -78,7 +78,11 @@ void SplashDialog::loadBackground(int width, int height) {
 void SplashDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     UIDialog::layout(rect, canvas);
     const int width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
-    loadBackground(width, height);
+    if (width != backgroundForWidth_ || height != backgroundForHeight_) {
+        loadBackground(width, height);
+        backgroundForWidth_ = width;
+        backgroundForHeight_ = height;
+    }
     textSize_ = std::min(width, height) * 5 / 100;
     textY_ = rect.bottom - textSize_ / 2;
     textX_ = (rect.left + rect.right) / 2;

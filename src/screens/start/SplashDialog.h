@@ -62,6 +62,10 @@ private:
 
     StartHost& host_;
     std::unique_ptr<Image> background_;
+    // The screen size the background was chosen for: the splash is laid
+    // out again when the boot puts it back over the map screen, while the
+    // user-interface thread may be painting the picture it holds.
+    int backgroundForWidth_ = 0, backgroundForHeight_ = 0;
     std::unique_ptr<Image> secondImage_;
     std::mutex textLock_;
     std::string progressText_;
