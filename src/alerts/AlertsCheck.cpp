@@ -86,12 +86,32 @@ void AlertsDB::check(int32_t x, int32_t y, int32_t speed, uint16_t heading, bool
         }
         if (speedAlarmFired_ && speed <= static_cast<int>(threshold * 0.9 + 0.5)) speedAlarmFired_ = false;
     }
+    // The speed shows as too high while it is above the camera's speed ahead
+    // or, with the road warning on (in sight or in sound too), the road's limit.
+    int exceeded = 0;
     if (getSettingBool("RadarAlert")) {
         std::lock_guard lock(listMutex_);
-        updateActiveAlert(findNearestAlert(x, y, searchRadius_, heading), speed);
+        const AlertPoint* alert = findNearestAlert(x, y, searchRadius_, heading);
+        updateActiveAlert(alert, speed);
+        exceeded = cameraSpeedExceeded(alert, speed);
     }
-    if (getSettingString("SpeedAlert") != "off") checkRoadSpeed(speed);
+    if (getSettingString("SpeedAlert") != "off") {
+        const int limit = checkRoadSpeed(speed);
+        if (exceeded == 0 && roadSpeedWarned_) exceeded = limit;
+    }
+    markOverSpeed(exceeded);
     updateRoadSign();
+}
+
+int AlertsDB::cameraSpeedExceeded(const AlertPoint* alert, int32_t speed) const {
+    if (alert == nullptr || !isWarnedCamera(alert->type) || activeAlert_ != keyOf(*alert)) return 0;
+    return alert->speed > 0 && speed > alert->speed ? alert->speed : 0;
+}
+
+void AlertsDB::markOverSpeed(int limit) {
+    if (limit == overSpeedLimit_) return;
+    overSpeedLimit_ = limit;
+    if (host_.display != nullptr) host_.display->markOverSpeed(limit);
 }
 
 const AlertPoint* AlertsDB::findNearestAlert(int32_t x, int32_t y, int32_t radius, uint16_t heading) {
@@ -201,9 +221,9 @@ void AlertsDB::announce(int kind, int speed) {
     sound->playQueued();
 }
 
-void AlertsDB::checkRoadSpeed(int32_t speed) {
+int AlertsDB::checkRoadSpeed(int32_t speed) {
     int limit = host_.maps != nullptr ? host_.maps->roadSpeedLimit() : 0;
-    if (limit == 0) return;
+    if (limit == 0) return 0;
     if (milesCountry_) limit = limit * 160 / 100;
     if (!roadSpeedWarned_ && speed > limit) {
         if (getSettingString("SpeedAlert") != "visual") announce(kRoadSpeed, -1);
@@ -211,6 +231,7 @@ void AlertsDB::checkRoadSpeed(int32_t speed) {
     } else if (roadSpeedWarned_ && speed <= limit) {
         roadSpeedWarned_ = false;
     }
+    return limit;
 }
 
 void AlertsDB::updateRoadSign() {

@@ -152,7 +152,12 @@ private:
     // Warnings (the check holds listMutex_).
     const AlertPoint* findNearestAlert(int32_t x, int32_t y, int32_t radius, uint16_t heading);
     void updateActiveAlert(const AlertPoint* alert, int32_t speed);
-    void checkRoadSpeed(int32_t speed);
+    // The road's limit in km/h (0: none), after the warning state is updated.
+    int checkRoadSpeed(int32_t speed);
+    // The camera's speed when the warning is of a camera ahead that the
+    // speed is above, else 0.
+    int cameraSpeedExceeded(const AlertPoint* alert, int32_t speed) const;
+    void markOverSpeed(int limit);
     void updateRoadSign();
     void announce(int kind, int speed);
     void showAlertSign(int speed);
@@ -177,6 +182,8 @@ private:
     bool speedAlarmFired_ = false;
     bool roadSpeedWarned_ = false;
     std::optional<AlertKey> activeAlert_;
+    // The limit the shown speed is marked as above (0: no mark).
+    int overSpeedLimit_ = 0;
     std::optional<AlertKey> lastUnknownAlert_;
     int32_t lastDistanceSquared_ = -1;
     bool announcementPending_ = false;

@@ -62,6 +62,9 @@ public:
     virtual void requestBacklight(bool on) = 0;
     virtual void showDistanceLabel(int metres) = 0;
     virtual void hideDistanceLabel() = 0;
+    // Marks the shown speed as above the limit in force, the road's or the
+    // camera's ahead; 0 takes the mark away.
+    virtual void markOverSpeed(int limit) = 0;
 };
 
 struct AlertsHost {

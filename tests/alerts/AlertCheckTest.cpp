@@ -241,6 +241,35 @@ TEST_F(AlertCheckTest, RoadSpeedLimitVisualOffAndAdventure) {
     EXPECT_FALSE(display.visible);
 }
 
+// The shown speed is marked while it is above the camera's speed ahead or,
+// unless the road warning is off, the road's limit; the camera's speed
+// comes first.
+TEST_F(AlertCheckTest, OverSpeedMarking) {
+    struct Case {
+        const char* speedAlert;
+        int roadLimit;
+        bool camera;
+        int speed;
+        int marked;
+    };
+    const Case cases[] = {
+        {"visual", 0, true, 88, 50},   {"visual", 0, true, 50, 0},          {"off", 0, true, 88, 50},
+        {"visual", 60, false, 61, 60}, {"audio_visual", 60, false, 61, 60}, {"visual", 60, false, 60, 0},
+        {"off", 60, false, 90, 0},     {"visual", 80, true, 45, 0},         {"visual", 60, true, 70, 50},
+    };
+    for (const Case& c : cases) {
+        setSetting("SpeedAlert", c.speedAlert);
+        maps.roadLimit = c.roadLimit;
+        display = {};
+        load(c.camera ? std::vector<Camera>{{300, 0, 0, 50}} : std::vector<Camera>{});
+        drive(c.speed);
+        EXPECT_EQ(display.overSpeed, c.marked) << c.speedAlert << " road " << c.roadLimit << " at " << c.speed;
+    }
+    // Slowing down takes the mark away.
+    drive(40, 0, 10);
+    EXPECT_EQ(display.overSpeed, 0);
+}
+
 TEST_F(AlertCheckTest, RoadCountrySignAndReset) {
     load({});
     maps.road = kLiechtenstein;

@@ -73,12 +73,14 @@ public:
     void requestBacklight(bool) override {}
     void showDistanceLabel(int metres) override { label = metres; }
     void hideDistanceLabel() override { label.reset(); }
+    void markOverSpeed(int limit) override { overSpeed = limit; }
 
     std::string text;
     bool visible = false;
     bool roadOwned = false;
     std::string mark;
     std::optional<int> label;
+    int overSpeed = 0;
 };
 
 class AlertsFixture {

@@ -27,6 +27,14 @@ void HudField::setProportions(std::array<int, 4> proportions) {
     refreshSlot();
 }
 
+void HudField::setWarning(bool on) {
+    if (on == warning_) {
+        return;
+    }
+    warning_ = on;
+    refreshSlot();
+}
+
 void HudField::refreshSlot() {
     if (slot != nullptr) {
         slot->refresh();

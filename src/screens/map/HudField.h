@@ -21,6 +21,9 @@ public:
     // Value-line width, value-line height, unit-line width, unit-line height,
     // in percent of the field.
     void setProportions(std::array<int, 4> proportions);
+    // Marks the value as a warning (the speed above the limit in force).
+    void setWarning(bool on);
+    bool warning() const { return warning_; }
 
     const std::string& name() const { return name_; }
     const std::string& value() const { return value_; }
@@ -39,6 +42,7 @@ private:
     std::string value_;
     std::string unit_;
     std::array<int, 4> proportions_;
+    bool warning_ = false;
 };
 
 }  // namespace korvel

@@ -53,4 +53,8 @@ void MapAlertDisplay::hideDistanceLabel() {
     screen_.pane().hideInfoText();
 }
 
+void MapAlertDisplay::markOverSpeed(int limit) {
+    screen_.markOverSpeed(limit);
+}
+
 }  // namespace korvel

@@ -29,6 +29,7 @@ public:
     void requestBacklight(bool on) override;
     void showDistanceLabel(int metres) override;
     void hideDistanceLabel() override;
+    void markOverSpeed(int limit) override;
 
 private:
     MapDialog& screen_;

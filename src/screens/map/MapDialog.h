@@ -344,6 +344,8 @@ public:
     void showWorldWithoutMaps();
     // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
+    // Shows the Speed field's value as above `limit` (0: as it is).
+    void markOverSpeed(int limit);
     AlertSound& alertSound() { return alertSound_; }
     // Whether routes are adventure routes (unset: never); read at each layout.
     std::function<bool()> adventureMode;
@@ -529,6 +531,7 @@ private:
     LanePane lanePane_;
     LaneAssistantPanel laneAssistant_;
     MapAlertDisplay alertDisplay_{*this};
+    int overSpeedLimit_ = 0;
     MapAlertSound alertSound_{*this};
     TrafficLightIcon traffic_;
     bool trafficPressed_ = false;

@@ -169,6 +169,11 @@ void MapDialog::hideNextStreetPane() {
     }
 }
 
+void MapDialog::markOverSpeed(int limit) {
+    overSpeedLimit_ = limit;
+    field(kSpeed).setWarning(limit > 0);
+}
+
 std::vector<NamedField> MapDialog::namedFields() const {
     std::vector<NamedField> shown;
     for (int i = 0; i < togglers_.slotCount(); ++i) {
@@ -198,6 +203,8 @@ std::vector<NamedField> MapDialog::namedFields() const {
     if (const RoundSign& sign = pane_->roundSign(); sign.isVisible()) {
         shown.push_back({"RoundSign", sign.text().empty() ? sign.mark() : sign.text()});
     }
+    // The limit the shown speed is marked as above.
+    if (overSpeedLimit_ > 0) shown.push_back({"OverSpeed", std::to_string(overSpeedLimit_)});
     if (pane_->infoText().isVisible()) {
         shown.push_back({"InfoText", plainText(pane_->infoText().markup())});
     }

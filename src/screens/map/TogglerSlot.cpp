@@ -36,6 +36,10 @@ void TogglerSlot::bind(HudField* field, uint16_t index) {
 }
 
 void TogglerSlot::refresh() {
+    // A warning value shows in the red of the speed signs.
+    constexpr uint32_t kWarningRed = 0xFFFF0000;
+    const bool warning = field_ != nullptr && field_->warning();
+    value_.colour = warning ? kWarningRed : UIScheme::current().NavInfoTogglerTextColor;
     value_.setText(field_ != nullptr ? field_->value().c_str() : "");
     unit_.setText(field_ != nullptr ? field_->unit().c_str() : "");
     placeLines();
