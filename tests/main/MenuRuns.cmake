@@ -65,6 +65,13 @@ add_test(NAME korvel.Keypad
                  "-DPROFILE=SpecialKeypad=WinKeypad" -DSCRIPT=${scripts}/keypad.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog TownSearchDialog\n(.*\n)*row \"Balzers\""
                  -DSHOTS=${device}/keypad/keypad-town.png -P ${run})
+# The digit keys of a computer keyboard spell on the keypad too, P to Z
+# among them.
+add_test(NAME korvel.KeypadLetters
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/keypad-letters -DFRESH=1 -DSIZE=800x480
+                 "-DPROFILE=SpecialKeypad=WinKeypad" -DSCRIPT=${scripts}/keypad-letters.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog TownSearchDialog\n(.*\n)*row \"Triesen\""
+                 -DSHOTS=${device}/keypad-letters/keypad-letters.png -P ${run})
 
 # The volume keys on the map screen of a route store two steps down, each
 # with its beep; without a receiver no prompt comes by itself, so the one

@@ -34,9 +34,12 @@ bool WinKeypad::isTapKey(int key) const {
     return key == 127 || key == 131 || key == 174 || key == 175;
 }
 
+// A row answers to the keypad's own code and to its digit: a computer
+// keyboard's digit keys give the digits, not the keypad's codes of 0, 7, 8
+// and 9 (the codes of 8 and 9 are the volume keys there).
 const WinKeypad::Row* WinKeypad::rowOf(int key) const {
     for (int i = 0; i < 10; ++i) {
-        if (table_[i].key == key) return &table_[i];
+        if (table_[i].key == key || table_[i].digit == key) return &table_[i];
     }
     return nullptr;
 }

@@ -44,6 +44,10 @@ TEST(WinKeypad, RepeatedPressesStepThroughTheLetters) {
         {{127, 127, 127, 127, 127}, {'p', 'q', 'r', 's', '7'}},
         {{131, 131}, {' ', '0'}},
         {{50, 51}, {'a', 'd'}},
+        // A computer keyboard's digit keys: 7, 8, 9 and 0 give their letters.
+        {{55, 55, 55, 55}, {'p', 'q', 'r', 's'}},
+        {{56, 57, 57, 57, 57}, {'t', 'w', 'x', 'y', 'z'}},
+        {{48, 48}, {' ', '0'}},
     };
     for (const Case& c : cases) {
         Host host;
