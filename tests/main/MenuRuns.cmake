@@ -132,3 +132,9 @@ add_test(NAME korvel.VolumeControl
                  "-DSQL=SELECT value FROM settings WHERE key = 'SpeakerVolume';" "-DEXPECT_SQL=^2\n$"
                  "-DEXPECT_PROMPTS=^(play \"beep\"\n)+play \"06e\"\n$"
                  -DSHOTS=${device}/volume-control/volume-control.png -P ${run})
+
+# The settings list's "-" keys look as working as their "+" keys.
+add_test(NAME korvel.SettingsKeys
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/settings-keys -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/settings-keys.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 -DSHOTS=${device}/settings-keys/settings-keys.png -P ${run})

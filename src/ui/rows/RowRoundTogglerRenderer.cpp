@@ -190,8 +190,11 @@ void RowRoundTogglerRenderer::paint(RasterCanvas& canvas) {
         const int cy = (part.top + part.bottom) / 2;
         glyph.setBounds(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h);
     };
+    // The minus bar is a tenth of the part high: the shape draws its bar in
+    // the middle fifth of its box, so the box is half the part high (a box a
+    // tenth high left a bar thinner than a pixel, which looked disabled).
     const int minusW = (minus_.right - minus_.left + 1) * 30 / 100;
-    centred(minusGlyph_, minus_, minusW, (minus_.bottom - minus_.top + 1) * 10 / 100);
+    centred(minusGlyph_, minus_, minusW, (minus_.bottom - minus_.top + 1) * 50 / 100);
     const int plusSide = (plus_.right - plus_.left + 1) * 30 / 100;
     centred(plusGlyph_, plus_, plusSide, plusSide);
     minusGlyph_.paint(canvas);
