@@ -1,0 +1,17 @@
+# Runs of what the screens show and do: the lane displays' tap, the speech
+# voice, the aerial imagery, the emergency POI group, the itinerary
+# preview, the voice list and the traffic gauge; included by CMakeLists.txt,
+# whose variables (common, run, scripts, device) they use.
+
+# The lane run's drive: a tap on the lane pane before the left turn switches
+# the lane assistant to its simplified form, which the settings keep.
+add_test(NAME korvel.LaneTap
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/lane-tap -DFRESH=1 -DSIZE=800x480
+                 -DMAPS=${CMAKE_BINARY_DIR}/lane-card/LANES.map -DCOPY=${CMAKE_BINARY_DIR}/lane-card/lanes.nmea
+                 "-DPRE_SQL=INSERT INTO favourites (favouriteId, categoryId, name, x, y, range, type, timeEnd) \
+VALUES (50, 1, 'Bergstrasse Nord', 5580000, 28416000, 0, 0, 0); UPDATE settings SET value = '5574000' WHERE key = 'WorldX'; \
+UPDATE settings SET value = '28410000' WHERE key = 'WorldY';"
+                 -DSCRIPT=${scripts}/lane-tap.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\n(field [A-Za-z]+ \"[^\"]*\"\n)*field Lanes \"R--\"\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'LaneAssistant';" "-DEXPECT_SQL=^simplified\n$"
+                 -DSHOTS=${device}/lane-tap/lane-tap.png -P ${run})
