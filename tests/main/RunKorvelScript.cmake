@@ -33,7 +33,9 @@
 # favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
 # in ROOT, into which a writer beside korvel copies the file FIFO_FEED),
 # RUN_SECONDS (how long the run may take at most; 300 by default, more for a
-# long drive: a bound far above what a run needs on a loaded machine).
+# long drive: a bound far above what a run needs on a loaded machine),
+# EXPECT_SOUND (a mono 16-bit WAVE file the run wrote with --wav, which must
+# hold sound: a sample of at least a quarter of full scale).
 # A read-only card copy that a broken run left behind can be removed again.
 if(EXISTS "${ROOT}/card")
   execute_process(COMMAND chmod -R u+w "${ROOT}/card")
@@ -48,7 +50,7 @@ file(WRITE "${ROOT}/proc/net/route"
      "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
      "eth0\t00000000\t0100007F\t0003\t0\t0\t0\t00000000\t0\t0\t0\n")
 file(COPY "${CHC}" DESTINATION "${ROOT}/program")
-foreach(shot IN LISTS SHOTS)
+foreach(shot IN LISTS SHOTS EXPECT_SOUND)
   file(REMOVE "${shot}")
 endforeach()
 # Every file below a folder with its size and time of change.
@@ -209,6 +211,18 @@ if(DEFINED EXPECT_PROMPTS)
   file(READ "${ROOT}/prompts.txt" prompts)
   if(NOT prompts MATCHES "${EXPECT_PROMPTS}")
     message(FATAL_ERROR "the prompts \"${prompts}\" do not match \"${EXPECT_PROMPTS}\"")
+  endif()
+endif()
+if(DEFINED EXPECT_SOUND)
+  # The samples after the 44-byte header, four hex digits each, low byte
+  # first: a high byte of 20 to 7f or 80 to df is loud.
+  set(samples "")
+  if(EXISTS "${EXPECT_SOUND}")
+    file(READ "${EXPECT_SOUND}" samples HEX OFFSET 44)
+    string(REGEX MATCHALL "...." samples "${samples}")
+  endif()
+  if(NOT samples MATCHES "(^|;)..[2-9a-d]")
+    message(FATAL_ERROR "no sound in ${EXPECT_SOUND}")
   endif()
 endif()
 foreach(shot IN LISTS SHOTS)

@@ -15,3 +15,12 @@ UPDATE settings SET value = '28410000' WHERE key = 'WorldY';"
                  "-DEXPECT_OUTPUT=^dialog MapDialog\n(field [A-Za-z]+ \"[^\"]*\"\n)*field Lanes \"R--\"\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'LaneAssistant';" "-DEXPECT_SQL=^simplified\n$"
                  -DSHOTS=${device}/lane-tap/lane-tap.png -P ${run})
+# The speech voice chosen in the settings: an instruction is synthesised
+# into the run's WAVE file, which holds sound.
+add_test(NAME korvel.SpeechVoice
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/speech-voice -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=DELETE FROM settings WHERE key IN ('OsAutoLanguageSelect', 'VoiceFile'); \
+INSERT INTO settings VALUES ('OsAutoLanguageSelect', 'false'); INSERT INTO settings VALUES ('VoiceFile', 'VoxaEN-tts.zbi');"
+                 "-DARGS=--wav;${device}/speech-voice/spoken.wav" -DEXPECT_SOUND=${device}/speech-voice/spoken.wav
+                 -DSCRIPT=${scripts}/speech-voice.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DEXPECT_ERRORS=boot: voice VoxaEN-tts.zbi chosen\n" -P ${run})
