@@ -694,6 +694,7 @@ void MapView::finishCycle() {
     drawnCentre = center();
     drawnScale = scale();
     drawnRotation = rotation();
+    drawnAerialLevel = aerialShown_ ? aerialLayer_.level : 0;
     drawnProjection_ = projection();
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);

@@ -165,6 +165,9 @@ public:
     MapPoint drawnCentre;
     float drawnScale = 0;
     uint16_t drawnRotation = 0;
+    // The level of the aerial photographs under the front frame ('1' to
+    // '4'), 0 when it has none; the user-interface thread reads it.
+    std::atomic<char> drawnAerialLevel{0};
 
 private:
     struct RequestedView {

@@ -24,3 +24,13 @@ INSERT INTO settings VALUES ('OsAutoLanguageSelect', 'false'); INSERT INTO setti
                  "-DARGS=--wav;${device}/speech-voice/spoken.wav" -DEXPECT_SOUND=${device}/speech-voice/spoken.wav
                  -DSCRIPT=${scripts}/speech-voice.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DEXPECT_ERRORS=boot: voice VoxaEN-tts.zbi chosen\n" -P ${run})
+# Vaduz on a card copy with the aerial tiles: two taps on the zoom button
+# bring the map to street scale, where the frame is drawn on the photographs.
+add_test(NAME korvel.AerialImagery
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/aerial-imagery -DFRESH=1 -DSIZE=800x480
+                 -DINSTALL=${CMAKE_BINARY_DIR}/imagery-card/Korvel/AerialImagery
+                 "-DPRE_SQL=UPDATE settings SET value = '5712900' WHERE key = 'WorldX'; \
+UPDATE settings SET value = '28284600' WHERE key = 'WorldY'; UPDATE settings SET value = '36' WHERE key = 'ScaleFactor';"
+                 -DSCRIPT=${scripts}/aerial-imagery.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\n(field [A-Za-z]+ \"[^\"]*\"\n)*field Raster \"imagery\"\nfield Aerial \"4\"\n"
+                 "-DSHOTS=${device}/aerial-imagery/aerial-before.png;${device}/aerial-imagery/aerial-imagery.png" -P ${run})

@@ -227,6 +227,9 @@ std::vector<NamedField> MapDialog::namedFields() const {
     if (pane_->worldRasterMode() || pane_->imageryMode()) {
         shown.push_back({"Raster", pane_->worldRasterMode() ? "world" : "imagery"});
     }
+    // The level of the aerial photographs the shown frame was drawn on.
+    if (const char level = view_->drawnAerialLevel.load(); level != 0)
+        shown.push_back({"Aerial", std::string(1, level)});
     // The battery's bars (5: external power).
     if (const BatteryIndicator& battery = pane_->batteryIndicator(); battery.isVisible()) {
         shown.push_back({"Battery", std::to_string(battery.level())});
