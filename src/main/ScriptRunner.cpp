@@ -270,6 +270,11 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!cardMover_ || !cardMover_(words[1] == "away", reason)) {
             return fail(reason, out);
         }
+    } else if (name == "search" && words.size() == 2 && (words[1] == "hold" || words[1] == "release")) {
+        std::string reason = "the program has no map search";
+        if (!searchHolder_ || !searchHolder_(words[1] == "hold", reason)) {
+            return fail(reason, out);
+        }
     } else if (name == "open" && words.size() == 2) {
         std::string reason = "the program opens no screens by name";
         if (!opener_ || !opener_(words[1], reason)) {

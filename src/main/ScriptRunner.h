@@ -6,7 +6,7 @@
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS |
 //   speak NAME | card away |
-//   card back | open NAME | wait-dialog NAME MS | wait-rows MS |
+//   card back | search hold | search release | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
 //   wait-demo MS | wait-list MS | wait-prompts N MS | expect-idle MS |
 //   quit | stay
@@ -26,7 +26,9 @@
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
-// renames it back. `open NAME` shows the screen of that class name as the
+// renames it back. `search hold` keeps the map search from starting its
+// next searches until `search release` (a screen's state before its first
+// result can be checked). `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
 // `demo FILE` plays the demo script FILE of the data folder as the program's
 // demonstration (its events replayed as input), `wait-demo MS` waits until
@@ -72,6 +74,10 @@ public:
     // Takes the card away (true) or brings it back; false with a reason.
     using CardMover = std::function<bool(bool away, std::string& reason)>;
     void setCardMover(CardMover mover) { cardMover_ = std::move(mover); }
+    // Holds the map search before it searches (true) or lets it go; false
+    // with a reason.
+    using SearchHolder = std::function<bool(bool held, std::string& reason)>;
+    void setSearchHolder(SearchHolder holder) { searchHolder_ = std::move(holder); }
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
@@ -127,6 +133,7 @@ private:
     GpsFeeder gpsFeeder_;
     Speaker speaker_;
     CardMover cardMover_;
+    SearchHolder searchHolder_;
     Opener opener_;
     DemoStarter demoStarter_;
     StoredState storedState_ = [] { return std::string(); };

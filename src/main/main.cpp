@@ -28,6 +28,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/map/MapDialog.h"
+#include "screens/search/MapSearchWorker.h"
 #include "ui/ScreenSurface.h"
 
 #include <SDL.h>
@@ -214,6 +215,12 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
+    script.setSearchHolder([&app](bool held, std::string& /*reason*/) {
+        MapSearchWorker* worker = app.screens().searchWorker.get();
+        if (worker == nullptr) return false;
+        worker->hold(held);
+        return true;
+    });
     script.setCondition("fix", [&app, &fedAfter] {
         if (!app.navigation().gpsFix) return false;
         const PositionSample sample = app.navigation().gpsFix->sample();

@@ -34,3 +34,16 @@ UPDATE settings SET value = '28284600' WHERE key = 'WorldY'; UPDATE settings SET
                  -DSCRIPT=${scripts}/aerial-imagery.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog MapDialog\n(field [A-Za-z]+ \"[^\"]*\"\n)*field Raster \"imagery\"\nfield Aerial \"4\"\n"
                  "-DSHOTS=${device}/aerial-imagery/aerial-before.png;${device}/aerial-imagery/aerial-imagery.png" -P ${run})
+# POIs nearby on a map alone whose hospital is in the emergency group: the
+# group list's rows before the first result (the search held), the notice
+# the emergency group gives first, and its OK opening the group.
+add_dependencies(korvel_main_tests poi_test_map)
+add_test(NAME korvel.EmergencyGroup
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/emergency-group -DFRESH=1 -DSIZE=800x480
+                 -DMAPS=${CMAKE_BINARY_DIR}/poi-card/EMERGENCY.map -DONLY_MAPS=1
+                 "-DPRE_SQL=UPDATE settings SET value = '5520000' WHERE key = 'WorldX'; \
+UPDATE settings SET value = '28380000' WHERE key = 'WorldY';"
+                 -DSCRIPT=${scripts}/emergency-group.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog PoisGroupListDialog\nrow \"All\" \"\"\nrow \"Leisure\" \"\"\nrow \"Emergency services\" \"\"\nfield Title \"Find: POI nearby\"\ndialog OptionPane\nfield Message \"In an emergency call 112 first.<br>The emergency services near you follow.<br>\"\ndialog PoisCategoriesListDialog\nrow \"All\" \"\"\nrow \"Hospital\" \"\"\nfield Title \"Find: POI nearby > Emergency services\"\n$"
+                 "-DSHOTS=${device}/emergency-group/emergency-provisional.png;${device}/emergency-group/emergency-notice.png"
+                 -P ${run})

@@ -3,7 +3,9 @@
 // and whose information gives the POIs a provider notice with its colours
 // and a logo kept in the map's logo section. The pictures are drawn here:
 // a building under a sky, in the light of four times of day. The map lies
-// west of the demo map, outside its country.
+// west of the demo map, outside its country. With --emergency the block
+// also has a hospital whose category the map puts into the emergency group,
+// and the map's information marks emergency POIs.
 // Exit status 0, 1 with the reason on stderr, 2 on a usage error.
 #include "common/ToolUsage.h"
 #include "datafile/MapFormat.h"
@@ -27,12 +29,14 @@ using korvel::MapPoint;
 namespace mapwriter = korvel::mapwriter;
 
 const char* const kUsage =
-    "usage: poimap OUT\n"
-    "  OUT  the map file to write: four streets around a museum near 47.3000 N, 9.2000 E\n";
+    "usage: poimap [--emergency] OUT\n"
+    "  OUT          the map file to write: four streets around a museum near 47.3000 N, 9.2000 E\n"
+    "  --emergency  a hospital in the emergency group beside the museum\n";
 
 constexpr uint32_t kCategoryTableSection = 0x5004;
 constexpr uint32_t kLogoSection = 0x5009;
 constexpr uint16_t kMuseum = 70, kLeisureGroup = 8, kMuseumLevel = 11;
+constexpr uint16_t kHospital = 61, kEmergencyGroup = 18;
 constexpr const char* kLogoName = "poimap-logo.png";
 
 // The four corners of the block around 47.3000 N, 9.2000 E, and the museum
@@ -41,6 +45,7 @@ constexpr int32_t kX = 5520000, kY = 28380000;
 const MapPoint kCorners[] = {{kX - 800, kY - 500}, {kX + 800, kY - 500}, {kX + 800, kY + 500}, {kX - 800, kY + 500}};
 const char* const kStreets[] = {"Museumsweg", "Parkstrasse", "Hofgasse", "Lindenweg"};
 const MapPoint kMuseumAt{kX + 400, kY + 200};
+const MapPoint kHospitalAt{kX - 400, kY - 200};
 
 struct Light {
     uint8_t skyTop[3], skyBottom[3], ground[3], wall[3];
@@ -102,20 +107,27 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> infoSection() {
+std::vector<uint8_t> infoSection(bool emergency) {
     return bytesOf(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapinfo>\n<about><![CDATA[Museum block, a test map.]]></about>\n"
         "<poiinfo><![CDATA[Photos and details of the museum by the test map's provider.]]></poiinfo>\n"
         "<logocolors>8032166,16777215,14871282</logocolors>\n<logoname>" +
-        std::string(kLogoName) + "</logoname>\n</mapinfo>\n");
+        std::string(kLogoName) + "</logoname>\n" + (emergency ? "<emergencypoi>1</emergencypoi>\n" : "") +
+        "</mapinfo>\n");
 }
 
-std::vector<uint8_t> categoryTable() {
+// Each category with its group and the level from which it shows.
+std::vector<uint8_t> categoryTable(bool emergency) {
     mapwriter::ByteBuffer out;
-    out.mbUint16(1);
+    out.mbUint16(emergency ? 2 : 1);
     out.mbUint16(kMuseum);
     out.mbUint16(kLeisureGroup);
     out.mbUint16(kMuseumLevel);
+    if (emergency) {
+        out.mbUint16(kHospital);
+        out.mbUint16(kEmergencyGroup);
+        out.mbUint16(kMuseumLevel);
+    }
     return out.take();
 }
 
@@ -178,22 +190,29 @@ bool addMuseum(mapwriter::MapContentWriter& content, std::vector<uint8_t>& secti
     return true;
 }
 
-bool writeMap(const std::string& path, std::string& error) {
+void addHospital(mapwriter::MapContentWriter& content) {
+    const char* name = "Spital am Park";
+    const int record = int(content.addNameRecord(korvel::kNameKindPoi, kHospitalAt, content.nameTokens(name)));
+    content.addPoi(kHospital, kHospitalAt, record);
+}
+
+bool writeMap(const std::string& path, bool emergency, std::string& error) {
     mapwriter::MapContentWriter content(2, 18);
     addStreets(content);
     std::vector<uint8_t> photos;
     if (!addMuseum(content, photos, error)) return false;
+    if (emergency) addHospital(content);
     std::vector<uint8_t> logo = logoPng(error);
     if (!error.empty()) return false;
 
     mapwriter::MapWriter writer;
     writer.header().description = "Museum block";
-    writer.header().packageCode = "KV-POIS-7";
+    writer.header().packageCode = emergency ? "KV-SOS-7" : "KV-POIS-7";
     writer.header().countries = {7};
     writer.addSection(korvel::kSectionPoiPhotos, std::move(photos));
     writer.addSection(kLogoSection, std::move(logo));
-    writer.addSection(korvel::kSectionMapInfo, infoSection());
-    writer.addSection(kCategoryTableSection, categoryTable());
+    writer.addSection(korvel::kSectionMapInfo, infoSection(emergency));
+    writer.addSection(kCategoryTableSection, categoryTable(emergency));
     return content.writeFile(writer, path, error);
 }
 
@@ -201,13 +220,14 @@ bool writeMap(const std::string& path, std::string& error) {
 
 int main(int argc, char** argv) {
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
-    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {}); !unknown.empty()) {
+    if (const std::string unknown = korvel::tools::unknownOption(argc, argv, {{"--emergency"}}); !unknown.empty()) {
         return korvel::tools::usageError("poimap", unknown, kUsage);
     }
-    if (argc != 2) return korvel::tools::usageError("poimap", "OUT is needed", kUsage);
+    const bool emergency = argc == 3 && std::string(argv[1]) == "--emergency";
+    if (argc != 2 + (emergency ? 1 : 0)) return korvel::tools::usageError("poimap", "OUT is needed", kUsage);
     korvel::ScopedPageCache pageCache;
     std::string error;
-    if (!writeMap(argv[1], error)) {
+    if (!writeMap(argv[argc - 1], emergency, error)) {
         std::fprintf(stderr, "poimap: %s\n", error.c_str());
         return 1;
     }

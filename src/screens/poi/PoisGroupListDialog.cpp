@@ -151,9 +151,8 @@ const PoiGroupRecord* PoisGroupListDialog::selectedGroup() {
 void PoisGroupListDialog::handleCommand(int code) {
     switch (code) {
         case ENKey_Ok:
-            if (!emergencyPending_) break;
-            emergencyPending_ = false;
-            if (const PoiGroupRecord* group = selectedGroup(); group != nullptr) openGroup(*group, false);
+            if (!std::exchange(emergencyPending_, false)) break;
+            openGroup(emergencyGroup_, false);
             return;
         case ENKey_Yes:
             if (!std::exchange(offerPending_, false)) break;
@@ -240,12 +239,13 @@ void PoisGroupListDialog::onFeedImported() {
     openGroup(offeredGroup_, true);
 }
 
-bool PoisGroupListDialog::showEmergencyNotice() {
+bool PoisGroupListDialog::showEmergencyNotice(const PoiGroupRecord& group) {
     const MapEntry* entry = place().map == nullptr ? host().searchMap(place().countryId) : nullptr;
     const MapFile* map = place().map != nullptr ? place().map : entry != nullptr ? entry->mapFile.get() : nullptr;
     if (map == nullptr || !map->info().present || !map->info().emergencyPois) return false;
     constexpr int kOkButtons = 1;
     emergencyPending_ = true;
+    emergencyGroup_ = group;
     stack().show(new OptionPane(stack(), kOkButtons, kEmergencyText,
                                 [](UIDialog* top, int result) {
                                     if (top != nullptr && result != 0) top->handleCommand(result);
@@ -266,7 +266,7 @@ void PoisGroupListDialog::pickRow(int row) {
 void PoisGroupListDialog::openGroup(const PoiGroupRecord& group, bool picking) {
     const std::string title = title_ + " > " + poiGroupName(group);
     if (!group.favourites) {
-        if (picking && group.groupId == MapSearchEngine::kEmergencyGroup && showEmergencyNotice()) return;
+        if (picking && group.groupId == MapSearchEngine::kEmergencyGroup && showEmergencyNotice(group)) return;
         // The group moves up in the lists by its last use.
         if (PoiVisibilityStore* store = host().poiVisibility(); store != nullptr) {
             store->setGroupLastUse(group.groupId, uint32_t(std::time(nullptr)));

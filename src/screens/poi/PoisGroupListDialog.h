@@ -54,7 +54,7 @@ private:
     // Picking the emergency group on a map that marks emergency POIs first
     // shows the emergency notice; its OK opens the group (picking false).
     void openGroup(const PoiGroupRecord& group, bool picking = true);
-    bool showEmergencyNotice();
+    bool showEmergencyNotice(const PoiGroupRecord& group);
     // Asks whether to download the feed of a favourites group that has no
     // favourites near the place.
     void offerDownload(const PoiGroupRecord& group);
@@ -81,6 +81,9 @@ private:
     bool feedRequested_ = false;
     bool firstFill_ = true;
     bool emergencyPending_ = false;
+    // The group the emergency notice was shown for: the return to this
+    // screen searches again and clears the selection before the OK arrives.
+    PoiGroupRecord emergencyGroup_;
 };
 
 }  // namespace korvel

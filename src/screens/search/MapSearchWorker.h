@@ -6,6 +6,7 @@
 // the screen's tick refreshes the list on the user-interface thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,11 @@ public:
     void startSearch(const std::string& text, SearchListener* listener) override;
     void detachListener(SearchListener* listener) override;
 
+    // While held, a job waits before it searches, until it is let go or
+    // aborted: a scripted run checks what a screen shows before its first
+    // result.
+    void hold(bool held);
+
     // The engine the screens fill with their request before startSearch.
     MapSearchEngine& engine() { return engines_.active(); }
     // The records of the current search; read under resultsLock().
@@ -49,6 +55,7 @@ public:
 
 private:
     void runJob(const std::string& text);
+    void waitWhileHeld();
     // Tells the listener under the results lock; nothing for a stale job.
     void report(bool finished);
 
@@ -61,6 +68,9 @@ private:
     // started with, so a job that outlived its abort reports nothing.
     uint64_t generation_ = 0;
     uint64_t running_ = 0;
+    std::mutex holdLock_;
+    std::condition_variable released_;
+    bool held_ = false;
 };
 
 }  // namespace korvel

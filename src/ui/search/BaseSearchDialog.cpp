@@ -139,6 +139,13 @@ void BaseSearchDialog::clearResults(bool all) {
     if (!bounds_.isEmpty()) resultPane.updateScrollBar();
 }
 
+void BaseSearchDialog::startSearch(const std::string& text) {
+    AbstractSearchDialog::startSearch(text);
+    if (bounds_.isEmpty()) return;
+    resultPane.container().relayout();
+    resultPane.updateScrollBar();
+}
+
 bool BaseSearchDialog::userMovedInList() {
     ContainerPane& container = resultPane.container();
     return container.selectedItem() > 0 || container.scrollOffset() != 0;

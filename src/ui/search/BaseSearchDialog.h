@@ -33,6 +33,9 @@ public:
 
     void refreshResults() override;
     void clearResults(bool all) override;
+    // The rows the fill lists before the search reports (a screen's
+    // provisional rows) are shown at once.
+    void startSearch(const std::string& text) override;
 
     // Places the result list between the edit box and the lowest bar and
     // refills it.
