@@ -1,7 +1,7 @@
 # Runs of what the screens show and do: the lane displays' tap, the speech
-# voice, the aerial imagery, the emergency POI group, the itinerary
-# preview, the voice list and the traffic gauge; included by CMakeLists.txt,
-# whose variables (common, run, scripts, device) they use.
+# voice, the aerial imagery, the emergency POI group and the voice list;
+# included by CMakeLists.txt, whose variables (common, run, scripts, device)
+# they use.
 
 # The lane run's drive: a tap on the lane pane before the left turn switches
 # the lane assistant to its simplified form, which the settings keep.
@@ -47,3 +47,12 @@ UPDATE settings SET value = '28380000' WHERE key = 'WorldY';"
                  "-DEXPECT_OUTPUT=^dialog PoisGroupListDialog\nrow \"All\" \"\"\nrow \"Leisure\" \"\"\nrow \"Emergency services\" \"\"\nfield Title \"Find: POI nearby\"\ndialog OptionPane\nfield Message \"In an emergency call 112 first.<br>The emergency services near you follow.<br>\"\ndialog PoisCategoriesListDialog\nrow \"All\" \"\"\nrow \"Hospital\" \"\"\nfield Title \"Find: POI nearby > Emergency services\"\n$"
                  "-DSHOTS=${device}/emergency-group/emergency-provisional.png;${device}/emergency-group/emergency-notice.png"
                  -P ${run})
+# The language and voice list, which selects the current voice as it
+# opens: a tap on the German voice acts at once after the down key moved
+# the selection without the pen, and OK keeps the voice the tap selected.
+add_test(NAME korvel.VoiceListTap
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/voice-list-tap -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/voice-list-tap.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog LangDialog\n(row [^\n]*\n)*row \"Deutsch\" \"\"\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'VoiceFile';" "-DEXPECT_SQL=^VoxaDE.zbi\n$"
+                 -DSHOTS=${device}/voice-list-tap/voice-list.png -P ${run})
