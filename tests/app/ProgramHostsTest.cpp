@@ -31,7 +31,6 @@
 #include "screens/maps/MapActivation.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "search/PoiVisibilityStore.h"
-#include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -66,13 +65,7 @@ public:
 class ProgramHostsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bool created = false;
-        auto db = std::make_unique<DBManager>();
-        ASSERT_EQ(db->open(dir_.file("appdata"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(db.get()), 0);
-        app_.stores().mainDb = std::move(db);
-        app_.stores().settings = std::make_unique<SettingsStore>(app_.stores().mainDb.get());
-        published().settings = app_.stores().settings.get();
+        ASSERT_TRUE(app_.openSettingsDatabase(dir_.file("appdata")));
         app_.environment().dataFolder = dir_.path().string();
         ASSERT_TRUE(app_.startUp().initScreen(800, 480));
         app_.dialogStack()->show(new test::ProbeDialog("MapDialog"));

@@ -11,7 +11,6 @@
 #include "screens/ScreenId.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/store/StoreProductDialog.h"
-#include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -39,13 +38,7 @@ public:
 class MissingVoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bool created = false;
-        auto db = std::make_unique<DBManager>();
-        ASSERT_EQ(db->open(dir_.file("appdata"), created), 0);
-        ASSERT_EQ(SettingsStore::createSettingsTable(db.get()), 0);
-        app_.stores().mainDb = std::move(db);
-        app_.stores().settings = std::make_unique<SettingsStore>(app_.stores().mainDb.get());
-        published().settings = app_.stores().settings.get();
+        ASSERT_TRUE(app_.openSettingsDatabase(dir_.file("appdata")));
         // The card holds the English voice only.
         std::filesystem::create_directories(dir_.path() / "voices");
         std::filesystem::copy_file(kCard + "/voices/VoxaEN.zbi", dir_.path() / "voices" / "VoxaEN.zbi");

@@ -1,5 +1,9 @@
 #include "support/TestApplication.h"
 
+#include "core/Publications.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
+
 namespace korvel::test {
 
 TestApplication::TestApplication() {
@@ -12,6 +16,16 @@ TestApplication::~TestApplication() {
     // answer through the platform operations.
     shutdown();
     setTheApplication(nullptr);
+}
+
+bool TestApplication::openSettingsDatabase(const std::string& path) {
+    bool created = false;
+    auto db = std::make_unique<DBManager>();
+    if (db->open(path, created) != 0 || SettingsStore::createSettingsTable(db.get()) != 0) return false;
+    stores().mainDb = std::move(db);
+    stores().settings = std::make_unique<SettingsStore>(stores().mainDb.get());
+    published().settings = stores().settings.get();
+    return true;
 }
 
 std::unique_ptr<platform::RecursiveLock> TestApplication::createLock() {

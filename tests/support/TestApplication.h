@@ -41,6 +41,10 @@ public:
     std::unique_ptr<platform::MessagingService> createMessaging() override { return nullptr; }
     std::unique_ptr<platform::ConnectionManager> createConnectionManager() override { return nullptr; }
 
+    // Opens the settings database at `path` as the program's main database
+    // and publishes its settings, as the start does; false when it cannot.
+    bool openSettingsDatabase(const std::string& path);
+
     int gpsOffCalls = 0;
     int gpsOnCalls = 0;
     int windowDestroyed = 0;
