@@ -58,8 +58,13 @@ public:
     // Whether a connection could be made now, waiting at most
     // kCheckTimeoutMs; reads the proxy when it could.
     bool checkAvailable(const std::string& url);
-    // Ends a connect that waits (from any thread).
+    // Ends a connect that waits (from any thread). A signal while no
+    // connect waits is forgotten: it cannot end a later one.
     void abort();
+    // Keeps every connect waiting after its "connecting" notice until it is
+    // let go or aborted (from any thread): a scripted run cancels the notice
+    // however long the machine takes to get there.
+    void hold(bool held) { held_ = held; }
     // Forgets the connection; event 31 when `notify`.
     void disconnect(bool notify);
     bool isConnected() const { return status_ == kConnected; }
@@ -77,11 +82,14 @@ private:
     bool reach(const std::string& url, int ms, bool& aborted);
     // Waits `ms` unless aborted; false when aborted.
     bool pause(int ms);
+    // Waits while held; false when aborted meanwhile.
+    bool waitWhileHeld();
     void post(int event, intptr_t param) const;
 
     MessageSink* mainWindow_;
     std::string root_;
     std::atomic<int32_t> status_{kDisconnected};
+    std::atomic<bool> held_{false};
     std::string proxy_;
     int abortFd_ = -1;
     int settleMs_ = kSettleMs;

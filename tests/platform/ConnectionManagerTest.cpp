@@ -121,19 +121,27 @@ TEST_F(ConnectionManagerTest, NoRouteOrAClosedPortFails) {
     EXPECT_EQ(events(), (std::vector<std::string>{"28:0", "30:0"}));
 }
 
-TEST_F(ConnectionManagerTest, AbortDuringTheWaitPostsTheError) {
+// A connect held after its notice ends only by the cancel, whenever that
+// comes; a cancel that came while no connect waited (it met the answer of
+// the last) does not end the next one.
+TEST_F(ConnectionManagerTest, OnlyACancelWhileItWaitsEndsAConnect) {
     defaultRoute(true);
     Listener listener;
-    connection.setTimings(10000, 2000, 200);
-    const auto start = std::chrono::steady_clock::now();
-    std::thread aborter([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        connection.abort();
-    });
-    EXPECT_FALSE(connection.connect(listener.url()));
-    aborter.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(events(), (std::vector<std::string>{"28:0", "30:0"}));
+    connection.hold(true);
+    bool connected = true;
+    std::thread connecting([this, &connected, &listener] { connected = connection.connect(listener.url()); });
+    PostedMessage notice;
+    ASSERT_TRUE(loop.next(notice, 60000)) << "waited 60 s for the connecting notice, none was posted";
+    EXPECT_EQ(notice.wParam, uintptr_t(kConnectionStartingEvent));
+    connection.abort();
+    connecting.join();
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(events(), std::vector<std::string>{"30:0"});
+
+    connection.hold(false);
+    connection.abort();
+    EXPECT_TRUE(connection.connect(listener.url()));
+    EXPECT_EQ(events(), (std::vector<std::string>{"28:0", "29:1"}));
 }
 
 TEST_F(ConnectionManagerTest, AvailableOnlyWhenTheHostAnswersInTime) {

@@ -16,6 +16,8 @@ namespace korvel::platform {
 namespace {
 
 constexpr unsigned kRouteUp = 0x1;
+// How often a held connect looks whether it was let go.
+constexpr int kHeldLookMs = 20;
 
 std::string environmentValue(const char* lower, const char* upper) {
     const char* value = std::getenv(lower);
@@ -126,6 +128,15 @@ bool ConnectionManager::pause(int ms) {
     return ::poll(&wake, 1, ms) == 0;
 }
 
+bool ConnectionManager::waitWhileHeld() {
+    while (held_) {
+        if (!pause(kHeldLookMs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ConnectionManager::reach(const std::string& url, int ms, bool& aborted) {
     const std::string proxy = proxyFor(url);
     const ConnectionTarget target = connectionTarget(proxy.empty() ? url : proxy);
@@ -161,16 +172,18 @@ bool ConnectionManager::connect(const std::string& url) {
     }
     const bool attempted = status_ != kConnected;
     if (attempted) {
+        // A cancel that came after the last attempt had ended (it met that
+        // attempt's answer) does not abort this one: the user cancels this
+        // attempt only once its notice is shown.
+        uint64_t drained = 0;
+        [[maybe_unused]] const ssize_t read = ::read(abortFd_, &drained, sizeof drained);
         post(kConnectionStartingEvent, 0);
-        bool aborted = !pause(settleMs_);
+        bool aborted = !pause(settleMs_) || !waitWhileHeld();
         if (!aborted && hasDefaultRoute() && reach(url, connectMs_, aborted)) {
             status_ = kConnected;
         } else if (!aborted) {
             status_ = kFailed;
         }
-        // A signal that came after the wait ended does not abort the next one.
-        uint64_t drained = 0;
-        [[maybe_unused]] const ssize_t read = ::read(abortFd_, &drained, sizeof drained);
     }
     if (status_ != kConnected) {
         disconnect(false);
