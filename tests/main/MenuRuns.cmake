@@ -85,6 +85,18 @@ add_test(NAME korvel.VolumeKeysAndSign
                  "-DEXPECT_PROMPTS=\nplay \"beep\"\nplay \"beep\"\nsay [0-9]+ m \"[^\"]+\"\n$"
                  -DSHOTS=${device}/volume/volume-sign.png -P ${run})
 
+# The road book of a route to Balzers, wide and small: every picture whole
+# inside its row, a roundabout's exit number beside it, and the distance to
+# the maneuver under it as large as its room allows (see the shots).
+foreach(size IN ITEMS 800x480 480x272)
+  add_test(NAME korvel.RoadBookRows.${size}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/road-book-${size} -DFRESH=1 -DSIZE=${size}
+                   "-DPRE_SQL=DELETE FROM settings WHERE key IN ('HomeX', 'HomeY'); INSERT INTO settings VALUES ('HomeX', '5701500'); INSERT INTO settings VALUES ('HomeY', '28239900');"
+                   -DSCRIPT=${scripts}/road-book.txt -DEXPECT_CODE=0
+                   "-DEXPECT_OUTPUT=^dialog RoadBookDialog\n(row \"[^\"]*\" \"( *[0-9.]+ k?m)?\"\n)+field Destination \"Home\"\n$"
+                   -DSHOTS=${device}/road-book-${size}/road-book.png -P ${run})
+endforeach()
+
 # A device with a backlight (a panel under the device's /sys): the settings
 # list shows the backlight row, and its next light mode is stored.
 add_test(NAME korvel.BacklightRow

@@ -18,6 +18,16 @@ namespace korvel {
 namespace {
 
 constexpr uint32_t kExitColour = 0xFFFF0000;
+// The picture's distance from the row's top, the gap between the picture
+// and the distance under it, and between the picture and the exit number.
+constexpr int kPictureTop = 2;
+constexpr int kDistanceGap = 4;
+constexpr int kExitGap = 2;
+
+// The width of a text in a font at its current size; 0 without a font.
+int textWidthIn(Font* font, const char* text) {
+    return font != nullptr ? font->textWidth(text, false, false) : 0;
+}
 
 }  // namespace
 
@@ -33,25 +43,28 @@ RoadBookRowRenderer::~RoadBookRowRenderer() {
 
 int RoadBookRowRenderer::bindItem(RasterCanvas& canvas, int /*width*/, int standardHeight) {
     pictureSize_ = routePictureStep(canvas.iconSize);
-    fontSize_ = std::max(1, canvas.defaultFontSize / 2);
-    Font* font = regularFace(&canvas, fontSize_);
-    for (TextLabel* label : {&distance_, &stretch_, &road_, &exit_}) {
-        label->font = font;
-        label->fontSize = fontSize_;
-    }
-    exit_.font = boldFace(&canvas, pictureSize_ * 80 / 100);
-    exit_.fontSize = pictureSize_ * 80 / 100;
-    // The column fits the widest distance and the picture.
-    const int textWidth = font != nullptr ? font->textWidth("999 km", false, false) : 0;
-    columnWidth_ = std::max(textWidth, pictureSize_ + 2);
+    rowHeight = std::max(pictureSize_ + pictureSize_ * 3 / 4, standardHeight);
+    Font* font = regularFace(&canvas, std::max(1, canvas.defaultFontSize / 2));
+    for (TextLabel* label : {&distance_, &stretch_, &road_}) label->font = font;
+    // The distance under the picture is written as large as its room
+    // allows (seven tenths of it), so that it reads beside the road name.
+    distance_.fontSize = std::max(1, (rowHeight - pictureSize_ - kDistanceGap - kPictureTop) * 70 / 100);
     distance_.centred = true;
+    exit_.fontSize = std::max(1, pictureSize_ * 80 / 100);
+    exit_.font = boldFace(&canvas, exit_.fontSize);
+    // Every row has the same column: it holds the widest distance, and a
+    // picture with a two-digit exit number beside it, so that no picture
+    // is pushed out of the row at the left.
+    const int exitWidth = textWidthIn(exit_.font, "99");
+    exitWidth_ = textWidthIn(exit_.font, entry_->exitText.c_str());
+    const int textWidth = textWidthIn(regularFace(&canvas, distance_.fontSize), "999 km");
+    columnWidth_ = std::max({textWidth, pictureSize_ + 2, pictureSize_ + kExitGap + exitWidth});
     shape_ = entry_->isStart ? &builtinShape(BuiltinShape::Target)
                              : maneuverIcon(entry_->maneuverSegment->maneuver, {}, false);
     setLabelIfChanged(distance_, entry_->editionFormat ? std::string() : entry_->distanceText);
     setLabelIfChanged(road_, entry_->roadName);
     setLabelIfChanged(exit_, entry_->exitText);
     setLabelIfChanged(stretch_, entry_->editionFormat ? entry_->editionText : entry_->stretchText);
-    rowHeight = std::max(pictureSize_ + pictureSize_ * 3 / 4, standardHeight);
     return rowHeight;
 }
 
@@ -59,17 +72,19 @@ void RoadBookRowRenderer::setBounds(int32_t left, int32_t top, int32_t right, in
     UIElement::setBounds(left, top, right, bottom);
     const int x0 = left + leftInset;
     const int height = bottom - top + 1;
+    const int pictureTop = top + kPictureTop;
     int pictureLeft = x0 + (columnWidth_ - pictureSize_) / 2;
     if (!entry_->exitText.empty()) {
         // Picture and exit number side by side, centred together.
-        const int together = pictureSize_ + 2 + exit_.fontSize;
-        pictureLeft = x0 + (columnWidth_ - together) / 2;
-        exit_.setBounds(pictureLeft + pictureSize_ + 2, top + 2, pictureLeft + together, top + 2 + pictureSize_);
+        const int together = pictureSize_ + kExitGap + exitWidth_;
+        pictureLeft = x0 + std::max(0, (columnWidth_ - together) / 2);
+        exit_.setBounds(pictureLeft + pictureSize_ + kExitGap, pictureTop, pictureLeft + together,
+                        pictureTop + pictureSize_);
     } else {
         exit_.setBounds(0, 0, -1, -1);
     }
-    picture_ = {pictureLeft, top + 2, pictureLeft + pictureSize_ - 1, top + 2 + pictureSize_ - 1};
-    distance_.setBounds(x0, picture_.bottom + 4, x0 + columnWidth_, bottom);
+    picture_ = {pictureLeft, pictureTop, pictureLeft + pictureSize_ - 1, pictureTop + pictureSize_ - 1};
+    distance_.setBounds(x0, picture_.bottom + kDistanceGap, x0 + columnWidth_, bottom);
     const int textLeft = x0 + columnWidth_ + 2;
     const int textRight = right - 2 - rightInset;
     const int split = top + height * 60 / 100;

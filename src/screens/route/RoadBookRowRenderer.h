@@ -40,7 +40,8 @@ private:
     Rect picture_;
     int pictureSize_ = 16;
     int columnWidth_ = 0;
-    int fontSize_ = 10;
+    // The exit number's width in its font.
+    int exitWidth_ = 0;
 };
 
 }  // namespace korvel

@@ -56,6 +56,10 @@ void TextLabel::setBounds(int32_t left, int32_t top, int32_t right, int32_t bott
 }
 
 void TextLabel::setParent(UIComponent* parent) {
+    // A label taken out of its row (a row that empties itself before it is
+    // deleted) leaves the dialog's ticks while the way up is still there:
+    // the dialog must not tick it after it is gone.
+    if (parent_ != nullptr && parent != parent_) parent_->unregisterEvent(this);
     UIElement::setParent(parent);
     registerEvent(this);
 }

@@ -2,6 +2,7 @@
 #include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/ToolkitEnvironment.h"
+#include "ui/UIComponent.h"
 #include "ui/text/CaptionLabel.h"
 #include "ui/text/TextLabel.h"
 #include "ui/text/TextScreen.h"
@@ -115,6 +116,19 @@ TEST_F(TextLabelTest, TheLabelJoinsItsDialogsTicksAndLeavesThemWhenDestroyed) {
         TextLabel passing;
         screen.dialog->addChild(&passing);
         EXPECT_EQ(receivers.size(), 2u);
+    }
+    EXPECT_EQ(receivers.size(), 1u);
+    // A row that takes its labels out before it is deleted: they leave the
+    // ticks as they leave the row, which still hangs in the dialog.
+    {
+        UIComponent row;
+        TextLabel inRow;
+        row.addChild(&inRow);
+        screen.dialog->addChild(&row);
+        EXPECT_EQ(receivers.size(), 2u);
+        row.removeAllChildren();
+        EXPECT_EQ(receivers.size(), 1u) << "a label out of its row is no longer ticked";
+        screen.dialog->removeChild(&row);
     }
     EXPECT_EQ(receivers.size(), 1u);
 }
