@@ -97,6 +97,15 @@ foreach(size IN ITEMS 800x480 480x272)
                    -DSHOTS=${device}/road-book-${size}/road-book.png -P ${run})
 endforeach()
 
+# The volume keys turn the speaker down to 0 on the map screen: the volume
+# sign then shows a silent loudspeaker, crossed out without waves (see the
+# shot).
+add_test(NAME korvel.VolumeSilentSign
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/volume-silent -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/volume-silent.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'SpeakerVolume';" "-DEXPECT_SQL=^0\n$"
+                 -DSHOTS=${device}/volume-silent/volume-silent.png -P ${run})
+
 # A device with a backlight (a panel under the device's /sys): the settings
 # list shows the backlight row, and its next light mode is stored.
 add_test(NAME korvel.BacklightRow

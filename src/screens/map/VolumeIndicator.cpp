@@ -25,7 +25,8 @@ void VolumeIndicator::paint(RasterCanvas& canvas) {
     const Rect& b = bounds_;
     const int width = b.right - b.left + 1, height = b.bottom - b.top + 1;
     paintMapButtonFace(canvas, b, cornerRadiiForKind(8, width / 8), nullptr, false, 1.0f);
-    const Shape& speaker = builtinShape(BuiltinShape::Loudspeaker);
+    // At level 0 the speaker is silent: no waves, crossed out.
+    const Shape& speaker = builtinShape(level_ == 0 ? BuiltinShape::LoudspeakerSilent : BuiltinShape::Loudspeaker);
     const int side = std::min(width / 2, height) * 70 / 100;
     canvas.drawShape(speaker, b.left + width / 4 - side / 2, b.top + (height - side) / 2, side, side, false, 1.0f);
     const UIScheme& scheme = UIScheme::current();

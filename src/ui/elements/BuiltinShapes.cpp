@@ -383,6 +383,11 @@ Shape build(BuiltinShape which) {
                          outlinedFill({run({{30, 36}, {56, 12}, {56, 88}, {30, 64}})}),
                          outlinedFill({run({{66, 30}, {74, 24}, {88, 50}, {76, 50}})}),
                          outlinedFill({run({{76, 50}, {88, 50}, {74, 76}, {66, 70}})})});
+        case BuiltinShape::LoudspeakerSilent:
+            return make({outlinedFill({run({{8, 36}, {30, 36}, {30, 64}, {8, 64}})}),
+                         outlinedFill({run({{30, 36}, {56, 12}, {56, 88}, {30, 64}})}),
+                         outlinedFill({run({{64, 34}, {70, 28}, {94, 66}, {88, 72}})}),
+                         outlinedFill({run({{88, 28}, {94, 34}, {70, 72}, {64, 66}})})});
         case BuiltinShape::Music:
             return make({outlinedFill({run({{33, 30}, {39, 30}, {39, 78}, {33, 78}})}),
                          outlinedFill({run({{79, 20}, {85, 20}, {85, 70}, {79, 70}})}),

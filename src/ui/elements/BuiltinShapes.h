@@ -38,6 +38,8 @@ enum class BuiltinShape {
     // The volume control's buttons, for an images archive without their icons.
     Loudspeaker,
     Music,
+    // The volume sign at level 0: the loudspeaker crossed out, without waves.
+    LoudspeakerSilent,
     // The map screen's widgets: maneuver pictures, the compass parts, the
     // GPS state pictures and the connection notice's pictures.
     ManeuverAhead,
