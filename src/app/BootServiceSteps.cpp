@@ -179,11 +179,8 @@ void BootSequence::convertFavourites() {
 
 // Step 29's checks of the stores' tables, for the stores that exist.
 BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
-    if (app_.stores().favourites && !FavouritesDB::ensureSchema(db)) {
-        FavouritesDB::createSchema(db);
-        if (!FavouritesDB::ensureSchema(db)) {
-            return damagedDatabase("Corrupted database (error #3)!");
-        }
+    if (app_.stores().favourites && !FavouritesDB::makeSchema(db)) {
+        return damagedDatabase("Corrupted database (error #3)!");
     }
     if (app_.stores().favourites && !CommunityClient::tablesExist(db)) {
         CommunityClient::prepareDatabase(db);

@@ -25,7 +25,12 @@ bool convertFavouritesOnce(FavouritesDB& store) {
     if (getSettingString("FavouritesConverted") == "true") {
         return false;
     }
-    store.importFolder(nullptr);
+    // A first start cut short may have left the database without the
+    // favourites' tables: they are made first, and the conversion counts as
+    // done only when it stored what it read, so the next start tries again.
+    if (!FavouritesDB::makeSchema(store.database()) || !store.importFolder(nullptr)) {
+        return false;
+    }
     setSetting("FavouritesConverted", "true");
     return true;
 }

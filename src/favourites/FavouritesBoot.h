@@ -23,7 +23,8 @@ std::unique_ptr<FavouritesDB> createFavouritesStore(DBManager& database, Favouri
 
 // The boot's step "Converting favourites...": imports the exchange files of
 // the data folder once, then sets "FavouritesConverted" to "true". False when
-// the conversion had already run.
+// the conversion had already run, or when it could not store what it read
+// (it runs again at the next start then).
 bool convertFavouritesOnce(FavouritesDB& store);
 
 }  // namespace korvel

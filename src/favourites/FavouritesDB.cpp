@@ -141,8 +141,8 @@ std::string likeLiteral(std::string_view text) {
 }  // namespace
 
 FavouritesDB::FavouritesDB(DBManager& database, FavouritesSetup setup) : db_(database), setup_(std::move(setup)) {
-    if (db_.existed() == 0 && !ensureSchema(db_)) {
-        createSchema(db_);
+    if (db_.existed() == 0) {
+        makeSchema(db_);
     }
     // Every added favourite looks for its name in its category, and every
     // feed item or traffic event for its server id; without the indexes an
@@ -175,6 +175,13 @@ void FavouritesDB::createSchema(DBManager& database) {
         database.directQuery(statement);
     }
     transaction.commit();
+}
+
+bool FavouritesDB::makeSchema(DBManager& database) {
+    if (!ensureSchema(database)) {
+        createSchema(database);
+    }
+    return ensureSchema(database);
 }
 
 bool FavouritesDB::ensureSchema(DBManager& database) {

@@ -96,6 +96,8 @@ public:
     // ---- schema
     static void createSchema(DBManager& database);
     static bool ensureSchema(DBManager& database);
+    // Creates the tables that are missing; true when all are there.
+    static bool makeSchema(DBManager& database);
 
     // ---- favourites
     bool addFavourite(FavouriteRecord& record, int32_t itemServerId, bool noNameCheck);
@@ -223,7 +225,9 @@ public:
     bool importKml(ProgressJob& job);
     // Dispatches by the path's extension: ".csv", ".kml" or ".tmp".
     bool importFileJob(ProgressJob& job);
-    // Converts the favourites files of earlier versions in the folder.
+    // Converts the favourites files of earlier versions in the folder; false
+    // when a file that was read could not be stored (a file refused for
+    // what it holds, or no folder at all, leaves nothing to store).
     bool importFolder(ProgressJob* job);
     bool loadCharTable(std::string_view charset, CharTable& table);
     static std::string importGroupName(std::string_view name);
@@ -244,6 +248,11 @@ public:
 private:
     class XmlImport;
     class KmlImport;
+    // How a file import ended: stored, refused for what the file holds, or
+    // read but not stored (the database refused the rows).
+    enum class ImportOutcome { Stored, Refused, NotStored };
+
+    ImportOutcome readXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table);
 
     int64_t now();
     bool insertFavourite(const FavouriteRecord& record, int32_t itemServerId, int64_t now);

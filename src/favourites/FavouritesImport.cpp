@@ -39,6 +39,8 @@ public:
     // Reads every token; true when the file was read whole and well formed.
     bool run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size);
     bool structureError() const { return structureError_; }
+    // A group, category or favourite the file gave could not be stored.
+    bool storeFailed() const { return storeFailed_; }
     // Why reading stopped before the end ("line 4: latitude 95 is out of
     // range"); empty when it did not, or was cancelled.
     const std::string& refusal() const { return refusal_; }
@@ -56,6 +58,9 @@ private:
     void saveCategory(bool atFirstFavourite);
     void endFavourite();
     void keepTrafficEvent(const FavouriteRecord& record);
+    // Stops the import when the database refused a row: nothing of the file
+    // is kept then, and the conversion of old files can tell.
+    void stored(bool done);
     std::string convert(const std::string& text) const { return table_ != nullptr ? textAsUtf8(text, *table_) : text; }
 
     FavouritesDB& store_;
@@ -65,6 +70,7 @@ private:
 
     int startCount_ = 0;
     bool structureError_ = false;
+    bool storeFailed_ = false;
     bool ended_ = false;
     Element current_ = Element::Other;
     bool inFavourite_ = false;
@@ -203,7 +209,7 @@ void FavouritesDB::XmlImport::saveCategory(bool atFirstFavourite) {
         category.maxScale = 9;
     }
     if (!trafficFeed_) {
-        store_.saveCategory(category, true, true);
+        stored(store_.saveCategory(category, true, true));
         if (category.categoryId == 0) {
             category.categoryId = store_.categoryIdByName(category.title(), category.groupId);
         }
@@ -312,7 +318,7 @@ void FavouritesDB::XmlImport::endFavourite() {
     }
     if (mode_ == ImportMode::Feed) {
         if (!record.name.empty()) {
-            store_.addFavourite(record, serverId, false);
+            stored(store_.addFavourite(record, serverId, false));
         }
         return;
     }
@@ -328,7 +334,14 @@ void FavouritesDB::XmlImport::endFavourite() {
     if (home_) {
         store_.setHome(record.x, record.y);
     } else {
-        store_.addFavourite(record, serverId, false);
+        stored(store_.addFavourite(record, serverId, false));
+    }
+}
+
+void FavouritesDB::XmlImport::stored(bool done) {
+    if (!done && !storeFailed_) {
+        storeFailed_ = true;
+        refusal_ = "the favourites cannot be stored";
     }
 }
 
@@ -366,12 +379,17 @@ bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, Import
 }
 
 bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table) {
+    return readXml(path, job, mode, table) == ImportOutcome::Stored;
+}
+
+FavouritesDB::ImportOutcome FavouritesDB::readXml(const std::string& path, ProgressJob* job, ImportMode mode,
+                                                  const CharTable* table) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     XmlFileSource source(path);
     if (error || size == 0 || !source.isOpen()) {
         finishJob(job, messageText(kTextNotReadable));
-        return false;
+        return ImportOutcome::Refused;
     }
     XmlTokenizer reader(&source);
     SqlTransaction transaction(db_);
@@ -403,7 +421,11 @@ bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMo
                    : job != nullptr && job->cancelled() ? messageText(kTextCancelled)
                    : import.refusal().empty()           ? stoppedText("the favourites cannot be stored")
                                                         : stoppedText(import.refusal()));
-    return committed && !import.structureError();
+    if (committed && !import.structureError()) {
+        return ImportOutcome::Stored;
+    }
+    // A read that failed at its commit lost rows the file gave.
+    return import.storeFailed() || (read && !committed) ? ImportOutcome::NotStored : ImportOutcome::Refused;
 }
 
 std::string FavouritesDB::importGroupName(std::string_view) {
@@ -574,7 +596,7 @@ bool FavouritesDB::importFolder(ProgressJob* job) {
             job->progress = 100;
         }
         finishJob(job, "Invalid Path!");
-        return false;
+        return true;
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
@@ -584,6 +606,7 @@ bool FavouritesDB::importFolder(ProgressJob* job) {
     }
     std::sort(files.begin(), files.end());
     CharTable table;
+    bool allStored = true;
     for (const fs::path& file : files) {
         if (job != nullptr && job->cancelled()) {
             break;
@@ -602,10 +625,11 @@ bool FavouritesDB::importFolder(ProgressJob* job) {
         } else if (setup_.bootProgress) {
             setup_.bootProgress(step);
         }
-        importXml(file.string(), nullptr, ImportMode::User, &table);
+        allStored = readXml(file.string(), nullptr, ImportMode::User, &table) != ImportOutcome::NotStored && allStored;
     }
-    finishJob(job, job != nullptr && job->cancelled() ? messageText(kTextCancelled) : messageText(kTextImported));
-    return true;
+    const bool cancelled = job != nullptr && job->cancelled();
+    finishJob(job, cancelled ? messageText(kTextCancelled) : messageText(kTextImported));
+    return allStored && !cancelled;
 }
 
 }  // namespace korvel

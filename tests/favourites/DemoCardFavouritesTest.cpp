@@ -56,5 +56,39 @@ TEST_F(DemoCardFavourites, ExchangeFileBesideTheDataMarkerConvertsAtTheFirstStar
     EXPECT_EQ(count("SELECT count(1) FROM favourites;"), 0);
 }
 
+// A first start cut short after the first tables: the store comes up on a
+// database without its tables. The conversion makes them before it imports
+// and is marked done only with the favourites stored.
+TEST_F(DemoCardFavourites, ConversionAfterACutFirstStartMakesTheTablesFirst) {
+    store.reset();
+    for (const char* table : {"favourites", "categories", "groups", "current_itinerary"}) {
+        ASSERT_EQ(db.directQuery(std::string("DROP TABLE ") + table + ";"), 0) << table;
+    }
+    db.setExisted(true);
+    AppEnvironment environment;
+    environment.dataFolder = dir.path().string();
+    store = createFavouritesStore(db, favouritesSetup(environment, kCard + "/data"));
+    ASSERT_FALSE(FavouritesDB::ensureSchema(db));
+    EXPECT_TRUE(convertFavouritesOnce(*store));
+    EXPECT_GE(count("SELECT count(1) FROM favourites;"), 8);
+    EXPECT_EQ(getSettingString("FavouritesConverted"), "true");
+}
+
+// A conversion whose rows the database refuses is not marked done: the next
+// start converts again.
+TEST_F(DemoCardFavourites, ConversionTheDatabaseRefusesRunsAgain) {
+    AppEnvironment environment;
+    environment.dataFolder = dir.path().string();
+    store = createFavouritesStore(db, favouritesSetup(environment, kCard + "/data"));
+    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON favourites BEGIN SELECT RAISE(ABORT, 'full'); "
+                             "END;"),
+              0);
+    EXPECT_FALSE(convertFavouritesOnce(*store));
+    EXPECT_NE(getSettingString("FavouritesConverted"), "true");
+    ASSERT_EQ(db.directQuery("DROP TRIGGER refuse;"), 0);
+    EXPECT_TRUE(convertFavouritesOnce(*store));
+    EXPECT_GE(count("SELECT count(1) FROM favourites;"), 8);
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -129,3 +129,14 @@ UPDATE settings SET value = '2000000000' WHERE key IN ('WorldX', 'WorldY');"
                  -DSCRIPT=${scripts}/damaged-settings.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DSQL=SELECT value FROM settings WHERE key = 'ScaleFactor';" "-DEXPECT_SQL=^16\n$"
                  -DSHOTS=${device}/damaged-settings/damaged-settings.png -P ${run})
+
+# A first start cut short after the first tables: the next start makes the
+# favourites' tables before it converts the card's exchange file, and the
+# conversion is marked done with its 8 favourites stored.
+add_test(NAME korvel.FavouritesConvertedAfterACutStart
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/cut-start -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=DROP TABLE favourites; DROP TABLE categories; DROP TABLE groups; \
+DROP TABLE current_itinerary; DELETE FROM settings WHERE key = 'FavouritesConverted';"
+                 -DSCRIPT=${scripts}/quit.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DSQL=SELECT count(1) FROM favourites; SELECT value FROM settings WHERE key = 'FavouritesConverted';"
+                 "-DEXPECT_SQL=^8\ntrue\n$" -P ${run})
