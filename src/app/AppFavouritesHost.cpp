@@ -7,6 +7,7 @@
 #include "app/BootThread.h"
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
+#include "mapdata/MapFile.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/ScreenId.h"
 #include "screens/community/CommunityHost.h"
@@ -69,8 +70,20 @@ bool AppFavouritesHost::hasCurrentMap() {
     return app_.maps().registry != nullptr && app_.maps().registry->count() > 0;
 }
 
+// The favourite's row carries the map it lies on: the start keeps only the
+// rows of installed maps.
 void AppFavouritesHost::addRecent(const RecentDestination& destination) {
-    if (app_.stores().recents) app_.stores().recents->add(destination);
+    RecentsDB* recents = app_.stores().recents.get();
+    if (recents == nullptr) return;
+    RecentDestination stored = destination;
+    const MapRegistry* maps = app_.maps().registry.get();
+    const MapFile* map =
+        stored.mapName.empty() && maps != nullptr ? maps->mapAt({stored.x, stored.y}, kRecentMapRadius) : nullptr;
+    if (map != nullptr) {
+        stored.countryCode = map->getFirstCountry();
+        recents->setMap(stored, *map);
+    }
+    recents->add(stored);
 }
 
 void AppFavouritesHost::navigateTo(MapPoint position, const std::string& name) {

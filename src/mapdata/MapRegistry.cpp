@@ -239,6 +239,30 @@ MapEntry* MapRegistry::findMapByCountry(uint16_t code) const {
     return nullptr;
 }
 
+const MapFile* MapRegistry::mapAt(MapPoint position, int32_t radius) const {
+    NearRoadHit best;
+    bool found = false;
+    const MapFile* holder = nullptr;
+    for (const auto& entry : entries_) {
+        if (!entry->servesCountries() || !entry->mapFile || !entry->mapFile->isOpen()) continue;
+        const MapFile& map = *entry->mapFile;
+        NearRoadHit hit;
+        if (map.queryElementsNear(position.x, position.y, radius, &hit, 1, 0) != 0 &&
+            (!found || hit.distance2 < best.distance2)) {
+            best = hit;
+            found = true;
+        }
+        // A place off every road (a favourite in a field) still lies in the
+        // area its map covers.
+        const GridDescriptor& area = map.detailGrid();
+        if (holder == nullptr && position.x >= area.minX && position.x <= area.maxX && position.y >= area.minY &&
+            position.y <= area.maxY) {
+            holder = &map;
+        }
+    }
+    return found ? best.map : holder;
+}
+
 std::string MapRegistry::countryAlpha3(uint16_t code) const {
     const MapEntry* entry = findMapByCountry(code);
     if (entry == nullptr || !entry->mapFile) {

@@ -4,6 +4,7 @@
 // map set changes. Built and rebuilt only while no other thread reads maps.
 #pragma once
 
+#include "geometry/MapPoint.h"
 #include "mapdata/MapEntry.h"
 
 #include <cstdint>
@@ -75,6 +76,10 @@ public:
 
     // The first map in registry order that serves the country.
     MapEntry* findMapByCountry(uint16_t code) const;
+    // The map a place belongs to: of the maps that serve countries, the one
+    // with an element nearest the place within `radius` world units, else
+    // the first whose area holds it; null when none does.
+    const MapFile* mapAt(MapPoint position, int32_t radius) const;
     // The three-letter code of the country as its first map names it: ""
     // without such a map, "???" for ids 254 and above or an odd code.
     std::string countryAlpha3(uint16_t code) const;

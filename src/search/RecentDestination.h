@@ -29,6 +29,9 @@ enum RecentType : int32_t {
 };
 
 inline constexpr uint16_t kNoState = 65535;
+// A recorded place belongs to the map of the nearest element this near, in
+// world units (MapRegistry::mapAt).
+inline constexpr int32_t kRecentMapRadius = 250;
 
 struct RecentDestination {
     int32_t type = kRecentUnset;

@@ -1,5 +1,7 @@
 #include "search/RecentsDB.h"
 
+#include "mapdata/MapFile.h"
+
 #include "storage/DBManager.h"
 #include "storage/DatabaseClock.h"
 
@@ -107,6 +109,11 @@ int32_t RecentsDB::releaseSeconds(const std::string& releaseDateText) {
         DatabaseClock(*db_).timestampToSeconds(releaseDateText, seconds);
     }
     return static_cast<int32_t>(seconds);
+}
+
+void RecentsDB::setMap(RecentDestination& destination, const MapFile& map) {
+    destination.mapName = map.path();
+    destination.mapReleaseDate = releaseSeconds(map.releaseText());
 }
 
 bool RecentsDB::tableExists() {

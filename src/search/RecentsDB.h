@@ -17,6 +17,7 @@
 namespace korvel {
 
 class DBManager;
+class MapFile;
 
 // A town the recents know: its settlement, area and country.
 struct RecentSettlement {
@@ -79,6 +80,8 @@ public:
     // A map's release text ("YYYYMMDD hh:mm:ss") as the seconds the table
     // stores; 0 without a database.
     int32_t releaseSeconds(const std::string& releaseDateText);
+    // The destination lies on the map: its path and its release as stored.
+    void setMap(RecentDestination& destination, const MapFile& map);
 
 private:
     int64_t now();

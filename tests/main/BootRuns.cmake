@@ -140,3 +140,18 @@ DROP TABLE current_itinerary; DELETE FROM settings WHERE key = 'FavouritesConver
                  -DSCRIPT=${scripts}/quit.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DSQL=SELECT count(1) FROM favourites; SELECT value FROM settings WHERE key = 'FavouritesConverted';"
                  "-DEXPECT_SQL=^8\ntrue\n$" -P ${run})
+
+# A favourite chosen from the favourites list stays among the recent
+# destinations at the next start: its row carries the map it lies on.
+add_test(NAME korvel.FavouriteRecentChosen
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/favourite-recent -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                 -DSCRIPT=${scripts}/favourite-recent.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$" -P ${run})
+add_test(NAME korvel.FavouriteRecentKept
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/favourite-recent -DFRESH=0 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/favourite-recent-kept.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog RecentDialog\nrow \"Landtag\" \"Liechtenstein\"\n$"
+                 "-DSQL=SELECT text FROM recents;" "-DEXPECT_SQL=^Landtag\n$" -P ${run})
+set_tests_properties(korvel.FavouriteRecentKept PROPERTIES DEPENDS korvel.FavouriteRecentChosen)
+set_tests_properties(korvel.FavouriteRecentChosen korvel.FavouriteRecentKept PROPERTIES RESOURCE_LOCK
+                     korvel_favourite_recent_device)

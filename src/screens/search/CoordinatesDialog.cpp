@@ -2,9 +2,8 @@
 
 #include "geometry/GeoAngle.h"
 #include "graphics/text/Font.h"
-#include "mapdata/CellQuery.h"
-#include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "mapdata/MapRegistry.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/SearchHost.h"
 #include "ui/DialogStack.h"
@@ -18,8 +17,6 @@
 namespace korvel {
 namespace {
 
-// The map of a recorded place is the one of the nearest element this near.
-constexpr int32_t kNearRadius = 250;
 constexpr float kCoordinatesScale = 10.0f;
 constexpr int kSmallestText = 8;
 
@@ -41,23 +38,6 @@ const DialogDescriptor& descriptorFor(uint32_t mode) {
     if (mode == AddressSearchDialog::kShowMode) return kShow;
     if (mode == AddressSearchDialog::kNavigateMode) return kNavigate;
     return kOther;
-}
-
-// The installed map with an element nearest the place, within the radius.
-const MapFile* mapNear(SearchHost& search, MapPoint position) {
-    MapRegistry* registry = search.registry();
-    if (registry == nullptr) return nullptr;
-    NearRoadHit best;
-    bool found = false;
-    for (int i = 0; i < registry->count(); ++i) {
-        const MapEntry* entry = registry->entry(i);
-        if (!entry->servesCountries() || !entry->mapFile || !entry->mapFile->isOpen()) continue;
-        NearRoadHit hit;
-        if (entry->mapFile->queryElementsNear(position.x, position.y, kNearRadius, &hit, 1, 0) == 0) continue;
-        if (!found || hit.distance2 < best.distance2) best = hit;
-        found = true;
-    }
-    return found ? best.map : nullptr;
 }
 
 }  // namespace
@@ -253,7 +233,9 @@ void CoordinatesDialog::recordRecent(MapPoint position) {
     destination.type = kRecentCoordinates;
     destination.x = position.x;
     destination.y = position.y;
-    if (const MapFile* map = mapNear(search_, position); map != nullptr) {
+    const MapFile* map =
+        search_.registry() != nullptr ? search_.registry()->mapAt(position, kRecentMapRadius) : nullptr;
+    if (map != nullptr) {
         destination.countryCode = map->getFirstCountry();
         setRecentMap(search_, destination, *map);
     }

@@ -6,9 +6,11 @@
 namespace korvel {
 
 void setRecentMap(SearchHost& host, RecentDestination& destination, const MapFile& map) {
-    destination.mapName = map.path();
-    RecentsDB* recents = host.recents();
-    destination.mapReleaseDate = recents != nullptr ? recents->releaseSeconds(map.releaseText()) : 0;
+    if (RecentsDB* recents = host.recents(); recents != nullptr) {
+        recents->setMap(destination, map);
+    } else {
+        destination.mapName = map.path();
+    }
 }
 
 }  // namespace korvel
