@@ -155,3 +155,9 @@ add_test(NAME korvel.FavouriteRecentKept
 set_tests_properties(korvel.FavouriteRecentKept PROPERTIES DEPENDS korvel.FavouriteRecentChosen)
 set_tests_properties(korvel.FavouriteRecentChosen korvel.FavouriteRecentKept PROPERTIES RESOURCE_LOCK
                      korvel_favourite_recent_device)
+
+# A receiver that sends RMC sentences alone gives a fix by their status.
+add_test(NAME korvel.GpsRmcOnly
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/gps-rmc-only -DFRESH=1 -DSIZE=480x272
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-rmc-only.nmea
+                 -DSCRIPT=${scripts}/gps-rmc-only.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$" -P ${run})

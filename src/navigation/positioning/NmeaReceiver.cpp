@@ -203,7 +203,13 @@ int NmeaReceiver::parseSentence() {
     }
     std::string_view kind = s.substr(3, 3);
     if (kind == "RMC") {
-        if (parseRmc(s)) {
+        const bool position = parseRmc(s);
+        // A receiver that sends neither GGA nor GSA tells its fix by the RMC
+        // status alone: a valid position is a 2D fix, anything else none.
+        if (!ggaSeen_ && !gsaSeen_) {
+            fix_->newQuality = position ? GpsFix::kFix2D : 1;
+        }
+        if (position) {
             return kPositionRead;
         }
         fix_->update();
@@ -212,6 +218,7 @@ int NmeaReceiver::parseSentence() {
     if (kind == "GSA") {
         parseGsa(s);
     } else if (kind == "GGA") {
+        ggaSeen_ = true;
         parseGga(s);
     } else if (kind == "GSV") {
         parseGsv(s);

@@ -76,8 +76,10 @@ private:
     uint32_t receivedChecksum_ = 0;
     bool inChecksum_ = false;
     size_t sentencesRead_ = 0;
-    // Receivers that send no GSA have their fix mode taken from GGA.
+    // Receivers that send no GSA have their fix mode taken from GGA, and
+    // those that send neither from the RMC status.
     bool gsaSeen_ = false;
+    bool ggaSeen_ = false;
     // The speed of the last VTG, for an RMC whose speed field is empty;
     // negative when there is none.
     float vtgSpeedKmh_ = -1.0f;

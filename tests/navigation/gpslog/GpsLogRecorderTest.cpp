@@ -325,8 +325,10 @@ TEST_F(GpsLogRecorderTest, AKilledRecorderLeavesAPlayableValidPrefix) {
 class RecordingListener : public GpsFixListener {
 public:
     explicit RecordingListener(GpsLogRecorder& recorder) : recorder_(recorder) {}
+    // Every fix the recorder takes: also one held over a short loss, which
+    // a void RMC without a date leaves undated.
     void recordFix(const GpsFix& fix) override {
-        if (fix.quality >= GpsFix::kFix2D && fix.year > 0) {
+        if (fix.quality >= GpsFix::kFix2D) {
             expected.push_back({fix.latitude, fix.longitude, fix.heading, static_cast<int32_t>(fix.speedKmh)});
         }
         recorder_.recordFix(fix);

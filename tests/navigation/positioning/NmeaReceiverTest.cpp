@@ -235,6 +235,28 @@ TEST_F(NmeaReceiverTest, WithoutGsaTheFixModeComesFromGga) {
     }
 }
 
+// A receiver that sends RMC alone: status A gives a 2D fix, V takes it
+// away; once a GGA or GSA came, the RMC status no longer sets the mode.
+TEST_F(NmeaReceiverTest, RmcOnlyReceiversGetTheirFixFromTheStatus) {
+    constexpr const char* kVoid = "GPRMC,123520,V,,,,,,,230394,,";
+    fix_.filterOn = false;
+    receiver_.feed(nmeaSentence(kRmc));
+    EXPECT_EQ(fix_.quality, GpsFix::kFix2D);
+    receiver_.feed(nmeaSentence(kVoid));
+    EXPECT_LT(fix_.quality, GpsFix::kFix2D);
+    receiver_.feed(nmeaSentence(kRmc));
+    EXPECT_EQ(fix_.quality, GpsFix::kFix2D);
+
+    for (const char* other : {"GPGGA,123519,,,,,0,00,,,M,,M,,", "GPGSA,A,1,,,,,,,,,,,,,,,"}) {
+        GpsFix fix;
+        fix.filterOn = false;
+        NmeaReceiver receiver(&fix);
+        receiver.feed(nmeaSentence(other));
+        receiver.feed(nmeaSentence(kRmc));
+        EXPECT_LT(fix.quality, GpsFix::kFix2D) << other << " says there is no fix";
+    }
+}
+
 // An RMC with an empty speed takes the speed of the VTG before it, once.
 TEST_F(NmeaReceiverTest, AnRmcWithoutSpeedTakesTheVtgSpeed) {
     constexpr const char* kNoSpeed = "GPRMC,123519,A,4807.038,N,01131.000,E,,084.4,230394,003.1,W";
