@@ -1,6 +1,7 @@
 #include "main/ProgramOptions.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 namespace korvel {
@@ -65,6 +66,17 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
             }
         } else {
             error = "unknown option " + std::string(option);
+            return false;
+        }
+    }
+    // A folder or a missing file would leave the program running without
+    // the position source it was asked for.
+    if (!options.gpsFile.empty()) {
+        std::error_code ignored;
+        const std::filesystem::file_type kind = std::filesystem::status(options.gpsFile, ignored).type();
+        if (kind == std::filesystem::file_type::directory || kind == std::filesystem::file_type::not_found) {
+            error = "--gps " + options.gpsFile +
+                    (kind == std::filesystem::file_type::directory ? ": a folder, not a recording" : ": no such file");
             return false;
         }
     }

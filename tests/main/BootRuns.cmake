@@ -161,3 +161,9 @@ add_test(NAME korvel.GpsRmcOnly
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/gps-rmc-only -DFRESH=1 -DSIZE=480x272
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-rmc-only.nmea
                  -DSCRIPT=${scripts}/gps-rmc-only.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$" -P ${run})
+
+# A recording that is a folder or not there is refused before the start.
+add_test(NAME korvel.GpsFolderRefused
+         COMMAND bash -c "out=\$($<TARGET_FILE:korvel> --headless --gps ${CMAKE_CURRENT_SOURCE_DIR} 2>&1); test \$? = 2 && \
+[[ \$out == 'korvel: --gps ${CMAKE_CURRENT_SOURCE_DIR}: a folder, not a recording'* ]] && \
+out=\$($<TARGET_FILE:korvel> --headless --gps missing.nmea 2>&1); test \$? = 2 && [[ \$out == 'korvel: --gps missing.nmea: no such file'* ]]")
