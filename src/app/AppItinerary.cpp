@@ -284,19 +284,14 @@ UIDialog* AppItinerary::waypointList(int mode) {
 }
 
 void AppItinerary::onRouteUpdate() {
-    routeNextLeg();
-}
-
-void AppItinerary::onFinderStep() {
-    if (legWaiting_) routeNextLeg();
+    itinerary_->computeNextLeg();
 }
 
 // The worker takes one request at a time: a leg it refuses while it routes
-// something else is asked again at the session's next step, else the
-// preview would stop at that leg.
-void AppItinerary::routeNextLeg() {
-    const WaypointList* preview = itinerary_->preview();
-    legWaiting_ = preview != nullptr && preview->state == PreviewState::Computing && !itinerary_->computeNextLeg();
+// something else (the first leg as well as a later one) is asked again at
+// the session's next step, else the preview would stop at that leg.
+void AppItinerary::onFinderStep() {
+    if (itinerary_->legWaiting()) itinerary_->computeNextLeg();
 }
 
 void AppItinerary::onItineraryChanged() {

@@ -116,13 +116,11 @@ private:
     void askOverMap(UIDialog* question);
     void onItineraryMessageAnswer(int answer);
     std::string setting(const char* key) const;
-    void routeNextLeg();
     bool markForNextStart(bool offered);
 
     Application& app_;
     AppRouting& routing_;
     std::unique_ptr<Itinerary> itinerary_;
-    bool legWaiting_ = false;
 };
 
 }  // namespace korvel

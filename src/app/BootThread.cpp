@@ -30,6 +30,7 @@ void BootThread::run() {
             job.swap(job_);
         }
         if (job) {
+            gate_.pass(*stopFlag());
             job(*stopFlag());
         }
     }

@@ -3,6 +3,7 @@
 // thread (country changes and the like), below normal priority.
 #pragma once
 
+#include "core/threading/HoldGate.h"
 #include "core/threading/Thread.h"
 
 #include <atomic>
@@ -36,6 +37,10 @@ public:
     // the running job did not end in time (nothing is posted then).
     bool post(Job job);
     State state() const { return State(state_.load()); }
+    // While held, a posted job waits before it runs until it is let go or
+    // asked to stop: a scripted run looks at a screen while a job (a feed's
+    // import) is pending.
+    void hold(bool held) { gate_.hold(held); }
 
 protected:
     void run() override;
@@ -46,6 +51,7 @@ private:
     bool lowerPriority_ = true;
     std::mutex jobMutex_;
     Job job_;
+    HoldGate gate_;
 };
 
 // Hands the job to the worker; without one, or while it cannot take the

@@ -167,7 +167,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
                 name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
-                name == "wait-list") &&
+                name == "wait-list" || name == "wait-routing") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -270,9 +270,9 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!cardMover_ || !cardMover_(words[1] == "away", reason)) {
             return fail(reason, out);
         }
-    } else if (name == "search" && words.size() == 2 && (words[1] == "hold" || words[1] == "release")) {
-        std::string reason = "the program has no map search";
-        if (!searchHolder_ || !searchHolder_(words[1] == "hold", reason)) {
+    } else if (words.size() == 2 && (words[1] == "hold" || words[1] == "release") && holders_.count(name) != 0) {
+        std::string reason = "the program cannot hold its " + name;
+        if (!holders_.at(name)(words[1] == "hold", reason)) {
             return fail(reason, out);
         }
     } else if (name == "open" && words.size() == 2) {

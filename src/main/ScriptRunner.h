@@ -74,10 +74,12 @@ public:
     // Takes the card away (true) or brings it back; false with a reason.
     using CardMover = std::function<bool(bool away, std::string& reason)>;
     void setCardMover(CardMover mover) { cardMover_ = std::move(mover); }
-    // Holds the map search before it searches (true) or lets it go; false
-    // with a reason.
-    using SearchHolder = std::function<bool(bool held, std::string& reason)>;
-    void setSearchHolder(SearchHolder holder) { searchHolder_ = std::move(holder); }
+    // Holds a worker before its next job (true) or lets it go; false with
+    // a reason. "search" is the map search, "route" the route finder,
+    // "jobs" the boot thread's jobs (a feed's import): `NAME hold` and
+    // `NAME release` in a script.
+    using Holder = std::function<bool(bool held, std::string& reason)>;
+    void setHolder(const std::string& worker, Holder holder) { holders_[worker] = std::move(holder); }
     // Shows a screen by its class name; false with a reason.
     using Opener = std::function<bool(const std::string& name, std::string& reason)>;
     void setOpener(Opener opener) { opener_ = std::move(opener); }
@@ -91,7 +93,8 @@ public:
     // A state the script can wait for: "fix" (the position source has a
     // fix), "follow" (the map shows the car), "away" (it does not: the user
     // moved it off the car), "frame" (the map has drawn a
-    // frame), "route" (a route is computed and followed), "demo" (no
+    // frame), "route" (a route is computed and followed), "routing" (the
+    // route finder computes), "demo" (no
     // demonstration runs) or "list" (the community browser's list answers
     // its last request).
     using Condition = std::function<bool()>;
@@ -133,7 +136,7 @@ private:
     GpsFeeder gpsFeeder_;
     Speaker speaker_;
     CardMover cardMover_;
-    SearchHolder searchHolder_;
+    std::map<std::string, Holder> holders_;
     Opener opener_;
     DemoStarter demoStarter_;
     StoredState storedState_ = [] { return std::string(); };

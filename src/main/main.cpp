@@ -11,6 +11,7 @@
 #include "app/AppGps.h"
 #include "app/AppRouting.h"
 #include "app/AppStartUp.h"
+#include "app/BootThread.h"
 #include "app/ScreenDriver.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"
@@ -23,6 +24,7 @@
 #include "main/ProgramStores.h"
 #include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
+#include "navigation/routing/RouteFinderThread.h"
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
 #include "platform/linux/SingleInstance.h"
@@ -215,11 +217,24 @@ int runProgram(const ProgramOptions& options) {
     script.setOpener(
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
-    script.setSearchHolder([&app](bool held, std::string& /*reason*/) {
+    script.setHolder("search", [&app](bool held, std::string& /*reason*/) {
         MapSearchWorker* worker = app.screens().searchWorker.get();
         if (worker == nullptr) return false;
         worker->hold(held);
         return true;
+    });
+    script.setHolder("route", [&app](bool held, std::string& /*reason*/) {
+        if (!app.navigation().routing) return false;
+        app.navigation().routing->finder().worker().hold(held);
+        return true;
+    });
+    script.setHolder("jobs", [&app](bool held, std::string& /*reason*/) {
+        if (!app.platform().bootThread) return false;
+        app.platform().bootThread->hold(held);
+        return true;
+    });
+    script.setCondition("routing", [&app] {
+        return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
     });
     script.setCondition("fix", [&app, &fedAfter] {
         if (!app.navigation().gpsFix) return false;

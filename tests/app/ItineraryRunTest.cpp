@@ -254,29 +254,41 @@ TEST_F(ItineraryRunTest, ThePreviewRoutesEveryLegThroughTheEvents) {
     EXPECT_FALSE(it.legs().empty());
 }
 
-// The finder routes another destination when the preview's second leg is
-// asked for: the leg waits and is routed once the finder is free, so the
-// preview is completed.
+// The finder routes another destination when a leg of the preview is asked
+// for (the first, as the preview begins, or the second): the leg waits and
+// is routed once the finder is free, so the preview is completed.
 TEST_F(ItineraryRunTest, ALegAskedForWhileTheFinderIsBusyIsRoutedOnceItIsFree) {
-    mapAtVaduz();
-    auto* list = new ItineraryListDialog({app_->favourites(), stack()}, ItineraryListDialog::kModeEdit, tour(), true);
-    stack().show(list);
-    list->itemChosen(ItineraryListDialog::kCommandNavigate);
-    RouteFinder& finder = app_->navigation().routing->finder();
-    bool busy = false;
-    beforeEvent_ = [&](int event) {
-        if (event != kEventItineraryRouteUpdate || busy) return;
-        app_->navigation().routing->navigateTo(at(kStops[2]), "Eschen");
-        busy = finder.worker().state() != SearchState::Idle;
-    };
-    const Itinerary& it = itinerary().itinerary();
-    const auto complete = [&] { return it.preview() != nullptr && it.preview()->state == PreviewState::Complete; };
-    const bool completed = runUntil(complete);
-    ASSERT_TRUE(busy) << "the finder routed Eschen when the second leg was asked for";
-    ASSERT_TRUE(completed) << "waited for the preview to be complete; legs routed: " << it.legsRouted();
-    EXPECT_EQ(it.legsRouted(), 2);
-    EXPECT_GT(it.totalLength(), 8000u) << "Vaduz to Eschen by road";
-    EXPECT_TRUE(runUntil([&] { return finder.currentRoute() != nullptr; })) << "the route to Eschen was kept";
+    for (const bool firstLeg : {true, false}) {
+        SCOPED_TRACE(firstLeg ? "the first leg" : "the second leg");
+        if (!firstLeg) {
+            stop();
+            start("SecondLegDB");
+        }
+        mapAtVaduz();
+        RouteFinder& finder = app_->navigation().routing->finder();
+        bool busy = false;
+        const auto routeElsewhere = [&] {
+            app_->navigation().routing->navigateTo(at(kStops[2]), "Eschen");
+            busy = finder.worker().state() != SearchState::Idle;
+        };
+        if (firstLeg) routeElsewhere();
+        beforeEvent_ = [&](int event) {
+            if (event == kEventItineraryRouteUpdate && !busy) routeElsewhere();
+        };
+        auto* list =
+            new ItineraryListDialog({app_->favourites(), stack()}, ItineraryListDialog::kModeEdit, tour(), true);
+        stack().show(list);
+        list->itemChosen(ItineraryListDialog::kCommandNavigate);
+        const Itinerary& it = itinerary().itinerary();
+        const auto complete = [&] { return it.preview() != nullptr && it.preview()->state == PreviewState::Complete; };
+        const bool completed = runUntil(complete);
+        ASSERT_TRUE(busy) << "the finder routed Eschen when the leg was asked for";
+        ASSERT_TRUE(completed) << "waited for the preview to be complete; legs routed: " << it.legsRouted();
+        EXPECT_EQ(it.legsRouted(), 2);
+        EXPECT_GT(it.totalLength(), 8000u) << "Vaduz to Eschen by road";
+        EXPECT_TRUE(runUntil([&] { return finder.currentRoute() != nullptr; })) << "the route to Eschen was kept";
+        beforeEvent_ = nullptr;
+    }
 }
 
 // While the tour is driven, the navigation menu's itinerary points list its

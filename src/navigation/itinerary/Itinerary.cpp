@@ -366,9 +366,13 @@ int Itinerary::computePreview(std::string name, uint32_t id, std::vector<Waypoin
 }
 
 bool Itinerary::computeNextLeg() {
+    legWaiting_ = false;
     if (!preview_ || preview_->state != PreviewState::Computing) return false;
     // The worker's request is written only while no computation runs.
-    if (finder_.worker().state() != SearchState::Idle || finder_.worker().isBusy()) return false;
+    if (finder_.worker().state() != SearchState::Idle || finder_.worker().isBusy()) {
+        legWaiting_ = true;
+        return false;
+    }
     const Waypoint& from = preview_->waypoints[static_cast<size_t>(preview_->previous)];
     const Waypoint& to = preview_->waypoints[static_cast<size_t>(preview_->current)];
     finder_.worker().setRequest(finder_.legRequest(from, to));

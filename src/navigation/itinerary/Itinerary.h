@@ -168,6 +168,9 @@ public:
     // Hands the next leg to the worker; false while the worker is busy with
     // another computation (the leg waits for the next call).
     bool computeNextLeg();
+    // A leg of the preview was refused by the busy worker and waits to be
+    // asked for again (the first leg too, refused when the preview began).
+    bool legWaiting() const { return legWaiting_; }
     // The worker finished a leg (called by the route finder).
     void onLegComputed() override;
     int discardPreview();
@@ -223,6 +226,7 @@ private:
     int previewStatus_ = PreviewStatus::Computing;
     int32_t legsToRoute_ = 0;
     int32_t legsRouted_ = 0;
+    bool legWaiting_ = false;
     uint32_t totalLength_ = 0;
     int32_t totalTime_ = 0;
     MapPoint previewStart_;

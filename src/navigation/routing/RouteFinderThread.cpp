@@ -25,6 +25,7 @@ void RouteFinderThread::run() {
 void RouteFinderThread::step() {
     uint32_t expected = SearchState::Waiting;
     if (!state_.compare_exchange_strong(expected, SearchState::Running)) return;
+    gate_.pass(cancel_);
     const uint32_t final = search_.compute(request_, &cancel_);
     result_ = search_.takeResult();
     message_ = search_.message();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/threading/HoldGate.h"
 #include "core/threading/Thread.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteRequest.h"
@@ -40,6 +41,9 @@ public:
     const std::string& message() const { return message_; }
     const RouteRequest& request() const { return request_; }
     const RouteSearch& search() const { return search_; }
+    // While held, a computation waits before it searches (in the running
+    // state) until it is let go or cancelled.
+    void hold(bool held) { gate_.hold(held); }
 
 private:
     RouteSearch search_;
@@ -48,6 +52,7 @@ private:
     std::string message_;
     std::atomic<uint32_t> state_{SearchState::Idle};
     std::atomic<bool> cancel_{false};
+    HoldGate gate_;
 };
 
 }  // namespace korvel

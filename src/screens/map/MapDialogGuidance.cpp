@@ -198,6 +198,11 @@ std::vector<NamedField> MapDialog::namedFields() const {
         }
         shown.push_back({"Traffic", times});
     }
+    // The column's gauge while a traffic download or import runs.
+    if (traffic_.isVisible() && traffic_.progressShown()) {
+        const char* job = traffic_.importing() ? "import " : "download ";
+        shown.push_back({"TrafficProgress", job + std::to_string(traffic_.progressPercent()) + "%"});
+    }
     // The speed-camera warning's number and the distance text, or the road
     // country's sign.
     if (const RoundSign& sign = pane_->roundSign(); sign.isVisible()) {

@@ -153,6 +153,10 @@ std::shared_ptr<ProgressJob> TrafficLightIcon::importView() {
     return import_;
 }
 
+bool TrafficLightIcon::importing() const {
+    return import_ && !import_->done;
+}
+
 void TrafficLightIcon::onTick() {
     if (entriesChanged_.exchange(false)) invalidate();
     if (tickElapsed_ <= kCheckPeriodMs) {

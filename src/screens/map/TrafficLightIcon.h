@@ -85,6 +85,8 @@ public:
     int worstLevel() const { return worstLevel_; }
     bool progressShown() const { return progressShown_; }
     int progressPercent() const { return progressPercent_; }
+    // The gauge follows a feed's import (not its download).
+    bool importing() const;
     // The time texts drawn at the last paint, from the bottom up.
     const std::vector<std::string>& shownTexts() const { return shownTexts_; }
 

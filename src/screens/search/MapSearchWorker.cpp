@@ -41,23 +41,11 @@ void MapSearchWorker::detachListener(SearchListener* listener) {
 }
 
 void MapSearchWorker::hold(bool held) {
-    {
-        std::lock_guard<std::mutex> guard(holdLock_);
-        held_ = held;
-    }
-    released_.notify_all();
-}
-
-void MapSearchWorker::waitWhileHeld() {
-    // The abort flag is no condition the release can signal: it is looked
-    // at between short waits, so that a stop of the view ends the wait.
-    constexpr auto kAbortLook = std::chrono::milliseconds(20);
-    std::unique_lock<std::mutex> guard(holdLock_);
-    while (held_ && !view_.abort.load()) released_.wait_for(guard, kAbortLook);
+    gate_.hold(held);
 }
 
 void MapSearchWorker::runJob(const std::string& text) {
-    waitWhileHeld();
+    gate_.pass(view_.abort);
     {
         std::lock_guard<std::mutex> guard(lock_);
         running_ = generation_;

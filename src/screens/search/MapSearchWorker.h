@@ -6,13 +6,13 @@
 // the screen's tick refreshes the list on the user-interface thread.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/threading/HoldGate.h"
 #include "search/SearchEngines.h"
 #include "search/SearchResult.h"
 #include "ui/search/SearchWorker.h"
@@ -55,7 +55,6 @@ public:
 
 private:
     void runJob(const std::string& text);
-    void waitWhileHeld();
     // Tells the listener under the results lock; nothing for a stale job.
     void report(bool finished);
 
@@ -68,9 +67,7 @@ private:
     // started with, so a job that outlived its abort reports nothing.
     uint64_t generation_ = 0;
     uint64_t running_ = 0;
-    std::mutex holdLock_;
-    std::condition_variable released_;
-    bool held_ = false;
+    HoldGate gate_;
 };
 
 }  // namespace korvel
