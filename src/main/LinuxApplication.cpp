@@ -268,6 +268,7 @@ bool LinuxApplication::dispatchShellMessage(const WindowMessage& message, bool r
             }
             return true;
         case kShellActivate:
+            frontRequests_ += run ? 1 : 0;
             if (run && surface_ != nullptr) {
                 surface_->reacquireScreen();
                 surface_->raiseWindow();

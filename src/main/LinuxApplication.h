@@ -88,6 +88,8 @@ public:
     // user-interface thread, 0 when it does not come within kCopyDataTimeout).
     int32_t onShellFrame(const platform::ShellFrame& frame);
     static constexpr std::chrono::milliseconds kCopyDataTimeout{2000};
+    // How often another start asked this program to come to the front.
+    uint32_t frontRequests() const { return frontRequests_; }
 
     // One round of the main loop: the window's input, then every waiting
     // message; false once the main window is gone.
@@ -119,6 +121,7 @@ private:
     std::string windowError_;
     std::atomic<bool> quit_{false};
     bool restart_ = false;
+    uint32_t frontRequests_ = 0;
 };
 
 }  // namespace korvel

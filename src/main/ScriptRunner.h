@@ -6,9 +6,11 @@
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS |
 //   speak NAME | card away |
-//   card back | search hold | search release | open NAME | wait-dialog NAME MS | wait-rows MS |
+//   card back | search hold | search release | connection hold |
+//   connection release | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
-//   wait-demo MS | wait-list MS | wait-prompts N MS | expect-idle MS |
+//   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
+//   expect-idle MS |
 //   quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
@@ -22,13 +24,17 @@
 // its second line with SECOND); `wait-list MS` until the community browser
 // shows the service's answer to its last filter, country or tab;
 // `wait-prompts N MS` until the program has said or played N prompts since
-// it started and its voice is silent.
+// it started and its voice is silent; `wait-front MS` until another start
+// of the program asked this one to come to the front.
 // `speak NAME` says the instruction NAME ("turn_left") in the current voice
 // as guidance does and waits until it has been played. `card away` renames
 // the installed data's folder as a pulled card would take it, `card back`
 // renames it back. `search hold` keeps the map search from starting its
 // next searches until `search release` (a screen's state before its first
-// result can be checked). `open NAME` shows the screen of that class name as the
+// result can be checked); `connection hold` keeps the data connection's
+// attempts waiting behind their "Connecting..." notice until
+// `connection release` (the notice can be cancelled however slow the
+// machine is). `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
 // `demo FILE` plays the demo script FILE of the data folder as the program's
 // demonstration (its events replayed as input), `wait-demo MS` waits until
@@ -76,8 +82,8 @@ public:
     void setCardMover(CardMover mover) { cardMover_ = std::move(mover); }
     // Holds a worker before its next job (true) or lets it go; false with
     // a reason. "search" is the map search, "route" the route finder,
-    // "jobs" the boot thread's jobs (a feed's import): `NAME hold` and
-    // `NAME release` in a script.
+    // "jobs" the boot thread's jobs (a feed's import), "connection" the data
+    // connection's attempts: `NAME hold` and `NAME release` in a script.
     using Holder = std::function<bool(bool held, std::string& reason)>;
     void setHolder(const std::string& worker, Holder holder) { holders_[worker] = std::move(holder); }
     // Shows a screen by its class name; false with a reason.
@@ -92,7 +98,8 @@ public:
     void setStoredState(StoredState state) { storedState_ = std::move(state); }
     // A state the script can wait for: "fix" (the position source has a
     // fix), "follow" (the map shows the car), "away" (it does not: the user
-    // moved it off the car), "frame" (the map has drawn a
+    // moved it off the car), "front" (another start asked for the
+    // front), "frame" (the map has drawn a
     // frame), "route" (a route is computed and followed), "routing" (the
     // route finder computes), "demo" (no
     // demonstration runs) or "list" (the community browser's list answers

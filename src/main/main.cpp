@@ -25,6 +25,7 @@
 #include "main/ProgramVoice.h"
 #include "main/ScriptRunner.h"
 #include "navigation/routing/RouteFinderThread.h"
+#include "platform/ConnectionManager.h"
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
 #include "platform/linux/SingleInstance.h"
@@ -236,11 +237,17 @@ int runProgram(const ProgramOptions& options) {
     script.setCondition("routing", [&app] {
         return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
     });
+    script.setHolder("connection", [&app](bool held, std::string& /*reason*/) {
+        if (!app.platform().connection) return false;
+        app.platform().connection->hold(held);
+        return true;
+    });
     script.setCondition("fix", [&app, &fedAfter] {
         if (!app.navigation().gpsFix) return false;
         const PositionSample sample = app.navigation().gpsFix->sample();
         return sample.quality >= 2 && sample.reading > fedAfter;
     });
+    script.setCondition("front", [&app] { return app.frontRequests() > 0; });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
     script.setCondition("away", [&app] {
         auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);

@@ -12,11 +12,16 @@ export KORVEL_ROOT=$root ASAN_OPTIONS=detect_leaks=0
 cd "$root"
 "$korvel" --headless --card "$card" --script "$script" >first.out 2>first.err &
 first=$!
-# The first has its socket once it answers; wait for it at most 20 s.
-for _ in $(seq 200); do
+# The first has its socket once it answers; wait for it at most 300 s (far
+# above what a loaded machine needs). The first runs until the second start
+# has asked it to come to the front.
+for _ in $(seq 3000); do
   [ -S "$root/run/korvel.sock" ] && break
   sleep 0.1
 done
+if [ ! -S "$root/run/korvel.sock" ]; then
+  echo "the first start made no socket in 300 s"; kill $first; cat first.out first.err; exit 1
+fi
 "$korvel" --headless --card "$card" --script "$script" >second.out 2>second.err
 second_code=$?
 wait $first
