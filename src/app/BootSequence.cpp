@@ -47,6 +47,9 @@ constexpr int32_t kPageCacheMegabytes = PageCache::kDefaultCapacity * int{kPageS
 constexpr const char* kPrecreatedDatabase = "appdata";
 constexpr const char* kInStoreMarker = "instore.log";
 constexpr const char* kNoPosition = "2147483647";
+// Said when the user database could not be written for lack of room.
+constexpr const char* kDiskFullText =
+    "Not enough free space!<br><br>The storage of the user data is full: free up some space and start again.";
 constexpr uint32_t kCustomInitialCountry = 22;
 constexpr int32_t kNoCoordinate = 0x7FFFFFFF;
 constexpr const char* kUploadTimeSetting = "GpsLogLastTimestamp";
@@ -71,6 +74,12 @@ void BootSequence::reported(const std::string& text) {
 }
 
 BootSequence::Next BootSequence::damagedDatabase(const char* text) {
+    // A table that could not be made for lack of room is no damage: deleting
+    // the database would not make room, and would lose what it holds.
+    if (app_.stores().mainDb && app_.stores().mainDb->diskWasFull()) {
+        std::fprintf(stderr, "boot: %s after a write refused for a full disk\n", text);
+        return fatal(kDiskFullText);
+    }
     if (app_.mainWindow != nullptr) {
         app_.postAppEventText(kEventAskDeleteDatabase, text);
     }

@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-BoundQuery::BoundQuery(DBManager& database, std::string_view sql) {
+BoundQuery::BoundQuery(DBManager& database, std::string_view sql) : database_(database) {
     if (database.handle() == nullptr) {
         prepared_ = result_ = SQLITE_MISUSE;
         return;
@@ -69,6 +69,7 @@ bool BoundQuery::next() {
     if (rc == SQLITE_ROW) {
         return true;
     }
+    database_.noteStepResult(rc);
     result_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
     return false;
 }

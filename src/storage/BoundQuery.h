@@ -72,6 +72,7 @@ private:
     void bindOne(int index, const char* text) { bind(index, std::string_view(text)); }
     void keep(int rc);
 
+    DBManager& database_;
     sqlite3_stmt* stmt_ = nullptr;
     int prepared_ = 0;
     int result_ = 0;

@@ -64,6 +64,7 @@ std::string DBManager::format(const char* format, ...) {
 
 int DBManager::openFile(const std::string& path, int flags) {
     std::lock_guard lock(mutex_);
+    diskWasFull_ = false;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
@@ -211,6 +212,7 @@ int DBManager::run(const std::string& statement, QueryTable* table) {
             }
             ++table->rows;
         }
+        noteStepResult(rc);
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         int finalRc = sqlite3_finalize(stmt);
         if (rc == SQLITE_OK) {
@@ -251,6 +253,12 @@ void DBManager::finalizeCachedStatements() {
         sqlite3_finalize(statement);
     }
     statements_.clear();
+}
+
+void DBManager::noteStepResult(int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) {
+        diskWasFull_ = true;
+    }
 }
 
 int DBManager::directQuery(const std::string& statement) {

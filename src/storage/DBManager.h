@@ -3,6 +3,7 @@
 // holds is its owner's business; the user database's schema is UserSchema.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -105,6 +106,12 @@ public:
     void addUpgradeFlags(uint16_t flags) { upgradeFlags_ |= flags; }
     uint32_t state() const { return state_; }
 
+    // Every statement's step result: a write refused for a full disk
+    // (SQLITE_FULL) is remembered until the next open, so that a check that
+    // finds a table missing can tell a full disk from a damaged file.
+    void noteStepResult(int rc);
+    bool diskWasFull() const { return diskWasFull_; }
+
 private:
     int openFile(const std::string& path, int flags);
     // Copies the file and its log into a new private folder: the copy's
@@ -126,6 +133,7 @@ private:
     std::string privateCopy_;
     uint16_t existed_ = 1;
     uint16_t upgradeFlags_ = 0;
+    std::atomic<bool> diskWasFull_{false};
 };
 
 }  // namespace korvel

@@ -75,6 +75,7 @@ bool SqlStatement::next() {
     if (rc == SQLITE_ROW) {
         return true;
     }
+    database_.noteStepResult(rc);
     if (rc != SQLITE_DONE) {
         rc_ = rc;
     }

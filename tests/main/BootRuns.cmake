@@ -167,3 +167,12 @@ add_test(NAME korvel.GpsFolderRefused
          COMMAND bash -c "out=\$($<TARGET_FILE:korvel> --headless --gps ${CMAKE_CURRENT_SOURCE_DIR} 2>&1); test \$? = 2 && \
 [[ \$out == 'korvel: --gps ${CMAKE_CURRENT_SOURCE_DIR}: a folder, not a recording'* ]] && \
 out=\$($<TARGET_FILE:korvel> --headless --gps missing.nmea 2>&1); test \$? = 2 && [[ \$out == 'korvel: --gps missing.nmea: no such file'* ]]")
+
+# A first start on a disk with 64 KiB of room says that the storage is full
+# and keeps the user database; it does not ask to delete it (skipped where
+# no small file system can be made).
+add_test(NAME korvel.FullDiskSaid
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/full-disk.sh $<TARGET_FILE:korvel>
+                 ${CMAKE_BINARY_DIR}/bin/navigation.chc ${CMAKE_BINARY_DIR}/demo-card ${device}/full-disk
+                 ${scripts}/start-failed.txt)
+set_tests_properties(korvel.FullDiskSaid PROPERTIES SKIP_RETURN_CODE 77)

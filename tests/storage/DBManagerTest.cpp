@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "storage/BoundQuery.h"
+#include "storage/SqlStatement.h"
 #include "support/TempDir.h"
 
 namespace korvel {
@@ -149,6 +152,37 @@ TEST(DBManagerTest, TransactionKeepsAllOrNothing) {
               SQLITE_CONSTRAINT);
     EXPECT_EQ(sqlite3_get_autocommit(db.handle()), 1);
     EXPECT_EQ(rows(), 1);
+}
+
+// A database that may not grow answers SQLITE_FULL as a full disk does:
+// whichever way the write ran, the manager remembers it until the next open,
+// and a failure of another kind is no full disk.
+TEST(DBManagerTest, AWriteRefusedForAFullDiskIsRemembered) {
+    test::TempDir dir;
+    const std::string blob = "INSERT INTO t VALUES (zeroblob(100000));";
+    const struct {
+        const char* way;
+        std::function<int(DBManager&)> write;
+    } ways[] = {
+        {"direct", [&](DBManager& db) { return db.directQuery(blob); }},
+        {"statement", [&](DBManager& db) { return SqlStatement(db, blob).execute(); }},
+        {"bound", [&](DBManager& db) { return BoundQuery(db, blob).run(); }},
+    };
+    for (const auto& w : ways) {
+        const std::string path = dir.file(std::string(w.way) + ".db");
+        DBManager db;
+        bool created = false;
+        ASSERT_EQ(db.open(path, created), 0) << w.way;
+        ASSERT_EQ(db.directQuery("CREATE TABLE t (b BLOB);"), 0) << w.way;
+        EXPECT_NE(db.directQuery("INSERT INTO missing VALUES (1);"), 0) << w.way;
+        EXPECT_FALSE(db.diskWasFull()) << w.way << ": a missing table is no full disk";
+        ASSERT_EQ(db.directQuery("PRAGMA max_page_count = 8;"), 0) << w.way;
+        EXPECT_EQ(w.write(db) & 0xff, SQLITE_FULL) << w.way;
+        EXPECT_TRUE(db.diskWasFull()) << w.way;
+        ASSERT_EQ(db.close(), 0) << w.way;
+        ASSERT_EQ(db.open(path, created), 0) << w.way;
+        EXPECT_FALSE(db.diskWasFull()) << w.way << " after the next open";
+    }
 }
 
 TEST(DBManagerTest, ReopenOpensTheLastPathWithoutCreatingIt) {
