@@ -121,10 +121,10 @@ bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::
     env.rasterFolder = !raster.empty() && pathExists(raster) ? raster : joinPath(root, "RasterData") + "/";
     env.applicationsFolder = joinPath(root, "Applications");
     env.gamesFolder = joinPath(root, "Games");
+    // Both folders are made by the boot with the other standard folders: a
+    // card without installed data gets nothing made on it.
     env.speedCamFolder = joinPath(root, "speedcams") + "/";
-    AppEnvironment::createPath(env.speedCamFolder);
     env.favouritesFolder = joinPath(root, "favourites") + "/";
-    AppEnvironment::createPath(env.favouritesFolder);
     env.setItinerariesFolder(joinPath(root, "itineraries") + "/");
     env.alertsPath = joinPath(data, "alerts");
     const std::string folder1 = customText(customisation, kCustomFolder1);

@@ -168,6 +168,15 @@ add_test(NAME korvel.GpsFolderRefused
 [[ \$out == 'korvel: --gps ${CMAKE_CURRENT_SOURCE_DIR}: a folder, not a recording'* ]] && \
 out=\$($<TARGET_FILE:korvel> --headless --gps missing.nmea 2>&1); test \$? = 2 && [[ \$out == 'korvel: --gps missing.nmea: no such file'* ]]")
 
+# A card folder without installed data: the start says so and makes nothing
+# on the card.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/empty-card)
+add_test(NAME korvel.EmptyCardKeptEmpty
+         COMMAND ${CMAKE_COMMAND} ${common} -DCARD=${CMAKE_CURRENT_BINARY_DIR}/empty-card -DROOT=${device}/empty-card
+                 -DFRESH=1 -DNOTICES=1 -DSIZE=800x480 -DSCRIPT=${scripts}/quit.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                 "-DEXPECT_ERRORS=start: the installed data in \"[^\"]*/empty-card/Korvel\" is missing or damaged"
+                 -DABSENT=${CMAKE_CURRENT_BINARY_DIR}/empty-card/Korvel -P ${run})
+
 # A first start on a disk with 64 KiB of room says that the storage is full
 # and keeps the user database; it does not ask to delete it (skipped where
 # no small file system can be made).
