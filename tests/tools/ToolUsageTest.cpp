@@ -67,6 +67,7 @@ const WrongUse kWrongUses[] = {
     {"uishot", {"--page", "no-such-page", "out.png"}, "no page no-such-page (uishot --list names them)"},
     {"uishot", {"--zoom", "out.png"}, "unknown option --zoom"},
     {"uishot", {"out.png", "320", "24o"}, "size 320x24o out of range"},
+    {"uishot", {"out.png", "100000", "100000"}, "size 100000x100000 out of range"},
     {"fuzzseeds", {""}, "the folder name is empty"},
     {"fuzzseeds", {"--all", "corpus"}, "unknown option --all"},
     {"favdemo", {"in.osm.pbf", ""}, "the card folder name is empty"},
