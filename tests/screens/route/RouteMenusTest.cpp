@@ -16,6 +16,7 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 #include "screens/route/RoadBlockMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
+#include "screens/route/RoadBookRowRenderer.h"
 #include "screens/route/RouteRoadRowRenderer.h"
 #include "screens/route/RouteRoadsDialog.h"
 #include "screens/settings/SettingsFixture.h"
@@ -243,6 +244,39 @@ TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
     ASSERT_EQ(menus.shown.size(), 1u);
     EXPECT_EQ(menus.shown[0], nullptr);
     EXPECT_STREQ(screen.top()->getClassName(), "Map");
+}
+
+// A roundabout's row keeps its picture and its exit number inside the
+// picture column, which every row shares; the distance under the picture is
+// written at seven tenths of the room left there.
+TEST_F(RouteMenusTest, RoadBookRowsKeepPictureAndExitInsideTheirColumn) {
+    auto* book = new RoadBookDialog(context(), finder.get());
+    screen.show(book);
+    RoadBookEntry* roundabout = nullptr;
+    for (const auto& entry : book->entries()) {
+        if (!entry->exitText.empty()) roundabout = entry.get();
+    }
+    ASSERT_NE(roundabout, nullptr) << "the route takes a roundabout";
+    int columnRight = -1;
+    for (RoadBookEntry* entry : {book->entries()[1].get(), roundabout}) {
+        std::unique_ptr<UIRow> made(entry->createRow());
+        auto& row = static_cast<RoadBookRowRenderer&>(*made);
+        const int height = row.bindItem(screen.canvas(), 480, 0);
+        row.setBounds(0, 0, 479, height - 1);
+        const TextLabel& distance = row.distanceLabel();
+        const Rect& below = distance.bounds();
+        EXPECT_EQ(distance.fontSize, (below.bottom - below.top + 1) * 70 / 100) << entry->roadName;
+        EXPECT_GE(row.pictureRect().left, 0) << entry->roadName;
+        EXPECT_GT(row.pictureRect().top, 0);
+        EXPECT_LT(row.pictureRect().bottom, below.top);
+        if (columnRight >= 0) {
+            EXPECT_EQ(below.right, columnRight) << "every row has the same column";
+        }
+        columnRight = below.right;
+        if (entry != roundabout) continue;
+        EXPECT_GT(row.exitLabel().bounds().left, row.pictureRect().right);
+        EXPECT_LE(row.exitLabel().bounds().right, columnRight) << "the exit number stays in the column";
+    }
 }
 
 // One row per road of the route; traffic on a road's second segment splits
