@@ -72,6 +72,7 @@ void AppEventHandler::registerReceivers() {
     r.route(kEventStoreStatus, [this](intptr_t status) { app_.storeOffer().onStoreStatus(status); });
 
     // Screens and messages.
+    r.route(kEventMapRedraw, [this](intptr_t) { showNewMapFrame(app_); });
     r.route(kEventRefreshDisplay, [this](intptr_t) {
         if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
             stack->copyToScreen(nullptr, true);

@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
+#include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
 #include "geometry/UtmProjection.h"
 #include "geometry/WorldUnits.h"
@@ -55,6 +56,13 @@ MatchRecord AppMapViewHost::vehicle() const {
 
 platform::RecursiveLock& AppMapViewHost::applicationLock() {
     return app_.applicationLock();
+}
+
+void AppMapViewHost::frameReady() {
+    const MapPane* pane = pane_.load();
+    if (pane != nullptr && pane->showedEarlierFrames()) {
+        app_.postAppEvent(kEventMapRedraw);
+    }
 }
 
 std::string AppMapViewHost::customEntry(int index) const {
@@ -348,6 +356,13 @@ void attachRouting(Application& app) {
 void routeFromHere(Application& app, int32_t x, int32_t y) {
     if (app.navigation().routing) {
         app.navigation().routing->navigateTo(MapPoint{x, y});
+    }
+}
+
+void showNewMapFrame(const Application& app) {
+    MapDialog* screen = mapDialogOf(app);
+    if (screen != nullptr && app.dialogStack() != nullptr && app.dialogStack()->top() == screen) {
+        screen->pane().takeNewFrame();
     }
 }
 

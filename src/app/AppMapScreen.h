@@ -33,6 +33,9 @@ public:
     std::optional<int32_t> orientationHysteresis() const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
+    // Posts the map redraw event, unless the note of an earlier frame is
+    // still on its way: the screen shows the newest frame when it arrives.
+    void frameReady() override;
     // The customisation table's text entry, empty when missing.
     std::string customEntry(int index) const override;
     // Routing as the user-interface thread last published it; idle and no
@@ -93,6 +96,10 @@ void attachRouting(Application& app);
 // A route from the current position to a place (world units); nothing
 // without routing.
 void routeFromHere(Application& app, int32_t x, int32_t y);
+
+// The map screen on top takes its view's newest frame to show (a screen
+// over it takes the frames beneath at its tick).
+void showNewMapFrame(const Application& app);
 
 // The map screen's battery indicator shows the power manager's level;
 // nothing without the map screen.

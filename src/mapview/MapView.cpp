@@ -699,6 +699,7 @@ void MapView::finishCycle() {
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);
     framesDrawn_.fetch_add(1);
+    host_.frameReady();
 }
 
 MapPoint MapView::frontFrameToWorld(int32_t x, int32_t y) {

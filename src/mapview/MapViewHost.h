@@ -29,6 +29,9 @@ public:
     virtual void showRestartMessage(const std::string& text) = 0;
     // Held around the end of each frame and around every read of the front frame.
     virtual platform::RecursiveLock& applicationLock() = 0;
+    // A new front frame, called on the drawing thread under the application
+    // lock: the screen shows it now instead of at its next tick.
+    virtual void frameReady() = 0;
 
     // Route and guidance.
     virtual bool routeIdle() const = 0;

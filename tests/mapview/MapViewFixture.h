@@ -38,12 +38,15 @@ public:
     }
     bool hasMapScreen() const override { return mapScreen; }
     uint32_t lastAnimationStepMs() const override { return animationStepMs; }
+    // Counts the frames the view announced.
+    void frameReady() override { ++framesReady; }
 
     std::string data, maps;
     std::vector<std::string> restartMessages;
     std::atomic<bool> idle{true}, rerouting{false};
     bool mapScreen = false;
     uint32_t animationStepMs = 0;
+    std::atomic<uint64_t> framesReady{0};
     mutable std::mutex gpsMutex;
     MatchRecord placed;
 };

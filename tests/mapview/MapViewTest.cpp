@@ -54,6 +54,8 @@ TEST_F(MapViewTest, ResizeSizesTheFramesAndDrawsTheFirstOne) {
         EXPECT_EQ(view_->frameOffsetY(), c.offset);
         EXPECT_GT(view_->framesDrawn(), before);
         EXPECT_TRUE(view_->suspended());  // restored after its own first frame
+        // Every frame is announced as it becomes the front frame.
+        EXPECT_EQ(host_.framesReady.load(), view_->framesDrawn());
     }
     // The same size again returns at once.
     const uint64_t before = view_->framesDrawn();

@@ -44,6 +44,8 @@ enum AppEvent : int {
     kEventCardWaitProgress = 24,
     kEventCardWaitTimeout = 25,
 
+    // The map view finished a frame: the map screen on top shows it
+    kEventMapRedraw = 39,
     // Copy the whole frame to the display
     kEventRefreshDisplay = 40,
     // Start an external program (a heap text naming it), or 0: it ended

@@ -1131,17 +1131,24 @@ void MapPane::onTick() {
     advance(int(lapMs), int(TickReceiver::kTickPeriod));
 }
 
+void MapPane::takeNewFrame() {
+    if (view_ != nullptr && view_->framesDrawn() != framesShown_.load()) {
+        framesShown_.store(view_->framesDrawn());
+        invalidate();
+    }
+}
+
+bool MapPane::showedEarlierFrames() const {
+    return view_ != nullptr && framesShown_.load() + 1 >= view_->framesDrawn();
+}
+
 void MapPane::advance(int elapsedMs, int periodMs) {
     takeViewModeRequests();
     if (heldAction_ != MapHeldAction::None) {
         stepHeldAction(elapsedMs);
     }
     publishViewState(elapsedMs);
-    // A new frame of the view is copied at the next paint.
-    if (view_ != nullptr && view_->framesDrawn() != framesShown_) {
-        framesShown_ = view_->framesDrawn();
-        invalidate();
-    }
+    takeNewFrame();
     if (overviewActive_) {
         overviewMs_ += periodMs;
         if (overviewMs_ >= kOverviewMs) {

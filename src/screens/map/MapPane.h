@@ -220,7 +220,13 @@ public:
     MapView* view() const { return view_; }
     bool stretchMap() const { return stretchMap_; }
     // The count of the view's frames this pane has taken to show.
-    uint64_t framesShown() const { return framesShown_; }
+    uint64_t framesShown() const { return framesShown_.load(); }
+    // Takes the view's newest frame, if it has one this pane has not shown,
+    // to copy at the next paint.
+    void takeNewFrame();
+    // True when the pane has shown every frame before the view's newest: a
+    // note of the newest is the only one on its way (any thread).
+    bool showedEarlierFrames() const;
     // The device draws the map at half resolution and doubles every pixel.
     void setStretchMap(bool on) { stretchMap_ = on; }
     const MapButton& button(int i) const { return buttons_[size_t(i)]; }
@@ -315,7 +321,7 @@ private:
     float heldScale_ = 0;
     int32_t zoomIdleMs_ = kHoldTimeoutMs;
     int32_t lockedZoomMs_ = -1;
-    uint64_t framesShown_ = 0;
+    std::atomic<uint64_t> framesShown_{0};
     Stopwatch tickWatch_;
     UIPoint cursor_{0, 0};
     std::array<MapButton, kButtonCount> buttons_;

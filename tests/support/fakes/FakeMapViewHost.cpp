@@ -24,6 +24,8 @@ platform::RecursiveLock& FakeMapViewHost::applicationLock() {
     return lock_;
 }
 
+void FakeMapViewHost::frameReady() {}
+
 bool FakeMapViewHost::routeIdle() const {
     return true;
 }

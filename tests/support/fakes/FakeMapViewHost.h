@@ -15,6 +15,7 @@ public:
     std::string customEntry(int index) const override;
     void showRestartMessage(const std::string& text) override;
     platform::RecursiveLock& applicationLock() override;
+    void frameReady() override;
     bool routeIdle() const override;
     bool reroutePending() const override;
     uint32_t distanceToManeuver() const override;
