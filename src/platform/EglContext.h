@@ -9,6 +9,15 @@
 
 namespace korvel::platform {
 
+// Pixels of the bound buffer, edges included, rows counted from the top;
+// empty when right < left or bottom < top.
+struct PixelArea {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool isEmpty() const { return right < left || bottom < top; }
+    // Widens the area to hold the other one.
+    void unite(const PixelArea& other);
+};
+
 class EglContext {
 public:
     EglContext() = default;
@@ -25,6 +34,9 @@ public:
     // Waits for the GL and writes every pixel drawn since the bind (or since
     // the last finishFrame) into the bound buffer.
     bool finishFrame();
+    // The same for a frame whose drawing lies inside area: only the area is
+    // read back, which costs what the area costs, not the whole buffer.
+    bool finishFrame(const PixelArea& area);
     // Makes the context current on the calling thread (after a thread change).
     bool makeCurrent();
     // Detaches the context from the calling thread, so that another thread
@@ -42,6 +54,8 @@ public:
 
 private:
     void clearCoverage();
+    // The same inside an area of GL pixels (rows from the bottom).
+    void clearCoverage(int x, int y, int width, int height);
 
     bool initialised_ = false;
     void* display_ = nullptr;

@@ -130,6 +130,24 @@ void LandmarkModel::drawBox(bool plain) const {
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, indices);
 }
 
+std::optional<Bounds> LandmarkModel::drawnBounds() const {
+    if (level_ == 0 || !isLevelLoaded(level_)) {
+        return bounds_;
+    }
+    const Scene& scene = *scenes_[level_ - 1];
+    std::optional<Bounds> box;
+    for (int i = 0; i < scene.children().count(); ++i) {
+        for (const FixedVec3& v : scene.children()[i]->vertices()) {
+            if (!box) {
+                box.emplace();
+                box->min = box->max = v;
+            }
+            box->include(v);
+        }
+    }
+    return box;
+}
+
 void LandmarkModel::clear(bool keepLevelEnds) {
     level_ = 0;
     scenes_.clear();

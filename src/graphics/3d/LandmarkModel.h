@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korvel {
@@ -40,6 +41,10 @@ public:
     void draw(bool plain);
     // The bounding box alone: one plain strip, or a lit grey box.
     void drawBox(bool plain) const;
+    // The box of all that draw() puts on the frame now: the loaded level's
+    // vertices, or the bounding box drawn in its place; none for a level
+    // without vertices.
+    std::optional<Bounds> drawnBounds() const;
 
     Bounds& bounds() { return bounds_; }
     const Bounds& bounds() const { return bounds_; }

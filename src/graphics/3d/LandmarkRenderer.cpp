@@ -86,6 +86,17 @@ bool LandmarkRenderer::ensureContext() {
     return true;
 }
 
+bool LandmarkRenderer::releaseContext() {
+    if (textures_.count() != 0) {
+        return false;
+    }
+    context_.release();
+    // A new context starts with the GL's defaults.
+    glStateReady_ = false;
+    caps_ = {};
+    return true;
+}
+
 bool LandmarkRenderer::bindSurface(uint16_t* pixels, int width, int height) {
     if (!ensureContext()) {
         return false;

@@ -43,6 +43,10 @@ public:
     // start does not wait for it); false on a machine without OpenGL ES,
     // which is tried once and logged.
     bool ensureContext();
+    // Ends the GL context (made again by the next ensureContext), unless a
+    // texture is still loaded: its name lives in the context. The caller
+    // has let go of what it loaded.
+    bool releaseContext();
     TextureCache& textureCache() { return textures_; }
     ModelStore* modelStore() { return store_.get(); }
     void setModelStore(std::unique_ptr<ModelStore> store);

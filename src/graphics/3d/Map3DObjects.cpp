@@ -3,6 +3,7 @@
 #include "core/io/File.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
+#include "graphics/3d/MatrixMath.h"
 #include "graphics/3d/ModelStore.h"
 
 #include <GLES/gl.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -67,6 +69,9 @@ constexpr int kPickHalfWindow = 10;
 constexpr Fixed kPickTolerance = 257;
 constexpr uint8_t kDetailLevel = 3;
 constexpr uint16_t kOpaqueWhite = 0xFFFF;
+// Clip w below this: a corner at or behind the eye.
+constexpr float kNearestDepth = 1e-6f;
+constexpr int kAreaMargin = 2;
 
 // A 565 field widened to 8 bits and taken as a 16.16 fraction of 255.
 Fixed fieldFraction(unsigned field, unsigned max) {
@@ -349,11 +354,17 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
         target = view_->pixels;
     }
     bool drawn = false;
-    // A frame without landmarks needs no GL context: none is made for it.
+    const bool landmarks = view_ && !view_->order.empty();
+    // A frame without landmarks leaves the map as it is: it needs no GL.
+    // Picking and the cached frame keep their ways while the context lives.
     const bool needed = LandmarkRenderer::exists() && view_ &&
-                        (!view_->order.empty() || LandmarkRenderer::instance().context().isInitialised());
+                        (landmarks || (mode_ != 0 && LandmarkRenderer::instance().context().isInitialised()));
     if (target && needed && view_->width > 0 && view_->height > 0 && prepareSurface(target)) {
-        if (!view_->order.empty()) {
+        // Picking clears the whole surface to white; otherwise only the
+        // landmarks touch it.
+        drawnArea_ =
+            (mode_ & kPick) ? platform::PixelArea{0, 0, view_->width - 1, view_->height - 1} : platform::PixelArea{};
+        if (landmarks) {
             placeCamera();
             setupProjection();
             glLoadIdentity();
@@ -364,10 +375,15 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
             lightOn_ = true;
             drawLandmarks();
         }
-        drawn = LandmarkRenderer::instance().context().finishFrame();
+        drawn = LandmarkRenderer::instance().context().finishFrame(drawnArea_);
     }
     if (view_) {
         unloadUnused(false);
+    }
+    if (landmarks) {
+        lastLandmarkFrame_ = std::chrono::steady_clock::now();
+    } else if (mode_ == 0) {
+        releaseIdleContext();
     }
     // The drawing thread and the user-interface thread take turns: the
     // context is handed back at the end of every drawing.
@@ -480,7 +496,47 @@ void Map3DObjects::drawLandmark(const Map3DLandmark& record, LandmarkModel* mode
     } else {
         model->draw(false);
     }
+    if (!(mode_ & kPick)) {
+        if (const std::optional<Bounds> box = model->drawnBounds()) {
+            includeDrawn(*box);
+        }
+    }
     glPopMatrix();
+}
+
+// The corners of the box through the current matrices bound what the
+// landmark drew: the perspective image of a box wholly before the eye lies
+// inside the image of its corners. A box reaching behind the eye may cover
+// any pixel.
+void Map3DObjects::includeDrawn(const Bounds& box) {
+    const int w = view_->width, h = view_->height;
+    const platform::PixelArea whole{0, 0, w - 1, h - 1};
+    float modelview[16], projection[16], both[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    multiplyMatrices(projection, modelview, both);
+    float minX = float(w), minY = float(h), maxX = 0, maxY = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float in[4] = {float(fromFixed((corner & 1) ? box.max.x : box.min.x)),
+                             float(fromFixed((corner & 2) ? box.max.y : box.min.y)),
+                             float(fromFixed((corner & 4) ? box.max.z : box.min.z)), 1.0f};
+        float clip[4];
+        multiplyMatrixVector(both, in, clip);
+        if (!(clip[3] > kNearestDepth) || !std::isfinite(clip[0] / clip[3]) || !std::isfinite(clip[1] / clip[3])) {
+            drawnArea_ = whole;
+            return;
+        }
+        // Frame pixels: x to the right, rows from the top.
+        const float x = std::clamp((clip[0] / clip[3] + 1.0f) * 0.5f * float(w), -1.0f, float(w));
+        const float y = std::clamp((1.0f - clip[1] / clip[3]) * 0.5f * float(h), -1.0f, float(h));
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // A margin for the rounding of the GL's fixed-point vertices.
+    drawnArea_.unite({int(std::floor(minX)) - kAreaMargin, int(std::floor(minY)) - kAreaMargin,
+                      int(std::ceil(maxX)) + kAreaMargin, int(std::ceil(maxY)) + kAreaMargin});
 }
 
 void Map3DObjects::unloadUnused(bool byRecords) {
@@ -497,6 +553,25 @@ void Map3DObjects::unloadUnused(bool byRecords) {
         }
         loadedIds_.erase(loadedIds_.begin() + std::ptrdiff_t(i));
     }
+}
+
+// Past the idle limit the landmarks' levels go with the context; a texture
+// that another user of the renderer holds keeps the context alive.
+void Map3DObjects::releaseIdleContext() {
+    if (!LandmarkRenderer::exists() || !LandmarkRenderer::instance().context().isInitialised() ||
+        std::chrono::steady_clock::now() - lastLandmarkFrame_ < contextIdleLimit_) {
+        return;
+    }
+    LandmarkRenderer& renderer = LandmarkRenderer::instance();
+    ModelStore* store = renderer.modelStore();
+    renderer.context().makeCurrent();
+    for (const int32_t id : loadedIds_) {
+        if (auto* model = store ? reinterpret_cast<LandmarkModel*>(store->userData(uint32_t(id))) : nullptr) {
+            model->clear(true);
+        }
+    }
+    loadedIds_.clear();
+    renderer.releaseContext();
 }
 
 const Map3DLandmark* Map3DObjects::pickLandmark(int x, int y) {

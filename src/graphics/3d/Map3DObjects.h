@@ -4,7 +4,9 @@
 #pragma once
 
 #include "graphics/3d/Camera3D.h"
+#include "platform/EglContext.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 
 namespace korvel {
 
+class Bounds;
 class LandmarkModel;
 
 // One landmark the map view found in its frame: the id of its model, the
@@ -55,6 +58,10 @@ public:
     static constexpr uint32_t kHeaderSize = 134;
     static constexpr uint32_t kRecordSize = 64;
     static constexpr int32_t kDefaultFar = 180000;
+    // How long the GL context outlives the last frame that drew a landmark:
+    // its driver holds tens of megabytes, and a drive may meet no landmark
+    // for hours.
+    static constexpr std::chrono::milliseconds kContextIdleLimit{10000};
 
     // Mode flags of one render.
     static constexpr uint8_t kPick = 1;
@@ -93,6 +100,7 @@ public:
     std::string versionText(const std::string& path) const;
 
     void setView(const Map3DView* view) { view_ = view; }
+    void setContextIdleLimit(std::chrono::milliseconds limit) { contextIdleLimit_ = limit; }
 
     // Draws the landmarks of the view's order list over target (the view's
     // pixels when null), flat or in perspective, as the mode asks; the
@@ -125,7 +133,9 @@ private:
     void setupProjection();
     void drawLandmarks();
     void drawLandmark(const Map3DLandmark& record, LandmarkModel* model, FixedVec3 offset);
+    void includeDrawn(const Bounds& box);
     void unloadUnused(bool byRecords);
+    void releaseIdleContext();
 
     const Map3DView* view_ = nullptr;
     Camera3D camera_;
@@ -136,6 +146,10 @@ private:
     uint8_t highlight_[3] = {0, 0, 0};
     bool cacheStale_ = true;
     std::vector<int32_t> loadedIds_;
+    // The pixels the frame being drawn may have touched.
+    platform::PixelArea drawnArea_;
+    std::chrono::steady_clock::time_point lastLandmarkFrame_ = std::chrono::steady_clock::now();
+    std::chrono::milliseconds contextIdleLimit_ = kContextIdleLimit;
 
     float modelScale_ = 1.0f;
     int32_t maxHeight_ = 0;

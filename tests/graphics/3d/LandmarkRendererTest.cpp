@@ -9,7 +9,9 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace korvel {
@@ -76,6 +78,28 @@ TEST_F(LandmarkRendererTest, DrawsABoxOverTheMapFrame) {
     EXPECT_TRUE(renderer->isBoxVisible(box.bounds()));
     EXPECT_FALSE(renderer->isBoxVisible(Bounds(5 * kFixedOne, 6 * kFixedOne, 0, kFixedOne, 0, kFixedOne)));
     EXPECT_EQ(renderer->classifyBox(Bounds(0, kFixedOne / 2, 0, kFixedOne / 2, 0, kFixedOne / 2)), 2);
+}
+
+// Rows of the area count from the top of the frame, GL's from the bottom.
+TEST_F(LandmarkRendererTest, AFrameReadsBackOnlyItsArea) {
+    std::lock_guard lock(LandmarkRenderer::lock());
+    glClear(GL_COLOR_BUFFER_BIT);  // every pixel drawn, opaque white
+    ASSERT_TRUE(renderer->context().finishFrame(platform::PixelArea{10, 4, 29, 13}));
+    for (const auto& [x, y, inside] : {std::tuple{10, 4, true},
+                                       {29, 13, true},
+                                       {20, 8, true},
+                                       {9, 4, false},
+                                       {30, 13, false},
+                                       {20, 3, false},
+                                       {20, 14, false},
+                                       {20, 55, false}}) {
+        EXPECT_EQ(pixel(x, y), inside ? 0xFFFF : kMapColour) << x << ", " << y;
+    }
+    // The area was read and marked as not drawn; the rest waits for its read.
+    std::fill(frame.begin(), frame.end(), kMapColour);
+    ASSERT_TRUE(renderer->context().finishFrame());
+    EXPECT_EQ(pixel(20, 8), kMapColour);
+    EXPECT_EQ(pixel(2, 60), 0xFFFF);
 }
 
 TEST_F(LandmarkRendererTest, PicksABoxByItsColour) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -277,6 +278,30 @@ TEST_F(Map3DFrameTest, ACachedFrameShowsTheSelectedLandmarkHighlighted) {
     EXPECT_EQ(p >> 11, 0);
     EXPECT_GT((p >> 5) & 63, 20);
     EXPECT_EQ(other[std::size_t(2 * kSize + 2)], kMapColour) << "the cached map around it";
+}
+
+// Frames without landmarks keep the context for a while; past the limit it
+// goes with the levels it drew, and the next landmark makes a new one that
+// draws the same picture.
+TEST_F(Map3DFrameTest, TheContextGoesWhenNoLandmarkWasDrawnForAWhile) {
+    layer.renderFrame(nullptr);
+    const std::vector<uint16_t> withLandmark = frame;
+    auto* model = reinterpret_cast<LandmarkModel*>(store().userData(7));
+    ASSERT_NE(model, nullptr);
+    const platform::EglContext& context = LandmarkRenderer::instance().context();
+    view.order.clear();  // met in the frame, yet not drawn
+    layer.renderFrame(nullptr);
+    EXPECT_TRUE(context.isInitialised()) << "within the limit";
+    EXPECT_EQ(model->loadedLevelCount(), 1);
+    layer.setContextIdleLimit(std::chrono::milliseconds(0));
+    layer.renderFrame(nullptr);
+    EXPECT_FALSE(context.isInitialised());
+    EXPECT_EQ(model->loadedLevelCount(), 0);
+    frame.assign(kSize * kSize, kMapColour);
+    view.order = {{7, 0, 0x0842, 0x1041, 0x0842}};
+    layer.renderFrame(nullptr);
+    EXPECT_TRUE(context.isInitialised());
+    EXPECT_EQ(frame, withLandmark);
 }
 
 TEST_F(Map3DFrameTest, LevelsOfLandmarksThatLeftTheFrameAreUnloaded) {

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace korvel::platform {
@@ -26,6 +27,20 @@ uint16_t toRgb565(const uint8_t* rgba) {
 }
 
 }  // namespace
+
+void PixelArea::unite(const PixelArea& other) {
+    if (other.isEmpty()) {
+        return;
+    }
+    if (isEmpty()) {
+        *this = other;
+        return;
+    }
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}
 
 EglContext::~EglContext() {
     release();
@@ -140,38 +155,58 @@ void EglContext::releaseCurrent() {
 }
 
 // Marks every pixel as not drawn (alpha 0); the caller's own clears and
-// drawings write opaque pixels. The caller's clear colour is kept.
+// drawings write opaque pixels.
 void EglContext::clearCoverage() {
+    clearCoverage(0, 0, width_, height_);
+}
+
+// The caller's clear colour and scissor are kept.
+void EglContext::clearCoverage(int x, int y, int width, int height) {
     GLfloat colour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
-    if (scissor) {
-        glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!scissor) {
+        glDisable(GL_SCISSOR_TEST);
     }
 }
 
 bool EglContext::finishFrame() {
+    return finishFrame({0, 0, width_ - 1, height_ - 1});
+}
+
+bool EglContext::finishFrame(const PixelArea& area) {
     if (!pixels_ || !makeCurrent()) {
         return false;
     }
-    glFinish();
-    std::vector<uint8_t> rgba(std::size_t(width_) * std::size_t(height_) * 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    const int right = std::min(area.right, width_ - 1), bottom = std::min(area.bottom, height_ - 1);
+    if (right < left || bottom < top) {
+        return true;
+    }
+    const int w = right - left + 1, h = bottom - top + 1;
     // GL rows run bottom to top; the buffer's first row is the top one.
-    for (int y = 0; y < height_; ++y) {
-        const uint8_t* src = rgba.data() + std::size_t(height_ - 1 - y) * std::size_t(width_) * 4;
-        uint16_t* dst = pixels_ + std::size_t(y) * std::size_t(width_);
-        for (int x = 0; x < width_; ++x, src += 4) {
+    const int glY = height_ - 1 - bottom;
+    std::vector<uint8_t> rgba(std::size_t(w) * std::size_t(h) * 4);
+    // The read waits for the drawing.
+    glReadPixels(left, glY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = rgba.data() + std::size_t(h - 1 - y) * std::size_t(w) * 4;
+        uint16_t* dst = pixels_ + std::size_t(top + y) * std::size_t(width_) + std::size_t(left);
+        for (int x = 0; x < w; ++x, src += 4) {
             if (src[3] != 0) {
                 dst[x] = toRgb565(src);
             }
         }
     }
-    clearCoverage();
+    clearCoverage(left, glY, w, h);
     return true;
 }
 
