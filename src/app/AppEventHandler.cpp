@@ -205,7 +205,6 @@ void AppEventHandler::onBootProgress(std::unique_ptr<std::string> text) {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
         if (text && app_.screens().splash != nullptr) {
             static_cast<SplashDialog*>(app_.screens().splash)->setProgressText(*text);
-            app_.screens().splash->invalidate();
         }
     }
     std::lock_guard<std::mutex> guard(progressMutex_);

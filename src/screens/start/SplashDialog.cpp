@@ -98,19 +98,24 @@ void SplashDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     }
 }
 
+Rect SplashDialog::band() const {
+    return {bounds_.left, textY_ - textSize_ / 2 - 5, bounds_.right, bounds_.bottom};
+}
+
 void SplashDialog::setProgressText(std::string text) {
     {
         std::lock_guard hold(textLock_);
         progressText_ = std::move(text);
     }
-    invalidate();
+    // A start shows some twenty steps: the picture above the band stays.
+    invalidateRect(band());
 }
 
 void SplashDialog::setSecondImage(std::unique_ptr<Image> image) {
     secondImage_ = std::move(image);
 }
 
-void SplashDialog::paint(RasterCanvas& canvas) {
+void SplashDialog::paintPicture(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
     const Rect& b = bounds_;
     canvas.setFillColor(scheme.SplashBGToColor16);
@@ -120,14 +125,26 @@ void SplashDialog::paint(RasterCanvas& canvas) {
                          scheme.SplashBGFromColor, scheme.SplashBGToColor16);
     if (background_) canvas.drawImage(*background_, imageX_, imageY_);
     if (secondImage_) canvas.drawImage(*secondImage_, secondX_, secondY_);
+}
+
+void SplashDialog::paint(RasterCanvas& canvas) {
     std::string text;
     {
         std::lock_guard hold(textLock_);
         text = progressText_;
     }
+    const Rect area = band();
+    // The band covers all beneath it: a change inside it paints the band
+    // alone, unless the band goes and the picture shows there again.
+    const bool bandOnly = dirtyRects.count() != 0 && !text.empty() &&
+                          std::all_of(dirtyRects.begin(), dirtyRects.end(), [&area](const Rect& r) {
+                              return area.contains(UIPoint{r.left, r.top}) && area.contains(UIPoint{r.right, r.bottom});
+                          });
+    if (!bandOnly) paintPicture(canvas);
     if (text.empty()) return;
+    const UIScheme& scheme = UIScheme::current();
     canvas.setFillColor(scheme.SplashBGLoadingBackgroundColor);
-    canvas.fillRect(b.left, textY_ - textSize_ / 2 - 5, b.right, b.bottom);
+    canvas.fillRect(area.left, area.top, area.right, area.bottom);
     drawCentredText(canvas, text.c_str(), textX_, textY_, textSize_, scheme.SplashBGLoadingTextColor, false);
 }
 

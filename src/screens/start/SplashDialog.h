@@ -42,7 +42,8 @@ public:
     void paint(RasterCanvas& canvas) override;
 
     // The start-up step shown in the band; called on the user-interface
-    // thread on each progress event. An empty text hides the band.
+    // thread on each progress event. Only the band is repainted; an empty
+    // text hides it.
     void setProgressText(std::string text);
     void setSecondImage(std::unique_ptr<Image> image);
 
@@ -59,6 +60,9 @@ public:
 
 private:
     void loadBackground(int width, int height);
+    // The band of the step text, across the bottom of the screen.
+    Rect band() const;
+    void paintPicture(RasterCanvas& canvas);
 
     StartHost& host_;
     std::unique_ptr<Image> background_;

@@ -111,6 +111,19 @@ TEST_F(StartupTest, SplashWithoutPicturesShowsTheFillAndTheProgressBand) {
     screen.flush();
     EXPECT_EQ(screen.pixel(2, 318), band);
     EXPECT_EQ(screen.pixel(2, 319 - 6 - 6 - 6), fill) << "the band starts 5 pixels above the text";
+    // The next step repaints and copies the band alone; the band's going
+    // shows the picture there again.
+    const Rect bandRect{0, 319 - 6 - 6 - 5, 239, 319};
+    screen.canvas().pixels()[100 * 240 + 2] = 0x0001;
+    screen.copies.clear();
+    splash->setProgressText("Loading voices...");
+    screen.flush();
+    EXPECT_EQ(screen.copies, std::vector<Rect>{bandRect});
+    EXPECT_EQ(screen.pixel(2, 100), 0x0001);
+    EXPECT_EQ(screen.pixel(2, 318), band);
+    splash->setProgressText("");
+    screen.flush();
+    EXPECT_EQ(screen.pixel(2, 318), fill);
     scheme = saved;
 }
 
