@@ -4,12 +4,17 @@
 # by round so that a drift of the machine's speed hits both alike:
 #   start    each tool's shared libraries (ldd) and the CPU of `--help`
 #   routes   ten routes across the demo card, one process each: the round's
-#            wall and CPU seconds, routetool against routino-router
+#            wall and CPU seconds, routetool against routino-router, and the
+#            ratio of the two round by round
 #   convert  the extract and its 4 x 4 and 8 x 8 tilings (osmtile): peak
 #            memory and wall seconds, osm2map against planetsplitter
-# Every figure is printed as median (min to max) over the rounds.
+# Every figure is printed as median (min to max) over the rounds. Each
+# process is timed by bench/harness/spawntime: wall time by the monotonic
+# clock, CPU time from the child's resource usage, both to the microsecond
+# (a millisecond start is measured, not rounded to 0).
 # usage: bench/whole-processes.sh BUILD_DIR [ROUNDS] [start|routes|convert ...]
-# Build BUILD_DIR as Release with the tools and demo_card_map first.
+# Build BUILD_DIR as Release with KORVEL_BENCH=ON (for spawntime), the tools
+# and demo_card_map first.
 set -euo pipefail
 
 build=${1:?usage: bench/whole-processes.sh BUILD_DIR [ROUNDS] [start|routes|convert ...]}
@@ -26,15 +31,15 @@ trap 'rm -rf "$work"' EXIT
 
 have_peer() { command -v routino-router > /dev/null && command -v planetsplitter > /dev/null; }
 
-# Runs a command under /usr/bin/time and appends "wall cpu peak_kib" to $1.
+# Runs a command with no input or output and appends "wall cpu peak_kib"
+# (seconds, seconds, KiB) to $1.
 timed() {
   local into=$1
   shift
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" > /dev/null 2>&1 || {
+  "$bin/spawntime" "$into" "$@" || {
     echo "failed: $*" >&2
     exit 1
   }
-  awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time" >> "$into"
 }
 
 # Prints the median and the spread of column $2 of file $1, times $3.
@@ -80,7 +85,12 @@ route_round() {
         --output-none --lat1="${from%,*}" --lon1="${from#*,}" --lat2="${to%,*}" --lon2="${to#*,}"
     fi
   done
-  awk '{ w += $1; c += $2 } END { printf "%.3f %.3f\n", w, c }' "$work/trip" >> "$2"
+  awk '{ w += $1; c += $2 } END { printf "%.6f %.6f\n", w, c }' "$work/trip" >> "$2"
+}
+
+# The ratio of the last line of file $1 to that of $2, wall and CPU.
+last_ratio() {
+  paste <(tail -n 1 "$1") <(tail -n 1 "$2") | awk '{ printf "wall %.3f  cpu %.3f", $1 / $3, $2 / $4 }'
 }
 
 routes() {
@@ -91,13 +101,20 @@ routes() {
     mkdir -p "$work/peer"
     planetsplitter --dir="$work/peer" --tagging=/usr/share/routino/tagging.xml "$extract" > /dev/null 2>&1
   fi
-  for _ in $(seq "$rounds"); do
+  : > "$work/ratio"
+  for round in $(seq "$rounds"); do
     route_round ours "$work/ours"
-    if have_peer; then route_round peer "$work/peer.txt"; fi
+    if have_peer; then
+      route_round peer "$work/peer.txt"
+      echo "round $round routetool / routino-router  $(last_ratio "$work/ours" "$work/peer.txt")"
+      paste <(tail -n 1 "$work/ours") <(tail -n 1 "$work/peer.txt") |
+        awk '{ printf "%.6f %.6f\n", $1 / $3, $2 / $4 }' >> "$work/ratio"
+    fi
   done
   echo "routetool      wall $(spread "$work/ours" 1)  cpu $(spread "$work/ours" 2)"
   if have_peer; then
     echo "routino-router wall $(spread "$work/peer.txt" 1)  cpu $(spread "$work/peer.txt" 2)"
+    echo "ratio (goal below 1.0)  wall $(spread "$work/ratio" 1)  cpu $(spread "$work/ratio" 2)"
   fi
 }
 
