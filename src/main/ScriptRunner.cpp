@@ -195,6 +195,18 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
                                [&prefix](const std::string& line) { return line.starts_with(prefix); });
         };
         return awaitCondition(driver, out);
+    } else if (name == "wait-stored" && words.size() == 4 && toNumber(words[3], waitMs) && waitMs >= 0) {
+        // The user database answers the query so: a write the program
+        // makes after a worker is done (a recent destination) has landed.
+        if (!storedAnswer_) {
+            return fail("the program has no user database", out);
+        }
+        const std::string query = words[1];
+        const std::string expected = words[2];
+        resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
+        awaited_ = "\"" + expected + "\" from " + query;
+        conditions_[awaited_] = [this, query, expected] { return storedAnswer_(query) == expected; };
+        return awaitCondition(driver, out);
     } else if (name == "wait-drive" && numbers(words, 2, n) && n[0] >= 0 && n[1] >= 0 && driveClock_) {
         // A moment of the drive, however long the machine takes to get there.
         const auto seconds = uint32_t(n[0]);

@@ -96,6 +96,10 @@ public:
     // walk through a menu compares it).
     using StoredState = std::function<std::string()>;
     void setStoredState(StoredState state) { storedState_ = std::move(state); }
+    // The user database's answer to a query (its first cell), for a wait
+    // until something is stored.
+    using StoredAnswer = std::function<std::string(const std::string& query)>;
+    void setStoredAnswer(StoredAnswer answer) { storedAnswer_ = std::move(answer); }
     // A state the script can wait for: "fix" (the position source has a
     // fix), "follow" (the map shows the car), "away" (it does not: the user
     // moved it off the car), "front" (another start asked for the
@@ -147,6 +151,7 @@ private:
     Opener opener_;
     DemoStarter demoStarter_;
     StoredState storedState_ = [] { return std::string(); };
+    StoredAnswer storedAnswer_;
     std::map<std::string, Condition> conditions_;
     FrameCounter frameCounter_;
     DriveClock driveClock_;

@@ -272,6 +272,11 @@ int runProgram(const ProgramOptions& options) {
         const bool last = file == "macro" && !recorded.empty();
         return app.demoControl().start(0, last ? std::filesystem::path(recorded).filename().string() : file);
     });
+    script.setStoredAnswer([&app](const std::string& query) {
+        std::string cell;
+        if (app.stores().db() != nullptr) app.stores().db()->singleCell(query, cell);
+        return cell;
+    });
     script.setStoredState([&app] {
         std::string settings;
         if (app.stores().settings) app.stores().settings->flushSettings();
