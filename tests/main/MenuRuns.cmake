@@ -28,7 +28,7 @@ add_test(NAME korvel.UnitsMiles
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n(row \"[^\"]*\" \"[^\"]*\"\n)*dialog MapDialog\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
                  "-DEXPECT_PROMPTS=(say [0-9]+ m \"[^\"]+\"\n)*say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)*$"
-                 -DSHOTS=${device}/units/units-miles.png -P ${run})
+                 -DRUN_SECONDS=600 -DSHOTS=${device}/units/units-miles.png -P ${run})
 
 # A UI macro recorded from the settings groups' last row (the device profile
 # allows it), stopped there, and played back: the same screens open again.
