@@ -234,9 +234,6 @@ int runProgram(const ProgramOptions& options) {
         app.platform().bootThread->hold(held);
         return true;
     });
-    script.setCondition("routing", [&app] {
-        return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
-    });
     script.setHolder("connection", [&app](bool held, std::string& /*reason*/) {
         if (!app.platform().connection) return false;
         app.platform().connection->hold(held);
@@ -249,6 +246,9 @@ int runProgram(const ProgramOptions& options) {
     });
     script.setCondition("front", [&app] { return app.frontRequests() > 0; });
     script.setCondition("follow", [&app] { return mapShowsCar(app); });
+    script.setCondition("routing", [&app] {
+        return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
+    });
     script.setCondition("away", [&app] {
         auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
         return map != nullptr && map->pane().isPositionHeld() && !mapShowsCar(app);
