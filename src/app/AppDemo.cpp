@@ -126,6 +126,12 @@ void AppDemo::noteScreen() {
     halve_ = false;
 }
 
+void AppDemo::noteTaken(int code) {
+    if (code == kEventDemoCommand || code == kEventReplayKey || code == kEventReplayPointer) {
+        ++eventsTaken_;
+    }
+}
+
 DemoScreens::Origin AppDemo::pointerOrigin() {
     return Origin{originX_, originY_, halve_, screenWidth_, screenHeight_};
 }

@@ -44,10 +44,14 @@ public:
     bool playing() const { return player_->state() != DemoPlayer::kIdle; }
     // Notes the top dialog and the pointer origin (user-interface thread).
     void noteScreen();
+    // Counts the player's events once handled, after the screen they left
+    // was noted.
+    void noteTaken(int code);
 
     // DemoScreens, read on the player's thread.
     int32_t topDialogId() override { return topDialogId_; }
     Origin pointerOrigin() override;
+    uint32_t eventsTaken() override { return eventsTaken_; }
 
 private:
     Application& app_;
@@ -59,6 +63,7 @@ private:
     std::atomic<bool> halve_{false};
     std::atomic<int32_t> screenWidth_{0};
     std::atomic<int32_t> screenHeight_{0};
+    std::atomic<uint32_t> eventsTaken_{0};
 };
 
 }  // namespace korvel

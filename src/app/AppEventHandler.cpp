@@ -71,6 +71,14 @@ void AppEventHandler::showBootError(const std::string& text, bool flag) {
 }
 
 void AppEventHandler::onAppEvent(int code, intptr_t param) {
+    handleAppEvent(code, param);
+    // A playing demo reads the screen only once its own events were handled.
+    if (app_.navigation().demo) {
+        app_.navigation().demo->noteTaken(code);
+    }
+}
+
+void AppEventHandler::handleAppEvent(int code, intptr_t param) {
     const bool cardEvent = code >= 22 && code <= 27;
     if (!app_.card().present && !cardEvent) {
         events_.discard(code, param);

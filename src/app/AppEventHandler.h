@@ -80,6 +80,7 @@ private:
     // Shows the text of that number of the language tables (event 10).
     void showMessage(int textNumber);
     UIDialog* topDialog() const;
+    void handleAppEvent(int code, intptr_t param);
     void runDemoCommand(const DemoCommandRecord& command);
     void onReplayKey(const ReplayKeyRecord& record);
     void onReplayPointer(const ReplayPointerRecord& record);

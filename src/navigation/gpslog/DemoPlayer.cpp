@@ -228,10 +228,24 @@ void DemoPlayer::post(int code, const Record& record) {
     auto copy = std::make_unique<Record>(record);
     if (poster_->notify(code, reinterpret_cast<intptr_t>(copy.get())) != 0) {
         copy.release();  // the receiver frees it
+        ++eventsPosted_;
     }
 }
 
+// The events are handled on another thread, so the screen read after
+// posting them may still be the one before: a wait for a dialog would pass
+// on the screen a tap is about to close, and a tap would count from it.
+void DemoPlayer::waitUntilTaken() {
+    if (screens_ == nullptr) {
+        return;
+    }
+    const auto taken = [this] { return static_cast<int32_t>(screens_->eventsTaken() - eventsPosted_) >= 0; };
+    for (uint32_t waited = 0; !taken() && waited < kTakenBoundMs && sleepUnlessStopped(kTakenPollMs);
+         waited += kTakenPollMs) {}
+}
+
 void DemoPlayer::waitForDialog(int32_t id) {
+    waitUntilTaken();
     while (id != 0 && screens_ != nullptr && screens_->topDialogId() != id && sleepUnlessStopped(kDialogPollMs)) {}
 }
 
@@ -244,6 +258,7 @@ void DemoPlayer::dispatch(const DemoEvent& event) {
     } else if (event.type == 1 || event.type == 2) {
         post(kEventReplayKey, ReplayKeyRecord{event.type, event.first, event.second < 0 ? -1 : event.second});
     } else if (event.type >= 3 && event.type <= 5 && screens_ != nullptr) {
+        waitUntilTaken();
         post(kEventReplayPointer, replayedPointer(event, screens_->pointerOrigin()));
     }
 }
@@ -260,6 +275,7 @@ void DemoPlayer::run() {
         return;
     }
     state_ = kPlaying;
+    eventsPosted_ = screens_ != nullptr ? screens_->eventsTaken() : 0;
     for (;;) {
         DemoEvent event;
         if (stopAsked_) {

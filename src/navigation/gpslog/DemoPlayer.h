@@ -53,6 +53,9 @@ public:
         int32_t height = 0;
     };
     virtual Origin pointerOrigin() = 0;
+    // How many of the player's events the user-interface thread has handled:
+    // what the two calls above answer is the screen those events left.
+    virtual uint32_t eventsTaken() = 0;
 };
 
 struct DemoEvent {
@@ -68,6 +71,11 @@ public:
     static constexpr int kPriorityCode = 4;
     static constexpr uint32_t kDemoSection = 0x500A;
     static constexpr uint32_t kDialogPollMs = 250;
+    // How long the player waits for its events to be handled before it reads
+    // the screen anyway: far above what a loaded machine needs, so that a
+    // program that dropped them (it is ending) does not hold the player.
+    static constexpr uint32_t kTakenBoundMs = 60000;
+    static constexpr uint32_t kTakenPollMs = 10;
     enum State : int32_t { kIdle = 1, kReady = 2, kPlaying = 3, kStopRequested = 4 };
 
     DemoPlayer(std::string dataFolder, AppEventPoster* poster, DemoScreens* screens);
@@ -100,6 +108,7 @@ private:
     bool nextTextEvent(DemoEvent& event);
     bool nextMapEvent(DemoEvent& event);
     void dispatch(const DemoEvent& event);
+    void waitUntilTaken();
     void waitForDialog(int32_t id);
     bool sleepUnlessStopped(uint32_t milliseconds);
     void clearScript();
@@ -118,6 +127,7 @@ private:
     uint32_t length_ = 0;
     uint32_t position_ = 0;
     std::atomic<bool> demoMode_{false};
+    uint32_t eventsPosted_ = 0;  // on the player's thread
     std::atomic<bool> stopAsked_{false};
     std::atomic<State> state_{kIdle};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -43,24 +44,50 @@ public:
         }
         std::lock_guard guard(mutex_);
         events_.push_back(event);
+        if (code != kEventDemoStop) {
+            ++records;
+        }
         return 1;
     }
     std::vector<Posted> events() {
         std::lock_guard guard(mutex_);
         return events_;
     }
+    std::atomic<uint32_t> records{0};
 
 private:
     std::mutex mutex_;
     std::vector<Posted> events_;
 };
 
+// The user-interface thread as the player sees it: it takes every posted
+// event at once, unless a test holds it at `taken`. A screen read while
+// posted events wait to be taken is noted.
 class FakeScreens : public DemoScreens {
 public:
-    int32_t topDialogId() override { return dialog; }
-    Origin pointerOrigin() override { return origin; }
+    explicit FakeScreens(RecordingPoster& poster) : poster_(poster) {}
+    int32_t topDialogId() override {
+        noteRead();
+        return dialog;
+    }
+    Origin pointerOrigin() override {
+        noteRead();
+        return origin;
+    }
+    uint32_t eventsTaken() override { return held ? taken.load() : poster_.records.load(); }
     std::atomic<int32_t> dialog{7};
     Origin origin{120, 160, false, 480, 640};  // the centre of a 240 x 320 dialog on a 480 x 640 screen
+    std::atomic<bool> held{false};
+    std::atomic<uint32_t> taken{0};
+    std::atomic<bool> readBeforeTaken{false};
+
+private:
+    void noteRead() {
+        if (eventsTaken() < poster_.records) {
+            readBeforeTaken = true;
+        }
+    }
+    RecordingPoster& poster_;
 };
 
 class DemoPlayerTest : public ::testing::Test {
@@ -79,7 +106,7 @@ protected:
 
     test::TempDir dir_;
     RecordingPoster poster_;
-    FakeScreens screens_;
+    FakeScreens screens_{poster_};
     DemoPlayer player_{dir_.path().string(), &poster_, &screens_};
 };
 
@@ -195,6 +222,27 @@ TEST_F(DemoPlayerTest, CommandsKeysWaitsAndTheEndOfTheScript) {
     EXPECT_EQ(events[1].code, kEventReplayKey);
     EXPECT_EQ(events[1].b, 65);
     EXPECT_EQ(events[1].c, -1);
+}
+
+// A wait for a dialog and a tap's origin read the screen that the events
+// posted before them left, not the one those events are about to close.
+TEST_F(DemoPlayerTest, TheScreenIsReadOnlyOnceThePostedEventsWereTaken) {
+    dir_.write("taken.txt",
+               "0,2,13,-1//key press\n"
+               "0,0,7,0//wait for dialog 7\n"
+               "0,4,0,0//press\n");
+    screens_.held = true;
+    ASSERT_TRUE(player_.playFile("taken.txt"));
+    for (uint32_t expected = 1; expected <= 2; ++expected) {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (poster_.records < expected && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(poster_.records, expected) << "the player did not post its event " << expected;
+        screens_.taken = expected;
+    }
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(screens_.readBeforeTaken);
 }
 
 TEST_F(DemoPlayerTest, StopDuringALongDelayReturnsWithoutDispatching) {
