@@ -105,6 +105,13 @@ std::optional<int> ScriptRunner::fail(const std::string& reason, std::FILE* out)
     return 1;
 }
 
+std::optional<int> ScriptRunner::programEnded(std::FILE* out) {
+    if (next_ >= lines_.size() && (awaited_.empty() || awaited_ == "end")) {
+        return std::nullopt;
+    }
+    return fail("the program ended before its script", out);
+}
+
 std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE* out) {
     const auto check = conditions_.find(awaited_);
     bool met = check != conditions_.end() && check->second();
@@ -117,7 +124,10 @@ std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE*
         awaited_.clear();
         resumeAt_ = Clock::now();
     } else if (Clock::now() >= resumeAt_) {
-        std::string what = awaited_ == "fix" ? "position fix" : awaited_ == "demo" ? "end of the demo" : awaited_;
+        std::string what = awaited_ == "fix"    ? "position fix"
+                           : awaited_ == "demo" ? "end of the demo"
+                           : awaited_ == "end"  ? "end of the program"
+                                                : awaited_;
         if (awaited_.ends_with(" prompts")) {
             what += " and silence (" + std::to_string(promptCounter_()) + " said)";
         } else if (awaited_.starts_with(kDialogPrefix)) {
@@ -167,7 +177,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
                 name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
-                name == "wait-list" || name == "wait-routing" || name == "wait-front") &&
+                name == "wait-list" || name == "wait-routing" || name == "wait-front" || name == "wait-end") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -252,7 +262,12 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
     } else if (name == "expect-dialog" && words.size() == 2) {
         if (driver.topDialogName() != words[1]) {
-            return fail("expected dialog " + words[1] + ", found " + driver.topDialogName(), out);
+            // What the unexpected screen shows tells which one it is.
+            std::string shown;
+            for (const std::string& printed : driver.print()) {
+                shown += "; " + printed;
+            }
+            return fail("expected dialog " + words[1] + ", found " + driver.topDialogName() + shown, out);
         }
     } else if (name == "print-dialog" && words.size() == 1) {
         for (const std::string& printed : driver.print()) {

@@ -126,6 +126,10 @@ public:
     std::optional<int> step(ScreenDriver& driver, std::FILE* out);
     // How long the script waits before its next command.
     std::chrono::milliseconds pause() const;
+    // The program ended before the script did: a failure, unless the script
+    // ran its last line and waits for nothing else than that end
+    // (`wait-end MS`, or a plain wait).
+    std::optional<int> programEnded(std::FILE* out);
     // The line a restarted program goes on at (0 is the first), and where
     // this run starts.
     size_t resumeLine() const { return awaited_.empty() ? next_ : next_ - 1; }

@@ -320,12 +320,11 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
     }
     ScreenDriver driver(*app.dialogStack(), app.menus());
-    int exitCode = 0;
+    std::optional<int> exitCode;
     while (app.pumpMessages() && !stopRequested) {
         auto wait = kIdleWait;
         if (!options.script.empty() && app.running) {
-            if (std::optional<int> end = script.step(driver, stdout); end) {
-                exitCode = *end;
+            if (exitCode = script.step(driver, stdout); exitCode) {
                 break;
             }
             wait = std::min(wait, script.pause());
@@ -333,15 +332,19 @@ int runProgram(const ProgramOptions& options) {
         app.waitForMessage(wait);
     }
     restartRequested = app.restartRequested();
+    // A start that failed says so below; any other end before the script's is a failure of the run.
+    if (!exitCode && !restartRequested && !app.startUp().bootFailed && !options.script.empty()) {
+        exitCode = script.programEnded(stdout);
+    }
     if (restartRequested && !options.script.empty()) {
         setenv(kScriptLineVariable, std::to_string(script.resumeLine()).c_str(), 1);
     }
     // A start that failed ends as a failure, whatever ended the run after it.
     if (!restartRequested && app.startUp().bootFailed && !app.events().bootErrorText.empty()) {
         std::fprintf(stderr, "korvel: %s\n", app.events().bootErrorText.c_str());
-        return std::max(exitCode, 1);
+        return std::max(exitCode.value_or(0), 1);
     }
-    return exitCode;
+    return exitCode.value_or(0);
 }
 
 }  // namespace
