@@ -50,7 +50,7 @@
 // running taken up anew.
 #pragma once
 
-#include "app/ScreenDriver.h"
+#include "main/ScreenDriver.h"
 
 #include <algorithm>
 #include <chrono>

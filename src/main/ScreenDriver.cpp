@@ -1,4 +1,4 @@
-#include "app/ScreenDriver.h"
+#include "main/ScreenDriver.h"
 
 #include "graphics/image/PngWriter.h"
 #include "screens/map/MapPane.h"

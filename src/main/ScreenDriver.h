@@ -1,7 +1,7 @@
-// Drives the dialog stack the way a user does, for the program's scripts
-// and the screen tests: taps, drags, keys, typed text, commands, list rows,
-// a printout of the top dialog and a picture of the screen. Every input
-// reaches the stack as live input, and the stack repaints after each.
+// Drives the dialog stack the way a user does, for the program's scripts:
+// taps, drags, keys, typed text, commands, list rows, a printout of the top
+// dialog and a picture of the screen. Every input reaches the stack as live
+// input, and the stack repaints after each.
 #pragma once
 
 #include <functional>
