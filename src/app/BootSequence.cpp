@@ -73,6 +73,20 @@ void BootSequence::reported(const std::string& text) {
     app_.events().showBootError(text, false);
 }
 
+bool BootSequence::halted() {
+    if (cancelled()) {
+        return true;
+    }
+    // The steps after a refused write would fail to store what they make
+    // (settings, conversions, purges) while the user believes them done.
+    if (app_.stores().mainDb && app_.stores().mainDb->diskWasFull()) {
+        std::fprintf(stderr, "boot: a write to the user database was refused for a full disk\n");
+        fatal(kDiskFullText);
+        return true;
+    }
+    return false;
+}
+
 BootSequence::Next BootSequence::damagedDatabase(const char* text) {
     // A table that could not be made for lack of room is no damage: deleting
     // the database would not make room, and would lose what it holds.
@@ -103,58 +117,58 @@ void BootSequence::setSetting(const char* key, const char* value) {
 void BootSequence::run() {
     // Each stage runs its steps in order and answers Stop when the boot ends
     // there; between stages the stop flag is looked at.
-    if (folders() == Next::Stop || database() == Next::Stop || cancelled() || settings() == Next::Stop) {
+    if (folders() == Next::Stop || database() == Next::Stop || halted() || settings() == Next::Stop) {
         return;
     }
     routingOptions();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     recentsStore();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     favouritesStore();
-    if (cancelled() || timers() == Next::Stop || cancelled()) {
+    if (halted() || timers() == Next::Stop || halted()) {
         return;
     }
     mapSupport();
-    if (configuration() == Next::Stop || cancelled() || icons() == Next::Stop || cancelled()) {
+    if (configuration() == Next::Stop || halted() || icons() == Next::Stop || halted()) {
         return;
     }
     messagingService();
     communityClient();
-    if (maps() == Next::Stop || cancelled()) {
+    if (maps() == Next::Stop || halted()) {
         return;
     }
     scheme();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
-    if (voices() == Next::Stop || cancelled()) {
+    if (voices() == Next::Stop || halted()) {
         return;
     }
     poiVisibilityStore();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     convertFavourites();
-    if (cancelled() || databaseChecks() == Next::Stop || cancelled()) {
+    if (halted() || databaseChecks() == Next::Stop || halted()) {
         return;
     }
     soundOutput();
     powerManager();
     firstStartSettings();
-    if (cancelled() || mapScreen() == Next::Stop || cancelled()) {
+    if (halted() || mapScreen() == Next::Stop || halted()) {
         return;
     }
     poiSettings();
     screenTapSound();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     landmarks();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     speedCameras();
@@ -164,7 +178,7 @@ void BootSequence::run() {
     languageDialog();
     gpsSource();
     cardWatch();
-    if (cancelled()) {
+    if (halted()) {
         return;
     }
     finish();
@@ -608,6 +622,9 @@ void BootSequence::queueReleaseNotice() {
 void BootSequence::finish() {
     initialCountry();
     profileSettings();
+    if (halted()) {
+        return;
+    }
     app_.navigation().demo = std::make_unique<AppDemo>(app_);
     app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
     if (pathExists(joinPath(app_.environment().dataFolder, kInStoreMarker))) {

@@ -32,6 +32,9 @@ private:
 
     // The stop flag between two steps.
     bool cancelled() const { return stop_.load(); }
+    // Stopped, or the user database refused a write for a full disk (which
+    // ends the boot with a message saying so): looked at between stages.
+    bool halted();
     void progress(const char* text);
     // A failure that ends the boot.
     Next fatal(const std::string& text);

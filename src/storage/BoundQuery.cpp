@@ -12,6 +12,7 @@ BoundQuery::BoundQuery(DBManager& database, std::string_view sql) : database_(da
         return;
     }
     prepared_ = sqlite3_prepare_v2(database.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    database.noteStepResult(prepared_);
     if (prepared_ != SQLITE_OK || stmt_ == nullptr) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,7 @@ int DBManager::run(const std::string& statement, QueryTable* table) {
     while (rc == SQLITE_OK && tail != nullptr && *tail != '\0') {
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db_, tail, -1, &stmt, &tail);
+        noteStepResult(rc);
         if (rc != SQLITE_OK || stmt == nullptr) {
             break;  // an error, or only blanks and comments were left
         }
@@ -256,7 +258,10 @@ void DBManager::finalizeCachedStatements() {
 }
 
 void DBManager::noteStepResult(int rc) {
-    if ((rc & 0xff) == SQLITE_FULL) {
+    // A full file system also fails the shared-memory index of the log (an
+    // I/O error, not SQLITE_FULL); the system's error number tells it.
+    const bool failed = rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if ((rc & 0xff) == SQLITE_FULL || (failed && db_ != nullptr && sqlite3_system_errno(db_) == ENOSPC)) {
         diskWasFull_ = true;
     }
 }

@@ -106,8 +106,9 @@ public:
     void addUpgradeFlags(uint16_t flags) { upgradeFlags_ |= flags; }
     uint32_t state() const { return state_; }
 
-    // Every statement's step result: a write refused for a full disk
-    // (SQLITE_FULL) is remembered until the next open, so that a check that
+    // Every statement's prepare and step result: a statement refused for a
+    // full disk (SQLITE_FULL, or any failure of a write the system refused
+    // with ENOSPC) is remembered until the next open, so that a check that
     // finds a table missing can tell a full disk from a damaged file.
     void noteStepResult(int rc);
     bool diskWasFull() const { return diskWasFull_; }

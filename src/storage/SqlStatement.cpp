@@ -12,6 +12,7 @@ SqlStatement::SqlStatement(DBManager& database, std::string_view sql) : lock_(da
         return;
     }
     rc_ = sqlite3_prepare_v2(database.handle(), sql.data(), int(sql.size()), &stmt_, nullptr);
+    database.noteStepResult(rc_);
     if (rc_ == SQLITE_OK && stmt_ == nullptr) {
         rc_ = SQLITE_MISUSE;  // only blanks or a comment
     }

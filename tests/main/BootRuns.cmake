@@ -177,11 +177,13 @@ add_test(NAME korvel.EmptyCardKeptEmpty
                  "-DEXPECT_ERRORS=start: the installed data in \"[^\"]*/empty-card/Korvel\" is missing or damaged"
                  -DABSENT=${CMAKE_CURRENT_BINARY_DIR}/empty-card/Korvel -P ${run})
 
-# A first start on a disk with 64 KiB of room says that the storage is full
-# and keeps the user database; it does not ask to delete it (skipped where
-# no small file system can be made).
+# Starts whose user data fills its small file system at different steps (a
+# first start at the database, at the stores' tables, at a later step's
+# write, and a later start on a full disk) say that the storage is full and
+# keep the user database; they never ask to delete it (skipped where no
+# small file system can be made).
 add_test(NAME korvel.FullDiskSaid
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/full-disk.sh $<TARGET_FILE:korvel>
                  ${CMAKE_BINARY_DIR}/bin/navigation.chc ${CMAKE_BINARY_DIR}/demo-card ${device}/full-disk
-                 ${scripts}/start-failed.txt)
+                 ${scripts}/start-failed.txt ${scripts}/quit.txt)
 set_tests_properties(korvel.FullDiskSaid PROPERTIES SKIP_RETURN_CODE 77)
