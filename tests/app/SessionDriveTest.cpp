@@ -113,8 +113,10 @@ TEST(SessionDriveTest, EveryReadingIsTakenInOrderAtAnySpeedUnderAnyLoad) {
     if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
     DriveRecord fast;
     drive(50, 40, 0, fast);
+    // Steps of a length that divides no reading's interval, with a pause
+    // every 16th step.
     DriveRecord starved;
-    drive(7, 9, 30, starved);
+    drive(20, 23, 30, starved);
     ASSERT_GT(fast.readings.size(), 100u);
     for (const DriveRecord* record : {&fast, &starved}) {
         for (size_t i = 1; i < record->readings.size(); ++i) {
