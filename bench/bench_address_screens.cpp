@@ -6,6 +6,8 @@
 // 5 ms).
 #include "core/config/AppEnvironment.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeHosts.h"
+#include "fakes/FakeSearchHost.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
@@ -16,8 +18,6 @@
 #include "search/MapSearchEngine.h"
 #include "search/RecentsDB.h"
 #include "storage/DBManager.h"
-#include "support/fakes/FakeHosts.h"
-#include "support/fakes/FakeSearchHost.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>

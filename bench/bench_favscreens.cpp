@@ -3,6 +3,8 @@
 // categories dialog, and the favourites list of the big category, to their
 // first rows painted (aim: under 100 ms each).
 #include "core/threading/ProgressJob.h"
+#include "fakes/FakeFavouritesHost.h"
+#include "fakes/FakeHosts.h"
 #include "favourites/FavouritesDB.h"
 #include "geometry/MapPoint.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
@@ -12,8 +14,6 @@
 #include "search/MapSearchEngine.h"
 #include "storage/DBManager.h"
 #include "storage/UserSchema.h"
-#include "support/fakes/FakeFavouritesHost.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RoutingFixture.h"
+#include "fakes/FakeGuidanceHost.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
 #include "navigation/guidance/GuidanceHost.h"
@@ -11,7 +12,6 @@
 #include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
-#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 namespace {

@@ -3,12 +3,12 @@
 // drawn over the view's background, read back and copied into the screen
 // (aim: under 33 ms).
 #include "datafile/PageCache.h"
+#include "fakes/FakeHosts.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "graphics/3d/ModelStore.h"
 #include "mapdata/MapFile.h"
 #include "screens/poi/LandmarkViewerDialog.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <benchmark/benchmark.h>

@@ -3,13 +3,13 @@
 // the demo card's map over the map view's perspective frame of Vaduz;
 // read-back and conversion included.
 #include "datafile/PageCache.h"
+#include "fakes/FakeMapViewHost.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

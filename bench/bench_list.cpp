@@ -1,8 +1,8 @@
 // Scrolling a list of 1,000 generic rows: the time of one scroll step
 // (rows rebuilt at the new position and the frame painted) and the number
 // of rows built per step.
+#include "fakes/FakeHosts.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"

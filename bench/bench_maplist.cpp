@@ -2,9 +2,9 @@
 // painted at 800x480 (goal: under 16 ms), the integrity check of the demo
 // map (goal: 200 MB/s or more), and a template change in the chooser to the
 // new preview frame of Vaduz (goal: under 150 ms).
-#include "support/fakes/FakeHosts.h"
-#include "support/fakes/FakeMapListHost.h"
-#include "support/fakes/FakeMapViewHost.h"
+#include "fakes/FakeHosts.h"
+#include "fakes/FakeMapListHost.h"
+#include "fakes/FakeMapViewHost.h"
 #include "ui/MemoryDialogStack.h"
 
 #include "core/config/AppEnvironment.h"

@@ -6,13 +6,13 @@
 // pictures of a five-lane road.
 #include "core/text/DistanceText.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeHosts.h"
+#include "fakes/FakeMapViewHost.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PoiVisibility.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "screens/map/LanePane.h"
 #include "screens/map/MapDialog.h"
-#include "support/fakes/FakeHosts.h"
-#include "support/fakes/FakeMapViewHost.h"
 #include "ui/DialogStack.h"
 #include "ui/MemoryDialogStack.h"
 

@@ -5,8 +5,8 @@
 // symbols, drawn on one core. Goal: under 8 ms. What a frame's route stage
 // takes of the published route, next to what a copy of its segments would
 // cost: the hand-over stays a pointer copy however long the route is.
+#include "fakes/FakeMapViewHost.h"
 #include "routing/RouteLine.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "datafile/PoiIconTable.h"

@@ -3,13 +3,13 @@
 // the main menu opened and painted. Each should take well under a frame
 // (16 ms).
 #include "datafile/PageCache.h"
+#include "fakes/FakeHosts.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/routing/RouteFinder.h"
 #include "routing/ToolRoute.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/route/RoadBookDialog.h"
 #include "screens/settings/SettingsListDialog.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/theme/UIScheme.h"
 

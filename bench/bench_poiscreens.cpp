@@ -2,11 +2,11 @@
 // place with every line shown, from showing it to its row painted (aim:
 // under 5 ms), and a dense search's 400 POI records run through the list's
 // 40-result cap into its rows (aim: well under the 16 ms of a frame).
+#include "fakes/FakeHosts.h"
 #include "favourites/FavouriteRecord.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiResultCap.h"
 #include "screens/poi/PoiRows.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/lists/ListItem.h"
 

@@ -6,6 +6,8 @@
 
 #include "core/config/AppEnvironment.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeGuidanceHost.h"
+#include "fakes/FakeRouteFinderHost.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -17,8 +19,6 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/session/NavigationSession.h"
 #include "navigation/session/RouteFollower.h"
-#include "support/fakes/FakeGuidanceHost.h"
-#include "support/fakes/FakeRouteFinderHost.h"
 
 namespace korvel {
 namespace {

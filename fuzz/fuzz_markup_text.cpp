@@ -1,7 +1,7 @@
 // Lays arbitrary bytes out and paints them as markup text, in a wide and in
 // a one-glyph-narrow pane, with and without the right-to-left conversion.
+#include "fakes/FakeHosts.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/text/MarkupTextPane.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // fails or waits. Lines that write pictures ("shot") are left out: their
 // file name is the script writer's to choose.
 #include "FuzzScratch.h"
+#include "fakes/FakeHosts.h"
 #include "main/ScreenDriver.h"
 #include "main/ScriptRunner.h"
-#include "support/fakes/FakeHosts.h"
 #include "ui/MemoryDialogStack.h"
 
 #include <cstddef>

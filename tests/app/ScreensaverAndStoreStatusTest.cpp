@@ -9,10 +9,10 @@
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"
+#include "fakes/FakeUpdateHost.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUpdateHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 

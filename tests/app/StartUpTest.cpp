@@ -5,6 +5,7 @@
 #include "app/BootThread.h"
 #include "content/OnlineContent.h"
 #include "datafile/CustomisationTable.h"
+#include "fakes/FakeUpdateHost.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
@@ -12,7 +13,6 @@
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeUpdateHost.h"
 #include "ui/MemoryDialogStack.h"
 #include "ui/StackHost.h"
 

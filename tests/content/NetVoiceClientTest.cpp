@@ -6,9 +6,9 @@
 #include "core/io/BufferedFile.h"
 #include "core/text/Base64.h"
 #include "datafile/ZbiArchive.h"
+#include "fakes/FakeUpdateHost.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "content/StoreInstallRows.h"
 #include "content/UpdateManager.h"
 #include "core/text/Base64.h"
+#include "fakes/FakeUpdateHost.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "content/UpdateManager.h"
 #include "core/text/Base64.h"
 #include "datafile/ZbiArchive.h"
+#include "fakes/FakeUpdateHost.h"
 #include "mapdata/MapFile.h"
 #include "storage/DBManager.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeUpdateHost.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "core/threading/TimerThread.h"
+#include "fakes/FakeMapViewHost.h"
 #include "mapview/MapView.h"
 #include "mapview/MapViewHost.h"
 #include "mapview/OverlayPainter.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "TestScreen.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/TickReceiver.h"
 #include "ui/ToolkitEnvironment.h"

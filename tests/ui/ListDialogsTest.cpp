@@ -1,6 +1,6 @@
 // The list, information and setting dialog bases over the base dialog.
 #include "ListFixture.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"

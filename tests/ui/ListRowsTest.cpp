@@ -1,9 +1,9 @@
 // Item records and the rows that show them: layout, hit codes, images and
 // their release.
 #include "ListFixture.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/canvas/RasterCanvas.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/ToolkitEnvironment.h"
 #include "ui/lists/GenericRowRenderer.h"

@@ -2,10 +2,10 @@
 // odd and even colours by item index, drag, fling, keys, the scroll bar.
 #include "ListFixture.h"
 #include "core/threading/WindowTimer.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/ToolkitEnvironment.h"

@@ -1,7 +1,7 @@
 // Option panes: answers by button set and key, captions, layout, and the
 // callback that always hears the outcome with the dialog beneath.
 #include "TestScreen.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/ToolkitEnvironment.h"

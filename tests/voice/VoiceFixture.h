@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes/FakeVoiceHost.h"
+#include "fakes/FakeVoiceHost.h"
 #include "voice/SoundPlayer.h"
 #include "voice/VoiceSettings.h"
 

@@ -10,8 +10,8 @@
 #include "common/ToolPosition.h"
 #include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
+#include "fakes/FakeMapViewHost.h"
 #include "routing/RouteLine.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "datafile/PoiIconTable.h"

@@ -44,6 +44,7 @@
 #include "core/config/ConfigTree.h"
 #include "core/io/AtomicFileWriter.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeGuidanceHost.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/guidance/RouteMonitor.h"
 #include "navigation/guidance/TextVoice.h"
@@ -51,7 +52,6 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "routing/ToolRoute.h"
-#include "support/fakes/FakeGuidanceHost.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "DomainGallery.h"
-#include "support/fakes/FakeMapTemplatesHost.h"
+#include "fakes/FakeMapTemplatesHost.h"
 
 #include "graphics/image/Image.h"
 #include "screens/community/CommunityRowItem.h"

@@ -1,6 +1,6 @@
 #include "MapScreenGallery.h"
-#include "support/fakes/FakeStartHost.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeStartHost.h"
+#include "fakes/FakeToolkitEnvironment.h"
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/LinearGradient.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeGuidanceHost.h"
 #include "navigation/guidance/VoiceInstructions.h"
 #include "navigation/motion/MatchRecord.h"
-#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../routing/RoutingFixture.h"
+#include "fakes/FakeGuidanceHost.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
 #include "navigation/guidance/GuidanceHost.h"
@@ -18,7 +19,6 @@
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
-#include "support/fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 namespace {

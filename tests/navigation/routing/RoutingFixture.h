@@ -11,6 +11,7 @@
 
 #include "core/config/AppEnvironment.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeRouteFinderHost.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/routing/Route.h"
 #include "navigation/routing/RouteFinderHost.h"
@@ -19,7 +20,6 @@
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeRouteFinderHost.h"
 
 namespace korvel::test {
 

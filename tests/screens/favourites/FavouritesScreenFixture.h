@@ -3,6 +3,7 @@
 // screens ask of the program (details, the map, navigation, recents).
 #pragma once
 
+#include "fakes/FakeFavouritesHost.h"
 #include "favourites/FavouritesDB.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesSearch.h"
@@ -10,7 +11,6 @@
 #include "search/MapSearchEngine.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
-#include "support/fakes/FakeFavouritesHost.h"
 #include "ui/UiFixtures.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // The itinerary preview over the map screen on the demo card: a waypoint
 // named or by its position, the whole itinerary fitted into the pane with
 // its waypoints marked, and the view's own markers back once it closes.
+#include "fakes/FakeMapViewHost.h"
 #include "screens/favourites/ItineraryPreviewDialog.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include "datafile/PageCache.h"
 #include "favourites/PointItem.h"

@@ -1,7 +1,7 @@
 // The waiting notices: what each code shows, switching codes, progress
 // texts, and what the keys do on a connection notice and on a card wait.
+#include "fakes/FakeInfoHost.h"
 #include "screens/info/AppEventDialog.h"
-#include "support/fakes/FakeInfoHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 

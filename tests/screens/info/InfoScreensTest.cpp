@@ -1,14 +1,14 @@
 // The information screens: the about menu's reset question and its items,
 // the version page's blocks, the legal notice's accept and decline, and the
 // log-record question driving the recorder.
+#include "fakes/FakeInfoHost.h"
+#include "fakes/FakeMenuHost.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
 #include "screens/ScreenId.h"
 #include "screens/info/AboutDialog.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/info/LogRecordInfoDialog.h"
 #include "screens/info/VersionInfoDialog.h"
-#include "support/fakes/FakeInfoHost.h"
-#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 

@@ -2,10 +2,10 @@
 // re-arming on input only while the screensaver is switched on, and
 // cancelling.
 #include "core/threading/WindowTimer.h"
+#include "fakes/FakeInfoHost.h"
 #include "screens/info/ScreensaverTimer.h"
 #include "support/FakeClock.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeInfoHost.h"
 
 #include <gtest/gtest.h>
 

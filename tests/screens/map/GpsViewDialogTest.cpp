@@ -1,5 +1,5 @@
+#include "fakes/FakeToolkitEnvironment.h"
 #include "screens/map/GpsViewDialog.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 
 #include "navigation/positioning/GpsFix.h"

@@ -1,5 +1,5 @@
+#include "fakes/FakeToolkitEnvironment.h"
 #include "screens/map/LaneAssistantPanel.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 
 #include "datafile/PageCache.h"

@@ -1,6 +1,8 @@
 // The map screen on the demo card's map and template: its layout per mode at the
 // supported screen sizes, the position cursor, the pen and the held
 // actions of the map pane, the frame copy and what the teardown stores.
+#include "fakes/FakeMapScreenHost.h"
+#include "fakes/FakeMapViewHost.h"
 #include "map/JunctionLaneWriter.h"
 #include "map/MapWriter.h"
 #include "mapdata/LaneInfoList.h"
@@ -15,8 +17,6 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
-#include "support/fakes/FakeMapScreenHost.h"
-#include "support/fakes/FakeMapViewHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/input/GestureStroke.h"

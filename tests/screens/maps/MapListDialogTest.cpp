@@ -5,6 +5,7 @@
 #include "core/config/AppEnvironment.h"
 #include "core/threading/WindowTimer.h"
 #include "datafile/PageCache.h"
+#include "fakes/FakeMapListHost.h"
 #include "map/MapRelease.h"
 #include "map/MapWriter.h"
 #include "mapdata/MapEntry.h"
@@ -15,7 +16,6 @@
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TestMessageLoop.h"
-#include "support/fakes/FakeMapListHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 

@@ -1,8 +1,8 @@
 // The day and night map template page: template titles, the switch that
 // counts only "true" as on, the night rows it enables, the times it shows
 // and the chooser the buttons open.
+#include "fakes/FakeMapTemplatesHost.h"
 #include "screens/maps/MapTemplateListDialog.h"
-#include "support/fakes/FakeMapTemplatesHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 

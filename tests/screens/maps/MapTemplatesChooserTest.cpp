@@ -1,10 +1,10 @@
 // The map template chooser without a map view: the names it offers and
 // stores, the preselection, and what the soft keys store.
+#include "fakes/FakeMapTemplatesHost.h"
 #include "render/MapPainter.h"
 #include "render/MapRenderer.h"
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "storage/SettingsStore.h"
-#include "support/fakes/FakeMapTemplatesHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 

@@ -5,6 +5,7 @@
 // the demo card's pictures for every menu tile.
 #include "core/io/BufferedFile.h"
 #include "datafile/ZbiArchive.h"
+#include "fakes/FakeMenuHost.h"
 #include "screens/ScreenId.h"
 #include "screens/menus/MainMenuDialog.h"
 #include "screens/menus/MenuHost.h"
@@ -12,7 +13,6 @@
 #include "screens/menus/NavigateMenuDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
 #include "screens/route/AlternativeRouteMenuDialog.h"
-#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 #include "ui/grid/LauncherMenuDialog.h"

@@ -3,13 +3,13 @@
 // the right soft key of the itinerary modes, and the way between a
 // landmark's viewer and its details.
 #include "../favourites/FavouritesScreenFixture.h"
+#include "fakes/FakePoiHost.h"
 #include "favourites/FavouriteRecord.h"
 #include "screens/poi/LandmarkViewerDialog.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "screens/poi/PoiDetailRowRenderer.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiSearchDialog.h"
-#include "support/fakes/FakePoiHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 

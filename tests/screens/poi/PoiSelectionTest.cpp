@@ -2,11 +2,11 @@
 // ticked groups, the category screen's effect on its group, and the
 // toggle of every row.
 #include "../favourites/FavouritesScreenFixture.h"
+#include "fakes/FakePoiHost.h"
 #include "mapdata/PoiVisibility.h"
 #include "screens/poi/PoiCategoriesSelectionDialog.h"
 #include "screens/poi/PoiGroupsSelectionDialog.h"
 #include "screens/poi/PoiHost.h"
-#include "support/fakes/FakePoiHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 

@@ -4,6 +4,7 @@
 // the detour, a detour that avoids what was blocked, the original-route
 // item, and the book's entries, distances and passed maneuvers.
 #include "core/text/DistanceText.h"
+#include "fakes/FakeMenuHost.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/RoadForms.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -20,7 +21,6 @@
 #include "screens/route/RouteRoadRowRenderer.h"
 #include "screens/route/RouteRoadsDialog.h"
 #include "screens/settings/SettingsFixture.h"
-#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {

@@ -2,6 +2,8 @@
 // mode, the town list that keeps the most important 100, a favourite's
 // picture name that must stay inside the data folder, and the house-number
 // screen's fixed rows with the number last chosen on the street.
+#include "fakes/FakeMenuHost.h"
+#include "fakes/FakeSearchHost.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/search/AddressSearchDialog.h"
 #include "screens/search/FindMenus.h"
@@ -13,8 +15,6 @@
 #include "screens/settings/SettingsFixture.h"
 #include "search/MapSearchEngine.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeMenuHost.h"
-#include "support/fakes/FakeSearchHost.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/UiFixtures.h"
 

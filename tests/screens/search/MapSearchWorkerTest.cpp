@@ -2,8 +2,8 @@
 // the map view's drawing thread, the records land in the worker's list, the
 // listener hears progress and the end, the view's abort flag stops the
 // runner, and a new search or a detached listener leaves nothing stale.
+#include "fakes/FakeMapViewHost.h"
 #include "screens/search/MapSearchWorker.h"
-#include "support/fakes/FakeMapViewHost.h"
 
 #include "core/config/AppEnvironment.h"
 #include "mapview/MapView.h"

@@ -2,10 +2,10 @@
 // the sample respects a silent volume, a missing voice leads to the store,
 // the first start has no left key, and leaving unconfirmed takes the
 // switch back.
+#include "fakes/FakeMenuHost.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/settings/SettingsFixture.h"
-#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 namespace korvel {

@@ -2,13 +2,13 @@
 // store's defaults, the rows that follow other rows, what confirming
 // writes, edits that survive a relayout, the power-off behind its
 // question, the macro row, and the names an alert import may read.
+#include "fakes/FakeMenuHost.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/settings/SettingRows.h"
 #include "screens/settings/SettingsFixture.h"
 #include "screens/settings/SettingsGroupDialog.h"
 #include "screens/settings/SettingsListDialog.h"
 #include "support/TempDir.h"
-#include "support/fakes/FakeMenuHost.h"
 #include "ui/KeyCodes.h"
 
 #include <filesystem>

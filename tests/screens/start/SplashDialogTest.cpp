@@ -1,10 +1,10 @@
 // The splash screen's picture choice, placement and progress band, and the
 // privacy statement's text, its check box and the answers of its keys.
+#include "fakes/FakeStartHost.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/image/Image.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "screens/start/SplashDialog.h"
-#include "support/fakes/FakeStartHost.h"
 #include "ui/KeyCodes.h"
 #include "ui/UiFixtures.h"
 #include "ui/elements/CheckMark.h"

@@ -4,7 +4,7 @@
 // the fake back (not null) when it is done.
 #pragma once
 
-#include "support/fakes/FakeHosts.h"
+#include "fakes/FakeHosts.h"
 
 namespace korvel::test {
 

@@ -1,7 +1,7 @@
 // The standard rows with controls: the check-box row, the selection row
 // and the option toggler row, over their item records.
 #include "../TestScreen.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/PointerEvent.h"
 #include "ui/ToolkitEnvironment.h"

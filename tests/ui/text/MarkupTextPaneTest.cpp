@@ -1,7 +1,7 @@
 #include "core/io/File.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "graphics/cache/ImageCache.h"
 #include "graphics/image/Image.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/ToolkitEnvironment.h"
 #include "ui/text/MarkupTextPane.h"

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/KeyCodes.h"
 #include "ui/ToolkitEnvironment.h"

@@ -1,5 +1,5 @@
+#include "fakes/FakeToolkitEnvironment.h"
 #include "graphics/text/Font.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
 #include "support/hosts/TestHosts.h"
 #include "ui/ToolkitEnvironment.h"
 #include "ui/UIComponent.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/config/AppEnvironment.h"
+#include "fakes/FakeRouteFinderHost.h"
 #include "geometry/MapPoint.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/routing/RouteFinderHost.h"
-#include "support/fakes/FakeRouteFinderHost.h"
 
 namespace korvel {
 class RouteFinder;

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeMenuHost.h"
+#include "fakes/FakeMenuHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeMapScreenHost.h"
+#include "fakes/FakeMapScreenHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeCommunityHost.h"
+#include "fakes/FakeCommunityHost.h"
 
 namespace korvel::test {
 

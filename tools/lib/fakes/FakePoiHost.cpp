@@ -1,4 +1,4 @@
-#include "support/fakes/FakePoiHost.h"
+#include "fakes/FakePoiHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeMapListHost.h"
+#include "fakes/FakeMapListHost.h"
 
 namespace korvel::test {
 

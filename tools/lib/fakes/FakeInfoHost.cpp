@@ -1,4 +1,4 @@
-#include "support/fakes/FakeInfoHost.h"
+#include "fakes/FakeInfoHost.h"
 
 namespace korvel::test {
 

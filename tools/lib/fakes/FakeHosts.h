@@ -5,14 +5,14 @@
 // over its own host where it stubs a behaviour.
 #pragma once
 
-#include "support/fakes/FakeCommunityHost.h"
-#include "support/fakes/FakeFavouritesHost.h"
-#include "support/fakes/FakeMapScreenHost.h"
-#include "support/fakes/FakeMenuHost.h"
-#include "support/fakes/FakePoiHost.h"
-#include "support/fakes/FakeSearchHost.h"
-#include "support/fakes/FakeStackHost.h"
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeCommunityHost.h"
+#include "fakes/FakeFavouritesHost.h"
+#include "fakes/FakeMapScreenHost.h"
+#include "fakes/FakeMenuHost.h"
+#include "fakes/FakePoiHost.h"
+#include "fakes/FakeSearchHost.h"
+#include "fakes/FakeStackHost.h"
+#include "fakes/FakeToolkitEnvironment.h"
 
 namespace korvel::test {
 

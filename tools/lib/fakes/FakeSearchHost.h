@@ -3,9 +3,9 @@
 // overrides the hooks whose behaviour it stubs.
 #pragma once
 
+#include "fakes/FakeFavouritesHost.h"
+#include "fakes/FakePoiHost.h"
 #include "screens/search/SearchHost.h"
-#include "support/fakes/FakeFavouritesHost.h"
-#include "support/fakes/FakePoiHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeMapTemplatesHost.h"
+#include "fakes/FakeMapTemplatesHost.h"
 
 namespace korvel::test {
 

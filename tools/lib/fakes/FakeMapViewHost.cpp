@@ -1,4 +1,4 @@
-#include "support/fakes/FakeMapViewHost.h"
+#include "fakes/FakeMapViewHost.h"
 
 namespace korvel::test {
 

@@ -3,8 +3,8 @@
 // overrides the hooks whose behaviour it stubs.
 #pragma once
 
+#include "fakes/FakeCommunityHost.h"
 #include "screens/favourites/FavouritesHost.h"
-#include "support/fakes/FakeCommunityHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeFavouritesHost.h"
+#include "fakes/FakeFavouritesHost.h"
 
 namespace korvel::test {
 

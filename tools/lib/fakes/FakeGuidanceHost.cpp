@@ -1,4 +1,4 @@
-#include "support/fakes/FakeGuidanceHost.h"
+#include "fakes/FakeGuidanceHost.h"
 
 namespace korvel::test {
 

@@ -3,8 +3,8 @@
 // overrides the hooks whose behaviour it stubs.
 #pragma once
 
+#include "fakes/FakeMapTemplatesHost.h"
 #include "screens/menus/MenuHost.h"
-#include "support/fakes/FakeMapTemplatesHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeToolkitEnvironment.h"
+#include "fakes/FakeToolkitEnvironment.h"
 
 #include <cstdlib>
 

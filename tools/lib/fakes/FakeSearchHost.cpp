@@ -1,4 +1,4 @@
-#include "support/fakes/FakeSearchHost.h"
+#include "fakes/FakeSearchHost.h"
 #include "screens/search/MapSearchWorker.h"
 
 namespace korvel::test {

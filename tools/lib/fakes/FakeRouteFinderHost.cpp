@@ -1,4 +1,4 @@
-#include "support/fakes/FakeRouteFinderHost.h"
+#include "fakes/FakeRouteFinderHost.h"
 
 namespace korvel::test {
 

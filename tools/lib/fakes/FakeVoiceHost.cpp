@@ -1,4 +1,4 @@
-#include "support/fakes/FakeVoiceHost.h"
+#include "fakes/FakeVoiceHost.h"
 
 namespace korvel::test {
 

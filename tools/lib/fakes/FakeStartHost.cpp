@@ -1,4 +1,4 @@
-#include "support/fakes/FakeStartHost.h"
+#include "fakes/FakeStartHost.h"
 
 namespace korvel::test {
 

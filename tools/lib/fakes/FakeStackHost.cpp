@@ -1,4 +1,4 @@
-#include "support/fakes/FakeStackHost.h"
+#include "fakes/FakeStackHost.h"
 
 namespace korvel::test {
 

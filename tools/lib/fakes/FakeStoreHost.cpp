@@ -1,4 +1,4 @@
-#include "support/fakes/FakeStoreHost.h"
+#include "fakes/FakeStoreHost.h"
 
 namespace korvel::test {
 

@@ -1,4 +1,4 @@
-#include "support/fakes/FakeHosts.h"
+#include "fakes/FakeHosts.h"
 
 namespace korvel::test {
 

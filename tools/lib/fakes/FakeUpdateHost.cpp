@@ -1,4 +1,4 @@
-#include "support/fakes/FakeUpdateHost.h"
+#include "fakes/FakeUpdateHost.h"
 
 namespace korvel::test {
 
