@@ -413,22 +413,33 @@ void AppRouting::setMapFollow(bool follow) {
 void AppRouting::showMessage(uint32_t messageId) {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return;
-    // No road may be found because a map could not be read: then the
-    // message names the maps and what failed.
+    const std::string cause = failureCause(messageId);
+    if (cause.empty()) {
+        stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
+        return;
+    }
+    const char* text = LanguageTable::global().getString(int(messageId), 6);
+    stack->show(new OptionPane(*stack, 1, "%s<br><br>%s", nullptr, {text != nullptr ? text : "", cause}));
+}
+
+// No road may be found because a map could not be opened: then the message
+// names the maps and what failed. No route may be found because a map's
+// road graph could not be read: then it names that map and what was read.
+std::string AppRouting::failureCause(uint32_t messageId) const {
+    if (messageId == RouteMessage::NotFound && !finder_->damagedMap().empty()) {
+        return "The map " + finder_->damagedMap() + " is damaged: " + finder_->lastFailure();
+    }
     const bool noRoad = messageId == RouteMessage::NoOrigin || messageId == RouteMessage::NoDestination;
     const std::vector<std::string> refused =
         noRoad && app_.maps().registry ? app_.maps().registry->refusedMaps() : std::vector<std::string>();
     if (refused.empty()) {
-        stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
-        return;
+        return {};
     }
-    std::string maps;
+    std::string maps = "These maps cannot be used:";
     for (const std::string& map : refused) {
         maps += "<br>" + map;
     }
-    const char* text = LanguageTable::global().getString(int(messageId), 6);
-    stack->show(new OptionPane(*stack, 1, "%s<br><br>These maps cannot be used:%s", nullptr,
-                               {text != nullptr ? text : "", maps}));
+    return maps;
 }
 
 // Called on the search's worker thread.

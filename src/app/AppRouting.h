@@ -146,6 +146,9 @@ public:
     // A routing message by its text number; when no road was found because
     // maps could not be read, it names them.
     void showMessage(uint32_t messageId);
+    // What a map had to do with a refusal, said under its message; empty
+    // when no map did.
+    std::string failureCause(uint32_t messageId) const;
     // The route led into another map: the program takes up its country.
     void countryChanged(const MapEntry* current);
     void onRouteProgress(uint32_t percent, const RouteProgress& progress) override;

@@ -28,7 +28,10 @@
 # the start's standard folders, which it makes where it can, do not count),
 # EXPECT_LOG (a regular expression the error log of the user data must match),
 # DAMAGE (files of the installed data, relative to it, that a card copy
-# holds as a few bytes of nothing they could be), ABSENT (paths that must
+# holds as a few bytes of nothing they could be), GRAPH_DAMAGE (a map of the
+# installed data, relative to it, whose road graph a card copy holds with
+# eight bytes zeroed a quarter and three quarters into it; MAPDUMP, the map
+# tool, finds the section), ABSENT (paths that must
 # not exist after the run), FAVOURITES (files a card copy holds in its
 # favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
 # in ROOT, into which a writer beside korvel copies the file FIFO_FEED),
@@ -65,7 +68,7 @@ function(card_listing folder out)
   endforeach()
   set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
-if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES OR INSTALL)
+if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR GRAPH_DAMAGE OR FAVOURITES OR INSTALL)
   file(REMOVE_RECURSE "${ROOT}/card")
   # Runs on the shared card may be writing its databases' side files now:
   # they come and go, and the copy starts without them.
@@ -87,6 +90,17 @@ if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR FAVOURITES OR INSTALL)
   foreach(damaged IN LISTS DAMAGE)
     file(WRITE "${installed}/${damaged}" "not what it should be")
   endforeach()
+  if(GRAPH_DAMAGE)
+    execute_process(COMMAND ${MAPDUMP} "${installed}/${GRAPH_DAMAGE}" OUTPUT_VARIABLE sections)
+    if(NOT sections MATCHES "section 0x2000 offset ([0-9]+) length ([0-9]+)")
+      message(FATAL_ERROR "${GRAPH_DAMAGE} has no road graph:\n${sections}")
+    endif()
+    foreach(quarters 1 3)
+      math(EXPR at "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} / 4 * ${quarters}")
+      execute_process(COMMAND dd if=/dev/zero "of=${installed}/${GRAPH_DAMAGE}" bs=1 seek=${at} count=8 conv=notrunc
+                      ERROR_QUIET)
+    endforeach()
+  endif()
   if(PROFILE)
     file(GLOB profile "${installed}/*.ini")
     file(READ "${profile}" text)

@@ -371,6 +371,7 @@ void RouteFinder::onRouteComputed() {
     std::unique_ptr<Route> route = worker_->takeResult();
     const SearchMode mode = worker_->request().mode;
     lastFailure_ = route ? std::string() : worker_->message();
+    damagedMap_ = route ? std::string() : worker_->search().damagedMap();
     worker_->setState(SearchState::Idle);
     if (traffic_) traffic_->onWorkerIdle();
     if (!route) {

@@ -135,6 +135,9 @@ public:
     const MapRect& routeBounds() const { return routeBounds_; }
     // Why the last computation failed, as the worker said.
     const std::string& lastFailure() const { return lastFailure_; }
+    // The map whose routing data could not be read when the last
+    // computation failed (its file name); empty after any other end.
+    const std::string& damagedMap() const { return damagedMap_; }
 
     int32_t rerouteCount = 0;
     int32_t rerouteLimit = 2;
@@ -192,6 +195,7 @@ private:
     MapRect routeBounds_;
     RouteRequest request_;
     std::string lastFailure_;
+    std::string damagedMap_;
     RouteTraffic* traffic_ = nullptr;
     Itinerary* itinerary_ = nullptr;
     ItineraryLegs* legs_ = nullptr;

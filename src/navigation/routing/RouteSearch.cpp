@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <unordered_map>
 
 #include "geometry/WorldUnits.h"
@@ -102,8 +103,10 @@ bool RouteSearch::readNode(uint32_t key, Node& node) {
     if (!entry || !entry->routeGraph || !entry->roadAttributes || !entry->mapFile)
         return fail("node key " + std::to_string(key) + " names no open map");
     RoadGraphSection& graph = *entry->routeGraph;
-    if ((key & kNoNode) >= graph.nodeCount() || !graph.readNode(key & kNoNode, node.links))
+    if ((key & kNoNode) >= graph.nodeCount() || !graph.readNode(key & kNoNode, node.links)) {
+        if (damagedMap_.empty()) damagedMap_ = std::filesystem::path(entry->mapFile->path()).filename().string();
         return fail("routing node " + std::to_string(key & kNoNode) + " cannot be read: " + graph.lastError());
+    }
     node.key = key;
     node.entry = entry;
     return true;
@@ -1084,6 +1087,7 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
     cancel_ = cancel;
     result_.reset();
     message_.clear();
+    damagedMap_.clear();
     stats_ = SearchStats{};
     state_ = SearchState::Running;
     allowance_ = kLevelLimitedAllowance;
@@ -1143,6 +1147,7 @@ uint32_t RouteSearch::compute(RouteRequest& request, const std::atomic<bool>* ca
         return SearchState::Failed;
     }
     message_.clear();
+    damagedMap_.clear();
     return SearchState::Done;
 }
 

@@ -74,6 +74,9 @@ public:
     std::unique_ptr<Route> takeResult() { return std::move(result_); }
     // Why the last computation found no route (empty when it found one).
     const std::string& message() const { return message_; }
+    // The file name of the map whose routing data could not be read when
+    // the last computation found no route; empty when none was unreadable.
+    const std::string& damagedMap() const { return damagedMap_; }
     const SearchStats& stats() const { return stats_; }
     // The meeting node of the last bidirectional search, used to find a
     // different one for an alternative route.
@@ -201,6 +204,7 @@ private:
     Direction backward_;
     std::unique_ptr<Route> result_;
     std::string message_;
+    std::string damagedMap_;
     SearchStats stats_;
     uint32_t state_ = SearchState::Idle;
     uint32_t bestMeetingKey_ = 0xFFFFFFFF;
