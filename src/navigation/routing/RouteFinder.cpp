@@ -376,6 +376,7 @@ void RouteFinder::onRouteComputed() {
     if (traffic_) traffic_->onWorkerIdle();
     if (!route) {
         notifyListeners(RouteEvent::ComputationEnded);
+        if (keepRouteOfFailedRetry()) return;
         if (reroutePending)
             notifyListeners(RouteEvent::RerouteFailed);
         else
@@ -411,6 +412,31 @@ void RouteFinder::onRouteComputed() {
         uTurnRetry = false;
         notifyListeners(RouteEvent::RouteResult, 0);
     }
+}
+
+// The retry of a new route that began against the direction of travel
+// found nothing: the route it was to replace is still good, so it is
+// published again and reported found. Otherwise the retry would repeat
+// every two seconds and the application, still waiting for the new route,
+// would never hear of it.
+bool RouteFinder::keepRouteOfFailedRetry() {
+    if (!uTurnRetry || !withdrawnRoute_) return false;
+    uTurnRetry = false;
+    reroutePending = false;
+    rerouteTimer = 0;
+    oldRoute_.reset();
+    request_.oldRoute = nullptr;
+    request_.oldHead = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(routeLock_);
+        routeBounds_ = withdrawnRoute_->bounds;
+        publish(std::move(withdrawnRoute_));
+        if (traffic_) traffic_->onRoutePublished();
+    }
+    // The retry's start let the vehicle's match go; it finds the route again.
+    if (host_.fix().quality >= 2) notifyListeners(RouteEvent::GuidanceStarted);
+    notifyListeners(RouteEvent::RouteResult, 0);
+    return true;
 }
 
 void RouteFinder::recalculate() {

@@ -175,6 +175,7 @@ private:
     // Takes the route off publication for a re-route; the search rejoins a
     // copy of it, since readers may still hold the published one.
     void withdrawForRejoin();
+    bool keepRouteOfFailedRetry();
 
     MapRegistry& registry_;
     RouteFinderHost& host_;

@@ -230,6 +230,25 @@ TEST_F(RouteFinderTest, ReroutesOfLongRoutesRejoinNearTwiceThenFar) {
     EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), RouteEvent::RerouteStarted), 3);
 }
 
+// A new route that does not pass the vehicle's road is computed once more
+// from there; when that finds nothing (the vehicle is on the island road),
+// the first route stands and the application hears it was found, so the
+// screen waiting for the route is answered.
+TEST_F(RouteFinderTest, AFailedRetryFromTheVehiclesRoadKeepsTheFirstRoute) {
+    host.fixInfo.quality = 3;
+    host.motion = at(7);
+    ASSERT_EQ(route(0, 4), 0u);
+    ASSERT_TRUE(finder->uTurnRetry) << "the route leaves the vehicle's road out";
+    EXPECT_TRUE(answers.results.empty()) << "the retry runs before the route is reported";
+    finish();
+    EXPECT_EQ(answers.results, (std::vector<std::pair<bool, uint32_t>>{{true, 0}}));
+    ASSERT_NE(finder->currentRoute(), nullptr);
+    EXPECT_EQ(finder->currentRoute()->head()->startNode, 0u);
+    EXPECT_FALSE(finder->reroutePending) << "no retry of the retry";
+    EXPECT_FALSE(finder->uTurnRetry);
+    EXPECT_TRUE(finder->step(100)) << "guidance follows the route again";
+}
+
 TEST_F(RouteFinderTest, AReRouteSaysNothingAndLetsTheMapFollow) {
     ASSERT_EQ(route(0, 4), 0u);
     answers = RecordedAnswers();
