@@ -118,7 +118,7 @@ void MapPainter::drawPoiMarkers(bool) {
 }
 
 void MapPainter::drawObjects3D() {
-    if (renderer_ && renderer_->objects3D()) renderer_->objects3D()->renderFrame(nullptr);
+    if (renderer_ && renderer_->objects3D()) renderer_->objects3D()->renderFrame(nullptr, &renderer_->abort);
 }
 
 bool MapPainter::fits(const Box& box) const {

@@ -344,8 +344,10 @@ void Map3DObjects::setupProjection() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void Map3DObjects::renderFrame(uint16_t* target) {
+void Map3DObjects::renderFrame(uint16_t* target, const std::atomic<bool>* abort) {
+    abort_ = abort;
     drawFrame(target);
+    abort_ = nullptr;
 }
 
 bool Map3DObjects::drawFrame(uint16_t* target) {
@@ -445,6 +447,7 @@ void Map3DObjects::drawLandmarks() {
     auto needsLoad = [&](LandmarkModel* model) { return !boxesOnly && !model->isLevelLoaded(model->level()); };
     int missing = 0;
     for (const Placed& p : placed) {
+        if (aborted()) return;
         if (!p.model) continue;
         p.model->setLevel(kDetailLevel);
         if (needsLoad(p.model)) {
@@ -463,6 +466,7 @@ void Map3DObjects::drawLandmarks() {
     unloadUnused(true);
     budget = budgetNow();
     for (const Placed& p : placed) {
+        if (aborted()) return;
         if (!p.model || !needsLoad(p.model) || budget == 0) continue;
         --budget;
         drawLandmark(*p.record, p.model, p.offset);

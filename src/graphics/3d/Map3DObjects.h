@@ -3,6 +3,8 @@
 // and keeps per map file what the map information screen shows.
 #pragma once
 
+#include <atomic>
+
 #include "graphics/3d/Camera3D.h"
 #include "platform/EglContext.h"
 
@@ -104,8 +106,9 @@ public:
 
     // Draws the landmarks of the view's order list over target (the view's
     // pixels when null), flat or in perspective, as the mode asks; the
-    // mode is reset afterwards.
-    void renderFrame(uint16_t* target);
+    // mode is reset afterwards. A raised abort flag stops it between two
+    // landmarks: on a busy machine one landmark can take seconds.
+    void renderFrame(uint16_t* target, const std::atomic<bool>* abort = nullptr);
     // The landmark under the pixel, by drawing each in its pick colour; null
     // when none is there.
     const Map3DLandmark* pickLandmark(int x, int y);
@@ -132,6 +135,7 @@ private:
     void placeCamera();
     void setupProjection();
     void drawLandmarks();
+    bool aborted() const { return abort_ != nullptr && abort_->load(); }
     void drawLandmark(const Map3DLandmark& record, LandmarkModel* model, FixedVec3 offset);
     void includeDrawn(const Bounds& box);
     void unloadUnused(bool byRecords);
@@ -155,6 +159,7 @@ private:
     int32_t maxHeight_ = 0;
     std::map<std::string, Map3DSectionInfo> sections_;
     uint8_t mode_ = 0;
+    const std::atomic<bool>* abort_ = nullptr;  // set while renderFrame draws
     int32_t far_ = kDefaultFar;
 };
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -203,6 +205,18 @@ TEST_F(Map3DFrameTest, TheFirstFrameWithALandmarkMakesTheContext) {
     view.order = {{7, 0, 0x0842, 0x1041, 0x0842}};
     fresh.renderFrame(nullptr);
     EXPECT_TRUE(LandmarkRenderer::instance().context().isInitialised());
+    EXPECT_TRUE(drawn(32, 32));
+}
+
+// A frame asked to stop draws no further landmark, and the abort flag is
+// the drawing's alone: a later pick still finds the landmark.
+TEST_F(Map3DFrameTest, AnAbortedFrameStopsBeforeItsNextLandmark) {
+    const std::atomic<bool> abort{true};
+    layer.renderFrame(nullptr, &abort);
+    EXPECT_FALSE(drawn(32, 32));
+    ASSERT_NE(layer.pickLandmark(32, 32), nullptr);
+    const std::atomic<bool> goOn{false};
+    layer.renderFrame(nullptr, &goOn);
     EXPECT_TRUE(drawn(32, 32));
 }
 
