@@ -32,18 +32,17 @@ bool settingIs(SettingsStore& settings, const char* key, const char* value) {
 
 }  // namespace
 
-RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure) {
+RouteOptions readRouteOptions(SettingsStore& settings) {
     RouteOptions options;
-    const std::optional<std::string> mode = settings.find("RoutingMode");
-    const bool adventureOn = settingIs(settings, "AdventureMode", "true");
-    options.pedestrian = !adventureOn && mode.has_value() && *mode == "pedestrian";
-    options.shortest = !adventureOn && mode.has_value() && (*mode == "pedestrian" || *mode == "shortest");
-    options.fastest = !adventureOn && !options.shortest;
+    if (settingIs(settings, "AdventureMode", "true")) {
+        options.mode = RouteMode::Adventure;
+    } else if (settingIs(settings, "RoutingMode", "pedestrian")) {
+        options.mode = RouteMode::Pedestrian;
+    } else if (settingIs(settings, "RoutingMode", "shortest")) {
+        options.mode = RouteMode::Shortest;
+    }
     options.avoidTolls = settingIs(settings, "AvoidTolls", "true");
     options.blockUnsafe = settingIs(settings, "BlockUnsafeRoads", "true");
-    if (adventure != nullptr) {
-        *adventure = adventureOn;
-    }
     return options;
 }
 
@@ -88,7 +87,7 @@ MapDialog* AppRouting::mapScreen() const {
 // Settings -------------------------------------------------------------------
 
 RouteOptions AppRouting::routeOptions() const {
-    return app_.stores().settings ? readRouteOptions(*app_.stores().settings, nullptr) : RouteOptions{};
+    return app_.stores().settings ? readRouteOptions(*app_.stores().settings) : RouteOptions{};
 }
 
 bool AppRouting::promptUnsafeRoads() const {

@@ -32,10 +32,9 @@ class MapDialog;
 class MapView;
 class SettingsStore;
 
-// The route options the settings choose ("RoutingMode", "AvoidTolls",
-// "BlockUnsafeRoads"; "AdventureMode" routes nothing), and whether the
-// adventure mode is on.
-RouteOptions readRouteOptions(SettingsStore& settings, bool* adventure);
+// The route options the settings choose ("AdventureMode", else
+// "RoutingMode"; "AvoidTolls", "BlockUnsafeRoads").
+RouteOptions readRouteOptions(SettingsStore& settings);
 
 class AppRouting : public RouteFinderHost,
                    public RouteProgressListener,
@@ -154,7 +153,7 @@ public:
     void onRouteProgress(uint32_t percent, const RouteProgress& progress) override;
     void stopSound() override;
     const MatchRecord* match() const override;
-    bool pedestrian() const override { return routeOptions().pedestrian; }
+    bool pedestrian() const override { return routeOptions().pedestrian(); }
     void recalculate() override { finder_->recalculate(); }
     void notifyListeners(uint32_t event, intptr_t parameter) override { finder_->notifyListeners(event, parameter); }
     // The paired route finder hears the arrival itself after the monitor's

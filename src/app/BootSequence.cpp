@@ -290,7 +290,7 @@ BootSequence::Next BootSequence::settings() {
 
 // Step 7.
 void BootSequence::routingOptions() {
-    readRouteOptions(*app_.stores().settings, &app_.navigation().adventureMode);
+    app_.navigation().adventureMode = readRouteOptions(*app_.stores().settings).mode == RouteMode::Adventure;
 }
 
 // Step 10: the timer service and the images archive the path set-up opened.

@@ -6,6 +6,8 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "storage/DBManager.h"
+#include "storage/SettingsStore.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
@@ -14,10 +16,49 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace korvel {
 namespace {
+
+// The adventure mode outranks the routing mode; the avoid flags stand beside
+// either.
+TEST(AppRoutingTest, TheSettingsChooseTheRouteMode) {
+    test::TempDir dir;
+    DBManager db;
+    bool created = false;
+    ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
+    ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
+    SettingsStore settings(&db);
+    struct Case {
+        const char* adventure;
+        const char* routing;
+        RouteMode mode;
+        bool fastest;
+        bool pedestrian;
+    };
+    const Case cases[] = {
+        {"false", "fastest", RouteMode::Fastest, true, false},
+        {"false", "shortest", RouteMode::Shortest, false, false},
+        {"false", "pedestrian", RouteMode::Pedestrian, false, true},
+        {"false", "unknown", RouteMode::Fastest, true, false},
+        {"true", "pedestrian", RouteMode::Adventure, false, false},
+    };
+    settings.setSetting("AvoidTolls", "true");
+    settings.setSetting("BlockUnsafeRoads", "false");
+    for (const Case& c : cases) {
+        settings.setSetting("AdventureMode", c.adventure);
+        settings.setSetting("RoutingMode", c.routing);
+        const RouteOptions options = readRouteOptions(settings);
+        const std::string what = std::string(c.adventure) + " " + c.routing;
+        EXPECT_EQ(options.mode, c.mode) << what;
+        EXPECT_EQ(options.fastest(), c.fastest) << what;
+        EXPECT_EQ(options.pedestrian(), c.pedestrian) << what;
+        EXPECT_TRUE(options.avoidTolls) << what;
+        EXPECT_FALSE(options.blockUnsafe) << what;
+    }
+}
 
 // The origin keeps a wider search than the destination: a place across a
 // river or in a field is refused, with the no-road message, rather than

@@ -60,8 +60,8 @@ TEST(ToolRoute, TheRouteLineIsTheQuickestRoute) {
     std::vector<MapPoint> line;
     std::string reason;
     ASSERT_TRUE(tools::computeRouteLine(kCard, kRuggell, kBalzers, line, reason)) << reason;
-    const std::vector<MapPoint> quickest = routeGeometry(RouteOptions{.fastest = true, .shortest = false});
-    const std::vector<MapPoint> shortest = routeGeometry(RouteOptions{.fastest = false, .shortest = true});
+    const std::vector<MapPoint> quickest = routeGeometry(RouteOptions{.mode = RouteMode::Fastest});
+    const std::vector<MapPoint> shortest = routeGeometry(RouteOptions{.mode = RouteMode::Shortest});
     ASSERT_NE(quickest, shortest) << "the trip must tell the two modes apart";
     EXPECT_EQ(line, quickest);
 }

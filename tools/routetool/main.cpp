@@ -123,11 +123,9 @@ bool readPosition(const std::string& option, const char* text, MapPoint& point, 
 // A route mode; two of them are a usage error.
 bool setMode(Arguments& a, int& modes, const std::string& arg, std::string& error) {
     if (++modes > 1) return fail(error, arg + ": only one of --shortest, --quickest and --pedestrian");
-    const bool tolls = a.options.avoidTolls;
-    if (arg == "--shortest") a.options = RouteOptions{.fastest = false, .shortest = true, .avoidTolls = tolls};
-    if (arg == "--quickest") a.options = RouteOptions{.fastest = true, .shortest = false, .avoidTolls = tolls};
-    if (arg == "--pedestrian")
-        a.options = RouteOptions{.fastest = false, .shortest = true, .pedestrian = true, .avoidTolls = tolls};
+    if (arg == "--shortest") a.options.mode = RouteMode::Shortest;
+    if (arg == "--quickest") a.options.mode = RouteMode::Fastest;
+    if (arg == "--pedestrian") a.options.mode = RouteMode::Pedestrian;
     return true;
 }
 
@@ -290,7 +288,7 @@ int main(int argc, char** argv) {
 
     tools::ToolRouteHost host(args.options);
     RouteFinder finder(maps.registry(), host);
-    DriveHost driveHost(finder, args.options.pedestrian);
+    DriveHost driveHost(finder, args.options.pedestrian());
     const RouteMonitor* speaking = nullptr;
     TextVoice voice(
         [&speaking](const std::string& sentence) {

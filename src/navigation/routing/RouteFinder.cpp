@@ -201,9 +201,9 @@ void RouteFinder::fillRequest() {
         request_.headingCos = static_cast<int32_t>(std::cos(radians) * 4096);
     }
     const RouteOptions options = host_.routeOptions();
-    request_.fastest = options.fastest;
+    request_.fastest = options.fastest();
     request_.avoidTolls = options.avoidTolls;
-    request_.pedestrian = options.pedestrian;
+    request_.pedestrian = options.pedestrian();
     request_.avoidFlagged = options.avoidFlagged;
     request_.blockUnsafe = options.blockUnsafe;
 }
@@ -352,9 +352,9 @@ RouteRequest RouteFinder::legRequest(const RouteEndpoint& from, const RouteEndpo
     r.origin = searchEndpointOf(from);
     r.destination = searchEndpointOf(to);
     const RouteOptions options = host_.routeOptions();
-    r.fastest = options.fastest;
+    r.fastest = options.fastest();
     r.avoidTolls = options.avoidTolls;
-    r.pedestrian = options.pedestrian;
+    r.pedestrian = options.pedestrian();
     r.mapsDiffer = from.mapEntry && to.mapEntry && from.mapEntry->registryIndex != to.mapEntry->registryIndex;
     r.progress = progress_ ? forwardProgress : nullptr;
     r.progressContext = progress_;

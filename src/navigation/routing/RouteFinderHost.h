@@ -30,14 +30,22 @@ inline constexpr uint32_t NotConnected = 196;
 inline constexpr uint32_t UnsafeDestination = 612;
 }  // namespace RouteMessage
 
-// The route option bytes the application sets from its settings.
+// What a route is weighed by: time, distance, distance on foot, or nothing
+// in adventure mode, which guides in a straight line (a route computed then
+// is weighed by distance, on roads).
+enum class RouteMode { Fastest, Shortest, Pedestrian, Adventure };
+
+// The route options the application sets from its settings: the mode and
+// what the search keeps off (toll roads, the links a map-screen answer
+// flagged, unsafe roads).
 struct RouteOptions {
-    bool fastest = true;
-    bool shortest = false;
-    bool pedestrian = false;
+    RouteMode mode = RouteMode::Fastest;
     bool avoidTolls = false;
     bool avoidFlagged = false;
     bool blockUnsafe = false;
+
+    bool fastest() const { return mode == RouteMode::Fastest; }
+    bool pedestrian() const { return mode == RouteMode::Pedestrian; }
 };
 
 // A road position picked on the map: the nearest-road result and its map.

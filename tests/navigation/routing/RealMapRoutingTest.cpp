@@ -98,8 +98,8 @@ AppEnvironment* RealMapRoutingTest::environment = nullptr;
 MapRegistry* RealMapRoutingTest::registry = nullptr;
 
 TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
-    const RouteOptions quickest{.fastest = true, .shortest = false};
-    const RouteOptions shortest{.fastest = false, .shortest = true};
+    const RouteOptions quickest{.mode = RouteMode::Fastest};
+    const RouteOptions shortest{.mode = RouteMode::Shortest};
     double worstTime = 1, worstDistance = 1;
     for (const Place& from : kPlaces) {
         for (const Place& to : kPlaces) {
@@ -116,7 +116,7 @@ TEST_F(RealMapRoutingTest, RoutesBetweenPlacesAreLegalAndNearlyOptimal) {
 }
 
 TEST_F(RealMapRoutingTest, AlternativesTakeOtherWays) {
-    host.options = RouteOptions{.fastest = true, .shortest = false};
+    host.options = RouteOptions{.mode = RouteMode::Fastest};
     RouteFinder finder(*registry, host);
     const Place& from = kPlaces[3];
     const Place& to = kPlaces[5];
@@ -153,7 +153,7 @@ TEST_F(RealMapRoutingTest, RealTurnRestrictionIsHonoured) {
         }
     }
     ASSERT_NE(toLink, 0u) << "the converted map carries no restriction";
-    host.options = RouteOptions{.fastest = true, .shortest = false};
+    host.options = RouteOptions{.mode = RouteMode::Fastest};
     RouteFinder finder(*registry, host);
     const RoadPick from = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(fromLink, 50), 100);
     const RoadPick to = findNearestRoad(*registry, entry.mapFile->elementPointAtPercent(toLink, 50), 100);
@@ -231,7 +231,7 @@ TEST(PageCacheBudget, AMapLargerThanTheCacheRoutesTheSame) {
         MapRegistry registry(environment);
         registry.scanMaps();
         RecordingHost host;
-        host.options = RouteOptions{.fastest = true, .shortest = false};
+        host.options = RouteOptions{.mode = RouteMode::Fastest};
         RouteFinder finder(registry, host);
         finder.setOrigin(pickAt(registry, 47.2406, 9.5276));
         finder.setDestinationRoad(pickAt(registry, 47.0662, 9.5006));

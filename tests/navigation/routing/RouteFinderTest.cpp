@@ -132,7 +132,7 @@ TEST_F(RouteFinderTest, ASearchWithoutRouteReportsNotFound) {
 }
 
 TEST_F(RouteFinderTest, PedestrianRoutesUpTo100Km) {
-    host.options = RouteOptions{.fastest = false, .shortest = true, .pedestrian = true};
+    host.options = RouteOptions{.mode = RouteMode::Pedestrian};
     finder->setOrigin(at(0));
     RouteEndpoint a, b;
     a.roadPosition = at(0).hit.nearest;

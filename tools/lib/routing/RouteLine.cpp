@@ -5,7 +5,7 @@
 
 namespace korvel::tools {
 
-CardRoute::CardRoute() : host_(RouteOptions{.fastest = true, .shortest = false}) {}
+CardRoute::CardRoute() : host_(RouteOptions{.mode = RouteMode::Fastest}) {}
 
 CardRoute::~CardRoute() = default;
 
