@@ -17,15 +17,20 @@ constexpr uint32_t kNoHalfCost = 0xFFFF;
 constexpr uint32_t kNoWordCost = 0xFFFFFFFF;
 }  // namespace
 
-TransitReader::TransitReader(const MapEntry& entry) : entry_(entry) {
-    if (!entry.mapFile || !entry.routeGraph || !entry.roadAttributes) return;
-    auto section = std::make_unique<NodeMatrixSection>(*entry.mapFile, entry.routeGraph.get());
+NodeMatrixSection* TransitReader::transitGraph() const {
+    std::call_once(opened_, [this] { open(); });
+    return transit_.get();
+}
+
+void TransitReader::open() const {
+    if (!entry_.mapFile || !entry_.routeGraph || !entry_.roadAttributes) return;
+    auto section = std::make_unique<NodeMatrixSection>(*entry_.mapFile, entry_.routeGraph.get());
     if (!section->load()) return;
-    const RoadAttributes& a = *entry.roadAttributes;
+    const RoadAttributes& a = *entry_.roadAttributes;
     LinkList links;
     for (const uint32_t node : section->nodes()) {
         uint8_t arrival = kNoLevel, departure = kNoLevel;
-        if (entry.routeGraph->readNode(node, links)) {
+        if (entry_.routeGraph->readNode(node, links)) {
             for (int i = 0; i < links.count; ++i) {
                 const LinkRecord& link = links.links[static_cast<size_t>(i)].link;
                 const auto level = static_cast<uint8_t>(a.level(link));
@@ -43,7 +48,8 @@ TransitReader::TransitReader(const MapEntry& entry) : entry_(entry) {
 
 bool TransitReader::entries(uint32_t node, bool forward, bool fastest, std::vector<TransitEntry>& out) const {
     out.clear();
-    const std::vector<NodeMatrixSection::Row>* rows = transit_ ? transit_->readRow(node) : nullptr;
+    NodeMatrixSection* transit = transitGraph();
+    const std::vector<NodeMatrixSection::Row>* rows = transit ? transit->readRow(node) : nullptr;
     if (!rows) return false;
     for (size_t j = 0; j < rows->size(); ++j) {
         const NodeMatrixSection::Row& row = (*rows)[j];
@@ -51,7 +57,7 @@ bool TransitReader::entries(uint32_t node, bool forward, bool fastest, std::vect
         // Newer maps hold the distance there in the low half and the one
         // back in the high half; older ones one distance for both.
         uint32_t metres = row.value;
-        if (transit_->newFormat()) {
+        if (transit->newFormat()) {
             metres = forward ? row.value & 0xFFFF : row.value >> 16;
             if (metres == kNoHalfCost) continue;
         } else if (metres == kNoWordCost) {

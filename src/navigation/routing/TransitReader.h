@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/containers/SlotTable.h"
@@ -32,15 +33,16 @@ public:
     // The cost of one metre of a hop when the search counts time (33.3 m/s).
     static constexpr float kSecondsPerMetre = 0.03f;
 
-    // Opens the map's transit graph when it has one.
-    explicit TransitReader(const MapEntry& entry);
+    // Reads nothing yet: the transit graph is opened on its first use.
+    explicit TransitReader(const MapEntry& entry) : entry_(entry) {}
     // The transit graph keeps a pointer to the node cache.
     TransitReader(const TransitReader&) = delete;
     TransitReader& operator=(const TransitReader&) = delete;
 
     const MapEntry& entry() const { return entry_; }
-    // The transit graph, null when it could not be opened.
-    NodeMatrixSection* transitGraph() const { return transit_.get(); }
+    // The transit graph, opened on the first call; null when the map has
+    // none or it could not be opened.
+    NodeMatrixSection* transitGraph() const;
 
     // The hops from `node` (forward) or into it (backward); false when the
     // node is not in the transit graph. Reads the graph: one search at a
@@ -48,16 +50,22 @@ public:
     bool entries(uint32_t node, bool forward, bool fastest, std::vector<TransitEntry>& out) const;
 
 private:
+    // Opening reads every matrix node's links, which inflates most pages of
+    // the road graph: only a search that crosses the map pays for it, once,
+    // whichever thread comes first.
+    void open() const;
+
     const MapEntry& entry_;
+    mutable std::once_flag opened_;
     // What the road graph says of the matrix's nodes: every row names all
     // of them, so each is read from the graph once.
-    SlotTable<> nodeCache_{0};
-    std::unique_ptr<NodeMatrixSection> transit_;
+    mutable SlotTable<> nodeCache_{0};
+    mutable std::unique_ptr<NodeMatrixSection> transit_;
     // Per matrix node: the lowest level of its links passable into it and
     // out of it. The matrix rows carry road classes; the search compares
     // routing levels.
-    std::vector<uint8_t> arrivalLevels_;
-    std::vector<uint8_t> departureLevels_;
+    mutable std::vector<uint8_t> arrivalLevels_;
+    mutable std::vector<uint8_t> departureLevels_;
 };
 
 }  // namespace korvel
