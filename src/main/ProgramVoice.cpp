@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
+#include "voice/VoiceSettings.h"
 #include "voice/VoiceSystem.h"
 #include "voice/WaveFileOutput.h"
 
@@ -29,6 +30,7 @@ std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool hea
         VoiceSystemOptions options;
         options.dataFolder = app.environment().rootFolder;
         options.secondDataFolder = app.environment().secondDataFolder;
+        options.settings = &VoiceSettings::store();
         // Where the device sets the volume itself the settings offer no
         // volume row, and the samples keep their level.
         const platform::PlatformProfile* profile = app.deviceProfile();

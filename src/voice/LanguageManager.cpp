@@ -9,7 +9,6 @@
 #include "datafile/ArchiveInfo.h"
 #include "datafile/ZbiArchive.h"
 #include "datafile/ZbiEntryStream.h"
-#include "storage/DBManager.h"
 #include "voice/SoundPlayer.h"
 #include "voice/VoiceEntry.h"
 #include "voice/VoiceHost.h"
@@ -193,19 +192,6 @@ void LanguageManager::clearVoices(bool all) {
     voices_.clear();
     listed_ = false;
     if (all) current_.reset();
-}
-
-bool LanguageManager::voiceVersionChanged(DBManager& database, float version) {
-    float stored = 0.0f;
-    if (database.queryFloat(stored, "SELECT MAX(voice_version) FROM info;") != 0) return true;
-    return stored != version;
-}
-
-bool LanguageManager::storeVoiceVersion(DBManager& database, float version, int schemaVersion) {
-    const std::string statement = DBManager::format(
-        "UPDATE info SET voice_version = %f, voice_date = strftime('%%s', 'now') WHERE ( version = %d );",
-        static_cast<double>(version), schemaVersion);
-    return database.directQuery(statement) == 0;
 }
 
 // Spoken instructions.

@@ -13,7 +13,7 @@ std::unique_ptr<VoiceSystem> VoiceSystem::create(std::unique_ptr<platform::Audio
     system->dataFolder_ = std::move(options.dataFolder);
     system->secondDataFolder_ = std::move(options.secondDataFolder);
     system->output_ = std::move(output);
-    VoiceSettings& settings = options.settings ? *options.settings : VoiceSettings::store();
+    VoiceSettings& settings = *options.settings;
     LanguageTable& texts = options.texts ? *options.texts : LanguageTable::global();
     system->player_ = std::make_unique<SoundPlayer>(*system->output_, settings, options.hardwareVolume);
     system->speech_ = std::make_unique<TtsEngine>(EspeakSpeechLibrary::instance());

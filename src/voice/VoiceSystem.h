@@ -25,8 +25,10 @@ struct VoiceSystemOptions {
     std::string secondDataFolder;
     // The device sets the volume itself ("HWVolumeControl" "true").
     bool hardwareVolume = false;
-    // The program's settings and language tables when null.
+    // The settings the voices read and write, which must not be null: the
+    // program's are VoiceSettings::store(), a tool's are in memory.
     VoiceSettings* settings = nullptr;
+    // The program's language tables when null.
     LanguageTable* texts = nullptr;
 };
 

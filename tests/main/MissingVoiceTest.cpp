@@ -17,6 +17,7 @@
 #include "ui/KeyCodes.h"
 #include "ui/StackHost.h"
 #include "ui/TestScreen.h"
+#include "voice/VoiceSettings.h"
 #include "voice/VoiceSystem.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
         std::filesystem::copy_file(kCard + "/voices/VoxaEN.zbi", dir_.path() / "voices" / "VoxaEN.zbi");
         VoiceSystemOptions options;
         options.dataFolder = dir_.path().string();
+        options.settings = &VoiceSettings::store();
         app_.platform().voices = VoiceSystem::create(std::make_unique<platform::NullAudioOutput>(), options);
         ASSERT_TRUE(app_.platform().voices);
         ASSERT_TRUE(app_.startUp().initScreen(800, 480));
