@@ -238,8 +238,12 @@ bool RoadNetwork::load(const std::string& path, NodeIndex& nodes, std::string& e
     computeStats(ways);
     buildGraph(ways);
     // The pieces hold all the map needs of the ways: free them before the
-    // land cover's areas are assembled.
+    // land cover's areas are assembled, and give back what the pieces'
+    // growth reserved beyond them, which would stay held until the map is
+    // written.
     ways = std::vector<Way>();
+    pieces_.shrink_to_fit();
+    nodes_.shrink_to_fit();
     if (!landCover_.load(path, nodes, error)) return false;
     for (Poi& poi : landCover_.takeRelationPois()) pois_.push_back(std::move(poi));
     for (const Place& place : places_) {

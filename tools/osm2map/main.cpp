@@ -141,6 +141,12 @@ int main(int argc, char** argv) {
     // whose freed buffers only they can reuse; on one heap the map's layout
     // reuses what the reading freed, which lowers a large extract's peak.
     mallopt(M_ARENA_MAX, 1);
+    // The reader decodes blocks ahead on every core and queues up to 20 of
+    // them at each stage, far more than the handlers need to keep busy: on
+    // a finely tiled extract the queued blocks were two fifths of the heap.
+    // Four a stage keep the decoders busy; a value set outside still wins.
+    setenv("OSMIUM_MAX_INPUT_QUEUE_SIZE", "4", 0);
+    setenv("OSMIUM_MAX_OSMDATA_QUEUE_SIZE", "4", 0);
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
     const bool multiCountry = argc > 1 && std::strcmp(argv[1], "--multi-country") == 0;
     if (multiCountry) {
