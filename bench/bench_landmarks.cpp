@@ -8,6 +8,7 @@
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
+#include "harness/BelowGoal.h"
 #include "mapdata/MapFile.h"
 #include "mapview/MapView.h"
 
@@ -117,17 +118,23 @@ struct VaduzView {
 };
 
 // Whole perspective frames through the map view, without (0) and with (1)
-// the 3D layer: the difference is the layer's cost per frame.
+// the 3D layer: the difference is the layer's cost per frame. A frame with
+// landmarks has to take less than 3 ms.
 void BM_VaduzPerspectiveFrame(benchmark::State& state) {
+    constexpr double kGoalMs = 3;
     VaduzView vaduz;
     if (!vaduz.open(state, state.range(0) == 1)) return;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!vaduz.frame()) {
             state.SkipWithError("the frame was not drawn");
             return;
         }
     }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
     state.counters["landmarks"] = vaduz.view->landmarkCount;
+    if (state.range(0) == 1 && state.iterations() > 0)
+        state.SetLabel(korvel::bench::belowGoal("frame", spent.count() / double(state.iterations()), kGoalMs, "ms"));
 }
 BENCHMARK(BM_VaduzPerspectiveFrame)->ArgName("3d")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,6 +9,8 @@
 // the recording's speed.
 #include <benchmark/benchmark.h>
 
+#include "harness/BelowGoal.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -181,8 +183,10 @@ void BM_SecondStart(benchmark::State& state) {
 // From the start to the map screen's first frame, on a device whose first
 // start is over.
 void BM_FirstMapFrame(benchmark::State& state) {
+    constexpr double kGoalMs = 90;
     const fs::path root = startedDevice("frame", std::string(kAtFirstFrame) + "quit\n");
     long peakKib = 0;
+    double totalMs = 0;
     for (auto _ : state) {
         double ms = 0;
         if (root.empty() || !runOnce(root, peakKib, "measure.txt", {}, [&ms](pid_t, double at) { ms = at; })) {
@@ -190,7 +194,10 @@ void BM_FirstMapFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(ms / 1000.0);
+        totalMs += ms;
     }
+    if (state.iterations() > 0)
+        state.SetLabel(korvel::bench::belowGoal("first frame", totalMs / double(state.iterations()), kGoalMs, "ms"));
     fs::remove_all(root);
 }
 
@@ -211,8 +218,10 @@ void BM_IdleMapScreen(benchmark::State& state) {
 }
 
 // Thirty seconds of a drive played at the recording's speed once the first
-// fix is in: the share of a core and the peak memory.
+// fix is in: the share of a core and the peak memory, each beside its goal.
 void BM_DriveAtRecordedSpeed(benchmark::State& state) {
+    constexpr double kGoalPercent = 5;
+    constexpr double kGoalMiB = 45;
     const fs::path root = startedDevice("drive", "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 32000\nquit\n");
     long peakKib = 0;
     double percent = 0;
@@ -224,6 +233,8 @@ void BM_DriveAtRecordedSpeed(benchmark::State& state) {
     }
     state.counters["cpu_percent"] = percent;
     state.counters["peak_MiB"] = double(peakKib) / 1024.0;
+    state.SetLabel(korvel::bench::belowGoal("cpu", percent, kGoalPercent, "%") + "; " +
+                   korvel::bench::belowGoal("peak", double(peakKib) / 1024.0, kGoalMiB, "MiB"));
     fs::remove_all(root);
 }
 

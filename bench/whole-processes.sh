@@ -7,7 +7,8 @@
 #            wall and CPU seconds, routetool against routino-router, and the
 #            ratio of the two round by round
 #   convert  the extract and its 4 x 4 and 8 x 8 tilings (osmtile): peak
-#            memory and wall seconds, osm2map against planetsplitter
+#            memory and wall seconds, osm2map against planetsplitter, and
+#            the ratio of the two round by round beside its goal
 # Every figure is printed as median (min to max) over the rounds. Each
 # process is timed by bench/harness/spawntime: wall time by the monotonic
 # clock, CPU time from the child's resource usage, both to the microsecond
@@ -128,16 +129,20 @@ convert() {
     fi
     : > "$work/ours"
     : > "$work/peer.txt"
+    : > "$work/ratio"
     for _ in $(seq "$rounds"); do
       timed "$work/ours" "$bin/osm2map" "$input" "$work/out.map"
       if have_peer; then
         rm -rf "$work/split" && mkdir "$work/split"
         timed "$work/peer.txt" planetsplitter --dir="$work/split" --tagging=/usr/share/routino/tagging.xml "$input"
+        paste <(tail -n 1 "$work/ours") <(tail -n 1 "$work/peer.txt") |
+          awk '{ printf "%.6f %.6f\n", $3 / $6, $1 / $4 }' >> "$work/ratio"
       fi
     done
     echo "${grid}x$grid osm2map        peak $(spread "$work/ours" 3 0.0009765625)  wall $(spread "$work/ours" 1)"
     if have_peer; then
       echo "${grid}x$grid planetsplitter peak $(spread "$work/peer.txt" 3 0.0009765625)  wall $(spread "$work/peer.txt" 1)"
+      echo "${grid}x$grid ratio (peak goal at most 1.3)  peak $(spread "$work/ratio" 1)  wall $(spread "$work/ratio" 2)"
     fi
   done
 }
