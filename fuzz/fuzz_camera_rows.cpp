@@ -4,8 +4,8 @@
 // map screen does when the country comes into view.
 #include "FuzzScratch.h"
 #include "alerts/AlertsDB.h"
-#include "storage/BoundQuery.h"
 #include "storage/DBManager.h"
+#include "storage/SqlStatement.h"
 
 #include <unistd.h>
 
@@ -66,12 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 field = std::string(line.substr(0, comma));
                 line = comma == std::string_view::npos ? std::string_view{} : line.substr(comma + 1);
             }
-            BoundQuery(card.database,
-                       "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?);")
-                .bindAll(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
-                         std::to_string(kCountry))
-                .run();
+            executeBound(card.database,
+                         "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                         {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                          std::to_string(kCountry)});
         }
         return 0;
     });

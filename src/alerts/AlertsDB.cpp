@@ -5,7 +5,7 @@
 #include "core/io/XmlFileSource.h"
 #include "core/text/TextUtil.h"
 #include "geometry/WorldUnits.h"
-#include "storage/BoundQuery.h"
+#include "storage/SqlStatement.h"
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr const char* kCreateImportInfo = "CREATE TABLE import_info(filename VAR
 constexpr int32_t kMaxRangeUnits = 46340;
 
 bool probe(DBManager& db, const char* sql) {
-    return BoundQuery(db, sql).ok();
+    return SqlStatement(db, sql).ok();
 }
 
 int64_t fileSize(const std::string& path) {
@@ -72,10 +72,10 @@ int32_t coneSineOf(const std::string& angleText) {
     return static_cast<int32_t>(4096.0 * std::sin(angle / 2 * std::numbers::pi / 180.0));
 }
 
-AlertPoint alertFromRow(const BoundQuery& row) {
-    auto number = [&](int column) { return std::atoi(row.columnText(column).c_str()); };
+AlertPoint alertFromRow(const SqlStatement& row) {
+    auto number = [&](int column) { return std::atoi(row.text(column).c_str()); };
     auto degrees = [&](int column) {
-        const std::string text = row.columnText(column);
+        const std::string text = row.text(column);
         return text.empty() ? 0 : degreesToUnits(static_cast<float>(stringToDouble(text)));
     };
     AlertPoint a;
@@ -88,7 +88,7 @@ AlertPoint alertFromRow(const BoundQuery& row) {
     const int32_t range = static_cast<int32_t>(std::clamp(rangeUnits, 0.0f, static_cast<float>(kMaxRangeUnits)));
     a.rangeSquared = range * range;
     a.heading = static_cast<int16_t>(number(5));
-    a.type = alertTypeCode(row.columnText(6));
+    a.type = alertTypeCode(row.text(6));
     if (a.heading >= 0) {
         const MapPoint dir = headingVector(a.heading, a.y);
         a.dirX = dir.x;
@@ -175,9 +175,9 @@ int AlertsDB::upgradeSchema(DBManager& db) {
     }
     if (!probe(db, "SELECT * from info;")) {
         db.directQuery("CREATE TABLE info (version INT, creation_date INT);");
-        rc = BoundQuery(db, "INSERT INTO info (version, creation_date) VALUES (?, CAST(strftime('%s','now') AS INT));")
-                 .bindAll(kSchemaVersion)
-                 .run();
+        rc =
+            executeBound(db, "INSERT INTO info (version, creation_date) VALUES (?, CAST(strftime('%s','now') AS INT));",
+                         {kSchemaVersion});
         changed = true;
     }
     if (!probe(db, "SELECT * from import_info;")) {
@@ -187,7 +187,7 @@ int AlertsDB::upgradeSchema(DBManager& db) {
     int version = 0;
     db.queryInt(version, "SELECT version FROM info;");
     if (version != kSchemaVersion || changed) {
-        rc = BoundQuery(db, "UPDATE info SET version=?;").bindAll(kSchemaVersion).run();
+        rc = executeBound(db, "UPDATE info SET version=?;", {kSchemaVersion});
         changed = true;
     }
     if (began) rc = db.directQuery(changed ? "COMMIT;" : "ROLLBACK;");
@@ -195,16 +195,16 @@ int AlertsDB::upgradeSchema(DBManager& db) {
 }
 
 int AlertsDB::insertAlert(DBManager& db, const AlertImportRecord& r) {
-    return BoundQuery(db,
-                      "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code, "
-                      "distance_units, speed_units) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")
-        .bindAll(r.name, formatDouble(r.lat), formatDouble(r.lon), std::to_string(r.speed), std::to_string(r.range),
-                 std::to_string(r.heading), r.type, std::to_string(r.countryCode), r.distanceUnits, r.speedUnits)
-        .run();
+    return executeBound(
+        db,
+        "INSERT INTO alerts(name, lat, lon, speed, range, heading, type, country_code, "
+        "distance_units, speed_units) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+        {r.name, formatDouble(r.lat), formatDouble(r.lon), std::to_string(r.speed), std::to_string(r.range),
+         std::to_string(r.heading), r.type, std::to_string(r.countryCode), r.distanceUnits, r.speedUnits});
 }
 
 int AlertsDB::deleteCountryAlerts(DBManager& db, uint16_t country) {
-    return BoundQuery(db, "DELETE FROM alerts WHERE country_code=?;").bindAll(std::to_string(country)).run();
+    return executeBound(db, "DELETE FROM alerts WHERE country_code=?;", {std::to_string(country)});
 }
 
 // The list's time of change in seconds since 1970; -1 when it has none.
@@ -231,9 +231,7 @@ void AlertsDB::rememberListImported(const std::string& list) {
     const int64_t stamp = listStamp(list);
     if (stamp < 0 || !mainDatabase_.isOpen()) return;
     mainDatabase_.directQuery("DELETE FROM import_info WHERE filename = 'alerts.lst';");
-    BoundQuery(mainDatabase_, "INSERT INTO import_info(filename, timestamp) VALUES ('alerts.lst', ?);")
-        .bindAll(stamp)
-        .run();
+    executeBound(mainDatabase_, "INSERT INTO import_info(filename, timestamp) VALUES ('alerts.lst', ?);", {stamp});
 }
 
 void AlertsDB::importList() {
@@ -486,10 +484,10 @@ std::vector<AlertPoint> AlertsDB::loadAlerts(DBManager* countryDb, uint16_t coun
     list.reserve(10);
     for (DBManager* source : {countryDb, mainDatabase_.isOpen() ? &mainDatabase_ : nullptr}) {
         if (source == nullptr || list.size() >= kMaxLoadedAlerts) continue;
-        BoundQuery rows(*source,
-                        "SELECT name, lat, lon, speed, range, heading, type FROM alerts WHERE country_code = ? "
-                        "LIMIT ?;");
-        rows.bindAll(std::to_string(country), static_cast<int64_t>(kMaxLoadedAlerts - list.size()));
+        SqlStatement rows(*source,
+                          "SELECT name, lat, lon, speed, range, heading, type FROM alerts WHERE country_code = ? "
+                          "LIMIT ?;");
+        rows.bind({std::to_string(country), static_cast<int64_t>(kMaxLoadedAlerts - list.size())});
         while (rows.next()) {
             const AlertPoint alert = alertFromRow(rows);
             if (alert.x == kUnsetCoordinate || alert.y == kUnsetCoordinate) continue;

@@ -2,8 +2,8 @@
 
 #include "datafile/ZbiArchive.h"
 #include "mapdata/MapFile.h"
-#include "storage/BoundQuery.h"
 #include "storage/DBManager.h"
+#include "storage/SqlStatement.h"
 
 #include <zlib.h>
 
@@ -117,15 +117,15 @@ bool alertListNeedsDownload(const UpdateEntry& entry, const std::string& path, u
     int64_t count = -1;
     int64_t created = -1;
     {
-        BoundQuery records(database, "SELECT COUNT(1) FROM alerts;");
+        SqlStatement records(database, "SELECT COUNT(1) FROM alerts;");
         if (records.next()) {
-            count = records.columnInt(0);
+            count = records.integer(0);
         }
         // The listed version comes from the server: it is a bound value.
-        BoundQuery info(database, "SELECT creation_date FROM info WHERE version=? LIMIT 1;");
-        info.bind(1, std::string_view(entry.version));
+        SqlStatement info(database, "SELECT creation_date FROM info WHERE version=? LIMIT 1;");
+        info.bind(1, entry.version);
         if (info.next()) {
-            created = info.columnInt(0);
+            created = info.integer(0);
         }
     }
     database.close();

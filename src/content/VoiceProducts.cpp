@@ -1,7 +1,7 @@
 #include "content/VoiceProducts.h"
 
-#include "storage/BoundQuery.h"
 #include "storage/DBManager.h"
+#include "storage/SqlStatement.h"
 
 #include <sqlite3.h>
 
@@ -20,8 +20,9 @@ bool VoiceProducts::keep(const VoiceProduct& product) {
                               "(file_name TEXT PRIMARY KEY, product_id INTEGER, product_name TEXT);") != SQLITE_OK) {
         return false;
     }
-    BoundQuery insert(database_, "INSERT OR REPLACE INTO voice_products VALUES (?1, ?2, ?3);");
-    return insert.bindAll(product.fileName, product.productId, product.productName).run() == SQLITE_OK;
+    SqlStatement insert(database_, "INSERT OR REPLACE INTO voice_products VALUES (?1, ?2, ?3);");
+    insert.bind({product.fileName, product.productId, product.productName});
+    return insert.execute() == SQLITE_OK;
 }
 
 std::vector<VoiceProduct> VoiceProducts::all() {
@@ -29,9 +30,9 @@ std::vector<VoiceProduct> VoiceProducts::all() {
     if (!database_.tableExists(kTable)) {
         return products;
     }
-    BoundQuery rows(database_, "SELECT file_name, product_id, product_name FROM voice_products ORDER BY file_name;");
+    SqlStatement rows(database_, "SELECT file_name, product_id, product_name FROM voice_products ORDER BY file_name;");
     while (rows.next()) {
-        products.push_back({rows.columnText(0), static_cast<uint32_t>(rows.columnInt(1)), rows.columnText(2)});
+        products.push_back({rows.text(0), static_cast<uint32_t>(rows.integer(1)), rows.text(2)});
     }
     return products;
 }

@@ -3,8 +3,8 @@
 #include "datafile/PoiIconTable.h"
 #include "mapdata/PoiVisibility.h"
 #include "search/PoiFavouritesSource.h"
-#include "storage/BoundQuery.h"
 #include "storage/DBManager.h"
+#include "storage/SqlStatement.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -31,9 +31,9 @@ constexpr DefaultRank kDefaultRanks[] = {
 };
 
 // A last-use cell as a number; NULL or a text that is not one reads 0.
-uint32_t lastUseOf(const BoundQuery& row, int column) {
+uint32_t lastUseOf(const SqlStatement& row, int column) {
     if (row.isNull(column)) return 0;
-    const std::string text = row.columnText(column);
+    const std::string text = row.text(column);
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     return end == text.c_str() ? 0 : static_cast<uint32_t>(value);
@@ -89,10 +89,11 @@ void PoiVisibilityStore::createTables() {
         db_->directQuery("ROLLBACK;");
         return;
     }
-    BoundQuery group(*db_, "INSERT INTO poi_group_visibility (group_id, visible, last_use_date) VALUES (?,?, 0);");
+    SqlStatement group(*db_, "INSERT INTO poi_group_visibility (group_id, visible, last_use_date) VALUES (?,?, 0);");
     for (uint32_t id = 0; id <= maxGroupId_; ++id) {
         group.reset();
-        group.bindAll(id, id == kHiddenByDefaultGroup ? "false" : "true").run();
+        group.bind({id, id == kHiddenByDefaultGroup ? "false" : "true"});
+        group.execute();
     }
     insertFrom(kCategories, "category_id", maxCategoryId_);
     rankDefaults();
@@ -109,28 +110,28 @@ void PoiVisibilityStore::setDefaultOrder() {
 
 void PoiVisibilityStore::rankDefaults() {
     for (const DefaultRank& r : kDefaultRanks) {
-        BoundQuery(*db_, std::string("UPDATE ") + r.table + " SET last_use_date = ? WHERE " + r.column + " = ?;")
-            .bindAll(r.rank, r.id)
-            .run();
+        executeBound(*db_, std::string("UPDATE ") + r.table + " SET last_use_date = ? WHERE " + r.column + " = ?;",
+                     {r.rank, r.id});
     }
 }
 
 void PoiVisibilityStore::insertFrom(const char* table, const char* column, uint32_t last) {
-    BoundQuery max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
+    SqlStatement max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
     if (!max.next()) return;
     // An empty table starts at id 0, a filled one after its maximum.
-    int64_t id = max.isNull(0) ? 0 : max.columnInt(0) + 1;
-    BoundQuery insert(
+    int64_t id = max.isNull(0) ? 0 : max.integer(0) + 1;
+    SqlStatement insert(
         *db_, std::string("INSERT INTO ") + table + " (" + column + ", visible, last_use_date) VALUES (?,'true', 0);");
     for (; id <= static_cast<int64_t>(last); ++id) {
         insert.reset();
-        insert.bindAll(id).run();
+        insert.bind({id});
+        insert.execute();
     }
 }
 
 bool PoiVisibilityStore::maximumIs(const char* table, const char* column, uint32_t expected) {
-    BoundQuery max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
-    return max.next() && !max.isNull(0) && max.columnInt(0) == static_cast<int64_t>(expected);
+    SqlStatement max(*db_, std::string("SELECT MAX(") + column + ") FROM " + table + ";");
+    return max.next() && !max.isNull(0) && max.integer(0) == static_cast<int64_t>(expected);
 }
 
 bool PoiVisibilityStore::addMissingIds() {
@@ -148,11 +149,11 @@ void PoiVisibilityStore::hideAllGroups() {
 
 template <typename Apply>
 void PoiVisibilityStore::loadTable(const char* sql, Apply apply) {
-    BoundQuery rows(*db_, sql);
+    SqlStatement rows(*db_, sql);
     while (rows.next()) {
         if (rows.isNull(0)) continue;
-        const int id = static_cast<uint16_t>(rows.columnInt(0));
-        apply(id, rows.columnText(1) == "true", lastUseOf(rows, 2));
+        const int id = static_cast<uint16_t>(rows.integer(0));
+        apply(id, rows.text(1) == "true", lastUseOf(rows, 2));
     }
 }
 
@@ -189,20 +190,22 @@ void PoiVisibilityStore::load() {
 
 void PoiVisibilityStore::setGroupsVisible() {
     if (!ready() || !begin(*db_)) return;
-    BoundQuery u(*db_, "UPDATE poi_group_visibility SET visible=? WHERE group_id = ?;");
+    SqlStatement u(*db_, "UPDATE poi_group_visibility SET visible=? WHERE group_id = ?;");
     for (int id = 0; id < PoiVisibility::kGroups; ++id) {
         u.reset();
-        u.bindAll(services_.tables->groups[id].shown ? "true" : "false", id).run();
+        u.bind({services_.tables->groups[id].shown ? "true" : "false", id});
+        u.execute();
     }
     db_->directQuery("COMMIT;");
 }
 
 void PoiVisibilityStore::setCategoriesVisible() {
     if (!ready() || !begin(*db_)) return;
-    BoundQuery u(*db_, "UPDATE poi_category_visibility SET visible=? WHERE category_id = ?;");
+    SqlStatement u(*db_, "UPDATE poi_category_visibility SET visible=? WHERE category_id = ?;");
     for (int id = 0; id < PoiVisibility::kCategories; ++id) {
         u.reset();
-        u.bindAll(services_.tables->isPoiCategoryVisible(id) ? "true" : "false", id).run();
+        u.bind({services_.tables->isPoiCategoryVisible(id) ? "true" : "false", id});
+        u.execute();
     }
     db_->directQuery("COMMIT;");
 }
@@ -229,18 +232,20 @@ void PoiVisibilityStore::setCategoryLastUse(uint32_t categoryId, uint32_t when) 
 void PoiVisibilityStore::saveChanges() {
     if (!ready() || !begin(*db_)) return;
     const PoiVisibility& t = *services_.tables;
-    BoundQuery group(*db_, "UPDATE poi_group_visibility SET visible = ?, last_use_date = ? WHERE group_id = ?;");
+    SqlStatement group(*db_, "UPDATE poi_group_visibility SET visible = ?, last_use_date = ? WHERE group_id = ?;");
     for (int id = 0; id < PoiVisibility::kGroups; ++id) {
         if (t.groups[id].marked != 1) continue;
         group.reset();
-        group.bindAll(t.groups[id].shown == 1 ? "true" : "false", t.groups[id].value, id).run();
+        group.bind({t.groups[id].shown == 1 ? "true" : "false", t.groups[id].value, id});
+        group.execute();
     }
-    BoundQuery category(*db_,
-                        "UPDATE poi_category_visibility SET visible = ?, last_use_date = ? WHERE category_id = ?;");
+    SqlStatement category(*db_,
+                          "UPDATE poi_category_visibility SET visible = ?, last_use_date = ? WHERE category_id = ?;");
     for (int id = 0; id < PoiVisibility::kCategories; ++id) {
         if (t.categories[id].marked != 1) continue;
         category.reset();
-        category.bindAll(t.isPoiCategoryVisible(id) ? "true" : "false", t.categories[id].value, id).run();
+        category.bind({t.isPoiCategoryVisible(id) ? "true" : "false", t.categories[id].value, id});
+        category.execute();
     }
     db_->directQuery("COMMIT;");
 }

@@ -24,13 +24,13 @@ std::string storedText(const RecentDestination& item) {
 }
 
 // Reads one row of kColumns; NULL cells leave the field as it is.
-RecentDestination readRow(const BoundQuery& row) {
+RecentDestination readRow(const SqlStatement& row) {
     RecentDestination d;
     auto number = [&](int column, auto& field) {
-        if (!row.isNull(column)) field = static_cast<std::remove_reference_t<decltype(field)>>(row.columnInt(column));
+        if (!row.isNull(column)) field = static_cast<std::remove_reference_t<decltype(field)>>(row.integer(column));
     };
     auto text = [&](int column, std::string& field) {
-        if (!row.isNull(column)) field = row.columnText(column);
+        if (!row.isNull(column)) field = row.text(column);
     };
     text(0, d.mapName);
     number(1, d.mapReleaseDate);
@@ -133,46 +133,46 @@ int RecentsDB::countAll(int& out) {
 bool RecentsDB::containsAddress(int32_t type, const std::string& text, uint32_t area, uint32_t settlement, uint32_t id,
                                 const std::string& mapName) {
     if (db_ == nullptr) return false;
-    BoundQuery q(*db_,
-                 "SELECT count(1) FROM recents WHERE type=? AND id=? AND area_id=? AND settlement_id=? AND text=? "
-                 "AND map_name=lower(?);");
-    q.bindAll(type, id, area, settlement, text, mapName);
-    return q.next() && q.columnInt(0) > 0;
+    SqlStatement q(*db_,
+                   "SELECT count(1) FROM recents WHERE type=? AND id=? AND area_id=? AND settlement_id=? AND text=? "
+                   "AND map_name=lower(?);");
+    q.bind({type, id, area, settlement, text, mapName});
+    return q.next() && q.integer(0) > 0;
 }
 
 bool RecentsDB::containsPoint(int32_t type, int32_t x, int32_t y, const std::string& text, const std::string& mapName) {
     if (db_ == nullptr) return false;
-    BoundQuery q(*db_, "SELECT count(1) FROM recents WHERE type=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
-    q.bindAll(type, x, y, text, mapName);
-    return q.next() && q.columnInt(0) > 0;
+    SqlStatement q(*db_, "SELECT count(1) FROM recents WHERE type=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
+    q.bind({type, x, y, text, mapName});
+    return q.next() && q.integer(0) > 0;
 }
 
 void RecentsDB::removeById(uint32_t id, int32_t type) {
     if (db_ == nullptr) return;
-    BoundQuery(*db_, "DELETE FROM recents WHERE id = ? AND type = ?;").bindAll(id, type).run();
+    executeBound(*db_, "DELETE FROM recents WHERE id = ? AND type = ?;", {id, type});
 }
 
 void RecentsDB::removeStates(uint32_t countryCode) {
     if (db_ == nullptr) return;
-    BoundQuery(*db_, "DELETE FROM recents WHERE country_code = ? AND type = ?;")
-        .bindAll(countryCode, static_cast<int>(kRecentState))
-        .run();
+    executeBound(*db_, "DELETE FROM recents WHERE country_code = ? AND type = ?;",
+                 {countryCode, static_cast<int>(kRecentState)});
 }
 
 int RecentsDB::refresh(const RecentDestination& item, const std::string& map, int64_t date) {
     const bool withIcon = !item.icon.empty();
-    BoundQuery u(*db_, withIcon ? "UPDATE recents SET date=?, icon=? WHERE type=? AND country_code=? AND id=? AND "
-                                  "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);"
-                                : "UPDATE recents SET date=? WHERE type=? AND country_code=? AND id=? AND "
-                                  "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
-    std::vector<BoundValue> values{date};
+    SqlStatement u(*db_, withIcon ? "UPDATE recents SET date=?, icon=? WHERE type=? AND country_code=? AND id=? AND "
+                                    "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);"
+                                  : "UPDATE recents SET date=? WHERE type=? AND country_code=? AND id=? AND "
+                                    "settlement_id=? AND area_id=? AND x=? AND y=? AND text=? AND map_name=lower(?);");
+    std::vector<SqlValue> values{date};
     if (withIcon) values.emplace_back(item.icon);
-    for (BoundValue v : std::vector<BoundValue>{int64_t{item.type}, int64_t{item.countryCode}, int64_t{item.id},
-                                                int64_t{item.settlementId}, int64_t{item.areaId}, int64_t{item.x},
-                                                int64_t{item.y}, storedText(item), map}) {
+    for (SqlValue v : std::vector<SqlValue>{int64_t{item.type}, int64_t{item.countryCode}, int64_t{item.id},
+                                            int64_t{item.settlementId}, int64_t{item.areaId}, int64_t{item.x},
+                                            int64_t{item.y}, storedText(item), map}) {
         values.push_back(std::move(v));
     }
-    return u.bindValues(values).run();
+    u.bind(values);
+    return u.execute();
 }
 
 // Writes every column of a destination; the statement lists them as
@@ -180,17 +180,19 @@ int RecentsDB::refresh(const RecentDestination& item, const std::string& map, in
 // map_name, map_rel_date, house_number, state_code. A destination without
 // an icon stores NULL, also over an older row's icon.
 int RecentsDB::writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date) {
-    BoundQuery s(*db_, sql);
-    s.bindAll(item.type, item.countryCode, item.id, item.settlementId, item.areaId, item.x, item.y, storedText(item),
-              date);
+    SqlStatement s(*db_, sql);
+    s.bind(
+        {item.type, item.countryCode, item.id, item.settlementId, item.areaId, item.x, item.y, storedText(item), date});
     if (item.icon.empty()) {
-        s.bindNull(10);
+        s.bind(10, nullptr);
     } else {
-        s.bind(10, std::string_view(item.icon));
+        s.bind(10, item.icon);
     }
-    s.bind(11, std::string_view(map));
-    s.bind(12, int64_t{item.mapReleaseDate}).bind(13, int64_t{item.houseNumber}).bind(14, int64_t{item.stateCode});
-    return s.run();
+    s.bind(11, map);
+    s.bind(12, int64_t{item.mapReleaseDate});
+    s.bind(13, int64_t{item.houseNumber});
+    s.bind(14, int64_t{item.stateCode});
+    return s.execute();
 }
 
 int RecentsDB::add(const RecentDestination& item) {
@@ -207,12 +209,11 @@ int RecentsDB::add(const RecentDestination& item) {
     }
     if (item.type == kRecentStreet &&
         containsAddress(kRecentStreetByCrossing, text, item.areaId, item.settlementId, item.id, map)) {
-        return BoundQuery(*db_,
-                          "UPDATE recents SET type=?, date=? WHERE type=? AND x=? AND y=? AND text=? AND "
-                          "map_name = lower(?);")
-            .bindAll(static_cast<int>(kRecentStreet), date, static_cast<int>(kRecentStreetByCrossing), item.x, item.y,
-                     text, map)
-            .run();
+        return executeBound(*db_,
+                            "UPDATE recents SET type=?, date=? WHERE type=? AND x=? AND y=? AND text=? AND "
+                            "map_name = lower(?);",
+                            {static_cast<int>(kRecentStreet), date, static_cast<int>(kRecentStreetByCrossing), item.x,
+                             item.y, text, map});
     }
     if (item.type == kRecentStreetByCrossing &&
         containsAddress(kRecentStreet, text, item.areaId, item.settlementId, item.id, map)) {
@@ -245,7 +246,7 @@ int RecentsDB::add(const RecentDestination& item) {
         item, map, date);
 }
 
-std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::vector<BoundValue>& params) {
+std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params) {
     std::string sql;
     for (const RecentMap& m : maps) {
         sql += sql.empty() ? " ((" : " OR (";
@@ -258,12 +259,12 @@ std::string RecentsDB::mapsCondition(const std::vector<RecentMap>& maps, std::ve
     return sql;
 }
 
-std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const std::vector<BoundValue>& params,
+std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const std::vector<SqlValue>& params,
                                                  bool skipStreetByCrossing) {
     std::vector<RecentDestination> out;
     if (db_ == nullptr) return out;
-    BoundQuery q(*db_, sql);
-    q.bindValues(params);
+    SqlStatement q(*db_, sql);
+    q.bind(params);
     while (q.next()) {
         RecentDestination d = readRow(q);
         if (skipStreetByCrossing && d.type == kRecentStreetByCrossing) continue;
@@ -273,7 +274,7 @@ std::vector<RecentDestination> RecentsDB::select(const std::string& sql, const s
 }
 
 std::vector<RecentDestination> RecentsDB::loadAll(const std::vector<RecentMap>& maps) {
-    std::vector<BoundValue> params{int64_t{kRecentState}};
+    std::vector<SqlValue> params{int64_t{kRecentState}};
     const std::string condition = mapsCondition(maps, params);
     std::string sql = std::string("SELECT ") + kColumns + " FROM recents WHERE type != ?";
     if (!condition.empty()) sql += " and" + condition;
@@ -283,8 +284,7 @@ std::vector<RecentDestination> RecentsDB::loadAll(const std::vector<RecentMap>& 
 
 std::vector<RecentDestination> RecentsDB::loadForMap(uint32_t countryCode, const std::string& mapPath,
                                                      const std::string& releaseDateText, std::optional<uint32_t> area) {
-    std::vector<BoundValue> params{int64_t{countryCode}, baseFileName(mapPath),
-                                   int64_t{releaseSeconds(releaseDateText)}};
+    std::vector<SqlValue> params{int64_t{countryCode}, baseFileName(mapPath), int64_t{releaseSeconds(releaseDateText)}};
     std::string sql = std::string("select ") + kColumns +
                       " from recents WHERE country_code = ? and map_name = lower(?) and map_rel_date = ?";
     if (area) {
@@ -305,7 +305,7 @@ std::vector<RecentDestination> RecentsDB::streetsInArea(uint32_t area, uint32_t 
 
 std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<RecentMap>& maps, int limit) {
     std::vector<RecentSettlement> out;
-    std::vector<BoundValue> params;
+    std::vector<SqlValue> params;
     for (int type :
          {kRecentStreet, kRecentTown, kRecentPoi, kRecentDynamicPoint, kRecentCrossing, kRecentStreetByCrossing}) {
         params.emplace_back(int64_t{type});
@@ -313,14 +313,14 @@ std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<Rec
     const std::string condition = mapsCondition(maps, params);
     if (condition.empty() || db_ == nullptr) return out;
     params.emplace_back(int64_t{limit});
-    BoundQuery q(*db_,
-                 "select DISTINCT settlement_id, area_id, country_code FROM recents WHERE (type = ? OR type = ? OR "
-                 "type=? OR type = ? OR type = ? OR type = ?)  AND " +
-                     condition + " ORDER BY date DESC LIMIT ?;");
-    q.bindValues(params);
+    SqlStatement q(*db_,
+                   "select DISTINCT settlement_id, area_id, country_code FROM recents WHERE (type = ? OR type = ? OR "
+                   "type=? OR type = ? OR type = ? OR type = ?)  AND " +
+                       condition + " ORDER BY date DESC LIMIT ?;");
+    q.bind(params);
     while (q.next()) {
-        out.push_back({static_cast<uint32_t>(q.columnInt(0)), static_cast<uint32_t>(q.columnInt(1)),
-                       static_cast<uint16_t>(q.columnInt(2))});
+        out.push_back({static_cast<uint32_t>(q.integer(0)), static_cast<uint32_t>(q.integer(1)),
+                       static_cast<uint16_t>(q.integer(2))});
     }
     return out;
 }
@@ -328,38 +328,38 @@ std::vector<RecentSettlement> RecentsDB::settlementsByType(const std::vector<Rec
 int32_t RecentsDB::houseNumbers(uint32_t countryCode, const std::string& mapFileName,
                                 const std::string& releaseDateText, uint32_t streetId) {
     if (db_ == nullptr) return 0;
-    BoundQuery q(*db_,
-                 "select DISTINCT house_number FROM recents WHERE (type = ? OR type = ? OR type=?) and id=? and "
-                 "country_code = ? and map_name = lower(?) and map_rel_date = ?;");
-    q.bindAll(static_cast<int>(kRecentStreet), static_cast<int>(kRecentPostalStreet),
-              static_cast<int>(kRecentStreetByCrossing), streetId, countryCode, baseFileName(mapFileName),
-              releaseSeconds(releaseDateText));
-    return q.next() ? static_cast<int32_t>(q.columnInt(0)) : 0;
+    SqlStatement q(*db_,
+                   "select DISTINCT house_number FROM recents WHERE (type = ? OR type = ? OR type=?) and id=? and "
+                   "country_code = ? and map_name = lower(?) and map_rel_date = ?;");
+    q.bind({static_cast<int>(kRecentStreet), static_cast<int>(kRecentPostalStreet),
+            static_cast<int>(kRecentStreetByCrossing), streetId, countryCode, baseFileName(mapFileName),
+            releaseSeconds(releaseDateText)});
+    return q.next() ? static_cast<int32_t>(q.integer(0)) : 0;
 }
 
 uint16_t RecentsDB::stateCodes(uint32_t countryCode, const std::string& mapFileName,
                                const std::string& releaseDateText) {
     if (db_ == nullptr) return kNoState;
-    BoundQuery q(*db_,
-                 "select DISTINCT state_code FROM recents WHERE type = ? and country_code = ? and map_name = "
-                 "lower(?) and map_rel_date = ?;");
-    q.bindAll(static_cast<int>(kRecentState), countryCode, baseFileName(mapFileName), releaseSeconds(releaseDateText));
-    return q.next() && !q.isNull(0) ? static_cast<uint16_t>(q.columnInt(0)) : kNoState;
+    SqlStatement q(*db_,
+                   "select DISTINCT state_code FROM recents WHERE type = ? and country_code = ? and map_name = "
+                   "lower(?) and map_rel_date = ?;");
+    q.bind({static_cast<int>(kRecentState), countryCode, baseFileName(mapFileName), releaseSeconds(releaseDateText)});
+    return q.next() && !q.isNull(0) ? static_cast<uint16_t>(q.integer(0)) : kNoState;
 }
 
 bool RecentsDB::lastPosition(int32_t& x, int32_t& y) {
     x = y = 0x7fffffff;
     if (db_ == nullptr) return false;
-    BoundQuery q(*db_, "SELECT x,y FROM recents WHERE date = ( SELECT MAX(date) FROM recents LIMIT 1 ) LIMIT 1;");
+    SqlStatement q(*db_, "SELECT x,y FROM recents WHERE date = ( SELECT MAX(date) FROM recents LIMIT 1 ) LIMIT 1;");
     if (!q.next()) return false;
-    if (!q.isNull(0)) x = static_cast<int32_t>(q.columnInt(0));
-    if (!q.isNull(1)) y = static_cast<int32_t>(q.columnInt(1));
+    if (!q.isNull(0)) x = static_cast<int32_t>(q.integer(0));
+    if (!q.isNull(1)) y = static_cast<int32_t>(q.integer(1));
     return true;
 }
 
 void RecentsDB::purgeOtherMaps(const std::vector<InstalledMap>& maps) {
     if (db_ == nullptr) return;
-    std::vector<BoundValue> keep;
+    std::vector<SqlValue> keep;
     std::string sql;
     for (const InstalledMap& m : maps) {
         if (m.hidden) continue;
@@ -367,17 +367,18 @@ void RecentsDB::purgeOtherMaps(const std::vector<InstalledMap>& maps) {
         const int32_t release = releaseSeconds(m.releaseDateText);
         for (uint16_t country : m.countryCodes) {
             if (country == 0) break;
-            BoundQuery(*db_,
-                       "DELETE FROM recents WHERE ( country_code = ? AND map_rel_date <> ? AND "
-                       "map_name=lower(?) );")
-                .bindAll(int64_t{country}, release, name)
-                .run();
+            executeBound(*db_,
+                         "DELETE FROM recents WHERE ( country_code = ? AND map_rel_date <> ? AND "
+                         "map_name=lower(?) );",
+                         {int64_t{country}, release, name});
         }
         sql += keep.empty() ? "DELETE FROM recents WHERE ( map_name!=lower(?) " : "AND map_name!=lower(?) ";
         keep.emplace_back(name);
     }
     if (keep.empty()) return;
-    BoundQuery(*db_, sql + " );").bindValues(keep).run();
+    SqlStatement purge(*db_, sql + " );");
+    purge.bind(keep);
+    purge.execute();
 }
 
 }  // namespace korvel

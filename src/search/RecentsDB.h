@@ -5,7 +5,7 @@
 #pragma once
 
 #include "search/RecentDestination.h"
-#include "storage/BoundQuery.h"
+#include "storage/SqlStatement.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,11 +85,11 @@ public:
 
 private:
     int64_t now();
-    std::vector<RecentDestination> select(const std::string& sql, const std::vector<BoundValue>& params,
+    std::vector<RecentDestination> select(const std::string& sql, const std::vector<SqlValue>& params,
                                           bool skipStreetByCrossing);
     // "(country_code = ? AND map_name=lower(?) AND map_rel_date = ?) OR ..."
     // with its values; empty for an empty list.
-    std::string mapsCondition(const std::vector<RecentMap>& maps, std::vector<BoundValue>& params);
+    std::string mapsCondition(const std::vector<RecentMap>& maps, std::vector<SqlValue>& params);
     int refresh(const RecentDestination& item, const std::string& map, int64_t date);
     int writeRow(const std::string& sql, const RecentDestination& item, const std::string& map, int64_t date);
 

@@ -41,7 +41,7 @@ bool SqlStatement::bind(int parameter, const SqlValue& value) {
         rc = sqlite3_bind_int64(stmt_, parameter, *number);
     } else if (const auto* real = std::get_if<double>(&v)) {
         rc = sqlite3_bind_double(stmt_, parameter, *real);
-    } else if (const auto* text = std::get_if<std::string_view>(&v)) {
+    } else if (const auto* text = std::get_if<std::string>(&v)) {
         rc = sqlite3_bind_text(stmt_, parameter, text->data(), int(text->size()), SQLITE_TRANSIENT);
     } else {
         rc = sqlite3_bind_null(stmt_, parameter);
@@ -53,9 +53,17 @@ bool SqlStatement::bind(int parameter, const SqlValue& value) {
 }
 
 bool SqlStatement::bind(std::initializer_list<SqlValue> values) {
+    return bindFrom(values.begin(), values.end());
+}
+
+bool SqlStatement::bind(const std::vector<SqlValue>& values) {
+    return bindFrom(values.data(), values.data() + values.size());
+}
+
+bool SqlStatement::bindFrom(const SqlValue* first, const SqlValue* last) {
     int parameter = 1;
-    for (const SqlValue& value : values) {
-        if (!bind(parameter++, value)) {
+    for (; first != last; ++first) {
+        if (!bind(parameter++, *first)) {
             return false;
         }
     }
@@ -65,6 +73,8 @@ bool SqlStatement::bind(std::initializer_list<SqlValue> values) {
 void SqlStatement::reset() {
     if (stmt_ != nullptr) {
         sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        rc_ = SQLITE_OK;
     }
 }
 

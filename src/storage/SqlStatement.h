@@ -9,7 +9,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -18,7 +20,8 @@ namespace korvel {
 class DBManager;
 
 // A value bound to one "?" of a statement: NULL, a whole number, a real
-// number or a text (the text is copied by SQLite when bound).
+// number or a text. It owns its text, so a list of values can be assembled
+// before the statement that binds them.
 class SqlValue {
 public:
     SqlValue() = default;
@@ -29,14 +32,14 @@ public:
     SqlValue(long long value) : value_(int64_t(value)) {}
     SqlValue(unsigned long value) : value_(int64_t(value)) {}
     SqlValue(double value) : value_(value) {}
-    SqlValue(const char* value) : value_(std::string_view(value != nullptr ? value : "")) {}
-    SqlValue(std::string_view value) : value_(value) {}
-    SqlValue(const std::string& value) : value_(std::string_view(value)) {}
+    SqlValue(const char* value) : value_(std::string(value != nullptr ? value : "")) {}
+    SqlValue(std::string_view value) : value_(std::string(value)) {}
+    SqlValue(std::string value) : value_(std::move(value)) {}
 
-    const std::variant<std::monostate, int64_t, double, std::string_view>& value() const { return value_; }
+    const std::variant<std::monostate, int64_t, double, std::string>& value() const { return value_; }
 
 private:
-    std::variant<std::monostate, int64_t, double, std::string_view> value_;
+    std::variant<std::monostate, int64_t, double, std::string> value_;
 };
 
 class SqlStatement {
@@ -56,8 +59,10 @@ public:
 
     // Binds the values to the parameters from the first on.
     bool bind(std::initializer_list<SqlValue> values);
+    bool bind(const std::vector<SqlValue>& values);
     bool bind(int parameter, const SqlValue& value);
-    // Clears the bindings' effect: the statement runs again from its start.
+    // Clears the bindings and an earlier failure of a step: the statement
+    // runs again from its start.
     void reset();
 
     // Moves to the next row: true while there is one. A failure ends the
@@ -73,6 +78,8 @@ public:
     std::string text(int column) const;
 
 private:
+    bool bindFrom(const SqlValue* first, const SqlValue* last);
+
     std::unique_lock<std::recursive_mutex> lock_;
     DBManager& database_;
     std::string sql_;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "storage/BoundQuery.h"
 #include "storage/SqlStatement.h"
 #include "support/TempDir.h"
 
@@ -166,7 +165,6 @@ TEST(DBManagerTest, AWriteRefusedForAFullDiskIsRemembered) {
     } ways[] = {
         {"direct", [&](DBManager& db) { return db.directQuery(blob); }},
         {"statement", [&](DBManager& db) { return SqlStatement(db, blob).execute(); }},
-        {"bound", [&](DBManager& db) { return BoundQuery(db, blob).run(); }},
     };
     for (const auto& w : ways) {
         const std::string path = dir.file(std::string(w.way) + ".db");

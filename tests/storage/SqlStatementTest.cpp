@@ -34,6 +34,23 @@ TEST_F(SqlStatementTest, TextsAreBoundNeverRead) {
     EXPECT_NE(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {1, 2, 3}), 0);  // one value too many
 }
 
+TEST_F(SqlStatementTest, AResetStatementRunsAgainWithFreshValues) {
+    ASSERT_EQ(db.directQuery("CREATE TABLE u (name TEXT NOT NULL, n INTEGER);"), 0);
+    SqlStatement insert(db, "INSERT INTO u VALUES (?1, ?2);");
+    insert.bind({nullptr, 1});
+    EXPECT_NE(insert.execute(), 0);  // NOT NULL refuses the row
+    insert.reset();
+    // A list assembled before the statement owns its texts.
+    std::vector<SqlValue> values{std::string("kept"), 2};
+    insert.bind(values);
+    EXPECT_EQ(insert.execute(), 0);
+    insert.reset();
+    insert.bind(2, 3);  // the reset cleared the name: NULL again
+    EXPECT_NE(insert.execute(), 0);
+    EXPECT_EQ(queryBoundInt(db, "SELECT count(1) FROM u WHERE name = 'kept' AND n = 2;", {}, -1), 1);
+    EXPECT_EQ(queryBoundInt(db, "SELECT count(1) FROM u;", {}, -1), 1);
+}
+
 TEST_F(SqlStatementTest, CachedStatementsDoNotKeepTheDatabaseOpen) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {"a", i}), 0);
