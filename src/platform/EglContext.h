@@ -43,6 +43,9 @@ public:
     // can make it current: a context is current on one thread at a time.
     void releaseCurrent();
     void release();
+    // Trades contexts with other: a context made on one thread (init makes
+    // nothing current) is taken over by the thread that renders with it.
+    void swap(EglContext& other) noexcept;
     // Ends the GL display of the process, with the driver's worker threads;
     // for the end of the program, after every context was released.
     static void terminateDisplay();

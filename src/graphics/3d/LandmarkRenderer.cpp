@@ -4,6 +4,7 @@
 
 #include <GLES/gl.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace korvel {
@@ -24,6 +25,8 @@ constexpr GLenum kCapTokens[LandmarkRenderer::kCapCount] = {
 // clang-format on
 
 constexpr Fixed kTenth = 6553;  // 0.1, truncated
+// How often a wait for the context looks at its abort flag.
+constexpr int kAbortLookMs = 10;
 
 }  // namespace
 
@@ -54,6 +57,8 @@ LandmarkRenderer::LandmarkRenderer() : current_(&perspective_) {
 }
 
 LandmarkRenderer::~LandmarkRenderer() {
+    // A context still being made is taken up, and goes with the rest.
+    if (making_.valid()) ensureContext();
     // GL names go while the context still exists.
     if (context_.makeCurrent()) {
         textures_.clear();
@@ -71,18 +76,30 @@ Projection* LandmarkRenderer::selectProjection(int kind) {
     return current_;
 }
 
-bool LandmarkRenderer::ensureContext() {
+bool LandmarkRenderer::ensureContext(const std::atomic<bool>* abort) {
     if (context_.isInitialised()) {
         return true;
     }
     if (contextFailed_) {
         return false;
     }
-    if (!context_.init(16, 5, 6, 5, -1)) {
+    if (!making_.valid()) {
+        making_ = std::async(std::launch::async, [] {
+            auto made = std::make_unique<platform::EglContext>();
+            if (!made->init(16, 5, 6, 5, -1)) made.reset();
+            return made;
+        });
+    }
+    while (making_.wait_for(std::chrono::milliseconds(kAbortLookMs)) != std::future_status::ready) {
+        if (abort != nullptr && abort->load()) return false;
+    }
+    const std::unique_ptr<platform::EglContext> made = making_.get();
+    if (!made) {
         contextFailed_ = true;
         std::fprintf(stderr, "3d: no OpenGL ES 1.1 display: the map shows no 3D landmarks\n");
         return false;
     }
+    context_.swap(*made);
     return true;
 }
 
@@ -97,8 +114,8 @@ bool LandmarkRenderer::releaseContext() {
     return true;
 }
 
-bool LandmarkRenderer::bindSurface(uint16_t* pixels, int width, int height) {
-    if (!ensureContext()) {
+bool LandmarkRenderer::bindSurface(uint16_t* pixels, int width, int height, const std::atomic<bool>* abort) {
+    if (!ensureContext(abort)) {
         return false;
     }
     const bool resized = width != context_.width() || height != context_.height();

@@ -8,6 +8,8 @@
 #include "platform/EglContext.h"
 
 #include <array>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,8 +43,11 @@ public:
     platform::EglContext& context() { return context_; }
     // Makes the GL context the first time something is drawn in 3D (a
     // start does not wait for it); false on a machine without OpenGL ES,
-    // which is tried once and logged.
-    bool ensureContext();
+    // which is tried once and logged. The driver may take seconds to make
+    // it on a busy machine, so it is made on a thread of its own: a raised
+    // abort flag ends the wait with false (the drawing stops within its
+    // bound), and a later call takes the context up once it is made.
+    bool ensureContext(const std::atomic<bool>* abort = nullptr);
     // Ends the GL context (made again by the next ensureContext), unless a
     // texture is still loaded: its name lives in the context. The caller
     // has let go of what it loaded.
@@ -56,7 +61,7 @@ public:
 
     // Binds the buffer for the calling thread (under the 3D lock); after a
     // size change also sets the viewport and, the first time, the GL state.
-    bool bindSurface(uint16_t* pixels, int width, int height);
+    bool bindSurface(uint16_t* pixels, int width, int height, const std::atomic<bool>* abort = nullptr);
     void initGlState();
     void setViewport(int width, int height);
 
@@ -72,6 +77,8 @@ private:
     LandmarkRenderer();
 
     platform::EglContext context_;
+    // The context being made, until ensureContext takes it up.
+    std::future<std::unique_ptr<platform::EglContext>> making_;
     TextureCache textures_;
     std::unique_ptr<ModelStore> store_;
     Projection* current_;

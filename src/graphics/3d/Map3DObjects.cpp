@@ -239,7 +239,7 @@ bool Map3DObjects::bindSurface(uint16_t* pixels, int width, int height) {
         ownWidth_ = width;
         ownHeight_ = height;
     }
-    return LandmarkRenderer::instance().bindSurface(pixels ? pixels : ownFrame_.data(), width, height);
+    return LandmarkRenderer::instance().bindSurface(pixels ? pixels : ownFrame_.data(), width, height, abort_);
 }
 
 bool Map3DObjects::prepareSurface(uint16_t* target) {

@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace korvel::platform {
@@ -230,6 +231,19 @@ void EglContext::release() {
     major_ = minor_ = 0;
     pixels_ = nullptr;
     width_ = height_ = 0;
+}
+
+void EglContext::swap(EglContext& other) noexcept {
+    std::swap(initialised_, other.initialised_);
+    std::swap(display_, other.display_);
+    std::swap(config_, other.config_);
+    std::swap(context_, other.context_);
+    std::swap(surface_, other.surface_);
+    std::swap(major_, other.major_);
+    std::swap(minor_, other.minor_);
+    std::swap(pixels_, other.pixels_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
 }
 
 void EglContext::terminateDisplay() {
