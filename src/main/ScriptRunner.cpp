@@ -40,6 +40,16 @@ bool showsRows(ScreenDriver& driver) {
     return false;
 }
 
+// What the top screen shows, for a failure: it tells which screen stood in
+// the way.
+std::string shownScreen(ScreenDriver& driver) {
+    std::string shown;
+    for (const std::string& printed : driver.print()) {
+        shown += "; " + printed;
+    }
+    return shown;
+}
+
 }  // namespace
 
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
@@ -134,7 +144,7 @@ std::optional<int> ScriptRunner::awaitCondition(ScreenDriver& driver, std::FILE*
             what += " (" + driver.topDialogName() + " on top)";
         }
         awaited_.clear();
-        return fail("no " + what + " in time", out);
+        return fail("no " + what + " in time" + shownScreen(driver), out);
     }
     return std::nullopt;
 }
@@ -177,7 +187,8 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
                 name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
-                name == "wait-list" || name == "wait-routing" || name == "wait-front" || name == "wait-end") &&
+                name == "wait-list" || name == "wait-routing" || name == "wait-front" || name == "wait-end" ||
+                name == "wait-settled" || name == "wait-search") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -262,12 +273,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         }
     } else if (name == "expect-dialog" && words.size() == 2) {
         if (driver.topDialogName() != words[1]) {
-            // What the unexpected screen shows tells which one it is.
-            std::string shown;
-            for (const std::string& printed : driver.print()) {
-                shown += "; " + printed;
-            }
-            return fail("expected dialog " + words[1] + ", found " + driver.topDialogName() + shown, out);
+            return fail("expected dialog " + words[1] + ", found " + driver.topDialogName() + shownScreen(driver), out);
         }
     } else if (name == "print-dialog" && words.size() == 1) {
         for (const std::string& printed : driver.print()) {

@@ -4,7 +4,7 @@
 //   command ID | row "TEXT" | expect-dialog NAME | expect-title "TEXT" |
 //   print-dialog |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
-//   wait-frame MS |
+//   wait-frame MS | wait-settled MS | wait-search MS |
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
 //   connection release | open NAME | wait-dialog NAME MS | wait-rows MS |
@@ -17,6 +17,11 @@
 // `wait-follow MS` until the map's last frame shows the car, so that a tap
 // on the followed map lands near the car; `wait-frame MS` until the map
 // screen has drawn its first frame (a shot of the start shows the map).
+// `wait-settled MS` until the map screen shows the view last asked for at
+// full quality: no frame is queued or drawn, none is still to come, and the
+// pane took the last one (a shot after a key shows what the key did).
+// `wait-search MS` until the search screen on top has ended its last search
+// and shows its results.
 // `expect-title "TEXT"` fails unless the top screen's header shows TEXT.
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
@@ -104,10 +109,10 @@ public:
     // fix), "follow" (the map shows the car), "away" (it does not: the user
     // moved it off the car), "front" (another start asked for the
     // front), "frame" (the map has drawn a
-    // frame), "route" (a route is computed and followed), "routing" (the
-    // route finder computes), "demo" (no
-    // demonstration runs) or "list" (the community browser's list answers
-    // its last request).
+    // frame), "settled" (the map shows the view asked for, at full
+    // quality), "search" (the search screen shows its results), "route" (a route is computed and followed), "routing"
+    // (the route finder computes), "demo" (no demonstration runs) or "list" (the community browser's list answers its
+    // last request).
     using Condition = std::function<bool()>;
     // The number of frames the window was given so far.
     using FrameCounter = std::function<uint64_t()>;

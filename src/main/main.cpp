@@ -33,6 +33,7 @@
 #include "screens/map/MapDialog.h"
 #include "screens/search/MapSearchWorker.h"
 #include "ui/ScreenSurface.h"
+#include "ui/search/AbstractSearchDialog.h"
 
 #include <SDL.h>
 
@@ -256,6 +257,14 @@ int runProgram(const ProgramOptions& options) {
     script.setCondition("frame", [&app] {
         auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
         return map != nullptr && map->pane().framesShown() > 0;
+    });
+    script.setCondition("search", [&app] {
+        auto* search = dynamic_cast<AbstractSearchDialog*>(app.dialogStack()->top());
+        return search != nullptr && search->searchShown();
+    });
+    script.setCondition("settled", [&app] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        return map == nullptr || map->pane().settled();
     });
     script.setCondition("demo", [&app] { return !app.demoControl().running(); });
     // The community browser's list answers what was asked last: no request

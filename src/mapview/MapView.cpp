@@ -260,6 +260,11 @@ void MapView::cancelSettleTimer() {
     settleTimer_ = 0;
 }
 
+bool MapView::atRest() {
+    std::lock_guard<std::mutex> lock(settleMutex_);
+    return settleTimer_ == 0 && state_.load() == Idle && !redrawPending_.load() && !viewDirty_.load();
+}
+
 void MapView::armSettleTimer() {
     cancelSettleTimer();
     if (!timer_) return;

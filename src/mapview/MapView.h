@@ -103,6 +103,9 @@ public:
     int state() const { return state_.load(); }
     bool qualityFrame() const { return qualityRequested_.load(); }
     uint32_t settleTimer() const { return settleTimer_; }
+    // Nothing is queued or running on the drawing thread and no quality
+    // frame is still to come: the last frame drawn shows the view asked for.
+    bool atRest();
     int frameOffsetY() const { return frameOffsetY_; }
     int viewFrameHeight() const { return frameHeight_; }
     uint64_t framesDrawn() const { return framesDrawn_.load(); }

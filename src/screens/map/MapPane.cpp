@@ -1142,6 +1142,10 @@ bool MapPane::showedEarlierFrames() const {
     return view_ != nullptr && framesShown_.load() + 1 >= view_->framesDrawn();
 }
 
+bool MapPane::settled() const {
+    return view_ == nullptr || (view_->atRest() && framesShown_.load() == view_->framesDrawn());
+}
+
 void MapPane::advance(int elapsedMs, int periodMs) {
     takeViewModeRequests();
     if (heldAction_ != MapHeldAction::None) {

@@ -88,6 +88,11 @@ void AbstractSearchDialog::startSearch(const std::string& text) {
         std::unique_lock<std::mutex> lock = lockResults();
         clearResults(true);
         fillResults(text.empty());
+        // The screen shows the search running from now on, not only from
+        // its first result; the last search, detached, can no longer
+        // report its end as this one's.
+        worker_->detachListener(&relay_);
+        searchFinished_ = false;
     }
     worker_->startSearch(text, &relay_);
     lastRefresh_ = TimeValue::now();

@@ -64,6 +64,9 @@ public:
     std::unique_lock<std::mutex> lockResults();
 
     bool searchFinished() const { return searchFinished_.load(); }
+    // The last search has ended and the screen shows its results: no
+    // refresh is due and no busy indicator stands.
+    bool searchShown() const { return searchFinished_.load() && !refreshRequested_.load() && !busyShown_; }
     bool busyShown() const { return busyShown_; }
     SearchWorker* worker() const { return worker_; }
 

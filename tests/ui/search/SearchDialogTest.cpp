@@ -149,8 +149,9 @@ TEST_F(SearchDialogTest, ReportsRefreshAtOnceAndARunningSearchEvery350Millisecon
     TownSearch* search = show();
     type(search, 'x');
     screen.tick();
-    EXPECT_EQ(search->refreshes, 0);  // idle until the worker reports
-    EXPECT_FALSE(search->busyShown());
+    EXPECT_EQ(search->refreshes, 0);   // nothing to show until the worker reports
+    EXPECT_TRUE(search->busyShown());  // but running from the typed key on
+    EXPECT_FALSE(search->searchShown());
 
     worker.report(false);
     screen.tick();
@@ -173,6 +174,7 @@ TEST_F(SearchDialogTest, ReportsRefreshAtOnceAndARunningSearchEvery350Millisecon
     screen.tick();
     EXPECT_EQ(search->refreshes, 4);
     EXPECT_FALSE(search->busyShown());
+    EXPECT_TRUE(search->searchShown());
     EXPECT_EQ(search->resultItems.size(), 3u);
     clock.advance(1000);
     screen.tick();
