@@ -45,6 +45,7 @@ public:
         MapDialogSetup setup;
         setup.host = &host;
         setup.menuHost = &fakeHosts.menu;
+        setup.places = &fakeHosts.menu;
         setup.screenHost = &fakeHosts.mapScreen;
         setup.stack = &surface;
         setup.maps = {&map};
@@ -161,6 +162,7 @@ void BM_TickWhileNavigating(benchmark::State& state) {
     MapDialogSetup setup;
     setup.host = &host;
     setup.menuHost = &fakeHosts.menu;
+    setup.places = &fakeHosts.menu;
     setup.screenHost = &fakeHosts.mapScreen;
     setup.stack = &surface;
     setup.maps = {&map};

@@ -65,7 +65,7 @@ void BM_RoadBookFilledAndPainted(benchmark::State& state) {
     size_t entries = 0;
     for (auto _ : state) {
         showAndPaint(surface, [&] {
-            auto* book = new RoadBookDialog({fakeHosts.menu, surface}, &finder);
+            auto* book = new RoadBookDialog({fakeHosts.menu, surface}, fakeHosts.menu, &finder);
             entries = book->entries().size();
             return book;
         });
@@ -78,7 +78,9 @@ void BM_SettingsListFilledAndLaidOut(benchmark::State& state) {
     MemoryDialogStack surface{fakeHosts.stack};
     prepare(surface);
     for (auto _ : state) {
-        showAndPaint(surface, [&] { return new SettingsListDialog({fakeHosts.menu, surface}, 0); });
+        showAndPaint(surface, [&] {
+            return new SettingsListDialog({fakeHosts.menu, fakeHosts.menu, fakeHosts.menu, surface}, 0);
+        });
     }
 }
 BENCHMARK(BM_SettingsListFilledAndLaidOut)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "app/AppCommunityHost.h"
 
+#include "app/AppMenuHost.h"
 #include "app/Application.h"
 #include "app/BootThread.h"
 #include "geometry/LocationMessage.h"
@@ -66,9 +67,10 @@ void AppCommunityHost::showAccountMenu() {
         return;
     }
     stack->closeToRoot();
-    const MenuContext context{app_.menus(), *stack};
+    AppMenuHost& menus = app_.menus();
+    const MenuContext context{menus, *stack};
     stack->show(new MainMenuDialog(context));
-    stack->show(new MyKorvelMenuDialog(context));
+    stack->show(new MyKorvelMenuDialog(context, menus, menus));
 }
 
 bool AppCommunityHost::canSendMessages() {

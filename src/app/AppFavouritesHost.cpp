@@ -1,6 +1,7 @@
 #include "app/AppFavouritesHost.h"
 
 #include "app/AppItinerary.h"
+#include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/Application.h"
@@ -14,7 +15,6 @@
 #include "screens/favourites/ItineraryPreviewDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/poi/PoiDetailDialog.h"
 #include "search/RecentsDB.h"
 #include "storage/SettingsStore.h"

@@ -1,4 +1,6 @@
 #include "app/AppMapScreen.h"
+
+#include "app/AppMenuHost.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/MapSearchWorker.h"
 
@@ -274,6 +276,7 @@ UIDialog* createMapScreen(Application& app) {
     MapDialogSetup setup;
     setup.host = app.screens().mapViewHost.get();
     setup.menuHost = &app.menus();
+    setup.places = &app.menus();
     setup.stack = app.dialogStack();
     setup.volumeHost = app.screens().volumeHost.get();
     setup.screenHost = app.screens().mapScreenHost.get();

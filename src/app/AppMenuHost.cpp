@@ -98,6 +98,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return nullptr;
     const MenuContext context{*this, *stack};
+    const SettingsContext settings{*this, *this, *this, *stack};
     const PoiContext poiContext{app_.poi(), app_.favourites(), *stack};
     switch (dialogId) {
         case kPoisGroupListDialog:
@@ -109,29 +110,29 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kMapListDialog:
             return new MapListDialog(mapList_, *stack);
         case kNavigationMenuDialog:
-            return NavigationMenuDialog::open(context);
+            return NavigationMenuDialog::open(context, *this, *this, *this);
         case kNavigateMenuDialog:
-            return new NavigateMenuDialog(context);
+            return new NavigateMenuDialog(context, *this, *this, *this);
         case kMyKorvelMenuDialog:
-            return new MyKorvelMenuDialog(context);
+            return new MyKorvelMenuDialog(context, *this, *this);
         case kSettingsGroupDialog:
-            return new SettingsGroupDialog(context);
+            return new SettingsGroupDialog(settings);
         case kLangDialog:
-            return new LangDialog(context);
+            return new LangDialog(context, *this);
         case kAboutDialog:
-            return new AboutDialog(context);
+            return new AboutDialog(context, *this);
         case kVersionInfoDialog:
             return new VersionInfoDialog(app_.info());
         case kGpsViewDialog:
             return app_.navigation().gpsFix ? showGpsViewDialog(*app_.navigation().gpsFix) : nullptr;
         case kAlternativeRouteMenuDialog:
-            return new AlternativeRouteMenuDialog(context);
+            return new AlternativeRouteMenuDialog(context, *this);
         case kRoadBlockMenuDialog:
-            return new RoadBlockMenuDialog(context);
+            return new RoadBlockMenuDialog(context, *this);
         case kRoadBookDialog:
-            return new RoadBookDialog(context, routeFinder());
+            return new RoadBookDialog(context, *this, routeFinder());
         case kRouteRoadsDialog:
-            return new RouteRoadsDialog(context, routeFinder(), traffic());
+            return new RouteRoadsDialog(context, *this, routeFinder(), traffic());
         case kStoreListDialog:
             return new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0,
                                        StoreListDialog::kModeCatalogue);
@@ -146,7 +147,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kItineraryListDialog:
             return app_.navigation().itinerary ? app_.navigation().itinerary->waypointList(mode) : nullptr;
         default:
-            return createSearchScreen(context, app_.search(), dialogId, mode);
+            return createSearchScreen(context, app_.search(), *this, dialogId, mode);
     }
 }
 

@@ -1,17 +1,33 @@
 // What the menus and the settings pages ask of the application, and the
 // factory of the screens the toolkit's global commands and the menus open.
+// One object answers every menu area; each screen sees only the area hosts
+// it is built with.
 #pragma once
 
 #include "app/AppMapListHost.h"
 #include "app/AppMapTemplatesHost.h"
+#include "screens/menus/CommunityMenuHost.h"
+#include "screens/menus/ItineraryMenuHost.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
+#include "screens/menus/RouteMenuHost.h"
+#include "screens/settings/DeviceSettingsHost.h"
+#include "screens/settings/SettingsHost.h"
+#include "screens/settings/VoiceMenuHost.h"
 
 namespace korvel {
 
 class Application;
 class MapDialog;
 
-class AppMenuHost : public MenuHost {
+class AppMenuHost : public MenuHost,
+                    public RouteMenuHost,
+                    public PlacesMenuHost,
+                    public ItineraryMenuHost,
+                    public CommunityMenuHost,
+                    public SettingsHost,
+                    public DeviceSettingsHost,
+                    public VoiceMenuHost {
 public:
     explicit AppMenuHost(Application& app) : app_(app) {}
 

@@ -3,6 +3,7 @@
 #include "app/AppDemo.h"
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
+#include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/Application.h"
@@ -11,7 +12,6 @@
 #include "screens/ScreenId.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
-#include "screens/menus/MenuHost.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 

@@ -1,9 +1,9 @@
 #include "app/AppStoreHost.h"
 
+#include "app/AppMenuHost.h"
 #include "app/AppRestartMessage.h"
 #include "app/Application.h"
 #include "core/events/AppEvents.h"
-#include "screens/menus/MenuHost.h"
 
 namespace korvel {
 

@@ -123,7 +123,7 @@ StackHost& Application::stackHost() {
     return owners_->stackHost;
 }
 
-MenuHost& Application::menus() {
+AppMenuHost& Application::menus() {
     return owners_->menuHost;
 }
 

@@ -4,6 +4,7 @@
 #include "app/AppDataConnection.h"
 #include "app/AppDialogQueue.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMenuHost.h"
 #include "app/AppStorageCard.h"
 #include "app/AppVolumeHost.h"
 #include "app/Application.h"
@@ -356,7 +357,7 @@ void BootSequence::languageDialog() {
     DialogStack* stack = app_.dialogStack();
     if (stack == nullptr) return;
     std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.dialogQueue().queue(openLangDialog({app_.menus(), *stack}), nullptr, 4);
+    app_.dialogQueue().queue(openLangDialog({app_.menus(), *stack}, app_.menus()), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.

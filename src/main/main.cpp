@@ -9,6 +9,7 @@
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
 #include "app/AppGps.h"
+#include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/AppStartUp.h"
 #include "app/BootThread.h"

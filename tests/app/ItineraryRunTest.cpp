@@ -7,6 +7,7 @@
 #include "app/AppItinerary.h"
 #include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"

@@ -348,6 +348,7 @@ protected:
         MapDialogSetup setup;
         setup.host = &viewHost_;
         setup.menuHost = &menu_;
+        setup.places = &menu_;
         setup.screenHost = &screenHost_;
         setup.stack = app_.dialogStack();
         setup.templatePath = kCard + "/data/day.xml";

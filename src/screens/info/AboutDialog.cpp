@@ -35,7 +35,8 @@ const GridMenuTable& AboutDialog::table() {
     return kTable;
 }
 
-AboutDialog::AboutDialog(const MenuContext& context) : ProgramMenuDialog(context, &table(), "AboutDialog", 6) {}
+AboutDialog::AboutDialog(const MenuContext& context, SettingsHost& settings)
+    : ProgramMenuDialog(context, &table(), "AboutDialog", 6), settings_(settings) {}
 
 bool AboutDialog::activateItem(int commandId) {
     if (commandId != kResetItem) return GridMenuDialog::activateItem(commandId);
@@ -51,7 +52,7 @@ void AboutDialog::handleCommand(int code) {
     const bool resetting = pendingReset_;
     pendingReset_ = false;
     if (answer) {
-        if (resetting) host().resetStartupNotices(code == ENKey_Yes);
+        if (resetting) settings_.resetStartupNotices(code == ENKey_Yes);
         return;
     }
     GridMenuDialog::handleCommand(code);

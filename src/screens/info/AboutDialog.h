@@ -4,6 +4,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/ProgramMenuDialog.h"
+#include "screens/settings/SettingsHost.h"
 #include "ui/DialogId.h"
 
 namespace korvel {
@@ -17,7 +18,7 @@ public:
     static constexpr int kGpsItem = 54;
     static constexpr int kResetQuestion = 556;
 
-    explicit AboutDialog(const MenuContext& context);
+    AboutDialog(const MenuContext& context, SettingsHost& settings);
 
     const char* getClassName() const override { return "AboutDialog"; }
     int getDialogId() const override { return kAboutDialog; }
@@ -28,6 +29,7 @@ public:
     bool resetQuestionOpen() const { return pendingReset_; }
 
 private:
+    SettingsHost& settings_;
     bool pendingReset_ = false;
 };
 

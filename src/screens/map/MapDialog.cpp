@@ -1,5 +1,6 @@
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 
 #include "core/text/LanguageTable.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -50,6 +51,7 @@ MapDialog::MapDialog(const MapDialogSetup& setup)
       routeOrigin_(setup.routeOrigin),
       fixSample_(setup.fixSample),
       menuHost_(setup.menuHost),
+      places_(setup.places),
       screenHost_(setup.screenHost),
       stack_(setup.stack) {}
 
@@ -60,6 +62,10 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     }
     if (setup.menuHost == nullptr) {
         error = "the map screen has no menu host";
+        return false;
+    }
+    if (setup.places == nullptr) {
+        error = "the map screen has no places host";
         return false;
     }
     if (setup.screenHost == nullptr) {
@@ -541,7 +547,7 @@ void MapDialog::setActive(bool active) {
     }
     if (active && homeChanged) {
         homeChanged = false;
-        menuHost_->navigateHome();
+        places_->navigateHome();
     }
     if (active) {
         offerAlertImport();

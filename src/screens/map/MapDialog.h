@@ -51,6 +51,7 @@ namespace korvel {
 class DialogStack;
 class MapFile;
 class MenuHost;
+class PlacesMenuHost;
 class NavigationSession;
 struct ConfigValue;
 class RoutingConfirmationDialog;
@@ -66,9 +67,11 @@ struct AutoZoomRule {
 // What the screen is built from.
 struct MapDialogSetup {
     MapViewHost* host = nullptr;
-    // What the screen asks of the menus' side of the program: Home, the
-    // device class, the store's screen. Required.
+    // What the screen asks of the menus' side of the program: the device
+    // class, the map templates, the screens it opens. Required.
     MenuHost* menuHost = nullptr;
+    // Home and a new favourite at a place. Required.
+    PlacesMenuHost* places = nullptr;
     // What the screen keeps in the settings and tells the program.
     // Required.
     MapScreenHost* screenHost = nullptr;
@@ -481,6 +484,7 @@ private:
     std::function<MapPoint()> routeOrigin_;
     std::function<PositionSample()> fixSample_;
     MenuHost* menuHost_ = nullptr;
+    PlacesMenuHost* places_ = nullptr;
     MapScreenHost* screenHost_ = nullptr;
     DialogStack* stack_ = nullptr;
     PositionSample lastFix_;

@@ -13,6 +13,7 @@
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/map/MapDialog.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/DialogStack.h"
 #include "ui/input/GestureStroke.h"
@@ -73,7 +74,7 @@ void MapDialog::fieldKeyOrFavourite(int kind) {
     }
     const MapPoint place = marker_;
     restoreMode();
-    menuHost_->saveFavouriteAt({place.x, place.y});
+    places_->saveFavouriteAt({place.x, place.y});
 }
 
 // The name of the map element nearest the place; a place without one is
@@ -106,14 +107,14 @@ void MapDialog::sendMarkerLocation() {
 // Home picked through the location menu that the Home question opened:
 // the route there starts when the map is back on top.
 void MapDialog::onLocationChosen(UIPoint position) {
-    menuHost_->setHome(position);
+    places_->setHome(position);
     homeChanged = true;
 }
 
 void MapDialog::setMarkerAsHome() {
     restoreMode();
     if (marker_.x != MapView::kUnset) {
-        menuHost_->setHome({marker_.x, marker_.y});
+        places_->setHome({marker_.x, marker_.y});
     }
     pane_->requestRedraw();
     invalidate();

@@ -2,7 +2,7 @@
 // from the soft keys, the action bar, the map pane's buttons and taps, and
 // the hardware keys.
 #include "screens/map/MapDialog.h"
-#include "screens/menus/MenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/KeyCodes.h"
 
@@ -75,7 +75,7 @@ void MapDialog::handleEvent(int kind, intptr_t id) {
             return;
         case -31:
             if (isClick(kind)) {
-                menuHost_->navigateHome();
+                places_->navigateHome();
             }
             return;
         case -25:

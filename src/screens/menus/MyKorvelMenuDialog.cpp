@@ -31,8 +31,8 @@ const GridMenuTable& accountTable() {
 
 }  // namespace
 
-MyKorvelMenuDialog::MyKorvelMenuDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &accountTable(), kMenuName, kColumns) {
+MyKorvelMenuDialog::MyKorvelMenuDialog(const MenuContext& context, PlacesMenuHost& places, CommunityMenuHost& community)
+    : ProgramMenuDialog(context, &accountTable(), kMenuName, kColumns), places_(places), community_(community) {
     hidePlaceholder(kPlaceholderIcon);
     const AccountCaption caption = accountCaption(host());
     setTitle(caption.format, {caption.argument});
@@ -56,13 +56,13 @@ bool MyKorvelMenuDialog::activateItem(int commandId) {
             showOnline(kNetVoiceListDialog);
             return true;
         case kAccount:
-            if (!host.hasCommunityClient()) return false;
-            if (!host.communityHasCredentials()) return GridMenuDialog::activateItem(commandId);
+            if (!community_.hasCommunityClient()) return false;
+            if (!community_.communityHasCredentials()) return GridMenuDialog::activateItem(commandId);
             pendingQuestion_ = kAccountQuestion;
             askWithCommand(stack(), kYesNo, kAccountQuestionText, {"<br>"});
             return true;
         case kSendTrackLogs:
-            host.uploadTrackLogs();
+            community_.uploadTrackLogs();
             return true;
         case kItineraries:
             return showDialog(stack(), host.createScreen(kFavouritesCategoriesDialog, kItineraryMode));
@@ -84,7 +84,7 @@ void MyKorvelMenuDialog::handleCommand(int code) {
 }
 
 void MyKorvelMenuDialog::onLocationChosen(UIPoint position) {
-    host().setHome(position);
+    places_.setHome(position);
     setItem428Caption();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/CommunityMenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
 
@@ -29,7 +31,7 @@ public:
     static constexpr const char* kMenuName = "MyKorvelMenuDialog";
     static constexpr const char* kPlaceholderIcon = "dummy_icon";
 
-    explicit MyKorvelMenuDialog(const MenuContext& context);
+    MyKorvelMenuDialog(const MenuContext& context, PlacesMenuHost& places, CommunityMenuHost& community);
 
     const char* getClassName() const override { return "MyKorvelMenuDialog"; }
     int getDialogId() const override { return kMyKorvelMenuDialog; }
@@ -44,6 +46,8 @@ private:
     // The screen behind a question whether the program may go online.
     void showOnline(int dialogId);
 
+    PlacesMenuHost& places_;
+    CommunityMenuHost& community_;
     int32_t pendingQuestion_ = 0;
 };
 

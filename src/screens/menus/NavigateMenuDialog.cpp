@@ -34,14 +34,18 @@ const GridMenuTable& destinationTable() {
 
 }  // namespace
 
-NavigateMenuDialog::NavigateMenuDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &destinationTable(), "NavigateMenuDialog", kColumns) {
+NavigateMenuDialog::NavigateMenuDialog(const MenuContext& context, RouteMenuHost& route, ItineraryMenuHost& itinerary,
+                                       PlacesMenuHost& places)
+    : ProgramMenuDialog(context, &destinationTable(), "NavigateMenuDialog", kColumns),
+      route_(route),
+      itinerary_(itinerary),
+      places_(places) {
     if (!host().onlineAvailable()) grid()->hide(kOnlineSearch);
 }
 
 void NavigateMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // Home is no choice while the route already leads there.
-    const RouteMenuState route = host().routeState();
+    const RouteMenuState route = route_.routeState();
     if (route.active && route.destinationName == menuText(kHomeName)) {
         grid()->hide(kHome);
     } else {
@@ -51,20 +55,21 @@ void NavigateMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
 }
 
 bool NavigateMenuDialog::activateItem(int commandId) {
-    MenuHost& host = this->host();
     if (commandId == kHome) {
-        host.navigateHome();
+        places_.navigateHome();
         return true;
     }
     if (commandId == kItineraries) {
-        const int state = host.itineraryState();
+        const int state = itinerary_.itineraryState();
         if (state != 0 && state != 1) {
-            return showDialog(
-                stack(), host.createScreen(kFavouritesCategoriesDialog, MenuHost::kItinerariesScreen | kNavigateMode));
+            return showDialog(stack(), host().createScreen(kFavouritesCategoriesDialog,
+                                                           MenuHost::kItinerariesScreen | kNavigateMode));
         }
-        auto onAnswer = [&menus = host](UIDialog* /*top*/, int result) { menus.onResumeItineraryAnswer(result); };
-        return showDialog(stack(),
-                          new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {host.itineraryName()}));
+        auto onAnswer = [&itinerary = itinerary_](UIDialog* /*top*/, int result) {
+            itinerary.onResumeItineraryAnswer(result);
+        };
+        return showDialog(
+            stack(), new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {itinerary_.itineraryName()}));
     }
     return GridMenuDialog::activateItem(commandId);
 }
@@ -75,12 +80,12 @@ void NavigateMenuDialog::setActive(bool active) {
     // menu is back on top.
     if (active && homeJustSet_) {
         homeJustSet_ = false;
-        host().navigateHome();
+        places_.navigateHome();
     }
 }
 
 void NavigateMenuDialog::onLocationChosen(UIPoint position) {
-    host().setHome(position);
+    places_.setHome(position);
     homeJustSet_ = true;
 }
 

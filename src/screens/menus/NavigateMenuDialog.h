@@ -4,7 +4,10 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ItineraryMenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "screens/menus/ProgramMenuDialog.h"
+#include "screens/menus/RouteMenuHost.h"
 #include "ui/DialogId.h"
 
 namespace korvel {
@@ -18,7 +21,8 @@ public:
     static constexpr int kHomeName = 11;
     static constexpr int kColumns = 6;
 
-    explicit NavigateMenuDialog(const MenuContext& context);
+    NavigateMenuDialog(const MenuContext& context, RouteMenuHost& route, ItineraryMenuHost& itinerary,
+                       PlacesMenuHost& places);
 
     const char* getClassName() const override { return "NavigateMenuDialog"; }
     int getDialogId() const override { return kNavigateMenuDialog; }
@@ -30,6 +34,9 @@ public:
     bool homeJustSet() const { return homeJustSet_; }
 
 private:
+    RouteMenuHost& route_;
+    ItineraryMenuHost& itinerary_;
+    PlacesMenuHost& places_;
     bool homeJustSet_ = false;
 };
 

@@ -66,9 +66,14 @@ NavigationMenuItems::NavigationMenuItems(NavigationMenuSet set) {
     table.items.push_back(GridMenuItem{});
 }
 
-NavigationMenuDialog::NavigationMenuDialog(const MenuContext& context, UIPoint position, NavigationMenuSet set)
+NavigationMenuDialog::NavigationMenuDialog(const MenuContext& context, RouteMenuHost& route,
+                                           ItineraryMenuHost& itinerary, PlacesMenuHost& places, UIPoint position,
+                                           NavigationMenuSet set)
     : NavigationMenuItems(set),
       ProgramMenuDialog(context, &table, "NavigationMenuDialog", columnsOf(set)),
+      route_(route),
+      itinerary_(itinerary),
+      places_(places),
       menuPosition_(position),
       set_(set) {
     if (!host().trafficFeature()) grid()->hide(kRefreshTraffic);
@@ -95,11 +100,12 @@ int NavigationMenuDialog::columnsOf(NavigationMenuSet set) {
     return set == NavigationMenuSet::RoadWithItinerary ? 6 : 4;
 }
 
-UIDialog* NavigationMenuDialog::open(const MenuContext& context) {
-    MenuHost& host = context.host;
-    const RouteMenuState route = host.routeState();
-    if (!route.active) return new MainMenuDialog(context);
-    return new NavigationMenuDialog(context, host.mapCentre(), setFor(route.directRoute, route.itineraryNavigated));
+UIDialog* NavigationMenuDialog::open(const MenuContext& context, RouteMenuHost& route, ItineraryMenuHost& itinerary,
+                                     PlacesMenuHost& places) {
+    const RouteMenuState state = route.routeState();
+    if (!state.active) return new MainMenuDialog(context);
+    return new NavigationMenuDialog(context, route, itinerary, places, route.mapCentre(),
+                                    setFor(state.directRoute, state.itineraryNavigated));
 }
 
 void NavigationMenuDialog::onShow() {
@@ -112,7 +118,7 @@ void NavigationMenuDialog::updateTrafficItem() {
     for (GridMenuItem& entry : table.items) {
         if (entry.commandId != kRefreshTraffic && entry.commandId != kCancelTraffic) continue;
         grid()->reveal(entry.commandId);
-        const bool running = host.trafficJobRunning();
+        const bool running = route_.trafficJobRunning();
         entry.commandId = running ? kCancelTraffic : kRefreshTraffic;
         entry.iconName = running ? "cancel_update_traffic" : "update_traffic";
         if (!host.trafficFeature() || !host.trafficOn() || !host.onlineAvailable()) grid()->hide(entry.commandId);
@@ -124,7 +130,7 @@ void NavigationMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     updateTrafficItem();
     // While a route is computed, or a detour replaces it, the route's own
     // items wait for the next layout.
-    const RouteMenuState route = host.routeState();
+    const RouteMenuState route = route_.routeState();
     for (int command : {kAlternativeRoute, kDestination, kRoadBook}) {
         if (route.computing || route.roadBlockRoute) {
             grid()->hide(command);
@@ -146,24 +152,24 @@ bool NavigationMenuDialog::activateItem(int commandId) {
     MenuHost& host = this->host();
     switch (commandId) {
         case kRoadBook:
-            return host.routeState().routeExists && showDialog(stack(), host.createScreen(kRoadBookDialog, 0));
+            return route_.routeState().routeExists && showDialog(stack(), host.createScreen(kRoadBookDialog, 0));
         case kStopRoute:
-            host.cancelRoute();
+            route_.cancelRoute();
             closeMenu();
             return true;
         case kStopItinerary:
-            host.stopItinerary();
-            host.cancelRoute();
+            itinerary_.stopItinerary();
+            route_.cancelRoute();
             closeMenu();
             return true;
         case kRefreshTraffic:
-            if (!host.trafficJobRunning()) host.refreshTraffic(true);
+            if (!route_.trafficJobRunning()) host.refreshTraffic(true);
             GridMenuDialog::handleCommand(ENKey_Soft2);
             return true;
         case kItineraryPoints:
             return showDialog(stack(), host.createScreen(kItineraryListDialog, kItineraryListMode));
         case kSavePosition:
-            host.saveFavouriteAt(menuPosition_);
+            places_.saveFavouriteAt(menuPosition_);
             return true;
         default:
             return GridMenuDialog::activateItem(commandId);

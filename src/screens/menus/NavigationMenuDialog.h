@@ -5,7 +5,10 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/ItineraryMenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "screens/menus/ProgramMenuDialog.h"
+#include "screens/menus/RouteMenuHost.h"
 #include "ui/DialogId.h"
 
 #include <cstdint>
@@ -41,11 +44,13 @@ public:
     static constexpr int kRefreshTraffic = 285;
     static constexpr int kCancelTraffic = 81;
 
-    NavigationMenuDialog(const MenuContext& context, UIPoint position, NavigationMenuSet set);
+    NavigationMenuDialog(const MenuContext& context, RouteMenuHost& route, ItineraryMenuHost& itinerary,
+                         PlacesMenuHost& places, UIPoint position, NavigationMenuSet set);
     ~NavigationMenuDialog() override;
     // The menu the navigation-menu command opens: the main menu while no
     // route is followed, else this menu with the set of the guidance.
-    static UIDialog* open(const MenuContext& context);
+    static UIDialog* open(const MenuContext& context, RouteMenuHost& route, ItineraryMenuHost& itinerary,
+                          PlacesMenuHost& places);
     static NavigationMenuSet setFor(bool directRoute, bool itineraryNavigated);
     static int columnsOf(NavigationMenuSet set);
 
@@ -64,6 +69,9 @@ private:
     void updateTrafficItem();
     void closeMenu();
 
+    RouteMenuHost& route_;
+    ItineraryMenuHost& itinerary_;
+    PlacesMenuHost& places_;
     UIPoint menuPosition_;
     NavigationMenuSet set_;
 };

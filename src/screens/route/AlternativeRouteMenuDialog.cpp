@@ -19,8 +19,8 @@ AlternativeRouteItems::AlternativeRouteItems() {
                    GridMenuItem{}};
 }
 
-AlternativeRouteMenuDialog::AlternativeRouteMenuDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &table, "AlternativeRouteMenuDialog", kColumns) {
+AlternativeRouteMenuDialog::AlternativeRouteMenuDialog(const MenuContext& context, RouteMenuHost& route)
+    : ProgramMenuDialog(context, &table, "AlternativeRouteMenuDialog", kColumns), route_(route) {
     if (!host().trafficFeature()) grid()->hide(kAvoidTraffic);
 }
 
@@ -33,18 +33,18 @@ AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
 void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
     const bool hasRoute = finder != nullptr && finder->currentRoute() != nullptr;
     const uint32_t alternative = finder != nullptr ? finder->request().alternativeIndex : 0;
-    const TrafficControl* traffic = host().traffic();
+    const TrafficControl* traffic = route_.traffic();
     // The route first computed honours neither traffic nor blocks.
     const bool original = hasRoute && alternative == 0 && (traffic == nullptr || !traffic->honoured().any());
     if (IconGridButton* cell = cellByCommand(kOriginalRoute)) cell->setFlag(kFlagEnabled, !original);
     if (IconGridButton* cell = cellByCommand(kAvoidTraffic)) {
-        cell->setFlag(kFlagEnabled, host().trafficOffered() && !host().trafficDisplayBlocksAvoiding());
+        cell->setFlag(kFlagEnabled, host().trafficOffered() && !route_.trafficDisplayBlocksAvoiding());
     }
 }
 
 void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    RouteFinder* finder = host().routeFinder();
-    const TrafficControl* traffic = host().traffic();
+    RouteFinder* finder = route_.routeFinder();
+    const TrafficControl* traffic = route_.traffic();
     // Traffic already avoided: the item says so.
     const bool avoided = traffic != nullptr && traffic->trafficTable() != nullptr &&
                          traffic->honoured().traffic == traffic->trafficTable() && finder != nullptr &&
@@ -63,7 +63,7 @@ void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) 
 
 int AlternativeRouteMenuDialog::onMap(int action) {
     host().returnToMap();
-    TrafficControl* traffic = host().traffic();
+    TrafficControl* traffic = route_.traffic();
     // Traffic control declines while a computation runs.
     return traffic != nullptr ? traffic->handleRoadBlock(action, 0) : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/ProgramMenuDialog.h"
+#include "screens/menus/RouteMenuHost.h"
 #include "ui/DialogId.h"
 
 namespace korvel {
@@ -28,7 +29,7 @@ public:
     static constexpr int kNoTrafficText = 296;
     static constexpr int kColumns = 6;
 
-    explicit AlternativeRouteMenuDialog(const MenuContext& context);
+    AlternativeRouteMenuDialog(const MenuContext& context, RouteMenuHost& route);
     ~AlternativeRouteMenuDialog() override;
 
     const char* getClassName() const override { return "AlternativeRouteMenuDialog"; }
@@ -41,6 +42,8 @@ private:
     // Back to the map, then the road-block action; its answer (0 when it
     // declined, as it does while a computation runs).
     int onMap(int action);
+
+    RouteMenuHost& route_;
 };
 
 }  // namespace korvel

@@ -33,8 +33,8 @@ bool RoadBlockMenuDialog::metric() {
     return getSettingString("DistanceUnits") == "kph";
 }
 
-RoadBlockMenuDialog::RoadBlockMenuDialog(const MenuContext& context)
-    : ProgramMenuDialog(context, &roadBlockTable(), "RoadBlockMenuDialog", kColumns) {}
+RoadBlockMenuDialog::RoadBlockMenuDialog(const MenuContext& context, RouteMenuHost& route)
+    : ProgramMenuDialog(context, &roadBlockTable(), "RoadBlockMenuDialog", kColumns), route_(route) {}
 
 void RoadBlockMenuDialog::setCaptions() {
     const std::string block = menuText(kBlockText);
@@ -61,7 +61,7 @@ bool RoadBlockMenuDialog::activateItem(int commandId) {
         const uint32_t metres = metric() ? entry.metricMetres : entry.imperialMetres;
         // Back on the map first, so the detour is computed from there.
         host().returnToMap();
-        if (TrafficControl* traffic = host().traffic()) {
+        if (TrafficControl* traffic = route_.traffic()) {
             traffic->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
         }
         return true;

@@ -5,6 +5,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/ProgramMenuDialog.h"
+#include "screens/menus/RouteMenuHost.h"
 #include "ui/DialogId.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     static constexpr int kBlockText = 303;
     static constexpr int kColumns = 4;
 
-    explicit RoadBlockMenuDialog(const MenuContext& context);
+    RoadBlockMenuDialog(const MenuContext& context, RouteMenuHost& route);
     // The entries in grid order.
     static const RoadBlockEntry (&entries())[4];
     // Whether the captions are metric: "DistanceUnits" is "kph".
@@ -40,6 +41,8 @@ public:
 
 private:
     void setCaptions();
+
+    RouteMenuHost& route_;
 };
 
 }  // namespace korvel

@@ -17,8 +17,8 @@ bool editionFormat(MenuHost& host) {
 
 }  // namespace
 
-RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteFinder* finder)
-    : RouteListDialog(context, finder, kEventMask) {
+RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder)
+    : RouteListDialog(context, route, finder, kEventMask) {
     buildItems();
 }
 
@@ -75,11 +75,10 @@ void RoadBookDialog::handleCommand(int code) {
     auto* entry = dynamic_cast<RoadBookEntry*>(selectedItem());
     if (entry == nullptr) return;
     // The start is no maneuver: the map shows none.
-    MenuHost& host = context_.host;
-    host.showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
+    routeHost_.showManeuver(entry->isStart ? nullptr : entry->maneuverSegment);
     // Closing the book deletes it: only locals from here on.
     context_.stack.closeToRoot();
-    host.refreshMapScreen();
+    context_.host.refreshMapScreen();
 }
 
 }  // namespace korvel

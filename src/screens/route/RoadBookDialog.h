@@ -26,7 +26,7 @@ public:
     static constexpr uint32_t kEventMask = kRouteEvents | 16;
     static constexpr uint32_t kDistanceEvent = 16;
 
-    RoadBookDialog(const MenuContext& context, RouteFinder* finder);
+    RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder);
     ~RoadBookDialog() override;
 
     const char* getClassName() const override { return "RoadBookDialog"; }

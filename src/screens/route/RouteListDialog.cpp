@@ -10,8 +10,9 @@ constexpr DialogDescriptor kDescriptor{0, 79, 80, 68, 84};
 
 }  // namespace
 
-RouteListDialog::RouteListDialog(const MenuContext& context, RouteFinder* finder, uint32_t eventMask)
-    : BaseListDialog(&kDescriptor), context_(context), finder_(finder), listener_(*this, eventMask) {
+RouteListDialog::RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder,
+                                 uint32_t eventMask)
+    : BaseListDialog(&kDescriptor), context_(context), routeHost_(route), finder_(finder), listener_(*this, eventMask) {
     if (finder_ != nullptr) finder_->addListener(&listener_);
 }
 

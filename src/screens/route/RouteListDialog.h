@@ -6,6 +6,7 @@
 
 #include "navigation/routing/RouteListener.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/menus/RouteMenuHost.h"
 #include "ui/dialogs/BaseListDialog.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ public:
     static constexpr uint32_t kRouteEvents = 7;
 
     // eventMask: kRouteEvents and the deriving list's own events.
-    RouteListDialog(const MenuContext& context, RouteFinder* finder, uint32_t eventMask);
+    RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder, uint32_t eventMask);
     ~RouteListDialog() override;
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
@@ -46,6 +47,7 @@ protected:
     const Route& route() const { return *route_; }
 
     MenuContext context_;
+    RouteMenuHost& routeHost_;
     RouteFinder* finder_;
 
 private:

@@ -25,8 +25,9 @@ const TrafficEvent* eventOn(const TrafficControl* traffic, const RouteSegment& s
 
 }  // namespace
 
-RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteFinder* finder, TrafficControl* traffic)
-    : RouteListDialog(context, finder, kRouteEvents), traffic_(traffic) {
+RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder,
+                                   TrafficControl* traffic)
+    : RouteListDialog(context, route, finder, kRouteEvents), traffic_(traffic) {
     buildItems();
 }
 
@@ -108,7 +109,7 @@ void RouteRoadsDialog::showTraffic() {
         if (current == nullptr) return;
         event = *current;
     }
-    showDialog(context_.stack, context_.host.createTrafficDetails(event));
+    showDialog(context_.stack, routeHost_.createTrafficDetails(event));
 }
 
 void RouteRoadsDialog::handleCommand(int code) {

@@ -24,7 +24,7 @@ public:
     static constexpr int kTitleText = 304;
     static constexpr int kApplyText = 305;
     // Without traffic no road carries any and none can be blocked.
-    RouteRoadsDialog(const MenuContext& context, RouteFinder* finder, TrafficControl* traffic);
+    RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder, TrafficControl* traffic);
     ~RouteRoadsDialog() override;
 
     const char* getClassName() const override { return "RouteRoadsDialog"; }

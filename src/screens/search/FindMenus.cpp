@@ -96,8 +96,8 @@ bool offerStoreWithoutMaps(const MenuContext& context, int commandId) {
     return true;
 }
 
-FindMenuDialog::FindMenuDialog(const MenuContext& context, SearchHost& search)
-    : ProgramMenuDialog(context, &findTable(), "FindMenuDialog", kColumns), search_(search) {
+FindMenuDialog::FindMenuDialog(const MenuContext& context, SearchHost& search, PlacesMenuHost& places)
+    : ProgramMenuDialog(context, &findTable(), "FindMenuDialog", kColumns), search_(search), places_(places) {
     if (!host().onlineAvailable()) grid()->hide(kOnlineSearch);
 }
 
@@ -123,7 +123,7 @@ void FindMenuDialog::handleCommand(int code) {
 }
 
 void FindMenuDialog::onLocationChosen(UIPoint position) {
-    host().setHome(position);
+    places_.setHome(position);
     homeChosen_ = true;
 }
 

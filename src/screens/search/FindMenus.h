@@ -5,6 +5,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
+#include "screens/menus/PlacesMenuHost.h"
 #include "screens/menus/ProgramMenuDialog.h"
 #include "ui/DialogId.h"
 
@@ -13,14 +14,14 @@ namespace korvel {
 class SearchHost;
 
 // The menus take the menu host for their items and the search host for the
-// places they show or hand on.
+// places they show or hand on; the find menu also sets Home.
 class FindMenuDialog : public ProgramMenuDialog {
 public:
     static constexpr int kHome = 57;
     static constexpr int kColumns = 6;
     static constexpr int kSetHomeQuestion = 427;
 
-    FindMenuDialog(const MenuContext& context, SearchHost& search);
+    FindMenuDialog(const MenuContext& context, SearchHost& search, PlacesMenuHost& places);
 
     const char* getClassName() const override { return "FindMenuDialog"; }
     int getDialogId() const override { return kFindMenuDialog; }
@@ -32,6 +33,7 @@ public:
 
 private:
     SearchHost& search_;
+    PlacesMenuHost& places_;
     int32_t pendingQuestion_ = 0;
     bool homeChosen_ = false;
 };

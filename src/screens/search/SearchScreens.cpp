@@ -10,10 +10,11 @@
 
 namespace korvel {
 
-UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, int dialogId, int mode) {
+UIDialog* createSearchScreen(const MenuContext& context, SearchHost& search, PlacesMenuHost& places, int dialogId,
+                             int mode) {
     switch (dialogId) {
         case kFindMenuDialog:
-            return new FindMenuDialog(context, search);
+            return new FindMenuDialog(context, search, places);
         case kFindLocationDialog:
             return new FindLocationDialog(context, search);
         case kFindForItineraryDialog:

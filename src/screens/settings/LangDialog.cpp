@@ -17,29 +17,29 @@ constexpr int kYesNo = 2;
 
 }  // namespace
 
-LangDialog::LangDialog(const MenuContext& context) : BaseListDialog(&kDescriptor), context_(context) {
-    originalVoice_ = context_.host.currentVoice().substr(0, kVoiceNameBytes);
+LangDialog::LangDialog(const MenuContext& context, VoiceMenuHost& voices)
+    : BaseListDialog(&kDescriptor), context_(context), voiceHost_(voices) {
+    originalVoice_ = voiceHost_.currentVoice().substr(0, kVoiceNameBytes);
     buildList();
 }
 
 LangDialog::~LangDialog() {
     listPane.container().setItems(nullptr, 0);
     // A switch the user did not confirm is taken back.
-    MenuHost& host = context_.host;
-    if (host.currentVoice() != originalVoice_ && host.selectVoiceFile(originalVoice_)) host.loadLanguageTables();
+    if (voiceHost_.currentVoice() != originalVoice_ && voiceHost_.selectVoiceFile(originalVoice_))
+        voiceHost_.loadLanguageTables();
 }
 
-LangDialog* openLangDialog(const MenuContext& context) {
-    auto* dialog = new LangDialog(context);
+LangDialog* openLangDialog(const MenuContext& context, VoiceMenuHost& voices) {
+    auto* dialog = new LangDialog(context, voices);
     dialog->bottomBar.leftButton.setFlag(kFlagVisible, false);
     dialog->firstStartNotice = true;
     return dialog;
 }
 
 void LangDialog::buildList() {
-    MenuHost& host = context_.host;
-    voices_ = host.voices();
-    const std::string current = host.currentVoice();
+    voices_ = voiceHost_.voices();
+    const std::string current = voiceHost_.currentVoice();
     rows_.clear();
     items_.clear();
     currentIndex_ = 0;
@@ -89,12 +89,11 @@ const VoiceChoice* LangDialog::highlighted() const {
 
 bool LangDialog::selectVoice() {
     const VoiceChoice* voice = highlighted();
-    MenuHost& host = context_.host;
-    if (voice == nullptr || voice->fileName == host.currentVoice()) return true;
+    if (voice == nullptr || voice->fileName == voiceHost_.currentVoice()) return true;
     const VoiceChoice chosen = *voice;
-    if (host.selectVoiceFile(chosen.fileName)) {
-        if (!host.loadLanguageTables()) {
-            host.showRestartMessage("Unable to switch voice file!");
+    if (voiceHost_.selectVoiceFile(chosen.fileName)) {
+        if (!voiceHost_.loadLanguageTables()) {
+            context_.host.showRestartMessage("Unable to switch voice file!");
             return false;
         }
     } else if (!chosen.present || chosen.needsUpdate) {
@@ -110,19 +109,18 @@ bool LangDialog::selectVoice() {
 }
 
 void LangDialog::handleCommand(int code) {
-    MenuHost& host = context_.host;
     DialogStack& stack = context_.stack;
     switch (code) {
         case ENKey_Enter:
             // Nothing is heard with the volume at 0.
             if (const VoiceChoice* voice = highlighted(); voice != nullptr && getSettingInt("SpeakerVolume") != 0) {
-                host.playVoiceSample(voice->fileName);
+                voiceHost_.playVoiceSample(voice->fileName);
             }
             return;
         case ENKey_Soft2:
-            host.stopSound();
+            voiceHost_.stopSound();
             if (selectVoice()) {
-                originalVoice_ = host.currentVoice().substr(0, kVoiceNameBytes);
+                originalVoice_ = voiceHost_.currentVoice().substr(0, kVoiceNameBytes);
                 stack.close(this, false);
             }
             return;
@@ -140,7 +138,7 @@ void LangDialog::handleCommand(int code) {
     if (confirmed < 0) {
         BaseListDialog::handleCommand(code);
     } else if (confirmed == kStoreQuestion) {
-        host.openStoreProduct(storeProduct_);
+        voiceHost_.openStoreProduct(storeProduct_);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "screens/ScreenId.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/settings/VoiceMenuHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
@@ -26,7 +27,7 @@ public:
     static constexpr size_t kVoiceNameBytes = 49;
     static constexpr int32_t kStoreQuestion = 1;
 
-    explicit LangDialog(const MenuContext& context);
+    LangDialog(const MenuContext& context, VoiceMenuHost& voices);
     ~LangDialog() override;
 
     const char* getClassName() const override { return "LangDialog"; }
@@ -49,6 +50,7 @@ private:
     const VoiceChoice* highlighted() const;
 
     MenuContext context_;
+    VoiceMenuHost& voiceHost_;
     std::vector<VoiceChoice> voices_;
     std::vector<std::unique_ptr<VoiceRowItem>> rows_;
     std::vector<ListItem*> items_;
@@ -60,6 +62,6 @@ private:
 
 // The language list of the first start: no left soft key, and a notice
 // once it is shown. The caller shows it.
-LangDialog* openLangDialog(const MenuContext& context);
+LangDialog* openLangDialog(const MenuContext& context, VoiceMenuHost& voices);
 
 }  // namespace korvel

@@ -19,7 +19,8 @@ constexpr uint32_t kMacroPlaying = 0x10;
 
 }  // namespace
 
-SettingsGroupDialog::SettingsGroupDialog(const MenuContext& context) : BaseListDialog(&kDescriptor), context_(context) {
+SettingsGroupDialog::SettingsGroupDialog(const SettingsContext& context)
+    : BaseListDialog(&kDescriptor), context_(context) {
     const UIScheme& scheme = UIScheme::current();
     for (RowItem& row : rows_) {
         row.textColour = scheme.GenericRowTextColor;
@@ -32,7 +33,7 @@ SettingsGroupDialog::~SettingsGroupDialog() {
 }
 
 bool SettingsGroupDialog::recording() const {
-    return (context_.host.macroState() & kMacroRecording) != 0;
+    return (context_.settings.macroState() & kMacroRecording) != 0;
 }
 
 void SettingsGroupDialog::fillRows() {
@@ -55,7 +56,7 @@ void SettingsGroupDialog::fillRows() {
         }
         ++number;
     }
-    const uint32_t macro = host.macroState();
+    const uint32_t macro = context_.settings.macroState();
     if (host.profileOption("RecordDemo") && (macro & kMacroPlaying) == 0 &&
         ((macro & kMacroPaused) == 0 || (macro & kMacroRecording) != 0)) {
         RowItem& row = rows_[kMacroRow];
@@ -89,7 +90,7 @@ void SettingsGroupDialog::handleCommand(int code) {
     const int index = listPane.container().selectedItem();
     if (index < 0 || size_t(index) >= numbers_.size()) return;
     if (numbers_[size_t(index)] < 0) {
-        context_.host.setMacroRecording(!recording());
+        context_.settings.setMacroRecording(!recording());
         context_.stack.closeToRoot();
         return;
     }

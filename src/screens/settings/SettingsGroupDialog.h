@@ -4,7 +4,7 @@
 #pragma once
 
 #include "screens/ScreenId.h"
-#include "screens/menus/MenuHost.h"
+#include "screens/settings/SettingsHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
@@ -19,7 +19,7 @@ public:
     static constexpr int kRowSlots = 10;
     static constexpr int kMacroRow = 9;
 
-    explicit SettingsGroupDialog(const MenuContext& context);
+    explicit SettingsGroupDialog(const SettingsContext& context);
     ~SettingsGroupDialog() override;
 
     const char* getClassName() const override { return "SettingsGroupDialog"; }
@@ -37,7 +37,7 @@ private:
     void fillRows();
     bool recording() const;
 
-    MenuContext context_;
+    SettingsContext context_;
     std::array<RowItem, kRowSlots> rows_;
     std::vector<ListItem*> shown_;
     std::vector<int> numbers_;

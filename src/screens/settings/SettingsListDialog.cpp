@@ -4,8 +4,8 @@
 #include "core/Publications.h"
 #include "screens/ScreenId.h"
 #include "screens/maps/MapTemplateListDialog.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
+#include "screens/settings/DeviceSettingsHost.h"
 #include "storage/SettingsStore.h"
 #include "ui/DialogHelpers.h"
 #include "ui/DialogStack.h"
@@ -40,24 +40,24 @@ constexpr int kEffectOrder[] = {
     kRowTrafficUpdateTime, kRowSpeedAlarm, kRowSpeedAlert,    kRowRadarAlert,       0,
     kRowCoordFormat,       kRowTimeFormat, kRowScreensaver};
 
-bool visible(MenuHost& host, const SettingRow& spec) {
+bool visible(const SettingsContext& context, const SettingRow& spec) {
     switch (spec.visibility) {
         case SettingVisibility::Always:
             return true;
         case SettingVisibility::SoundWithoutHardwareVolume:
-            return host.hasSoundOutput() && !host.profileOption("HWVolumeControl");
+            return context.device.hasSoundOutput() && !context.host.profileOption("HWVolumeControl");
         case SettingVisibility::Backlight:
-            return host.canSetBacklight() && lightModes(host.deviceClass()).size() > 1;
+            return context.device.canSetBacklight() && lightModes(context.host.deviceClass()).size() > 1;
         case SettingVisibility::SoftKeyboard:
-            return !host.profileOption("DisableSoftKeyboard");
+            return !context.host.profileOption("DisableSoftKeyboard");
         case SettingVisibility::UnsafeRoadsCountry:
-            return host.hasMapOfCountry(104);
+            return context.host.hasMapOfCountry(104);
         case SettingVisibility::RadarToggler:
-            return !host.appearanceOption("HideRadarAlertToggler");
+            return !context.host.appearanceOption("HideRadarAlertToggler");
         case SettingVisibility::Screensaver:
-            return host.hasScreensaver();
+            return context.device.hasScreensaver();
         case SettingVisibility::PowerOff:
-            return host.profileOption("EnableRestorePCSync");
+            return context.host.profileOption("EnableRestorePCSync");
         case SettingVisibility::Never:
             return false;
     }
@@ -103,7 +103,7 @@ std::optional<std::string> alertImportPath(const std::string& speedcamsFolder, c
     return file.string();
 }
 
-SettingsListDialog::SettingsListDialog(const MenuContext& context, int groupNumber)
+SettingsListDialog::SettingsListDialog(const SettingsContext& context, int groupNumber)
     : BaseListDialog(&kDescriptor), context_(context) {
     buildRows();
     initialGroup_ = groupNumber;
@@ -130,7 +130,7 @@ void SettingsListDialog::buildRows() {
     }
     rows_.reserve(settingRows().size());
     for (const SettingRow& spec : settingRows()) {
-        if (!groupPresent_[size_t(spec.group - 1)] || !visible(context_.host, spec)) continue;
+        if (!groupPresent_[size_t(spec.group - 1)] || !visible(context_, spec)) continue;
         SettingsListRow entry;
         entry.spec = &spec;
         if (spec.kind == SettingKind::Toggler) {
@@ -179,12 +179,12 @@ void SettingsListDialog::buildValueLists() {
                 }
                 break;
             case SettingValues::GpsPorts:
-                for (const GpsPortChoice& port : host.gpsPorts()) {
+                for (const GpsPortChoice& port : context_.device.gpsPorts()) {
                     entry.options.push_back({gpsPortName(port.port, port.devicePath), std::to_string(port.port)});
                 }
                 break;
             case SettingValues::BaudRates:
-                for (uint32_t rate : host.gpsBaudRates()) {
+                for (uint32_t rate : context_.device.gpsBaudRates()) {
                     entry.options.push_back({std::to_string(rate), std::to_string(rate)});
                 }
                 break;
@@ -244,7 +244,7 @@ void SettingsListDialog::selectStored(SettingsListRow& entry) {
     std::string value;
     switch (spec.row) {
         case kRowGpsSwitch:
-            value = context_.host.gpsEnabled() ? "true" : "false";
+            value = context_.device.gpsEnabled() ? "true" : "false";
             break;
         case kRowAvoidTolls:
             value = storedText(spec.key) == "true" ? "false" : "true";
@@ -375,12 +375,13 @@ void SettingsListDialog::activateRow(int number) {
             askWithCommand(context_.stack, kYesNo, kPowerOffText, {"<br>", "<br>"});
             return;
         case kRowAlertImport:
-            if (!host.alertStoreReady()) {
+            if (!context_.settings.alertStoreReady()) {
                 showMessagePane(context_.stack, kAlertStoreText);
                 return;
             }
             importPending_ = 1;
-            if (!host.chooseAlertFile([this](const std::string& path) { onFileChosen(path); })) importPending_ = 0;
+            if (!context_.settings.chooseAlertFile([this](const std::string& path) { onFileChosen(path); }))
+                importPending_ = 0;
             return;
         default:
             onValueStepped(number);
@@ -419,9 +420,9 @@ void SettingsListDialog::handleCommand(int code) {
     } else if (confirmed == kLeaveQuestion) {
         stack.close(this, false);
     } else if (confirmed == kResetQuestion) {
-        context_.host.resetSettings();
+        context_.settings.resetSettings();
     } else if (confirmed == kPowerOffQuestion) {
-        context_.host.suspendDevice();
+        context_.device.suspendDevice();
     }
 }
 
@@ -433,45 +434,46 @@ bool SettingsListDialog::hasChanges() const {
 }
 
 void SettingsListDialog::applyEffect(int number) {
-    MenuHost& host = context_.host;
+    SettingsHost& settings = context_.settings;
+    DeviceSettingsHost& device = context_.device;
     const std::string value = shownValue(number);
     switch (number) {
         case kRowLightMode:
-            host.applyLightMode();
+            device.applyLightMode();
             break;
         case kRowKeyboard:
-            host.reloadKeyboardMode();
+            device.reloadKeyboardMode();
             break;
         case kRowDistanceUnits:
-            host.refreshGuidance();
+            settings.refreshGuidance();
             break;
         case kRowLaneAssistant:
-            host.readLaneAssistant();
+            settings.readLaneAssistant();
             break;
         // The route finder reads the routing mode, the tolls and the unsafe
         // roads from the settings when it routes.
         case kRowRoutingMode: {
-            const bool wasAdventure = host.adventureMode();
-            host.setAdventureMode(false);
-            if (wasAdventure) host.applyRouteSettings();
+            const bool wasAdventure = settings.adventureMode();
+            settings.setAdventureMode(false);
+            if (wasAdventure) settings.applyRouteSettings();
             break;
         }
         case kRowAdventureMode:
-            host.setAdventureMode(value == "true");
+            settings.setAdventureMode(value == "true");
             if (value != "true") {
-                host.loadCurrentCountryAlerts();
+                settings.loadCurrentCountryAlerts();
             }
-            host.applyRouteSettings();
+            settings.applyRouteSettings();
             break;
         case kRowTraffic:
         case kRowTrafficUpdateTime:
-            host.setTraffic(shownValue(kRowTraffic) == "true", toNumber(shownValue(kRowTrafficUpdateTime), 0) * 60);
+            settings.setTraffic(shownValue(kRowTraffic) == "true", toNumber(shownValue(kRowTrafficUpdateTime), 0) * 60);
             break;
         case kRowTimeFormat:
-            host.formatClock();
+            device.formatClock();
             break;
         case kRowScreensaver:
-            host.setScreensaver(value == "true");
+            device.setScreensaver(value == "true");
             break;
         default:
             break;
@@ -479,7 +481,7 @@ void SettingsListDialog::applyEffect(int number) {
 }
 
 void SettingsListDialog::applyGps(bool portChanged, bool switchChanged) {
-    MenuHost& host = context_.host;
+    DeviceSettingsHost& device = context_.device;
     if (portChanged) {
         // A row that is not shown keeps what is stored.
         const int port = row(kRowGpsPort) != nullptr ? toNumber(shownValue(kRowGpsPort), kNoGpsPort)
@@ -488,9 +490,9 @@ void SettingsListDialog::applyGps(bool portChanged, bool switchChanged) {
                                                       : toNumber(storedText("LastGpsBaudRate"), 0);
         setSetting("LastGpsPort", std::to_string(port));
         if (baud > 0) setSetting("LastGpsBaudRate", std::to_string(baud));
-        host.reopenGps(port, uint32_t(baud > 0 ? baud : 0));
+        device.reopenGps(port, uint32_t(baud > 0 ? baud : 0));
     }
-    if (portChanged || switchChanged) host.setGpsEnabled(shownValue(kRowGpsSwitch) == "true");
+    if (portChanged || switchChanged) device.setGpsEnabled(shownValue(kRowGpsSwitch) == "true");
 }
 
 void SettingsListDialog::saveSettings() {
@@ -518,9 +520,9 @@ void SettingsListDialog::saveSettings() {
 void SettingsListDialog::onFileChosen(const std::string& path) {
     if (importPending_ != 1) return;
     importPending_ = 0;
-    MenuHost& host = context_.host;
-    if (const std::optional<std::string> file = alertImportPath(host.speedcamsFolder(), path)) {
-        host.importAlertFile(*file);
+    SettingsHost& settings = context_.settings;
+    if (const std::optional<std::string> file = alertImportPath(settings.speedcamsFolder(), path)) {
+        settings.importAlertFile(*file);
     }
 }
 

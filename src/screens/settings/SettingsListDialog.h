@@ -6,8 +6,8 @@
 #pragma once
 
 #include "screens/ScreenId.h"
-#include "screens/menus/MenuHost.h"
 #include "screens/settings/SettingRows.h"
+#include "screens/settings/SettingsHost.h"
 #include "ui/DialogId.h"
 #include "ui/dialogs/BaseListDialog.h"
 #include "ui/lists/ListItem.h"
@@ -40,7 +40,7 @@ public:
     static constexpr int32_t kPowerOffQuestion = 3;
 
     // groupNumber: the group of the settings menu to show first.
-    SettingsListDialog(const MenuContext& context, int groupNumber);
+    SettingsListDialog(const SettingsContext& context, int groupNumber);
     ~SettingsListDialog() override;
 
     const char* getClassName() const override { return "SettingsListDialog"; }
@@ -83,7 +83,7 @@ private:
     int selectedRowNumber() const;
     void refresh();
 
-    MenuContext context_;
+    SettingsContext context_;
     std::array<RowItem, kGroups> headers_;
     std::array<bool, kGroups> groupPresent_{};
     std::vector<SettingsListRow> rows_;

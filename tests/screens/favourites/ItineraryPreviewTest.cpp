@@ -45,6 +45,7 @@ protected:
         MapDialogSetup setup;
         setup.host = &viewHost_;
         setup.menuHost = &test::testHosts().menu;
+        setup.places = &test::testHosts().menu;
         setup.screenHost = &test::testHosts().mapScreen;
         setup.stack = &screen;
         setup.templatePath = kCard + "/data/day.xml";

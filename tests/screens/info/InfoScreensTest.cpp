@@ -93,7 +93,7 @@ struct InfoScreensTest : test::UiTest {
 };
 
 TEST_F(InfoScreensTest, TheResetQuestionRestoresTheNoticesOrOnlyTurnsTheWizardOff) {
-    AboutDialog* about = open(new AboutDialog(menuContext()));
+    AboutDialog* about = open(new AboutDialog(menuContext(), menus));
     ASSERT_TRUE(about->activateItem(AboutDialog::kResetItem));
     EXPECT_EQ(std::string(screen.top()->getClassName()), "OptionPane");
     answer(ENKey_Soft1);  // Yes
@@ -110,7 +110,7 @@ TEST_F(InfoScreensTest, TheResetQuestionRestoresTheNoticesOrOnlyTurnsTheWizardOf
 }
 
 TEST_F(InfoScreensTest, TheAboutItemsOpenTheirScreens) {
-    AboutDialog* about = open(new AboutDialog(menuContext()));
+    AboutDialog* about = open(new AboutDialog(menuContext(), menus));
     for (const int item : {AboutDialog::kVersionItem, AboutDialog::kMapsItem, AboutDialog::kGpsItem}) {
         EXPECT_TRUE(about->activateItem(item)) << item;
         EXPECT_EQ(std::string(screen.top()->getClassName()), "Opened") << item;

@@ -95,6 +95,7 @@ protected:
         MapDialogSetup setup;
         setup.host = &viewHost;
         setup.menuHost = menus;
+        setup.places = menus;
         setup.screenHost = &screenHost;
         setup.stack = screen.get();
         setup.templatePath = kCard + "/data/day.xml";
@@ -136,7 +137,7 @@ protected:
     StoringScreenHost screenHost;
     PlainHost viewHost;
     // The map screen's menu host.
-    MenuHost* menus = &test::testHosts().menu;
+    test::FakeMenuHost* menus = &test::testHosts().menu;
     PositionSample fix;
     bool playOnOffWarning = true;
     bool drawBuildingsWithFix = true;

@@ -152,7 +152,7 @@ TEST_F(MenusTest, TheNavigationMenuSetsAndTheItemsHiddenWhileComputing) {
     menus.route.active = true;
     menus.route.itineraryNavigated = true;
     menus.traffic = true;
-    auto* menu = dynamic_cast<NavigationMenuDialog*>(NavigationMenuDialog::open(context()));
+    auto* menu = dynamic_cast<NavigationMenuDialog*>(NavigationMenuDialog::open(context(), menus, menus, menus));
     ASSERT_NE(menu, nullptr);
     show(menu);
     EXPECT_EQ(menu->itemSet(), NavigationMenuSet::RoadWithItinerary);
@@ -173,12 +173,12 @@ TEST_F(MenusTest, TheNavigationMenuSetsAndTheItemsHiddenWhileComputing) {
         {NavigationMenuSet::Road, 8}, {NavigationMenuSet::DirectWithItinerary, 6}, {NavigationMenuSet::Direct, 5}};
     menus.traffic = true;
     for (auto [set, count] : counts) {
-        auto* other = show(new NavigationMenuDialog(context(), {0, 0}, set));
+        auto* other = show(new NavigationMenuDialog(context(), menus, menus, menus, {0, 0}, set));
         EXPECT_EQ(other->grid()->cellCount(), count);
         screen.closeToRoot();
     }
     menus.route.active = false;
-    std::unique_ptr<UIDialog> idle(NavigationMenuDialog::open(context()));
+    std::unique_ptr<UIDialog> idle(NavigationMenuDialog::open(context(), menus, menus, menus));
     EXPECT_STREQ(idle->getClassName(), "MainMenuDialog") << "without a route the main menu opens";
 }
 
@@ -186,7 +186,7 @@ TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
     loadTexts({{NavigateMenuDialog::kHomeName, "Home"}});
     menus.route.active = true;
     menus.route.destinationName = "Home";
-    auto* menu = show(new NavigateMenuDialog(context()));
+    auto* menu = show(new NavigateMenuDialog(context(), menus, menus, menus));
     EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kHome), nullptr);
     EXPECT_EQ(menu->cellByCommand(NavigateMenuDialog::kOnlineSearch), nullptr) << "offline";
     menus.route.destinationName = "Vaduz";
@@ -198,7 +198,7 @@ TEST_F(MenusTest, HomeIsNoChoiceWhileTheRouteLeadsThere) {
 // set, and the route there starts once the menu is back on top; a later
 // return to the menu (from any screen above it) routes nowhere.
 TEST_F(MenusTest, HomeSetFromTheDestinationMenuIsRoutedToOnce) {
-    auto* menu = show(new NavigateMenuDialog(context()));
+    auto* menu = show(new NavigateMenuDialog(context(), menus, menus, menus));
     auto* location = new test::ProbeDialog("LocationScreen");
     screen.show(location);
     // The location screen hands its point to the screen below it.
@@ -218,12 +218,13 @@ TEST_F(MenusTest, HomeSetFromTheDestinationMenuIsRoutedToOnce) {
 TEST_F(MenusTest, TheDemoCardHoldsEveryTilesPictureAtEveryIconSize) {
     ZbiArchive images;
     ASSERT_TRUE(images.open(std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel/images.zbi")) << images.lastError();
-    std::unique_ptr<GridMenuDialog> menus[] = {
-        std::make_unique<MainMenuDialog>(context()), std::make_unique<MyKorvelMenuDialog>(context()),
-        std::make_unique<NavigateMenuDialog>(context()),
-        std::make_unique<NavigationMenuDialog>(context(), UIPoint{0, 0}, NavigationMenuSet::RoadWithItinerary),
-        std::make_unique<AlternativeRouteMenuDialog>(context())};
-    for (const auto& menu : menus) {
+    std::unique_ptr<GridMenuDialog> grids[] = {
+        std::make_unique<MainMenuDialog>(context()), std::make_unique<MyKorvelMenuDialog>(context(), menus, menus),
+        std::make_unique<NavigateMenuDialog>(context(), menus, menus, menus),
+        std::make_unique<NavigationMenuDialog>(context(), menus, menus, menus, UIPoint{0, 0},
+                                               NavigationMenuSet::RoadWithItinerary),
+        std::make_unique<AlternativeRouteMenuDialog>(context(), menus)};
+    for (const auto& menu : grids) {
         const GridMenuTable& table = *menu->items();
         std::vector<std::string> names;
         for (const GridMenuItem& item : table.items) {

@@ -142,7 +142,7 @@ TEST_F(RouteMenusTest, EachEntryBlocksWhatItsCaptionSaysInEitherUnit) {
         freshRoute();
         const int expected = coveredSegments(c.metres) + 1;
         setSetting("DistanceUnits", c.units);
-        auto* menu = new RoadBlockMenuDialog(context());
+        auto* menu = new RoadBlockMenuDialog(context(), menus);
         screen.show(menu);
         EXPECT_EQ(caption(*menu, c.command), c.caption) << c.units;
         const int returns = menus.returnsToMap;
@@ -156,7 +156,7 @@ TEST_F(RouteMenusTest, EachEntryBlocksWhatItsCaptionSaysInEitherUnit) {
 
 TEST_F(RouteMenusTest, TheDetourAvoidsTheBlockedRoads) {
     setSetting("DistanceUnits", "kph");
-    auto* menu = new RoadBlockMenuDialog(context());
+    auto* menu = new RoadBlockMenuDialog(context(), menus);
     screen.show(menu);
     menu->activateItem(10001);
     ASSERT_TRUE(finder->waitForWorker(60000));
@@ -173,7 +173,7 @@ TEST_F(RouteMenusTest, TheDetourAvoidsTheBlockedRoads) {
 }
 
 TEST_F(RouteMenusTest, TheOriginalRouteItemWaitsForAnotherRoute) {
-    auto* menu = new AlternativeRouteMenuDialog(context());
+    auto* menu = new AlternativeRouteMenuDialog(context(), menus);
     screen.show(menu);
     EXPECT_EQ(menu->cellByCommand(AlternativeRouteMenuDialog::kAvoidTraffic), nullptr) << "no traffic feature";
     ASSERT_NE(menu->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute), nullptr);
@@ -183,14 +183,14 @@ TEST_F(RouteMenusTest, TheOriginalRouteItemWaitsForAnotherRoute) {
     ASSERT_TRUE(finder->waitForWorker(60000));
     finder->onRouteComputed();
     EXPECT_EQ(finder->request().alternativeIndex, 1u);
-    auto* again = new AlternativeRouteMenuDialog(context());
+    auto* again = new AlternativeRouteMenuDialog(context(), menus);
     screen.show(again);
     EXPECT_TRUE(again->cellByCommand(AlternativeRouteMenuDialog::kOriginalRoute)->hasFlag(kFlagEnabled));
 }
 
 TEST_F(RouteMenusTest, TheRoadBookListsTheManeuversByRoad) {
     guidance.segment = finder->currentRoute()->head();
-    auto* book = new RoadBookDialog(context(), finder.get());
+    auto* book = new RoadBookDialog(context(), menus, finder.get());
     screen.show(book);
     const auto& entries = book->entries();
     ASSERT_GT(entries.size(), 3u);
@@ -229,7 +229,7 @@ TEST_F(RouteMenusTest, RoadBookDistancesAreRoundedToTensInBothUnits) {
 }
 
 TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
-    auto* book = new RoadBookDialog(context(), finder.get());
+    auto* book = new RoadBookDialog(context(), menus, finder.get());
     screen.show(book);
     const auto& entries = book->entries();
     ASSERT_GT(entries.size(), 3u);
@@ -250,7 +250,7 @@ TEST_F(RouteMenusTest, PassedManeuversTurnGreyAndTheStartShowsNoSegment) {
 // picture column, which every row shares; the distance under the picture is
 // written at seven tenths of the room left there.
 TEST_F(RouteMenusTest, RoadBookRowsKeepPictureAndExitInsideTheirColumn) {
-    auto* book = new RoadBookDialog(context(), finder.get());
+    auto* book = new RoadBookDialog(context(), menus, finder.get());
     screen.show(book);
     RoadBookEntry* roundabout = nullptr;
     for (const auto& entry : book->entries()) {
@@ -339,7 +339,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
     jam->text1 = "Queue at the bridge";
     jam->endTime = UINT32_MAX;
     ASSERT_EQ(traffic->addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
-    auto* list = new RouteRoadsDialog(context(), finder.get(), traffic.get());
+    auto* list = new RouteRoadsDialog(context(), menus, finder.get(), traffic.get());
     screen.show(list);
     const auto& roads = list->roads();
     int withTraffic = -1, without = -1;
@@ -362,7 +362,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
 // new route keeps off it.
 TEST_F(RouteMenusTest, TheRoadsListBlocksOnlyTickedRoadsAhead) {
     loadTexts({{RouteRoadsDialog::kTitleText, "Avoid roads"}, {RouteRoadsDialog::kApplyText, "Avoid"}});
-    auto* list = new RouteRoadsDialog(context(), finder.get(), traffic.get());
+    auto* list = new RouteRoadsDialog(context(), menus, finder.get(), traffic.get());
     const auto& roads = list->roads();
     ASSERT_GT(roads.size(), 4u);
     guidance.flags = MonitorState::OnRoute;

@@ -54,7 +54,7 @@ struct LangDialogTest : test::SettingsStoreTest {
 };
 
 TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
-    LangDialog* dialog = show(new LangDialog(context()));
+    LangDialog* dialog = show(new LangDialog(context(), voices));
     EXPECT_EQ(dialog->currentIndex(), 0);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_STREQ(screen.top()->getClassName(), "Map");
@@ -63,7 +63,7 @@ TEST_F(LangDialogTest, TheVoiceInUseClosesWithoutLoadingAnything) {
 }
 
 TEST_F(LangDialogTest, TheSampleIsHeardOnlyWithTheVolumeUp) {
-    LangDialog* dialog = show(new LangDialog(context()));
+    LangDialog* dialog = show(new LangDialog(context(), voices));
     setSetting("SpeakerVolume", "0");
     dialog->handleCommand(ENKey_Enter);
     EXPECT_TRUE(voices.samples.empty());
@@ -73,7 +73,7 @@ TEST_F(LangDialogTest, TheSampleIsHeardOnlyWithTheVolumeUp) {
 }
 
 TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
-    LangDialog* dialog = show(new LangDialog(context()));
+    LangDialog* dialog = show(new LangDialog(context(), voices));
     dialog->scrollToItem(2);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_STRNE(screen.top()->getClassName(), "LangDialog") << "the question is up";
@@ -84,7 +84,7 @@ TEST_F(LangDialogTest, AMissingVoiceAsksForTheStoreAndKeepsTheVoice) {
 }
 
 TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
-    LangDialog* dialog = show(new LangDialog(context()));
+    LangDialog* dialog = show(new LangDialog(context(), voices));
     dialog->scrollToItem(1);
     dialog->handleCommand(ENKey_Soft2);
     EXPECT_EQ(voices.current, "VoxaDE.zbi");
@@ -93,7 +93,7 @@ TEST_F(LangDialogTest, ASwitchIsKeptWhenConfirmedAndTakenBackWhenLeft) {
     screen.flush();
     EXPECT_EQ(voices.current, "VoxaDE.zbi") << "a confirmed switch stays";
 
-    LangDialog* first = show(openLangDialog(context()));
+    LangDialog* first = show(openLangDialog(context(), voices));
     EXPECT_FALSE(first->bottomBar.leftButton.isVisible());
     EXPECT_STREQ(screen.top()->getClassName(), "OptionPane") << "the first start's notice";
     answer(ENKey_Soft1);

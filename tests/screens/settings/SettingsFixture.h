@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/Publications.h"
-#include "screens/menus/MenuHost.h"
+#include "screens/settings/SettingsHost.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
@@ -34,11 +34,12 @@ protected:
     }
     // Takes the menu host for the screens a test builds (context()) and
     // puts the map screen's stand-in at the root.
-    void start(MenuHost& host) {
+    void start(FakeMenuHost& host) {
         menuHost = &host;
         screen.show(new ProbeDialog("Map"));
     }
     MenuContext context() { return {*menuHost, screen}; }
+    SettingsContext settingsContext() { return {*menuHost, *menuHost, *menuHost, screen}; }
     // A key on the question on top.
     void answer(int key) {
         screen.onKeyDown(key, true, -1);
@@ -48,7 +49,7 @@ protected:
     DBManager db;
     std::unique_ptr<SettingsStore> settings;
     TestScreen screen{480, 800};
-    MenuHost* menuHost = &testHosts().menu;
+    FakeMenuHost* menuHost = &testHosts().menu;
 };
 
 }  // namespace korvel::test

@@ -17,7 +17,7 @@
 namespace korvel {
 namespace {
 
-class SettingsHost : public test::FakeMenuHost {
+class SettingsProgram : public test::FakeMenuHost {
 public:
     bool trafficOffered() override { return traffic; }
     bool hasSoundOutput() override { return true; }
@@ -52,7 +52,7 @@ struct SettingsListTest : test::SettingsStoreTest {
         start(menus);
     }
     SettingsListDialog* show(int group = 0) {
-        auto* dialog = new SettingsListDialog(context(), group);
+        auto* dialog = new SettingsListDialog(settingsContext(), group);
         screen.show(dialog);
         return dialog;
     }
@@ -66,7 +66,7 @@ struct SettingsListTest : test::SettingsStoreTest {
     }
     std::string stored(const char* key) { return getSettingString(key); }
 
-    SettingsHost menus;
+    SettingsProgram menus;
 };
 
 TEST(SettingRowsTable, EveryKeyedRowStartsFromTheStoresDefaultAndOffersIt) {
@@ -201,7 +201,7 @@ TEST_F(SettingsListTest, ThePowerOffIsOfferedByTheProfileAndOnlyYesPowersOff) {
 
 TEST_F(SettingsListTest, TheGroupMenuNumbersGroupsAsTheListDoes) {
     menus.traffic = false;
-    auto* groups = new SettingsGroupDialog(context());
+    auto* groups = new SettingsGroupDialog(settingsContext());
     screen.show(groups);
     EXPECT_EQ(groups->groupNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     groups->scrollToItem(6);
@@ -217,7 +217,7 @@ TEST_F(SettingsListTest, TheMacroRowStartsOrEndsTheRecordingFromTheMap) {
     menus.recordDemo = true;
     for (const uint32_t state : {0u, 1u}) {
         menus.macro = state;
-        auto* groups = new SettingsGroupDialog(context());
+        auto* groups = new SettingsGroupDialog(settingsContext());
         screen.show(groups);
         ASSERT_EQ(groups->groupNumbers().back(), -1);
         groups->scrollToItem(int(groups->groupNumbers().size()) - 1);

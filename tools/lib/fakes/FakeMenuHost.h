@@ -1,14 +1,28 @@
-// The MenuHost of a program without maps, route, screens or services: every
-// hook answers neutrally and does nothing. A test derives from it and
-// overrides the hooks whose behaviour it stubs.
+// The menu area hosts of a program without maps, route, screens or
+// services: every hook answers neutrally and does nothing. A test derives
+// from it and overrides the hooks whose behaviour it stubs.
 #pragma once
 
 #include "fakes/FakeMapTemplatesHost.h"
+#include "screens/menus/CommunityMenuHost.h"
+#include "screens/menus/ItineraryMenuHost.h"
 #include "screens/menus/MenuHost.h"
+#include "screens/menus/PlacesMenuHost.h"
+#include "screens/menus/RouteMenuHost.h"
+#include "screens/settings/DeviceSettingsHost.h"
+#include "screens/settings/SettingsHost.h"
+#include "screens/settings/VoiceMenuHost.h"
 
 namespace korvel::test {
 
-class FakeMenuHost : public MenuHost {
+class FakeMenuHost : public MenuHost,
+                     public RouteMenuHost,
+                     public PlacesMenuHost,
+                     public ItineraryMenuHost,
+                     public CommunityMenuHost,
+                     public SettingsHost,
+                     public DeviceSettingsHost,
+                     public VoiceMenuHost {
 public:
     UIDialog* createScreen(int dialogId, int mode) override;
     // The template page's host: templates.
