@@ -542,7 +542,7 @@ void BootSequence::gpsSource() {
 }
 
 // Step 49: a first start shows the country the edition is made for, at the
-// view of the first map that covers it.
+// default view of the first map that covers it.
 void BootSequence::initialCountry() {
     uint32_t country = 0;
     if (!app_.stores().databaseCreated || app_.platform().customisation == nullptr ||
@@ -560,7 +560,9 @@ void BootSequence::initialCountry() {
         if (std::find(countries.begin(), countries.end(), country) == countries.end()) {
             continue;
         }
-        const MapPoint centre = mapCentre(*entry->mapFile);
+        // The header's first origin record is the map's default view.
+        const MapOrigin& origin = entry->mapFile->origin(0);
+        const MapPoint centre{origin.x, origin.y};
         if (centre.x == kNoCoordinate || centre.y == kNoCoordinate) {
             return;
         }

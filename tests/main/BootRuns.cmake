@@ -2,28 +2,18 @@
 # included by CMakeLists.txt, whose variables (common, run, scripts, device)
 # they use.
 
-# An edition made for one country: its customisation table names
-# Liechtenstein (123), whose map comes after the crossroads map in the
-# registry. The first start shows the middle of the Liechtenstein map, and
-# the view is kept for the next start.
-set(initial_country_chc ${CMAKE_CURRENT_BINARY_DIR}/initial-country/navigation.chc)
-file(READ ${PROJECT_SOURCE_DIR}/data/navigation.chc.txt chc_source)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt "${chc_source}\n# The initial country.\n22 number 123\n")
-add_custom_command(OUTPUT ${initial_country_chc}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/initial-country
-                   COMMAND chctool build ${initial_country_chc} ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt
-                   DEPENDS chctool ${CMAKE_CURRENT_BINARY_DIR}/initial-country.chc.txt
-                   COMMENT "Building the customisation table of a one-country edition")
-add_custom_target(initial_country_chc ALL DEPENDS ${initial_country_chc})
-add_dependencies(korvel_main_tests initial_country_chc lane_test_map)
+# The demo edition is made for Liechtenstein (country 123 in customisation
+# entry 22), whose map comes after the crossroads map in the registry. The
+# first start shows the Liechtenstein map's default view, Vaduz with its
+# roads and names, and the view is kept for the next start.
+add_dependencies(korvel_main_tests lane_test_map)
 add_test(NAME korvel.InitialCountry
-         COMMAND ${CMAKE_COMMAND} -DKORVEL=$<TARGET_FILE:korvel> -DCHC=${initial_country_chc}
-                 -DCARD=${CMAKE_BINARY_DIR}/demo-card -DROOT=${device}/initial-country -DFRESH=1 -DNOTICES=1
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/initial-country -DFRESH=1 -DNOTICES=1
                  -DSIZE=800x480 -DMAPS=${CMAKE_BINARY_DIR}/lane-card/LANES.map
                  -DSCRIPT=${scripts}/initial-country.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
-                 "-DEXPECT_ERRORS=boot: initial country 123 shown at 5743002,28319056\n"
+                 "-DEXPECT_ERRORS=boot: initial country 123 shown at 5713678,28283572\n"
                  "-DSQL=SELECT value FROM settings WHERE key IN ('WorldX', 'WorldY') ORDER BY key;"
-                 "-DEXPECT_SQL=^5743002\n28319056\n$" -DSHOTS=${device}/initial-country/initial-country.png -P ${run})
+                 "-DEXPECT_SQL=^5713678\n28283572\n$" -DSHOTS=${device}/initial-country/initial-country.png -P ${run})
 
 # A card whose only map cannot be used: once the start's notices are
 # answered, the map screen shows the whole world and offers the store; OK

@@ -64,6 +64,9 @@ TEST(ConvertedMap, HeaderTextsAndSections) {
     EXPECT_LE(grid.minY, degreesToUnitsD(47.06));
     EXPECT_GE(grid.maxX, degreesToUnitsD(9.62));
     EXPECT_GE(grid.maxY, degreesToUnitsD(47.26));
+    // The default view a first start opens on is the country's town, Vaduz.
+    EXPECT_NEAR(unitsToDegreesD(map.origin(0).y), 47.139, 0.002);
+    EXPECT_NEAR(unitsToDegreesD(map.origin(0).x), 9.523, 0.002);
 
     for (const uint32_t id : {0x2000u, 0x30001u, 0x5000u, 0x5004u, 0x5007u, 0x5008u, 0x500Fu}) {
         uint32_t length = 0;

@@ -380,6 +380,18 @@ void addLandCover(RoadNetwork& network, MapContentWriter& writer) {
         writer.addArea(area.layer, std::move(area.ring), area.layer == kWaterAreaLayer);
 }
 
+// The view a first start opens on: the most important place of the map
+// (its first city, else its first town, ...), where roads and names are
+// dense; the middle of the extract when it names no place.
+MapPoint defaultView(const RoadNetwork& network) {
+    const std::vector<Place>& places = network.places();
+    const auto first = std::min_element(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return static_cast<uint8_t>(a.kind) < static_cast<uint8_t>(b.kind);
+    });
+    if (first != places.end()) return first->position;
+    return network.middle();
+}
+
 // A point of interest with a telephone, fax, e-mail, web page or address in
 // its tags keeps them as its details.
 void addPlacesAndPois(const RoadNetwork& network, MapContentWriter& writer) {
@@ -499,6 +511,9 @@ bool MapBuilder::write(RoadNetwork network, const std::string& path, std::string
     header.isoCode = identity_.isoCode;
     header.reservedText = "OpenStreetMap ODbL";
     header.countries = {identity_.countryCode};
+    const MapPoint view = defaultView(network);
+    header.origins[0].x = view.x;
+    header.origins[0].y = view.y;
     for (const TwinNode& twin : twins_) {
         if (std::find(header.neighbourCountries.begin(), header.neighbourCountries.end(), twin.neighbourCode) ==
             header.neighbourCountries.end()) {

@@ -31,9 +31,7 @@ PlaceTree::PlaceTree(const RoadNetwork& network, uint8_t country, std::string co
     : network_(network), country_(country) {
     const auto& admin = network.landCover().adminAreas();
     // The country: its own boundary when the extract holds it whole.
-    const MapRect bounds = network.bounds();
-    const MapPoint middle{static_cast<int32_t>((int64_t{bounds.minX} + bounds.maxX) / 2),
-                          static_cast<int32_t>((int64_t{bounds.minY} + bounds.maxY) / 2)};
+    const MapPoint middle = network.middle();
     Node root{std::move(countryName), -1, kCountryLevel, nullptr, -1, -1, middle};
     for (const AdminArea& a : admin)
         if (a.level == kCountryLevel && root.boundary == nullptr) {

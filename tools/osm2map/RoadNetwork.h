@@ -121,6 +121,11 @@ public:
     // The area covered by the roads, places, points of interest and the
     // country border.
     MapRect bounds() const { return bounds_; }
+    // The middle of those bounds.
+    MapPoint middle() const {
+        return MapPoint{static_cast<int32_t>((int64_t{bounds_.minX} + bounds_.maxX) / 2),
+                        static_cast<int32_t>((int64_t{bounds_.minY} + bounds_.maxY) / 2)};
+    }
     // When the data was taken, "YYYY-MM-DDThh:mm:ssZ"; empty when unknown.
     const std::string& timestamp() const { return timestamp_; }
 

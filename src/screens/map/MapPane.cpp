@@ -529,14 +529,17 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
             return stillOn ? kRoundSign : 0;
         }
         // A tap is a release without any drag; a pan, straight or not, picks
-        // nothing. A tap on the shown bubble asks for its object.
+        // nothing. A tap on the shown bubble asks for its object. Before the
+        // view's first frame there is no map to tap on, nor a drawn
+        // projection to turn the tap into a place: such a tap picks nothing.
         int command = 0;
         if (pressX_ >= 0 && !dragging && infoText_.isVisible() && infoText_.bounds().contains(point)) {
             command = kInfoText;
         } else if (pressX_ >= 0 && !dragging && bubble_.isVisible() && bubble_.bounds().contains(point)) {
             hideInfoBubble();
             command = kBubble;
-        } else if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain) {
+        } else if (pressX_ >= 0 && !dragging && mode_ != MapPaneMode::Plain && view_ != nullptr &&
+                   view_->framesDrawn() > 0) {
             placeTargetMarker(point);
             command = owner_ != nullptr ? owner_->pickAt({point.x - bounds_.left, point.y - bounds_.top}) : kTap;
             invalidate();

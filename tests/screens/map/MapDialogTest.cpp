@@ -450,6 +450,7 @@ TEST_F(MapDialogTest, RasterModesAndWhatTheViewReadsGoThroughTheTick) {
 TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
     MapDialog& map = open(800, 480);
     MapPane& pane = map.pane();
+    ASSERT_TRUE(showView(map, {5712900, 28284600}, 4.0f));
     // Moves of 14 pixels keep a tap a tap.
     EXPECT_EQ(pane.handlePointerKind(kPointerPress, {400, 200}), 0);
     EXPECT_EQ(pane.handlePointerKind(kPointerMove, {414, 186}), 0);
@@ -488,6 +489,17 @@ TEST_F(MapDialogTest, TapsDragsAndAStraightPan) {
     EXPECT_TRUE(map.repositionPending);
     pane.handlePointerKind(kPointerPress, {hold.left + 2, hold.top + 2});
     EXPECT_NE(pane.handlePointerKind(kPointerRelease, {hold.left + 2, hold.top + 2}), MapPane::kPositionHold);
+}
+
+// Before its view's first frame the pane shows no map and has no place to
+// turn a tap into: the tap picks nothing and does not open the cursor.
+TEST_F(MapDialogTest, ATapBeforeTheFirstFramePicksNothing) {
+    OverlayPainter painter{""};
+    MapView view(painter, viewHost, nullptr);
+    MapPane pane(&view, MapPaneMode::FreeMap, nullptr);
+    pane.setBounds(0, 0, 799, 479);
+    pane.handlePointerKind(kPointerPress, {400, 200});
+    EXPECT_EQ(pane.handlePointerKind(kPointerRelease, {400, 200}), 0) << "a tap before the first frame";
 }
 
 // The place under the finger stays under it: a drag of 320 pixels whose
