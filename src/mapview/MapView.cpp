@@ -386,7 +386,10 @@ void MapView::resize(int width, int height) {
         if (arrived || std::chrono::steady_clock::now() >= deadline) break;
         sleepMs(kFirstFramePollMs);
     }
-    if (!arrived) host_.showRestartMessage("Deadlock, Map Resize First Draw Fail!");
+    // A frame still queued or drawn is late, not lost: a loaded machine may
+    // take longer than the bound, and the pane shows the frame once it
+    // comes (a drawing thread that never ends is caught by the next abort).
+    if (!arrived && state_.load() == Idle) host_.showRestartMessage("Deadlock, Map Resize First Draw Fail!");
     suspended_.store(wasSuspended);
 }
 

@@ -65,6 +65,17 @@ TEST_F(MapViewTest, ResizeSizesTheFramesAndDrawsTheFirstOne) {
     EXPECT_NE(view_->frontFrame(), nullptr);
 }
 
+TEST_F(MapViewTest, AFirstFrameLaterThanTheBoundIsLateNotADeadlock) {
+    // Held in the painter past the resize's wait, the frame is still being
+    // drawn: no restart message; it becomes the front frame once drawn.
+    painter_.close();
+    view_->resize(320, 240);
+    EXPECT_TRUE(host_.restartMessages.empty());
+    painter_.open();
+    ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > 0 && view_->state() == MapView::Idle; }));
+    EXPECT_TRUE(host_.restartMessages.empty());
+}
+
 TEST_F(MapViewTest, NoRedrawWhileSuspended) {
     resize();
     ASSERT_TRUE(view_->suspended());

@@ -1146,7 +1146,8 @@ bool MapPane::showedEarlierFrames() const {
 }
 
 bool MapPane::settled() const {
-    return view_ == nullptr || (view_->atRest() && framesShown_.load() == view_->framesDrawn());
+    return view_ == nullptr ||
+           (framesShown_.load() > 0 && view_->atRest() && framesShown_.load() == view_->framesDrawn());
 }
 
 void MapPane::advance(int elapsedMs, int periodMs) {

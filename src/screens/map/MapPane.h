@@ -227,8 +227,8 @@ public:
     // True when the pane has shown every frame before the view's newest: a
     // note of the newest is the only one on its way (any thread).
     bool showedEarlierFrames() const;
-    // The drawing thread is at rest and the pane shows its last frame: what
-    // the pane shows is the view asked for, at full quality.
+    // A frame was shown, the drawing thread is at rest and the pane shows its
+    // last frame: what the pane shows is the view asked for, at full quality.
     bool settled() const;
     // The device draws the map at half resolution and doubles every pixel.
     void setStretchMap(bool on) { stretchMap_ = on; }
