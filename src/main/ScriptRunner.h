@@ -14,8 +14,8 @@
 //   quit | stay
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
-// `wait-follow MS` until the map's last frame shows the car, so that a tap
-// on the followed map lands near the car; `wait-frame MS` until the map
+// `wait-follow MS` until the map's last frame, begun after the fix was seen,
+// shows the car, so that a tap on the followed map lands near the car; `wait-frame MS` until the map
 // screen has drawn its first frame (a shot of the start shows the map).
 // `wait-settled MS` until the map screen shows the view last asked for at
 // full quality: no frame is queued or drawn, none is still to come, and the

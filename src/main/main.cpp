@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <unistd.h>
 
@@ -175,14 +176,18 @@ int runProgram(const ProgramOptions& options) {
     // (the reading when it was started; the old source is stopped then).
     uint32_t readingsBefore = 0;
     uint32_t fedAfter = 0;
+    // The frames the map had drawn when the fed recording's fix was first
+    // seen: only frames drawn after it can follow the car.
+    std::optional<uint64_t> framesAtFix;
     auto readings = [&app] { return app.navigation().gpsFix ? app.navigation().gpsFix->sample().reading : 0u; };
-    script.setGpsFeeder(
-        [&app, &readingsBefore, &fedAfter, readings](const std::string& path, uint32_t speed, std::string& reason) {
-            readingsBefore = readings();
-            if (!app.gps().playRecording(path, reason, speed)) return false;
-            fedAfter = readings();
-            return true;
-        });
+    script.setGpsFeeder([&app, &readingsBefore, &fedAfter, &framesAtFix, readings](
+                            const std::string& path, uint32_t speed, std::string& reason) {
+        readingsBefore = readings();
+        if (!app.gps().playRecording(path, reason, speed)) return false;
+        fedAfter = readings();
+        framesAtFix.reset();
+        return true;
+    });
     script.setDriveClock([&readingsBefore, readings] { return readings() - readingsBefore; });
     app.setHeadless(options.headless);
     std::unique_ptr<platform::AudioOutput> wavOutput;
@@ -241,13 +246,26 @@ int runProgram(const ProgramOptions& options) {
         app.platform().connection->hold(held);
         return true;
     });
-    script.setCondition("fix", [&app, &fedAfter] {
+    auto fedFix = [&app, &fedAfter] {
         if (!app.navigation().gpsFix) return false;
         const PositionSample sample = app.navigation().gpsFix->sample();
         return sample.quality >= 2 && sample.reading > fedAfter;
-    });
+    };
+    script.setCondition("fix", fedFix);
     script.setCondition("front", [&app] { return app.frontRequests() > 0; });
-    script.setCondition("follow", [&app] { return mapShowsCar(app); });
+    // A first view that already holds the car's start shows it in a frame
+    // drawn before the fix: the map follows the car only in a frame begun
+    // after the fix was seen (two frames on).
+    script.setCondition("follow", [&app, &framesAtFix, fedFix] {
+        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        if (map == nullptr) return false;
+        const uint64_t drawn = map->mapView().framesDrawn();
+        if (!framesAtFix) {
+            if (!fedFix()) return false;
+            framesAtFix = drawn;
+        }
+        return drawn >= *framesAtFix + 2 && mapShowsCar(app);
+    });
     script.setCondition("routing", [&app] {
         return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
     });
