@@ -103,10 +103,15 @@ bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
     return true;
 }
 
+// The map screen, for the script's conditions; null before it is made.
+MapDialog* mapDialog(LinuxApplication& app) {
+    return dynamic_cast<MapDialog*>(app.screens().mapScreen);
+}
+
 // Whether the map screen's last frame shows the car's fix: the map has
 // followed it, so that a tap lands near the car's roads.
 bool mapShowsCar(LinuxApplication& app) {
-    auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+    MapDialog* map = mapDialog(app);
     if (map == nullptr || !app.navigation().gpsFix) return false;
     const PositionSample sample = app.navigation().gpsFix->sample();
     if (!sample.hasFix()) return false;
@@ -257,7 +262,7 @@ int runProgram(const ProgramOptions& options) {
     // drawn before the fix: the map follows the car only in a frame begun
     // after the fix was seen (two frames on).
     script.setCondition("follow", [&app, &framesAtFix, fedFix] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        MapDialog* map = mapDialog(app);
         if (map == nullptr) return false;
         const uint64_t drawn = map->mapView().framesDrawn();
         if (!framesAtFix) {
@@ -270,11 +275,11 @@ int runProgram(const ProgramOptions& options) {
         return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
     });
     script.setCondition("away", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        MapDialog* map = mapDialog(app);
         return map != nullptr && map->pane().isPositionHeld() && !mapShowsCar(app);
     });
     script.setCondition("frame", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        MapDialog* map = mapDialog(app);
         return map != nullptr && map->pane().framesShown() > 0;
     });
     script.setCondition("search", [&app] {
@@ -282,7 +287,7 @@ int runProgram(const ProgramOptions& options) {
         return search != nullptr && search->searchShown();
     });
     script.setCondition("settled", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        MapDialog* map = mapDialog(app);
         return map == nullptr || map->pane().settled();
     });
     script.setCondition("demo", [&app] { return !app.demoControl().running(); });
@@ -319,7 +324,7 @@ int runProgram(const ProgramOptions& options) {
                         [&app] { return app.navigation().routing && app.navigation().routing->routeFollowed(); });
     // Arrived: the map screen has left its navigation mode and no route is computed.
     script.setCondition("arrival", [&app] {
-        auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+        MapDialog* map = mapDialog(app);
         return map != nullptr && map->screenMode() != MapScreenMode::Navigation && app.navigation().routing &&
                !app.navigation().routing->computing();
     });
