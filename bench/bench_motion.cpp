@@ -24,7 +24,7 @@ void BM_MatchFixOnRealMap(benchmark::State& state) {
     fix.speedMs = 10;
     fix.speedKmh = 36;
     fix.heading = 0;
-    fix.horizontalAccuracy = 10;
+    fix.accuracy = 10;
     fix.quality = GpsFix::kFix3D;
     const int32_t startY = degreesToUnitsD(47.1300);
     const int32_t x = degreesToUnitsD(9.5215);

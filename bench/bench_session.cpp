@@ -60,7 +60,7 @@ void BM_SessionStepWhileNavigating(benchmark::State& state) {
     gps.speedMs = 10;
     gps.speedKmh = 36;
     gps.heading = 0;
-    gps.horizontalAccuracy = 10;
+    gps.accuracy = 10;
     gps.quality = GpsFix::kFix3D;
     gps.longitude = x;
     gps.latitude = startY;

@@ -82,7 +82,13 @@ bool sameElement(const RoadPick& a, const RoadPick& b) {
 
 MotionModel::MotionModel(const MotionRoads& roads, const GpsFix& fix, bool pedestrian, AppEventPoster* events,
                          FollowedRoute* route)
-    : RouteListener(kEventMask), roads_(roads), fix_(fix), pedestrian_(pedestrian), events_(events), route_(route) {
+    : RouteListener(kEventMask),
+      roads_(roads),
+      source_(fix),
+      fix_(fix.sample()),
+      pedestrian_(pedestrian),
+      events_(events),
+      route_(route) {
     if (route_) route_->addListener(this);
 }
 
@@ -132,12 +138,12 @@ bool MotionModel::isSlow() const {
 }
 
 float MotionModel::fixSpeedMs() const {
-    return std::max(fix_.speedMs, 0.0f);
+    return std::max(fix_.speedKmh, 0.0f) * kKmhToMs;
 }
 
 int32_t MotionModel::searchRadiusMetres() const {
     if (previousState_ == MatchRecord::kFree && candidates_.size() < 2) return 200;
-    const int32_t accuracy = fix_.horizontalAccuracy;
+    const int32_t accuracy = fix_.accuracy;
     return accuracy >= 50 && accuracy <= 199 ? accuracy : 50;
 }
 
@@ -166,7 +172,7 @@ void MotionModel::scoreCandidates(const std::vector<RoadPick>& picks, int32_t ra
 MatchRecord MotionModel::freeRecord() const {
     MatchRecord r;
     r.state = MatchRecord::kFree;
-    r.position = {fix_.longitude, fix_.latitude};
+    r.position = fix_.position;
     r.speedKmh = static_cast<uint32_t>(std::max(fix_.speedKmh, 0.0f));
     if (fix_.speedKmh > 0 && fix_.heading >= 0) {
         r.direction = headingVector(fix_.heading, kUnsetCoordinate);
@@ -184,7 +190,7 @@ MatchRecord MotionModel::freeRecord() const {
 }
 
 MatchRecord MotionModel::matchFix() {
-    const MapPoint at{fix_.longitude, fix_.latitude};
+    const MapPoint at = fix_.position;
     const int32_t radius = searchRadiusMetres();
     std::vector<RoadPick> picks(kQueryCapacity);
     int found = roads_.findNear(at, radius * 5, picks.data(), kQueryCapacity);
@@ -199,7 +205,7 @@ MatchRecord MotionModel::matchFix() {
     if (best_ < 0) return r;
     const Scored& best = candidates_[best_];
     bool onRoad;
-    if (fix_.horizontalAccuracy == -1)
+    if (fix_.accuracy == -1)
         onRoad = true;
     else if (static_cast<int64_t>(best.pick.hit.distance2) > kFreeDistance2)
         onRoad = false;
@@ -242,7 +248,7 @@ void MotionModel::markConnected() {
 bool MotionModel::isConnectedOrFar(int index) const {
     if (index >= 0 && static_cast<size_t>(index) < connected_.size() && connected_[index]) return true;
     if (record_.position.isUnset()) return true;
-    const MapPoint gap = planar(record_.position, {fix_.longitude, fix_.latitude});
+    const MapPoint gap = planar(record_.position, fix_.position);
     return length(gap) * 5.0f >= 200.0f;
 }
 
@@ -394,6 +400,7 @@ void MotionModel::planSecond(float correction) {
 }
 
 const MatchRecord& MotionModel::advanceOnRoute(uint32_t elapsedMs, bool newFix) {
+    fix_ = source_.sample();
     const MatchRecord before = record_;
     bool moves = true;
     if (newFix && T_ >= kFixSecond && fix_.quality >= 2) {
@@ -557,10 +564,11 @@ void MotionModel::smoothHeading(uint32_t elapsedMs) {
 }
 
 const MatchRecord& MotionModel::advanceFree(uint32_t elapsedMs, bool newFix) {
+    fix_ = source_.sample();
     const MatchRecord before = record_;
     if (newFix && T_ >= kFixSecond) {
         const MatchRecord next = freeRecord();
-        const MapPoint at{fix_.longitude, fix_.latitude};
+        const MapPoint at = fix_.position;
         const float gapMetres =
             record_.state == MatchRecord::kNone ? 0 : length(planar(record_.position, at)) * kMetresPerUnitF;
         if (record_.state != MatchRecord::kNone && gapMetres > 5.0f) {

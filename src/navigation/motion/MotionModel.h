@@ -11,6 +11,7 @@
 #include "geometry/MapPoint.h"
 #include "navigation/motion/MatchRecord.h"
 #include "navigation/motion/MotionRoads.h"
+#include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteListener.h"
 
 namespace korvel {
@@ -118,7 +119,10 @@ private:
     void tellPlacement(const MatchRecord& before);
 
     const MotionRoads& roads_;
-    const GpsFix& fix_;
+    const GpsFix& source_;
+    // The fix as read under its lock at the start of the frame: the
+    // receiver's thread publishes the next one while a frame runs.
+    PositionSample fix_;
     bool pedestrian_;
     AppEventPoster* events_;
     FollowedRoute* route_;

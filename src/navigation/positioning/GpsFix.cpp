@@ -54,6 +54,7 @@ void GpsFix::clearPublished() {
     quality = heading = -1;
     previousQuality = 0;
     publishedYear_ = publishedMonth_ = publishedDay_ = publishedSecondOfDay_ = 0;
+    accuracy = -1;
 }
 
 bool GpsFix::isPlausibleMove() {
@@ -151,6 +152,7 @@ void GpsFix::update() {
         longitude = rawLongitude;
         publishHeading();
         altitude = rawAltitude;
+        accuracy = horizontalAccuracy;
         publishedYear_ = year;
         publishedMonth_ = month;
         publishedDay_ = day;
@@ -245,6 +247,7 @@ PositionSample GpsFix::sample() const {
     s.year = publishedYear_;
     s.month = publishedMonth_;
     s.day = publishedDay_;
+    s.accuracy = accuracy;
     if (publishedYear_ > 0) s.utcSeconds = publishedSecondOfDay_;
     s.reading = published_;
     s.pace = pace_;

@@ -140,6 +140,8 @@ public:
     float previousSpeedMs = -1.0f;
     int32_t previousQuality = 0;
     float altitude = kNoAltitude;
+    // Metres; -1 when the receiver does not tell.
+    int32_t accuracy = -1;
 
     // Filter state.
     int32_t consistentMoves = 0;

@@ -19,6 +19,8 @@ struct PositionSample {
     MapPoint position;
     // Metres; kUnsetCoordinate when unknown.
     int32_t altitude = kUnsetCoordinate;
+    // Metres of horizontal accuracy; -1 when the receiver does not tell.
+    int32_t accuracy = -1;
     // The receiver's date and time of day in UTC (seconds since midnight;
     // -1 before the receiver told them).
     int32_t year = 0, month = 0, day = 0;

@@ -137,7 +137,7 @@ protected:
         fix.speedMs = speedMs;
         fix.speedKmh = speedMs * 3.6f;
         fix.heading = heading;
-        fix.horizontalAccuracy = accuracy;
+        fix.accuracy = accuracy;
         fix.quality = GpsFix::kFix3D;
     }
     // One second of frames after a fix at the given place.

@@ -62,7 +62,7 @@ TEST(RealMapMotionTest, DriveAlongARealStreetStaysOnIt) {
             fix.heading = heading;
             fix.speedMs = 10;
             fix.speedKmh = 36;
-            fix.horizontalAccuracy = 10;
+            fix.accuracy = 10;
             fix.quality = GpsFix::kFix3D;
             const MatchRecord& r = model.advanceOnRoute(0, true);
             ++fixes;
@@ -142,7 +142,7 @@ TEST(RealMapMotionTest, DriveAlongAComputedRouteKeepsToIt) {
             fix.heading = heading;
             fix.speedMs = 10;
             fix.speedKmh = 36;
-            fix.horizontalAccuracy = 10;
+            fix.accuracy = 10;
             fix.quality = GpsFix::kFix3D;
             const bool halfWay = driven > total / 2;
             for (int repeat = 0; repeat < (halfWay && !stopped ? 5 : 1); ++repeat) {
