@@ -8,9 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::XmlStringSource source(reinterpret_cast<const char*>(data), size);
-    korvel::XmlTokenizer reader(&source);
     korvel::ConfigTree tree;
-    tree.parse(reader);
+    tree.parse(source);
     korvel::AppConfig config;
     config.load(tree);
     config.loadDefaults(tree);

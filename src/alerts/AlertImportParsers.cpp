@@ -104,7 +104,7 @@ bool parseAlertDescription(std::string_view text, int16_t& speed, std::string& u
     return true;
 }
 
-KmlAlertReader::KmlAlertReader(XmlCharSource& source) : source_(source), xml_(&source) {}
+KmlAlertReader::KmlAlertReader(XmlCharSource& source) : source_(source), walker_(source) {}
 
 void KmlAlertReader::onText(std::string_view text) {
     if (!inPlacemark_ || element_.empty()) return;
@@ -138,50 +138,58 @@ void KmlAlertReader::onText(std::string_view text) {
 }
 
 KmlAlertReader::Step KmlAlertReader::next(AlertImportRecord& record, bool& valid) {
-    for (;;) {
-        const XmlToken token = xml_.nextToken();
-        switch (token) {
-            case XmlToken::Error:
-                return Step::Error;
-            case XmlToken::EndOfInput:
-                return Step::End;
-            case XmlToken::StartTag: {
-                element_ = xml_.tagName();
-                if (isElement(element_, "Placemark")) {
-                    record_ = AlertImportRecord();
-                    inPlacemark_ = true;
-                    valid_ = true;
-                    inLookAt_ = inPoint_ = false;
-                } else if (isElement(element_, "LookAt")) {
-                    inLookAt_ = true;
-                } else if (isElement(element_, "Point")) {
-                    inPoint_ = true;
-                }
-                break;
-            }
-            case XmlToken::EndTag: {
-                const std::string name = xml_.tagName();
-                element_.clear();
-                if (isElement(name, "LookAt")) {
-                    inLookAt_ = false;
-                } else if (isElement(name, "Point")) {
-                    inPoint_ = false;
-                } else if (isElement(name, "Placemark") && inPlacemark_) {
-                    inPlacemark_ = false;
-                    record = std::move(record_);
-                    valid = valid_;
-                    return Step::Placemark;
-                }
-                break;
-            }
-            case XmlToken::Text:
-            case XmlToken::Chunk:
-                onText(std::string_view(xml_.text(), static_cast<size_t>(xml_.textLength())));
-                break;
-            default:
-                break;
-        }
+    finished_ = &record;
+    finishedValid_ = &valid;
+    switch (walker_.walk(*this)) {
+        case XmlWalker::Outcome::Stopped:
+            return Step::Placemark;
+        case XmlWalker::Outcome::Finished:
+            return Step::End;
+        case XmlWalker::Outcome::Malformed:
+            return Step::Error;
     }
+    return Step::Error;
+}
+
+bool KmlAlertReader::startElement(const XmlStart& element) {
+    element_ = element.name;
+    if (isElement(element_, "Placemark")) {
+        record_ = AlertImportRecord();
+        inPlacemark_ = true;
+        valid_ = true;
+        inLookAt_ = inPoint_ = false;
+    } else if (isElement(element_, "LookAt")) {
+        inLookAt_ = true;
+    } else if (isElement(element_, "Point")) {
+        inPoint_ = true;
+    }
+    return true;
+}
+
+// The end of a placemark ends the step with its record.
+bool KmlAlertReader::endElement(std::string_view name, int) {
+    const std::string ended(name);
+    element_.clear();
+    if (isElement(ended, "LookAt")) {
+        inLookAt_ = false;
+    } else if (isElement(ended, "Point")) {
+        inPoint_ = false;
+    } else if (isElement(ended, "Placemark") && inPlacemark_) {
+        inPlacemark_ = false;
+        *finished_ = std::move(record_);
+        *finishedValid_ = valid_;
+        return false;
+    }
+    return true;
+}
+
+// Every text but blanks counts, sections and comments too, as the import
+// has always read them.
+bool KmlAlertReader::text(std::string_view text, XmlText kind) {
+    if (kind != XmlText::Blank) {
+        onText(text);
+    }
+    return true;
 }
 
 bool alertRecordInRange(const AlertImportRecord& record) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "alerts/AlertPoint.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +35,7 @@ bool parseAlertDescription(std::string_view text, int16_t& speed, std::string& u
 bool parseLeadingInt(std::string_view text, int32_t& out);
 
 // The placemarks of a KML file, one after another.
-class KmlAlertReader {
+class KmlAlertReader : private XmlVisitor {
 public:
     enum class Step { Placemark, End, Error };
 
@@ -50,11 +50,17 @@ public:
     int64_t position() const { return source_.position(); }
 
 private:
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+    bool text(std::string_view text, XmlText kind) override;
     void onText(std::string_view text);
 
     XmlCharSource& source_;
-    XmlTokenizer xml_;
+    XmlWalker walker_;
     AlertImportRecord record_;
+    // Where the placemark that ends a step goes.
+    AlertImportRecord* finished_ = nullptr;
+    bool* finishedValid_ = nullptr;
     bool inPlacemark_ = false;
     bool valid_ = false;
     bool inLookAt_ = false;

@@ -1,44 +1,19 @@
-// The event stream the web answers are read through: start and end tags,
+// The events the web answers are read through: start and end tags,
 // attributes, runs of plain text and whole CDATA sections, each text gathered
-// over the tokenizer's pieces, so that the parsers see one event per item.
+// over the walk's pieces, so that the parsers see one event per item.
 #pragma once
 
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace korvel {
 
-class AnswerReader {
-public:
-    enum class Event { Error, End, Start, Close, Attribute, Text, Cdata };
-
-    // Longest text or CDATA section kept; the rest of a longer one is dropped.
-    static constexpr size_t kMaxText = 1 << 20;
-
-    // The source is not owned and must outlive the reader.
-    explicit AnswerReader(XmlCharSource& source) : source_(source), tokenizer_(&source) {}
-
-    Event next();
-    // Tag name of Start and Close, attribute name of Attribute.
-    const std::string& name() const { return name_; }
-    // Attribute value, text run or CDATA content.
-    const std::string& text() const { return text_; }
-    int64_t position() const { return source_.position(); }
-
-private:
-    void appendText(const char* text, int length);
-    Event gather(bool cdata);
-
-    XmlCharSource& source_;
-    XmlTokenizer tokenizer_;
-    XmlToken pending_ = XmlToken::EndOfInput;
-    bool hasPending_ = false;
-    std::string name_;
-    std::string text_;
-};
+// Longest text or CDATA section kept; the rest of a longer one is dropped.
+constexpr size_t kMaxAnswerText = 1 << 20;
 
 // What a reader of an answer does with each event; a handler hides the
 // operations it needs.
@@ -55,38 +30,84 @@ struct AnswerHandler {
 
 enum class AnswerOutcome { Complete, Failed, Cancelled };
 
-// Hands every event of the source to the handler until its end, a reader
-// error or the cancel flag.
+// Turns the walk into the handler's events: a run of words and blanks goes
+// out as one text when something else follows it (a comment too, which is
+// otherwise skipped). Before each event the cancel flag and the handler's
+// stop are asked; after it the handler hears how far the source was read.
+template <typename Handler>
+class AnswerEvents : public XmlVisitor {
+public:
+    AnswerEvents(XmlCharSource& source, Handler& handler, const std::atomic<bool>* cancel)
+        : source_(source), handler_(handler), cancel_(cancel) {}
+
+    bool startElement(const XmlStart& element) override {
+        if (!endRun() || !deliver([&] { handler_.start(std::string(element.name)); })) {
+            return false;
+        }
+        for (const XmlAttribute& attribute : element.attributes) {
+            if (!deliver([&] { handler_.attribute(attribute.name, attribute.value); })) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool endElement(std::string_view name, int) override {
+        return endRun() && deliver([&] { handler_.close(std::string(name)); });
+    }
+    bool text(std::string_view text, XmlText kind) override {
+        if (kind == XmlText::Word || kind == XmlText::Blank) {
+            if (!inRun_) {
+                inRun_ = true;
+                run_.clear();
+            }
+            run_.append(text.substr(0, kMaxAnswerText - std::min(kMaxAnswerText, run_.size())));
+            return true;
+        }
+        if (!endRun()) {
+            return false;
+        }
+        return kind != XmlText::CharacterData || deliver([&] { handler_.cdata(std::string(text)); });
+    }
+    // The run the document ends with, then whether the reading was cancelled.
+    bool finish() { return endRun() && !cancelled(); }
+
+private:
+    bool cancelled() const { return (cancel_ != nullptr && cancel_->load()) || handler_.stopped(); }
+    template <typename Event>
+    bool deliver(Event event) {
+        if (cancelled()) {
+            return false;
+        }
+        event();
+        handler_.progress(source_.position());
+        return true;
+    }
+    bool endRun() {
+        if (!inRun_) {
+            return true;
+        }
+        inRun_ = false;
+        return deliver([&] { handler_.text(run_); });
+    }
+
+    XmlCharSource& source_;
+    Handler& handler_;
+    const std::atomic<bool>* cancel_;
+    bool inRun_ = false;
+    std::string run_;
+};
+
+// Hands every event of the source to the handler until its end, an error in
+// the XML or the cancel flag.
 template <typename Handler>
 AnswerOutcome readAnswer(XmlCharSource& source, Handler& handler, const std::atomic<bool>* cancel) {
-    AnswerReader reader(source);
-    for (;;) {
-        if ((cancel != nullptr && cancel->load()) || handler.stopped()) {
-            return AnswerOutcome::Cancelled;
-        }
-        switch (reader.next()) {
-            case AnswerReader::Event::End:
-                return AnswerOutcome::Complete;
-            case AnswerReader::Event::Error:
-                return AnswerOutcome::Failed;
-            case AnswerReader::Event::Start:
-                handler.start(reader.name());
-                break;
-            case AnswerReader::Event::Attribute:
-                handler.attribute(reader.name(), reader.text());
-                break;
-            case AnswerReader::Event::Text:
-                handler.text(reader.text());
-                break;
-            case AnswerReader::Event::Cdata:
-                handler.cdata(reader.text());
-                break;
-            case AnswerReader::Event::Close:
-                handler.close(reader.name());
-                break;
-        }
-        handler.progress(reader.position());
+    XmlWalker walker(source, kMaxAnswerText);
+    AnswerEvents<Handler> events(source, handler, cancel);
+    const XmlWalker::Outcome outcome = walker.walk(events);
+    if (outcome == XmlWalker::Outcome::Stopped || !events.finish()) {
+        return AnswerOutcome::Cancelled;
     }
+    return outcome == XmlWalker::Outcome::Finished ? AnswerOutcome::Complete : AnswerOutcome::Failed;
 }
 
 // Reads "true" or "1" as yes.

@@ -51,7 +51,7 @@ public:
     void cdata(const std::string& value) {
         if (inError_) {
             list_.errorText_ = value;
-        } else if (inResources_ && list_.languageStrings_.size() + value.size() <= AnswerReader::kMaxText) {
+        } else if (inResources_ && list_.languageStrings_.size() + value.size() <= kMaxAnswerText) {
             list_.languageStrings_ += value;
         }
     }

@@ -11,7 +11,7 @@
 
 #include "core/io/DelimitedTextReader.h"
 #include "core/io/XmlFileSource.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 #include "core/text/TextFold.h"
 #include "core/text/TextUtil.h"
 #include "core/threading/ProgressJob.h"
@@ -31,13 +31,14 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 // Exchange XML
 
-class FavouritesDB::XmlImport {
+class FavouritesDB::XmlImport : private XmlVisitor {
 public:
     XmlImport(FavouritesDB& store, ImportMode mode, const CharTable* table, ProgressJob* job)
         : store_(store), mode_(mode), table_(table), job_(job) {}
 
-    // Reads every token; true when the file was read whole and well formed.
-    bool run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size);
+    // Reads the whole document; true when the file was read whole and well
+    // formed.
+    bool run(XmlCharSource& source, int64_t size);
     bool structureError() const { return structureError_; }
     // A group, category or favourite the file gave could not be stored.
     bool storeFailed() const { return storeFailed_; }
@@ -51,8 +52,15 @@ public:
 private:
     enum class Element { Other, Group, Category, Favorit };
 
-    void startElement(const char* tag);
-    void endElement(const char* tag);
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+    bool text(std::string_view text, XmlText kind) override;
+    // Whether the walk goes on after a part: not when the file was refused
+    // or its end element read, nor when the job was cancelled.
+    bool carryOn();
+
+    void openElement(const char* tag);
+    void closeElement(const char* tag);
     void attribute(const char* name, const char* value, int line);
     void beginCategory();
     void saveCategory(bool atFirstFavourite);
@@ -67,6 +75,8 @@ private:
     ImportMode mode_;
     const CharTable* table_;
     ProgressJob* job_;
+    const XmlCharSource* source_ = nullptr;
+    int64_t size_ = 0;
 
     int startCount_ = 0;
     bool structureError_ = false;
@@ -90,67 +100,75 @@ private:
     std::string refusal_;
 };
 
-bool FavouritesDB::XmlImport::run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size) {
+bool FavouritesDB::XmlImport::run(XmlCharSource& source, int64_t size) {
+    source_ = &source;
+    size_ = size;
     trafficGroupId_ = store_.groupIdByName("traffic");
     if (mode_ == ImportMode::Feed) {
         DatabaseClock clock(store_.db_);
         clock.nowSeconds(defaultStart_);
         clock.nowSeconds(defaultEnd_, kFeedLifetime);
     }
-    bool inCdata = false;
-    for (;;) {
-        if (job_ != nullptr && job_->cancelled()) {
-            return false;
-        }
-        const XmlToken token = reader.nextToken();
-        switch (token) {
-            case XmlToken::EndOfInput:
-                if (structureError_) refusal_ = "the file holds no favourites";
-                return !structureError_;
-            case XmlToken::Error:
-                refusal_ = onLine(reader.line(), "the XML is damaged");
-                return false;
-            case XmlToken::StartTag:
-                startElement(reader.tagName());
-                break;
-            case XmlToken::EndTag:
-                endElement(reader.tagName());
-                break;
-            case XmlToken::Attribute:
-                attribute(reader.attributeName(), reader.text(), reader.line());
-                break;
-            case XmlToken::CdataStart:
-                inCdata = true;
-                break;
-            case XmlToken::CdataEnd:
-                inCdata = false;
-                if (favourite_ != nullptr) {
-                    favourite_->description = description_;
-                }
-                break;
-            case XmlToken::Chunk:
-                if (inCdata) {
-                    description_.append(reader.text(), size_t(reader.textLength()));
-                }
-                break;
-            default:
-                break;
-        }
-        if (structureError_) {
-            refusal_ = "the file holds no favourites";
-            return false;
-        }
-        if (!refusal_.empty()) {
-            return false;
-        }
-        if (ended_) {
-            return true;
-        }
-        reportProgress(job_, source.position(), size);
+    if (job_ != nullptr && job_->cancelled()) {
+        return false;
     }
+    XmlWalker walker(source);
+    switch (walker.walk(*this)) {
+        case XmlWalker::Outcome::Finished:
+            if (structureError_) refusal_ = "the file holds no favourites";
+            return !structureError_;
+        case XmlWalker::Outcome::Malformed:
+            refusal_ = onLine(walker.line(), "the XML is damaged");
+            return false;
+        case XmlWalker::Outcome::Stopped:
+            break;
+    }
+    return refusal_.empty() && ended_;
 }
 
-void FavouritesDB::XmlImport::startElement(const char* tag) {
+bool FavouritesDB::XmlImport::carryOn() {
+    if (structureError_) {
+        refusal_ = "the file holds no favourites";
+        return false;
+    }
+    if (!refusal_.empty() || ended_) {
+        return false;
+    }
+    reportProgress(job_, source_->position(), size_);
+    return job_ == nullptr || !job_->cancelled();
+}
+
+bool FavouritesDB::XmlImport::startElement(const XmlStart& element) {
+    openElement(std::string(element.name).c_str());
+    if (!carryOn()) {
+        return false;
+    }
+    for (const XmlAttribute& each : element.attributes) {
+        attribute(each.name.c_str(), each.value.c_str(), each.line);
+        if (!carryOn()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FavouritesDB::XmlImport::endElement(std::string_view name, int) {
+    closeElement(std::string(name).c_str());
+    return carryOn();
+}
+
+// A favourite's description may come in CDATA sections, joined.
+bool FavouritesDB::XmlImport::text(std::string_view text, XmlText kind) {
+    if (kind == XmlText::CharacterData) {
+        description_ += text;
+        if (favourite_ != nullptr) {
+            favourite_->description = description_;
+        }
+    }
+    return carryOn();
+}
+
+void FavouritesDB::XmlImport::openElement(const char* tag) {
     ++startCount_;
     if (startCount_ == 1 && !namesMatch(tag, "?xml")) {
         structureError_ = true;
@@ -345,7 +363,7 @@ void FavouritesDB::XmlImport::stored(bool done) {
     }
 }
 
-void FavouritesDB::XmlImport::endElement(const char* tag) {
+void FavouritesDB::XmlImport::closeElement(const char* tag) {
     if (namesMatch(tag, "Favorit") && inFavourite_) {
         endFavourite();
         favourite_.reset();
@@ -364,10 +382,9 @@ void FavouritesDB::XmlImport::endElement(const char* tag) {
 
 bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table) {
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer reader(&source);
     SqlTransaction transaction(db_);
     XmlImport import(*this, mode, table, job);
-    const bool read = import.run(reader, source, int64_t(text.size()));
+    const bool read = import.run(source, int64_t(text.size()));
     const bool committed = read && transaction.commit() == SQLITE_OK;
     if (!committed) {
         transaction.rollback();
@@ -391,14 +408,13 @@ FavouritesDB::ImportOutcome FavouritesDB::readXml(const std::string& path, Progr
         finishJob(job, messageText(kTextNotReadable));
         return ImportOutcome::Refused;
     }
-    XmlTokenizer reader(&source);
     SqlTransaction transaction(db_);
     if (job != nullptr) {
         job->done = false;
         job->progress = 0;
     }
     XmlImport import(*this, mode, table, job);
-    const bool read = import.run(reader, source, int64_t(size));
+    const bool read = import.run(source, int64_t(size));
     const bool committed = read && transaction.commit() == SQLITE_OK;
     if (!committed) {
         transaction.rollback();

@@ -7,7 +7,7 @@
 
 #include "core/io/AtomicFileWriter.h"
 #include "core/io/XmlFileSource.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouriteTexts.h"
 #include "favourites/FavouritesDB.h"
@@ -21,22 +21,26 @@ namespace korvel {
 
 namespace fs = std::filesystem;
 
-class FavouritesDB::KmlImport {
+class FavouritesDB::KmlImport : private XmlVisitor {
 public:
     KmlImport(FavouritesDB& store, ProgressJob& job) : store_(store), job_(job), itinerary_(job.mode == 1) {}
 
     // True when the whole file was read (cancel and errors stop early).
-    bool run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size);
+    bool run(XmlWalker& walker, const XmlCharSource& source, int64_t size);
     int stored() const { return stored_; }
     bool skippedItinerary() const { return skippedItinerary_; }
 
 private:
     enum class Text { None, CategoryName, Name, Address, Description, Phone, Fax, Email, Web, Coordinates, Visible };
 
-    void startElement(const char* tag);
-    void endElement(const char* tag);
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+    bool text(std::string_view text, XmlText kind) override;
+    void characterData(const std::string& section);
+    void openElement(const char* tag);
+    void closeElement(const char* tag);
     void attribute(const char* name, const char* value);
-    void text(std::string_view piece, bool blank);
+    void addText(std::string_view piece, bool blank);
     void beginFolder();
     void saveCategory();
     void endPlacemark();
@@ -45,6 +49,8 @@ private:
 
     FavouritesDB& store_;
     ProgressJob& job_;
+    const XmlCharSource* source_ = nullptr;
+    int64_t size_ = 0;
     bool itinerary_;
     int32_t targetGroup_ = 0;
     int32_t communityGroup_ = 0;
@@ -63,8 +69,6 @@ private:
     Text textTarget_ = Text::None;
     std::string text_;
     bool pendingBlank_ = false;
-    bool inCdata_ = false;
-    std::string cdata_;
     std::string descriptionCdata_;
     bool cdataSeen_ = false;
     bool inIcon_ = false;
@@ -72,69 +76,68 @@ private:
     std::string iconBytes_;
 };
 
-bool FavouritesDB::KmlImport::run(XmlTokenizer& reader, const XmlCharSource& source, int64_t size) {
+bool FavouritesDB::KmlImport::run(XmlWalker& walker, const XmlCharSource& source, int64_t size) {
+    source_ = &source;
+    size_ = size;
     targetGroup_ = store_.groupIdByName(itinerary_ ? "itinerary" : "user");
     communityGroup_ = store_.groupIdByName("community");
-    for (;;) {
-        if (job_.cancelled()) {
-            return false;
+    if (job_.cancelled()) {
+        return false;
+    }
+    return walker.walk(*this) == XmlWalker::Outcome::Finished;
+}
+
+// While an itinerary is skipped, everything up to the next folder is.
+bool FavouritesDB::KmlImport::startElement(const XmlStart& element) {
+    const std::string tag(element.name);
+    if (!skipping_ || namesMatch(tag.c_str(), "Folder")) {
+        skipping_ = false;
+        openElement(tag.c_str());
+        reportProgress(&job_, source_->position(), size_);
+        for (const XmlAttribute& each : element.attributes) {
+            if (skipping_) {
+                break;
+            }
+            attribute(each.name.c_str(), each.value.c_str());
+            reportProgress(&job_, source_->position(), size_);
         }
-        const XmlToken token = reader.nextToken();
-        if (token == XmlToken::EndOfInput) {
-            return true;
+    }
+    return !job_.cancelled();
+}
+
+bool FavouritesDB::KmlImport::endElement(std::string_view name, int) {
+    if (!skipping_) {
+        closeElement(std::string(name).c_str());
+        reportProgress(&job_, source_->position(), size_);
+    }
+    return !job_.cancelled();
+}
+
+bool FavouritesDB::KmlImport::text(std::string_view text, XmlText kind) {
+    if (!skipping_) {
+        if (kind == XmlText::Word || kind == XmlText::Blank) {
+            addText(kind == XmlText::Word ? text : std::string_view(), kind == XmlText::Blank);
+        } else if (kind == XmlText::CharacterData) {
+            characterData(std::string(text));
         }
-        if (token == XmlToken::Error) {
-            return false;
-        }
-        if (skipping_ && !(token == XmlToken::StartTag && namesMatch(reader.tagName(), "Folder"))) {
-            continue;
-        }
-        switch (token) {
-            case XmlToken::StartTag:
-                skipping_ = false;
-                startElement(reader.tagName());
-                break;
-            case XmlToken::EndTag:
-                endElement(reader.tagName());
-                break;
-            case XmlToken::Attribute:
-                attribute(reader.attributeName(), reader.text());
-                break;
-            case XmlToken::Text:
-                text(std::string_view(reader.text(), size_t(reader.textLength())), false);
-                break;
-            case XmlToken::Whitespace:
-                text({}, true);
-                break;
-            case XmlToken::CdataStart:
-                inCdata_ = true;
-                cdata_.clear();
-                break;
-            case XmlToken::Chunk:
-                if (inCdata_) {
-                    cdata_.append(reader.text(), size_t(reader.textLength()));
-                }
-                break;
-            case XmlToken::CdataEnd:
-                inCdata_ = false;
-                if (inIcon_) {
-                    iconBytes_ += cdata_;
-                } else if (textTarget_ == Text::Description && favourite_ != nullptr) {
-                    // A description may be split into several sections
-                    // (one holding "]]>" has to be).
-                    descriptionCdata_ += cdata_;
-                    favourite_->description = descriptionCdata_;
-                    cdataSeen_ = true;
-                }
-                break;
-            default:
-                break;
-        }
-        reportProgress(&job_, source.position(), size);
+        reportProgress(&job_, source_->position(), size_);
+    }
+    return !job_.cancelled();
+}
+
+void FavouritesDB::KmlImport::characterData(const std::string& section) {
+    if (inIcon_) {
+        iconBytes_ += section;
+    } else if (textTarget_ == Text::Description && favourite_ != nullptr) {
+        // A description may be split into several sections
+        // (one holding "]]>" has to be).
+        descriptionCdata_ += section;
+        favourite_->description = descriptionCdata_;
+        cdataSeen_ = true;
     }
 }
 
-void FavouritesDB::KmlImport::text(std::string_view piece, bool blank) {
+void FavouritesDB::KmlImport::addText(std::string_view piece, bool blank) {
     if (textTarget_ == Text::None) {
         return;
     }
@@ -149,7 +152,7 @@ void FavouritesDB::KmlImport::text(std::string_view piece, bool blank) {
     text_.append(piece);
 }
 
-void FavouritesDB::KmlImport::startElement(const char* tag) {
+void FavouritesDB::KmlImport::openElement(const char* tag) {
     currentTag_ = tag;
     text_.clear();
     descriptionCdata_.clear();
@@ -367,7 +370,7 @@ void FavouritesDB::KmlImport::endIcon() {
     category_->icon = "/images_favorites/" + fs::path(path).filename().string();
 }
 
-void FavouritesDB::KmlImport::endElement(const char* tag) {
+void FavouritesDB::KmlImport::closeElement(const char* tag) {
     assignText();
     if (namesMatch(tag, "Placemark") && favourite_ != nullptr) {
         endPlacemark();
@@ -390,11 +393,11 @@ bool FavouritesDB::importKml(ProgressJob& job) {
         finishJob(&job, messageText(kTextNotReadable));
         return false;
     }
-    XmlTokenizer reader(&source);
+    XmlWalker walker(source);
     SqlTransaction transaction(db_);
     job.setMessage(messageText(kTextImporting));
     KmlImport import(*this, job);
-    const bool readWhole = import.run(reader, source, int64_t(size));
+    const bool readWhole = import.run(walker, source, int64_t(size));
     bool committed = false;
     if (readWhole && !job.cancelled() && (job.mode == 1 || import.stored() > 0)) {
         committed = transaction.commit() == SQLITE_OK;
@@ -407,7 +410,7 @@ bool FavouritesDB::importKml(ProgressJob& job) {
     if (job.cancelled()) {
         finishJob(&job, messageText(kTextCancelled));
     } else if (!readWhole) {
-        finishJob(&job, stoppedText(onLine(reader.line(), "the KML is damaged")));
+        finishJob(&job, stoppedText(onLine(walker.line(), "the KML is damaged")));
     } else if (import.skippedItinerary()) {
         finishJob(&job, messageText(kTextItineraryExists));
     } else if (import.stored() == 0) {

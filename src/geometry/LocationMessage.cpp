@@ -1,6 +1,6 @@
 #include "geometry/LocationMessage.h"
 
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 #include "core/text/XmlEscape.h"
 #include "geometry/WorldUnits.h"
 #include "platform/MessageComposer.h"
@@ -173,17 +173,27 @@ namespace {
 // named `element`, until the text ends or stops being well formed.
 void forEachAttribute(std::string_view text, const char* element,
                       const std::function<void(std::string_view, std::string_view)>& take) {
-    XmlStringSource source(text.data(), text.size());
-    XmlTokenizer tokenizer(&source);
-    bool inElement = false;
-    for (XmlToken token = tokenizer.nextToken(); token != XmlToken::EndOfInput && token != XmlToken::Error;
-         token = tokenizer.nextToken()) {
-        if (token == XmlToken::StartTag) {
-            inElement = std::strcmp(tokenizer.tagName(), element) == 0;
-        } else if (token == XmlToken::Attribute && inElement) {
-            take(tokenizer.attributeName(), std::string_view(tokenizer.text(), size_t(tokenizer.textLength())));
+    class Attributes : public XmlVisitor {
+    public:
+        Attributes(const char* element, const std::function<void(std::string_view, std::string_view)>& take)
+            : element_(element), take_(take) {}
+        bool startElement(const XmlStart& start) override {
+            if (start.name == element_) {
+                for (const XmlAttribute& attribute : start.attributes) {
+                    take_(attribute.name, attribute.value);
+                }
+            }
+            return true;
         }
-    }
+
+    private:
+        std::string_view element_;
+        const std::function<void(std::string_view, std::string_view)>& take_;
+    };
+    XmlStringSource source(text.data(), text.size());
+    XmlWalker walker(source);
+    Attributes attributes(element, take);
+    walker.walk(attributes);
 }
 
 // The leading decimal digits of a value as an unsigned number (0 for none;

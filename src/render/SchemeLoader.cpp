@@ -1,7 +1,7 @@
 #include "render/SchemeLoader.h"
 
 #include "core/io/File.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 #include "render/LodTable.h"
 #include "render/MapScheme.h"
 
@@ -28,71 +28,64 @@ bool parseUnsigned(const char* text, uint32_t& value) {
     return true;
 }
 
-enum class State { BeforeRoot, InRoot, InColour, InOptions };
+// Reads the colours and appearance options of the root "KVScheme".
+class SchemeVisitor : public XmlVisitor {
+public:
+    explicit SchemeVisitor(MapScheme& scheme) : scheme_(scheme) {}
 
-// Walks the tokens; true when the root element closed.
-bool parse(MapScheme& scheme, XmlTokenizer& xml) {
-    State state = State::BeforeRoot;
-    // Carried across "color" elements, as the format has always done.
-    std::string style;
-    uint32_t fill = 0, border = 0;
-    while (true) {
-        const XmlToken token = xml.nextToken();
-        switch (token) {
-            case XmlToken::StartTag: {
-                const char* tag = xml.tagName();
-                if (state == State::BeforeRoot && std::strcmp(tag, "KVScheme") == 0)
-                    state = State::InRoot;
-                else if (state == State::InRoot && std::strcmp(tag, "color") == 0)
-                    state = State::InColour;
-                else if (state == State::InRoot && std::strcmp(tag, "AppearanceOptions") == 0)
-                    state = State::InOptions;
-                break;
+    bool rootClosed() const { return rootClosed_; }
+
+    bool startElement(const XmlStart& element) override {
+        if (state_ == State::BeforeRoot && element.name == "KVScheme")
+            state_ = State::InRoot;
+        else if (state_ == State::InRoot && element.name == "color")
+            state_ = State::InColour;
+        else if (state_ == State::InRoot && element.name == "AppearanceOptions")
+            state_ = State::InOptions;
+        for (const XmlAttribute& attribute : element.attributes) {
+            readAttribute(attribute.name.c_str(), attribute.value.c_str());
+        }
+        return true;
+    }
+
+    bool endElement(std::string_view name, int) override {
+        if (state_ == State::InColour && name == "color") {
+            scheme_.setColour(style_, fill_, border_);
+            state_ = State::InRoot;
+        } else if (state_ == State::InRoot && name == "KVScheme") {
+            rootClosed_ = true;
+            return false;
+        } else if (state_ == State::InOptions && name == "AppearanceOptions") {
+            state_ = State::InRoot;
+        }
+        return true;
+    }
+
+private:
+    enum class State { BeforeRoot, InRoot, InColour, InOptions };
+
+    void readAttribute(const char* name, const char* value) {
+        uint32_t v = 0;
+        if (state_ == State::InColour) {
+            if (std::strcmp(name, "border") == 0) {
+                if (parseHex(value, v)) border_ = v;
+            } else if (parseHex(value, v)) {
+                fill_ = v;
+                border_ = 0;
+                style_.assign(name, strnlen(name, kStyleNameCapacity - 1));
             }
-            case XmlToken::Attribute: {
-                const char* name = xml.attributeName();
-                const char* value = xml.text();
-                uint32_t v = 0;
-                if (state == State::InColour) {
-                    if (std::strcmp(name, "border") == 0) {
-                        if (parseHex(value, v)) border = v;
-                    } else if (parseHex(value, v)) {
-                        fill = v;
-                        border = 0;
-                        style.assign(name, strnlen(name, kStyleNameCapacity - 1));
-                    }
-                } else if (state == State::InOptions && parseUnsigned(value, v)) {
-                    scheme.options.push_back({name, v});
-                }
-                break;
-            }
-            case XmlToken::EndTag: {
-                const char* tag = xml.tagName();
-                if (state == State::InColour && std::strcmp(tag, "color") == 0) {
-                    scheme.setColour(style, fill, border);
-                    state = State::InRoot;
-                } else if (state == State::InRoot && std::strcmp(tag, "KVScheme") == 0) {
-                    return true;
-                } else if (state == State::InOptions && std::strcmp(tag, "AppearanceOptions") == 0) {
-                    state = State::InRoot;
-                }
-                break;
-            }
-            case XmlToken::Text:
-            case XmlToken::Whitespace:
-            case XmlToken::Chunk:
-            case XmlToken::CommentStart:
-            case XmlToken::CommentEnd:
-            case XmlToken::CdataStart:
-            case XmlToken::CdataEnd:
-            case XmlToken::EntityDeclStart:
-            case XmlToken::EntityDeclEnd:
-                break;
-            default:
-                return false;
+        } else if (state_ == State::InOptions && parseUnsigned(value, v)) {
+            scheme_.options.push_back({name, v});
         }
     }
-}
+
+    MapScheme& scheme_;
+    State state_ = State::BeforeRoot;
+    bool rootClosed_ = false;
+    // Carried across "color" elements, as the format has always done.
+    std::string style_;
+    uint32_t fill_ = 0, border_ = 0;
+};
 
 }  // namespace
 
@@ -100,8 +93,10 @@ bool SchemeLoader::loadText(MapScheme& scheme, const std::string& text) {
     clearOptions(scheme);
     if (text.size() <= kMinimumSize) return false;
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer xml(&source);
-    return parse(scheme, xml);
+    XmlWalker walker(source);
+    SchemeVisitor visitor(scheme);
+    walker.walk(visitor);
+    return visitor.rootClosed();
 }
 
 bool SchemeLoader::load(MapScheme& scheme, const std::string& path) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 
 namespace korvel {
 
@@ -14,18 +14,10 @@ constexpr uint32_t kPromptTableSize = 101;
 constexpr uint32_t kTemplateTableSize = 11;
 constexpr uint32_t kUnitTableSize = 5;
 
-bool named(XmlTokenizer& xml, const char* name) {
-    return std::strcmp(xml.tagName(), name) == 0;
-}
-
-bool attributeIs(XmlTokenizer& xml, const char* name) {
-    return std::strcmp(xml.attributeName(), name) == 0;
-}
-
 // The element kinds that make a part of an instruction set.
-uint8_t partKind(XmlTokenizer& xml) {
+uint8_t partKind(std::string_view name) {
     static constexpr struct {
-        const char* name;
+        std::string_view name;
         uint8_t kind;
     } kKinds[] = {
         {"command", InstructionPart::Command},     {"distance", InstructionPart::Distance},
@@ -33,26 +25,201 @@ uint8_t partKind(XmlTokenizer& xml) {
         {"direction", InstructionPart::Direction}, {"direction-name", InstructionPart::DirectionName},
     };
     for (const auto& k : kKinds) {
-        if (named(xml, k.name)) return k.kind;
+        if (name == k.name) return k.kind;
     }
     return 0;
 }
 
-int32_t pauseValue(XmlTokenizer& xml) {
-    return static_cast<int32_t>(std::strtol(xml.text(), nullptr, 10));
+int32_t pauseValue(const std::string& value) {
+    return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
 }
 
-std::string cutValue(XmlTokenizer& xml) {
-    std::string value = xml.text();
-    if (value.size() > VoiceConfig::kValueLength) value.resize(VoiceConfig::kValueLength);
-    return value;
+std::string cutValue(const std::string& value) {
+    return value.substr(0, VoiceConfig::kValueLength);
 }
 
-bool isSectionName(XmlTokenizer& xml) {
-    return named(xml, "instructions") || named(xml, "numbers") || named(xml, "units") || named(xml, "distances");
+bool isSectionName(std::string_view name) {
+    return name == "instructions" || name == "numbers" || name == "units" || name == "distances";
 }
 
 }  // namespace
+
+// Walks the configuration: the root "KVVoice" holds sections of prompts and
+// units, instruction templates and the text direction, each a child of the
+// root. A template without parts ends the reading.
+class VoiceConfig::Reader : public XmlVisitor {
+public:
+    explicit Reader(VoiceConfig& config) : config_(config) {}
+
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+
+private:
+    enum class Place { BeforeRoot, Root, Template, Section };
+
+    void startInRoot(const XmlStart& element);
+    void startInTemplate(const XmlStart& element);
+    void startInSection(const XmlStart& element);
+    void promptAttribute(const XmlAttribute& attribute);
+    bool endTemplate();
+    void endInSection(int depth);
+
+    VoiceConfig& config_;
+    Place place_ = Place::BeforeRoot;
+    // The element started last inside a template or section.
+    std::string element_;
+    // An open template: its names and the parts read so far.
+    std::string names_;
+    std::unique_ptr<InstructionPart> chain_;
+    InstructionPart* last_ = nullptr;
+    // The attributes of a section's child read so far.
+    std::string name_;
+    std::string code_;
+    std::string tts_;
+    std::string distancePrefix_;
+    bool entered_ = false;
+};
+
+// Only the declaration may come before the root.
+bool VoiceConfig::Reader::startElement(const XmlStart& element) {
+    switch (place_) {
+        case Place::BeforeRoot:
+            if (element.name == "?xml") return true;
+            if (element.name != "KVVoice") return false;
+            place_ = Place::Root;
+            return true;
+        case Place::Root:
+            startInRoot(element);
+            return true;
+        case Place::Template:
+            startInTemplate(element);
+            return true;
+        case Place::Section:
+            startInSection(element);
+            return true;
+    }
+    return true;
+}
+
+bool VoiceConfig::Reader::endElement(std::string_view, int depth) {
+    switch (place_) {
+        case Place::BeforeRoot:
+            return true;
+        case Place::Root:
+            return depth != 1;
+        case Place::Template:
+            return depth != 2 || endTemplate();
+        case Place::Section:
+            endInSection(depth);
+            return true;
+    }
+    return true;
+}
+
+void VoiceConfig::Reader::startInRoot(const XmlStart& element) {
+    if (element.depth != 2) return;
+    if (isSectionName(element.name)) {
+        place_ = Place::Section;
+        element_.clear();
+        name_.clear();
+        code_.clear();
+        tts_.clear();
+        distancePrefix_.clear();
+        entered_ = false;
+        return;
+    }
+    for (const XmlAttribute& attribute : element.attributes) {
+        if (element.name == "text" && attribute.name == "align") {
+            config_.rightToLeft_ = attribute.value == "right2left";
+        } else if (element.name == "template" && attribute.name == "name") {
+            // The template's later attributes come before any part: unread.
+            place_ = Place::Template;
+            names_ = attribute.value;
+            chain_.reset();
+            last_ = nullptr;
+            return;
+        }
+    }
+}
+
+void VoiceConfig::Reader::startInTemplate(const XmlStart& element) {
+    element_ = element.name;
+    if (const uint8_t kind = partKind(element.name)) {
+        auto part = std::make_unique<InstructionPart>(kind);
+        InstructionPart* added = part.get();
+        if (last_) {
+            last_->next = std::move(part);
+        } else {
+            chain_ = std::move(part);
+        }
+        last_ = added;
+    }
+    if (!last_) return;
+    const bool prefix = element_ == "prefix";
+    const bool suffix = element_ == "suffix";
+    for (const XmlAttribute& attribute : element.attributes) {
+        if ((prefix || suffix) && attribute.name == "name") {
+            (prefix ? last_->prefix : last_->suffix) = cutValue(attribute.value);
+        } else if (attribute.name == "pauseAfter") {
+            (prefix   ? last_->prefixPause
+             : suffix ? last_->suffixPause
+                      : last_->pauseAfter) = pauseValue(attribute.value);
+        } else if (attribute.name == "pauseAfterDistance") {
+            last_->distancePause = pauseValue(attribute.value);
+        }
+    }
+}
+
+bool VoiceConfig::Reader::endTemplate() {
+    if (!chain_) return false;
+    config_.addSet(names_, std::move(chain_));
+    place_ = Place::Root;
+    return true;
+}
+
+void VoiceConfig::Reader::startInSection(const XmlStart& element) {
+    element_ = element.name;
+    name_.clear();
+    code_.clear();
+    tts_.clear();
+    distancePrefix_.clear();
+    entered_ = false;
+    if (element.depth != 3) return;
+    for (const XmlAttribute& attribute : element.attributes) {
+        promptAttribute(attribute);
+    }
+}
+
+// A prompt is entered once its name and code (and for a synthesized voice
+// its text) have been read.
+void VoiceConfig::Reader::promptAttribute(const XmlAttribute& attribute) {
+    if (attribute.name == "name") {
+        name_ = cutValue(attribute.value);
+    } else if (attribute.name == "code") {
+        code_ = cutValue(attribute.value);
+    } else if (attribute.name == "tts") {
+        tts_ = cutValue(attribute.value);
+    } else if (attribute.name == "distance_prefix") {
+        distancePrefix_ = attribute.value;
+    }
+    const bool synthesized = config_.synthesized_;
+    const bool complete = !name_.empty() && !code_.empty() && (!synthesized || !tts_.empty());
+    if (complete && !entered_) {
+        entered_ = true;
+        config_.prompts_.insert(name_, Prompt{code_, synthesized ? std::atoi(tts_.c_str()) : -1});
+    }
+}
+
+void VoiceConfig::Reader::endInSection(int depth) {
+    if (depth == 2) {
+        place_ = Place::Root;
+        return;
+    }
+    if (depth == 3 && element_ == "unit" && !name_.empty()) {
+        config_.units_.insert(name_, distancePrefix_ == "yes" ? 0u : 1u);
+    }
+    element_.clear();
+}
 
 VoiceConfig::VoiceConfig() : prompts_(kPromptTableSize), templates_(kTemplateTableSize), units_(kUnitTableSize) {}
 
@@ -72,94 +239,9 @@ void VoiceConfig::parse(std::string_view text, bool synthesized) {
     clear();
     synthesized_ = synthesized;
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer xml(&source);
-    for (;;) {
-        const XmlToken token = xml.nextToken();
-        if (token == XmlToken::Error || token == XmlToken::EndOfInput) return;
-        if (token != XmlToken::StartTag) continue;
-        // Only the declaration may come before the root.
-        if (named(xml, "?xml")) continue;
-        if (named(xml, "KVVoice")) parseRoot(xml);
-        return;
-    }
-}
-
-bool VoiceConfig::parseRoot(XmlTokenizer& xml) {
-    int depth = 1;
-    std::string element;
-    for (;;) {
-        const XmlToken token = xml.nextToken();
-        switch (token) {
-            case XmlToken::Error:
-            case XmlToken::EndOfInput:
-                return false;
-            case XmlToken::StartTag:
-                ++depth;
-                element = xml.tagName();
-                if (depth == 2 && isSectionName(xml)) {
-                    if (!parseSection(xml)) return false;
-                    --depth;
-                }
-                break;
-            case XmlToken::Attribute:
-                if (depth != 2) break;
-                if (element == "text" && attributeIs(xml, "align")) {
-                    rightToLeft_ = std::strcmp(xml.text(), "right2left") == 0;
-                } else if (element == "template" && attributeIs(xml, "name")) {
-                    const std::string names = xml.text();
-                    if (!parseTemplate(xml, names)) return false;
-                    --depth;
-                    element.clear();
-                }
-                break;
-            case XmlToken::EndTag:
-                if (--depth == 0) return true;
-                break;
-            default:
-                break;
-        }
-    }
-}
-
-bool VoiceConfig::parseTemplate(XmlTokenizer& xml, const std::string& names) {
-    std::unique_ptr<InstructionPart> chain;
-    InstructionPart* last = nullptr;
-    std::string element = "template";
-    int depth = 1;
-    for (;;) {
-        const XmlToken token = xml.nextToken();
-        if (token == XmlToken::Error || token == XmlToken::EndOfInput) return false;
-        if (token == XmlToken::StartTag) {
-            ++depth;
-            element = xml.tagName();
-            if (const uint8_t kind = partKind(xml)) {
-                auto part = std::make_unique<InstructionPart>(kind);
-                InstructionPart* added = part.get();
-                if (last) {
-                    last->next = std::move(part);
-                } else {
-                    chain = std::move(part);
-                }
-                last = added;
-            }
-        } else if (token == XmlToken::Attribute && last) {
-            const bool prefix = element == "prefix";
-            const bool suffix = element == "suffix";
-            if ((prefix || suffix) && attributeIs(xml, "name")) {
-                (prefix ? last->prefix : last->suffix) = cutValue(xml);
-            } else if (attributeIs(xml, "pauseAfter")) {
-                (prefix ? last->prefixPause : suffix ? last->suffixPause : last->pauseAfter) = pauseValue(xml);
-            } else if (attributeIs(xml, "pauseAfterDistance")) {
-                last->distancePause = pauseValue(xml);
-            }
-        } else if (token == XmlToken::EndTag && --depth == 0) {
-            break;
-        }
-    }
-    // A template without parts ends the whole configuration.
-    if (!chain) return false;
-    addSet(names, std::move(chain));
-    return true;
+    XmlWalker walker(source);
+    Reader reader(*this);
+    walker.walk(reader);
 }
 
 void VoiceConfig::addSet(const std::string& names, std::unique_ptr<InstructionPart> chain) {
@@ -175,50 +257,6 @@ void VoiceConfig::addSet(const std::string& names, std::unique_ptr<InstructionPa
         if (templates_.find(list[i])) continue;
         // Each name owns its chain: the last takes the parsed one.
         templates_.insert(list[i], i + 1 < list.size() ? chain->copyChain() : std::move(chain));
-    }
-}
-
-bool VoiceConfig::parseSection(XmlTokenizer& xml) {
-    int depth = 1;
-    std::string element;
-    std::string name;
-    std::string code;
-    std::string tts;
-    std::string distancePrefix;
-    bool entered = false;
-    for (;;) {
-        const XmlToken token = xml.nextToken();
-        if (token == XmlToken::Error || token == XmlToken::EndOfInput) return false;
-        if (token == XmlToken::StartTag) {
-            ++depth;
-            element = xml.tagName();
-            name.clear();
-            code.clear();
-            tts.clear();
-            distancePrefix.clear();
-            entered = false;
-        } else if (token == XmlToken::Attribute && depth == 2) {
-            if (attributeIs(xml, "name")) {
-                name = cutValue(xml);
-            } else if (attributeIs(xml, "code")) {
-                code = cutValue(xml);
-            } else if (attributeIs(xml, "tts")) {
-                tts = cutValue(xml);
-            } else if (attributeIs(xml, "distance_prefix")) {
-                distancePrefix = xml.text();
-            }
-            const bool complete = !name.empty() && !code.empty() && (!synthesized_ || !tts.empty());
-            if (complete && !entered) {
-                entered = true;
-                prompts_.insert(name, Prompt{code, synthesized_ ? std::atoi(tts.c_str()) : -1});
-            }
-        } else if (token == XmlToken::EndTag) {
-            if (--depth == 0) return true;
-            if (depth == 1 && element == "unit" && !name.empty()) {
-                units_.insert(name, distancePrefix == "yes" ? 0u : 1u);
-            }
-            element.clear();
-        }
     }
 }
 

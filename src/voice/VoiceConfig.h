@@ -13,8 +13,6 @@
 
 namespace korvel {
 
-class XmlTokenizer;
-
 class VoiceConfig {
 public:
     // Attribute values of a prompt are cut to this many characters.
@@ -43,9 +41,8 @@ public:
     uint32_t promptCount() const { return prompts_.count(); }
 
 private:
-    bool parseRoot(XmlTokenizer& xml);
-    bool parseTemplate(XmlTokenizer& xml, const std::string& names);
-    bool parseSection(XmlTokenizer& xml);
+    class Reader;
+
     void addSet(const std::string& names, std::unique_ptr<InstructionPart> chain);
 
     PrimeHashMap<Prompt> prompts_;

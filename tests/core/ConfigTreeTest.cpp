@@ -15,8 +15,7 @@ const std::string kOemFile = std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/o
 
 bool parseText(ConfigTree& tree, const std::string& text) {
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer reader(&source);
-    return tree.parse(reader);
+    return tree.parse(source);
 }
 
 TEST(ConfigTreeTest, EditionFileFillsTheFlatLists) {

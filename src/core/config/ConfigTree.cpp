@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/io/File.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 
 namespace korvel {
 
@@ -37,12 +37,16 @@ struct Frame {
     bool hasKey = false;
 };
 
-// The state of one pass over the tokens.
-class Parser {
+// The state of one walk over the document.
+class Parser : public XmlVisitor {
 public:
     Parser(ConfigDict& entries, std::string& error) : entries_(entries), error_(error) {}
 
-    bool run(XmlTokenizer& reader);
+    bool run(XmlCharSource& source);
+
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+    bool text(std::string_view text, XmlText kind) override;
 
 private:
     bool fail(std::string message) {
@@ -52,7 +56,7 @@ private:
     bool startTag(const std::string& name);
     bool attribute(const std::string& name, const std::string& value);
     bool endTag(const std::string& name);
-    bool text(const std::string& text);
+    bool word(const std::string& text);
     bool addString(std::string text, bool fromCdata);
     void closeEntry() {
         inEntry_ = false;
@@ -68,73 +72,57 @@ private:
     // Text of an open "key" or "string" element, collected up to its end tag.
     bool collecting_ = false;
     std::string collected_;
-    bool inCdata_ = false;
-    bool inOtherChunk_ = false;  // comment or entity declaration
-    std::string cdata_;
 };
 
-bool Parser::run(XmlTokenizer& reader) {
-    for (;;) {
-        switch (reader.nextToken()) {
-            case XmlToken::EndOfInput:
-                return true;
-            case XmlToken::Error:
-                return fail("malformed XML");
-            case XmlToken::StartTag:
-                if (!startTag(reader.tagName())) {
-                    return false;
-                }
-                break;
-            case XmlToken::Attribute:
-                if (!attribute(reader.attributeName(), reader.text())) {
-                    return false;
-                }
-                break;
-            case XmlToken::EndTag:
-                if (!endTag(reader.tagName())) {
-                    return false;
-                }
-                break;
-            case XmlToken::Text:
-                if (!text(reader.text())) {
-                    return false;
-                }
-                break;
-            case XmlToken::Whitespace:
-                if (collecting_) {
-                    collected_ += reader.text();
-                }
-                break;
-            case XmlToken::CdataStart:
-                inCdata_ = true;
-                cdata_.clear();
-                break;
-            case XmlToken::Chunk:
-                if (inCdata_) {
-                    cdata_.append(reader.text(), std::min<size_t>(reader.textLength(), kCdataLimit - cdata_.size()));
-                } else if (!inOtherChunk_) {
-                    return fail("content outside a CDATA section");
-                }
-                break;
-            case XmlToken::CdataEnd:
-                inCdata_ = false;
-                if (!inEntry_) {
-                    return fail("CDATA outside an entry");
-                }
-                if (!addString(cdata_, true)) {
-                    return false;
-                }
-                break;
-            case XmlToken::CommentStart:
-            case XmlToken::EntityDeclStart:
-                inOtherChunk_ = true;
-                break;
-            case XmlToken::CommentEnd:
-            case XmlToken::EntityDeclEnd:
-                inOtherChunk_ = false;
-                break;
+bool Parser::run(XmlCharSource& source) {
+    XmlWalker walker(source);
+    switch (walker.walk(*this)) {
+        case XmlWalker::Outcome::Finished:
+            return true;
+        case XmlWalker::Outcome::Malformed:
+            return fail("malformed XML");
+        case XmlWalker::Outcome::Stopped:
+            break;
+    }
+    return false;
+}
+
+bool Parser::startElement(const XmlStart& element) {
+    if (!startTag(std::string(element.name))) {
+        return false;
+    }
+    for (const XmlAttribute& each : element.attributes) {
+        if (!attribute(each.name, each.value)) {
+            return false;
         }
     }
+    return true;
+}
+
+bool Parser::endElement(std::string_view name, int) {
+    return endTag(std::string(name));
+}
+
+// Comments and entity declarations carry nothing.
+bool Parser::text(std::string_view text, XmlText kind) {
+    switch (kind) {
+        case XmlText::Word:
+            return word(std::string(text));
+        case XmlText::Blank:
+            if (collecting_) {
+                collected_ += text;
+            }
+            return true;
+        case XmlText::CharacterData:
+            if (!inEntry_) {
+                return fail("CDATA outside an entry");
+            }
+            return addString(std::string(text.substr(0, kCdataLimit)), true);
+        case XmlText::Comment:
+        case XmlText::EntityDeclaration:
+            return true;
+    }
+    return true;
 }
 
 bool Parser::startTag(const std::string& name) {
@@ -177,7 +165,7 @@ bool Parser::attribute(const std::string&, const std::string& value) {
 
 // Text of an element other than "key" and "string" is ignored inside an
 // entry and an error outside one.
-bool Parser::text(const std::string& text) {
+bool Parser::word(const std::string& text) {
     if (!inEntry_) {
         return fail("text outside an entry");
     }
@@ -306,10 +294,10 @@ const ConfigValue* ConfigTree::find(std::string_view name) const {
     return entries_->findValue(name);
 }
 
-bool ConfigTree::parse(XmlTokenizer& reader) {
+bool ConfigTree::parse(XmlCharSource& source) {
     lastError_.clear();
     Parser parser(*entries_, lastError_);
-    return parser.run(reader);
+    return parser.run(source);
 }
 
 bool ConfigTree::loadFile(std::string_view path) {
@@ -331,8 +319,7 @@ bool ConfigTree::loadFile(std::string_view path) {
     // The document ends at its first zero byte.
     text.resize(std::strlen(text.c_str()));
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer reader(&source);
-    return parse(reader);
+    return parse(source);
 }
 
 bool ConfigTree::holdsConfiguration(std::string_view path) {

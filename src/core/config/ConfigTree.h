@@ -12,7 +12,7 @@
 
 namespace korvel {
 
-class XmlTokenizer;
+class XmlCharSource;
 struct ConfigValue;
 
 // Dictionaries start with 53 buckets; a key added twice is found as its newest value.
@@ -53,7 +53,7 @@ public:
 
     // True when the whole file parsed; what parsed before an error stays.
     bool loadFile(std::string_view path);
-    bool parse(XmlTokenizer& reader);
+    bool parse(XmlCharSource& source);
     // A top-level entry, or null.
     const ConfigValue* find(std::string_view name) const;
     void free();

@@ -1,52 +1,46 @@
 #include "core/io/XmlElementWalk.h"
 
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 
 namespace korvel {
+
+namespace {
+
+// Text belongs to the element started last, until an end tag.
+class ElementTexts : public XmlVisitor {
+public:
+    explicit ElementTexts(const std::function<void(const std::string&, const std::string&, bool)>& visit)
+        : visit_(visit) {}
+
+    bool startElement(const XmlStart& element) override {
+        element_ = element.name;
+        return true;
+    }
+    bool endElement(std::string_view, int) override {
+        element_.clear();
+        return true;
+    }
+    bool text(std::string_view text, XmlText kind) override {
+        const bool characterData = kind == XmlText::CharacterData;
+        if (!element_.empty() && (kind == XmlText::Word || (characterData && !text.empty()))) {
+            visit_(element_, std::string(text), characterData);
+        }
+        return true;
+    }
+
+private:
+    const std::function<void(const std::string&, const std::string&, bool)>& visit_;
+    std::string element_;
+};
+
+}  // namespace
 
 bool walkXmlElements(std::string_view text,
                      const std::function<void(const std::string&, const std::string&, bool)>& visit) {
     XmlStringSource source(text.data(), text.size());
-    XmlTokenizer tokenizer(&source);
-    std::string element;
-    std::string characterData;
-    bool inCharacterData = false;
-    for (;;) {
-        switch (tokenizer.nextToken()) {
-            case XmlToken::Error:
-                return false;
-            case XmlToken::EndOfInput:
-                return true;
-            case XmlToken::StartTag:
-                element = tokenizer.tagName();
-                break;
-            case XmlToken::EndTag:
-                element.clear();
-                break;
-            case XmlToken::Text:
-                if (!element.empty()) {
-                    visit(element, tokenizer.text(), false);
-                }
-                break;
-            case XmlToken::CdataStart:
-                characterData.clear();
-                inCharacterData = true;
-                break;
-            case XmlToken::Chunk:
-                if (inCharacterData) {
-                    characterData.append(tokenizer.text(), static_cast<size_t>(tokenizer.textLength()));
-                }
-                break;
-            case XmlToken::CdataEnd:
-                inCharacterData = false;
-                if (!element.empty() && !characterData.empty()) {
-                    visit(element, characterData, true);
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    XmlWalker walker(source);
+    ElementTexts texts(visit);
+    return walker.walk(texts) == XmlWalker::Outcome::Finished;
 }
 
 }  // namespace korvel

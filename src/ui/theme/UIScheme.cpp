@@ -3,7 +3,7 @@
 #include "ui/ElementColours.h"
 
 #include "core/io/File.h"
-#include "core/io/XmlTokenizer.h"
+#include "core/io/XmlWalker.h"
 #include "graphics/canvas/RasterCanvas.h"
 
 #include <cerrno>
@@ -76,12 +76,16 @@ bool readColour(const char* text, uint32_t& out) {
 }
 
 // The streaming reader of the file: a state and a remembered outer state
-// decide what each token means.
-class SchemeReader {
+// decide what each part of the walk means.
+class SchemeReader : public XmlVisitor {
 public:
     explicit SchemeReader(UIScheme& scheme) : scheme_(scheme) {}
 
     bool run(const char* data, size_t size);
+
+    bool startElement(const XmlStart& element) override;
+    bool endElement(std::string_view name, int depth) override;
+    bool text(std::string_view text, XmlText kind) override;
 
 private:
     enum class State {
@@ -117,34 +121,33 @@ private:
 
 bool SchemeReader::run(const char* data, size_t size) {
     XmlStringSource source(data, size);
-    XmlTokenizer tokenizer(&source);
-    while (state_ != State::Done) {
-        const XmlToken token = tokenizer.nextToken();
-        switch (token) {
-            case XmlToken::StartTag:
-                element_ = tokenizer.tagName();
-                onStartTag(element_);
-                break;
-            case XmlToken::EndTag:
-                element_ = tokenizer.tagName();
-                onEndTag(element_);
-                break;
-            case XmlToken::Attribute:
-                onAttribute(tokenizer.attributeName(), tokenizer.text());
-                break;
-            case XmlToken::Text:
-                onText(tokenizer.text());
-                break;
-            case XmlToken::Whitespace:
-            case XmlToken::Chunk:
-            case XmlToken::CommentStart:
-            case XmlToken::CommentEnd:
-            case XmlToken::CdataStart:
-            case XmlToken::CdataEnd:
-                break;
-            default:
-                return false;  // end of input, a reader error or an entity declaration
-        }
+    XmlWalker walker(source);
+    walker.walk(*this);
+    return state_ == State::Done;
+}
+
+bool SchemeReader::startElement(const XmlStart& element) {
+    element_ = element.name;
+    onStartTag(element_);
+    for (const XmlAttribute& attribute : element.attributes) {
+        onAttribute(attribute.name.c_str(), attribute.value.c_str());
+    }
+    return true;
+}
+
+bool SchemeReader::endElement(std::string_view name, int) {
+    element_ = name;
+    onEndTag(element_);
+    return state_ != State::Done;
+}
+
+// An entity declaration is refused: the format has none.
+bool SchemeReader::text(std::string_view text, XmlText kind) {
+    if (kind == XmlText::EntityDeclaration) {
+        return false;
+    }
+    if (kind == XmlText::Word) {
+        onText(std::string(text).c_str());
     }
     return true;
 }
