@@ -57,8 +57,8 @@ TEST(XmlWalker, HandsOnStartsWithAttributesTextsSectionsAndEnds) {
         "<!ENTITY e \"v\"><c z=3>t</c></a>";
     EXPECT_EQ(walk(xml, recorder), XmlWalker::Outcome::Finished);
     EXPECT_THAT(recorder.parts,
-                ElementsAre("S1:?xml version=1.0 ?=", "B:\n", "S1:a x=1 y=a&b", "S2:b", "E2:b", "W:two", "B: ",
-                            "W:words", "D:<raw>", "C: note ", "X: e \"v\"", "S2:c z=3", "W:t", "E2:c", "E1:a"));
+                ElementsAre("S1:?xml version=1.0 ?=", "B:\n", "S1:a x=1 y=a&b", "S2:b", "E2:b", "W:two",
+                            "B: ", "W:words", "D:<raw>", "C: note ", "X: e \"v\"", "S2:c z=3", "W:t", "E2:c", "E1:a"));
 }
 
 TEST(XmlWalker, AStoppedWalkGoesOnWhereItStopped) {
