@@ -120,10 +120,16 @@ void SettingsStore::armFlushTimer() {
 }
 
 // A flush that failed (a busy or vanished database) is tried again later, so
-// the changes reach the file without waiting for the next change.
+// the changes reach the file without waiting for the next change. The timer
+// runs on the user-interface thread, which must not freeze behind another
+// thread's long hold on the database (an import of many favourites in one
+// transaction): then too the flush waits for a later turn, its changes kept.
 void SettingsStore::onFlushTimer(uint32_t, void* argument) {
     SettingsStore* store = static_cast<SettingsStore*>(argument);
-    if (!store->flushSettings()) {
+    std::unique_lock<std::recursive_mutex> database;
+    if (store->database_ != nullptr) database = std::unique_lock(store->database_->mutex(), std::try_to_lock);
+    const bool busy = store->database_ != nullptr && !database.owns_lock();
+    if (busy || !store->writeChanges()) {
         std::lock_guard hold(store->lock_);
         store->armFlushTimer();
     }
@@ -144,6 +150,10 @@ bool SettingsStore::userChoiceOnly(std::string_view key) {
 // transaction is rolled back and every change stays pending, so none is lost.
 bool SettingsStore::flushSettings() {
     const std::unique_lock database = lockDatabase();
+    return writeChanges();
+}
+
+bool SettingsStore::writeChanges() {
     std::lock_guard hold(lock_);
     if (changedKeys_.empty()) {
         return true;

@@ -84,6 +84,9 @@ private:
     static int insertDefaults(DBManager& database);
     // With the lock held.
     void armFlushTimer();
+    // Writes the changed keys in one transaction; the caller holds the
+    // database's lock.
+    bool writeChanges();
     void noteChange(std::string_view key);
     // The database's lock when there is a database.
     std::unique_lock<std::recursive_mutex> lockDatabase() const;

@@ -12,6 +12,8 @@
 #include "support/TempDir.h"
 #include "support/TestMessageLoop.h"
 
+#include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -195,6 +197,32 @@ TEST_F(SettingsStoreTest, FailedTimerFlushIsRetriedWithoutAnotherChange) {
     EXPECT_EQ(store->pendingChanges(), 1u);  // retried after the same delay, not in a loop
     tickAfter(2);
     EXPECT_EQ(stored("VoiceFile"), "blocked");
+    EXPECT_EQ(store->pendingChanges(), 0u);
+}
+
+// Another thread holds the database for long (an import in one
+// transaction): the timer's flush on the user-interface thread does not wait
+// for it, keeps its change, and writes it on a later turn.
+TEST_F(SettingsStoreTest, TimerFlushDoesNotWaitForAnotherThreadsHoldOnTheDatabase) {
+    std::promise<void> held;
+    std::promise<void> release;
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::unique_lock<std::recursive_mutex> hold(db.mutex());
+        held.set_value();
+        // Bounded, so that a flush that waits fails the test instead of hanging it.
+        release.get_future().wait_for(std::chrono::seconds(60));
+        released = true;
+    });
+    held.get_future().wait();
+    setSetting("VoiceFile", "held.zbi");
+    tickAfter(1001);
+    EXPECT_FALSE(released) << "the flush waited for the other thread's hold";
+    EXPECT_EQ(store->pendingChanges(), 1u);
+    release.set_value();
+    holder.join();
+    tickAfter(1001);
+    EXPECT_EQ(stored("VoiceFile"), "held.zbi");
     EXPECT_EQ(store->pendingChanges(), 0u);
 }
 
