@@ -6,11 +6,16 @@
 
 namespace korvel {
 
-SqlStatement::SqlStatement(DBManager& database, std::string_view sql) : lock_(database.mutex()), database_(database) {
+SqlStatement::SqlStatement(DBManager& database, std::string_view sql)
+    : lock_(database.mutex()), database_(database), sql_(sql) {
     if (database.handle() == nullptr) {
         rc_ = SQLITE_MISUSE;
         return;
     }
+    // A statement of the same text given back earlier is reused as it is:
+    // the hot paths run the same few statements again and again.
+    stmt_ = database.takeStatement(sql);
+    if (stmt_ != nullptr) return;
     rc_ = sqlite3_prepare_v2(database.handle(), sql.data(), int(sql.size()), &stmt_, nullptr);
     database.noteStepResult(rc_);
     if (rc_ == SQLITE_OK && stmt_ == nullptr) {

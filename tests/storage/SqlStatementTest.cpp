@@ -51,6 +51,27 @@ TEST_F(SqlStatementTest, AResetStatementRunsAgainWithFreshValues) {
     EXPECT_EQ(queryBoundInt(db, "SELECT count(1) FROM u;", {}, -1), 1);
 }
 
+// Prepared statements on the handle, those kept for reuse among them.
+int preparedStatements(sqlite3* handle) {
+    int count = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s != nullptr; s = sqlite3_next_stmt(handle, s)) ++count;
+    return count;
+}
+
+TEST_F(SqlStatementTest, AStatementGivenBackIsReusedWithoutItsValues) {
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {"a", i}), 0);
+    }
+    EXPECT_EQ(preparedStatements(db.handle()), 1) << "each insert prepared its statement anew";
+    {
+        SqlStatement insert(db, "INSERT INTO t VALUES (?1, ?2);");
+        insert.bind(2, 9);  // the name stays unbound: NULL, not the last run's "a"
+        EXPECT_EQ(insert.execute(), 0);
+    }
+    EXPECT_EQ(queryBoundInt(db, "SELECT count(1) FROM t WHERE name IS NULL AND n = 9;", {}, -1), 1);
+    EXPECT_EQ(rows(), 6);
+}
+
 TEST_F(SqlStatementTest, CachedStatementsDoNotKeepTheDatabaseOpen) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(executeBound(db, "INSERT INTO t VALUES (?1, ?2);", {"a", i}), 0);
