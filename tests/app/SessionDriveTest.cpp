@@ -28,6 +28,11 @@ namespace {
 const std::string kCard = std::string(KORVEL_BINARY_DIR) + "/demo-card/Korvel";
 const std::string kDrive = std::string(KORVEL_SOURCE_DIR) + "/tests/fixtures/drives/vaduz-schaan.nmea";
 
+// Where a test's waits end: within the 300 s the test runner gives a test.
+std::chrono::steady_clock::time_point testDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(270);
+}
+
 // What a drive's snapshots showed: how many steps carried a guidance record
 // with a distance left, and the number of each new reading with a fix that
 // a source published (the test's own fix is reading 0).
@@ -47,10 +52,13 @@ struct DriveRecord : GuidanceListener {
 // recording `pace` times faster than driven through a session stepped by
 // `stepMs` of its clock at each step, with a pause of `starveMs` of real
 // time every 16th step as a busy machine would take, until the arrival
-// prompt (a bound far above the need on real time). The session alone
+// prompt, or until `deadline` of real time (far above the need, and before
+// the test runner's own bound, so that a failure says what it waited for).
+// The session alone
 // takes the route from the worker, follows the readings along it and lets
 // the voice speak.
-void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record) {
+void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record,
+           std::chrono::steady_clock::time_point deadline) {
     ScopedPageCache pageCache;
     TestApplication app;
     app.environment().setRootFolder(kCard);
@@ -73,24 +81,23 @@ void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record) {
 
     routing.navigateTo({degreesToUnitsD(9.0 + 30.2866 / 60), degreesToUnitsD(47.0 + 9.9655 / 60)}, "Schaan");
     int steps = 0;
-    const auto until = [&](const std::function<bool()>& done, int seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end) {
+    const auto until = [&](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             session.step(stepMs);
             if (++steps % 16 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(starveMs));
         }
         return done();
     };
-    ASSERT_TRUE(until([&routing] { return routing.monitor().stateFlags() != 0; }, 300))
+    ASSERT_TRUE(until([&routing] { return routing.monitor().stateFlags() != 0; }))
         << "waited for the route to be followed; its monitor stays idle";
     std::string reason;
     ASSERT_TRUE(app.gps().playRecording(kDrive, reason, pace)) << reason;
     const auto arrived = [&record] {
         return !record.said.empty() && record.said.back() == "Arrive at your destination.";
     };
-    ASSERT_TRUE(until(arrived, 600)) << "waited for the arrival prompt; " << record.said.size()
-                                     << " said, the last: " << (record.said.empty() ? "" : record.said.back())
-                                     << ", after " << record.readings.size() << " readings";
+    ASSERT_TRUE(until(arrived)) << "waited for the arrival prompt; " << record.said.size()
+                                << " said, the last: " << (record.said.empty() ? "" : record.said.back()) << ", after "
+                                << record.readings.size() << " readings";
 
     EXPECT_EQ(app.screens().mapScreen, nullptr);
     EXPECT_GE(record.said.size(), 3u) << "prompts before the arrival";
@@ -103,7 +110,7 @@ void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record) {
 TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
     DriveRecord record;
-    drive(50, 20, 0, record);
+    drive(50, 20, 0, record, testDeadline());
 }
 
 // A recording is stepped by the session's clock: every reading is taken in
@@ -111,12 +118,13 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
 // starves now and then, and both drives arrive.
 TEST(SessionDriveTest, EveryReadingIsTakenInOrderAtAnySpeedUnderAnyLoad) {
     if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+    const auto deadline = testDeadline();
     DriveRecord fast;
-    drive(50, 40, 0, fast);
+    drive(50, 40, 0, fast, deadline);
     // Steps of a length that divides no reading's interval, with a pause
     // every 16th step.
     DriveRecord starved;
-    drive(20, 23, 30, starved);
+    drive(20, 23, 30, starved, deadline);
     ASSERT_GT(fast.readings.size(), 100u);
     for (const DriveRecord* record : {&fast, &starved}) {
         for (size_t i = 1; i < record->readings.size(); ++i) {
