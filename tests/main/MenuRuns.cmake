@@ -24,7 +24,8 @@ set_tests_properties(korvel.HomeFromMap korvel.HomeAfterRestart PROPERTIES RESOU
 # its spoken distances too.
 add_test(NAME korvel.UnitsMiles
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/units -DFRESH=1 -DSIZE=800x480
-                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea -DSCRIPT=${scripts}/units-miles.txt -DEXPECT_CODE=0
+                 "-DCOPY=${PROJECT_SOURCE_DIR}/tests/main/traffic/vaduz-standing.nmea;${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea"
+                 -DSCRIPT=${scripts}/units-miles.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n(row \"[^\"]*\" \"[^\"]*\"\n)*dialog MapDialog\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
                  "-DEXPECT_PROMPTS=(say [0-9]+ m \"[^\"]+\"\n)*say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)*$"
