@@ -71,11 +71,12 @@ foreach(answer Ok Busy)
     set(tracklog_sql "^(-1|0)?\n?$")
     set(tracklog_shown "Busy")
   endif()
+  configure_file(${scripts}/tracklog-upload.txt.in ${CMAKE_CURRENT_BINARY_DIR}/tracklog-upload-${answer}.txt @ONLY)
   add_test(NAME korvel.TrackLogUpload.${answer}
            COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/tracklog-${answer} -DFRESH=1 -DSIZE=800x480
                    -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/nendeln-schaanwald.nmea
                    -DSERVICE=$<TARGET_FILE:korvel_scripted_tracklogs> -DSERVICE_ARGS=${answer}
-                   -DSCRIPT=${scripts}/tracklog-upload.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog ProgressPane\nfield Message \"${tracklog_shown}\"\n$"
+                   -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/tracklog-upload-${answer}.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog ProgressPane\nfield Message \"${tracklog_shown}\"\n$"
                    "-DEXPECT_ERRORS=tracklogs: [1-9][0-9]* bytes, version 1\n"
                    "-DSQL=SELECT value FROM settings WHERE key = 'GpsLogLastTimestamp';" "-DEXPECT_SQL=${tracklog_sql}"
                    -DSHOTS=${device}/tracklog-${answer}/tracklog-upload.png -P ${run})
