@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "RoutingFixture.h"
-#include "fakes/FakeGuidanceHost.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
-#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/GuidanceDisplay.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
 #include "navigation/routing/RouteListener.h"
@@ -74,24 +73,20 @@ struct LaneRoad {
     std::vector<TestRoad> roads;
 };
 
-struct NoDisplays : test::FakeGuidanceHost {
-    bool buildLaneImages(LaneGuidance* lanes) override { return lanes && !lanes->lanes.empty(); }
-};
-
 void BM_GuidanceListenerInstruction(benchmark::State& state) {
     LaneRoad road;
     Route route;
     road.buildRoute(route);
     const RouteSegment* maneuver = route.head()->next;
     const RouteSegment* end = maneuver->next->next->next->next;
-    NoDisplays displays;
-    RouteGuidanceListener listener(displays);
+    GuidanceDisplay display;
+    RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{maneuver, end, nullptr};
     for (auto _ : state) {
         listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
-        benchmark::DoNotOptimize(listener.lanePaneShown());
+        benchmark::DoNotOptimize(listener.lanesOffered());
     }
-    if (!listener.walkComplete() || !listener.lanePaneShown()) state.SkipWithError("the walk did not complete");
+    if (!listener.walkComplete() || !listener.lanesOffered()) state.SkipWithError("the walk did not complete");
 }
 BENCHMARK(BM_GuidanceListenerInstruction)->Unit(benchmark::kMicrosecond);
 

@@ -298,22 +298,6 @@ AppRouting::ViewState AppRouting::viewState() const {
     return ViewState{viewIdle_.load(), viewReroutePending_.load(), viewManeuverDistance_.load()};
 }
 
-void AppRouting::showRouteStart(MapPoint start) {
-    MapDialog* screen = mapScreen();
-    if (screen == nullptr || start.x == kUnsetCoordinate || start.y == kUnsetCoordinate) {
-        return;
-    }
-    MapPane& pane = screen->pane();
-    pane.setView(start.x, start.y, pane.scale, pane.angle, true);
-}
-
-void AppRouting::resetRotation() {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        MapPane& pane = screen->pane();
-        pane.setView(pane.centerX, pane.centerY, pane.scale, 0, true);
-    }
-}
-
 void AppRouting::resumeGuidance() {
     if ((monitor_->stateFlags() & MonitorState::Simulation) && (monitor_->stateFlags() & MonitorState::Waiting)) {
         monitor_->startSimulation();
@@ -455,37 +439,6 @@ RouteSearchProgress AppRouting::searchProgress() const {
 void AppRouting::showRouteOverview() {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->enterRouteOverview();
-    }
-}
-
-// Guidance display -----------------------------------------------------------
-
-void AppRouting::updateGuidanceInfo(const GuidanceInfo& info, bool changed) {
-    if (MapDialog* screen = mapScreen(); screen != nullptr && screen->navigationActive) {
-        screen->updateGuidanceInfo(info, changed, false);
-    }
-}
-
-void AppRouting::updateLaneInfo(const LaneInfo* lanes) {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        screen->updateLaneInfo(lanes);
-    }
-}
-
-bool AppRouting::buildLaneImages(LaneGuidance* lanes) {
-    MapDialog* screen = mapScreen();
-    return screen != nullptr && screen->buildLaneImages(lanes);
-}
-
-void AppRouting::updateLanePaneVisibility() {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        screen->updateLanePaneVisibility();
-    }
-}
-
-void AppRouting::onSimulatedPosition(int32_t heading, MapPoint position) {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        screen->onPositionUpdate(heading, position);
     }
 }
 

@@ -163,17 +163,6 @@ public:
     bool routeEndsAtWaypoint() const override;
     MapPoint originRoadPosition() const override { return finder_->origin().roadPosition; }
     MapPoint destinationPosition() const override;
-    void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
-    void updateLaneInfo(const LaneInfo* lanes) override;
-    bool buildLaneImages(LaneGuidance* lanes) override;
-    void updateLanePaneVisibility() override;
-    void onSimulatedPosition(int32_t heading, MapPoint position) override;
-    // A replaced route: the map shows its start. The pane has no rotation
-    // control to expand: it rotates through its own buttons, so that part
-    // of the hand-over has nothing to show.
-    void showRouteStart(MapPoint start) override;
-    // Guidance ended: the map turns north up again.
-    void resetRotation() override;
     bool soundPlaying() const override;
 
 private:

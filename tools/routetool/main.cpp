@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "VoiceDrive.h"
@@ -194,14 +195,10 @@ public:
     MapPoint originRoadPosition() const override { return finder_.origin().roadPosition; }
     MapPoint destinationPosition() const override { return finder_.destination().roadPosition; }
     void onItineraryPosition() override { arrived = true; }
-    void onSimulatedPosition(int32_t heading, MapPoint position) override {
-        vehicleHeading = heading;
-        vehicle = position;
-    }
 
     bool arrived = false;
-    int32_t vehicleHeading = 0;
-    MapPoint vehicle{kUnsetCoordinate, kUnsetCoordinate};
+    // Where the monitor's last step drove the vehicle.
+    SimulatedVehicle vehicle{0, {kUnsetCoordinate, kUnsetCoordinate}};
 
 private:
     const RouteFinder& finder_;
@@ -232,15 +229,16 @@ class NmeaLog {
 public:
     explicit NmeaLog(int firstSecond) : first_(firstSecond) {}
     void add(const DriveHost& host) {
-        if (host.vehicle.x == kUnsetCoordinate) return;
-        const double lat = unitsToDegreesD(host.vehicle.y), lon = unitsToDegreesD(host.vehicle.x);
+        const MapPoint at = host.vehicle.position;
+        if (at.x == kUnsetCoordinate) return;
+        const double lat = unitsToDegreesD(at.y), lon = unitsToDegreesD(at.x);
         double kmh = 0;
         if (seconds_ > 0) {
             const double north = (lat - lastLat_) * 111194.9;
             const double east = (lon - lastLon_) * 111194.9 * std::cos(lat * M_PI / 180);
             kmh = std::sqrt(north * north + east * east) * 3.6;
         }
-        text_ += tools::driveSentences(first_ + seconds_++, lat, lon, kmh, double(host.vehicleHeading), true);
+        text_ += tools::driveSentences(first_ + seconds_++, lat, lon, kmh, double(host.vehicle.heading), true);
         lastLat_ = lat;
         lastLon_ = lon;
     }
@@ -258,6 +256,7 @@ int drive(RouteMonitor& monitor, DriveHost& host, const Route& route, NmeaLog* l
     monitor.startSimulation();
     for (uint32_t step = 0; step < kDriveLimitSteps && monitor.stateFlags() != 0; ++step) {
         monitor.update(kDriveStepMs, false);
+        if (const std::optional<SimulatedVehicle> moved = monitor.takeDisplay().vehicle) host.vehicle = *moved;
         if (log != nullptr && (step + 1) * kDriveStepMs % 1000 == 0) log->add(host);
     }
     if (!host.arrived) {

@@ -1,7 +1,8 @@
 // What the route monitor reads and tells around it: the published GPS fix,
 // the motion model's match, the route finder (re-route, events, arrival),
-// settings, the map screen's guidance display and the sound player. The
-// application implements it; tools and tests give their own.
+// settings and the sound player. What the map screen shows of guidance
+// goes out as data (GuidanceDisplay), not through here. The application
+// implements it; tools and tests give their own.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,9 @@
 
 namespace korvel {
 
-struct LaneGuidance;
-struct LaneInfo;
 struct MatchRecord;
 
-// The state of guidance shown by the map screen after every step.
+// The state of guidance the map screen shows after every step.
 struct GuidanceInfo {
     // The current segment's maneuver word and metres to its maneuver.
     uint32_t maneuver = 0;
@@ -81,24 +80,6 @@ public:
     virtual MapPoint originRoadPosition() const = 0;
     // The route's destination: the place itself, else its road position.
     virtual MapPoint destinationPosition() const = 0;
-
-    // The map screen.
-    virtual void updateGuidanceInfo(const GuidanceInfo& info, bool changed) = 0;
-    // The lanes of the junction at the next maneuver (null: none), valid
-    // until the next call; the map screen hands them to its lane assistant.
-    virtual void updateLaneInfo(const LaneInfo* lanes) = 0;
-    // The map screen's lane pane: composes the lanes of the road before the
-    // next maneuver (null empties it) and answers whether it has lanes to
-    // show; the lanes stay valid until the next call. When the maneuver is
-    // announced, the pane is shown unless the lane assistant covers it.
-    virtual bool buildLaneImages(LaneGuidance* lanes) = 0;
-    virtual void updateLanePaneVisibility() = 0;
-    // The vehicle a simulation drives (heading in compass degrees).
-    virtual void onSimulatedPosition(int32_t heading, MapPoint position) = 0;
-    // A replaced route: show its start and the rotation control.
-    virtual void showRouteStart(MapPoint start) = 0;
-    // Guidance ended: the map turns north up again.
-    virtual void resetRotation() = 0;
 
     // The sound player.
     virtual bool soundPlaying() const = 0;

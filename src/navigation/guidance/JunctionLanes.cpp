@@ -57,44 +57,48 @@ uint32_t JunctionLaneLookup::maneuverArrows(uint32_t word, bool leftHandTraffic)
     }
 }
 
-void JunctionLaneLookup::clear() {
-    sets_.clear();
-    info_ = LaneInfo{};
-}
+namespace {
 
-const LaneInfo* JunctionLaneLookup::lookup(const RouteSegment* maneuver) {
-    clear();
+// The lanes handed out with the lane sets they point into.
+struct OwnedLanes {
+    LaneSetRecords sets;
+    LaneInfo info;
+};
+
+}  // namespace
+
+std::shared_ptr<const LaneInfo> JunctionLaneLookup::lookup(const RouteSegment* maneuver) {
     if (maneuver == nullptr || maneuver->entry == nullptr || maneuver->map == nullptr) return nullptr;
     const MapEntry& entry = *maneuver->entry;
     if (!entry.junctionLanes || !entry.roadAttributes) return nullptr;
     const uint32_t offset = entry.roadAttributes->extB(maneuver->link);
-    if (offset == 0 || entry.junctionLanes->lookup(offset, sets_) == 0 || sets_.empty()) {
-        sets_.clear();
-        return nullptr;
-    }
+    auto owned = std::make_shared<OwnedLanes>();
+    LaneSetRecords& sets = owned->sets;
+    if (offset == 0 || entry.junctionLanes->lookup(offset, sets) == 0 || sets.empty()) return nullptr;
+    LaneInfo& info = owned->info;
     const bool leftHand = maneuver->map->trafficSide();
-    info_.sets = &sets_;
-    info_.maneuverFlags = maneuverArrows(maneuver->maneuver, leftHand);
+    info.sets = &sets;
+    info.maneuverFlags = maneuverArrows(maneuver->maneuver, leftHand);
     // The route takes the sets whose lanes point along the maneuver; when
     // none does (no markings), every set leads along it.
     bool anyUsed = false;
-    for (auto& set : sets_) {
+    for (auto& set : sets) {
         for (uint8_t code : set->arrows)
-            if ((laneArrowBits(code) & info_.maneuverFlags) != 0) set->usedByRoute = true;
+            if ((laneArrowBits(code) & info.maneuverFlags) != 0) set->usedByRoute = true;
         anyUsed = anyUsed || set->usedByRoute;
     }
-    for (auto& set : sets_) {
+    for (auto& set : sets) {
         if (!anyUsed) set->usedByRoute = true;
         set->highlighted = set->usedByRoute;
     }
     const std::vector<uint16_t>& countries = maneuver->map->countries();
-    info_.countryCode = countries.empty() ? 0 : countries.front();
+    info.countryCode = countries.empty() ? 0 : countries.front();
     if (entry.nameTable) {
         NameTable* names = entry.nameTable.get();
         NameDictionary* dictionary = maneuver->map->nameDictionary();
-        info_.nameOf = [names, dictionary](uint32_t id) { return laneSignName(*names, dictionary, id); };
+        info.nameOf = [names, dictionary](uint32_t id) { return laneSignName(*names, dictionary, id); };
     }
-    return &info_;
+    return std::shared_ptr<const LaneInfo>(owned, &owned->info);
 }
 
 }  // namespace korvel

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace korvel {
@@ -33,7 +34,7 @@ uint32_t laneArrowBits(uint8_t code);
 
 // The lanes of the next junction as the route guidance hands them over.
 struct LaneInfo {
-    LaneSetRecords* sets = nullptr;  // not owned
+    const LaneSetRecords* sets = nullptr;  // not owned
     // The maneuver as lane-arrow bits.
     uint32_t maneuverFlags = 0;
     // The text of a sign record's name id (the map's name table); unset or
@@ -45,17 +46,12 @@ struct LaneInfo {
 class JunctionLaneLookup {
 public:
     // The lanes of the junction that `maneuver` leads into; null when its
-    // map has no junction lanes there. The answer stays valid until the
-    // next lookup or clear.
-    const LaneInfo* lookup(const RouteSegment* maneuver);
-    void clear();
+    // map has no junction lanes there. The answer owns its lane sets, so
+    // the screens may keep it past the next lookup.
+    static std::shared_ptr<const LaneInfo> lookup(const RouteSegment* maneuver);
 
     // The lane-arrow bits of a maneuver word (0 for none).
     static uint32_t maneuverArrows(uint32_t maneuverWord, bool leftHandTraffic);
-
-private:
-    LaneSetRecords sets_;
-    LaneInfo info_;
 };
 
 }  // namespace korvel

@@ -6,7 +6,7 @@
 #include "mapdata/RoadAttributes.h"
 #include "mapdata/RoadGraphSection.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/GuidanceDisplay.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/routing/TurnCode.h"
@@ -42,7 +42,7 @@ uint32_t turnArrow(uint8_t flags, uint32_t slight, uint32_t sharp, uint32_t plai
 
 }  // namespace
 
-RouteGuidanceListener::RouteGuidanceListener(GuidanceHost& displays) : RouteListener(kEventMask), displays_(displays) {
+RouteGuidanceListener::RouteGuidanceListener(GuidanceDisplay& display) : RouteListener(kEventMask), display_(display) {
     laneGuidance_.lanes.reserve(10);
 }
 
@@ -81,8 +81,8 @@ void RouteGuidanceListener::onRouteEvent(uint32_t event, intptr_t parameter) {
         case RouteEvent::Announcement:
             // Only the announcement of the maneuver these lanes lead to
             // shows them.
-            if (parameter != 0 && reinterpret_cast<const RouteSegment*>(parameter) == maneuver_ && lanePaneShown_)
-                displays_.updateLanePaneVisibility();
+            if (parameter != 0 && reinterpret_cast<const RouteSegment*>(parameter) == maneuver_ && lanesOffered_)
+                display_.lanesAnnounced = true;
             break;
         case RouteEvent::RerouteStarted:
         case RouteEvent::RouteRemoved:
@@ -95,13 +95,20 @@ void RouteGuidanceListener::onRouteEvent(uint32_t event, intptr_t parameter) {
 
 void RouteGuidanceListener::clear() {
     maneuver_ = nullptr;
-    lanePaneShown_ = false;
+    lanesOffered_ = false;
     walkComplete_ = false;
     maneuverLaneSets_.sets.clear();
     walkLaneSets_.sets.clear();
     linkTable_.clear();
     laneGuidance_.lanes.clear();
-    displays_.buildLaneImages(nullptr);
+    offer(nullptr);
+}
+
+// New lanes (or none) for the pane, copied: the screen keeps them past the
+// next instruction.
+void RouteGuidanceListener::offer(const LaneGuidance* lanes) {
+    display_.laneGuidance = lanes != nullptr ? std::make_shared<const LaneGuidance>(*lanes) : nullptr;
+    display_.laneGuidanceChanged = true;
 }
 
 void RouteGuidanceListener::compute(const ManeuverEvent& instruction) {
@@ -118,10 +125,11 @@ void RouteGuidanceListener::compute(const ManeuverEvent& instruction) {
     if (recommendLanes(*m, instruction.followingEnd)) {
         laneGuidance_.reversed = travelDirection(*m);
         laneGuidance_.maneuverArrows = maneuverArrows(m->maneuver);
-        lanePaneShown_ = displays_.buildLaneImages(&laneGuidance_);
+        lanesOffered_ = true;
+        offer(&laneGuidance_);
     } else {
-        lanePaneShown_ = false;
-        displays_.buildLaneImages(nullptr);
+        lanesOffered_ = false;
+        offer(nullptr);
     }
 }
 

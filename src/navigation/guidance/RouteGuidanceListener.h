@@ -1,6 +1,6 @@
 // Works out, for each maneuver the route monitor announces, which lanes of
-// the road lead along the route and hands them to the map screen's lane
-// pane. A map's lane section gives, for a road link, lane connection sets:
+// the road lead along the route and notes them in the route monitor's
+// display record for the map screen's lane pane. A map's lane section gives, for a road link, lane connection sets:
 // a path of link indices (the link the route enters on, then the link taken
 // at each following junction) and the lane pairs (from lane, to lane) that
 // connect along it. The lanes whose connections carry on along the route up
@@ -19,7 +19,7 @@
 
 namespace korvel {
 
-class GuidanceHost;
+struct GuidanceDisplay;
 struct ManeuverEvent;
 struct RouteSegment;
 
@@ -28,8 +28,9 @@ public:
     // Computation started, guidance instruction, route cleared, announcement.
     static constexpr uint32_t kEventMask = 0x400D;
 
-    // `displays` is the map screen's side: the lane pane and its visibility.
-    explicit RouteGuidanceListener(GuidanceHost& displays);
+    // `display` takes the lanes for the pane and the announcement that
+    // shows them.
+    explicit RouteGuidanceListener(GuidanceDisplay& display);
 
     void onRouteEvent(uint32_t event, intptr_t parameter) override;
 
@@ -37,7 +38,8 @@ public:
     static uint32_t maneuverArrows(uint32_t maneuverWord);
 
     const LaneGuidance& laneGuidance() const { return laneGuidance_; }
-    bool lanePaneShown() const { return lanePaneShown_; }
+    // Lanes for the current maneuver went to the pane.
+    bool lanesOffered() const { return lanesOffered_; }
     // False when lane data that could not be read, or a change of travel
     // direction, cut the last walk short (every start lane then stays
     // recommended).
@@ -64,7 +66,9 @@ private:
     // when the road graph cannot give them.
     const LinkList* linksAtEnd(const RouteSegment& s);
 
-    GuidanceHost& displays_;
+    void offer(const LaneGuidance* lanes);
+
+    GuidanceDisplay& display_;
     LaneGuidance laneGuidance_;
     LaneSetList maneuverLaneSets_;
     LaneSetList walkLaneSets_;
@@ -73,7 +77,7 @@ private:
     // A deque: the links handed out stay where they are while more are read.
     std::deque<std::pair<const RouteSegment*, LinkList>> linkTable_;
     const RouteSegment* maneuver_ = nullptr;
-    bool lanePaneShown_ = false;
+    bool lanesOffered_ = false;
     bool walkComplete_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
@@ -89,7 +90,7 @@ RouteMonitor::RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const C
     : host_(host),
       announcer_(host, voice, announcements_, laneRecord_),
       activeList_(&announcements_.car),
-      laneListener_(host) {
+      laneListener_(display_) {
     announcements_.readConfig(section);
 }
 
@@ -211,11 +212,10 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     route_ = nullptr;
     current_ = maneuver_ = restart_ = following_ = nullptr;
     event_ = {};
-    lanes_.clear();
+    showLanes(nullptr);
     laneRecord_ = {};
-    host_.updateLaneInfo(nullptr);
     storeDestination(true);
-    host_.resetRotation();
+    display_.northUp = true;
     if (continueItinerary) {
         host_.onItineraryPosition();
         arrivalPending_ = finder_ != nullptr;
@@ -231,6 +231,15 @@ bool RouteMonitor::pairWith(RouteFinder* finder) {
     if (finder_) finder_->addListener(&laneListener_);
     arrivalPending_ = false;
     return true;
+}
+
+GuidanceDisplay RouteMonitor::takeDisplay() {
+    return std::exchange(display_, GuidanceDisplay{});
+}
+
+void RouteMonitor::showLanes(std::shared_ptr<const LaneInfo> lanes) {
+    display_.lanes = std::move(lanes);
+    display_.lanesChanged = true;
 }
 
 bool RouteMonitor::takeArrival() {
@@ -317,7 +326,7 @@ int32_t RouteMonitor::segmentStart(const RouteSegment& s) const {
 
 void RouteMonitor::trackRoute(bool tick) {
     if ((state_ & MonitorState::Replaced) || restartAtOrigin_) {
-        host_.showRouteStart(restart_ ? segmentStartPoint(*restart_) : host_.originRoadPosition());
+        display_.showRouteStart(restart_ ? segmentStartPoint(*restart_) : host_.originRoadPosition());
         restart_ = nullptr;
         restartAtOrigin_ = false;
         state_ &= static_cast<uint8_t>(~(MonitorState::Recalculating | MonitorState::Replaced));
@@ -465,7 +474,7 @@ void RouteMonitor::simulateOnRoute(uint32_t elapsedMs, bool tick) {
         if (heading_ < 0 || replaced) heading_ = compassOf(direction);
         steerHeading(direction, elapsedMs);
         position_ = at;
-        host_.onSimulatedPosition(static_cast<int32_t>(heading_), position_);
+        display_.moveVehicle(static_cast<int32_t>(heading_), position_);
     }
     const bool arrived = !current_ || travelled_ >= static_cast<int32_t>(route_->totalDistance) - kSimulationEndMetres;
     if (arrived && !(state_ & MonitorState::Replaced)) {
@@ -521,7 +530,7 @@ void RouteMonitor::directStep() {
         info_.currentRoadName =
             safeFormat("%s %s", {getString(kTextArrival, kTextTable), arrivalClock(timeToDestination_, twelveHours)});
     }
-    host_.updateGuidanceInfo(info_, clockRefresh_);
+    display_.handOn(info_, clockRefresh_);
     clockRefresh_ = false;
     if (fix.quality >= 2) {
         if (!isUnset(directPosition_))
@@ -558,10 +567,10 @@ void RouteMonitor::simulateDirectStep(uint32_t elapsedMs, bool tick) {
         info_.timeToDestination = timeToDestination_;
         info_.speedKmh = speedKmh_;
         if (clockRefresh_) info_.currentRoadName = getString(kTextNoFix, kTextTable);
-        host_.updateGuidanceInfo(info_, clockRefresh_);
+        display_.handOn(info_, clockRefresh_);
         clockRefresh_ = false;
     }
-    host_.onSimulatedPosition(bearing_, position_);
+    display_.moveVehicle(bearing_, position_);
     if (remaining_ < kArrivalMetres) finishGuidance(true);
 }
 
@@ -575,9 +584,8 @@ void RouteMonitor::findNextManeuver() {
     activeList_->rearm();
     announced_ = false;
     event_ = {m, nullptr, nullptr};
-    const LaneInfo* lanes = lanes_.lookup(m);
-    laneRecord_ = signpostTexts(lanes);
-    host_.updateLaneInfo(lanes);
+    showLanes(JunctionLaneLookup::lookup(m));
+    laneRecord_ = signpostTexts(display_.lanes.get());
     following_ = findFollowing();
     if (following_) {
         event_.followingEnd = stepEnd(following_);
@@ -662,7 +670,7 @@ void RouteMonitor::publishGuidance(bool allowAnnounce) {
     const bool namesChanged = updateRoadNames();
     info_.leftHandTraffic = current_->map && current_->map->trafficSide();
     info_.speedsInMph = current_->map && current_->map->speedsInMph();
-    host_.updateGuidanceInfo(info_, namesChanged);
+    display_.handOn(info_, namesChanged);
     if (allowAnnounce && !host_.soundPlaying()) announce(false);
 }
 

@@ -2,7 +2,7 @@
 // match (or from a virtual vehicle it drives itself in a simulation) it works
 // out the distance travelled, the distance to the next maneuver and to the
 // destination, the time left and the roads' names, hands a guidance record to
-// the map screen after every step, speaks the announcements, asks for a new
+// the map screen's display record after every step, speaks the announcements, asks for a new
 // route when the vehicle has left the route and notices the arrival. Without
 // a route it guides straight to a destination (direct guidance).
 #pragma once
@@ -13,6 +13,7 @@
 
 #include "navigation/guidance/AnnouncementList.h"
 #include "navigation/guidance/Announcer.h"
+#include "navigation/guidance/GuidanceDisplay.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
@@ -76,7 +77,9 @@ public:
     // the origin when null).
     bool routeReplaced(const RouteSegment* restart);
     void finishGuidance(bool continueItinerary);
-    void refreshGuidanceInfo(bool changed) { host_.updateGuidanceInfo(info_, changed); }
+    // What guidance changed on the map screen since the last call; the
+    // navigation session publishes it with each step.
+    GuidanceDisplay takeDisplay();
 
     // Metres from the route's start; the simulated offset in a simulation.
     uint32_t distanceTravelled() const;
@@ -121,6 +124,7 @@ private:
     void publishGuidance(bool allowAnnounce);
     bool updateRoadNames();
     void setSpeedKmh(int32_t kmh);
+    void showLanes(std::shared_ptr<const LaneInfo> lanes);
     // Metres of the current segment's element before the route uses it.
     float skipOf(const RouteSegment& s) const;
     int32_t segmentStart(const RouteSegment& s) const;
@@ -177,8 +181,7 @@ private:
     bool clockRefresh_ = false;
     RouteFinder* finder_ = nullptr;
     bool arrivalPending_ = false;
-    // The lanes of the next maneuver's junction, handed to the host.
-    JunctionLaneLookup lanes_;
+    GuidanceDisplay display_;
     // The lanes to take before the next maneuver, worked out from the route
     // events of the finder this monitor is paired with.
     RouteGuidanceListener laneListener_;

@@ -1,10 +1,12 @@
 // What one step of the navigation session leaves for the screens and the
 // voice: the reading it took, where the motion model placed the vehicle,
 // the route monitor's guidance record, the map of the route under the
-// vehicle and the lane record of the junction ahead. Published as a shared immutable value, so a listener may keep it
+// vehicle, the lane record of the junction ahead and what guidance changed
+// on the map screen. Published as a shared immutable value, so a listener may keep it
 // past the next step.
 #pragma once
 
+#include "navigation/guidance/GuidanceDisplay.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/motion/MatchRecord.h"
 #include "navigation/positioning/PositionSample.h"
@@ -29,6 +31,8 @@ struct GuidanceSnapshot {
     uint8_t guidanceFlags = 0;
     GuidanceInfo guidance;
     LaneTexts lanes;
+    // What guidance changed on the map screen since the step before.
+    GuidanceDisplay display;
     // The map of the route segment the monitor has the vehicle on; none
     // without one. A route that leads into another map changes it.
     const MapEntry* routeMap = nullptr;

@@ -71,6 +71,7 @@ void NavigationSession::publish(const PositionSample& fix, bool newReading, bool
         snapshot->guidance = monitor_.info();
     }
     snapshot->lanes = monitor_.laneRecord();
+    snapshot->display = monitor_.takeDisplay();
     if (const RouteSegment* segment = monitor_.currentSegment(); segment != nullptr) {
         snapshot->routeMap = segment->entry;
     }

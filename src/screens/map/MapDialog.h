@@ -240,8 +240,9 @@ public:
     void setNavigation(MapNavigation* navigation, MapSoundOutput* sounds);
     // The navigation session whose steps the screen follows (null: none).
     void followSession(NavigationSession* session);
-    // A step of the navigation session: kept for the next tick, which
-    // draws the vehicle where the step placed it.
+    // A step of the navigation session: what guidance changed shows at
+    // once; the step is kept for the next tick, which draws the vehicle
+    // where the step placed it.
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
     MapNavigation* navigation() const { return navigation_; }
     MapSoundOutput* soundOutput() const { return sounds_; }
@@ -418,6 +419,8 @@ public:
     // The arrival time; true when its texts changed.
     bool updateEta();
     void showNextStreetName(const GuidanceInfo& info);
+    void showGuidance(const GuidanceDisplay& display);
+    void showRouteStart(MapPoint start);
     void hideNextStreetPane();
     void onShow() override;
     // Speeds in km/h, or mph unless "DistanceUnits" is "kph".
@@ -502,6 +505,15 @@ private:
     // The maneuver of the last guidance instruction, whose announcement
     // shows the next street.
     const void* pendingManeuver_ = nullptr;
+    // Its announcement came since the session's last step: the next street
+    // shows again once the step's guidance record is in.
+    bool nextStreetAnnounced_ = false;
+    // The lanes guidance handed over last, kept while the lane displays
+    // show them (the lane pane marks its copy), and whether the pane had
+    // lanes to show.
+    std::shared_ptr<const LaneInfo> junctionLanes_;
+    LaneGuidance laneGuidance_;
+    bool lanesBuilt_ = false;
     MapPoint marker_{MapView::kUnset, MapView::kUnset};
     int32_t sunrise_ = 0, sunset_ = 0;
     int32_t sunDate_ = 0;

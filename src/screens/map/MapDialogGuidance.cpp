@@ -161,6 +161,51 @@ void MapDialog::showNextStreetName(const GuidanceInfo& info) {
     }
 }
 
+// What guidance changed since the session's last step, in the order
+// guidance works it out: the start of a replaced route, the junction's
+// lanes, the lanes before the maneuver, the guidance record, the
+// announcement that shows the lanes and the next street (shown at once
+// from the record then in hand, and again now that the step's record is
+// in), the simulated vehicle and last the turn to north up at the end.
+void MapDialog::showGuidance(const GuidanceDisplay& display) {
+    if (display.routeStart) {
+        showRouteStart(*display.routeStart);
+    }
+    if (display.lanesChanged) {
+        junctionLanes_ = display.lanes;
+        updateLaneInfo(junctionLanes_.get());
+    }
+    if (display.laneGuidanceChanged) {
+        laneGuidance_ = display.laneGuidance != nullptr ? *display.laneGuidance : LaneGuidance{};
+        lanesBuilt_ = buildLaneImages(display.laneGuidance != nullptr ? &laneGuidance_ : nullptr);
+    }
+    if (display.info && navigationActive) {
+        updateGuidanceInfo(*display.info, display.namesChanged, false);
+    }
+    if (display.lanesAnnounced && lanesBuilt_) {
+        updateLanePaneVisibility();
+    }
+    if (nextStreetAnnounced_) {
+        nextStreetAnnounced_ = false;
+        showNextStreetName(actionBar_.guidanceCopy());
+    }
+    if (display.vehicle) {
+        onPositionUpdate(display.vehicle->heading, display.vehicle->position);
+    }
+    if (display.northUp) {
+        pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
+    }
+}
+
+// The pane has no rotation control to expand: it rotates through its own
+// buttons, so the start alone shows.
+void MapDialog::showRouteStart(MapPoint start) {
+    if (start.x == kUnsetCoordinate || start.y == kUnsetCoordinate) {
+        return;
+    }
+    pane_->setView(start.x, start.y, pane_->scale, pane_->angle, true);
+}
+
 void MapDialog::hideNextStreetPane() {
     if (nextStreet_.isVisible()) {
         setVisible(nextStreet_, false);

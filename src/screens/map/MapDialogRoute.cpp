@@ -46,6 +46,7 @@ void MapDialog::followSession(NavigationSession* session) {
 
 void MapDialog::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) {
     guidance_ = snapshot;
+    showGuidance(snapshot->display);
 }
 
 // A new instruction hides the next street until its maneuver is announced;
@@ -56,6 +57,7 @@ void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
         case RouteEvent::GuidanceInstruction: {
             const auto* instruction = reinterpret_cast<const ManeuverEvent*>(parameter);
             pendingManeuver_ = instruction != nullptr ? instruction->maneuver : nullptr;
+            nextStreetAnnounced_ = false;
             if (automaticLight() && !backlight_->released()) {
                 updateBacklight(true, false);
             }
@@ -69,12 +71,14 @@ void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
                 break;
             }
             showNextStreetName(actionBar_.guidanceCopy());
+            nextStreetAnnounced_ = true;
             if (automaticLight() && backlight_->released()) {
                 updateBacklight(false, false);
             }
             break;
         case RouteEvent::RerouteStarted:
         case RouteEvent::RouteRemoved:
+            nextStreetAnnounced_ = false;
             if (nextStreet_.isVisible()) {
                 hideNextStreetPane();
                 layoutSigns();

@@ -1,5 +1,5 @@
 // A voice that records what guidance queues, and a host that records what
-// the route monitor tells the program and answers with a fix and a match
+// the route monitor asks of the program and answers with a fix and a match
 // the test sets.
 #pragma once
 
@@ -56,7 +56,7 @@ public:
     std::vector<std::vector<std::string>> spoken;
 };
 
-// A route monitor's host that records what the monitor tells the program
+// A route monitor's host that records what the monitor asks of the program
 // and answers with the fix, match, settings and route ends the test sets.
 class RecordingGuidanceHost : public FakeGuidanceHost {
 public:
@@ -73,8 +73,6 @@ public:
     bool routeEndsAtWaypoint() const override { return waypoint; }
     MapPoint originRoadPosition() const override { return origin; }
     MapPoint destinationPosition() const override { return destination; }
-    void updateGuidanceInfo(const GuidanceInfo& info, bool) override { published.push_back(info); }
-    void onSimulatedPosition(int32_t, MapPoint position) override { positions.push_back(position); }
     void stopSound() override { ++soundStops; }
 
     PositionSample gps;
@@ -93,8 +91,6 @@ public:
     int arrivals = 0;
     int soundStops = 0;
     std::vector<uint32_t> events;
-    std::vector<GuidanceInfo> published;
-    std::vector<MapPoint> positions;
 };
 
 }  // namespace korvel::test

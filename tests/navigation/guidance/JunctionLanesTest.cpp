@@ -66,7 +66,7 @@ TEST(JunctionLanes, LanesOfTheRealMapsLinksWithTheRouteSetsMarked) {
             segment.map = entry->mapFile.get();
             segment.link = links.links[size_t(i)].link;
             segment.maneuver = right;
-            const LaneInfo* info = lookup.lookup(&segment);
+            const std::shared_ptr<const LaneInfo> info = lookup.lookup(&segment);
             if (entry->roadAttributes->extB(segment.link) == 0) {
                 EXPECT_EQ(info, nullptr);
                 ++without;
@@ -92,7 +92,6 @@ TEST(JunctionLanes, LanesOfTheRealMapsLinksWithTheRouteSetsMarked) {
     EXPECT_GT(found, 0u) << "the map carries turn lanes";
     EXPECT_GT(named, 0u) << "road numbers decode to texts";
     EXPECT_GT(without, 0u);
-    lookup.clear();
 }
 
 }  // namespace

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "../routing/RoutingFixture.h"
-#include "fakes/FakeGuidanceHost.h"
 #include "map/SectionWriters.h"
 #include "mapdata/MapEntry.h"
-#include "navigation/guidance/GuidanceHost.h"
+#include "navigation/guidance/GuidanceDisplay.h"
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
@@ -25,23 +24,15 @@ namespace {
 
 using namespace LaneArrowBit;
 
-// The map screen's side: what the lane pane was given and when it showed.
-struct LaneDisplays : test::FakeGuidanceHost {
-    bool buildLaneImages(LaneGuidance* lanes) override {
-        ++builds;
-        recommended.clear();
-        if (lanes == nullptr) return false;
-        for (const auto& lane : lanes->lanes) recommended += lane.recommended ? 'R' : '-';
-        arrows = lanes->maneuverArrows;
-        return !lanes->lanes.empty();
+// What the listener left for the map screen's lane pane: one letter a lane,
+// R where recommended (empty without lanes).
+std::string recommendedIn(const GuidanceDisplay& display) {
+    std::string letters;
+    if (display.laneGuidance != nullptr) {
+        for (const auto& lane : display.laneGuidance->lanes) letters += lane.recommended ? 'R' : '-';
     }
-    void updateLanePaneVisibility() override { ++shown; }
-
-    int builds = 0;
-    int shown = 0;
-    std::string recommended;  // one letter a lane, R where recommended
-    uint32_t arrows = 0;
-};
+    return letters;
+}
 
 //     G   C   H
 // A   B   D   E
@@ -176,13 +167,13 @@ const RouteSegment* segmentTo(const Route& route, size_t n) {
 std::string recommendedLanes(LaneMap& map, const std::string& letters, uint32_t maneuver, size_t followingAt = 0,
                              bool* complete = nullptr) {
     auto route = map.route(letters, maneuver);
-    LaneDisplays displays;
-    RouteGuidanceListener listener(displays);
+    GuidanceDisplay display;
+    RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{segmentTo(*route, 2), followingAt ? segmentTo(*route, followingAt) : nullptr,
                                     nullptr};
     listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
     if (complete) *complete = listener.walkComplete();
-    return displays.recommended;
+    return recommendedIn(display);
 }
 
 TEST(RouteGuidanceListener, LanesThatLeadAlongTheRouteAreRecommended) {
@@ -251,31 +242,32 @@ TEST(RouteGuidanceListener, DamagedLaneDataEndsTheWalkIncompleteOrShowsNoLanes) 
 TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
     LaneMap map({junctionD({kLeftLanes, kStraightLane})});
     auto route = map.route("ABDCH", kLeft);
-    LaneDisplays displays;
-    RouteGuidanceListener listener(displays);
+    GuidanceDisplay display;
+    RouteGuidanceListener listener(display);
     EXPECT_EQ(listener.eventMask, 0x400Du);
     const RouteSegment* maneuver = segmentTo(*route, 2);
     const ManeuverEvent instruction{maneuver, nullptr, nullptr};
     listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
-    EXPECT_TRUE(listener.lanePaneShown());
-    EXPECT_EQ(displays.arrows, Left);
+    EXPECT_TRUE(listener.lanesOffered());
+    ASSERT_NE(display.laneGuidance, nullptr);
+    EXPECT_EQ(display.laneGuidance->maneuverArrows, Left);
     EXPECT_EQ(listener.laneGuidance().reversed, 0u) << "B to D runs the way the road is stored";
 
     // Only the announcement of this maneuver shows the pane.
     listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(route->head()));
-    EXPECT_EQ(displays.shown, 0);
+    EXPECT_FALSE(display.lanesAnnounced);
     listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(maneuver));
-    EXPECT_EQ(displays.shown, 1);
+    EXPECT_TRUE(display.lanesAnnounced);
 
     for (uint32_t event : {RouteEvent::RerouteStarted, RouteEvent::RouteRemoved}) {
         listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
-        const int builds = displays.builds;
+        display = GuidanceDisplay{};
         listener.onRouteEvent(event, 0);
-        EXPECT_EQ(displays.builds, builds + 1);
-        EXPECT_EQ(displays.recommended, "");
-        EXPECT_FALSE(listener.lanePaneShown());
+        EXPECT_TRUE(display.laneGuidanceChanged);
+        EXPECT_EQ(display.laneGuidance, nullptr);
+        EXPECT_FALSE(listener.lanesOffered());
         listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(maneuver));
-        EXPECT_EQ(displays.shown, 1) << "no lanes to show after event " << event;
+        EXPECT_FALSE(display.lanesAnnounced) << "no lanes to show after event " << event;
     }
 
     // Roundabouts and the destination show no lanes.
@@ -284,7 +276,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
         auto other = map.route("ABDCH", word);
         const ManeuverEvent at{segmentTo(*other, 2), nullptr, nullptr};
         listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&at));
-        EXPECT_FALSE(listener.lanePaneShown());
+        EXPECT_FALSE(listener.lanesOffered());
     }
 }
 
@@ -292,11 +284,11 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
 TEST(RouteGuidanceListener, ARoadDrivenAgainstItsStoredDirectionIsReversed) {
     LaneMap map({{"ED", {Left, Straight}, {{"EDC", {{0, 0}}}}}});
     auto route = map.route("EDCH", kLeft);
-    LaneDisplays displays;
-    RouteGuidanceListener listener(displays);
+    GuidanceDisplay display;
+    RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{route->head(), nullptr, nullptr};
     listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
-    EXPECT_EQ(displays.recommended, "R-");
+    EXPECT_EQ(recommendedIn(display), "R-");
     EXPECT_EQ(listener.laneGuidance().reversed, 1u);
 }
 

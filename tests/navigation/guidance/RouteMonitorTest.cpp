@@ -75,11 +75,12 @@ TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
     matchAt(between(scenario.at('A'), scenario.at('B')), route->head());
     // The first update is a full step even after 10 ms.
     EXPECT_TRUE(monitor.update(10, false));
-    ASSERT_EQ(host.published.size(), 1u);
+    const GuidanceDisplay shown = monitor.takeDisplay();
+    ASSERT_TRUE(shown.info.has_value());
     const int32_t half = static_cast<int32_t>(route->head()->lengthMetres) / 2;
     EXPECT_NEAR(monitor.distanceToManeuver(), half, 2);
     EXPECT_NEAR(monitor.remainingDistance(), half + static_cast<int32_t>(route->tail()->lengthMetres), 2);
-    const GuidanceInfo& info = host.published.back();
+    const GuidanceInfo& info = *shown.info;
     EXPECT_EQ(info.currentRoadName, "Main");
     EXPECT_EQ(info.nextRoadName, "Cross");
     EXPECT_EQ(info.speedKmh, 50);
@@ -88,7 +89,7 @@ TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
     EXPECT_EQ(host.events.front(), RouteEvent::GuidanceInstruction);
     // Between ticks nothing is published.
     monitor.update(10);
-    EXPECT_EQ(host.published.size(), 1u);
+    EXPECT_FALSE(monitor.takeDisplay().info.has_value());
 }
 
 TEST_F(RouteMonitorTest, PatienceOffTheRouteDependsOnSpeed) {
@@ -174,7 +175,10 @@ TEST_F(RouteMonitorTest, ASimulatedDriveAnnouncesAndArrives) {
     // The road after the turn is named; the final instruction leaves it out.
     EXPECT_EQ(voice.spoken[2][3], "road Cross");
     EXPECT_EQ(voice.spoken[3][2], "road ");
-    EXPECT_FALSE(host.positions.empty());
+    // The map followed the simulated vehicle and turns north up at the end.
+    const GuidanceDisplay shown = monitor.takeDisplay();
+    EXPECT_TRUE(shown.vehicle.has_value());
+    EXPECT_TRUE(shown.northUp);
     // The last step ran past the end (about 7 m a step).
     EXPECT_NEAR(monitor.distanceFromStart(), static_cast<int32_t>(route->totalDistance), 10);
 }
@@ -236,7 +240,9 @@ TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     host.gps.position = between(from, to);
     monitor.update(1000);
     const int32_t half = static_cast<int32_t>(geoDistance(from.x, from.y, to.x, to.y) * 500.0f);
-    EXPECT_NEAR(host.published.back().remainingDistance, half, 10);
+    const GuidanceDisplay shown = monitor.takeDisplay();
+    ASSERT_TRUE(shown.info.has_value());
+    EXPECT_NEAR(shown.info->remainingDistance, half, 10);
     EXPECT_EQ(monitor.directBearing(), 90);
     host.gps.position = to;
     monitor.update(1000);
@@ -248,7 +254,7 @@ TEST_F(RouteMonitorTest, SimulatedDirectGuidanceDrivesStraightThere) {
     monitor.simulateDirect(from, to);
     // It waits for the start.
     monitor.update(500);
-    EXPECT_TRUE(host.positions.empty());
+    EXPECT_FALSE(monitor.takeDisplay().vehicle.has_value());
     monitor.startSimulation();
     int updates = 0;
     while (monitor.stateFlags() != 0 && updates < 2000) {
@@ -259,7 +265,9 @@ TEST_F(RouteMonitorTest, SimulatedDirectGuidanceDrivesStraightThere) {
     // About 3.3 km at 50 km/h, two updates a second.
     const float metres = geoDistance(from.x, from.y, to.x, to.y) * 1000.0f;
     EXPECT_NEAR(updates, metres / RouteMonitor::kSimulationSpeedMs * 2, 10);
-    const MapPoint last = host.positions.back();
+    const std::optional<SimulatedVehicle> vehicle = monitor.takeDisplay().vehicle;
+    ASSERT_TRUE(vehicle.has_value());
+    const MapPoint last = vehicle->position;
     EXPECT_LT(geoDistance(last.x, last.y, to.x, to.y) * 1000.0f, 20.0f);
 }
 

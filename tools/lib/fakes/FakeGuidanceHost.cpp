@@ -46,22 +46,6 @@ MapPoint FakeGuidanceHost::destinationPosition() const {
     return {};
 }
 
-void FakeGuidanceHost::updateGuidanceInfo(const GuidanceInfo& /*info*/, bool /*changed*/) {}
-
-void FakeGuidanceHost::updateLaneInfo(const LaneInfo* /*lanes*/) {}
-
-bool FakeGuidanceHost::buildLaneImages(LaneGuidance* /*lanes*/) {
-    return false;
-}
-
-void FakeGuidanceHost::updateLanePaneVisibility() {}
-
-void FakeGuidanceHost::onSimulatedPosition(int32_t /*heading*/, MapPoint /*position*/) {}
-
-void FakeGuidanceHost::showRouteStart(MapPoint /*start*/) {}
-
-void FakeGuidanceHost::resetRotation() {}
-
 bool FakeGuidanceHost::soundPlaying() const {
     return false;
 }

@@ -19,13 +19,6 @@ public:
     bool routeEndsAtWaypoint() const override;
     MapPoint originRoadPosition() const override;
     MapPoint destinationPosition() const override;
-    void updateGuidanceInfo(const GuidanceInfo& info, bool changed) override;
-    void updateLaneInfo(const LaneInfo* lanes) override;
-    bool buildLaneImages(LaneGuidance* lanes) override;
-    void updateLanePaneVisibility() override;
-    void onSimulatedPosition(int32_t heading, MapPoint position) override;
-    void showRouteStart(MapPoint start) override;
-    void resetRotation() override;
     bool soundPlaying() const override;
     void stopSound() override;
 };
