@@ -100,7 +100,9 @@ private:
     bool entered_ = false;
 };
 
-inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+// A bound far above the need: a software-rendered frame on a machine that
+// is busy twice over takes many times its quiet time.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
