@@ -168,8 +168,9 @@ private:
     StackHost& host_;
     std::unique_ptr<RasterCanvas> canvas_;
     std::unique_ptr<OnScreenKeyboard> keyboard_;
-    // The input mode the keyboard's keys were last built for.
-    int keyboardInputMode_ = -1;
+    // The input mode the keyboard's keys were last built for (none at first).
+    static constexpr int kNoKeysBuilt = -1;
+    int keyboardInputMode_ = kNoKeysBuilt;
     Rect screenRect_;
     TimerSlot tickTimer_;
     std::vector<UIDialog*> periodicListeners_;

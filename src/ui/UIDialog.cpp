@@ -57,13 +57,13 @@ void UIDialog::loadInputMode() {
     closeMarked = false;
     switch (toolkitEnvironment().keyboardLayout()) {
         case KeyboardLayout::Letters:
-            setInputMode(0);
+            setInputMode(kKeyboardLetters);
             break;
         case KeyboardLayout::Qwerty:
-            setInputMode(1);
+            setInputMode(kKeyboardQwerty);
             break;
         case KeyboardLayout::Phone:
-            setInputMode(2);
+            setInputMode(kKeyboardPhone);
             break;
     }
 }

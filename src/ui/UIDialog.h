@@ -10,6 +10,7 @@
 #include "ui/Rect.h"
 #include "ui/UIComponent.h"
 #include "ui/input/KeypadKeys.h"
+#include "ui/text/KeyboardMode.h"
 
 #include <array>
 #include <cstdint>
@@ -144,7 +145,7 @@ public:
     RectArray dirtyRects;
     uint32_t dirtyArea = 0;
     int32_t keyboardState = kKeyboardHidden;
-    int32_t inputMode = 0;
+    int32_t inputMode = kKeyboardLetters;
     bool firstActivationDone = false;
     // Set to have the stack's closeMarked close this dialog.
     bool closeMarked = false;

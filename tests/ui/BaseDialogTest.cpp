@@ -13,7 +13,8 @@ constexpr DialogDescriptor kClosingDescriptor{5, 10, 11, BaseDialog::kCloseCapti
 
 class TestDialog : public BaseDialog {
 public:
-    explicit TestDialog(const DialogDescriptor* d, int style = kStyleDefault, int tabs = 1) : BaseDialog(d) {
+    explicit TestDialog(const DialogDescriptor* d, int style = kStyleDefault, TabMode tabs = TabMode::Plain)
+        : BaseDialog(d) {
         dialogStyle = style;
         tabMode = tabs;
     }
@@ -44,7 +45,7 @@ protected:
     }
     // A dialog shown over a root dialog on a screen of the given size.
     TestDialog* showOn(TestScreen& screen, const DialogDescriptor* d, int style = BaseDialog::kStyleDefault,
-                       int tabs = 1) {
+                       BaseDialog::TabMode tabs = BaseDialog::TabMode::Plain) {
         screen.canvas().computeIconSize();
         screen.show(new ProbeDialog("root"));
         auto* dialog = new TestDialog(d, style, tabs);
@@ -285,12 +286,12 @@ TEST_F(BaseDialogTest, HeldDeleteKeyRepeatsUntilThePenLeaves) {
 
 TEST_F(BaseDialogTest, TabModeLoadsTabsAndShowsTheStripOnlyWithRecords) {
     TestScreen screen(320, 240);
-    TestDialog* empty = showOn(screen, &kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::kTabModeTabs);
+    TestDialog* empty = showOn(screen, &kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::TabMode::Tabs);
     EXPECT_EQ(empty->reloads, 1);
     EXPECT_FALSE(empty->tabBar.isVisible());
     EXPECT_EQ(empty->selectedTab(), nullptr);
 
-    auto* dialog = new TestDialog(&kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::kTabModeTabs);
+    auto* dialog = new TestDialog(&kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::TabMode::Tabs);
     dialog->tabsToAdd = 3;
     screen.show(dialog);
     screen.flush();
@@ -320,7 +321,7 @@ TEST_F(BaseDialogTest, TabModeLoadsTabsAndShowsTheStripOnlyWithRecords) {
 
 TEST_F(BaseDialogTest, ClearTabsEmptiesTheStrip) {
     TestScreen screen(320, 240);
-    auto* dialog = new TestDialog(&kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::kTabModeTabs);
+    auto* dialog = new TestDialog(&kSettingsDescriptor, BaseDialog::kStyleDefault, BaseDialog::TabMode::Tabs);
     dialog->tabsToAdd = 12;
     screen.show(dialog);
     EXPECT_EQ(dialog->tabBar.buttonCount(), 12);

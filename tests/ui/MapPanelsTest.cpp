@@ -66,12 +66,15 @@ TEST_F(MapPanelsTest, TooltipTextTakesSeventyPercentUnlessOverridden) {
 TEST_F(MapPanelsTest, PageButtonsSitAtTheirEdge) {
     TestScreen screen(100, 100);
     struct Case {
-        int kind, sizeMode;
+        int kind;
+        PageButton::Size size;
         Rect button;
     };
-    for (const Case& c : {Case{1, 1, {0, 5, 59, 94}}, Case{0, 0, {10, 0, 99, 99}}, Case{3, 0, {0, 0, 89, 99}}}) {
+    using Size = PageButton::Size;
+    for (const Case& c : {Case{1, Size::Narrow, {0, 5, 59, 94}}, Case{0, Size::Wide, {10, 0, 99, 99}},
+                          Case{3, Size::Wide, {0, 0, 89, 99}}}) {
         PageButton button(c.kind, 0);
-        button.sizeMode = c.sizeMode;
+        button.size = c.size;
         button.layout({0, 0, 99, 99}, screen.canvas());
         EXPECT_EQ(button.buttonRect(), c.button) << "kind " << c.kind;
     }

@@ -40,7 +40,7 @@ class SampleBaseDialog : public BaseDialog {
 public:
     SampleBaseDialog(int style, bool tabs, const char* body) : BaseDialog(nullptr), bodyText_(body) {
         dialogStyle = style;
-        tabMode = tabs ? kTabModeTabs : 1;
+        tabMode = tabs ? TabMode::Tabs : TabMode::Plain;
         headerBar.setTitle("Settings");
         bottomBar.setLeftCaption("Back");
         bottomBar.setRightCaption("Map");

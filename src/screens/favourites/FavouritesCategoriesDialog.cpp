@@ -63,7 +63,7 @@ FavouritesCategoriesDialog::FavouritesCategoriesDialog(const FavouritesContext& 
     // The management modes offer the dialog's menu on the bar's middle button.
     dialogStyle =
         mode_ == kModeManage || mode_ == kModeChoose || mode_ == kModeManageShared ? kStyleAdd : kStyleDefault;
-    tabMode = kTabModeTabs;
+    tabMode = TabMode::Tabs;
     if (community_ != nullptr) {
         download_ = std::make_unique<CommunityDownload>(CommunityContext{host_.community(), stack_}, *this, community_,
                                                         community_->dataPath(CommunityClient::kDownloadAnswer));

@@ -148,8 +148,8 @@ void BaseDialog::layoutBars() {
     headerBar.setFlag(kFlagVisible, !editBox.isVisible());
     bottomBar.setFlag(kFlagVisible, true);
     bottomBar.setBounds(b.left, b.bottom - h * 15 / 100, b.right, b.bottom);
-    if (tabMode == kTabModeTabs && tabEntries.empty()) reloadTabs();
-    if (keyboardState == kKeyboardShown || tabMode != kTabModeTabs) {
+    if (tabMode == TabMode::Tabs && tabEntries.empty()) reloadTabs();
+    if (keyboardState == kKeyboardShown || tabMode != TabMode::Tabs) {
         tabBar.setFlag(kFlagVisible, false);
         invalidate();
         return;
@@ -193,7 +193,7 @@ void BaseDialog::clearTabs() {
 }
 
 bool BaseDialog::tabsActive() const {
-    return keyboardState != kKeyboardShown && tabMode == kTabModeTabs && tabBar.isVisible() &&
+    return keyboardState != kKeyboardShown && tabMode == TabMode::Tabs && tabBar.isVisible() &&
            tabBar.tabList != nullptr && !tabBar.tabList->empty();
 }
 

@@ -53,7 +53,8 @@ public:
         kStyleProgress = 9,
         kStyleBare = 10,
     };
-    static constexpr int kTabModeTabs = 2;
+    // Whether the dialog shows a strip of tabs under its header.
+    enum class TabMode { Plain, Tabs };
     // Commands of the middle button in bar mode 7 and of the fourth button.
     static constexpr int kCommandDeviceButton = -28;
     static constexpr int kCommandExtraButton = -30;
@@ -95,7 +96,7 @@ public:
     std::vector<std::unique_ptr<TabEntry>> tabEntries;
     TabBar tabBar;
     int dialogStyle = kStyleDefault;
-    int tabMode = 1;
+    TabMode tabMode = TabMode::Plain;
 
 private:
     // Repeats backspace while the edit box's delete key is held.

@@ -31,9 +31,9 @@ void showPositionForMode(DialogStack* stack, UIPoint position, int mode, bool al
         stack->host().returnToMap();
         return;
     }
-    if (mode == 4 || mode == 8) {
+    if (mode == kTownNavigateListMode || mode == kNearNavigateListMode) {
         stack->host().navigateTo(position);
-    } else if (allModesShow || mode < 9 || mode > 11) {
+    } else if (allModesShow || mode < kFirstHandOnListMode || mode > kLastHandOnListMode) {
         stack->closeToRoot();
         stack->host().centreMapOn(position, BaseListDialog::kItemScale);
     }

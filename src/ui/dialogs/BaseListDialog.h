@@ -39,9 +39,18 @@ public:
     ListPane listPane;
 };
 
+// The modes of the place search that a list screen's right soft key acts
+// on: two start navigation to the place, and a range hands the place on
+// without showing it (the search screens number all of their modes).
+constexpr int kTownNavigateListMode = 4;
+constexpr int kNearNavigateListMode = 8;
+constexpr int kFirstHandOnListMode = 9;
+constexpr int kLastHandOnListMode = 11;
+
 // What the right soft key of a list screen does with the focused position:
-// start navigation in modes 4 and 8, nothing in modes 9 to 11 (unless
-// allModesShow), else show it on the map; without a position, back to the map.
+// start navigation in the navigate modes, nothing in the hand-on modes
+// (unless allModesShow), else show it on the map; without a position, back
+// to the map.
 void showFocusedPosition(UIDialog& dialog, bool allModesShow);
 // The same for a position and dialog mode given by the caller; stack (null
 // for none) is the one the caller is shown on.

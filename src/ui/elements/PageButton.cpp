@@ -19,8 +19,9 @@ void PageButton::layout(const Rect& rect, RasterCanvas& canvas) {
     UIComponent::layout(rect, canvas);
     const int width = rect.right - rect.left + 1;
     const int height = rect.bottom - rect.top + 1;
-    const int w = width * (sizeMode == 1 ? 60 : 90) / 100;
-    const int h = sizeMode == 1 ? height * 90 / 100 : height;
+    const bool narrow = size == Size::Narrow;
+    const int w = width * (narrow ? 60 : 90) / 100;
+    const int h = narrow ? height * 90 / 100 : height;
     const int top = rect.top + (height - h) / 2;
     const int left = kind_ == 0 || kind_ == 2 ? rect.right - w + 1 : rect.left;
     button_ = {left, top, left + w - 1, top + h - 1};

@@ -20,8 +20,9 @@ public:
     const Rect& buttonRect() const { return button_; }
     int kind() const { return kind_; }
 
-    // 0: 90 % of the width, full height; 1: 60 % by 90 %.
-    int sizeMode = 0;
+    // Wide: 90 % of the width, full height; Narrow: 60 % by 90 %.
+    enum class Size { Wide, Narrow };
+    Size size = Size::Wide;
     bool alternateArrow = false;
     uint32_t arrowColour;
     uint32_t outlineColour;

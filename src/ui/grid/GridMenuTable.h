@@ -49,8 +49,9 @@ struct GridMenuItem {
     // The dialog id of the screen the item opens, and the mode it opens
     // in, for a menu that makes its items' screens itself
     // (GridMenuDialog::createItemDialog); 0 for none.
+    static constexpr int32_t kDefaultScreenMode = 0;
     int32_t screenId = 0;
-    int32_t screenMode = 0;
+    int32_t screenMode = kDefaultScreenMode;
 };
 
 struct GridMenuTable {

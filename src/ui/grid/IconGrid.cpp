@@ -61,7 +61,7 @@ IconGrid::IconGrid(const GridMenuTable* table, int perPage, ChooseCallback onCho
     itemCount_ = table != nullptr ? table->itemCount() : 0;
     const UIScheme& s = UIScheme::current();
     for (PageButton* arrow : {&prevArrow, &nextArrow}) {
-        arrow->sizeMode = 0;
+        arrow->size = PageButton::Size::Wide;
         if (popupStyle == 0) {
             arrow->arrowColour = s.MenuButtonSeparatorColor;
             arrow->outlineColour = s.MenuButtonSeparatorColor;

@@ -9,6 +9,7 @@
 #include "ui/UIComponent.h"
 #include "ui/text/KeyboardKey.h"
 #include "ui/text/KeyboardLayouts.h"
+#include "ui/text/KeyboardMode.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,19 +20,6 @@ namespace korvel {
 
 class DialogStack;
 class UIDialog;
-
-enum KeyboardMode : int {
-    kKeyboardLetters = 0,
-    kKeyboardQwerty = 1,
-    kKeyboardPhone = 2,
-    kKeyboardDigits = 3,
-    kKeyboardNone = 4,
-    kKeyboardSymbols = 5,
-    kKeyboardExtended = 6,
-    kKeyboardCoordinates = 7,
-    kKeyboardNumeric = 8,
-    kKeyboardFromSetting = 9,
-};
 
 class OnScreenKeyboard : public UIComponent, public TickReceiver {
 public:
