@@ -9,8 +9,6 @@
 #include "screens/favourites/IconFile.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/dialogs/BaseEditDialog.h"
-#include "ui/panes/OptionPane.h"
 #include "ui/text/EditField.h"
 
 namespace korvel {
@@ -18,7 +16,6 @@ namespace korvel {
 namespace {
 
 constexpr int kMaxNameLength = 256;
-constexpr int kOkOnly = 1;
 constexpr const char* kShown = "true";
 constexpr const char* kHidden = "false";
 
@@ -30,11 +27,7 @@ bool isDefaultCategory(int32_t id) {
 
 FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const FavouritesContext& context,
                                                              const CategoryRecord& category, bool redrawMapOnSave)
-    : host_(context.host),
-      stack_(context.stack),
-      category_(category),
-      isNew_(false),
-      redrawMapOnSave_(redrawMapOnSave) {
+    : RecordEditorDialog(context), category_(category), isNew_(false), redrawMapOnSave_(redrawMapOnSave) {
     category_.name = category.title();
     if (FavouritesDB* store = host_.store(); store != nullptr) {
         group_ = store->getGroup(category_.groupId);
@@ -43,7 +36,7 @@ FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const FavouritesCon
 }
 
 FavouriteCategoryEditorDialog::FavouriteCategoryEditorDialog(const FavouritesContext& context, bool redrawMapOnSave)
-    : host_(context.host), stack_(context.stack), isNew_(true), redrawMapOnSave_(redrawMapOnSave) {
+    : RecordEditorDialog(context), isNew_(true), redrawMapOnSave_(redrawMapOnSave) {
     if (FavouritesDB* store = host_.store(); store != nullptr) {
         category_.groupId = store->groupIdByName("user");
         group_ = store->getGroup(category_.groupId);
@@ -120,8 +113,7 @@ void FavouriteCategoryEditorDialog::buildRows() {
     }
     showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", "default", named);
     rows_ = {&nameRow_, &visibility_, &minimum_, &maximum_, &iconRow_};
-    listPane.container().setItems(&rows_, 0);
-    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+    showRows(rows_);
     rowsBuilt_ = true;
 }
 
@@ -146,18 +138,15 @@ void FavouriteCategoryEditorDialog::commitTogglers() {
 void FavouriteCategoryEditorDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // The user's toggler choices survive the rebuild.
     if (rowsBuilt_) commitTogglers();
-    listPane.container().setItems(nullptr, 0);
-    buildRows();
-    BaseListDialog::layout(rect, canvas);
+    RecordEditorDialog::layout(rect, canvas);
+}
+
+int FavouriteCategoryEditorDialog::titleText() const {
+    return isNew_ ? kTextNewCategory : kTextEditCategory;
 }
 
 void FavouriteCategoryEditorDialog::onShow() {
-    BaseListDialog::onShow();
-    title_ = screenText(isNew_ ? kTextNewCategory : kTextEditCategory);
-    headerBar.setTitle(title_.c_str());
-    const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
-    bottomBar.setLeftCaption(screenText(landscape ? kTextCancelWide : kTextCancelNarrow).c_str());
-    bottomBar.setRightCaption(screenText(kTextDone).c_str());
+    RecordEditorDialog::onShow();
     // A change of the distance units shows at once.
     buildOptions();
     if (!bounds_.isEmpty()) listPane.updateScrollBar();
@@ -189,7 +178,7 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
                 boundScales();
                 return;
             }
-            BaseListDialog::handleCommand(code);
+            RecordEditorDialog::handleCommand(code);
             return;
         case ENKey_Left:
         case ENKey_Right:
@@ -200,14 +189,8 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
                 boundScales();
             }
             return;
-        case ENKey_Soft1:
-            stack_.close(this, false);
-            return;
-        case ENKey_Soft2:
-            save();
-            return;
         default:
-            BaseListDialog::handleCommand(code);
+            RecordEditorDialog::handleCommand(code);
             return;
     }
 }
@@ -215,13 +198,8 @@ void FavouriteCategoryEditorDialog::handleCommand(int code) {
 void FavouriteCategoryEditorDialog::editName() {
     commitTogglers();
     editedField_ = kNameKey;
-    auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
-        if (s.isOnStack(this)) onFieldEdited(&text);
-    };
     // The edit screen puts its own "Edit" before the caption.
-    const std::string prompt = screenText(kTextCategoryNamePrompt);
-    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxNameLength, inputMode, category_.title().c_str(),
-                                   kEditName, -1));
+    editText(screenText(kTextCategoryNamePrompt), kMaxNameLength, inputMode, category_.title(), kEditName);
 }
 
 void FavouriteCategoryEditorDialog::chooseIcon() {
@@ -240,7 +218,7 @@ void FavouriteCategoryEditorDialog::onFieldEdited(const std::string* text) {
         category_.icon = text != nullptr ? *text : std::string();
     }
     editedField_.clear();
-    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
+    refreshTop();
 }
 
 void FavouriteCategoryEditorDialog::save() {
@@ -248,25 +226,25 @@ void FavouriteCategoryEditorDialog::save() {
     if (store == nullptr) return;
     if (nameEditable()) {
         if (category_.title().empty()) {
-            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNoName).c_str(), nullptr));
+            refuse(kTextNoName);
             return;
         }
         int32_t existing = 0;
         const bool found = store->findCategoryByName(category_.title(), category_.groupId, existing);
         if (found && (isDefaultCategory(existing) || existing != category_.categoryId)) {
-            stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextCategoryExists).c_str(), nullptr));
+            refuse(kTextCategoryExists);
             return;
         }
     }
     commitTogglers();
     if (!store->saveCategory(category_, isNew_, true)) {
         // The editor stays open with what the user gave.
-        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        refuse(kTextNotStored);
         return;
     }
     if (redrawMapOnSave_) host_.redrawMap();
     stack_.close(this, false);
-    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
+    refreshTop();
 }
 
 }  // namespace korvel

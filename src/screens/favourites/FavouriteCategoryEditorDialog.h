@@ -6,8 +6,7 @@
 
 #include "favourites/CategoryRecord.h"
 #include "favourites/GroupRecord.h"
-#include "screens/favourites/FavouritesHost.h"
-#include "ui/dialogs/BaseListDialog.h"
+#include "screens/favourites/RecordEditorDialog.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
@@ -18,7 +17,7 @@
 
 namespace korvel {
 
-class FavouriteCategoryEditorDialog : public BaseListDialog {
+class FavouriteCategoryEditorDialog : public RecordEditorDialog {
 public:
     static constexpr int kDialogId = 22;
     static constexpr const char* kNameKey = "categoryName";
@@ -38,11 +37,10 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
     // The result of the name's edit dialog and of the icon's chooser.
-    void onFieldEdited(const std::string* text);
+    void onFieldEdited(const std::string* text) override;
 
     const CategoryRecord& category() const { return category_; }
     bool isNew() const { return isNew_; }
-    const std::string& title() const { return title_; }
     const std::string& editedField() const { return editedField_; }
     const EditableRowItem& nameRow() const { return nameRow_; }
     const TogglerRowItem& visibilityRow() const { return visibility_; }
@@ -55,23 +53,21 @@ public:
 
 private:
     void buildOptions();
-    void buildRows();
+    void buildRows() override;
+    int titleText() const override;
     void boundScales();
     void enableScales();
     void commitTogglers();
     void editName();
     void chooseIcon();
-    void save();
+    void save() override;
     int selectedRow() const;
 
-    FavouritesHost& host_;
-    DialogStack& stack_;
     CategoryRecord category_;
     std::unique_ptr<GroupRecord> group_;
     bool isNew_;
     bool redrawMapOnSave_;
     std::string editedField_;
-    std::string title_;
     std::vector<TogglerOption> visibilityOptions_;
     std::vector<TogglerOption> scaleOptions_;
     std::vector<TogglerOption*> visibilityPointers_;

@@ -8,8 +8,6 @@
 #include "screens/favourites/FavouritesHost.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/dialogs/BaseEditDialog.h"
-#include "ui/panes/OptionPane.h"
 #include "ui/text/EditField.h"
 
 #include <charconv>
@@ -28,7 +26,7 @@ constexpr std::array<int, FavouriteEditorDialog::kFieldCount> kFields = {
 }  // namespace
 
 FavouriteEditorDialog::FavouriteEditorDialog(const FavouritesContext& context, FavouriteRecord* record, bool ownsRecord)
-    : host_(context.host), stack_(context.stack), record_(record), ownsRecord_(ownsRecord) {}
+    : RecordEditorDialog(context), record_(record), ownsRecord_(ownsRecord) {}
 
 FavouriteEditorDialog::~FavouriteEditorDialog() {
     listPane.container().setItems(nullptr, 0);
@@ -67,7 +65,6 @@ std::string FavouriteEditorDialog::fieldValue(int fieldId) const {
 }
 
 void FavouriteEditorDialog::buildRows() {
-    listPane.container().setItems(nullptr, 0);
     rowPointers_.clear();
     if (record_ == nullptr) return;
     refreshCategoryName();
@@ -89,23 +86,12 @@ void FavouriteEditorDialog::buildRows() {
         row.fieldId = field;
         rowPointers_.push_back(&row);
     }
-    listPane.container().setItems(&rowPointers_, 0);
-    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+    showRows(rowPointers_);
 }
 
-void FavouriteEditorDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    buildRows();
-    BaseListDialog::layout(rect, canvas);
-}
-
-void FavouriteEditorDialog::onShow() {
-    BaseListDialog::onShow();
-    const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
-    bottomBar.setLeftCaption(screenText(landscape ? kTextCancelWide : kTextCancelNarrow).c_str());
-    bottomBar.setRightCaption(screenText(kTextDone).c_str());
+int FavouriteEditorDialog::titleText() const {
     const bool isNew = record_ == nullptr || record_->favouriteId == 0;
-    title_ = screenText(isNew ? kTextNewFavourite : kTextEditFavourite);
-    headerBar.setTitle(title_.c_str());
+    return isNew ? kTextNewFavourite : kTextEditFavourite;
 }
 
 void FavouriteEditorDialog::handleCommand(int code) {
@@ -114,11 +100,7 @@ void FavouriteEditorDialog::handleCommand(int code) {
         if (index >= 0 && size_t(index) < rowPointers_.size()) editField(kFields[size_t(index)]);
         return;
     }
-    if (code == ENKey_Soft2) {
-        save();
-        return;
-    }
-    BaseListDialog::handleCommand(code);
+    RecordEditorDialog::handleCommand(code);
 }
 
 void FavouriteEditorDialog::editField(int fieldId) {
@@ -133,15 +115,11 @@ void FavouriteEditorDialog::editField(int fieldId) {
                                                    nullptr, nullptr));
         return;
     }
-    auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
-        if (s.isOnStack(this)) onFieldEdited(&text);
-    };
     const bool phone = fieldId == kTextPhone || fieldId == kTextFax;
     const bool address = fieldId == kTextWebPage || fieldId == kTextEmail;
     // The edit screen puts its own "Edit" before the caption.
-    const std::string prompt = screenText(fieldId);
-    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxFieldLength, phone ? kPhoneInput : inputMode,
-                                   fieldValue(fieldId).c_str(), address ? kAddressKind : kEditName, -1));
+    editText(screenText(fieldId), kMaxFieldLength, phone ? kPhoneInput : inputMode, fieldValue(fieldId),
+             address ? kAddressKind : kEditName);
 }
 
 void FavouriteEditorDialog::onFieldEdited(const std::string* text) {
@@ -183,17 +161,13 @@ void FavouriteEditorDialog::onFieldEdited(const std::string* text) {
         }
     }
     editedField_ = 0;
-    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
-}
-
-void FavouriteEditorDialog::refuse(int textId, int buttonSet) {
-    stack_.show(new OptionPane(stack_, buttonSet, screenText(textId).c_str(), nullptr));
+    refreshTop();
 }
 
 void FavouriteEditorDialog::save() {
     FavouritesDB* db = host_.store();
     if (record_ == nullptr || record_->name.empty()) {
-        refuse(kTextNoNameGiven, 1);
+        refuse(kTextNoNameGiven);
         return;
     }
     if (db == nullptr) return;
@@ -215,7 +189,7 @@ void FavouriteEditorDialog::save() {
             return;
         }
     }
-    refuse(kTextNameTaken, 1);
+    refuse(kTextNameTaken);
     host_.redrawMap();
 }
 
@@ -225,11 +199,11 @@ void FavouriteEditorDialog::storeRecord() {
     // A store that fails (a full storage) keeps the editor open with the
     // user's text, so that nothing typed is lost.
     if (!db->addFavourite(*record_, 0, true)) {
-        refuse(kTextNotStored, 1);
+        refuse(kTextNotStored);
         return;
     }
     stack_.close(this, false);
-    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
+    refreshTop();
     host_.redrawMap();
 }
 

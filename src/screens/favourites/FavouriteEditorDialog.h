@@ -5,8 +5,7 @@
 #pragma once
 
 #include "favourites/FavouriteRecord.h"
-#include "screens/favourites/FavouritesHost.h"
-#include "ui/dialogs/BaseListDialog.h"
+#include "screens/favourites/RecordEditorDialog.h"
 #include "ui/rows/EditableRowItem.h"
 
 #include <array>
@@ -15,7 +14,7 @@
 
 namespace korvel {
 
-class FavouriteEditorDialog : public BaseListDialog {
+class FavouriteEditorDialog : public RecordEditorDialog {
 public:
     static constexpr int kDialogId = 24;
     static constexpr size_t kFieldCount = 8;
@@ -26,14 +25,11 @@ public:
 
     const char* getClassName() const override { return "FavouriteEditorDialog"; }
     int getDialogId() const override { return kDialogId; }
-    void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void onShow() override;
     void handleCommand(int code) override;
     // The result of a field's edit dialog and of the categories dialog.
-    void onFieldEdited(const std::string* text);
+    void onFieldEdited(const std::string* text) override;
 
     const FavouriteRecord* record() const { return record_; }
-    const std::string& title() const { return title_; }
     const std::string& categoryName() const { return categoryName_; }
     const EditableRowItem& row(size_t i) const { return rows_[i]; }
     int editedField() const { return editedField_; }
@@ -42,19 +38,16 @@ public:
 
 private:
     void refreshCategoryName();
-    void buildRows();
+    void buildRows() override;
+    int titleText() const override;
     std::string fieldValue(int fieldId) const;
-    void save();
+    void save() override;
     void storeRecord();
-    void refuse(int textId, int buttonSet);
 
-    FavouritesHost& host_;
-    DialogStack& stack_;
     FavouriteRecord* record_;
     bool ownsRecord_;
     int editedField_ = 0;
     std::string categoryName_;
-    std::string title_;
     std::array<EditableRowItem, kFieldCount> rows_;
     std::vector<ListItem*> rowPointers_;
 };

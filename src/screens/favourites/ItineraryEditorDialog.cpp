@@ -9,21 +9,18 @@
 #include "screens/favourites/ItineraryListDialog.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
-#include "ui/dialogs/BaseEditDialog.h"
-#include "ui/panes/OptionPane.h"
 #include "ui/text/EditField.h"
 
 namespace korvel {
 
 namespace {
 constexpr int kMaxLength = 256;
-constexpr int kOkOnly = 1;
 constexpr const char* kDefaultIcon = "my_itinerary";
 }  // namespace
 
 ItineraryEditorDialog::ItineraryEditorDialog(const FavouritesContext& context, int mode, const CategoryRecord& category,
                                              ItineraryListDialog* list)
-    : host_(context.host), stack_(context.stack), mode_(mode), category_(category), list_(list) {}
+    : RecordEditorDialog(context), mode_(mode), category_(category), list_(list) {}
 
 ItineraryEditorDialog::~ItineraryEditorDialog() {
     listPane.container().setItems(nullptr, 0);
@@ -41,52 +38,30 @@ void ItineraryEditorDialog::buildRows() {
     FavouritesDB* store = host_.store();
     showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", kDefaultIcon, name);
     rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
-    listPane.container().setItems(&rows_, 0);
-    if (!bounds_.isEmpty()) listPane.updateScrollBar();
+    showRows(rows_);
 }
 
-void ItineraryEditorDialog::layout(const Rect& rect, RasterCanvas& canvas) {
-    listPane.container().setItems(nullptr, 0);
-    buildRows();
-    BaseListDialog::layout(rect, canvas);
-}
-
-void ItineraryEditorDialog::onShow() {
-    BaseListDialog::onShow();
-    title_ = screenText(kTextItinerary);
-    headerBar.setTitle(title_.c_str());
-    const bool landscape = bounds_.right - bounds_.left > bounds_.bottom - bounds_.top;
-    bottomBar.setLeftCaption(screenText(landscape ? kTextCancelWide : kTextCancelNarrow).c_str());
-    bottomBar.setRightCaption(screenText(kTextDone).c_str());
+int ItineraryEditorDialog::titleText() const {
+    return kTextItinerary;
 }
 
 void ItineraryEditorDialog::handleCommand(int code) {
     const int row = listPane.container().selectedItem();
     switch (code) {
         case ENKey_Enter:
-            if (row == kNameRow) editText(kNameKey, category_.title());
-            if (row == kDescriptionRow) editText(kDescriptionKey, category_.description);
+            if (row == kNameRow) editField(kNameKey, category_.title());
+            if (row == kDescriptionRow) editField(kDescriptionKey, category_.description);
             if (row == kIconRow) chooseIcon();
             return;
-        case ENKey_Soft1:
-            stack_.close(this, false);
-            return;
-        case ENKey_Soft2:
-            save();
-            return;
         default:
-            BaseListDialog::handleCommand(code);
+            RecordEditorDialog::handleCommand(code);
             return;
     }
 }
 
-void ItineraryEditorDialog::editText(const char* key, const std::string& value) {
+void ItineraryEditorDialog::editField(const char* key, const std::string& value) {
     editedField_ = key;
-    auto result = [this](UIDialog* /*top*/, std::string text, DialogStack& s) {
-        if (s.isOnStack(this)) onFieldEdited(&text);
-    };
-    const std::string prompt = screenText(kTextItineraryNamePrompt);
-    stack_.show(new BaseEditDialog(result, prompt.c_str(), kMaxLength, inputMode, value.c_str(), kEditName, -1));
+    editText(screenText(kTextItineraryNamePrompt), kMaxLength, inputMode, value, kEditName);
 }
 
 void ItineraryEditorDialog::chooseIcon() {
@@ -108,24 +83,24 @@ void ItineraryEditorDialog::onFieldEdited(const std::string* text) {
         category_.icon = value;
     }
     editedField_.clear();
-    if (stack_.top() != nullptr) stack_.prepareTop(stack_.top());
+    refreshTop();
 }
 
 void ItineraryEditorDialog::save() {
     FavouritesDB* store = host_.store();
     if (store == nullptr) return;
     if (category_.title().empty()) {
-        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextItineraryNoName).c_str(), nullptr));
+        refuse(kTextItineraryNoName);
         return;
     }
     int32_t existing = 0;
     if (store->findCategoryByName(category_.title(), category_.groupId, existing) && existing != category_.categoryId) {
-        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextItineraryNameTaken).c_str(), nullptr));
+        refuse(kTextItineraryNameTaken);
         return;
     }
     if (!store->saveCategory(category_, category_.categoryId == 0, true)) {
         // The editor stays open with what the user gave.
-        stack_.show(new OptionPane(stack_, kOkOnly, screenText(kTextNotStored).c_str(), nullptr));
+        refuse(kTextNotStored);
         return;
     }
     if (list_ != nullptr && stack_.isOnStack(list_)) {

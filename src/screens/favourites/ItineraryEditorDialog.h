@@ -4,8 +4,7 @@
 #pragma once
 
 #include "favourites/CategoryRecord.h"
-#include "screens/favourites/FavouritesHost.h"
-#include "ui/dialogs/BaseListDialog.h"
+#include "screens/favourites/RecordEditorDialog.h"
 #include "ui/rows/ButtonRowItem.h"
 #include "ui/rows/EditableRowItem.h"
 
@@ -16,7 +15,7 @@ namespace korvel {
 
 class ItineraryListDialog;
 
-class ItineraryEditorDialog : public BaseListDialog {
+class ItineraryEditorDialog : public RecordEditorDialog {
 public:
     static constexpr int kDialogId = 36;
     static constexpr const char* kNameKey = "itineraryName";
@@ -31,10 +30,8 @@ public:
 
     const char* getClassName() const override { return "ItineraryEditorDialog"; }
     int getDialogId() const override { return kDialogId; }
-    void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void onShow() override;
     void handleCommand(int code) override;
-    void onFieldEdited(const std::string* text);
+    void onFieldEdited(const std::string* text) override;
 
     const CategoryRecord& category() const { return category_; }
     const EditableRowItem& nameRow() const { return nameRow_; }
@@ -42,18 +39,16 @@ public:
     void selectRow(int index) { listPane.container().setSelectedItem(index); }
 
 private:
-    void buildRows();
-    void editText(const char* key, const std::string& value);
+    void buildRows() override;
+    int titleText() const override;
+    void editField(const char* key, const std::string& value);
     void chooseIcon();
-    void save();
+    void save() override;
 
-    FavouritesHost& host_;
-    DialogStack& stack_;
     int mode_;
     CategoryRecord category_;
     ItineraryListDialog* list_;
     std::string editedField_;
-    std::string title_;
     EditableRowItem nameRow_;
     EditableRowItem descriptionRow_;
     ButtonRowItem iconRow_;
