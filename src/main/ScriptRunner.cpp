@@ -50,6 +50,24 @@ std::string shownScreen(ScreenDriver& driver) {
     return shown;
 }
 
+// The printed starts of the fields of `wait-field NAME ["TEXT"] [+ NAME
+// ["TEXT"]]... MS`: "field NAME " or "field NAME \"TEXT"; false when a part
+// between the words "+" has no name or more than a name and a text.
+bool fieldPrefixes(const std::vector<std::string>& words, std::vector<std::string>& prefixes) {
+    std::vector<std::string> part;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const bool last = i + 1 == words.size();
+        if (!last && words[i] != "+") {
+            part.push_back(words[i]);
+            continue;
+        }
+        if (part.empty() || part.size() > 2) return false;
+        prefixes.push_back("field " + part[0] + " " + (part.size() == 2 ? "\"" + part[1] : ""));
+        part.clear();
+    }
+    return !prefixes.empty();
+}
+
 }  // namespace
 
 bool splitScriptLine(const std::string& line, std::vector<std::string>& words) {
@@ -203,17 +221,21 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         awaited_ = "row \"" + text + "\"" + (second.empty() ? "" : " \"" + second + "\"");
         conditions_[awaited_] = [&driver, text, second] { return driver.hasRow(text, second); };
         return awaitCondition(driver, out);
-    } else if (name == "wait-field" && (words.size() == 3 || words.size() == 4) && toNumber(words.back(), waitMs) &&
-               waitMs >= 0) {
-        // A field that the top dialog prints only while it shows, with the
-        // start of its text when given.
-        const std::string prefix = "field " + words[1] + " " + (words.size() == 4 ? "\"" + words[2] : "");
+    } else if (std::vector<std::string> prefixes; name == "wait-field" && words.size() >= 3 &&
+                                                  toNumber(words.back(), waitMs) && waitMs >= 0 &&
+                                                  fieldPrefixes(words, prefixes)) {
+        // Fields that the top dialog prints only while it shows, each with
+        // the start of its text when given, all in one print: a moving car
+        // shows some of them together only for a moment.
         resumeAt_ = Clock::now() + std::chrono::milliseconds(waitMs);
-        awaited_ = prefix;
-        conditions_[awaited_] = [&driver, prefix] {
+        awaited_.clear();
+        for (const std::string& prefix : prefixes) awaited_ += (awaited_.empty() ? "" : " and ") + prefix;
+        conditions_[awaited_] = [&driver, prefixes] {
             const std::vector<std::string> printed = driver.print();
-            return std::any_of(printed.begin(), printed.end(),
-                               [&prefix](const std::string& line) { return line.starts_with(prefix); });
+            return std::all_of(prefixes.begin(), prefixes.end(), [&printed](const std::string& prefix) {
+                return std::any_of(printed.begin(), printed.end(),
+                                   [&prefix](const std::string& line) { return line.starts_with(prefix); });
+            });
         };
         return awaitCondition(driver, out);
     } else if (name == "wait-stored" && words.size() == 4 && toNumber(words[3], waitMs) && waitMs >= 0) {
