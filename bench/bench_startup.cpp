@@ -37,7 +37,7 @@ void BM_StartAndNearestRoad(benchmark::State& state) {
             state.SkipWithError("no road near the middle of Vaduz");
             break;
         }
-        benchmark::DoNotOptimize(hits[0].distance2);
+        benchmark::DoNotOptimize(hits[0].squaredDistance);
     }
 }
 BENCHMARK(BM_StartAndNearestRoad)->Unit(benchmark::kMicrosecond);

@@ -25,7 +25,7 @@ std::optional<uint16_t> AppAlertMaps::countryNear(int32_t x, int32_t y, int32_t 
     // The road search looks through whole cells around the point; the
     // nearest road it finds must lie within the radius itself.
     const RoadPick road = findNearestRoad(*app_.maps().registry, MapPoint{x, y}, kSearchMetres);
-    if (!road.valid() || road.hit.distance2 > uint64_t(radius) * uint64_t(radius)) {
+    if (!road.valid() || road.hit.squaredDistance > uint64_t(radius) * uint64_t(radius)) {
         return std::nullopt;
     }
     const uint16_t country = road.entry->firstCountry();

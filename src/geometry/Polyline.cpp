@@ -53,7 +53,7 @@ bool projectedOffsetAlong(MapPoint q, std::span<const MapPoint> p, bool fromFirs
     // the piece nearest to it holds the projection, not the first one.
     float sum = 0;
     bool found = false;
-    double bestDistance2 = 0;
+    double bestSquaredDistance = 0;
     const int n = static_cast<int>(p.size());
     for (int step = 1; step < n; ++step) {
         const MapPoint a = fromFirst ? p[step - 1] : p[n - step];
@@ -62,18 +62,18 @@ bool projectedOffsetAlong(MapPoint q, std::span<const MapPoint> p, bool fromFirs
         const MapPoint s = planarVector(a, b, f);
         const MapPoint r = planarVector(a, q, f);
         const int64_t d = int64_t{r.x} * s.x + int64_t{r.y} * s.y;
-        const int64_t length2 = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
-        if (d >= 0 && d <= length2) {
-            const int64_t t = length2 == 0 ? 0 : (d << 12) / length2;
+        const int64_t squaredLength = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
+        if (d >= 0 && d <= squaredLength) {
+            const int64_t t = squaredLength == 0 ? 0 : (d << 12) / squaredLength;
             const int64_t px = (int64_t{s.x} * t) >> 12, py = (int64_t{s.y} * t) >> 12;
             const double ex = double(r.x - px), ey = double(r.y - py);
-            if (!found || ex * ex + ey * ey < bestDistance2) {
-                bestDistance2 = ex * ex + ey * ey;
+            if (!found || ex * ex + ey * ey < bestSquaredDistance) {
+                bestSquaredDistance = ex * ex + ey * ey;
                 metres = (sum + root(static_cast<float>(px * px + py * py))) * kMetresPerUnitF;
                 found = true;
             }
         }
-        sum += root(static_cast<float>(length2));
+        sum += root(static_cast<float>(squaredLength));
     }
     if (!found) metres = sum * kMetresPerUnitF;
     return found;
@@ -105,49 +105,50 @@ int nearestPointOnPolyline(std::span<const MapPoint> p, MapPoint& q) {
             k = i;
         }
     }
-    auto dotOf = [&](int piece, int64_t& d, int64_t& length2, MapPoint& s) {
+    auto dotOf = [&](int piece, int64_t& d, int64_t& squaredLength, MapPoint& s) {
         const MapPoint start = p[piece - 1], end = p[piece];
         s = {static_cast<int32_t>(scaled(int64_t{end.x} - start.x, latitudeCosFactor(end.y))), end.y - start.y};
         const int64_t rx = scaled(int64_t{q.x} - start.x, latitudeCosFactor(q.y));
         const int64_t ry = int64_t{q.y} - start.y;
         d = s.x * rx + s.y * ry;
-        length2 = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
+        squaredLength = int64_t{s.x} * s.x + int64_t{s.y} * s.y;
     };
     int piece = 0;
-    int64_t d = 0, length2 = 0;
+    int64_t d = 0, squaredLength = 0;
     MapPoint s;
     if (k == 0) {
         piece = 1;
-        dotOf(piece, d, length2, s);
+        dotOf(piece, d, squaredLength, s);
         if (d < 0) {
             q = p[0];
             return 1;
         }
     } else if (k == n - 1) {
         piece = n - 1;
-        dotOf(piece, d, length2, s);
-        if (d > length2) {
+        dotOf(piece, d, squaredLength, s);
+        if (d > squaredLength) {
             q = p[n - 1];
             return n - 1;
         }
     } else {
         piece = k + 1;
-        dotOf(piece, d, length2, s);
+        dotOf(piece, d, squaredLength, s);
         if (d < 0) {
             piece = k;
-            dotOf(piece, d, length2, s);
-            if (d > length2) {
+            dotOf(piece, d, squaredLength, s);
+            if (d > squaredLength) {
                 q = p[k];
                 return k;
             }
         }
     }
     const MapPoint start = p[piece - 1];
-    if (length2 == 0 || d <= 0) {
+    if (squaredLength == 0 || d <= 0) {
         q = start;
         return piece;
     }
-    const uint64_t t = std::min<uint64_t>((static_cast<uint64_t>(d) << 12) / static_cast<uint64_t>(length2), 4096);
+    const uint64_t t =
+        std::min<uint64_t>((static_cast<uint64_t>(d) << 12) / static_cast<uint64_t>(squaredLength), 4096);
     q = stepAlong(start, s, t, latitudeCosFactor(start.y));
     return piece;
 }

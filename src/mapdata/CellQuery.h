@@ -47,8 +47,8 @@ struct NearRoadHit {
     MapPoint lastPoint;
     MapPoint nearest;  // the projection of the query position
     MapPoint query;
-    uint64_t distance2 = 0;  // squared planar distance in world units
-    MapPoint segmentVector;  // scaled x and y difference of the nearest segment
+    uint64_t squaredDistance = 0;  // squared planar distance in world units
+    MapPoint segmentVector;        // scaled x and y difference of the nearest segment
     uint32_t firstNode = 0;
     const MapFile* map = nullptr;
     uint32_t segmentIndex = 0;  // end point of the nearest segment (1: first segment)

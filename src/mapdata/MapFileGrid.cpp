@@ -155,25 +155,25 @@ static bool nearestOnElement(ElementReader& reader, MapPoint origin, int32_t x, 
         const int64_t sx = scaled(int64_t{q.x} - p.x, f), sy = int64_t{q.y} - p.y;
         const int64_t rx = scaled(int64_t{x} - p.x, f), ry = int64_t{y} - p.y;
         const int64_t dot = sx * rx + sy * ry;
-        const int64_t length2 = sx * sx + sy * sy;
+        const int64_t squaredLength = sx * sx + sy * sy;
         MapPoint nearest;
         uint64_t d2 = 0;
         if (dot <= 0) {
             nearest = p;
             d2 = squared(rx, ry);
-        } else if (dot >= length2) {
+        } else if (dot >= squaredLength) {
             nearest = q;
             d2 = squared(scaled(int64_t{x} - q.x, latitudeCosFactor(q.y)), int64_t{y} - q.y);
         } else {
-            const int64_t t = (dot << 12) / length2;
+            const int64_t t = (dot << 12) / squaredLength;
             nearest.x = static_cast<int32_t>(p.x + (((sx * t) >> 12) << 10) / f);
             nearest.y = static_cast<int32_t>(p.y + ((sy * t) >> 12));
             if (squared(scaled(int64_t{q.x} - nearest.x, f), int64_t{q.y} - nearest.y) < 4) nearest = q;
             d2 = squared(scaled(int64_t{x} - nearest.x, f), int64_t{y} - nearest.y);
         }
-        if (first || d2 < hit.distance2) {
+        if (first || d2 < hit.squaredDistance) {
             first = false;
-            hit.distance2 = d2;
+            hit.squaredDistance = d2;
             hit.nearest = nearest;
             hit.segmentVector = {static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
             hit.segmentIndex = static_cast<uint32_t>(i);
@@ -215,7 +215,7 @@ int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit
                 // it can be found.
                 if (!element.inside()) break;
                 at = element.fileOffset();
-                if (!read || hit.distance2 > limit) continue;
+                if (!read || hit.squaredDistance > limit) continue;
                 hit.map = this;
                 hit.roadClass = static_cast<uint8_t>(roadClass);
                 if (count < capacity) {
@@ -224,8 +224,8 @@ int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit
                 }
                 int farthest = 0;
                 for (int i = 1; i < count; ++i)
-                    if (results[i].distance2 > results[farthest].distance2) farthest = i;
-                if (count > 0 && hit.distance2 < results[farthest].distance2) results[farthest] = hit;
+                    if (results[i].squaredDistance > results[farthest].squaredDistance) farthest = i;
+                if (count > 0 && hit.squaredDistance < results[farthest].squaredDistance) results[farthest] = hit;
             }
         }
     }

@@ -248,7 +248,7 @@ const MapFile* MapRegistry::mapAt(MapPoint position, int32_t radius) const {
         const MapFile& map = *entry->mapFile;
         NearRoadHit hit;
         if (map.queryElementsNear(position.x, position.y, radius, &hit, 1, 0) != 0 &&
-            (!found || hit.distance2 < best.distance2)) {
+            (!found || hit.squaredDistance < best.squaredDistance)) {
             best = hit;
             found = true;
         }

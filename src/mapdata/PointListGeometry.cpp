@@ -16,7 +16,7 @@ namespace {
 constexpr double kUnitsPerMetre = 5.399568;
 constexpr float kTwentyMetres = 107.99136f;
 constexpr double kTwentyMetresExact = 107.9913606911447;
-constexpr int64_t kFarUnits2 = 10000;  // (100 units)^2
+constexpr int64_t kFarSquaredUnits = 10000;  // (100 units)^2
 constexpr float kBehindMetres = 25.0f;
 
 MapPoint difference(MapPoint a, MapPoint b) {
@@ -169,7 +169,7 @@ MapPoint elementDirectionAtNode(uint32_t elementOffset, uint32_t node, const Map
     const int32_t f = latitudeCosFactor(start.y);
     for (size_t i = 1; i < p.size(); ++i) {
         const MapPoint d = planarVector(start, p[i], f);
-        if (int64_t{d.x} * d.x + int64_t{d.y} * d.y > kFarUnits2) return difference(p[i], start);
+        if (int64_t{d.x} * d.x + int64_t{d.y} * d.y > kFarSquaredUnits) return difference(p[i], start);
     }
     return difference(p.back(), start);
 }

@@ -50,7 +50,7 @@ struct LandmarkRecord {
     uint16_t category = 0;
     uint8_t level = 0;
     int32_t topRow = 0;
-    uint64_t distance2 = 0;
+    uint64_t squaredDistance = 0;
 };
 
 template <typename T, int Capacity>

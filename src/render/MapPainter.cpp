@@ -187,7 +187,7 @@ std::vector<MapPainter::RoadRun> MapPainter::longestRuns(int roadClass) const {
     // degrees from the run's direction.
     auto keep = [&](const RoadRun& run) {
         RoadRun& best = longest.try_emplace({run.first->map, run.first->elementOffset}, run).first->second;
-        if (run.length2() > best.length2()) best = run;
+        if (run.squaredLength() > best.squaredLength()) best = run;
     };
     std::optional<RoadRun> run;
     for (int i = r.classStart[roadClass]; i < r.classStart[roadClass + 1]; ++i) {
@@ -209,7 +209,7 @@ std::vector<MapPainter::RoadRun> MapPainter::longestRuns(int roadClass) const {
     std::vector<RoadRun> runs;
     for (const auto& entry : longest) runs.push_back(entry.second);
     std::stable_sort(runs.begin(), runs.end(),
-                     [](const RoadRun& a, const RoadRun& b) { return a.length2() > b.length2(); });
+                     [](const RoadRun& a, const RoadRun& b) { return a.squaredLength() > b.squaredLength(); });
     return runs;
 }
 
@@ -234,7 +234,7 @@ void MapPainter::placeRoadLabels() {
             const int w = font->textWidth(text.c_str(), true, false);
             // Room for the name and a little of the road on either side.
             const int need = w + size;
-            if (run.length2() < need * need) continue;
+            if (run.squaredLength() < need * need) continue;
             int dx = run.x1 - run.x0, dy = run.y1 - run.y0;
             // Names read from left to right, and upwards on vertical roads.
             if (dx < 0 || (dx == 0 && dy > 0)) {

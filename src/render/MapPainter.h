@@ -66,7 +66,7 @@ private:
     struct RoadRun {
         const ScreenSegment* first;
         int x0, y0, x1, y1;
-        int length2() const { return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0); }
+        int squaredLength() const { return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0); }
     };
     struct Box {
         int x0, y0, x1, y1;

@@ -215,7 +215,7 @@ int MapRenderer::findElementsNear(int32_t x, int32_t y, int32_t radius, MapPick*
         p.lastPoint = h.lastPoint;
         p.nearest = h.nearest;
         p.query = {x, y};
-        p.distance2 = h.distance2;
+        p.squaredDistance = h.squaredDistance;
         p.segmentVector = h.segmentVector;
         p.secondNumber = h.firstNode;
         p.map = h.map;

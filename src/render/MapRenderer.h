@@ -37,7 +37,7 @@ struct RouteSegment;
 // One nearest-road result of element picking.
 struct MapPick {
     MapPoint firstPoint, lastPoint, nearest, query;
-    uint64_t distance2 = 0xFFFFFFFFu;
+    uint64_t squaredDistance = 0xFFFFFFFFu;
     MapPoint segmentVector{0, 0};
     uint32_t secondNumber = 0;
     const MapFile* map = nullptr;

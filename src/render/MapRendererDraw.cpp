@@ -377,7 +377,7 @@ void MapRenderer::acceptLandmark(const MapFile& map, uint32_t offset, int32_t id
         {r.xmin, r.ymax},
         {static_cast<int32_t>((int64_t{r.xmin} + r.xmax) / 2), static_cast<int32_t>((int64_t{r.ymin} + r.ymax) / 2)}};
     r.topRow = INT32_MAX;
-    r.distance2 = UINT64_MAX;
+    r.squaredDistance = UINT64_MAX;
     const MapPoint centre = projection_.centre;
     for (int i = 0; i < 5; ++i) {
         if (i < 4) {
@@ -386,7 +386,7 @@ void MapRenderer::acceptLandmark(const MapFile& map, uint32_t offset, int32_t id
             r.topRow = std::min(r.topRow, py);
         }
         const int64_t dx = int64_t{corners[i].x} - centre.x, dy = int64_t{corners[i].y} - centre.y;
-        r.distance2 = std::min(r.distance2, static_cast<uint64_t>(dx * dx + dy * dy));
+        r.squaredDistance = std::min(r.squaredDistance, static_cast<uint64_t>(dx * dx + dy * dy));
     }
     ++landmarkCount;
 }

@@ -85,7 +85,7 @@ TEST_F(MapGridTest, NearestRoadsKeepTheNearestUpToCapacity) {
         found.push_back(h.offset);
         EXPECT_EQ(h.map, map.get());
         EXPECT_EQ(h.nearest.x, kX + 50);
-        EXPECT_EQ(h.distance2, static_cast<uint64_t>(h.nearest.y) * h.nearest.y);
+        EXPECT_EQ(h.squaredDistance, static_cast<uint64_t>(h.nearest.y) * h.nearest.y);
     }
     std::sort(found.begin(), found.end());
     std::vector<uint32_t> nearest;

@@ -121,9 +121,10 @@ TEST_F(ConvertedMapContent, NearestRoadAtRealStreetsNamesTheStreet) {
         const int count =
             map.queryElementsNear(degreesToUnitsD(sample.lon), degreesToUnitsD(sample.lat), 300, hits, 4, 0);
         ASSERT_GT(count, 0) << sample.name;
-        const NearRoadHit* best = std::min_element(
-            hits, hits + count, [](const NearRoadHit& a, const NearRoadHit& b) { return a.distance2 < b.distance2; });
-        EXPECT_LT(best->distance2, 100u) << sample.name;  // within 2 m
+        const NearRoadHit* best = std::min_element(hits, hits + count, [](const NearRoadHit& a, const NearRoadHit& b) {
+            return a.squaredDistance < b.squaredDistance;
+        });
+        EXPECT_LT(best->squaredDistance, 100u) << sample.name;  // within 2 m
         std::string name;
         map.decodeName(best->offset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
         EXPECT_EQ(name, sample.name);

@@ -220,7 +220,7 @@ TEST_F(RealMapFrameTest, PickingAtTheCentreNamesTheStreet) {
     MapPick pick;
     ASSERT_EQ(f.renderer.pickAtScreen(400, 240, pick), 1);
     EXPECT_EQ(pick.elementOffset, first.elementOffset);
-    EXPECT_LE(pick.distance2, 4u * 4u * 2u);
+    EXPECT_LE(pick.squaredDistance, 4u * 4u * 2u);
     std::string name;
     f.map.decodeName(pick.elementOffset, name, MapFile::NameMode::FirstPart, nullptr, nullptr, false);
     EXPECT_FALSE(name.empty());

@@ -62,8 +62,8 @@ bool printNearest(const MapFile& map, const tools::ToolPosition& position) {
     }
     const NearRoadHit* best = &hits[0];
     for (int i = 1; i < count; ++i)
-        if (hits[i].distance2 < best->distance2) best = &hits[i];
-    const double metres = std::sqrt(static_cast<double>(best->distance2)) * kMetresPerUnit;
+        if (hits[i].squaredDistance < best->squaredDistance) best = &hits[i];
+    const double metres = std::sqrt(static_cast<double>(best->squaredDistance)) * kMetresPerUnit;
     std::printf("nearest \"%s\" %.0f m\n", nameOf(map, best->offset).c_str(), metres);
     std::printf("element %u class %u\n", best->offset, best->roadClass);
     return true;

@@ -27,8 +27,8 @@ double distanceTo(const RoadPiece& piece, MapPoint at) {
         const MapPoint a = piece.points[i - 1], b = piece.points[i];
         const double sx = (b.x - a.x) * xScale, sy = (b.y - a.y) * kMetresPerUnit;
         const double px = (at.x - a.x) * xScale, py = (at.y - a.y) * kMetresPerUnit;
-        const double length2 = sx * sx + sy * sy;
-        const double t = length2 > 0 ? std::clamp((px * sx + py * sy) / length2, 0.0, 1.0) : 0;
+        const double squaredLength = sx * sx + sy * sy;
+        const double t = squaredLength > 0 ? std::clamp((px * sx + py * sy) / squaredLength, 0.0, 1.0) : 0;
         best = std::min(best, std::hypot(px - t * sx, py - t * sy));
     }
     return best;

@@ -26,7 +26,8 @@ int MapRoads::findNear(MapPoint at, int32_t radius, RoadPick* out, int capacity)
         count += found;
     }
     // Nearest first, so that ties keep the nearer piece.
-    std::sort(out, out + count, [](const RoadPick& a, const RoadPick& b) { return a.hit.distance2 < b.hit.distance2; });
+    std::sort(out, out + count,
+              [](const RoadPick& a, const RoadPick& b) { return a.hit.squaredDistance < b.hit.squaredDistance; });
     return count;
 }
 

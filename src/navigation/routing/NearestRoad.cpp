@@ -18,7 +18,7 @@ RoadPick findNearestRoad(const MapRegistry& registry, MapPoint position, uint32_
             if (!entry || !RoutingMaps::isUsable(*entry)) continue;
             NearRoadHit hit;
             if (entry->mapFile->queryElementsNear(position.x, position.y, r, &hit, 1, 0) == 0) continue;
-            if (!best.valid() || hit.distance2 < best.hit.distance2) best = RoadPick{hit, entry};
+            if (!best.valid() || hit.squaredDistance < best.hit.squaredDistance) best = RoadPick{hit, entry};
         }
         if (radius >= limit) break;
     }

@@ -33,7 +33,7 @@ constexpr int32_t kTargetEstimateDistance = 500000;
 // The weight of the far-end heuristic.
 constexpr float kTargetWeight = 1.4f;
 // A start this close to a node (world units, squared) starts at the node.
-constexpr int64_t kNodeSnap2 = 2500;
+constexpr int64_t kNodeSnapSquared = 2500;
 // The cost of one metre in time mode (33.3 m/s).
 constexpr float kSecondsPerMetre = 0.03f;
 
@@ -45,7 +45,7 @@ bool near(MapPoint a, MapPoint b) {
     if (a.isUnset() || b.isUnset()) return false;
     const int64_t dx = ((int64_t{a.x} - b.x) * latitudeCosFactor(a.y)) >> 10;
     const int64_t dy = int64_t{a.y} - b.y;
-    return dx * dx + dy * dy < kNodeSnap2;
+    return dx * dx + dy * dy < kNodeSnapSquared;
 }
 
 const RoadAttributes& attributesOf(const MapEntry* entry) {

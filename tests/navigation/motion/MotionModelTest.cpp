@@ -76,7 +76,7 @@ public:
             pick.hit.lastPoint = r.b;
             pick.hit.nearest = nearest;
             pick.hit.query = at;
-            pick.hit.distance2 = d2;
+            pick.hit.squaredDistance = d2;
             pick.hit.segmentVector = ab;
             pick.hit.segmentIndex = 1;
             pick.hit.direction = r.direction;
