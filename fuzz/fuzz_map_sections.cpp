@@ -53,9 +53,9 @@ Original makeOriginal() {
         if (i % 2) {
             road.street = street;
             mapwriter::HouseNumbers h;
-            h.first1 = 1;
-            h.last1 = 21;
-            h.first2 = 2;
+            h.sideAFirst = 1;
+            h.sideALast = 21;
+            h.sideBFirst = 2;
             road.houseNumbers = {h, h};
         } else {
             road.name = {content.wordToken("Part"), mapwriter::kPartSeparatorToken, content.wordToken("Two"), 4};
@@ -70,9 +70,9 @@ Original makeOriginal() {
     o.lanes.push_back(content.lanes().addBlock({{{1, 2, 3}, {{1, 2}, {3, 4}}}, {{5}, {{6, 7}}}}, {{1, 1, 2, 3, 4}}));
     mapwriter::TextRecord text;
     text.name.languages = {{1, "Name"}, {7, "Nom"}};
-    text.text1 = "one";
+    text.phone = "one";
     text.number = 5;
-    text.text6 = mapwriter::MultiText{"six", {}};
+    text.address = mapwriter::MultiText{"six", {}};
     text.list = std::vector<uint32_t>{1, 2, 3};
     o.texts.push_back(content.textRecords().add(text));
     o.texts.push_back(content.textRecords().add(text));

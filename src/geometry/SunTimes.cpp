@@ -26,7 +26,7 @@ double acosd(double x) {
 double rev(double x) {
     return x - 360.0 * std::floor(x / 360.0);
 }
-double rev180(double x) {
+double revSigned(double x) {
     return x - 360.0 * std::floor(x / 360.0 + 0.5);
 }
 
@@ -72,7 +72,7 @@ int computeSunTimes(int year, int month, int day, float longitude, float latitud
     double siderealTime = rev(siderealTimeAtGreenwich(d) + 180.0 + longitude);
     double rightAscension = 0, declination = 0, distance = 0;
     sunRaDec(d, rightAscension, declination, distance);
-    double transit = 12.0 - rev180(siderealTime - rightAscension) / 15.0;
+    double transit = 12.0 - revSigned(siderealTime - rightAscension) / 15.0;
     // Refraction and the sun's apparent radius put the upper limb on the horizon.
     double altitude = -35.0 / 60.0 - 0.2666 / distance;
     double cost = (sind(altitude) - sind(latitude) * sind(declination)) / (cosd(latitude) * cosd(declination));

@@ -20,19 +20,19 @@ UtmProjection::~UtmProjection() = default;
 std::unique_ptr<UtmProjection::MeridianSeries> UtmProjection::buildSeries(double es) {
     constexpr int kMaxTerms = 20;
     double E[kMaxTerms] = {};
-    double ens = es, numf = 1, twon1 = 1, denfi = 1, denf = 1, twon = 4;
+    double ens = es, numf = 1, twoNMinusOne = 1, denfi = 1, denf = 1, twon = 4;
     double Es = 1, El = 1;
     int i = 1;
     for (; i < kMaxTerms; ++i) {
-        numf *= twon1 * twon1;
-        double den = twon * denf * denf * twon1;
+        numf *= twoNMinusOne * twoNMinusOne;
+        double den = twon * denf * denf * twoNMinusOne;
         E[i] = numf / den * ens;
         Es -= E[i];
         ens *= es;
         twon *= 4;
         denfi += 1;
         denf *= denfi;
-        twon1 += 2;
+        twoNMinusOne += 2;
         if (Es == El) {
             break;
         }
@@ -45,15 +45,15 @@ std::unique_ptr<UtmProjection::MeridianSeries> UtmProjection::buildSeries(double
     series->b.resize(static_cast<size_t>(i));
     double r = 1 - Es;
     series->b[0] = r;
-    double numfi = 2, denfi3 = 3;
+    double numfi = 2, oddDenominator = 3;
     numf = denf = 1;
     for (int j = 1; j < i; ++j) {
         r -= E[j];
         numf *= numfi;
-        denf *= denfi3;
+        denf *= oddDenominator;
         series->b[j] = r * numf / denf;
         numfi += 2;
-        denfi3 += 2;
+        oddDenominator += 2;
     }
     return series;
 }

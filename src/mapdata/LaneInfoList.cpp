@@ -32,8 +32,8 @@ uint32_t LaneSignRecord::packedWord() const {
     uint32_t r = kind == kSignNone ? valueCount : valueCount - 1;
     if (valueCount == 0 && kind != kSignNone) r = 0;
     r &= 15;
-    return (r & 3) | (uint32_t{kind & 7u} << 2) | (uint32_t{flag5} << 5) | (uint32_t{flag6} << 6) |
-           (uint32_t{listFlags & 31u} << 7) | (uint32_t{flag12} << 12) | ((r >> 2) << 13) |
+    return (r & 3) | (uint32_t{kind & 7u} << 2) | (uint32_t{storedFlag} << 5) | (uint32_t{countedFlag} << 6) |
+           (uint32_t{listFlags & 31u} << 7) | (uint32_t{storedHighFlag} << 12) | ((r >> 2) << 13) |
            (uint32_t{compass & 7u} << 15) | (uint32_t{wide} << 18);
 }
 
@@ -41,10 +41,10 @@ LaneSignRecord LaneSignRecord::unpack(uint32_t w) {
     LaneSignRecord r;
     const uint32_t count = (w & 3) | (((w >> 13) & 3) << 2);
     r.kind = static_cast<uint8_t>((w >> 2) & 7);
-    r.flag5 = (w >> 5) & 1;
-    r.flag6 = (w >> 6) & 1;
+    r.storedFlag = (w >> 5) & 1;
+    r.countedFlag = (w >> 6) & 1;
     r.listFlags = static_cast<uint8_t>((w >> 7) & 31);
-    r.flag12 = (w >> 12) & 1;
+    r.storedHighFlag = (w >> 12) & 1;
     r.compass = static_cast<uint8_t>((w >> 15) & 7);
     r.wide = (w >> 18) & 1;
     r.valueCount = r.kind == kSignNone ? count : count + 1;
@@ -91,8 +91,8 @@ void LaneInfoList::readHeader() {
         return;
     }
     reader_.seek(0);
-    headerValue1_ = reader_.readUint32();
-    headerValue2_ = reader_.readUint32();
+    firstHeaderValue_ = reader_.readUint32();
+    secondHeaderValue_ = reader_.readUint32();
     byteA_ = reader_.readByte();
     byteB_ = reader_.readByte();
     const uint32_t count = reader_.readUint16();
@@ -155,7 +155,7 @@ bool LaneInfoList::readLaneSet(LaneSetRecord& set) {
         set.textRecords += record->type == kSignTypeText;
         set.list1Records += (record->listFlags & 1) != 0;
         set.copyFreeList2Records += !record->list(2).empty() && !record->list2IsCopy;
-        set.flag6Records += record->flag6;
+        set.countedFlagRecords += record->countedFlag;
         set.records.push_back(std::move(record));
     }
     return true;
@@ -176,13 +176,13 @@ bool LaneInfoList::readRecord(uint32_t end, uint32_t index, LaneSignRecord& reco
         record.shieldId = table_[record.tableIndex].shieldId;
     }
     const uint32_t f = record.listFlags;
-    const bool bit2or4 = (f & 4) || (f & 16);
-    if ((f & 1) && !readList(end, m, bit2or4 || ((f & 2) && !(f & 8)), record.lists[0])) return false;
+    const bool laterListsFollow = (f & 4) || (f & 16);
+    if ((f & 1) && !readList(end, m, laterListsFollow || ((f & 2) && !(f & 8)), record.lists[0])) return false;
     if (f & 2) {
         if (f & 8) {
             record.lists[1] = record.lists[0];
             record.list2IsCopy = true;
-        } else if (!readList(end, m, bit2or4, record.lists[1])) {
+        } else if (!readList(end, m, laterListsFollow, record.lists[1])) {
             return false;
         }
     }

@@ -37,13 +37,13 @@ enum LaneSignType : uint8_t {
 struct LaneSignRecord {
     static constexpr uint32_t kNoShield = 0xFFFFFFFF;
 
-    uint32_t valueCount = 0;  // m: values of each fixed-length list
-    uint8_t kind = 0;         // 0-7
-    bool flag5 = false;
-    bool flag6 = false;
-    uint8_t listFlags = 0;  // 5 bits: which of lists 1-4 follow
-    bool flag12 = false;
-    uint8_t compass = 0;  // 0 none, 1 North, 2 East, 3 South, 4 West
+    uint32_t valueCount = 0;      // m: values of each fixed-length list
+    uint8_t kind = 0;             // 0-7
+    bool storedFlag = false;      // bit 5: kept, read by nothing
+    bool countedFlag = false;     // bit 6: counted per lane set
+    uint8_t listFlags = 0;        // 5 bits: which of lists 1-4 follow
+    bool storedHighFlag = false;  // bit 12: kept, read by nothing
+    uint8_t compass = 0;          // 0 none, 1 North, 2 East, 3 South, 4 West
     bool wide = false;
     // Lists 1-5 at indices 0-4: road numbers, their second list, list 3,
     // list 4, and the name ids of the record's text.
@@ -74,7 +74,7 @@ struct LaneSetRecord {
     uint32_t textRecords = 0;
     uint32_t list1Records = 0;
     uint32_t copyFreeList2Records = 0;
-    uint32_t flag6Records = 0;
+    uint32_t countedFlagRecords = 0;
 };
 
 using LaneSetRecords = std::vector<std::unique_ptr<LaneSetRecord>>;
@@ -102,8 +102,8 @@ public:
     uint32_t lookup(uint32_t offset, LaneSetRecords& list);
     static void clear(LaneSetRecords& list) { list.clear(); }
 
-    uint32_t headerValue1() const { return headerValue1_; }
-    uint32_t headerValue2() const { return headerValue2_; }
+    uint32_t firstHeaderValue() const { return firstHeaderValue_; }
+    uint32_t secondHeaderValue() const { return secondHeaderValue_; }
     uint8_t byteA() const { return byteA_; }
     uint8_t byteB() const { return byteB_; }
     const std::vector<TableEntry>& table() const { return table_; }
@@ -124,8 +124,8 @@ private:
     uint32_t sectionOffset_ = 0;
     const uint8_t* data_ = nullptr;
     uint32_t length_ = 0;
-    uint32_t headerValue1_ = 0;
-    uint32_t headerValue2_ = 0;
+    uint32_t firstHeaderValue_ = 0;
+    uint32_t secondHeaderValue_ = 0;
     uint8_t byteA_ = 0;
     uint8_t byteB_ = 0;
     std::vector<TableEntry> table_;

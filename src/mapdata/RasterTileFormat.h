@@ -35,7 +35,7 @@ constexpr uint32_t kTextLength = 6;
 // Field positions of the scrambled 32-bit values: the four values of an inner
 // node's rectangle (x, x, y, y), then the four of a tile (origin x, height,
 // origin y, width).
-enum Field : unsigned { RectX1, RectX2, RectY1, RectY2, TileOriginX, TileHeight, TileOriginY, TileWidth };
+enum Field : unsigned { RectXStart, RectXEnd, RectYStart, RectYEnd, TileOriginX, TileHeight, TileOriginY, TileWidth };
 
 constexpr std::array<uint32_t, 8> kFieldKeys = {0x5A17C3E9u, 0x0E6B42D1u, 0xA3F09C58u, 0x71D4286Bu,
                                                 0xC82E57A4u, 0x3B9D0F16u, 0x96E1B47Cu, 0x4F2A63D8u};

@@ -187,7 +187,7 @@ private:
         int32_t v[4];
         for (unsigned i = 0; i < 4; ++i) {
             if (!in_.i32(v[i])) return false;
-            v[i] = tileformat::scrambleField(static_cast<tileformat::Field>(tileformat::RectX1 + i), v[i]);
+            v[i] = tileformat::scrambleField(static_cast<tileformat::Field>(tileformat::RectXStart + i), v[i]);
         }
         rect = {std::min(v[0], v[1]), std::max(v[2], v[3]), std::max(v[0], v[1]), std::min(v[2], v[3])};
         uint16_t count = 0;

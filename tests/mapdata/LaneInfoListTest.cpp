@@ -46,8 +46,8 @@ Section write(const std::vector<JunctionLaneSet>& sets) {
 TEST(LaneInfoListTest, HeaderAndTableAreRead) {
     const Section s = write({});
     LaneInfoList lanes(s.bytes.data(), s.bytes.size());
-    EXPECT_EQ(lanes.headerValue1(), 11u);
-    EXPECT_EQ(lanes.headerValue2(), 22u);
+    EXPECT_EQ(lanes.firstHeaderValue(), 11u);
+    EXPECT_EQ(lanes.secondHeaderValue(), 22u);
     EXPECT_EQ(lanes.byteA(), 3);
     EXPECT_EQ(lanes.byteB(), 4);
     ASSERT_EQ(lanes.table().size(), 2u);
@@ -124,7 +124,7 @@ TEST(LaneInfoListTest, PackedWordBitsAreDecoded) {
     const LaneSignRecord r = LaneSignRecord::unpack(w);
     EXPECT_EQ(r.valueCount, 6u);
     EXPECT_EQ(r.kind, 2);
-    EXPECT_TRUE(r.flag5 && r.flag6 && r.flag12 && r.wide);
+    EXPECT_TRUE(r.storedFlag && r.countedFlag && r.storedHighFlag && r.wide);
     EXPECT_EQ(r.listFlags, 21);
     EXPECT_EQ(r.compass, 3);
     EXPECT_EQ(r.packedWord(), w);

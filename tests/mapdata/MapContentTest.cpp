@@ -240,10 +240,10 @@ TEST_F(MapContentTest, StreetsNameTheirRoadsAndHoldHouseNumbers) {
     Road first = road(a, b, {{kX, 0}, {kX + 1000, 0}});
     first.street = street;
     HouseNumbers numbers;
-    numbers.first1 = 1;
-    numbers.last1 = 9;
-    numbers.first2 = 2;
-    numbers.last2 = 10;
+    numbers.sideAFirst = 1;
+    numbers.sideALast = 9;
+    numbers.sideBFirst = 2;
+    numbers.sideBLast = 10;
     first.houseNumbers = {numbers};
     const uint32_t firstRoad = content.addRoad(first);
     Road second = road(b, c, {{kX + 1000, 0}, {kX + 2000, 0}});
@@ -289,8 +289,8 @@ TEST_F(MapContentTest, AStreetsHousesStandAtTheirOwnPoints) {
     Road r = road(a, b, {{kX, 0}, {kX + 1000, 0}});
     r.street = static_cast<int>(street);
     HouseNumbers range;  // a range on the road too: the houses come first
-    range.first1 = 2;
-    range.last1 = 8;
+    range.sideAFirst = 2;
+    range.sideALast = 8;
     r.houseNumbers = {range};
     const uint32_t roadIndex = content.addRoad(r);
     content.addHouse(street, {kX + 800, 60}, 3);

@@ -176,8 +176,8 @@ TEST_F(SectionReadersTest, TextRecordsChooseTheirLanguage) {
     TextRecordWriter texts;
     TextRecord multi;
     multi.name.languages = {{5, "Ab"}, {7, "C"}};
-    multi.text1 = "one";
-    multi.text5 = MultiText{"", {{1, "any"}, {7, "seven"}}};
+    multi.phone = "one";
+    multi.otherText = MultiText{"", {{1, "any"}, {7, "seven"}}};
     multi.list = std::vector<uint32_t>{4, 5};
     const uint32_t first = texts.add(multi);
     TextRecord numbered;

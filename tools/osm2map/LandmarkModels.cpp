@@ -127,12 +127,12 @@ std::vector<uint8_t> buildLandmarks(const std::vector<LandmarkSite>& sites, mapw
         // Levels 1 and 2 are the plain box, level 3 the building.
         const int32_t lo[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
         const int32_t hi[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
-        const std::string box1 = modelwriter::buildBoxModel(lo, hi, prism.wallColour);
+        const std::string plainBox = modelwriter::buildBoxModel(lo, hi, prism.wallColour);
         const std::string full = modelwriter::buildPrismModel(prism);
-        record.levelEnds[0] = uint32_t(box1.size());
-        record.levelEnds[1] = uint32_t(2 * box1.size());
-        record.levelEnds[2] = uint32_t(2 * box1.size() + full.size());
-        section.models.push_back({uint32_t(id), box1 + box1 + full});
+        record.levelEnds[0] = uint32_t(plainBox.size());
+        record.levelEnds[1] = uint32_t(2 * plainBox.size());
+        record.levelEnds[2] = uint32_t(2 * plainBox.size() + full.size());
+        section.models.push_back({uint32_t(id), plainBox + plainBox + full});
         section.objects.push_back(record);
         section.maxHeight = std::max(section.maxHeight, uint32_t(std::ceil(site.wallMetres + site.roofMetres)));
 

@@ -9,10 +9,10 @@ namespace korvel {
 struct LinearGradient {
     int32_t x0 = 0;
     int32_t y0 = 0;
-    uint32_t colour0 = 0;
+    uint32_t startColour = 0;
     int32_t x1 = 0;
     int32_t y1 = 0;
-    uint32_t colour1 = 0;
+    uint32_t endColour = 0;
     int32_t squaredLength = 0;
     int32_t dx = 0;
     int32_t dy = 0;

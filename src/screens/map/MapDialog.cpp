@@ -103,7 +103,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     for (OverlayPanel* panel : std::initializer_list<OverlayPanel*>{&nextStreet_, &maneuverSign_, &statusButton_}) {
         panel->gradient = &paneGradient_;
     }
-    barGradient_.colour0 = scheme.NavigationBarBackgroundFromGradColor;
+    barGradient_.startColour = scheme.NavigationBarBackgroundFromGradColor;
     nextStreetLabel_.colour = scheme.NavigationBarTextColor;
     nextStreet_.addChild(&nextStreetLabel_);
     // Their gradients cover them whole.

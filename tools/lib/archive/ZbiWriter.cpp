@@ -84,23 +84,23 @@ bool buildZbi(const std::vector<ZbiEntrySpec>& entries, const ZbiInfoSpec& spec,
     b.u8(spec.infoVersion);
     b.mbUint16(spec.versionMajor);
     b.mbUint16(spec.versionMinor);
-    for (size_t i = 0; i < ArchiveInfo::kBaseTextCount; ++i) b.text0(spec.texts[i]);
+    for (size_t i = 0; i < ArchiveInfo::kBaseTextCount; ++i) b.terminatedText(spec.texts[i]);
     if (spec.infoVersion >= 4) {
         ByteBuffer pairs;
         for (const auto& [key, value] : spec.pairs) {
-            pairs.text0(key);
-            pairs.text0(value);
+            pairs.terminatedText(key);
+            pairs.terminatedText(value);
             info.addPair(key, value);
         }
         info.pairsLength = 4 + pairs.size();
         b.u8(spec.variant);
-        b.text0(spec.texts[3]);
+        b.terminatedText(spec.texts[3]);
         b.u32(spec.extraWord);
-        b.text0(info.signature().value_or(std::string()));
+        b.terminatedText(info.signature().value_or(std::string()));
         b.u32(info.pairsLength);
         b.append(pairs.bytes());
     } else if (spec.extended) {
-        for (const std::string& t : spec.extraTexts) b.text0(t);
+        for (const std::string& t : spec.extraTexts) b.terminatedText(t);
     }
     const uint32_t rootOffset = trie.write(b);
     const uint32_t dataBase = b.size();

@@ -23,7 +23,7 @@ void ByteBuffer::append(const std::vector<uint8_t>& bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-void ByteBuffer::text0(std::string_view text) {
+void ByteBuffer::terminatedText(std::string_view text) {
     append(text);
     u8(0);
 }

@@ -22,7 +22,7 @@ public:
     void append(const std::vector<uint8_t>& bytes);
     void append(std::string_view text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
     // Text followed by its terminating 0 byte.
-    void text0(std::string_view text);
+    void terminatedText(std::string_view text);
     // Zero bytes until the size is a multiple of n, counting from `origin`.
     void alignTo(uint32_t n, uint32_t origin = 0);
     void zeros(uint32_t n) { bytes_.insert(bytes_.end(), n, 0); }

@@ -17,10 +17,10 @@ void writeList(const std::vector<uint32_t>& values, uint32_t count, bool zeroTer
 
 }  // namespace
 
-JunctionLaneWriter::JunctionLaneWriter(std::vector<LaneInfoList::TableEntry> table, uint32_t headerValue1,
-                                       uint32_t headerValue2, uint8_t byteA, uint8_t byteB) {
-    body_.u32(headerValue1);
-    body_.u32(headerValue2);
+JunctionLaneWriter::JunctionLaneWriter(std::vector<LaneInfoList::TableEntry> table, uint32_t firstHeaderValue,
+                                       uint32_t secondHeaderValue, uint8_t byteA, uint8_t byteB) {
+    body_.u32(firstHeaderValue);
+    body_.u32(secondHeaderValue);
     body_.u8(byteA);
     body_.u8(byteB);
     body_.u16(static_cast<uint16_t>(table.size()));
@@ -42,9 +42,9 @@ void JunctionLaneWriter::writeRecord(const LaneSignRecord& r, ByteBuffer& out) {
     }
     out.mbUint32(r.tableIndex);
     const uint32_t f = r.listFlags;
-    const bool bit2or4 = (f & 4) || (f & 16);
-    if (f & 1) writeList(r.list(1), m, bit2or4 || ((f & 2) && !(f & 8)), out);
-    if ((f & 2) && !(f & 8)) writeList(r.list(2), m, bit2or4, out);
+    const bool laterListsFollow = (f & 4) || (f & 16);
+    if (f & 1) writeList(r.list(1), m, laterListsFollow || ((f & 2) && !(f & 8)), out);
+    if ((f & 2) && !(f & 8)) writeList(r.list(2), m, laterListsFollow, out);
     if (f & 4) writeList(r.list(3), m, (f & 16) != 0, out);
     if (f & 16) writeList(r.list(4), m, false, out);
 }

@@ -21,8 +21,8 @@ struct JunctionLaneSet {
 
 class JunctionLaneWriter {
 public:
-    explicit JunctionLaneWriter(std::vector<LaneInfoList::TableEntry> table = {}, uint32_t headerValue1 = 0,
-                                uint32_t headerValue2 = 0, uint8_t byteA = 0, uint8_t byteB = 0);
+    explicit JunctionLaneWriter(std::vector<LaneInfoList::TableEntry> table = {}, uint32_t firstHeaderValue = 0,
+                                uint32_t secondHeaderValue = 0, uint8_t byteA = 0, uint8_t byteB = 0);
 
     // Answers the data's offset in the section (never 0).
     uint32_t addLaneData(const std::vector<JunctionLaneSet>& sets);

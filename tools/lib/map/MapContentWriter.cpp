@@ -41,11 +41,11 @@ void writeAttributeBlock(ByteBuffer& out, const std::vector<HouseNumbers>& house
     for (size_t i = 0; i < houseNumbers.size(); ++i) {
         const HouseNumbers& h = houseNumbers[i];
         const bool more = i + 1 < houseNumbers.size();
-        const uint32_t f =
-            (more ? 1u : 0u) | (h.first1 ? 2u : 0u) | (h.last1 ? 4u : 0u) | (h.first2 ? 8u : 0u) | (h.last2 ? 16u : 0u);
+        const uint32_t f = (more ? 1u : 0u) | (h.sideAFirst ? 2u : 0u) | (h.sideALast ? 4u : 0u) |
+                           (h.sideBFirst ? 8u : 0u) | (h.sideBLast ? 16u : 0u);
         body.mbUint32(f);
         if (more) body.mbUint32(0);
-        for (const auto& n : {h.first1, h.last1, h.first2, h.last2})
+        for (const auto& n : {h.sideAFirst, h.sideALast, h.sideBFirst, h.sideBLast})
             if (n) body.mbUint32(*n);
     }
     for (size_t i = 0; i < references.size(); ++i)
@@ -350,15 +350,15 @@ void MapContentWriter::writeNameArea(ByteBuffer& sec, uint32_t base, std::vector
 }
 
 // A house's record: one point, on no routing node, and a house-number item
-// of its number alone (on side 2 for an odd number, else on side 1).
+// of its number alone (on side B for an odd number, else on side A).
 void MapContentWriter::writeHouse(ByteBuffer& out, const House& house) const {
     out.mbUint32((1u << 3) | 1u);
     out.mbUint32(kNoRoutingNode);
     HouseNumbers item;
     if (house.number & 1)
-        item.first2 = item.last2 = house.number;
+        item.sideBFirst = item.sideBLast = house.number;
     else
-        item.first1 = item.last1 = house.number;
+        item.sideAFirst = item.sideALast = house.number;
     writeAttributeBlock(out, {item}, {}, {});
     out.mbInt32(house.position.x - origin_.x);
     out.mbInt32(house.position.y - origin_.y);

@@ -80,9 +80,10 @@ struct LinkAttributes {
     std::vector<uint32_t> values;
 };
 
-// One house-number item: the first and last numbers of each side.
+// One house-number item: the first and last numbers of each side, side A
+// stored before side B.
 struct HouseNumbers {
-    std::optional<uint32_t> first1, last1, first2, last2;
+    std::optional<uint32_t> sideAFirst, sideALast, sideBFirst, sideBLast;
 };
 
 struct Road {

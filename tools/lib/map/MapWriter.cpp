@@ -55,12 +55,12 @@ MapWriter::HeaderLayout MapWriter::buildHeader() const {
     writeGrid(out, header_.detailGrid);
     HeaderLayout layout;
     layout.signedStart = out.size();
-    out.text0(header_.description);
-    out.text0(header_.packageCode);
-    out.text0(header_.releaseText);
-    out.text0(header_.isoCode);
+    out.terminatedText(header_.description);
+    out.terminatedText(header_.packageCode);
+    out.terminatedText(header_.releaseText);
+    out.terminatedText(header_.isoCode);
     if (mapHasReservedText(header_.versionMajor, header_.versionMinor)) {
-        out.text0(header_.reservedText);
+        out.terminatedText(header_.reservedText);
     }
     out.alignTo(kCountryListAlignment);
     if (header_.countries.empty()) {

@@ -135,7 +135,7 @@ void writeWordRecords(ByteBuffer& out, uint32_t tableAt, const std::vector<const
     for (size_t i = 0; i < words.size(); ++i) {
         out.patchU32(tableAt + 4 * static_cast<uint32_t>(i), out.size());
         textAt.emplace(*words[i], out.size());
-        out.text0(*words[i]);
+        out.terminatedText(*words[i]);
         writeBody(*words[i]);
     }
     out.patchU32(tableAt + 4 * static_cast<uint32_t>(words.size()), out.size());
@@ -172,7 +172,7 @@ std::vector<uint8_t> buildDictionary(const std::vector<std::string>& tokenWords,
     for (size_t t = 0; t < tokenWords.size(); ++t) {
         if (tokenWords[t].empty()) continue;
         auto [it, added] = textAt.emplace(tokenWords[t], out.size());
-        if (added) out.text0(tokenWords[t]);
+        if (added) out.terminatedText(tokenWords[t]);
         out.patchU32(tokenTableAt + 4 * static_cast<uint32_t>(t), it->second);
     }
     return out.take();
@@ -238,7 +238,7 @@ std::vector<uint8_t> buildTwoLetterIndex(const SearchIndexSpec& spec, const Area
     uint32_t i = 0;
     for (const auto& [key, postings] : entries) {
         out.patchU32(tableAt + 4 * i++, out.size());
-        out.text0(key);
+        out.terminatedText(key);
         int country = -1;
         for (const Posting& p : postings) {
             if (spec.multiCountry && p.country != country) {
@@ -263,8 +263,8 @@ std::vector<uint8_t> buildStateList(const SearchIndexSpec& spec, const AreaTree&
         out.mbUint32(spec.areas[static_cast<size_t>(state.area)].country);
         out.mbUint32(first);
         out.mbUint32(tree.lastDescendant[first - 1]);
-        out.text0(state.name);
-        out.text0(state.secondName);
+        out.terminatedText(state.name);
+        out.terminatedText(state.secondName);
     }
     return out.take();
 }

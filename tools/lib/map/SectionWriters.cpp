@@ -15,7 +15,7 @@ namespace {
 
 void writeMultiText(ByteBuffer& out, const MultiText& text) {
     if (text.languages.empty()) {
-        out.text0(text.plain);
+        out.terminatedText(text.plain);
         return;
     }
     for (const auto& [language, words] : text.languages) {
@@ -53,23 +53,23 @@ std::optional<std::vector<uint8_t>> compressSection(const std::vector<uint8_t>& 
 uint32_t TextRecordWriter::add(const TextRecord& r) {
     const uint32_t offset = content_.size();
     uint32_t flags = 0;
-    if (r.text1) flags |= 1;
-    if (r.text2) flags |= 2;
-    if (r.text3) flags |= 4;
+    if (r.phone) flags |= 1;
+    if (r.email) flags |= 2;
+    if (r.webpage) flags |= 4;
     if (r.number) flags |= 8;
-    if (r.text5) flags |= 16;
-    if (r.text6) flags |= 32;
-    if (r.text7) flags |= 64;
+    if (r.otherText) flags |= 16;
+    if (r.address) flags |= 32;
+    if (r.fax) flags |= 64;
     if (r.list) flags |= 128;
     content_.u32(flags);
     writeMultiText(content_, r.name);
-    if (r.text1) content_.text0(*r.text1);
-    if (r.text2) content_.text0(*r.text2);
-    if (r.text3) content_.text0(*r.text3);
+    if (r.phone) content_.terminatedText(*r.phone);
+    if (r.email) content_.terminatedText(*r.email);
+    if (r.webpage) content_.terminatedText(*r.webpage);
     if (r.number) content_.u32(*r.number);
-    if (r.text5) writeMultiText(content_, *r.text5);
-    if (r.text6) writeMultiText(content_, *r.text6);
-    if (r.text7) content_.text0(*r.text7);
+    if (r.otherText) writeMultiText(content_, *r.otherText);
+    if (r.address) writeMultiText(content_, *r.address);
+    if (r.fax) content_.terminatedText(*r.fax);
     if (r.list) {
         content_.u16(static_cast<uint16_t>(r.list->size()));
         for (uint32_t v : *r.list) content_.u32(v);
@@ -92,11 +92,11 @@ std::optional<std::string> detailText(const std::string& text) {
 TextRecord detailRecord(const PoiDetailEntry& entry) {
     TextRecord record;
     record.name.plain = detailText(entry.name).value_or("");
-    record.text1 = detailText(entry.contact.phone);
-    record.text2 = detailText(entry.contact.email);
-    record.text3 = detailText(entry.contact.webpage);
-    if (auto address = detailText(entry.contact.address)) record.text6 = MultiText{*address, {}};
-    record.text7 = detailText(entry.contact.fax);
+    record.phone = detailText(entry.contact.phone);
+    record.email = detailText(entry.contact.email);
+    record.webpage = detailText(entry.contact.webpage);
+    if (auto address = detailText(entry.contact.address)) record.address = MultiText{*address, {}};
+    record.fax = detailText(entry.contact.fax);
     record.number = entry.pictures.picture;
     if (!entry.pictures.photos.empty()) {
         // The list's count is 16 bits wide.
@@ -161,12 +161,12 @@ std::vector<uint8_t> buildCodeRecordSection(uint32_t firstWord, uint16_t secondW
     return out.take();
 }
 
-LaneSectionWriter::LaneSectionWriter(uint32_t headerValue1, uint32_t headerValue2, uint8_t headerByte1,
-                                     uint8_t headerByte2) {
-    body_.u32(headerValue1);
-    body_.u32(headerValue2);
-    body_.u8(headerByte1);
-    body_.u8(headerByte2);
+LaneSectionWriter::LaneSectionWriter(uint32_t firstHeaderValue, uint32_t secondHeaderValue, uint8_t firstHeaderByte,
+                                     uint8_t secondHeaderByte) {
+    body_.u32(firstHeaderValue);
+    body_.u32(secondHeaderValue);
+    body_.u8(firstHeaderByte);
+    body_.u8(secondHeaderByte);
 }
 
 uint32_t LaneSectionWriter::addBlock(const std::vector<LaneSet>& sets, const std::vector<LaneRecord>& records) {
@@ -232,7 +232,7 @@ std::vector<uint8_t> buildDictionarySection(const std::vector<std::string>& word
     for (size_t t = 0; t < words.size(); ++t) {
         if (words[t].empty()) continue;
         out.patchU32(tableAt + 4 * static_cast<uint32_t>(t), out.size());
-        out.text0(words[t]);
+        out.terminatedText(words[t]);
     }
     return out.take();
 }

@@ -29,13 +29,15 @@ struct MultiText {
 };
 
 // One record of the text record section; absent fields are left out and the
-// record's flags say which are present.
+// record's flags say which are present. The fields stand in flag-bit order
+// and are named after what a POI's details read from them; no reader shows
+// otherText.
 struct TextRecord {
     MultiText name;
-    std::optional<std::string> text1, text2, text3;
+    std::optional<std::string> phone, email, webpage;
     std::optional<uint32_t> number;
-    std::optional<MultiText> text5, text6;
-    std::optional<std::string> text7;
+    std::optional<MultiText> otherText, address;
+    std::optional<std::string> fax;
     std::optional<std::vector<uint32_t>> list;
 };
 
@@ -76,8 +78,8 @@ std::vector<uint8_t> buildCodeRecordSection(uint32_t firstWord, uint16_t secondW
 // block's offset in the section, which a link's attributes carry.
 class LaneSectionWriter {
 public:
-    LaneSectionWriter(uint32_t headerValue1 = 0, uint32_t headerValue2 = 0, uint8_t headerByte1 = 0,
-                      uint8_t headerByte2 = 0);
+    LaneSectionWriter(uint32_t firstHeaderValue = 0, uint32_t secondHeaderValue = 0, uint8_t firstHeaderByte = 0,
+                      uint8_t secondHeaderByte = 0);
     // At least one set, each with at most 15 arrows and at least one pair.
     // The block's record list follows the sets.
     uint32_t addBlock(const std::vector<LaneSet>& sets, const std::vector<LaneRecord>& records);

@@ -62,18 +62,18 @@ FixedVec3 unitNormal(double x, double y, double z) {
     return {toFixed(x / length), toFixed(y / length), toFixed(z / length)};
 }
 
-double cross2(const FixedVec3& o, const FixedVec3& a, const FixedVec3& b) {
+double planarCross(const FixedVec3& o, const FixedVec3& a, const FixedVec3& b) {
     return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
 }
 
 bool insideTriangle(const FixedVec3& p, const FixedVec3& a, const FixedVec3& b, const FixedVec3& c) {
-    return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
+    return planarCross(a, b, p) >= 0 && planarCross(b, c, p) >= 0 && planarCross(c, a, p) >= 0;
 }
 
 // A pointed roof over a concave outline would cut through its own walls.
 bool isConvex(const std::vector<FixedVec3>& ring) {
     for (size_t i = 0; i < ring.size(); ++i) {
-        if (cross2(ring[i], ring[(i + 1) % ring.size()], ring[(i + 2) % ring.size()]) < 0) return false;
+        if (planarCross(ring[i], ring[(i + 1) % ring.size()], ring[(i + 2) % ring.size()]) < 0) return false;
     }
     return true;
 }
@@ -89,7 +89,7 @@ std::vector<size_t> triangulate(const std::vector<FixedVec3>& polygon) {
             const size_t a = remaining[(i + remaining.size() - 1) % remaining.size()];
             const size_t b = remaining[i];
             const size_t c = remaining[(i + 1) % remaining.size()];
-            if (cross2(polygon[a], polygon[b], polygon[c]) <= 0) continue;
+            if (planarCross(polygon[a], polygon[b], polygon[c]) <= 0) continue;
             bool ear = true;
             for (size_t k : remaining) {
                 if (k != a && k != b && k != c && insideTriangle(polygon[k], polygon[a], polygon[b], polygon[c])) {

@@ -50,10 +50,10 @@ TileIndexWriter::TileIndexWriter(const TileIndexHeader& header) {
 
 std::vector<uint32_t> TileIndexWriter::innerNode(const RasterRect& bounds, uint16_t childCount) {
     bytes_.u8(tileformat::kInnerNode);
-    putField(bytes_, tileformat::RectX1, bounds.left);
-    putField(bytes_, tileformat::RectX2, bounds.right);
-    putField(bytes_, tileformat::RectY1, bounds.bottom);
-    putField(bytes_, tileformat::RectY2, bounds.top);
+    putField(bytes_, tileformat::RectXStart, bounds.left);
+    putField(bytes_, tileformat::RectXEnd, bounds.right);
+    putField(bytes_, tileformat::RectYStart, bounds.bottom);
+    putField(bytes_, tileformat::RectYEnd, bounds.top);
     bytes_.u16(childCount);
     std::vector<uint32_t> slots;
     for (uint16_t i = 0; i < childCount; ++i) {
