@@ -39,8 +39,8 @@ constexpr uint32_t kCustomDataFolder = 18;
 constexpr uint32_t kCustomUserDataBase = 11;
 constexpr uint32_t kCustomInstalledFolder = 21;
 constexpr uint32_t kCustomRasterFolder = 25;
-constexpr uint32_t kCustomFolder1 = 29;
-constexpr uint32_t kCustomFolder2 = 30;
+constexpr uint32_t kFirstCustomFolderEntry = 29;
+constexpr uint32_t kSecondCustomFolderEntry = 30;
 
 std::string customText(const CustomisationTable* table, uint32_t entry) {
     std::string text;
@@ -127,10 +127,10 @@ bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::
     env.favouritesFolder = joinPath(root, "favourites") + "/";
     env.setItinerariesFolder(joinPath(root, "itineraries") + "/");
     env.alertsPath = joinPath(data, "alerts");
-    const std::string folder1 = customText(customisation, kCustomFolder1);
-    const std::string folder2 = customText(customisation, kCustomFolder2);
-    env.customFolder1 = folder1.empty() ? data : folder1;
-    env.customFolder2 = folder2.empty() ? data : folder2;
+    const std::string firstFolder = customText(customisation, kFirstCustomFolderEntry);
+    const std::string secondFolder = customText(customisation, kSecondCustomFolderEntry);
+    env.firstCustomFolder = firstFolder.empty() ? data : firstFolder;
+    env.secondCustomFolder = secondFolder.empty() ? data : secondFolder;
     env.configurationFile = joinPath(root, "oem.xml");
 
     app_.maps().images = std::make_unique<ZbiArchive>();

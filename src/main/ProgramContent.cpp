@@ -23,8 +23,7 @@ std::function<std::unique_ptr<OnlineContent>(Application&)> programOnlineContent
             std::fprintf(stderr, "content: %s not used: %s\n", kBaseUrlKey, setup.base.refusal.c_str());
         }
         const IdentityTexts& identity = app.environment().identity();
-        setup.request = {identity.model, identity.deviceText1, std::string(), identity.applicationName,
-                         identity.version};
+        setup.request = {identity.model, identity.deviceId, std::string(), identity.applicationName, identity.version};
         setup.dataFolder = app.environment().rootFolder;
         setup.userFolder = app.environment().dataFolder;
         setup.iconFolder = app.environment().dataFolder;

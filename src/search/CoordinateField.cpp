@@ -220,7 +220,7 @@ std::string CoordinateField::display() const {
 
 bool CoordinateField::handleKey(int key, bool press) {
     if (!press) {
-        if (key != kDeleteKey1 && key != kDeleteKey2) return false;
+        if (key != kBackspaceKey && key != kDeleteKey) return false;
         deleteLast();
         return true;
     }
@@ -229,7 +229,7 @@ bool CoordinateField::handleKey(int key, bool press) {
     const bool ownLetter = kind_ == Latitude ? (lower == 'n' || lower == 's') : (lower == 'e' || lower == 'w');
     bool justReset = false;
     const bool resetKey = isDigit(c) || std::string_view("*'\".Cc+-# ").find(c) != std::string_view::npos ||
-                          key == kDeleteKey1 || key == kDeleteKey2 || ownLetter;
+                          key == kBackspaceKey || key == kDeleteKey || ownLetter;
     if (fresh_ && key >= 0 && key < 256 && resetKey) {
         reset(false);
         justReset = true;

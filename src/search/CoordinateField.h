@@ -17,8 +17,8 @@ class CoordinateField {
 public:
     enum Kind { Latitude = 0, Longitude = 1 };
     // Key codes of the delete keys (acted on when released).
-    static constexpr int kDeleteKey1 = 14;
-    static constexpr int kDeleteKey2 = 15;
+    static constexpr int kBackspaceKey = 14;
+    static constexpr int kDeleteKey = 15;
     static constexpr size_t kMaxText = 29;
 
     CoordinateField(Kind kind, int32_t format);

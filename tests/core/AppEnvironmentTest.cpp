@@ -39,11 +39,11 @@ TEST(AppEnvironmentTest, IdentityCarriesTheProgramVersion) {
     env.setIdentity("Model", "", "App", "App", "Second");
     const IdentityTexts& id = env.identity();
     EXPECT_EQ(id.model, "Model");
-    EXPECT_EQ(id.deviceText1, "");
+    EXPECT_EQ(id.deviceId, "");
     EXPECT_EQ(id.applicationName, "App");
-    EXPECT_EQ(id.applicationName2, "App");
+    EXPECT_EQ(id.secondApplicationName, "App");
     EXPECT_EQ(id.version, "10.1.15");
-    EXPECT_EQ(id.deviceText2, "Second");
+    EXPECT_EQ(id.secondDeviceText, "Second");
 }
 
 struct FindFileCase {

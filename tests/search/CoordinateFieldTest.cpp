@@ -11,8 +11,8 @@ namespace {
 void type(CoordinateField& field, const std::string& keys) {
     for (char c : keys) {
         if (c == '<') {
-            field.handleKey(CoordinateField::kDeleteKey1, true);
-            field.handleKey(CoordinateField::kDeleteKey1, false);
+            field.handleKey(CoordinateField::kBackspaceKey, true);
+            field.handleKey(CoordinateField::kBackspaceKey, false);
         } else {
             field.handleKey(static_cast<unsigned char>(c), true);
         }

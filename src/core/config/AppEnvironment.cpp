@@ -64,14 +64,14 @@ void AppEnvironment::setItinerariesFolder(std::string_view path) {
     }
 }
 
-void AppEnvironment::setIdentity(std::string_view model, std::string_view deviceText1, std::string_view applicationName,
-                                 std::string_view applicationName2, std::string_view deviceText2) {
+void AppEnvironment::setIdentity(std::string_view model, std::string_view deviceId, std::string_view applicationName,
+                                 std::string_view secondApplicationName, std::string_view secondDeviceText) {
     identity_.model = std::string(model);
-    identity_.deviceText1 = std::string(deviceText1);
+    identity_.deviceId = std::string(deviceId);
     identity_.applicationName = std::string(applicationName);
-    identity_.applicationName2 = std::string(applicationName2);
+    identity_.secondApplicationName = std::string(secondApplicationName);
     identity_.version = kAppVersion;
-    identity_.deviceText2 = std::string(deviceText2);
+    identity_.secondDeviceText = std::string(secondDeviceText);
 }
 
 void AppEnvironment::setSearchFolder(int i, std::string_view folder) {

@@ -28,11 +28,11 @@ inline constexpr uint32_t kCustomSearchFolder = 5;
 struct IdentityTexts {
     virtual ~IdentityTexts() = default;
     std::string model;
-    std::string deviceText1;
+    std::string deviceId;
     std::string applicationName;
-    std::string applicationName2;
+    std::string secondApplicationName;
     std::string version;
-    std::string deviceText2;
+    std::string secondDeviceText;
 };
 
 // Every text is a copy; an empty text stands for an absent one.
@@ -66,8 +66,8 @@ public:
     // Stores the folder and creates it when missing.
     void setItinerariesFolder(std::string_view path);
     // The identity texts in order; the version is always the program's own.
-    void setIdentity(std::string_view model, std::string_view deviceText1, std::string_view applicationName,
-                     std::string_view applicationName2, std::string_view deviceText2);
+    void setIdentity(std::string_view model, std::string_view deviceId, std::string_view applicationName,
+                     std::string_view secondApplicationName, std::string_view secondDeviceText);
     bool dataFolderExists() const;
 
     // True when the path exists at the end; creates each missing folder on the
@@ -96,8 +96,8 @@ public:
     std::string rasterFolder;
     std::string programFolder;
     std::string configurationFile;
-    std::string customFolder1;
-    std::string customFolder2;
+    std::string firstCustomFolder;
+    std::string secondCustomFolder;
     std::string registryDataPath;
     std::string startupDataFolder;
     std::string alertsPath;
