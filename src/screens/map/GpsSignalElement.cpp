@@ -70,7 +70,7 @@ void GpsSignalElement::paint(RasterCanvas& canvas) {
     canvas.fillMode = RasterCanvas::kSolid;
     const int index = std::clamp(pictureIndex, 0, kGpsStateShapeCount - 1);
     const Rect& p = pictureRect_;
-    drawShapeIn(canvas, builtinShape(BuiltinShape(int(BuiltinShape::GpsState0) + index)), p.left, p.top, p.right,
+    drawShapeIn(canvas, builtinShape(BuiltinShape(int(BuiltinShape::GpsCrossedOut) + index)), p.left, p.top, p.right,
                 p.bottom);
 }
 

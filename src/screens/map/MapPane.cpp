@@ -35,7 +35,7 @@ MapPane::MapPane(MapView* view, MapPaneMode mode, MapPaneOwner* owner)
         {S::Plus, S::Plus},
         {S::Minus, S::Minus},
         {S::Target, S::Pointer},
-        {S::GpsState0, S::GpsState1, S::GpsState2, S::GpsState3, S::GpsState4, S::GpsState5},
+        {S::GpsCrossedOut, S::GpsNoRings, S::GpsOneRing, S::GpsTwoRings, S::GpsThreeRings, S::GpsFourRings},
         {S::Menu, S::Tick},
         {S::PageArrowLeft, S::PageArrowLeft},
         {S::PageArrowRight, S::PageArrowRight},

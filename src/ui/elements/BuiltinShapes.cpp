@@ -257,13 +257,13 @@ Shape buildMapScreenShape(BuiltinShape which) {
             return make({filled(kInk, {circleRun(50, 50, 9)})});
         case BuiltinShape::CompassCapAligned:
             return make({filled(kGreen, {circleRun(50, 50, 11)})});
-        case BuiltinShape::GpsState0:
-        case BuiltinShape::GpsState1:
-        case BuiltinShape::GpsState2:
-        case BuiltinShape::GpsState3:
-        case BuiltinShape::GpsState4:
-        case BuiltinShape::GpsState5:
-            return gpsState(int(which) - int(BuiltinShape::GpsState0));
+        case BuiltinShape::GpsCrossedOut:
+        case BuiltinShape::GpsNoRings:
+        case BuiltinShape::GpsOneRing:
+        case BuiltinShape::GpsTwoRings:
+        case BuiltinShape::GpsThreeRings:
+        case BuiltinShape::GpsFourRings:
+            return gpsState(int(which) - int(BuiltinShape::GpsCrossedOut));
         case BuiltinShape::NoticeDevice:
             return make(
                 {filled(kInk, {run({{10, 0}, {90, 0}, {100, 10}, {100, 90}, {90, 100}, {10, 100}, {0, 90}, {0, 10}})}),
@@ -293,12 +293,12 @@ Shape buildMapScreenShape(BuiltinShape which) {
 
 Shape build(BuiltinShape which) {
     switch (which) {
-        case BuiltinShape::Busy0:
-        case BuiltinShape::Busy1:
-        case BuiltinShape::Busy2:
-        case BuiltinShape::Busy3:
-        case BuiltinShape::Busy4:
-            return busyFrame(int(which) - int(BuiltinShape::Busy0));
+        case BuiltinShape::BusyDotEast:
+        case BuiltinShape::BusyDotSouthEast:
+        case BuiltinShape::BusyDotSouthWest:
+        case BuiltinShape::BusyDotWest:
+        case BuiltinShape::BusyDotNorth:
+            return busyFrame(int(which) - int(BuiltinShape::BusyDotEast));
         case BuiltinShape::EmptyBox:
             return make({box()});
         case BuiltinShape::TickedBox:

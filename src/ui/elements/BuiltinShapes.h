@@ -9,11 +9,12 @@ namespace korvel {
 struct Shape;
 
 enum class BuiltinShape {
-    Busy0,
-    Busy1,
-    Busy2,
-    Busy3,
-    Busy4,
+    // The busy frames in turn, named by where the dark dot stands on the ring.
+    BusyDotEast,
+    BusyDotSouthEast,
+    BusyDotSouthWest,
+    BusyDotWest,
+    BusyDotNorth,
     EmptyBox,
     TickedBox,
     AltTick,
@@ -61,12 +62,13 @@ enum class BuiltinShape {
     CompassNeedle,
     CompassCap,
     CompassCapAligned,
-    GpsState0,
-    GpsState1,
-    GpsState2,
-    GpsState3,
-    GpsState4,
-    GpsState5,
+    // The GPS state pictures in order of fix quality, named by what they show.
+    GpsCrossedOut,
+    GpsNoRings,
+    GpsOneRing,
+    GpsTwoRings,
+    GpsThreeRings,
+    GpsFourRings,
     NoticeDevice,
     NoticeWorld,
     NoticeFailed,

@@ -30,7 +30,7 @@ void ImageStripElement::paint(RasterCanvas& canvas) {
 
 BusyIndicator::BusyIndicator() {
     for (int i = 0; i < kBusyFrameCount; ++i) {
-        frames_[size_t(i)].shape = &builtinShape(BuiltinShape(int(BuiltinShape::Busy0) + i));
+        frames_[size_t(i)].shape = &builtinShape(BuiltinShape(int(BuiltinShape::BusyDotEast) + i));
         frames_[size_t(i)].cached = true;
     }
 }

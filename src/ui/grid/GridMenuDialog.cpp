@@ -18,8 +18,8 @@ constexpr int kDefaultLeftWide = 79;
 constexpr int kDefaultLeftNarrow = 80;
 constexpr int kDefaultRightWide = 68;
 constexpr int kDefaultRightNarrow = 84;
-constexpr int kItem428 = 428;
-constexpr int kItem428Caption = 429;
+constexpr int kHomeCommand = 428;
+constexpr int kHomeCaption = 429;
 
 const char* text(int id) {
     return LanguageTable::global().getString(id, kLanguageTable);
@@ -278,7 +278,7 @@ void GridMenuDialog::setItemCaption(std::string_view format, int commandId, std:
 }
 
 void GridMenuDialog::setItem428Caption() {
-    grid_->setCaptionOverride(kItem428, text(kItem428Caption));
+    grid_->setCaptionOverride(kHomeCommand, text(kHomeCaption));
     grid_->refresh();
 }
 
