@@ -316,8 +316,8 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.kind = event.kind;
     feed.x = event.position.x;
     feed.y = event.position.y;
-    feed.text1 = event.text1;
-    feed.text2 = event.text2;
+    feed.title = event.title;
+    feed.description = event.description;
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
     const PoiContext context{app_.poi(), app_.favourites(), *stack};

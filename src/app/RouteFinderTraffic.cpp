@@ -11,14 +11,14 @@ std::vector<FeedTrafficEvent> RouteFinderTraffic::trafficEvents() const {
         return events;
     }
     for (const TrafficEvent* event : table->events()) {
-        events.push_back({event->kind, event->severity, event->position.x, event->position.y, event->text1,
-                          event->text2, event->startTime, event->endTime});
+        events.push_back({event->kind, event->severity, event->position.x, event->position.y, event->title,
+                          event->description, event->startTime, event->endTime});
     }
     return events;
 }
 
 void RouteFinderTraffic::addTrafficEvent(const FeedTrafficEvent& event) {
-    control_.addTrafficEvent(event.id, event.kind, MapPoint{event.x, event.y}, &event.text1, &event.text2,
+    control_.addTrafficEvent(event.id, event.kind, MapPoint{event.x, event.y}, &event.title, &event.description,
                              event.startTime, event.endTime);
 }
 

@@ -225,8 +225,8 @@ FavouriteRecord FavouritesDB::trafficRecord(const FeedTrafficEvent& event, int32
     record.y = event.y;
     record.timeStart = event.startTime;
     record.timeEnd = event.endTime;
-    record.name = event.text1;
-    record.description = event.text2;
+    record.name = event.title;
+    record.description = event.description;
     record.categoryId = categoryId;
     record.iconName = trafficCategoryIcon(event.kind);
     return record;
@@ -287,8 +287,8 @@ void FavouritesDB::publishTrafficEvents() {
             event.y = int32_t(row.integer(2));
             event.startTime = uint32_t(row.integer(3));
             event.endTime = uint32_t(row.integer(4));
-            event.text1 = row.text(5);
-            event.text2 = row.text(6);
+            event.title = row.text(5);
+            event.description = row.text(6);
             events.push_back(std::move(event));
         }
     }

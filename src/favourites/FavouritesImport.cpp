@@ -302,8 +302,8 @@ void FavouritesDB::XmlImport::keepTrafficEvent(const FavouriteRecord& record) {
     event.kind = kind;
     event.x = record.x;
     event.y = record.y;
-    event.text1 = record.name;
-    event.text2 = record.description;
+    event.title = record.name;
+    event.description = record.description;
     event.startTime = record.timeStart;
     event.endTime = record.timeEnd;
     trafficEvents_.push_back(std::move(event));

@@ -16,8 +16,8 @@ struct FeedTrafficEvent {
     uint32_t kind = 0;
     int32_t x = 0;
     int32_t y = 0;
-    std::string text1;
-    std::string text2;
+    std::string title;
+    std::string description;
     uint32_t startTime = 0;
     uint32_t endTime = 0;
 };

@@ -4,6 +4,7 @@
 // tests use a recording fake.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,8 +31,8 @@ struct SpeechParam {
 struct SpeechOutputRecord {
     uint32_t size = 0;
     uint8_t* buffer = nullptr;
-    uint32_t word1 = 0;
-    uint32_t word2 = 0;
+    // Two words the library may use; cleared before each buffer is handed over.
+    std::array<uint32_t, 2> extraWords{};
 };
 
 enum SpeechMessage : int {

@@ -132,8 +132,7 @@ int TtsEngine::onOutput(int kind, SpeechOutputRecord& record) {
             break;
         case kSpeechBufferRequest: {
             SoundPlayer::Buffer* buffer = player_ && !stop_.load() ? player_->takeFreeBuffer() : nullptr;
-            record.word1 = 0;
-            record.word2 = 0;
+            record.extraWords = {};
             currentBuffer_ = buffer;
             record.buffer = buffer ? buffer->data.get() : nullptr;
             record.size = buffer ? player_->bufferSize() : 0;

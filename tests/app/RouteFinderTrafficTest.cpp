@@ -64,8 +64,8 @@ TEST_F(RouteFinderTrafficTest, FeedEventsLandOnTheirRoadWithIdAndKind) {
     EXPECT_EQ(events[0].id, 501u);
     EXPECT_EQ(events[0].kind, 4u);
     EXPECT_EQ(events[0].x, 1010);
-    EXPECT_EQ(events[0].text1, "Closed");
-    EXPECT_EQ(events[0].text2, "Works");
+    EXPECT_EQ(events[0].title, "Closed");
+    EXPECT_EQ(events[0].description, "Works");
     EXPECT_EQ(events[0].endTime, 4000000000u);
     adapter.clearTraffic();
     EXPECT_TRUE(adapter.trafficEvents().empty());
@@ -88,7 +88,7 @@ TEST_F(RouteFinderTrafficTest, EventsKeptAtShutdownReturnToTheFinderAtTheNextSta
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, 501u);
     EXPECT_EQ(events[0].kind, 4u);
-    EXPECT_EQ(events[0].text1, "Closed");
+    EXPECT_EQ(events[0].title, "Closed");
 }
 
 }  // namespace

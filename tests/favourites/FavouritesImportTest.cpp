@@ -116,7 +116,7 @@ TEST_F(FavouritesImport, TrafficFeedItemsBecomeRouteFinderEvents) {
     ASSERT_EQ(traffic.events.size(), 1u);
     EXPECT_EQ(traffic.events[0].id, 31u);
     EXPECT_EQ(traffic.events[0].kind, 2u);
-    EXPECT_EQ(traffic.events[0].text1, "A13 jam");
+    EXPECT_EQ(traffic.events[0].title, "A13 jam");
     EXPECT_GT(traffic.events[0].endTime, traffic.events[0].startTime);
     EXPECT_EQ(traffic.checks, 1);
     EXPECT_EQ(favourites(), 0);
@@ -178,7 +178,7 @@ TEST_F(FavouritesImport, TrafficEventsSurviveARestartWithTheirIds) {
     ASSERT_EQ(traffic.events.size(), 1u);
     EXPECT_EQ(traffic.events[0].id, 501u);
     EXPECT_EQ(traffic.events[0].kind, 4u);
-    EXPECT_EQ(traffic.events[0].text2, "Works");
+    EXPECT_EQ(traffic.events[0].description, "Works");
     // The event as the details screen shows it.
     const FavouriteRecord shown = store->trafficRecord(traffic.events[0]);
     EXPECT_EQ(shown.categoryId, category.categoryId);
@@ -258,7 +258,7 @@ TEST_F(FavouritesImport, FeedEventsComeBackWhenTheirCategoryWasNeverStored) {
     store->publishTrafficEvents();
     ASSERT_EQ(traffic.events.size(), 1u);
     EXPECT_EQ(traffic.events[0].id, 501u);
-    EXPECT_EQ(traffic.events[0].text1, "Closed");
+    EXPECT_EQ(traffic.events[0].title, "Closed");
 }
 
 TEST_F(FavouritesImport, CsvColumnsAreFoundByTheirHeaderNames) {

@@ -48,7 +48,7 @@ bool isUnset(MapPoint p) {
 }
 
 // Metres rounded to 10 m as the guidance display shows them.
-int32_t roundedTo10(int32_t metres) {
+int32_t roundedToTens(int32_t metres) {
     return static_cast<int32_t>(static_cast<float>(metres + 5) * 0.1f) * 10;
 }
 
@@ -519,7 +519,7 @@ void RouteMonitor::directStep() {
         timeToDestination_ =
             static_cast<int32_t>(static_cast<float>(distance) / (static_cast<float>(averageSpeed_) * kKmhToMs));
     info_.altitude = fix.altitude;
-    info_.remainingDistance = roundedTo10(remaining_);
+    info_.remainingDistance = roundedToTens(remaining_);
     info_.timeToDestination = timeToDestination_;
     info_.speedKmh = speedKmh_;
     if (timeToDestination_ < 0) {
@@ -563,7 +563,7 @@ void RouteMonitor::simulateDirectStep(uint32_t elapsedMs, bool tick) {
         info_.altitude = kSimulatedAltitude;
         remaining_ = static_cast<int32_t>(geoDistance(o.x, o.y, d.x, d.y) * 1000.0f) - travelled_;
         timeToDestination_ = static_cast<int32_t>(static_cast<float>(remaining_) / speedMs_);
-        info_.remainingDistance = roundedTo10(remaining_);
+        info_.remainingDistance = roundedToTens(remaining_);
         info_.timeToDestination = timeToDestination_;
         info_.speedKmh = speedKmh_;
         if (clockRefresh_) info_.currentRoadName = getString(kTextNoFix, kTextTable);
@@ -653,7 +653,7 @@ bool RouteMonitor::updateRoadNames() {
 void RouteMonitor::publishGuidance(bool allowAnnounce) {
     info_.maneuver = current_->maneuver;
     info_.maneuverDistance = current_->distanceToManeuver;
-    info_.remainingDistance = roundedTo10(remaining_);
+    info_.remainingDistance = roundedToTens(remaining_);
     if (averageSpeed_ > 0) {
         const int32_t left = segmentStart(*current_) - travelled_ + static_cast<int32_t>(current_->lengthMetres);
         float seconds = left < 1 ? 0 : static_cast<float>(left) / (static_cast<float>(averageSpeed_) * kKmhToMs);
@@ -664,7 +664,7 @@ void RouteMonitor::publishGuidance(bool allowAnnounce) {
         info_.timeToDestination = timeToDestination_;
     }
     info_.speedKmh = speedKmh_;
-    info_.distanceToManeuver = roundedTo10(distanceToManeuver_);
+    info_.distanceToManeuver = roundedToTens(distanceToManeuver_);
     // The maps carry no per-road speed table.
     info_.speedLimit = 0;
     const bool namesChanged = updateRoadNames();

@@ -18,8 +18,8 @@ namespace {
 constexpr uint32_t kEventMask = RouteEvent::RerouteStarted | RouteEvent::RouteRemoved | RouteEvent::GuidanceStarted;
 constexpr float kUnitsPerMetre = 5.399568f;
 constexpr float kKmhToMs = 0.27777778f;
-constexpr float kCosScale = 5.9604645e-8f;  // 1 / 4096²
-constexpr int64_t kFreeDistance2 = 40000;   // about 37 m
+constexpr float kCosScale = 5.9604645e-8f;       // 1 / 4096²
+constexpr int64_t kFreeSquaredDistance = 40000;  // about 37 m
 constexpr int64_t kAlignedDot = static_cast<int64_t>(0.7 * 4096 * 4096);
 constexpr float kWithin15Degrees = 0.034074172f;
 constexpr int kQueryCapacity = 10;
@@ -43,7 +43,8 @@ float length(MapPoint v) {
     return std::hypot(static_cast<float>(v.x), static_cast<float>(v.y));
 }
 
-MapPoint unit4096(MapPoint v) {
+// v scaled to length 4096.
+MapPoint unitVector(MapPoint v) {
     const float len = length(v);
     if (len == 0) return {0, 0};
     return {static_cast<int32_t>(std::lround(v.x * 4096.0f / len)),
@@ -149,7 +150,7 @@ int32_t MotionModel::searchRadiusMetres() const {
 
 MapPoint MotionModel::referenceDirection() const {
     if (!isSlow() && fix_.heading >= 0) return headingVector(fix_.heading, kUnsetCoordinate);
-    return unit4096(record_.direction);
+    return unitVector(record_.direction);
 }
 
 void MotionModel::scoreCandidates(const std::vector<RoadPick>& picks, int32_t radiusMetres) {
@@ -158,11 +159,11 @@ void MotionModel::scoreCandidates(const std::vector<RoadPick>& picks, int32_t ra
     candidates_.clear();
     best_ = -1;
     for (const RoadPick& pick : picks) {
-        Scored c{pick, unit4096(pick.hit.segmentVector)};
+        Scored c{pick, unitVector(pick.hit.segmentVector)};
         const int64_t along = dot(c.vector, reference);
         const uint8_t code = pick.hit.direction;
         if (code == 2 || (code == 3 && along < 0) || (code == 0 && along > 0)) c.vector = reversed(c.vector);
-        c.distanceScore = static_cast<float>(pick.hit.distance2) / (radiusUnits * radiusUnits);
+        c.distanceScore = static_cast<float>(pick.hit.squaredDistance) / (radiusUnits * radiusUnits);
         c.directionScore = 1.0f - static_cast<float>(dot(c.vector, reference)) * kCosScale;
         candidates_.push_back(c);
         if (best_ < 0 || c.score() < candidates_[best_].score()) best_ = static_cast<int>(candidates_.size()) - 1;
@@ -207,7 +208,7 @@ MatchRecord MotionModel::matchFix() {
     bool onRoad;
     if (fix_.accuracy == -1)
         onRoad = true;
-    else if (static_cast<int64_t>(best.pick.hit.distance2) > kFreeDistance2)
+    else if (static_cast<int64_t>(best.pick.hit.squaredDistance) > kFreeSquaredDistance)
         onRoad = false;
     else if (fix_.heading < 0)
         onRoad = true;
@@ -452,7 +453,7 @@ void MotionModel::applyDistance(float metres) {
     if (!hasElement_ || metres == 0) return;
     if (fix_.heading >= 0 && !record_.tunnel) {
         const MapPoint heading = headingVector(fix_.heading, kUnsetCoordinate);
-        if (dot(unit4096(record_.direction), heading) <= static_cast<int64_t>(0.5 * 4096 * 4096)) return;
+        if (dot(unitVector(record_.direction), heading) <= static_cast<int64_t>(0.5 * 4096 * 4096)) return;
     }
     std::vector<MapPoint> points;
     if (!roads_.elementPoints(record_.candidate, points) || points.size() < 2) return;
@@ -468,7 +469,7 @@ void MotionModel::applyDistance(float metres) {
         const MapPoint target = forward ? points[index] : points[index - 1];
         const MapPoint gap = planar(position, target);
         const float span = length(gap);
-        if (span > 0) record_.direction = unit4096(gap);
+        if (span > 0) record_.direction = unitVector(gap);
         if (remaining <= span) {
             position = along(position, target, remaining / span);
             break;
@@ -521,7 +522,7 @@ bool MotionModel::nextElement(bool forward, Branch& next) {
         }
     }
     const MapPoint reference =
-        fix_.heading >= 0 ? headingVector(fix_.heading, kUnsetCoordinate) : unit4096(record_.direction);
+        fix_.heading >= 0 ? headingVector(fix_.heading, kUnsetCoordinate) : unitVector(record_.direction);
     const Branch* ahead = nullptr;
     const Branch* street = nullptr;
     int64_t aheadDot = 0, streetDot = 0;
@@ -574,7 +575,7 @@ const MatchRecord& MotionModel::advanceFree(uint32_t elapsedMs, bool newFix) {
         if (record_.state != MatchRecord::kNone && gapMetres > 5.0f) {
             u_ = 2.0f * gapMetres;
             a_ = fixSpeedMs() - u_;
-            record_.direction = unit4096(planar(record_.position, at));
+            record_.direction = unitVector(planar(record_.position, at));
             record_.speedKmh = next.speedKmh;
         } else {
             u_ = a_ = 0;

@@ -20,13 +20,13 @@ namespace {
 // Direction vectors are scaled to this length; a dot product of two of them
 // is compared with 4096² × cos(angle).
 constexpr double kUnitLength = 4096.0;
-constexpr int64_t kWithin60 = 8388608;
-constexpr int64_t kWithin45 = 11863169;
-constexpr int64_t kWithin30 = 14529070;
-constexpr int64_t kWithin20 = 15765382;
-constexpr int64_t kWithin11 = 16468971;
-constexpr int64_t kBeyond120 = -8388607;
-constexpr int64_t kBeyond160 = -15765381;
+constexpr int64_t kWithin60Degrees = 8388608;
+constexpr int64_t kWithin45Degrees = 11863169;
+constexpr int64_t kWithin30Degrees = 14529070;
+constexpr int64_t kWithin20Degrees = 15765382;
+constexpr int64_t kWithin11Degrees = 16468971;
+constexpr int64_t kBeyond120Degrees = -8388607;
+constexpr int64_t kBeyond160Degrees = -15765381;
 
 // Routing levels from this one on are service roads and the like, which
 // never count as a side road before a turn.
@@ -217,7 +217,7 @@ TurnAnalyzer::Maneuver TurnAnalyzer::uTurn(const RouteSegment& s, RouteSegment& 
         return {wordOf(ManeuverKind::UTurn, uTurnDirection(s), ManeuverFlags::TurnAround, 1), &t};
     // Across a short piece and back: a U-turn ahead on the same street.
     RouteSegment* back = t.next;
-    if (back && dotWithIn(leavingDirection(*back)) < kBeyond160 && back->map == s.map &&
+    if (back && dotWithIn(leavingDirection(*back)) < kBeyond160Degrees && back->map == s.map &&
         sameStreet(s, back->elementId()))
         return {wordOf(ManeuverKind::UTurn, uTurnDirection(s), 0, 1), back};
     return {};
@@ -264,17 +264,17 @@ TurnAnalyzer::Maneuver TurnAnalyzer::turn(RouteSegment& t, int competitor) const
     if (competitor == 5) code.kind = ManeuverKind::Exit;
     if ((competitor == 1 || competitor == 4) && t.lengthMetres <= kShortConnector && t.next) {
         next = t.next;
-        if (dotWithIn(leavingDirection(*next)) >= kWithin45) code.flags = ManeuverFlags::Slight;
+        if (dotWithIn(leavingDirection(*next)) >= kWithin45Degrees) code.flags = ManeuverFlags::Slight;
     }
     if (competitor == 2) code.flags = ManeuverFlags::Slight;
-    if (d_ >= kWithin20) code.flags |= ManeuverFlags::NearlyStraight;
+    if (d_ >= kWithin20Degrees) code.flags |= ManeuverFlags::NearlyStraight;
     return {code.pack(), next};
 }
 
 uint8_t TurnAnalyzer::turnDirection() const {
     const MapPoint out = vectors_[out_];
     const uint8_t side = rightOf(inVector_, out) ? ManeuverDirection::Right : ManeuverDirection::Left;
-    if (d_ <= kWithin60) return side;
+    if (d_ <= kWithin60Degrees) return side;
     int total = 0, right = 0, near = 0;
     for (int o = 0; o < junction_.count; ++o) {
         if (o == in_ || o == out_) continue;
@@ -282,12 +282,12 @@ uint8_t TurnAnalyzer::turnDirection() const {
         if (e <= 0) continue;
         ++total;
         if (rightOf(vectors_[o], out)) ++right;
-        if (e >= kWithin11) ++near;
+        if (e >= kWithin11Degrees) ++near;
     }
     if (total == 0) return side;
     if (right == total) return ManeuverDirection::Right;
     if (right == 0) return ManeuverDirection::Left;
-    if (d_ >= kWithin11 && near == 0) return ManeuverDirection::Straight;
+    if (d_ >= kWithin11Degrees && near == 0) return ManeuverDirection::Straight;
     return side;
 }
 
@@ -308,27 +308,27 @@ int TurnAnalyzer::competitorClass(const RouteSegment& s, const RouteSegment& t, 
     const bool minorBranch = levelOf(s, branch) >= majorLevel + 2;
     const bool motorwayExit = roadFormOf(s) == RoadForm::Motorway && roadFormOf(s, branch) == RoadForm::Motorway &&
                               roadFormOf(t) == RoadForm::LinkRoad;
-    if (d_ >= kWithin11) {
-        if (e < kWithin45 || !drivable || onFarSide(s, t, b)) return 0;
-        if (e < kWithin11 && !sameStreet(s, elementOf(branch))) return 0;
+    if (d_ >= kWithin11Degrees) {
+        if (e < kWithin45Degrees || !drivable || onFarSide(s, t, b)) return 0;
+        if (e < kWithin11Degrees && !sameStreet(s, elementOf(branch))) return 0;
         return motorwayExit ? 5 : 2;
     }
-    if (d_ >= kWithin45) {
+    if (d_ >= kWithin45Degrees) {
         if (!drivable) return 0;
-        if (e >= kWithin60) {
+        if (e >= kWithin60Degrees) {
             if (onFarSide(s, t, b) || minorBranch) return 0;
             if (motorwayExit) return 5;
-            return d_ >= kWithin30 || sameST ? 2 : 1;
+            return d_ >= kWithin30Degrees || sameST ? 2 : 1;
         }
         if (sameST || roadFormOf(s) == RoadForm::LinkRoad) return 0;
-        if (sameStreet(t, elementOf(branch))) return d_ >= kWithin30 ? 2 : 1;
+        if (sameStreet(t, elementOf(branch))) return d_ >= kWithin30Degrees ? 2 : 1;
         return 0;
     }
-    if (d_ >= kWithin60 && sameST) {
+    if (d_ >= kWithin60Degrees && sameST) {
         if (onFarSide(s, t, b)) return 0;
-        if (e < kWithin11 && minorBranch) return 0;
+        if (e < kWithin11Degrees && minorBranch) return 0;
     }
-    return d_ < kBeyond120 ? 4 : 1;
+    return d_ < kBeyond120Degrees ? 4 : 1;
 }
 
 void TurnAnalyzer::countTurns(RouteSegment* stepStart, RouteSegment& maneuver, uint32_t range,

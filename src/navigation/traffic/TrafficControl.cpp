@@ -33,17 +33,17 @@ void TrafficControl::honour(const TrafficTable* traffic, const BlockedSegmentSet
     routing_.setCostOverrides(honoured_.any() ? &honoured_ : nullptr);
 }
 
-int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
-                                    const std::string* text2, uint32_t startTime, uint32_t endTime) {
-    if (!text1 || !text2) return 0;
+int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
+                                    const std::string* description, uint32_t startTime, uint32_t endTime) {
+    if (!title || !description) return 0;
     const RoadPick pick = routing_.nearestRoad(position, kMatchRadius);
     if (!pick.valid()) return 0;
     auto event = std::make_unique<TrafficEvent>();
     event->kind = kind;
     event->position = position;
     event->severity = severity;
-    event->text1 = *text1;
-    event->text2 = *text2;
+    event->title = *title;
+    event->description = *description;
     event->startTime = startTime;
     event->endTime = endTime;
     const uint32_t linkId = pick.hit.offset & 0x7FFFFFFF;

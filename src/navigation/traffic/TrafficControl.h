@@ -52,8 +52,8 @@ public:
     TrafficControl& operator=(const TrafficControl&) = delete;
 
     // 1 when the event was matched to a road and stored, else 0.
-    int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* text1,
-                        const std::string* text2, uint32_t startTime, uint32_t endTime);
+    int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
+                        const std::string* description, uint32_t startTime, uint32_t endTime);
     // 1 when stored (or queued until the worker is idle), 0 on failure.
     int addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event);
     // Destroys every event and stops honouring the table.

@@ -16,8 +16,8 @@ struct TrafficEvent {
     // 0-3 slow to very slow, 4 closed.
     uint32_t severity = 0;
     float cost = 0;
-    std::string text1;
-    std::string text2;
+    std::string title;
+    std::string description;
     // Seconds on the database clock.
     uint32_t startTime = 0;
     uint32_t endTime = 0;

@@ -114,7 +114,7 @@ bool MapPicker::pickTraffic(MapPoint world, int iconSize, MapPickedObject& out) 
         out.kind = MapPickKind::TrafficEvent;
         out.position = event->position;
         out.title = getString(kTrafficTitle, kTextTable);
-        out.text = event->text2.empty() ? event->text1 : event->text1 + "\n" + event->text2;
+        out.text = event->description.empty() ? event->title : event->title + "\n" + event->description;
         out.anchor = view_->worldToFrontFrame(event->position.x, event->position.y);
         return true;
     }

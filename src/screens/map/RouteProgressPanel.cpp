@@ -16,7 +16,7 @@ namespace {
 constexpr int kTextCalculating = 174, kTextWaiting = 175, kTextDistanceUnknown = 179, kTextBusy = 193, kTextNodes = 194,
               kTextRemaining = 195;
 
-std::string text6(int id) {
+std::string uiText(int id) {
     return presentString(id, 6);
 }
 
@@ -51,18 +51,18 @@ std::string RouteProgressPanel::progressText() const {
             if (c > b) {
                 const std::string left =
                     formatDistanceByUnits(float(c - b), 1, 0, toolkitEnvironment().distanceUnits());
-                return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>( " +
-                       text6(kTextRemaining) + " " + left + " )";
+                return uiText(kTextCalculating) + "...<br>" + std::to_string(a) + " " + uiText(kTextNodes) + "<br>( " +
+                       uiText(kTextRemaining) + " " + left + " )";
             }
-            return text6(kTextCalculating) + "...<br>" + std::to_string(a) + " " + text6(kTextNodes) + "<br>( " +
-                   text6(kTextDistanceUnknown) + " )";
+            return uiText(kTextCalculating) + "...<br>" + std::to_string(a) + " " + uiText(kTextNodes) + "<br>( " +
+                   uiText(kTextDistanceUnknown) + " )";
         case kWaiting:
-            return text6(kTextWaiting) + "...";
+            return uiText(kTextWaiting) + "...";
         case kLeg:
-            return text6(kTextCalculating) + " " + std::to_string(legNumber) + "/" + std::to_string(legCount) +
+            return uiText(kTextCalculating) + " " + std::to_string(legNumber) + "/" + std::to_string(legCount) +
                    "<br><b>></b> " + waypointName;
         default:
-            return text6(kTextBusy) + "...";
+            return uiText(kTextBusy) + "...";
     }
 }
 

@@ -171,7 +171,7 @@ TEST_F(TrafficControlTest, EventsAreMatchedToTheNearestRoad) {
     const TrafficEvent* stored = traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()});
     ASSERT_NE(stored, nullptr);
     EXPECT_FLOAT_EQ(stored->cost, 40.0f) << "a 10 s link at severity 2";
-    EXPECT_EQ(stored->text1, "jam");
+    EXPECT_EQ(stored->title, "jam");
     ASSERT_EQ(traffic().addTrafficEvent(1, 4, at, &text, &text, 0, 5000), 1);
     EXPECT_FLOAT_EQ(traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()})->cost,
                     1048575.0f);

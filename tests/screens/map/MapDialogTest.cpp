@@ -803,7 +803,7 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     MapEntry entry(std::make_unique<MapFile>());
     auto event = std::make_unique<TrafficEvent>();
     event->position = first.position;
-    event->text1 = "Accident";
+    event->title = "Accident";
     ASSERT_EQ(traffic.addTrafficSegment(entry, 77, std::move(event)), 1);
     pane.picker().traffic = &traffic;
     const MapPickedObject jam = tap(symbol);

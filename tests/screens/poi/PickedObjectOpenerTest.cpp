@@ -46,7 +46,7 @@ TEST_F(FavouritesScreenTest, PickedObjectsOpenTheirScreens) {
     FeedTrafficEvent jam;
     jam.id = 77;
     jam.kind = 3;
-    jam.text1 = "Landstrasse: queue";
+    jam.title = "Landstrasse: queue";
     traffic.events.push_back(jam);
     const PickedObjectOpener opener({test::testHosts().poi, favourites, screen}, store.get(), &traffic);
 

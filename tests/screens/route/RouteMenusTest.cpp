@@ -33,7 +33,7 @@ public:
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
     void returnToMap() override { ++returnsToMap; }
     UIDialog* createTrafficDetails(const TrafficEvent& event) override {
-        trafficShown.push_back(event.text1);
+        trafficShown.push_back(event.title);
         return nullptr;
     }
     RouteFinder* finder = nullptr;
@@ -336,7 +336,7 @@ TEST_F(RouteMenusTest, ChoosingARoadWithTrafficOpensItsDetails) {
     ASSERT_NE(jammed, nullptr);
     auto jam = std::make_unique<TrafficEvent>();
     jam->kind = 3;
-    jam->text1 = "Queue at the bridge";
+    jam->title = "Queue at the bridge";
     jam->endTime = UINT32_MAX;
     ASSERT_EQ(traffic->addTrafficSegment(*jammed->entry, jammed->elementId(), std::move(jam)), 1);
     auto* list = new RouteRoadsDialog(context(), menus, finder.get(), traffic.get());
