@@ -152,7 +152,7 @@ void BM_StreetKeystroke(benchmark::State& state) {
         const std::string& text = kStreetTyping[typed++ % kStreetTyping.size()];
         screen->keystroke(card, [&] {
             card.engine.reset();
-            card.engine.requestTownStreets(&card.records, town.value2);
+            card.engine.requestTownStreets(&card.records, town.areaIndex);
             card.engine.setQueryText(text);
             card.engine.runQuery();
         });

@@ -224,7 +224,7 @@ public:
     void finish(int32_t) override {}
     bool add(std::unique_ptr<SearchRecord> record) override {
         ++count;
-        if (record->type == kResultPlace && area == 0) area = static_cast<SearchResultRecord&>(*record).value2;
+        if (record->type == kResultPlace && area == 0) area = static_cast<SearchResultRecord&>(*record).areaIndex;
         return true;
     }
     size_t count = 0;

@@ -99,7 +99,7 @@ std::vector<std::string> townNames() {
     class Names : public Counter {
     public:
         bool add(std::unique_ptr<SearchRecord> record) override {
-            names.push_back(static_cast<SearchResultRecord&>(*record).text1);
+            names.push_back(static_cast<SearchResultRecord&>(*record).name);
             return true;
         }
         std::vector<std::string> names;

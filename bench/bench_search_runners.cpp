@@ -69,7 +69,7 @@ struct DemoMap {
     // Schaan's area: the first town the search finds for it.
     uint32_t schaan() {
         const SearchResultRecord* town = first(kSearchTowns, "schaan");
-        return town != nullptr ? town->value2 : 0;
+        return town != nullptr ? town->areaIndex : 0;
     }
 };
 
@@ -109,7 +109,7 @@ void BM_CrossingsOfAStreet(benchmark::State& state) {
     map.engine->setQueryText("landstrasse");
     map.engine->runQuery();
     if (map.sink.rows.empty()) return state.SkipWithError("no Landstrasse in Schaan");
-    const uint32_t street = static_cast<const SearchResultRecord&>(*map.sink.rows[0]).value1;
+    const uint32_t street = static_cast<const SearchResultRecord&>(*map.sink.rows[0]).id;
     map.engine->setKind(kSearchCrossings);
     map.engine->setStreetElement(street);
     map.engine->setQueryText("");

@@ -74,13 +74,13 @@ void runRunners(MapSearchEngine& engine) {
         engine.setQueryText(text);
         engine.runQuery();
     }
-    for (const auto& row : rows.rows) engine.streetArea(static_cast<const SearchResultRecord&>(*row).value1);
+    for (const auto& row : rows.rows) engine.streetArea(static_cast<const SearchResultRecord&>(*row).id);
     rows.rows.clear();
     engine.setKind(kSearchPostalCodes);
     engine.setQueryText("9");
     engine.runQuery();
     std::vector<uint32_t> entries;
-    for (const auto& row : rows.rows) entries.push_back(static_cast<const SearchResultRecord&>(*row).value2);
+    for (const auto& row : rows.rows) entries.push_back(static_cast<const SearchResultRecord&>(*row).trieEntry);
     engine.setKind(kSearchPostalStreets);
     engine.setQueryText("");
     for (uint32_t entry : entries) {

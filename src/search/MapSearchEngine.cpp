@@ -372,10 +372,10 @@ bool MapSearchEngine::searchFolder() {
             auto record = std::make_unique<SearchResultRecord>();
             record->map = map_;
             record->type = kResultFolderEntry;
-            record->text1 = it->path().filename().string();
+            record->name = it->path().filename().string();
             const bool isFolder = it->is_directory(ec);
-            record->value1 = isFolder ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(it->file_size(ec), UINT32_MAX));
-            record->value2 = isFolder ? 1 : 0;
+            record->size = isFolder ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(it->file_size(ec), UINT32_MAX));
+            record->isFolder = isFolder;
             if (!sink_->add(std::move(record)) || kind_ == kSearchNone || aborted()) {
                 sink_->finish(0);
                 return false;
@@ -459,13 +459,13 @@ bool MapSearchEngine::offerPlace(PlaceRun& run, const Candidate& c) {
     record->map = &map;
     record->type = kResultPlace;
     record->country = c.country;
-    record->text1 = std::move(name);
+    record->name = std::move(name);
     std::string description;
     c.engine->describeArea(c.area, description);
-    record->text2 = std::move(description);
-    record->value1 = base;
-    record->value2 = c.area;
-    record->value3 = static_cast<uint32_t>(kind);
+    record->detail = std::move(description);
+    record->id = base;
+    record->areaIndex = c.area;
+    record->placeClass = static_cast<uint32_t>(kind);
     ++run.deliveredCount;
     if (!sink_->add(std::move(record))) {
         run.refused = true;

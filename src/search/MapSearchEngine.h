@@ -145,9 +145,9 @@ public:
     // Kind 2 for the town of area n and its descendants into sink; false
     // (nothing set) when the area cannot be read.
     bool requestTownStreets(SearchResultSink* sink, uint32_t n);
-    // Kind 11: the postal-code entry (value2 of a kind 10 record).
+    // Kind 11: the postal-code entry (trieEntry of a kind 10 record).
     void setPostalEntry(uint32_t entry) { postalEntry_ = entry; }
-    // Kind 14: a street element (value1 or value3 of a street record).
+    // Kind 14: a street element (id or element of a street record).
     void setStreetElement(uint32_t element) { streetElement_ = element; }
     // Kind 13: the folder to list and the sub-folders listed with it. Only
     // folders inside one of `roots` (the card, KORVEL_ROOT) are listed.

@@ -76,11 +76,11 @@ bool MapSearchEngine::searchPostalCodes() {
         record->map = map;
         record->type = kResultPostalCode;
         record->country = country;
-        record->text1 = upperCode(trie->name());
-        record->value1 = second != kListEnd ? 1 : 0;
-        record->text2 = postalPlace(*map, element, record->value1 != 0);
-        record->value2 = data;
-        record->value3 = element;
+        record->name = upperCode(trie->name());
+        record->severalStreets = second != kListEnd;
+        record->detail = postalPlace(*map, element, record->severalStreets);
+        record->trieEntry = data;
+        record->element = element;
         ++count;
         if (!sink_->add(std::move(record))) {
             whole = false;
@@ -121,8 +121,8 @@ bool MapSearchEngine::searchPostalStreets() {
             record->map = map;
             record->type = kResultPostalStreet;
             record->country = country;
-            record->text1 = std::move(name);
-            record->value1 = current;
+            record->name = std::move(name);
+            record->id = current;
             ++count;
             if (!sink_->add(std::move(record))) {
                 whole = false;

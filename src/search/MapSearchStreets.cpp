@@ -108,13 +108,13 @@ bool MapSearchEngine::offerStreet(StreetRun& run, uint32_t wordBit, uint32_t ele
         if (!mid.isUnset()) record->distance = distanceMetres(mid.x, mid.y, requestX_, requestY_);
     }
     record->flags = run.round << 16 | static_cast<uint32_t>(hits);
-    record->text1 = std::move(name);
+    record->name = std::move(name);
     std::string description;
     describeArea(area, description);
-    record->text2 = std::move(description);
-    record->value1 = base;
-    record->value2 = area;
-    record->value3 = element;
+    record->detail = std::move(description);
+    record->id = base;
+    record->areaIndex = area;
+    record->element = element;
     run.delivered.insert(carrier);
     ++run.count;
     if (sink_->add(std::move(record))) return true;
@@ -169,10 +169,10 @@ bool MapSearchEngine::offerCrossingsAt(StreetRun& run, uint32_t node, uint32_t s
         record->map = map_;
         record->type = kResultCrossing;
         record->country = map_->getFirstCountry();
-        record->text1 = std::move(name);
-        record->value1 = carrier;
-        record->value2 = segment;
-        record->value3 = node;
+        record->name = std::move(name);
+        record->id = carrier;
+        record->element = segment;
+        record->node = node;
         ++run.count;
         if (!sink_->add(std::move(record))) {
             run.stopped = true;

@@ -40,14 +40,37 @@ struct SearchRecord {
     uint16_t country = 65535;
 };
 
-// Places (256): text1 name, text2 area description, value1 base element of
-// the name, value2 area index, value3 the name's kind. Folder entries (128):
-// text1 name, text2 second text, value1 size, value2 1 for a folder.
-struct SearchResultRecord : SearchRecord {
+// What a place, street, crossing or postal code row refers to in its map;
+// each kind fills the fields it has and leaves the others 0. The address
+// screens keep these in their own rows.
+struct SearchResultFields {
+    // The base element of the name: of a place, a street, a postal code's
+    // street, the street that crosses.
+    uint32_t id = 0;
+    // The area index of a place or street.
+    uint32_t areaIndex = 0;
+    // An element of the road: the street's road listed, a postal code's
+    // first street, the searched street's segment at a crossing.
+    uint32_t element = 0;
+    // The node where a crossing street meets the searched one.
+    uint32_t node = 0;
+    // The road class of a place's name.
+    uint32_t placeClass = 0;
+    // A postal code's entry in the trie, and whether it has several streets.
+    uint32_t trieEntry = 0;
+    bool severalStreets = false;
+};
+
+// A place, street, crossing, postal code or folder entry.
+struct SearchResultRecord : SearchRecord, SearchResultFields {
     uint32_t distance = 0;
-    std::string text1;
-    std::optional<std::string> text2;
-    uint32_t value1 = 0, value2 = 0, value3 = 0;
+    // The name (a postal code upper-cased) and the text shown under it: a
+    // place's or street's area, a postal code's first street or its town.
+    std::string name;
+    std::optional<std::string> detail;
+    // A folder entry's size and whether it is a folder.
+    uint32_t size = 0;
+    bool isFolder = false;
 };
 
 // A point of interest (4): the map's POI record at recordOffset (its name

@@ -77,10 +77,10 @@ TEST(HouseNumbers, TheExtractsAddressesAreFoundNearTheirHouses) {
         double best = -1;
         bool mapped = false;
         for (const auto& row : sink.rows) {
-            if (!accentFoldedEquals(row->text1, address.street)) continue;
+            if (!accentFoldedEquals(row->name, address.street)) continue;
             mapped = true;
             uint32_t found = 0, record = 0;
-            const MapPoint at = entry.mapFile->findHouseNumber(row->value1, *number, found, record);
+            const MapPoint at = entry.mapFile->findHouseNumber(row->id, *number, found, record);
             if (found != *number || at.isUnset()) continue;
             const double d = metresBetween(at, address.lat, address.lon);
             if (best < 0 || d < best) best = d;

@@ -24,8 +24,8 @@ public:
     void finish(int32_t) override {}
     bool add(std::unique_ptr<SearchRecord> record) override {
         if (const auto* place = dynamic_cast<const SearchResultRecord*>(record.get())) {
-            names.push_back(place->text1);
-            descriptions.push_back(place->text2.value_or(""));
+            names.push_back(place->name);
+            descriptions.push_back(place->detail.value_or(""));
         } else if (const auto* state = dynamic_cast<const MapStateEntry*>(record.get())) {
             names.push_back(state->name);
         }

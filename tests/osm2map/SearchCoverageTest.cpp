@@ -79,9 +79,9 @@ public:
             engine_.setKind(kSearchTowns);
             run(text, sink);
             for (const auto& row : sink.rows) {
-                if (best.first == 1 || accentFoldedEquals(row->text1, text))
-                    best = {row->value2, entry_->mapFile->readNamePosition(row->value1)};
-                if (accentFoldedEquals(row->text1, text)) break;
+                if (best.first == 1 || accentFoldedEquals(row->name, text))
+                    best = {row->areaIndex, entry_->mapFile->readNamePosition(row->id)};
+                if (accentFoldedEquals(row->name, text)) break;
             }
         }
         return towns_[text] = best;
@@ -101,12 +101,12 @@ public:
         // streets before those around it, the nearest first.
         const std::string key = osm2map::streetNameKey(address.street);
         auto rank = [&](const auto& row) {
-            return std::make_tuple(osm2map::streetNameKey(row->text1) == key ? 0 : 1, row->flags >> 16, row->distance);
+            return std::make_tuple(osm2map::streetNameKey(row->name) == key ? 0 : 1, row->flags >> 16, row->distance);
         };
         const auto best = std::min_element(sink.rows.begin(), sink.rows.end(),
                                            [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
         uint32_t found = 0, record = 0;
-        const MapPoint at = entry_->mapFile->findHouseNumber((*best)->value1, number->value, found, record);
+        const MapPoint at = entry_->mapFile->findHouseNumber((*best)->id, number->value, found, record);
         return found == number->value ? at : MapPoint{};
     }
 

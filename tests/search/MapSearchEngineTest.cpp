@@ -61,9 +61,9 @@ TEST_F(MapSearchEngineTest, PlacesCarryTheirAreaDescription) {
     ASSERT_EQ(sink.records.size(), 1u);
     const auto& town = static_cast<const SearchResultRecord&>(*sink.records[0]);
     EXPECT_EQ(town.type, kResultPlace);
-    EXPECT_EQ(town.text2, "Sintra (Lisboa, Portugal)");
-    EXPECT_EQ(town.value2, areaIndex[2]);
-    EXPECT_NE(town.value1, 0u);
+    EXPECT_EQ(town.detail, "Sintra (Lisboa, Portugal)");
+    EXPECT_EQ(town.areaIndex, areaIndex[2]);
+    EXPECT_NE(town.id, 0u);
     EXPECT_EQ(town.country, 100);
 
     std::string text;
@@ -229,7 +229,7 @@ TEST_F(MapSearchEngineTest, MultiCountryFormsFindEveryCountry) {
     EXPECT_NE(map().findSection(mapwriter::kTownWordIndexSectionId, &length), 0u);
     auto& sink = run(kSearchTowns, "alp");
     std::set<std::pair<std::string, uint16_t>> found;
-    for (const auto& r : sink.records) found.emplace(static_cast<SearchResultRecord&>(*r).text1, r->country);
+    for (const auto& r : sink.records) found.emplace(static_cast<SearchResultRecord&>(*r).name, r->country);
     EXPECT_EQ(found,
               (std::set<std::pair<std::string, uint16_t>>{{"Alpha", 100}, {"Alpha Beta", 101}, {"Alpine", 101}}));
     EXPECT_EQ(sorted(run(kSearchTowns, "be al").names()), std::multiset<std::string>{"Alpha Beta"});

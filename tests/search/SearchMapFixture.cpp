@@ -36,7 +36,7 @@ std::vector<std::string> CollectingSink::names() const {
     std::vector<std::string> out;
     for (const auto& r : records) {
         if (const auto* place = dynamic_cast<const SearchResultRecord*>(r.get()))
-            out.push_back(place->text1);
+            out.push_back(place->name);
         else if (const auto* state = dynamic_cast<const MapStateEntry*>(r.get()))
             out.push_back(state->name);
     }

@@ -86,9 +86,9 @@ TEST_F(StreetRunnerTest, EveryWordFindsOneRowPerStreet) {
     const test::CollectingSink& s = streets(kSchaan, "pardiel");
     const SearchResultRecord& pardiel = row(s, 0);
     EXPECT_EQ(pardiel.type, kResultStreet);
-    EXPECT_EQ(pardiel.text2, "Schaan (Oberland, Liechtenstein)");
-    EXPECT_EQ(pardiel.value1, streetRecords[kPardiel]);
-    EXPECT_EQ(pardiel.value2, areaIndex[kSchaan]);
+    EXPECT_EQ(pardiel.detail, "Schaan (Oberland, Liechtenstein)");
+    EXPECT_EQ(pardiel.id, streetRecords[kPardiel]);
+    EXPECT_EQ(pardiel.areaIndex, areaIndex[kSchaan]);
     EXPECT_EQ(pardiel.flags >> 16, 0u);
     EXPECT_EQ(pardiel.flags & 0xFFFF, 1u);  // one word hit
 }
@@ -96,11 +96,11 @@ TEST_F(StreetRunnerTest, EveryWordFindsOneRowPerStreet) {
 TEST_F(StreetRunnerTest, WideningAddsTheEnclosingAreaInRoundOne) {
     const test::CollectingSink& s = streets(kNendeln, "e");
     ASSERT_EQ(s.records.size(), 2u);
-    EXPECT_EQ(row(s, 0).text1, "Eschner Strasse");
+    EXPECT_EQ(row(s, 0).name, "Eschner Strasse");
     EXPECT_EQ(row(s, 0).flags >> 16, 0u);
-    EXPECT_EQ(row(s, 1).text1, "Essanestrasse");
+    EXPECT_EQ(row(s, 1).name, "Essanestrasse");
     EXPECT_EQ(row(s, 1).flags >> 16, 1u);
-    EXPECT_EQ(row(s, 1).text2, "Eschen (Unterland, Liechtenstein)");
+    EXPECT_EQ(row(s, 1).detail, "Eschen (Unterland, Liechtenstein)");
 
     entry->areaExpansion = false;
     EXPECT_EQ(streets(kNendeln, "e").names(), std::vector<std::string>{"Eschner Strasse"});
@@ -159,21 +159,21 @@ TEST_F(StreetRunnerTest, CrossingsNeverListTheStreetItself) {
     EXPECT_EQ(one.finishes, 1);
     const auto& crossing = row(one, 0);
     EXPECT_EQ(crossing.type, kResultCrossing);
-    EXPECT_EQ(crossing.value2, streetElements[kFeldkircher][0]);
+    EXPECT_EQ(crossing.element, streetElements[kFeldkircher][0]);
 }
 
 TEST_F(StreetRunnerTest, PostalCodesAndTheirStreets) {
     const test::CollectingSink& codes = runKind(kSearchPostalCodes, "94");
     ASSERT_EQ(codes.records.size(), 4u);
     std::map<std::string, const SearchResultRecord*> byCode;
-    for (size_t i = 0; i < codes.records.size(); ++i) byCode[row(codes, i).text1] = &row(codes, i);
+    for (size_t i = 0; i < codes.records.size(); ++i) byCode[row(codes, i).name] = &row(codes, i);
     ASSERT_EQ(byCode.size(), 4u);
-    EXPECT_EQ(byCode["9492"]->text2, "Essanestrasse");
-    EXPECT_EQ(byCode["9492"]->value1, 0u);  // one street
-    EXPECT_EQ(byCode["9494"]->value1, 1u);
-    EXPECT_EQ(byCode["9494"]->text2, "Schaan");          // several streets: their town
-    EXPECT_EQ(byCode["9490"]->text2, getString(15, 6));  // a road without name
-    const uint32_t entry = byCode["9494"]->value2;
+    EXPECT_EQ(byCode["9492"]->detail, "Essanestrasse");
+    EXPECT_FALSE(byCode["9492"]->severalStreets);
+    EXPECT_TRUE(byCode["9494"]->severalStreets);
+    EXPECT_EQ(byCode["9494"]->detail, "Schaan");          // several streets: their town
+    EXPECT_EQ(byCode["9490"]->detail, getString(15, 6));  // a road without name
+    const uint32_t entry = byCode["9494"]->trieEntry;
     EXPECT_EQ(runKind(kSearchPostalCodes, "948").names(), std::vector<std::string>{"9485"});
     EXPECT_TRUE(runKind(kSearchPostalCodes, "8").records.empty());
     EXPECT_EQ(sink->finishes, 1);
@@ -184,7 +184,7 @@ TEST_F(StreetRunnerTest, PostalCodesAndTheirStreets) {
     EXPECT_EQ(runKind(kSearchPostalStreets, "gap").names(), std::vector<std::string>{"Gapetschstrasse"});
     EXPECT_EQ(runKind(kSearchPostalStreets, "", 2).records.size(), 2u);
     EXPECT_EQ(sink->finishes, 1);
-    EXPECT_EQ(engine->streetArea(row(*sink, 0).value1), areaIndex[kSchaan]);
+    EXPECT_EQ(engine->streetArea(row(*sink, 0).id), areaIndex[kSchaan]);
 }
 
 // 35 codes and 45 streets of one code: the runners stop at 30 and 40.
@@ -199,7 +199,7 @@ TEST(StreetRunnerCaps, PostalCodesStopAtThirtyAndStreetsAtForty) {
             EXPECT_EQ(run(kSearchPostalCodes, "90").records.size(), 30u);
             const test::CollectingSink& all = run(kSearchPostalCodes, "9999");
             ASSERT_EQ(all.records.size(), 1u);
-            engine->setPostalEntry(static_cast<const SearchResultRecord&>(*all.records[0]).value2);
+            engine->setPostalEntry(static_cast<const SearchResultRecord&>(*all.records[0]).trieEntry);
             EXPECT_EQ(run(kSearchPostalStreets, "").records.size(), 40u);
         }
     } caps;

@@ -137,7 +137,7 @@ public:
         engine().setKind(kSearchTowns);
         run(text, sink);
         std::stable_sort(sink.rows.begin(), sink.rows.end(),
-                         [&](const auto& a, const auto& b) { return rankOf(a->text1, text) < rankOf(b->text1, text); });
+                         [&](const auto& a, const auto& b) { return rankOf(a->name, text) < rankOf(b->name, text); });
         return std::move(sink.rows);
     }
 
@@ -160,9 +160,9 @@ private:
 int findTowns(CardSearch& search, const std::string& text) {
     int printed = 0;
     for (const auto& place : search.towns(text)) {
-        const MapPoint at = place->map->readNamePosition(place->value1);
+        const MapPoint at = place->map->readNamePosition(place->id);
         if (at.isUnset()) continue;
-        std::printf("town \"%s\" ", place->text1.c_str());
+        std::printf("town \"%s\" ", place->name.c_str());
         printPosition(at);
         std::printf("\n");
         ++printed;
@@ -177,14 +177,12 @@ std::vector<std::unique_ptr<SearchResultRecord>> findStreetRows(CardSearch& sear
     const auto towns = search.towns(townText);
     if (towns.empty()) return {};
     MapSearchEngine& engine = search.engine();
-    const MapPoint centre = towns[0]->map->readNamePosition(towns[0]->value1);
+    const MapPoint centre = towns[0]->map->readNamePosition(towns[0]->id);
     RowSink sink(kResultStreet);
-    if (!engine.requestTownStreets(&sink, towns[0]->value2)) return {};
+    if (!engine.requestTownStreets(&sink, towns[0]->areaIndex)) return {};
     engine.setRequestPoint(centre.x, centre.y);
     search.run(streetText, sink);
-    auto key = [&](const auto& r) {
-        return std::make_tuple(rankOf(r->text1, streetText), r->flags >> 16, r->distance);
-    };
+    auto key = [&](const auto& r) { return std::make_tuple(rankOf(r->name, streetText), r->flags >> 16, r->distance); };
     std::stable_sort(sink.rows.begin(), sink.rows.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
     return std::move(sink.rows);
 }
@@ -197,10 +195,10 @@ int findAddress(CardSearch& search, const std::string& townText, const std::stri
     if (streets.empty()) return noResult();
     const SearchResultRecord& street = *streets[0];
     uint32_t found = 0, record = 0;
-    const MapPoint at = street.map->findHouseNumber(street.value1, number.value, found, record);
+    const MapPoint at = street.map->findHouseNumber(street.id, number.value, found, record);
     if (at.isUnset()) return noResult();
-    std::printf("address \"%s %u\" \"%s\" ", street.text1.c_str(), number.value,
-                search.areaName(street.value2).c_str());
+    std::printf("address \"%s %u\" \"%s\" ", street.name.c_str(), number.value,
+                search.areaName(street.areaIndex).c_str());
     printPosition(at);
     std::printf(found == number.value && number.whole ? "\n" : " approx\n");
     return 0;
@@ -215,13 +213,13 @@ int findCrossings(CardSearch& search, const std::string& townText, const std::st
     MapSearchEngine& engine = search.engine();
     RowSink sink(kResultCrossing);
     engine.setKind(kSearchCrossings);
-    engine.setStreetElement(street.value1);
+    engine.setStreetElement(street.id);
     search.run(crossingText, sink);
     int printed = 0;
     for (const auto& crossing : sink.rows) {
-        const MapPoint at = crossing->map->readElementEndPoint(crossing->value2, crossing->value3);
+        const MapPoint at = crossing->map->readElementEndPoint(crossing->element, crossing->node);
         if (at.isUnset()) continue;
-        std::printf("crossing \"%s\" \"%s\" ", street.text1.c_str(), crossing->text1.c_str());
+        std::printf("crossing \"%s\" \"%s\" ", street.name.c_str(), crossing->name.c_str());
         printPosition(at);
         std::printf("\n");
         ++printed;
@@ -238,10 +236,10 @@ int findPostcodes(CardSearch& search, const std::string& text) {
     search.run(text, sink);
     int printed = 0;
     for (const auto& code : sink.rows) {
-        const MapPoint at = code->map->elementPointAtPercent(code->value3, 50);
+        const MapPoint at = code->map->elementPointAtPercent(code->element, 50);
         if (at.isUnset()) continue;
-        std::printf("postcode \"%s\" \"%s\" ", code->text1.c_str(),
-                    search.areaName(engine.streetArea(code->value3)).c_str());
+        std::printf("postcode \"%s\" \"%s\" ", code->name.c_str(),
+                    search.areaName(engine.streetArea(code->element)).c_str());
         printPosition(at);
         std::printf("\n");
         ++printed;
@@ -285,9 +283,9 @@ std::optional<MapPoint> parsePoint(const std::string& text) {
 int findStreets(CardSearch& search, const std::string& townText, const std::string& streetText) {
     int printed = 0;
     for (const auto& street : findStreetRows(search, townText, streetText)) {
-        const MapPoint at = street->map->elementPointAtPercent(street->value3, 50);
+        const MapPoint at = street->map->elementPointAtPercent(street->element, 50);
         if (at.isUnset()) continue;
-        std::printf("street \"%s\" \"%s\" ", street->text1.c_str(), search.areaName(street->value2).c_str());
+        std::printf("street \"%s\" \"%s\" ", street->name.c_str(), search.areaName(street->areaIndex).c_str());
         printPosition(at);
         std::printf("\n");
         ++printed;

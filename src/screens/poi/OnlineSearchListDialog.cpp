@@ -144,14 +144,14 @@ void OnlineSearchListDialog::collect(const std::vector<const SearchRecord*>& rec
         entry.type = kResultOnline;
         entry.name = results_[i].title;
         entry.area = results_[i].provider;
-        entry.value1 = uint32_t(i);
+        entry.id = uint32_t(i);
         entries_.push_back(entry);
     }
 }
 
 void OnlineSearchListDialog::fillRow(RowItem& row, const Entry& entry) const {
     AddressSearchDialog::fillRow(row, entry);
-    row.setIcon(results_[entry.value1].icon.c_str(), nullptr, nullptr);
+    row.setIcon(results_[entry.id].icon.c_str(), nullptr, nullptr);
 }
 
 void OnlineSearchListDialog::handleCommand(int code) {
@@ -163,7 +163,7 @@ void OnlineSearchListDialog::handleCommand(int code) {
 }
 
 void OnlineSearchListDialog::pick(const Entry& entry) {
-    const OnlineSearchResult& result = results_[entry.value1];
+    const OnlineSearchResult& result = results_[entry.id];
     if (searchMode_ == kLocationMode || searchMode_ == kNavigateMode) {
         finish({result.x, result.y}, result.title, kItemScale);
         return;
@@ -174,8 +174,8 @@ void OnlineSearchListDialog::pick(const Entry& entry) {
 MapPoint OnlineSearchListDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
-    name = results_[entry->value1].title;
-    return {results_[entry->value1].x, results_[entry->value1].y};
+    name = results_[entry->id].title;
+    return {results_[entry->id].x, results_[entry->id].y};
 }
 
 }  // namespace korvel

@@ -47,7 +47,7 @@ void OnlineSearchProvidersListDialog::collect(const std::vector<const SearchReco
         Entry entry;
         entry.type = kResultProvider;
         entry.name = providers_[i].name.empty() ? providers_[i].codeName : providers_[i].name;
-        entry.value1 = uint32_t(i);
+        entry.id = uint32_t(i);
         entries_.push_back(entry);
     }
 }
@@ -57,7 +57,7 @@ void OnlineSearchProvidersListDialog::handleCommand(int code) {
 }
 
 void OnlineSearchProvidersListDialog::pick(const Entry& entry) {
-    const OnlineSearchProvider& provider = providers_[entry.value1];
+    const OnlineSearchProvider& provider = providers_[entry.id];
     // A provider without a display name goes by its code name.
     const std::string name = provider.name.empty() ? provider.codeName : provider.name;
     if (SearchProviderClient* client = poi_.onlineSearch()) client->setProvider(provider.codeName, name);

@@ -37,14 +37,12 @@ AddressSearchDialog::AddressSearchDialog(const SearchContext& context, uint32_t 
 bool AddressSearchDialog::entryOf(const SearchRecord* record, uint16_t type, uint16_t country, Entry& entry) {
     const auto* result = dynamic_cast<const SearchResultRecord*>(record);
     if (result == nullptr || result->type != type) return false;
-    entry = Entry{result->type,
+    entry = Entry{static_cast<const SearchResultFields&>(*result),
+                  result->type,
                   result->map,
                   result->country != kNoCountry ? result->country : country,
-                  result->text1,
-                  result->text2.value_or(""),
-                  result->value1,
-                  result->value2,
-                  result->value3,
+                  result->name,
+                  result->detail.value_or(""),
                   result->distance,
                   result->flags};
     return true;

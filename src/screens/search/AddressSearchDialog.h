@@ -8,6 +8,7 @@
 #include "geometry/MapPoint.h"
 #include "screens/search/SearchHost.h"
 #include "search/RecentDestination.h"
+#include "search/SearchResult.h"
 #include "ui/search/BaseSearchDialog.h"
 
 #include <cstdint>
@@ -42,13 +43,12 @@ public:
     // One result as the screen keeps it: a copy of the search record (the
     // worker forgets its records at the next search) or a row the screen
     // adds itself (the town row, recent places).
-    struct Entry {
+    struct Entry : SearchResultFields {
         uint16_t type = 0;
         MapFile* map = nullptr;
         uint16_t country = 0;
         std::string name;
         std::string area;
-        uint32_t value1 = 0, value2 = 0, value3 = 0;
         uint32_t distance = 0;
         uint32_t flags = 0;
     };

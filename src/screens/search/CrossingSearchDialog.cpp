@@ -75,9 +75,9 @@ MapPoint CrossingSearchDialog::record(const Entry& entry) {
     }
     if (entry.map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     if (!street_.name.empty()) addRecent(streetRecent(kRecentStreetByCrossing));
-    const MapPoint at = entry.map->readElementEndPoint(entry.value2, entry.value3);
+    const MapPoint at = entry.map->readElementEndPoint(entry.element, entry.node);
     RecentDestination crossing = streetRecent(kRecentCrossing);
-    crossing.id = entry.value1;
+    crossing.id = entry.id;
     crossing.x = at.x;
     crossing.y = at.y;
     crossing.text = entry.name;

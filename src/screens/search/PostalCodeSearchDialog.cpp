@@ -48,7 +48,7 @@ StreetNumberSearchDialog::Street postalStreet(SearchHost& search, MapFile* map, 
                                               const std::string& name) {
     AddressSearchDialog::Entry street;
     street.map = map;
-    street.value1 = element;
+    street.id = element;
     return StreetNumberSearchDialog::Street{
         map, country, 0, streetTownArea(search, element), element, streetMidpoint(street), name};
 }
@@ -152,15 +152,14 @@ void PostalCodeSearchDialog::fillRow(RowItem& row, const Entry& entry) const {
 
 void PostalCodeSearchDialog::pick(const Entry& entry) {
     if (entry.map == nullptr) return;
-    // value1 is set when the code has more than one street.
-    if (entry.value1 == 0) {
+    if (!entry.severalStreets) {
         const StreetNumberSearchDialog::Street street =
-            postalStreet(search(), entry.map, entry.country, entry.value3, entry.name + " " + entry.area);
+            postalStreet(search(), entry.map, entry.country, entry.element, entry.name + " " + entry.area);
         push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
                                           returnDialog_));
         return;
     }
-    push(new PostalCodeStreetSearchDialog(context(), searchMode_, entry.country, entry.value2, callbackTarget_,
+    push(new PostalCodeStreetSearchDialog(context(), searchMode_, entry.country, entry.trieEntry, callbackTarget_,
                                           returnDialog_));
 }
 
@@ -168,7 +167,7 @@ MapPoint PostalCodeSearchDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     name = entry->area;
-    return recordPostalStreet(search(), *entry, entry->value3, entry->area);
+    return recordPostalStreet(search(), *entry, entry->element, entry->area);
 }
 
 PostalCodeStreetSearchDialog::PostalCodeStreetSearchDialog(const SearchContext& context, uint32_t mode,
@@ -208,7 +207,7 @@ void PostalCodeStreetSearchDialog::fillRow(RowItem& row, const Entry& entry) con
 void PostalCodeStreetSearchDialog::pick(const Entry& entry) {
     if (entry.map == nullptr) return;
     const StreetNumberSearchDialog::Street street =
-        postalStreet(search(), entry.map, entry.country, entry.value1, entry.name);
+        postalStreet(search(), entry.map, entry.country, entry.id, entry.name);
     if (entry.map->hasHouseNumbers()) {
         push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentPostalStreet, callbackTarget_,
                                           returnDialog_));
@@ -221,7 +220,7 @@ MapPoint PostalCodeStreetSearchDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     name = entry->name;
-    return recordPostalStreet(search(), *entry, entry->value1, entry->name);
+    return recordPostalStreet(search(), *entry, entry->id, entry->name);
 }
 
 }  // namespace korvel

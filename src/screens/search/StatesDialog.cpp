@@ -47,7 +47,7 @@ void StatesDialog::collect(const std::vector<const SearchRecord*>& records, bool
     whole.type = kWholeCountryRecord;
     whole.country = country_;
     whole.name = searchText(kWholeCountryText);
-    whole.value1 = kNoState;
+    whole.id = kNoState;
     entries_.push_back(whole);
     // The records are the sink's copies of the engine's list.
     for (const SearchRecord* record : records) {
@@ -57,7 +57,7 @@ void StatesDialog::collect(const std::vector<const SearchRecord*>& records, bool
         row.type = kResultState;
         row.country = country_;
         row.name = state->secondName.empty() ? state->name : state->name + " (" + state->secondName + ")";
-        row.value1 = state->id & 0xFFFF;
+        row.id = state->id & 0xFFFF;
         entries_.push_back(row);
     }
 }
@@ -68,7 +68,7 @@ void StatesDialog::handleCommand(int code) {
 }
 
 void StatesDialog::pick(const Entry& entry) {
-    const uint16_t state = uint16_t(entry.value1);
+    const uint16_t state = uint16_t(entry.id);
     if (!search().setActiveCountry(country_, state == kNoState ? kWholeCountryState : state)) {
         search().showRestartMessage("Deadlock, can't abort drawing thread");
         return;

@@ -36,7 +36,7 @@ AddressSearchDialog::Entry streetRowEntry(const StreetNumberSearchDialog::Street
     entry.map = street.map;
     entry.country = street.country;
     entry.name = street.name;
-    entry.value1 = street.streetId;
+    entry.id = street.streetId;
     return entry;
 }
 

@@ -25,7 +25,7 @@ constexpr int kStreetHint = 154;
 
 MapPoint streetMidpoint(const AddressSearchDialog::Entry& street) {
     if (street.map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
-    return street.map->elementPointAtPercent(street.value3 != 0 ? street.value3 : street.value1, 50);
+    return street.map->elementPointAtPercent(street.element != 0 ? street.element : street.id, 50);
 }
 
 StreetSearchDialog::StreetSearchDialog(const SearchContext& context, uint32_t mode, const Entry& town,
@@ -35,7 +35,8 @@ StreetSearchDialog::StreetSearchDialog(const SearchContext& context, uint32_t mo
     context.host.attachCountry(town.country);
     RecentsDB* recents = context.host.recents();
     if (recents != nullptr && town.map != nullptr) {
-        recentStreets_ = recents->streetsInArea(town.value2, town.country, town.map->path(), town.map->releaseText());
+        recentStreets_ =
+            recents->streetsInArea(town.areaIndex, town.country, town.map->path(), town.map->releaseText());
     }
 }
 
@@ -57,9 +58,9 @@ bool StreetSearchDialog::writeRequest(MapSearchEngine& engine) {
     if (engine.map() == nullptr) return false;
     MapSearchWorker* worker = search().worker();
     engine.reset();
-    if (!engine.requestTownStreets(worker, town_.value2)) return false;
+    if (!engine.requestTownStreets(worker, town_.areaIndex)) return false;
     if (town_.map != nullptr) {
-        const MapPoint centre = town_.map->readNamePosition(town_.value1);
+        const MapPoint centre = town_.map->readNamePosition(town_.id);
         engine.setRequestPoint(centre.x, centre.y);
     }
     return true;
@@ -76,8 +77,8 @@ void StreetSearchDialog::collect(const std::vector<const SearchRecord*>& records
             recent.map = entry != nullptr ? entry->mapFile.get() : nullptr;
             recent.country = uint16_t(street.countryCode);
             recent.name = street.text;
-            recent.value1 = street.id;
-            recent.value2 = street.areaId;
+            recent.id = street.id;
+            recent.areaIndex = street.areaId;
             entries_.push_back(recent);
         }
         return;
@@ -120,8 +121,8 @@ void StreetSearchDialog::record(int32_t type, uint32_t id, const std::string& na
     destination.type = type;
     destination.id = id;
     destination.countryCode = town_.country;
-    destination.areaId = town_.value2;
-    destination.settlementId = town_.value1;
+    destination.areaId = town_.areaIndex;
+    destination.settlementId = town_.id;
     destination.x = position.x;
     destination.y = position.y;
     destination.text = name;
@@ -132,15 +133,15 @@ void StreetSearchDialog::record(int32_t type, uint32_t id, const std::string& na
 void StreetSearchDialog::pick(const Entry& entry) {
     if (entry.type == kResultPlace) {
         if (town_.map == nullptr) return;
-        const MapPoint position = town_.map->readNamePosition(town_.value1);
+        const MapPoint position = town_.map->readNamePosition(town_.id);
         if (position.x == MapSearchEngine::kUnsetPoint || position.y == MapSearchEngine::kUnsetPoint) return;
-        record(kRecentTown, town_.value1, town_.name, position);
+        record(kRecentTown, town_.id, town_.name, position);
         finish(position, town_.name, kTownScale);
         return;
     }
     if (entry.map == nullptr) return;
-    StreetNumberSearchDialog::Street street{entry.map,    entry.country,         town_.value1, town_.value2,
-                                            entry.value1, streetMidpoint(entry), entry.name};
+    StreetNumberSearchDialog::Street street{entry.map, entry.country,         town_.id,  town_.areaIndex,
+                                            entry.id,  streetMidpoint(entry), entry.name};
     if (entry.map->hasHouseNumbers()) {
         push(new StreetNumberSearchDialog(context(), searchMode_, street, kRecentStreet, callbackTarget_,
                                           returnDialog_));
@@ -153,14 +154,14 @@ MapPoint StreetSearchDialog::focusedPlace(std::string& name) {
     const Entry* entry = selectedEntry();
     if (entry == nullptr || town_.map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
     if (entry->type == kResultPlace) {
-        const MapPoint position = town_.map->readNamePosition(town_.value1);
+        const MapPoint position = town_.map->readNamePosition(town_.id);
         name = town_.name;
-        record(kRecentTown, town_.value1, town_.name, position);
+        record(kRecentTown, town_.id, town_.name, position);
         return position;
     }
     const MapPoint position = streetMidpoint(*entry);
     name = entry->name;
-    record(kRecentStreet, entry->value1, entry->name, position);
+    record(kRecentStreet, entry->id, entry->name, position);
     return position;
 }
 

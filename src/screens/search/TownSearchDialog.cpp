@@ -114,7 +114,7 @@ std::vector<AddressSearchDialog::Entry> TownSearchDialog::keepMostImportant(cons
     auto findWorst = [&held] {
         size_t at = 0;
         for (size_t k = 1; k < held.size(); ++k) {
-            if (held[k].value3 > held[at].value3) at = k;
+            if (held[k].placeClass > held[at].placeClass) at = k;
         }
         return at;
     };
@@ -122,7 +122,7 @@ std::vector<AddressSearchDialog::Entry> TownSearchDialog::keepMostImportant(cons
         if (held.size() < limit) {
             held.push_back(town);
             worst = findWorst();
-        } else if (limit > 0 && town.value3 < held[worst].value3) {
+        } else if (limit > 0 && town.placeClass < held[worst].placeClass) {
             held[worst] = town;
             worst = findWorst();
         }
@@ -139,7 +139,7 @@ void TownSearchDialog::collect(const std::vector<const SearchRecord*>& records, 
     entries_ = keepMostImportant(towns, kMaxTowns);
     if (!queryEmpty) {
         std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-            return a.value3 != b.value3 ? a.value3 < b.value3 : a.name < b.name;
+            return a.placeClass != b.placeClass ? a.placeClass < b.placeClass : a.name < b.name;
         });
         return;
     }
@@ -147,7 +147,7 @@ void TownSearchDialog::collect(const std::vector<const SearchRecord*>& records, 
     MapSearchWorker* worker = search().worker();
     for (const RecentSettlement& town : recentTowns_) {
         const bool held = std::any_of(entries_.begin(), entries_.end(), [&town](const Entry& e) {
-            return e.value1 == town.settlementId && e.value2 == town.areaId;
+            return e.id == town.settlementId && e.areaIndex == town.areaId;
         });
         if (held) break;
         if (stateCode_ != kNoState && worker != nullptr) {
@@ -161,8 +161,8 @@ void TownSearchDialog::collect(const std::vector<const SearchRecord*>& records, 
         if (name.empty()) continue;
         std::string area;
         if (worker != nullptr) worker->engine().describeArea(town.areaId, area);
-        entries_.push_back(Entry{kResultPlace, entry->mapFile.get(), town.countryCode, name, area, town.settlementId,
-                                 town.areaId, 0, 0, 0});
+        entries_.push_back(Entry{SearchResultFields{.id = town.settlementId, .areaIndex = town.areaId}, kResultPlace,
+                                 entry->mapFile.get(), town.countryCode, name, area, 0, 0});
     }
 }
 
@@ -171,11 +171,11 @@ void TownSearchDialog::recordTown(const Entry& town, MapPoint position) {
     RecentDestination destination;
     destination.type = kRecentTown;
     destination.countryCode = town.country;
-    destination.id = town.value1;
+    destination.id = town.id;
     destination.x = position.x;
     destination.y = position.y;
-    destination.areaId = town.value2;
-    destination.settlementId = town.value1;
+    destination.areaId = town.areaIndex;
+    destination.settlementId = town.id;
     destination.text = town.name;
     setRecentMap(search(), destination, *town.map);
     addRecent(destination);
@@ -186,9 +186,9 @@ void TownSearchDialog::pick(const Entry& entry) {
     if (searchMode_ == kPlacesShowMode || searchMode_ == kPlacesNavigateMode || searchMode_ == kPlacesItineraryMode ||
         searchMode_ == kPlacesLocationMode) {
         // The places of a town are the point-of-interest screens' work.
-        const MapPoint position = entry.map->readNamePosition(entry.value1);
+        const MapPoint position = entry.map->readNamePosition(entry.id);
         recordTown(entry, position);
-        const PoiSearchPlace town{position,        entry.name,   entry.map, entry.country, int32_t(entry.value2),
+        const PoiSearchPlace town{position,        entry.name,   entry.map, entry.country, int32_t(entry.areaIndex),
                                   callbackTarget_, returnDialog_};
         push(new PoisGroupListDialog({search().poi(), search().favourites(), context().stack}, int(searchMode_), town));
         return;
@@ -199,7 +199,7 @@ void TownSearchDialog::pick(const Entry& entry) {
 MapPoint TownSearchDialog::focusedPlace(std::string& name) {
     const Entry* town = selectedEntry();
     if (town == nullptr || town->map == nullptr) return {MapSearchEngine::kUnsetPoint, MapSearchEngine::kUnsetPoint};
-    const MapPoint position = town->map->readNamePosition(town->value1);
+    const MapPoint position = town->map->readNamePosition(town->id);
     name = town->name;
     recordTown(*town, position);
     return position;

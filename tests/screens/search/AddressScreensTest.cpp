@@ -124,8 +124,8 @@ TEST_F(AddressScreensTest, AnUnsetPositionEndsNothing) {
 TEST(TownListTest, KeepsTheHundredMostImportantTowns) {
     auto town = [](uint32_t id, uint32_t placeClass) {
         AddressSearchDialog::Entry entry;
-        entry.value1 = id;
-        entry.value3 = placeClass;
+        entry.id = id;
+        entry.placeClass = placeClass;
         return entry;
     };
     std::vector<AddressSearchDialog::Entry> towns;
@@ -135,10 +135,10 @@ TEST(TownListTest, KeepsTheHundredMostImportantTowns) {
     towns.push_back(town(102, 5));  // equal to the worst left: dropped
     const auto held = TownSearchDialog::keepMostImportant(towns, TownSearchDialog::kMaxTowns);
     ASSERT_EQ(held.size(), 100u);
-    EXPECT_EQ(held[40].value1, 101u);
+    EXPECT_EQ(held[40].id, 101u);
     for (const auto& entry : held) {
-        EXPECT_NE(entry.value1, 100u);
-        EXPECT_NE(entry.value1, 102u);
+        EXPECT_NE(entry.id, 100u);
+        EXPECT_NE(entry.id, 102u);
     }
     EXPECT_TRUE(TownSearchDialog::keepMostImportant(towns, 0).empty());
 }
