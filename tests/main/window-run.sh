@@ -26,7 +26,9 @@ fi
 export DISPLAY=":$(head -n1 "$display_file")" KORVEL_ROOT=$root ASAN_OPTIONS=detect_leaks=0
 export SDL_AUDIODRIVER=dummy
 cd "$root"
-timeout 60 "$korvel" --card "$card" --size 480x272 --script "$script" >out.txt 2>err.txt
+# At most as long as the other runs may take: a loaded machine takes well
+# over a minute for this start.
+timeout 300 "$korvel" --card "$card" --size 480x272 --script "$script" >out.txt 2>err.txt
 code=$?
 cat out.txt
 if [ "$code" != 0 ]; then
