@@ -5,12 +5,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 
 namespace korvel::test {
 
@@ -19,13 +20,28 @@ namespace {
 constexpr const char* kPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 
+// The daemon makes its socket file before it listens on it, so the bus is
+// up only once a connection is taken; a loaded machine can start the daemon
+// slowly, hence the bound far above the few milliseconds it needs.
+bool acceptsConnections(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return connected;
+}
+
 }  // namespace
 
 PrivateBus::PrivateBus(const std::string& folder) : address_("unix:path=" + folder + "/bus") {
     pid_ = platform::spawnProgram(kDaemon, {"--session", "--nofork", "--nopidfile", "--address=" + address_}, false);
-    for (int i = 0; i < 200 && pid_ > 0 && !up_; ++i) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pid_ > 0 && !(up_ = acceptsConnections(folder + "/bus")) && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        up_ = std::filesystem::exists(folder + "/bus");
     }
 }
 
