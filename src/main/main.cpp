@@ -261,31 +261,28 @@ int runProgram(const ProgramOptions& options) {
     // A first view that already holds the car's start shows it in a frame
     // drawn before the fix: the map follows the car only in a frame begun
     // after the fix was seen (two frames on).
-    // Likewise a map held away shows the car again only in a frame begun
-    // after the hold ended: the held frame may have the car drive into it
-    // at an edge while the frame that centres it is still being drawn.
-    uint64_t framesWhileHeld = 0;
-    auto held = [&framesWhileHeld](MapDialog& map) {
-        if (!map.pane().isPositionHeld()) return false;
-        framesWhileHeld = map.mapView().framesDrawn();
-        return true;
-    };
-    script.setCondition("follow", [&app, &framesAtFix, &framesWhileHeld, fedFix, held] {
+    // Likewise, once the map was seen held away from the car, it follows
+    // again only in a frame begun after that: the held frame may have the
+    // car drive into its edge while the frame that centres it is drawn.
+    uint64_t framesWhenAway = 0;
+    script.setCondition("follow", [&app, &framesAtFix, &framesWhenAway, fedFix] {
         MapDialog* map = mapDialog(app);
-        if (map == nullptr || held(*map)) return false;
+        if (map == nullptr) return false;
         const uint64_t drawn = map->mapView().framesDrawn();
         if (!framesAtFix) {
             if (!fedFix()) return false;
             framesAtFix = drawn;
         }
-        return drawn >= std::max(*framesAtFix, framesWhileHeld) + 2 && mapShowsCar(app);
+        return drawn >= std::max(*framesAtFix, framesWhenAway) + 2 && mapShowsCar(app);
     });
     script.setCondition("routing", [&app] {
         return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
     });
-    script.setCondition("away", [&app, held] {
+    script.setCondition("away", [&app, &framesWhenAway] {
         MapDialog* map = mapDialog(app);
-        return map != nullptr && held(*map) && !mapShowsCar(app);
+        if (map == nullptr || !map->pane().isPositionHeld() || mapShowsCar(app)) return false;
+        framesWhenAway = map->mapView().framesDrawn();
+        return true;
     });
     script.setCondition("frame", [&app] {
         MapDialog* map = mapDialog(app);
