@@ -103,8 +103,9 @@ void FavouriteCategoryEditorDialog::buildRows() {
     enableScales();
 
     FavouritesDB* store = host_.store();
-    // The default categories show their own names under their icons.
-    std::string named = category_.title();
+    // A named icon shows its name; the default categories show their own
+    // names under their icons instead.
+    std::string named = category_.icon;
     if (store != nullptr && !category_.icon.empty()) {
         for (const char* name : {"Personal", "Friends", "Work"}) {
             const int32_t id = store->categoryIdByName(name, category_.groupId);

@@ -23,9 +23,9 @@ std::string iconFileName(const std::string& icon);
 
 // Fills an editor's icon row ("Icon") for a category's or an itinerary's
 // icon: an image file shows under its file name; a named icon under
-// `named`, the name of what it stands for (an icon's key is no word for the
-// user); no icon as `standardIcon` under the text "Standard icon", which
-// also stands in for an empty `named`.
+// `named` (the icon's name, or the name a default category goes by); no
+// icon as `standardIcon` under the text "Standard icon", which also stands
+// in for an empty `named`.
 void showIconRow(ButtonRowItem& row, const std::string& icon, const std::string& dataFolder,
                  const std::string& standardIcon, const std::string& named);
 

@@ -36,7 +36,8 @@ void ItineraryEditorDialog::buildRows() {
                                 ? safeFormat("%s %s", {screenText(kTextAdd), screenText(kTextDescription)})
                                 : screenText(kTextDescription);
     FavouritesDB* store = host_.store();
-    showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", kDefaultIcon, name);
+    showIconRow(iconRow_, category_.icon, store != nullptr ? store->setup().dataFolder : "", kDefaultIcon,
+                category_.icon);
     rows_ = {&nameRow_, &descriptionRow_, &iconRow_};
     showRows(rows_);
 }
