@@ -69,6 +69,14 @@ public:
 
 struct RouteProgress;
 
+// The route search's last progress report: percent done and the search
+// values the progress text shows.
+struct RouteSearchProgress {
+    uint32_t percent = 0;
+    uint32_t a = 0, b = 0, c = 0;
+    bool operator==(const RouteSearchProgress&) const = default;
+};
+
 // Hears how far a computation has come; called on the worker's thread.
 class RouteProgressListener {
 public:

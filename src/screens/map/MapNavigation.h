@@ -5,22 +5,13 @@
 #pragma once
 
 #include "geometry/MapPoint.h"
+#include "navigation/routing/RouteListener.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace korvel {
-
-class RouteListener;
-
-// The route search's last progress report: percent done and the search
-// values the progress text shows.
-struct RouteSearchProgress {
-    uint32_t percent = 0;
-    uint32_t a = 0, b = 0, c = 0;
-    bool operator==(const RouteSearchProgress&) const = default;
-};
 
 class MapNavigation {
 public:
