@@ -6,6 +6,7 @@
 
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapRouting.h"
 #include "app/AppMapScreenHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRestartMessage.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace korvel {
@@ -335,7 +337,11 @@ void attachRouting(Application& app) {
     if (screen == nullptr || routing == nullptr) {
         return;
     }
-    screen->setNavigation(routing, routing);
+    // Routing holds the map screen's side of it, which the screen asks and
+    // routing tells; the screen goes before routing.
+    auto side = std::make_unique<AppMapRouting>(app, *routing);
+    screen->setNavigation(side.get(), side.get());
+    routing->setDisplay(std::move(side));
     if (app.navigation().session) {
         screen->followSession(&app.navigation().session->session());
     }

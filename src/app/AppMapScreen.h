@@ -90,8 +90,9 @@ std::string startTemplatePath(const Application& app);
 // reason logged) when it cannot be built.
 UIDialog* createMapScreen(Application& app);
 
-// The map screen follows the application's routing and speaks through it;
-// its view draws the route finder's route. Nothing without either.
+// The map screen follows the application's routing and speaks through it,
+// and shows what routing tells it (app/AppMapRouting); its view draws the
+// route finder's route. Nothing without either.
 void attachRouting(Application& app);
 // A route from the current position to a place (world units); nothing
 // without routing.

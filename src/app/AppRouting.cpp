@@ -7,11 +7,8 @@
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
-#include "mapview/MapView.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/session/NavigationSession.h"
-#include "screens/map/MapDialog.h"
-#include "screens/map/MapPane.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
 
@@ -78,10 +75,6 @@ VoiceInstructions& AppRouting::voice() {
     });
     loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
     return *loggedVoice_;
-}
-
-MapDialog* AppRouting::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
 }
 
 // Settings -------------------------------------------------------------------
@@ -178,8 +171,7 @@ RoadPick AppRouting::roadWithin(MapPoint position, uint32_t metres) const {
 }
 
 MapPoint AppRouting::mapViewCentre() const {
-    MapDialog* screen = mapScreen();
-    return screen != nullptr ? screen->mapView().requestedCentre() : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+    return display_ ? display_->viewCentre() : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
 }
 
 bool AppRouting::routeEndsAtWaypoint() const {
@@ -217,9 +209,7 @@ bool AppRouting::computing() const {
 }
 
 bool AppRouting::routeFollowed() const {
-    const MapDialog* screen = mapScreen();
-    return !computing() && finder_->currentRoute() != nullptr &&
-           (screen == nullptr || screen->routingConfirmation() == nullptr);
+    return !computing() && finder_->currentRoute() != nullptr && !(display_ && display_->confirming());
 }
 
 MapPoint AppRouting::destination() const {
@@ -305,12 +295,8 @@ void AppRouting::resumeGuidance() {
 }
 
 void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
-    MapDialog* screen = mapScreen();
     if (!ok) {
-        if (screen != nullptr) {
-            screen->dismissRoutingConfirmation(true);
-        }
-        resetGuidance();
+        show(RouteChange::Failed);
         // A leg of the driven itinerary that cannot be routed is skipped;
         // the itinerary asks whether to go on with the next waypoint.
         if (itineraryNavigated() && app_.navigation().itinerary != nullptr) {
@@ -320,37 +306,32 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
         }
         return;
     }
-    if (screen != nullptr) {
-        publishRouteMarks(screen->mapView(), true);
-        screen->dismissRoutingConfirmation(false);
-        screen->startNavigation();
+    show(RouteChange::Found);
+}
+
+void AppRouting::show(RouteChange change) {
+    if (display_) {
+        display_->routeChanged(change, change == RouteChange::Found ? routeMarks() : RouteMarks{});
     }
 }
 
-// The map's flags stand on the route's start and destination (a place
-// picked on a road has only its road position) and, while an itinerary is
-// driven, on each of its waypoints; a route that goes takes them along.
-void AppRouting::publishRouteMarks(MapView& view, bool on) {
+// The flags stand on the route's start and destination (a place picked on
+// a road has only its road position) and, while an itinerary is driven, on
+// each of its waypoints; a route that goes takes them along.
+RouteMarks AppRouting::routeMarks() const {
+    RouteMarks marks{finder_->origin().place(), finder_->destination().place(), {}};
     ItineraryFlags driven;
-    if (on && app_.navigation().itinerary != nullptr) {
+    if (app_.navigation().itinerary != nullptr) {
         app_.navigation().itinerary->drivenFlags(driven);
     }
-    std::vector<MapPoint> waypoints;
     for (const auto& [name, place] : driven.waypoints) {
-        waypoints.push_back(place);
+        marks.waypoints.push_back(place);
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    view.routeOrigin = on ? finder_->origin().place() : MapPoint{};
-    view.routeDestination = on ? finder_->destination().place() : MapPoint{};
-    view.routePoints = std::move(waypoints);
+    return marks;
 }
 
 void AppRouting::resetGuidance() {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        publishRouteMarks(screen->mapView(), false);
-        screen->leaveRouteOverview();
-        screen->stopNavigation();
-    }
+    show(RouteChange::Reset);
 }
 
 // The one table of the route finder's requests and their answers.
@@ -363,7 +344,7 @@ void AppRouting::answer(uint32_t event, intptr_t parameter) {
             showMessage(static_cast<uint32_t>(parameter));
             break;
         case RouteEvent::ShowRouteOverview:
-            showRouteOverview();
+            show(RouteChange::Overview);
             break;
         case RouteEvent::FollowMap:
             setMapFollow(parameter != 0);
@@ -387,9 +368,8 @@ void AppRouting::setMapFollow(bool follow) {
         std::lock_guard<std::mutex> hold(progressLock_);
         progress_ = {};
     }
-    MapDialog* screen = mapScreen();
-    if (!follow && screen != nullptr) {
-        screen->openRoutingConfirmation();
+    if (!follow) {
+        show(RouteChange::Computing);
     }
 }
 
@@ -434,12 +414,6 @@ void AppRouting::onRouteProgress(uint32_t percent, const RouteProgress& progress
 RouteSearchProgress AppRouting::searchProgress() const {
     std::lock_guard<std::mutex> hold(progressLock_);
     return progress_;
-}
-
-void AppRouting::showRouteOverview() {
-    if (MapDialog* screen = mapScreen(); screen != nullptr) {
-        screen->enterRouteOverview();
-    }
 }
 
 // Sound ----------------------------------------------------------------------

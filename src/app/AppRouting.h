@@ -1,11 +1,14 @@
 // Routing and guidance of the running program: the route finder over the
 // open maps with the traffic that changes its costs, the route monitor it drives (paired with it, speaking through
 // the current voice) and the motion model that follows the published fix on
-// the roads. It answers what the three ask of the program and what the map
-// screen asks of them. Everything runs on the user-interface thread except
-// the search's progress reports, which the worker hands over under a lock.
+// the roads. It answers what the three ask of the program, and tells the
+// display it is handed what became of the route (the map screen's side,
+// app/AppMapRouting, answers the screen over it). Everything runs on the
+// user-interface thread except the search's progress reports, which the
+// worker hands over under a lock.
 #pragma once
 
+#include "app/RouteDisplay.h"
 #include "core/events/AppEvents.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -18,8 +21,6 @@
 #include "navigation/session/GuidanceSnapshot.h"
 #include "navigation/session/RouteFollower.h"
 #include "navigation/traffic/TrafficControl.h"
-#include "screens/map/MapNavigation.h"
-#include "screens/map/MapSoundOutput.h"
 
 #include <atomic>
 #include <memory>
@@ -28,20 +29,13 @@
 namespace korvel {
 
 class Application;
-class MapDialog;
-class MapView;
 class SettingsStore;
 
 // The route options the settings choose ("AdventureMode", else
 // "RoutingMode"; "AvoidTolls", "BlockUnsafeRoads").
 RouteOptions readRouteOptions(SettingsStore& settings);
 
-class AppRouting : public RouteFinderHost,
-                   public RouteProgressListener,
-                   public GuidanceHost,
-                   public GuidanceListener,
-                   public MapNavigation,
-                   public MapSoundOutput {
+class AppRouting : public RouteFinderHost, public RouteProgressListener, public GuidanceHost, public GuidanceListener {
 public:
     // Needs the map registry and the published fix.
     explicit AppRouting(Application& app);
@@ -53,6 +47,9 @@ public:
     RouteMonitor& monitor() { return *monitor_; }
     RouteFollower& follower() { return *follower_; }
     MotionModel& motion() { return *motion_; }
+    // Where routing shows what became of the route; none until the program
+    // hands it one, and then it lives as long as routing.
+    void setDisplay(std::unique_ptr<RouteDisplay> display) { display_ = std::move(display); }
 
     // What the map view's drawing thread reads of routing: published by
     // the user-interface thread after every step, so the drawing never
@@ -70,8 +67,7 @@ public:
     // fix, else the road nearest the map's centre) to the road nearest a
     // place, which keeps the name it was picked by (none from the map);
     // a failure shows its message.
-    void navigateTo(MapPoint target, const std::string& name);
-    void navigateTo(MapPoint target) override { navigateTo(target, {}); }
+    void navigateTo(MapPoint target, const std::string& name = {});
     // Where a route from the current position starts: the motion model's
     // road with a fix, else the road under the position cursor, else the
     // road nearest the map's centre; invalid when no road is near.
@@ -81,14 +77,14 @@ public:
     // without a fix, the motion model's place with one.
     MapPoint lastRoutePosition() const;
 
-    // MapNavigation.
-    bool hasRoute() const override;
-    bool computing() const override;
-    // A route is computed, no other is being computed and the map screen's
-    // confirmation pane is gone: the user follows the route.
+    // A computed route, a route the monitor follows or a computation under way.
+    bool hasRoute() const;
+    bool computing() const;
+    // A route is computed, no other is being computed and the display no
+    // longer asks to confirm it: the user follows the route.
     bool routeFollowed() const;
-    bool isIdle() const override { return finder_->isIdle(); }
-    uint8_t guidanceFlags() const override { return monitor_->stateFlags(); }
+    bool isIdle() const { return finder_->isIdle(); }
+    uint8_t guidanceFlags() const { return monitor_->stateFlags(); }
     // Where the navigation session's last step placed the vehicle; read by
     // the map's drawing thread, which trims the route line there.
     MatchRecord vehicle() const;
@@ -97,25 +93,28 @@ public:
     // into, the routing state the drawing reads, and the itinerary's leg
     // that waits for the route finder.
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
-    std::optional<bool> routeRoadSpeedsInMph() const override;
-    void clearRoute() override;
-    MapPoint destination() const override;
-    std::string routeSummaryText(bool original) const override { return finder_->routeSummaryText(original); }
-    MapRect routeBounds() const override { return finder_->routeBounds(); }
-    RouteSearchProgress searchProgress() const override;
-    void repeatInstruction() override { monitor_->announce(true); }
-    void resumeGuidance() override;
-    bool holdItinerary() override;
-    void navigateItinerary() override;
-    void addListener(RouteListener* listener) override { finder_->addListener(listener); }
-    void removeListener(RouteListener* listener) override { finder_->removeListener(listener); }
+    // Whether the road the monitor follows has its speeds in miles per
+    // hour; unset while it follows none.
+    std::optional<bool> routeRoadSpeedsInMph() const;
+    void clearRoute();
+    // The destination of the route or of direct guidance; unset without one.
+    MapPoint destination() const;
+    RouteSearchProgress searchProgress() const;
+    // The monitor leaves its waiting state.
+    void resumeGuidance();
+    // A driven itinerary is kept while its route is replaced; false when
+    // none is driven.
+    bool holdItinerary();
+    // Routes to the driven itinerary's current waypoint.
+    void navigateItinerary();
 
-    // MapSoundOutput.
-    bool ready() const override;
-    bool textToSpeech() const override;
-    void queuePrompt(const std::string& name) override;
-    void queueSpeech(const std::string& text) override;
-    void playQueued() override;
+    // The sound output: a voice is loaded and the player is free; the voice
+    // speaks texts; a prompt or a text queued, the queue played as one.
+    bool ready() const;
+    bool textToSpeech() const;
+    void queuePrompt(const std::string& name);
+    void queueSpeech(const std::string& text);
+    void playQueued();
 
     // RouteFinderHost and GuidanceHost.
     RouteOptions routeOptions() const override;
@@ -140,7 +139,7 @@ public:
     // A computation's outcome: the route is shown and followed, or the
     // failure's message shows (an itinerary's leg is skipped instead).
     void onRouteResult(bool ok, uint32_t messageId);
-    // The map takes the route off its display.
+    // The display takes the route off.
     void resetGuidance();
     // A routing message by its text number; when no road was found because
     // maps could not be read, it names them.
@@ -181,18 +180,23 @@ private:
     };
 
     void answer(uint32_t event, intptr_t parameter);
-    // A new computation (not a re-route) opens the confirmation pane.
+    // A new computation (not a re-route) asks the display to confirm it.
     void setMapFollow(bool follow);
     // A voice item, such as "route_calculation", said at once.
     void speak(const std::string& item);
-    void showRouteOverview();
     void publishViewState();
-    void publishRouteMarks(MapView& view, bool on);
-    MapDialog* mapScreen() const;
+    // Tells the display, if there is one, what became of the route.
+    void show(RouteChange change);
+    // The flags of the route the finder holds, and of the driven
+    // itinerary's waypoints.
+    RouteMarks routeMarks() const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
 
     Application& app_;
+    // Declared before the parts that tell it what became of the route, so
+    // it outlives them.
+    std::unique_ptr<RouteDisplay> display_;
     MapRoads roads_;
     TextVoice silentVoice_{[](const std::string&) {}};
     // What guidance says, written down through BootServices::spokenSentence.

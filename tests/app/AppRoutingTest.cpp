@@ -1,6 +1,8 @@
 // The program's routing over a small written map: a chosen destination is
-// taken only near its road.
+// taken only near its road, and the display routing is handed hears what
+// became of the route.
 #include "app/AppRouting.h"
+#include "app/RouteDisplay.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
@@ -16,8 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -60,45 +67,122 @@ TEST(AppRoutingTest, TheSettingsChooseTheRouteMode) {
     }
 }
 
+// A road of about 4.4 km from west over middle to east, written as the
+// card's one map, and the program over it with a dialog stack.
+struct RoadCard {
+    RoadCard() {
+        west = map.addNode(0, 0);
+        middle = map.addNode(20, 0);
+        east = map.addNode(40, 0);
+        for (auto [from, to] : {std::pair{west, middle}, std::pair{middle, east}}) {
+            test::TestRoad road;
+            road.from = from;
+            road.to = to;
+            map.addRoad(road);
+        }
+        written = map.write(dir.file("maps/map.map"));
+        app.environment().setRootFolder(dir.path().string());
+        app.maps().registry = std::make_unique<MapRegistry>(app.environment());
+        app.navigation().gpsFix = std::make_unique<GpsFix>();
+        app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
+        app.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
+    }
+    MapPoint north(uint32_t node, int metres) {
+        return {map.position(node).x, map.position(node).y + int32_t(metres / kMetresPerUnit)};
+    }
+
+    ScopedPageCache pageCache;
+    test::TempDir dir;
+    test::TestMap map;
+    uint32_t west = 0, middle = 0, east = 0;
+    bool written = false;
+    test::TestApplication app;
+};
+
 // The origin keeps a wider search than the destination: a place across a
 // river or in a field is refused, with the no-road message, rather than
 // routed to a road it has no way to.
 TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
-    ScopedPageCache pageCache;
-    test::TempDir dir;
-    test::TestMap map;
-    // A road of about 4.4 km: the car at its west end is far enough from a
-    // place beside its middle to be routed there.
-    const uint32_t west = map.addNode(0, 0);
-    const uint32_t middle = map.addNode(20, 0);
-    const uint32_t east = map.addNode(40, 0);
-    for (auto [from, to] : {std::pair{west, middle}, std::pair{middle, east}}) {
-        test::TestRoad road;
-        road.from = from;
-        road.to = to;
-        map.addRoad(road);
-    }
-    ASSERT_TRUE(map.write(dir.file("maps/map.map")));
-
-    test::TestApplication app;
-    app.environment().setRootFolder(dir.path().string());
-    app.maps().registry = std::make_unique<MapRegistry>(app.environment());
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    test::TestApplication& app = card.app;
     ASSERT_EQ(app.maps().registry->scanMaps(), 1);
-    app.navigation().gpsFix = std::make_unique<GpsFix>();
+    // The car at the west end is far enough from a place beside the middle
+    // to be routed there.
     app.navigation().gpsFix->quality = GpsFix::kFix3D;
-    app.navigation().gpsFix->longitude = map.position(west).x;
-    app.navigation().gpsFix->latitude = map.position(west).y;
-    app.screens().dialogStack = std::make_unique<test::TestScreen>(app.stackHost(), 320, 240);
-    app.screens().dialogStack->show(new test::ProbeDialog("MapDialog"));
+    app.navigation().gpsFix->longitude = card.map.position(card.west).x;
+    app.navigation().gpsFix->latitude = card.map.position(card.west).y;
     AppRouting routing(app);
 
     // Metres north of the road, and whether the place is taken as the destination.
     const std::pair<int, bool> cases[] = {{300, true}, {700, false}};
     for (auto [metres, taken] : cases) {
-        const MapPoint target{map.position(middle).x, map.position(middle).y + int32_t(metres / kMetresPerUnit)};
+        const MapPoint target = card.north(card.middle, metres);
         routing.navigateTo(target, "");
         const bool refused = dynamic_cast<OptionPane*>(app.dialogStack()->top()) != nullptr;
         EXPECT_EQ(refused, !taken) << metres << " m";
+    }
+}
+
+// Whatever shows routes, as routing tells it: every change with its marks.
+struct RecordedDisplay : RouteDisplay {
+    MapPoint viewCentre() const override { return centre; }
+    bool confirming() const override { return confirmation; }
+    void routeChanged(RouteChange change, const RouteMarks& marks) override { changes.push_back({change, marks}); }
+
+    MapPoint centre;
+    bool confirmation = false;
+    std::vector<std::pair<RouteChange, RouteMarks>> changes;
+};
+
+// Without a fix a route starts from the display's centre; the display hears
+// the computation begin, the route found with the flags of its ends, the
+// route cleared and a failure, each with the flags as they now stand; the
+// route is followed once the display no longer asks to confirm it.
+TEST(AppRoutingTest, TheDisplayHearsWhatBecameOfTheRoute) {
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    AppRouting routing(card.app);
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    display.centre = card.north(card.west, 100);
+    routing.setDisplay(std::move(owned));
+    const auto lastChange = [&display] {
+        return display.changes.empty() ? RouteChange{} : display.changes.back().first;
+    };
+
+    routing.navigateTo(card.north(card.east, 100), "East");
+    ASSERT_EQ(lastChange(), RouteChange::Computing);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lastChange() == RouteChange::Computing && std::chrono::steady_clock::now() < deadline) {
+        routing.finder().step(90);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(lastChange(), RouteChange::Found);
+    // Both ends lie within 200 m of the nodes they were picked near.
+    const auto near = [&card](MapPoint at, uint32_t node) {
+        const MapPoint place = card.map.position(node);
+        return std::abs(at.x - place.x) + std::abs(at.y - place.y) < int32_t(200 / kMetresPerUnit);
+    };
+    const RouteMarks& found = display.changes.back().second;
+    EXPECT_TRUE(near(found.origin, card.west));
+    EXPECT_TRUE(near(found.destination, card.east));
+    EXPECT_TRUE(found.waypoints.empty());
+
+    display.confirmation = true;
+    EXPECT_FALSE(routing.routeFollowed());
+    display.confirmation = false;
+    EXPECT_TRUE(routing.routeFollowed());
+
+    display.changes.clear();
+    routing.clearRoute();
+    routing.onRouteResult(false, RouteMessage::NotFound);
+    ASSERT_EQ(display.changes.size(), 2u);
+    EXPECT_EQ(display.changes[0].first, RouteChange::Reset);
+    EXPECT_EQ(display.changes[1].first, RouteChange::Failed);
+    for (const auto& [change, marks] : display.changes) {
+        EXPECT_TRUE(marks.origin.isUnset() && marks.destination.isUnset() && marks.waypoints.empty());
     }
 }
 

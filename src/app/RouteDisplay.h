@@ -1,0 +1,49 @@
+// What routing tells whatever shows its routes, and the little it reads
+// there. The program hands the routing owner one when it puts the map screen
+// and routing together, so routing never looks for a screen itself; without
+// one, routes are computed and guided all the same, shown nowhere.
+#pragma once
+
+#include "geometry/MapPoint.h"
+
+#include <vector>
+
+namespace korvel {
+
+// The flags a shown route stands on: its start, its destination and, while
+// an itinerary is driven, its waypoints; unset while no route is shown.
+struct RouteMarks {
+    MapPoint origin;
+    MapPoint destination;
+    std::vector<MapPoint> waypoints;
+};
+
+// What became of the route.
+enum class RouteChange {
+    // A new computation (not a re-route) began: the user is asked to
+    // confirm it.
+    Computing,
+    // The computation ended with a route: it is marked and followed.
+    Found,
+    // The computation ended without one: the confirmation closes and the
+    // route's display goes as with Reset.
+    Failed,
+    // Guidance was reset: the marks go, the overview ends, navigation stops.
+    Reset,
+    // The whole route is shown.
+    Overview,
+};
+
+class RouteDisplay {
+public:
+    virtual ~RouteDisplay() = default;
+    // The centre the shown map was last asked for, where a route without a
+    // fix starts; unset without a map.
+    virtual MapPoint viewCentre() const = 0;
+    // The new route still waits for the user's confirmation.
+    virtual bool confirming() const = 0;
+    // The marks are the route's as they now stand: unset unless Found.
+    virtual void routeChanged(RouteChange change, const RouteMarks& marks) = 0;
+};
+
+}  // namespace korvel
