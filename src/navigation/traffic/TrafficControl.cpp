@@ -74,6 +74,7 @@ int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, st
     // The map view's thread reads the table under the route lock.
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (!table_) table_ = std::make_unique<TrafficTable>();
+    snapshot_.reset();
     return table_->add(key, std::move(event)) ? 1 : 0;
 }
 
@@ -88,6 +89,7 @@ void TrafficControl::clearTraffic() {
     honour(nullptr, honoured_.blocked);
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     table_.reset();
+    snapshot_.reset();
 }
 
 void TrafficControl::onWorkerIdle() {
@@ -100,6 +102,7 @@ void TrafficControl::onWorkerIdle() {
     for (PendingEvent& p : pending) {
         if (!table_) table_ = std::make_unique<TrafficTable>();
         table_->add(p.key, std::move(p.event));
+        snapshot_.reset();
     }
     if (trafficCheckPending && !routing_.rerouting()) requestTrafficCheck();
 }
@@ -116,6 +119,7 @@ int TrafficControl::applyTraffic() {
         if (!event) continue;
         if (now >= event->endTime) {
             table_->remove(keyOf(*s));
+            snapshot_.reset();
             continue;
         }
         if (!lastWithEvent || lastWithEvent != s->previous) trafficOnRoute_.push_back(TrafficOnRoute{s, event});
@@ -127,6 +131,12 @@ int TrafficControl::applyTraffic() {
 
 const TrafficEvent* TrafficControl::eventOn(const RouteSegment& segment) const {
     return table_ ? table_->find(keyOf(segment)) : nullptr;
+}
+
+std::shared_ptr<const TrafficSnapshot> TrafficControl::trafficSnapshot() const {
+    if (!table_) return nullptr;
+    if (!snapshot_) snapshot_ = std::make_shared<const TrafficSnapshot>(*table_);
+    return snapshot_;
 }
 
 void TrafficControl::requestTrafficCheck() {

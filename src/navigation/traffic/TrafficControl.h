@@ -18,6 +18,7 @@
 #include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/BlockedSegmentSet.h"
 #include "navigation/traffic/HonouredCosts.h"
+#include "navigation/traffic/TrafficSnapshot.h"
 #include "navigation/traffic/TrafficTable.h"
 
 namespace korvel {
@@ -81,6 +82,9 @@ public:
     const TrafficTable* trafficTable() const { return table_.get(); }
     // The newest traffic event on the segment's link, or null.
     const TrafficEvent* eventOn(const RouteSegment& segment) const;
+    // The traffic table as it stands, for the screens: made again on the
+    // first call after the table changed; none without a table.
+    std::shared_ptr<const TrafficSnapshot> trafficSnapshot() const;
     const BlockedSegmentSet* blockedSet() const { return blocked_.get(); }
     const std::vector<TrafficOnRoute>& trafficOnRoute() const { return trafficOnRoute_; }
     // What the next computation honours.
@@ -100,6 +104,8 @@ private:
 
     TrafficRouting& routing_;
     std::unique_ptr<TrafficTable> table_;
+    // The last snapshot of table_; dropped whenever the table changes.
+    mutable std::shared_ptr<const TrafficSnapshot> snapshot_;
     std::unique_ptr<BlockedSegmentSet> blocked_;
     std::vector<TrafficOnRoute> trafficOnRoute_;
     std::vector<const RouteSegment*> blockedAhead_;

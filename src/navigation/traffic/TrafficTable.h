@@ -30,6 +30,12 @@ public:
     void clear() { events_.reset(); }
     // Every stored event, shadowed ones too, in no particular order.
     std::vector<const TrafficEvent*> events() const;
+    // Calls `visit(key, event)` for every stored event, the newest of a link
+    // before the ones it shadows.
+    template <typename Visit>
+    void forEachEvent(Visit visit) const {
+        for (auto it = events_.firstEntry(); !it.atEnd(); it = events_.next(it)) visit(it.node->key, *it.node->value);
+    }
     uint32_t count() const { return events_.count(); }
 
 private:

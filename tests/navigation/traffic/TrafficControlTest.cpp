@@ -194,6 +194,32 @@ TEST_F(TrafficControlTest, TrafficOnTheRouteListsEachRunOnceAndDropsExpiredEvent
     EXPECT_TRUE(traffic().trafficOnRoute().empty());
 }
 
+// A screen's snapshot keeps the newest event of each link as it was while
+// the feed shadows, expires and clears events; the next snapshot follows.
+TEST_F(TrafficControlTest, ASnapshotStaysAsTakenWhileTheTableChanges) {
+    routeFromBottomToTop();
+    EXPECT_EQ(traffic().trafficSnapshot(), nullptr) << "no traffic table yet";
+    ASSERT_EQ(addOn(segment(1), event(1, 13)), 1);
+    ASSERT_EQ(addOn(segment(1), event(2, 40)), 1);
+    ASSERT_EQ(addOn(segment(3), event(1, 13, 900)), 1);  // ended before now
+    const std::shared_ptr<const TrafficSnapshot> taken = traffic().trafficSnapshot();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(traffic().trafficSnapshot(), taken) << "made again only after a change";
+    EXPECT_EQ(taken->count(), 2u);
+    ASSERT_NE(taken->eventOn(*segment(1)), nullptr);
+    EXPECT_EQ(taken->eventOn(*segment(1))->severity, 2u) << "the newest event of the link";
+    EXPECT_EQ(taken->eventOn(*segment(0)), nullptr);
+
+    EXPECT_EQ(traffic().applyTraffic(), 1);
+    const std::shared_ptr<const TrafficSnapshot> applied = traffic().trafficSnapshot();
+    EXPECT_EQ(applied->eventOn(*segment(3)), nullptr) << "the expired event is gone";
+    ASSERT_NE(taken->eventOn(*segment(3)), nullptr) << "but not from the snapshot taken before";
+
+    traffic().clearTraffic();
+    EXPECT_EQ(traffic().trafficSnapshot(), nullptr);
+    EXPECT_EQ(applied->eventOn(*segment(1))->severity, 2u) << "a held snapshot outlives the table";
+}
+
 TEST_F(TrafficControlTest, RecomputingWithTrafficAvoidsTheJamOnce) {
     routeFromBottomToTop();
     EXPECT_FALSE(usesColumn1(*finder->currentRoute()));
