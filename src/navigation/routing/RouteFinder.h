@@ -26,6 +26,7 @@
 #include "navigation/routing/RouteRequest.h"
 #include "navigation/routing/RouteSource.h"
 #include "navigation/routing/RouteTraffic.h"
+#include "navigation/routing/RouteView.h"
 #include "navigation/routing/RoutingMaps.h"
 #include "navigation/routing/TrafficRouting.h"
 
@@ -33,7 +34,7 @@ namespace korvel {
 
 class Itinerary;
 
-class RouteFinder : public MapSetListener, public RouteSource, private TrafficRouting {
+class RouteFinder : public MapSetListener, public RouteSource, public RouteView, private TrafficRouting {
 public:
     // Pedestrian routes above this straight distance are refused.
     static constexpr uint32_t kPedestrianLimit = 100000;
@@ -95,8 +96,8 @@ public:
     void clearRoute(bool resetRoadBlocks, bool resetGuidanceView);
     bool isIdle() const;
 
-    int addListener(RouteListener* listener);
-    int removeListener(RouteListener* listener);
+    int addListener(RouteListener* listener) override;
+    int removeListener(RouteListener* listener) override;
     // Who hears the progress of the computations started from now on (none:
     // nobody); it must outlive them.
     void setProgressListener(RouteProgressListener* listener) { progress_ = listener; }
@@ -120,6 +121,7 @@ public:
     std::shared_ptr<const Route> currentRoute() const override;
     const RouteEndpoint& origin() const { return origin_; }
     const RouteEndpoint& destination() const { return destination_; }
+    const std::string& destinationName() const override { return destination_.name; }
     RouteRequest& request() { return request_; }
     const RouteFinderThread& worker() const { return *worker_; }
     RouteFinderThread& worker() { return *worker_; }

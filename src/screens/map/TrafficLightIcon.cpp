@@ -7,7 +7,8 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/RouteView.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "ui/TickReceiver.h"
 #include "ui/elements/UiText.h"
@@ -25,16 +26,16 @@ constexpr int kSizeSteps[] = {16, 24, 32, 48, 64, 96, 128};
 TrafficLightIcon::TrafficLightIcon() : RouteListener(RouteEvent::TrafficUpdated) {}
 
 TrafficLightIcon::~TrafficLightIcon() {
-    if (finder_ != nullptr) finder_->removeListener(this);
+    if (route_ != nullptr) route_->removeListener(this);
     if (parent_ != nullptr) parent_->unregisterEvent(this);
     releaseImages();
 }
 
-void TrafficLightIcon::attach(RouteFinder* finder, const RouteGuidance* guidance) {
-    if (finder_ != nullptr) finder_->removeListener(this);
-    finder_ = finder;
+void TrafficLightIcon::attach(RouteView* route, const RouteGuidance* guidance) {
+    if (route_ != nullptr) route_->removeListener(this);
+    route_ = route;
     guidance_ = guidance;
-    if (finder_ != nullptr) finder_->addListener(this);
+    if (route_ != nullptr) route_->addListener(this);
 }
 
 int TrafficLightIcon::sizeStep(int limit) {
@@ -108,15 +109,13 @@ void TrafficLightIcon::raiseLevel(uint32_t level) {
     worstLevel_ = std::max(worstLevel_, lightIndex(level));
 }
 
-// The route finder rebuilds its list under the route lock and sends this
-// event while holding it; the list is copied here, so painting never reads
-// a list that is being rebuilt or a route that is gone.
+// The traffic rebuilds its list under the route lock and sends this event
+// while holding it, so the list and the route it points into stay as they
+// are while it is read. The list is copied here: painting never reads a
+// list that is being rebuilt or a route that is gone.
 void TrafficLightIcon::onRouteEvent(uint32_t /*event*/, intptr_t parameter) {
     std::vector<Entry> copy;
-    const auto* list = reinterpret_cast<const std::vector<TrafficOnRoute>*>(parameter);
-    if (list != nullptr) {
-        std::unique_lock<std::recursive_mutex> route;
-        if (finder_ != nullptr) route = std::unique_lock(finder_->routeLock());
+    if (const auto* list = reinterpret_cast<const std::vector<TrafficOnRoute>*>(parameter); list != nullptr) {
         for (const TrafficOnRoute& on : *list) {
             if (on.event == nullptr || on.segment == nullptr) continue;
             copy.push_back(Entry{on.segment->sequence, on.segment->cumulativeTime, on.event->severity});
@@ -176,11 +175,13 @@ void TrafficLightIcon::onTick() {
     }
 }
 
+// Painting runs on the user-interface thread, where guidance moves along
+// the route; the route is held while its segment is read.
 bool TrafficLightIcon::currentPosition(uint32_t& sequence, uint32_t& time) const {
-    if (finder_ == nullptr || guidance_ == nullptr) return false;
-    std::lock_guard route(finder_->routeLock());
+    if (route_ == nullptr || guidance_ == nullptr) return false;
+    const std::shared_ptr<const Route> route = route_->currentRoute();
     const uint8_t state = guidance_->stateFlags();
-    if (finder_->currentRoute() == nullptr || state == 0 || (state & 0x20) != 0) return false;
+    if (route == nullptr || state == 0 || (state & GuidanceState::Stopped) != 0) return false;
     const RouteSegment* current = guidance_->currentSegment();
     if (current == nullptr) return false;
     sequence = current->sequence;

@@ -21,8 +21,8 @@ namespace korvel {
 
 class Image;
 class ProgressJob;
-class RouteFinder;
 class RouteGuidance;
+class RouteView;
 
 class TrafficLightIcon : public UIComponent, public RouteListener, public TickReceiver {
 public:
@@ -31,8 +31,8 @@ public:
     // The progress check runs once this many milliseconds of ticks passed.
     static constexpr uint32_t kCheckPeriodMs = 250;
 
-    // A traffic event ahead on the route, as copied from the route
-    // finder's list: the run's first segment's number along the route and
+    // A traffic event ahead on the route, as copied from the traffic's
+    // list of events on the route: the run's first segment's number along the route and
     // its time from the route start (seconds), and the event's level.
     struct Entry {
         uint32_t sequence = 0;
@@ -41,12 +41,12 @@ public:
     };
 
     TrafficLightIcon();
-    // Leaves the route finder's listeners and the dialog's tick receivers.
+    // Leaves the route's listeners and the dialog's tick receivers.
     ~TrafficLightIcon() override;
 
-    // Listens to the route finder's traffic news; guidance tells which
-    // segment the vehicle is on. Either may be null.
-    void attach(RouteFinder* finder, const RouteGuidance* guidance);
+    // Listens to the route's traffic news; guidance tells which segment
+    // the vehicle is on. Either may be null.
+    void attach(RouteView* route, const RouteGuidance* guidance);
 
     void paint(RasterCanvas& canvas) override;
     void setParent(UIComponent* parent) override;
@@ -96,7 +96,7 @@ private:
     void paintGauge(RasterCanvas& canvas, int cx);
     void paintEvents(RasterCanvas& canvas, int cx);
 
-    RouteFinder* finder_ = nullptr;
+    RouteView* route_ = nullptr;
     const RouteGuidance* guidance_ = nullptr;
     int rowPitch_ = 0;
     Rect shapeRect_{0, -1, 0, -1};

@@ -2,7 +2,8 @@
 
 #include "core/text/TextFold.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/RouteView.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -17,8 +18,8 @@ bool editionFormat(MenuHost& host) {
 
 }  // namespace
 
-RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder)
-    : RouteListDialog(context, route, finder, kEventMask) {
+RoadBookDialog::RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view)
+    : RouteListDialog(context, route, view, kEventMask) {
     buildItems();
 }
 
@@ -27,7 +28,7 @@ RoadBookDialog::~RoadBookDialog() {
 }
 
 const RouteSegment* RoadBookDialog::carSegment() const {
-    return finder_ != nullptr ? finder_->guidance().currentSegment() : nullptr;
+    return view_ != nullptr ? view_->guidance().currentSegment() : nullptr;
 }
 
 void RoadBookDialog::buildRows(std::vector<ListItem*>& items) {
@@ -41,7 +42,7 @@ void RoadBookDialog::buildRows(std::vector<ListItem*>& items) {
 
 void RoadBookDialog::onShow() {
     RouteListDialog::onShow();
-    std::string title = finder_ != nullptr ? finder_->destination().name : std::string();
+    std::string title = view_ != nullptr ? view_->destinationName() : std::string();
     if (title.empty()) title = menuText(kNoDestinationText);
     if (headerBar.title() != title) headerBar.setTitle(title.c_str());
 }

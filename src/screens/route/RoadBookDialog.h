@@ -16,7 +16,7 @@
 
 namespace korvel {
 
-class RouteFinder;
+class RouteView;
 
 class RoadBookDialog : public RouteListDialog, public NamedFields {
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr uint32_t kEventMask = kRouteEvents | 16;
     static constexpr uint32_t kDistanceEvent = 16;
 
-    RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder);
+    RoadBookDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view);
     ~RoadBookDialog() override;
 
     const char* getClassName() const override { return "RoadBookDialog"; }

@@ -1,6 +1,6 @@
 #include "screens/route/RouteListDialog.h"
 
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/RouteView.h"
 #include "ui/DialogStack.h"
 
 namespace korvel {
@@ -10,15 +10,14 @@ constexpr DialogDescriptor kDescriptor{0, 79, 80, 68, 84};
 
 }  // namespace
 
-RouteListDialog::RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder,
-                                 uint32_t eventMask)
-    : BaseListDialog(&kDescriptor), context_(context), routeHost_(route), finder_(finder), listener_(*this, eventMask) {
-    if (finder_ != nullptr) finder_->addListener(&listener_);
+RouteListDialog::RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view, uint32_t eventMask)
+    : BaseListDialog(&kDescriptor), context_(context), routeHost_(route), view_(view), listener_(*this, eventMask) {
+    if (view_ != nullptr) view_->addListener(&listener_);
 }
 
 RouteListDialog::~RouteListDialog() {
     listPane.container().setItems(nullptr, 0);
-    if (finder_ != nullptr) finder_->removeListener(&listener_);
+    if (view_ != nullptr) view_->removeListener(&listener_);
 }
 
 void RouteListDialog::clearItems() {
@@ -30,8 +29,8 @@ void RouteListDialog::clearItems() {
 
 void RouteListDialog::buildItems() {
     clearItems();
-    if (finder_ == nullptr) return;
-    route_ = finder_->currentRoute();
+    if (view_ == nullptr) return;
+    route_ = view_->currentRoute();
     if (route_ == nullptr) return;
     buildRows(items_);
     listPane.container().setItems(&items_, 0);

@@ -1,7 +1,9 @@
 // The base of the lists that follow the current route (the road book and
-// the roads list): it listens to the route finder while it lives, empties
-// its rows when a computation starts, builds them again from the new route
-// and lets the rows follow the car on each guidance instruction.
+// the roads list): it listens to the route events while it lives, empties
+// its rows when a computation starts, builds them again from the newly
+// published route and lets the rows follow the car on each guidance
+// instruction. It holds the route its rows point into, so the finder may
+// replace the route meanwhile.
 #pragma once
 
 #include "navigation/routing/RouteListener.h"
@@ -15,7 +17,7 @@
 namespace korvel {
 
 class Route;
-class RouteFinder;
+class RouteView;
 
 class RouteListDialog : public BaseListDialog {
 public:
@@ -23,7 +25,7 @@ public:
     static constexpr uint32_t kRouteEvents = 7;
 
     // eventMask: kRouteEvents and the deriving list's own events.
-    RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder, uint32_t eventMask);
+    RouteListDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view, uint32_t eventMask);
     ~RouteListDialog() override;
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
@@ -48,7 +50,7 @@ protected:
 
     MenuContext context_;
     RouteMenuHost& routeHost_;
-    RouteFinder* finder_;
+    RouteView* view_;
 
 private:
     class Listener : public RouteListener {

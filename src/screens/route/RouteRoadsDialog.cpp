@@ -3,14 +3,15 @@
 #include "mapdata/MapFile.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/RouteMonitor.h"
-#include "navigation/routing/RouteFinder.h"
+#include "navigation/routing/Route.h"
+#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/RouteView.h"
 #include "navigation/traffic/TrafficControl.h"
 #include "navigation/traffic/TrafficEvent.h"
+#include "navigation/traffic/TrafficSnapshot.h"
 #include "screens/menus/MenuHost.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/KeyCodes.h"
-
-#include <mutex>
 
 namespace korvel {
 namespace {
@@ -19,15 +20,15 @@ uint32_t nameRefOf(const RouteSegment& segment) {
     return segment.map != nullptr ? segment.map->readElementNameRef(segment.elementId()) : 0;
 }
 
-const TrafficEvent* eventOn(const TrafficControl* traffic, const RouteSegment& segment) {
+const TrafficEvent* eventOn(const TrafficSnapshot* traffic, const RouteSegment& segment) {
     return traffic != nullptr ? traffic->eventOn(segment) : nullptr;
 }
 
 }  // namespace
 
-RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder,
+RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view,
                                    TrafficControl* traffic)
-    : RouteListDialog(context, route, finder, kRouteEvents), traffic_(traffic) {
+    : RouteListDialog(context, route, view, kRouteEvents), traffic_(traffic) {
     buildItems();
 }
 
@@ -36,7 +37,7 @@ RouteRoadsDialog::~RouteRoadsDialog() {
 }
 
 std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const Route& route,
-                                                                         const TrafficControl* traffic) {
+                                                                         const TrafficSnapshot* traffic) {
     std::vector<std::unique_ptr<RouteRoadItem>> roads;
     int withTraffic = 0;
     for (const RouteSegment* first = route.head(); first != nullptr;) {
@@ -58,7 +59,8 @@ std::vector<std::unique_ptr<RouteRoadItem>> RouteRoadsDialog::buildRoads(const R
 }
 
 void RouteRoadsDialog::buildRows(std::vector<ListItem*>& items) {
-    roads_ = buildRoads(route(), traffic_);
+    shownTraffic_ = traffic_ != nullptr ? traffic_->trafficSnapshot() : nullptr;
+    roads_ = buildRoads(route(), shownTraffic_.get());
     for (const auto& road : roads_) items.push_back(road.get());
 }
 
@@ -70,9 +72,9 @@ void RouteRoadsDialog::onShow() {
 }
 
 void RouteRoadsDialog::followCar(bool scroll) {
-    if (finder_ == nullptr || finder_->currentRoute() == nullptr) return;
-    const uint8_t flags = finder_->guidance().stateFlags();
-    const RouteSegment* car = finder_->guidance().currentSegment();
+    if (view_ == nullptr || view_->currentRoute() == nullptr) return;
+    const uint8_t flags = view_->guidance().stateFlags();
+    const RouteSegment* car = view_->guidance().currentSegment();
     if (flags == 0 || (flags & MonitorState::Stopped) != 0 || car == nullptr) return;
     size_t ahead = 0;
     for (; ahead < roads_.size() && roads_[ahead]->road->sequence <= car->sequence; ++ahead) {
@@ -99,17 +101,13 @@ void RouteRoadsDialog::applyTicks() {
 
 void RouteRoadsDialog::showTraffic() {
     auto* road = dynamic_cast<RouteRoadItem*>(selectedItem());
-    if (finder_ == nullptr || traffic_ == nullptr || road == nullptr || road->traffic == nullptr) return;
+    if (traffic_ == nullptr || road == nullptr || road->traffic == nullptr) return;
     // The event is looked up again: the feed may have replaced it since the
     // list was built.
-    TrafficEvent event;
-    {
-        std::lock_guard<std::recursive_mutex> hold(finder_->routeLock());
-        const TrafficEvent* current = traffic_->eventOn(*road->road);
-        if (current == nullptr) return;
-        event = *current;
-    }
-    showDialog(context_.stack, routeHost_.createTrafficDetails(event));
+    const std::shared_ptr<const TrafficSnapshot> traffic = traffic_->trafficSnapshot();
+    const TrafficEvent* current = traffic != nullptr ? traffic->eventOn(*road->road) : nullptr;
+    if (current == nullptr) return;
+    showDialog(context_.stack, routeHost_.createTrafficDetails(*current));
 }
 
 void RouteRoadsDialog::handleCommand(int code) {

@@ -16,15 +16,18 @@
 
 namespace korvel {
 
-class RouteFinder;
+class RouteView;
 class TrafficControl;
+class TrafficSnapshot;
 
 class RouteRoadsDialog : public RouteListDialog {
 public:
     static constexpr int kTitleText = 304;
     static constexpr int kApplyText = 305;
     // Without traffic no road carries any and none can be blocked.
-    RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteFinder* finder, TrafficControl* traffic);
+    // The traffic's snapshot gives the events shown; the traffic itself
+    // takes the blocks.
+    RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view, TrafficControl* traffic);
     ~RouteRoadsDialog() override;
 
     const char* getClassName() const override { return "RouteRoadsDialog"; }
@@ -34,12 +37,16 @@ public:
 
     // The roads of a route: a road goes on while the name stays the same
     // and no traffic starts on the next segment (none without `traffic`).
-    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const Route& route, const TrafficControl* traffic);
+    // The roads point at the snapshot's events: it must outlive them.
+    static std::vector<std::unique_ptr<RouteRoadItem>> buildRoads(const Route& route, const TrafficSnapshot* traffic);
     const std::vector<std::unique_ptr<RouteRoadItem>>& roads() const { return roads_; }
 
 private:
     void buildRows(std::vector<ListItem*>& items) override;
-    void clearRows() override { roads_.clear(); }
+    void clearRows() override {
+        roads_.clear();
+        shownTraffic_.reset();
+    }
     // Greys the roads the car has driven and, when asked, scrolls to the
     // first one ahead.
     void followCar(bool scroll) override;
@@ -49,6 +56,8 @@ private:
     void showTraffic();
 
     TrafficControl* traffic_;
+    // The traffic the rows were built from; held while they point into it.
+    std::shared_ptr<const TrafficSnapshot> shownTraffic_;
     std::vector<std::unique_ptr<RouteRoadItem>> roads_;
 };
 

@@ -282,7 +282,7 @@ TEST_F(RouteMenusTest, RoadBookRowsKeepPictureAndExitInsideTheirColumn) {
 // One row per road of the route; traffic on a road's second segment splits
 // it, and every row then keeps the picture column.
 TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
-    const auto roads = RouteRoadsDialog::buildRoads(*finder->currentRoute(), traffic.get());
+    const auto roads = RouteRoadsDialog::buildRoads(*finder->currentRoute(), traffic->trafficSnapshot().get());
     ASSERT_GT(roads.size(), 3u);
     const RouteSegment* expectedFirst = finder->currentRoute()->head();
     const RouteRoadItem* longRoad = nullptr;
@@ -315,7 +315,8 @@ TEST_F(RouteMenusTest, TheRoadsListHasOneRowPerRoadSplitByTraffic) {
     jam->severity = 2;
     jam->endTime = UINT32_MAX;
     ASSERT_EQ(traffic->addTrafficSegment(*second->entry, second->elementId(), std::move(jam)), 1);
-    const auto split = RouteRoadsDialog::buildRoads(*finder->currentRoute(), traffic.get());
+    const std::shared_ptr<const TrafficSnapshot> jammed = traffic->trafficSnapshot();
+    const auto split = RouteRoadsDialog::buildRoads(*finder->currentRoute(), jammed.get());
     EXPECT_EQ(split.size(), roads.size() + 1);
     for (size_t i = 0; i < split.size(); ++i) {
         EXPECT_TRUE(split[i]->anyTraffic);
